@@ -1,0 +1,79 @@
+# Build helpers shared by every folder.
+#
+#   sorvenda_add_library(<name> [QT] SOURCES ... [LINKS ...])
+#       static library <name> with alias Sorvenda::<name>; QT links Qt6 Widgets
+#   sorvenda_add_program(<name> SOURCES ... [LINKS ...] [QT])
+#       executable placed in the program folder build/program
+#   sorvenda_add_gtest(<name> SOURCES ... [LINKS ...])
+#       GoogleTest executable in build/tests, registered with CTest
+#
+# Sources include headers from the repository root: #include "common/cp932.h".
+
+set(SORVENDA_PROGRAM_DIR ${CMAKE_BINARY_DIR}/program)
+set(SORVENDA_TEST_DIR ${CMAKE_BINARY_DIR}/tests)
+file(MAKE_DIRECTORY ${SORVENDA_PROGRAM_DIR})
+
+function(sorvenda_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+endfunction()
+
+function(sorvenda_add_library name)
+  cmake_parse_arguments(A "QT" "" "SOURCES;LINKS" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  add_library(Sorvenda::${name} ALIAS ${name})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${A_LINKS})
+  if(A_QT)
+    set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
+    target_link_libraries(${name} PUBLIC Qt6::Widgets)
+  endif()
+  sorvenda_warnings(${name})
+endfunction()
+
+function(sorvenda_add_program name)
+  cmake_parse_arguments(A "QT" "" "SOURCES;LINKS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${A_LINKS})
+  if(A_QT)
+    set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
+    target_link_libraries(${name} PRIVATE Qt6::Widgets)
+  endif()
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SORVENDA_PROGRAM_DIR})
+  sorvenda_warnings(${name})
+  set_property(GLOBAL APPEND PROPERTY SORVENDA_PROGRAMS ${name})
+endfunction()
+
+# Tests get SORVENDA_PROGRAM_DIR (the built program folder) and SORVENDA_SOURCE_DIR as
+# compile definitions, so they can run the real workers on fixtures.
+function(sorvenda_add_gtest name)
+  cmake_parse_arguments(A "QT" "" "SOURCES;LINKS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${A_LINKS} GTest::gtest GTest::gmock GTest::gtest_main)
+  if(A_QT)
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+    target_link_libraries(${name} PRIVATE Qt6::Widgets)
+  endif()
+  target_compile_definitions(${name} PRIVATE
+    SORVENDA_PROGRAM_DIR="${SORVENDA_PROGRAM_DIR}"
+    SORVENDA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SORVENDA_TEST_DIR})
+  sorvenda_warnings(${name})
+  gtest_discover_tests(${name}
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# The program folder: executables side by side with the files and folders they expect.
+function(sorvenda_program_folder)
+  foreach(d data WAVE_DATA GH_DATA "FLIP解析")
+    file(MAKE_DIRECTORY "${SORVENDA_PROGRAM_DIR}/${d}")
+  endforeach()
+  add_custom_target(program_assets ALL
+    COMMAND ${CMAKE_COMMAND} -E copy_directory
+            ${PROJECT_SOURCE_DIR}/assets/program ${SORVENDA_PROGRAM_DIR}
+    COMMENT "Assembling the program folder")
+  get_property(programs GLOBAL PROPERTY SORVENDA_PROGRAMS)
+  add_custom_target(program_folder ALL DEPENDS program_assets ${programs})
+endfunction()

@@ -1,0 +1,30 @@
+#pragma once
+// Shift-JIS (code page 932) at the file boundary; UTF-8 everywhere inside the programs.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace common {
+
+// Conversions through iconv "CP932". Characters that cannot be converted become '?'.
+std::string utf8ToCp932(std::string_view utf8);
+std::string cp932ToUtf8(std::string_view cp932);
+
+// Whole-file helpers. readFileBytes returns nullopt when the file cannot be opened.
+std::optional<std::string> readFileBytes(const std::filesystem::path& path);
+// Writes to a temporary file beside `path` and renames it over the old one, so a failed
+// write never destroys the previous file. Returns false on any failure.
+bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes);
+
+// Splits text into lines at CR LF, LF or a lone CR; the last line is kept only when it is not
+// empty.
+std::vector<std::string> splitLines(std::string_view text);
+
+// Reads a CP932 text file into UTF-8 lines; nullopt when it cannot be opened.
+std::optional<std::vector<std::string>> readCp932Lines(const std::filesystem::path& path);
+// Joins UTF-8 lines with CR LF after every line, converts to CP932 and writes atomically.
+bool writeCp932Lines(const std::filesystem::path& path, const std::vector<std::string>& lines);
+
+}  // namespace common

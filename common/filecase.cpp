@@ -1,0 +1,84 @@
+#include "common/filecase.h"
+
+#include <unistd.h>
+
+#include <cctype>
+#include <system_error>
+#include <vector>
+
+namespace common {
+namespace fs = std::filesystem;
+namespace {
+
+bool equalNoCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+bool matchNoCase(const char* p, const char* s) {
+    for (; *p; ++p, ++s) {
+        if (*p == '*') {
+            for (const char* t = s;; ++t) {
+                if (matchNoCase(p + 1, t)) return true;
+                if (!*t) return false;
+            }
+        }
+        if (!*s) return false;
+        if (*p != '?' && std::tolower(static_cast<unsigned char>(*p)) !=
+                             std::tolower(static_cast<unsigned char>(*s)))
+            return false;
+    }
+    return *s == 0;
+}
+
+template <class Pred>
+int removeIf(const fs::path& dir, Pred pred) {
+    int n = 0;
+    std::error_code ec;
+    std::vector<fs::path> doomed;
+    for (const auto& e : fs::directory_iterator(dir, ec)) {
+        if (!e.is_regular_file(ec)) continue;
+        if (pred(e.path().filename().string())) doomed.push_back(e.path());
+    }
+    for (const auto& p : doomed)
+        if (fs::remove(p, ec)) ++n;
+    return n;
+}
+
+}  // namespace
+
+fs::path findNoCase(const fs::path& dir, const std::string& name) {
+    std::error_code ec;
+    fs::path exact = dir / name;
+    if (fs::exists(exact, ec)) return exact;
+    for (const auto& e : fs::directory_iterator(dir, ec)) {
+        if (equalNoCase(e.path().filename().string(), name)) return e.path();
+    }
+    return exact;
+}
+
+bool existsNoCase(const fs::path& dir, const std::string& name) {
+    std::error_code ec;
+    return fs::exists(findNoCase(dir, name), ec);
+}
+
+int removeNoCase(const fs::path& dir, const std::string& name) {
+    return removeIf(dir, [&](const std::string& f) { return equalNoCase(f, name); });
+}
+
+int removeMatchingNoCase(const fs::path& dir, const std::string& pattern) {
+    return removeIf(dir, [&](const std::string& f) { return matchNoCase(pattern.c_str(), f.c_str()); });
+}
+
+fs::path programFolder() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return fs::current_path(ec);
+    return exe.parent_path();
+}
+
+}  // namespace common

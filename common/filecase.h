@@ -1,0 +1,26 @@
+#pragma once
+// The exchange files were matched without regard to case on the original platform
+// (the engine opens "WAVE", the main program writes "wave"). Readers find a file whatever
+// its case; writers always use the one spelling they are given.
+#include <filesystem>
+
+namespace common {
+
+// The existing file in `dir` whose name equals `name` ignoring ASCII case; the exact
+// spelling wins when several match. Returns dir / name when none exists.
+std::filesystem::path findNoCase(const std::filesystem::path& dir, const std::string& name);
+
+// True when a file of that name exists in `dir`, whatever its case.
+bool existsNoCase(const std::filesystem::path& dir, const std::string& name);
+
+// Removes every file in `dir` whose name equals `name` ignoring case. Returns how many.
+int removeNoCase(const std::filesystem::path& dir, const std::string& name);
+
+// Removes every file in `dir` whose name matches a pattern with '*' and '?' ignoring case
+// ("*S.BMP"). Returns how many.
+int removeMatchingNoCase(const std::filesystem::path& dir, const std::string& pattern);
+
+// The folder of the running executable (/proc/self/exe), the program folder.
+std::filesystem::path programFolder();
+
+}  // namespace common

@@ -1,0 +1,29 @@
+#include "common/filecase.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(FileCase, ReadersFindFilesWhateverTheirCase) {
+    fs::path dir = fs::temp_directory_path() / "filecase_test";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "wave_ans") << "x";
+    std::ofstream(dir / "AS.BMP") << "x";
+    std::ofstream(dir / "bs.bmp") << "x";
+    std::ofstream(dir / "keep.bmp") << "x";
+    EXPECT_EQ(common::findNoCase(dir, "WAVE_ANS"), dir / "wave_ans");
+    EXPECT_TRUE(common::existsNoCase(dir, "Wave_Ans"));
+    EXPECT_EQ(common::findNoCase(dir, "SOEP_ANS"), dir / "SOEP_ANS");
+    EXPECT_EQ(common::removeMatchingNoCase(dir, "*S.BMP"), 2);
+    EXPECT_TRUE(fs::exists(dir / "keep.bmp"));
+    EXPECT_EQ(common::removeNoCase(dir, "WAVE_ANS"), 1);
+    EXPECT_FALSE(common::existsNoCase(dir, "wave_ans"));
+    fs::remove_all(dir);
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+#include "engines/response/free_format.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace dravolt {
+namespace {
+
+TEST(FreeFormat, ReadRunsOverLinesAndSkipsTheRestOfItsLastLine) {
+    FreeFormatReader r("1, 2\r\n\r\n 3.5 ,4 99 98\r\n5\r\n", "input.dat");
+    int a = 0, b = 0, d = 0, e = 0;
+    float c = 0;
+    r.read(a, b, c, d);
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 2);
+    EXPECT_EQ(c, 3.5f);
+    EXPECT_EQ(d, 4);
+    r.read(e);  // 99 and 98 were left on the line of the previous read
+    EXPECT_EQ(e, 5);
+    EXPECT_TRUE(r.atEnd());
+}
+
+TEST(FreeFormat, SeparatorsAreCommasBlanksTabsLineEndsAndStrayCarriageReturns) {
+    FreeFormatReader r(" 1.5 ,\t2.5,3.5\r4.5 ,\n 5.5\n", "wave");
+    std::vector<float> v(5);
+    r.readReals(v);
+    EXPECT_EQ(v, (std::vector<float>{1.5f, 2.5f, 3.5f, 4.5f, 5.5f}));
+}
+
+TEST(FreeFormat, OneValueALineReadsLikeManyALine) {
+    FreeFormatReader a("1\n2\n3\n", "wave"), b("1 2 3\n", "wave");
+    std::vector<float> va(3), vb(3);
+    a.readReals(va);
+    b.readReals(vb);
+    EXPECT_EQ(va, vb);
+}
+
+TEST(FreeFormat, ReadOfNoValuesStillTakesALine) {
+    FreeFormatReader r("7 8\n9\n", "input.dat");
+    r.readReals({});
+    int v = 0;
+    r.read(v);
+    EXPECT_EQ(v, 9);
+    EXPECT_THROW(r.readInts({}), ReadError);
+}
+
+TEST(FreeFormat, RealForms) {
+    struct Case {
+        const char* text;
+        float value;
+    };
+    for (Case c : {Case{"5", 5.0f}, {"-3.", -3.0f}, {".25", 0.25f}, {"+2.5E1", 25.0f},
+                   {"1.5d2", 150.0f}, {"-1D-2", -0.01f}, {"0.1", 0.1f}, {"1E-60", 0.0f},
+                   {"-12.3456789012", -12.3456789012f}}) {
+        float v = -99.0f;
+        EXPECT_TRUE(parseFortranReal(c.text, v)) << c.text;
+        EXPECT_EQ(v, c.value) << c.text;
+    }
+    for (const char* bad : {"", "+", "-.", "E5", "1E", "1.2.3", "inf", "nan", "0x10", "1E60",
+                            "3*1.0", "1.0/", "abc", "1,0"}) {
+        float v = 0.0f;
+        EXPECT_FALSE(parseFortranReal(bad, v)) << bad;
+    }
+}
+
+TEST(FreeFormat, IntegerForms) {
+    int v = 0;
+    EXPECT_TRUE(parseFortranInt("+98", v));
+    EXPECT_EQ(v, 98);
+    EXPECT_TRUE(parseFortranInt("-3", v));
+    EXPECT_EQ(v, -3);
+    for (const char* bad : {"", "+", "-", "++1", "1.0", "1E2", "98x", "99999999999"})
+        EXPECT_FALSE(parseFortranInt(bad, v)) << bad;
+}
+
+// Each fault must surface as an error naming the file and the line, never as a silent value.
+TEST(FreeFormat, FaultsThrowWithFileAndLine) {
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    for (Case c : {Case{"1 2\n3 x\n", "input.dat, line 2: \"x\" is not a whole number"},
+                   {"1 2.5\n", "input.dat, line 1: \"2.5\" is not a whole number"},
+                   {"1,,2\n", "input.dat, line 1: an empty value between commas"},
+                   {" , 1 2\n", "input.dat, line 1: an empty value between commas"},
+                   {"1 2\n", "input.dat: the file ends (after line 1) before all values were read"},
+                   {"", "input.dat: the file ends (after line 0) before all values were read"}}) {
+        FreeFormatReader r(c.text, "input.dat");
+        int a = 0, b = 0, d = 0;
+        try {
+            r.read(a, b, d);
+            ADD_FAILURE() << "no error for: " << c.text;
+        } catch (const ReadError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
+}
+
+TEST(FreeFormat, ACommaAtALineEndDoesNotMakeAnEmptyValue) {
+    FreeFormatReader r("1 ,\n, 2\n", "input.dat");
+    int a = 0, b = 0;
+    EXPECT_THROW(r.read(a, b), ReadError);  // two commas around one line end: empty value
+    FreeFormatReader ok("1 ,\n 2\n", "input.dat");
+    ok.read(a, b);
+    EXPECT_EQ(b, 2);
+}
+
+TEST(FreeFormat, MissingFileIsAReadError) {
+    EXPECT_THROW(FreeFormatReader::fromFile("/nonexistent/input.dat", "input.dat"), ReadError);
+}
+
+TEST(FreeFormat, MethodRecord) {
+    struct Case {
+        const char* line;
+        const char* word;
+        float frequency;
+    };
+    for (Case c : {Case{"SHAKE   6.0", "SHAK", 6.0f}, {"RAVEX   3.5", "RAVE", 3.5f},
+                   {"SHAKE", "SHAK", 0.0f}, {"SH", "SH  ", 0.0f}, {"SHAK     600", "SHAK", 6.0f},
+                   {"SHAKE  6 25", "SHAK", 6.25f}, {"SHAKE   10.0xx", "SHAK", 10.0f},
+                   {"shake  -1.5", "shak", -1.5f}}) {
+        FreeFormatReader r(std::string(c.line) + "\r\n1\r\n", "input.dat");
+        MethodRecord m = readMethodRecord(r);
+        EXPECT_EQ(m.word, c.word) << c.line;
+        EXPECT_EQ(m.frequency, c.frequency) << c.line;
+        int next = 0;
+        r.read(next);
+        EXPECT_EQ(next, 1);
+    }
+    FreeFormatReader bad("SHAKE  abc\n", "input.dat");
+    EXPECT_THROW(readMethodRecord(bad), ReadError);
+}
+
+TEST(FreeFormat, ImpliedDecimals) {
+    float v = 0;
+    EXPECT_TRUE(parseImpliedDecimal("    -5", 2, v));
+    EXPECT_EQ(v, -0.05f);
+    EXPECT_TRUE(parseImpliedDecimal("  15E1", 2, v));
+    EXPECT_EQ(v, 1.5f);
+    EXPECT_FALSE(parseImpliedDecimal("   -  ", 2, v));
+}
+
+}  // namespace
+}  // namespace dravolt

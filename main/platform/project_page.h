@@ -1,0 +1,44 @@
+#pragma once
+// A page of the main window. The main window shows a page from the project data when it is
+// entered and stores it back when it is left (and before every save, run, print or close).
+#include <QWidget>
+#include <filesystem>
+
+namespace project {
+struct ProjectData;
+}
+
+namespace platform {
+
+class Prompter;
+class SettingsStore;
+class FileDialogs;
+class WorkerRunner;
+
+// What a page or dialog may use of the program; owned by the main window, outlives the pages.
+struct PageServices {
+    project::ProjectData* data = nullptr;
+    Prompter* prompter = nullptr;
+    SettingsStore* settings = nullptr;
+    FileDialogs* dialogs = nullptr;
+    WorkerRunner* runner = nullptr;
+    std::filesystem::path programDir;
+};
+
+class ProjectPage : public QWidget {
+public:
+    ProjectPage(PageServices& services, QWidget* parent = nullptr)
+        : QWidget(parent), m_services(services) {}
+    // Data to controls.
+    virtual void showData(project::ProjectData& data) = 0;
+    // Controls to data. Pages without inputs leave the data alone.
+    virtual void storeData(project::ProjectData& data) = 0;
+
+protected:
+    PageServices& services() { return m_services; }
+
+private:
+    PageServices& m_services;
+};
+
+}  // namespace platform

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs everything the build and the tests need on Debian 12 (run as root).
+set -euo pipefail
+if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
+  need=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl1-mesa-dev
+        libgtest-dev libgmock-dev googletest libbenchmark-dev
+        fonts-noto-cjk xvfb xauth)
+  missing=()
+  for p in "${need[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
+  if [ ${#missing[@]} -gt 0 ]; then
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  fi
+fi
