@@ -74,6 +74,27 @@ int removeMatchingNoCase(const fs::path& dir, const std::string& pattern) {
     return removeIf(dir, [&](const std::string& f) { return matchNoCase(pattern.c_str(), f.c_str()); });
 }
 
+bool matchesNoCase(const std::string& pattern, const std::string& name) {
+    return matchNoCase(pattern.c_str(), name.c_str());
+}
+
+bool deleteMatchingNoCase(const fs::path& dir, const std::string& pattern) {
+    std::error_code ec;
+    std::vector<fs::path> doomed;
+    for (const auto& e : fs::directory_iterator(dir, ec)) {
+        std::error_code fileEc;
+        if (!e.is_regular_file(fileEc) && !e.is_symlink(fileEc)) continue;
+        if (matchNoCase(pattern.c_str(), e.path().filename().string().c_str()))
+            doomed.push_back(e.path());
+    }
+    bool all = true;
+    for (const auto& p : doomed) {
+        fs::remove(p, ec);
+        if (ec) all = false;
+    }
+    return all;
+}
+
 fs::path programFolder() {
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);

@@ -20,6 +20,13 @@ int removeNoCase(const std::filesystem::path& dir, const std::string& name);
 // ("*S.BMP"). Returns how many.
 int removeMatchingNoCase(const std::filesystem::path& dir, const std::string& pattern);
 
+// True when `name` matches a pattern with '*' (any run) and '?' (one character), ASCII case
+// ignored.
+bool matchesNoCase(const std::string& pattern, const std::string& name);
+
+// Removes every file (or link) in `dir` matching the pattern; false when one of them stays.
+bool deleteMatchingNoCase(const std::filesystem::path& dir, const std::string& pattern);
+
 // The folder of the running executable (/proc/self/exe), the program folder.
 std::filesystem::path programFolder();
 

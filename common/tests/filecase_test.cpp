@@ -26,4 +26,11 @@ TEST(FileCase, ReadersFindFilesWhateverTheirCase) {
     fs::remove_all(dir);
 }
 
+TEST(FileCase, PatternsMatchWhateverTheCase) {
+    EXPECT_TRUE(common::matchesNoCase("STR???S.PZK", "str001s.pzk"));
+    EXPECT_FALSE(common::matchesNoCase("STR???S.PZK", "STR01S.PZK"));
+    EXPECT_TRUE(common::matchesNoCase("ff.*", "FF.10"));
+    EXPECT_TRUE(common::matchesNoCase("*.PDT", ".pdt"));
+}
+
 }  // namespace

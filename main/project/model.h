@@ -43,7 +43,7 @@ struct CountsRecord {
     std::int32_t nsWaveCount = 0;  // wave editor components; not in the project file
     std::int32_t ewWaveCount = 0;
     std::int16_t reservedCountC = 0;
-    std::int16_t dampingSetCount = 0;
+    std::int16_t dampingSetCount = 11;
 };
 
 // Structure types of StructureType. The FLIP set also uses 10, 11 and kStructureNone.
@@ -69,18 +69,25 @@ inline constexpr int kStructParamCount = 5;
 inline constexpr int kStructSlotCount = 5;
 using StructParamTable = std::array<std::array<double, kStructSlotCount>, kStructParamCount>;
 
-// Defaults of StructParams: H, Tb, Tu 0; Da per slot; as 1.0.
-StructParamTable defaultStructParams();
+// Defaults of StructParams: H, Tb, Tu 0; Da 15, 10, 10, 20, 20 by slot; as 1.0.
+constexpr StructParamTable defaultStructParams() {
+    StructParamTable t{};
+    t[kParamDa] = {15.0, 10.0, 10.0, 20.0, 20.0};
+    t[kParamAs] = {1.0, 1.0, 1.0, 1.0, 1.0};
+    return t;
+}
 
+// Member defaults are the values a reset gives the working set.
 struct ConditionsRecord {
     std::int16_t structureType = 0;
     std::int16_t fishingStructure = 0;  // 0 general structure, 1 gravity quay wall
-    StructParamTable structParams{};
-    double targetResidual = 0;
+    StructParamTable structParams = defaultStructParams();
+    double targetResidual = 30.0;
     std::int16_t frictionMat = 0;
-    std::array<double, 6> khCoefA{};
-    std::array<double, 5> khCoefB{};
-    std::array<double, 5> khCoefC{};
+    // Filter-formula coefficients of the arbitrary quay.
+    std::array<double, 6> khCoefA{1.05, -0.88, 0.96, -0.23, 1.0, 6.8};
+    std::array<double, 5> khCoefB{0.36, -0.29, 1.78, -0.55, 0.04};
+    std::array<double, 5> khCoefC{0.04, 0.08, 0.04, 0.44, 0.28};
     // Results of the seismic-coefficient calculation.
     double designKh = 0;
     double bodyKh = 0;
@@ -104,10 +111,10 @@ struct ConditionsRecord {
     double breakwaterFilterB = 0;
     std::int16_t periodFromGround = 0;
     double pierPeriod = 0;
-    double pierDamping = 0;
+    double pierDamping = 0.2;
     double pierSa = 0;  // computed; never reset, never stored
-    double lateralK25 = 0;
-    double lateralK35 = 0;
+    double lateralK25 = 1000.0;
+    double lateralK35 = 550.0;
     std::int16_t pierRetaining = 0;
 };
 
@@ -121,7 +128,17 @@ struct LayerRecord {
     double rayleighAlpha = 0;
     double rayleighBeta = 0;
     double k0 = 0;
+    // Thickness of the computation sublayers (m); in the FLIP set the number of elements of the
+    // layer in the FLIP deck.
     double sublayerThickness = 0;
+};
+
+// The point's boundary values on the liquefaction judgement chart (SptRecord::chartBounds).
+enum ChartBound {
+    kBoundaryNAtAcc = 0,
+    kBoundaryAccAtN = 1,
+    kCorrectedBoundaryNAtAcc = 2,
+    kCorrectedBoundaryAccAtN = 3,
 };
 
 struct SptRecord {
@@ -135,7 +152,7 @@ struct SptRecord {
     double finesCorrectedN = kEmptySptValue;
     double addedCorrectedN = kEmptySptValue;
     double reCorrectedN = kEmptySptValue;
-    double sptExtraA = 0;
+    double sptExtraA = 0;  // reserved result values: no step sets them
     double sptExtraB = 0;
     double tauMax = 0;
     double equivAcc = 0;
@@ -155,8 +172,9 @@ struct SptRecord {
     double nef = 0;
     double cAlpha = 0;
     std::int16_t waveShape = 0;  // 1 shock type, otherwise vibration type
-    double sptExtraC = 0;                // not reset
-    std::array<double, 4> chartBounds{};  // not reset
+    // Peak of the point's shear-stress history (kN/m2, signed), stored when its picture is drawn.
+    double sptExtraC = 0;                 // not reset
+    std::array<double, 4> chartBounds{};  // by ChartBound; -1.0 when not applicable; not reset
 };
 
 struct PeriodLayerRecord {
@@ -257,12 +275,12 @@ struct AnalysisOptions {
     double periodMax = 10.0;
     double spectrumDamping = 0.05;
     double flipOutputElevation = 0;
-    std::int16_t roundingRule = 0;    // 0 四捨五入, 1 五捨五入, 2 切り上げ, 3 切り捨て
-    std::int16_t roundingDigits = 2;  // 1..3
+    std::int16_t roundingRule = 0;  // 0 四捨五入, 1 五捨五入, 2 切り上げ, 3 切り捨て
+    std::int16_t roundingDigits = 2;           // 1..3
     std::int16_t keepSoilPropsOnFlipRead = 0;  // not in the project file
     std::int16_t designStandard = 0;           // 0 port, 1 fishing port
     std::int16_t applySmacFilter = 0;
-    std::int16_t outputWave2E = 0;  // 0 E+F, 1 2E
+    std::int16_t outputWave2E = 0;         // 0 E+F, 1 2E
     std::int16_t liqChartPrintOption = 0;  // copy of the setting Eki_PdfFlag; not stored
 };
 
@@ -319,8 +337,8 @@ struct MainSwitches {
     std::string ghPath;
     // The wave dialog's folder before the dialog, the chosen file's full name after it.
     std::string wavePath;
-    std::int16_t flipSw = 0;  // the FLIP set is being worked on
-    std::int16_t autoSw = 0;  // the updater asked the program to end
+    std::int16_t flipSw = 0;      // the FLIP set is being worked on
+    std::int16_t autoSw = 0;      // the updater asked the program to end
     std::int16_t dialog5Bsw = 0;  // which result view is shown next
     std::int16_t dialog6Bsw = 0;
     std::int16_t dialog14Bsw = 0;
@@ -335,7 +353,8 @@ struct MainSwitches {
 inline constexpr const char* kUntitled = "無題";
 
 // The whole model. The program folder is not part of it: routines that touch files take it as
-// an argument.
+// an argument. A default-constructed value is not a reset project (curve names are empty, the
+// FLIP set is not initialised): call resetConditionValues (reset.h) or resetConditions.
 struct ProjectData {
     DataSet working;
     DataSet saved;

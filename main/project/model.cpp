@@ -1,0 +1,141 @@
+#include "main/project/model.h"
+
+#include <algorithm>
+
+namespace project {
+
+std::string defaultCurveName(int index) { return "オリジナル" + std::to_string(index + 1); }
+
+void resetSptRecord(SptRecord& record) {
+    SptRecord fresh;
+    fresh.correctionBranch = record.correctionBranch;
+    fresh.correctionCoef = record.correctionCoef;
+    fresh.sptExtraC = record.sptExtraC;
+    fresh.chartBounds = record.chartBounds;
+    record = fresh;
+}
+
+void resetConditionsRecord(ConditionsRecord& c) {
+    c.structureType = 0;
+    c.fishingStructure = 0;
+    c.structParams = defaultStructParams();
+    c.targetResidual = 30.0;
+    c.frictionMat = 0;
+    c.khCoefA = {1.05, -0.88, 0.96, -0.23, 1.0, 6.8};
+    c.khCoefB = {0.36, -0.29, 1.78, -0.55, 0.04};
+    c.khCoefC = {0.04, 0.08, 0.04, 0.44, 0.28};
+    c.designKh = 0;
+    c.bodyKh = 0;
+    c.improvedBodyKh = 0;
+    c.periodFromGround = 0;
+    c.pierPeriod = 0;
+    c.pierDamping = 0.2;
+    c.lateralK25 = 1000.0;
+    c.lateralK35 = 550.0;
+    c.pierRetaining = 0;
+}
+
+namespace {
+
+// Rows 0..count - 1; a count outside the table copies what fits.
+template <typename Table>
+void copyRows(const Table& from, Table& to, int count) {
+    int n = std::clamp(count, 0, static_cast<int>(from.size()));
+    std::copy_n(from.begin(), n, to.begin());
+}
+
+}  // namespace
+
+void copyDataSet(const DataSet& from, DataSet& to) {
+    if (&from == &to) return;
+    to.counts = from.counts;
+    to.conditions = from.conditions;
+    copyRows(from.layers, to.layers, from.counts.layerCount);
+    copyRows(from.sptRecords, to.sptRecords, from.counts.sptCount);
+    copyRows(from.tbLayers, to.tbLayers, from.counts.tbLayerCount);
+    copyRows(from.tuLayers, to.tuLayers, from.counts.tuLayerCount);
+    to.site = from.site;
+    to.inputWave = from.inputWave;
+    to.outputWave = from.outputWave;
+    to.fourierSpectrum = from.fourierSpectrum;
+}
+
+void saveNormalModel(ProjectData& data) { copyDataSet(data.working, data.saved); }
+
+void restoreNormalModel(ProjectData& data) {
+    copyDataSet(data.saved, data.working);
+    data.normalModelLoaded = -1;
+}
+
+void loadFlipModel(ProjectData& data) {
+    copyDataSet(data.flip, data.working);
+    data.normalModelLoaded = 0;
+}
+
+void saveFlipModel(ProjectData& data) { copyDataSet(data.working, data.flip); }
+
+void initFlipValues(ProjectData& data) {
+    DataSet& f = data.flip;
+    const bool keepSpt = data.options.keepSoilPropsOnFlipRead != 0;
+
+    ConditionsRecord& c = f.conditions;
+    c.structureType = kStructureNone;
+    c.structParams = defaultStructParams();
+    c.targetResidual = 30.0;
+    c.frictionMat = 0;
+    c.designKh = 0;
+    c.bodyKh = 0;
+    c.improvedBodyKh = 0;
+    c.periodFromGround = 0;
+    c.pierPeriod = 0;
+    c.pierDamping = 0.2;
+    c.lateralK25 = 1000.0;
+    c.lateralK35 = 550.0;
+
+    f.site = SiteRecord{};
+    f.layers.fill(LayerRecord{});
+    f.tbLayers.fill(PeriodLayerRecord{});
+    f.tuLayers.fill(PeriodLayerRecord{});
+    for (SptRecord& r : f.sptRecords) {
+        SptRecord inputs = r;
+        resetSptRecord(r);
+        if (keepSpt) {
+            r.depth = inputs.depth;
+            r.n = inputs.n;
+            r.fc = inputs.fc;
+            r.ip = inputs.ip;
+            r.excluded = inputs.excluded;
+        }
+    }
+
+    const std::int16_t sptCount = f.counts.sptCount;
+    f.counts = CountsRecord{};
+    if (keepSpt) f.counts.sptCount = sptCount;
+    f.counts.dampingSetCount = kDampingSetCount;
+
+    f.inputWave.dt = 0;
+    f.inputWave.acc.assign(1, 0.0);
+    f.inputWave.targetMax = 0;
+    f.inputWave.scaleToMax = 0;
+    f.inputWave.waveType = kWave2E;
+
+    const SpectrumRecord& shape = data.working.fourierSpectrum;
+    f.fourierSpectrum.count = 0;
+    f.fourierSpectrum.freq.assign(shape.freq.size(), 0.0);
+    f.fourierSpectrum.amp.assign(shape.amp.size(), 0.0);
+    f.fourierSpectrum.ampFiltered.assign(shape.ampFiltered.size(), 0.0);
+    f.outputWave = OutputWaveRecord{};
+
+    FlipData& fd = data.flipData;
+    fd.flipWaveCond[0] = fd.flipWaveCond[1] = fd.flipWaveCond[2] = 0;
+    fd.flipPointCount = 0;
+    fd.flipElevation.fill(0);
+    fd.flipMaxVel.fill(0);
+    fd.flipMaxRelDisp.fill(0);
+    fd.flipMaxAcc.fill(0);
+    fd.flipMaxStrain.fill(0);
+    fd.flipMaxStress.fill(0);
+    fd.flipDataFile = "ファイル名";
+}
+
+}  // namespace project

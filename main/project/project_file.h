@@ -1,0 +1,60 @@
+#pragma once
+// The project file (*.zqt) and the condition snapshots ZQT_JKN.ORG / .EDT / .CAL share one
+// layout: CP932 text with CR LF, format version "000012"; files of versions 0 to 11 are read
+// with fixed values for what they lack.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "main/project/model.h"
+
+namespace project {
+
+inline constexpr const char* kProjectWriteFailed = "条件ﾌｧｲﾙ(.ZQT)に書き込み出来ません。";
+inline constexpr const char* kSnapshotWriteFailed = "計算用条件ﾌｧｲﾙ(ZQT_JKN)に書き込み出来ません。";
+inline constexpr const char* kProjectReadFailed = "条件ﾌｧｲﾙ(.ZQT)が読み込み出来ません。";
+inline constexpr int kProjectFormatVersion = 12;
+
+// What went wrong, for the caller to show: the fixed message, the file and, for a read, the
+// 1-based line where the reader stopped (0 when no line applies).
+struct FileError {
+    std::string message;
+    std::filesystem::path file;
+    int line = 0;
+    std::string detail;  // short technical reason (English), for logs and tests
+    // The message followed by the file name and line, ready for a message box.
+    std::string text() const;
+};
+// Empty on success.
+using FileStatus = std::optional<FileError>;
+
+// The project file of `basePath` (the chosen path without its 4-character extension): an
+// existing file whatever the case of its extension, else basePath + ".ZQT".
+std::filesystem::path projectFilePath(const std::string& basePath);
+// "ZQT_JKN." + ext in the program folder (an existing spelling wins).
+std::filesystem::path snapshotPath(const std::filesystem::path& programDir, const std::string& ext);
+
+// The file's bytes in the version-12 layout. Trims the job name in the model. The FLIP deck is
+// taken from "FLIP解析/FLIP_CAL.dat" under programDir. Fails on a count beyond its table, an
+// input-wave count larger than the samples held, a value that is not a finite number (it would
+// not read back) or a deck of more than 32767 lines.
+FileStatus formatConditionFile(ProjectData& data, const std::filesystem::path& programDir,
+                               std::string& bytes);
+
+// Writes the project file (workFileFlag 0, name = basePath) or the snapshot "ZQT_JKN." + name
+// in programDir (workFileFlag nonzero). The previous file is replaced only by a complete new
+// one, so a failed save keeps it.
+FileStatus writeConditionFile(ProjectData& data, const std::string& name, std::int16_t workFileFlag,
+                              const std::filesystem::path& programDir);
+
+// Reads the project of `basePath`. On success `data` holds the project (reset first, so work
+// files are deleted and the FLIP deck is re-created from the file); on failure nothing is
+// changed, neither `data` nor any file. On success the caller still has to refresh the FLIP
+// page (structure caption, peak box, layer grid) and the pages, then write the ORG snapshot.
+// `deleteFailed` (optional) is set when the reset could not delete a work file (the read still
+// succeeds; the caller shows kDeleteFailedMessage).
+FileStatus readProjectFile(ProjectData& data, const std::string& basePath,
+                           const std::filesystem::path& programDir, bool* deleteFailed = nullptr);
+
+}  // namespace project

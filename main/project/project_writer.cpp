@@ -1,0 +1,291 @@
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "common/cp932.h"
+#include "common/filecase.h"
+#include "common/listline.h"
+#include "main/project/project_file.h"
+#include "main/project/reset.h"
+
+namespace project {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kMaxDeckLines = 32767;
+
+std::string trimBlanks(std::string_view s) {
+    size_t b = s.find_first_not_of(' ');
+    if (b == std::string_view::npos) return {};
+    size_t e = s.find_last_not_of(' ');
+    return std::string(s.substr(b, e - b + 1));
+}
+
+// A text item ends at the next double quote and a line at its line end, so neither may appear
+// inside a text: a quote becomes an apostrophe and a line break a blank. Otherwise the file
+// would not read back at all.
+std::string lineSafe(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c == '\r' || c == '\n') c = ' ';
+    return out;
+}
+
+std::string itemSafe(std::string_view s) {
+    std::string out = lineSafe(s);
+    for (char& c : out)
+        if (c == '"') c = '\'';
+    return out;
+}
+
+struct WriteFailure {
+    std::string detail;
+};
+
+double finite(double v) {
+    if (!std::isfinite(v)) throw WriteFailure{"a value is not a finite number"};
+    return v;
+}
+
+class FileBuilder {
+public:
+    explicit FileBuilder(std::string& bytes) : m_bytes(bytes) { m_bytes.clear(); }
+
+    void plain(std::string_view utf8) { raw(common::utf8ToCp932(utf8)); }
+    void raw(std::string_view cp932) {
+        m_bytes.append(cp932);
+        m_bytes.append("\r\n");
+    }
+    void integer(long long v) { plain(common::ListWriter().integer(v).str()); }
+    void real(double v) { plain(common::ListWriter().real(finite(v)).str()); }
+    void text(std::string_view s) { plain(common::ListWriter().text(itemSafe(s)).str()); }
+    template <typename Range>
+    void reals(const Range& values) {
+        common::ListWriter w;
+        for (double v : values) w.real(finite(v));
+        plain(w.str());
+    }
+
+private:
+    std::string& m_bytes;
+};
+
+void writeOptions(FileBuilder& out, const AnalysisOptions& o) {
+    out.integer(o.analysisMethod);
+    out.real(o.elasticLimitFrequency);
+    out.integer(o.judgeLiquefaction);
+    out.integer(o.waveformCorrection);
+    out.integer(o.flipWaveformCorrection);
+    out.integer(o.nRangeCheck);
+    out.integer(o.flipNRangeCheck);
+    out.integer(o.calculateKh);
+    out.integer(o.outputAtElevation);
+    out.real(o.outputElevation);
+    out.integer(o.computeResponseSpectrum);
+    out.integer(o.periodDivisions);
+    out.real(o.periodMin);
+    out.real(o.periodMax);
+    out.real(o.spectrumDamping);
+    out.integer(o.reservedOptionA);
+    out.integer(o.reservedOptionB);
+    out.real(o.flipOutputElevation);
+    out.integer(o.roundingRule);
+    out.integer(o.roundingDigits);
+    out.integer(o.designStandard);
+    out.integer(o.applySmacFilter);
+    out.integer(o.outputWave2E);
+}
+
+void writeConditions(FileBuilder& out, const ConditionsRecord& c) {
+    out.integer(c.structureType);
+    for (const auto& slots : c.structParams) out.reals(slots);
+    out.real(c.targetResidual);
+    out.integer(c.frictionMat);
+    out.reals(c.khCoefA);
+    out.reals(c.khCoefB);
+    out.reals(c.khCoefC);
+    out.integer(c.periodFromGround);
+    out.real(c.pierPeriod);
+    out.real(c.pierDamping);
+    out.real(c.lateralK25);
+    out.real(c.lateralK35);
+    out.integer(c.pierRetaining);
+}
+
+void checkCount(int count, const char* what) {
+    if (count < 0 || count > kTableRows) throw WriteFailure{std::string(what) + " out of range"};
+}
+
+void writeCounts(FileBuilder& out, const CountsRecord& c) {
+    checkCount(c.layerCount, "layer count");
+    checkCount(c.sptCount, "SPT count");
+    checkCount(c.tbLayerCount, "Tb table count");
+    checkCount(c.tuLayerCount, "Tu table count");
+    if (c.inputWaveCount < 0) throw WriteFailure{"negative input-wave count"};
+    out.integer(c.layerCount);
+    out.integer(c.sptCount);
+    out.integer(c.reservedCountA);
+    out.integer(c.reservedCountB);
+    out.integer(c.inputWaveCount);
+    out.integer(c.reservedCountC);
+    out.integer(c.dampingSetCount);
+    out.integer(c.tbLayerCount);
+    out.integer(c.tuLayerCount);
+}
+
+void writeGround(FileBuilder& out, const DataSet& set) {
+    const CountsRecord& n = set.counts;
+    for (int i = 0; i < n.layerCount; ++i) {
+        const LayerRecord& l = set.layers[i];
+        out.real(l.topElevation);
+        out.real(l.unitWeight);
+        out.real(l.submergedUnitWeight);
+        out.real(l.vs);
+        out.integer(l.materialNo);
+        out.integer(l.dampingNo);
+        out.real(l.rayleighAlpha);
+        out.real(l.rayleighBeta);
+        out.real(l.k0);
+        out.real(l.sublayerThickness);
+    }
+    for (int i = 0; i < n.tbLayerCount; ++i) {
+        out.real(set.tbLayers[i].thickness);
+        out.real(set.tbLayers[i].vs);
+    }
+    for (int i = 0; i < n.tuLayerCount; ++i) {
+        out.real(set.tuLayers[i].thickness);
+        out.real(set.tuLayers[i].vs);
+    }
+    const SiteRecord& s = set.site;
+    out.real(s.groundWaterElevation);
+    out.real(s.surcharge);
+    out.real(s.reservedSiteValue);
+    out.real(s.baseDamping);
+    out.real(s.sptGroundElevation);
+    out.integer(s.sptOwnSurface);
+    out.real(s.extraOverburden);
+    for (int i = 0; i < n.sptCount; ++i) {
+        const SptRecord& p = set.sptRecords[i];
+        out.real(p.depth);
+        out.real(p.n);
+        out.real(p.fc);
+        out.real(p.ip);
+        out.integer(p.excluded);
+    }
+    const WaveRecord& w = set.inputWave;
+    if (static_cast<size_t>(n.inputWaveCount) > w.acc.size())
+        throw WriteFailure{"input-wave count larger than the samples held"};
+    out.text(w.title);
+    out.real(w.dt);
+    out.integer(w.waveType);
+    out.real(w.targetMax);
+    out.integer(w.scaleToMax);
+    out.real(w.peak);
+    out.real(w.peakTime);
+    for (int i = 0; i < n.inputWaveCount; ++i) out.real(w.acc[i]);
+}
+
+void writeCurves(FileBuilder& out, const ProjectData& data) {
+    for (int i = 0; i < kUserCurves; ++i) {
+        const MaterialCurveRecord& c = data.materialCurves[i];
+        if (c.pointCount < 0 || c.pointCount > kCurvePoints)
+            throw WriteFailure{"curve point count out of range"};
+        out.text(c.name);
+        out.integer(c.pointCount);
+        for (int p = 0; p < c.pointCount; ++p)
+            out.reals(std::array<double, 3>{c.strain[p], c.gRatio[p], c.damping[p]});
+    }
+}
+
+void writeFlipExtras(FileBuilder& out, const ProjectData& data) {
+    const FlipData& f = data.flipData;
+    out.reals(std::array<double, 3>{f.flipWaveCond[0], f.flipWaveCond[1], f.flipWaveCond[2]});
+    out.text(f.flipDataFile);
+    for (int i = 0; i < data.flip.counts.layerCount; ++i) {
+        std::array<double, 7> row{};
+        for (int k = 0; k < 7; ++k) {
+            const auto& column = f.flipLayerColumns[k];
+            row[k] = static_cast<size_t>(i) < column.size() ? column[i] : 0.0;
+        }
+        out.reals(row);
+    }
+}
+
+void writeDeck(FileBuilder& out, const fs::path& programDir) {
+    const fs::path folder = flipFolder(programDir);
+    if (!common::existsNoCase(folder, kFlipDeckName)) {
+        out.integer(0);
+        return;
+    }
+    auto bytes = common::readFileBytes(common::findNoCase(folder, kFlipDeckName));
+    if (!bytes) throw WriteFailure{"FLIP deck cannot be read"};
+    const auto lines = common::splitLines(*bytes);
+    if (lines.size() > static_cast<size_t>(kMaxDeckLines))
+        throw WriteFailure{"FLIP deck longer than 32767 lines"};
+    out.integer(static_cast<long long>(lines.size()));
+    for (const auto& line : lines) out.raw(line);
+}
+
+}  // namespace
+
+std::string FileError::text() const {
+    std::string t = message;
+    if (!file.empty()) {
+        t += "\n" + file.string();
+        if (line > 0) t += " (" + std::to_string(line) + "行目)";
+    }
+    return t;
+}
+
+fs::path projectFilePath(const std::string& basePath) {
+    const fs::path wanted = fs::path(basePath + ".ZQT");
+    return common::findNoCase(wanted.parent_path(), wanted.filename().string());
+}
+
+fs::path snapshotPath(const fs::path& programDir, const std::string& ext) {
+    return common::findNoCase(programDir, "ZQT_JKN." + ext);
+}
+
+FileStatus formatConditionFile(ProjectData& data, const fs::path& programDir, std::string& bytes) {
+    try {
+        FileBuilder out(bytes);
+        data.options.jobName = trimBlanks(data.options.jobName);
+        out.plain("000012");
+        out.plain(data.options.jobName.empty() ? std::string(64, ' ')
+                                               : lineSafe(data.options.jobName));
+        writeOptions(out, data.options);
+        writeConditions(out, data.working.conditions);
+        writeCounts(out, data.working.counts);
+        writeGround(out, data.working);
+        writeCurves(out, data);
+        writeConditions(out, data.flip.conditions);
+        writeCounts(out, data.flip.counts);
+        writeGround(out, data.flip);
+        writeFlipExtras(out, data);
+        writeDeck(out, programDir);
+    } catch (const WriteFailure& f) {
+        bytes.clear();
+        return FileError{"", {}, 0, f.detail};
+    }
+    return std::nullopt;
+}
+
+FileStatus writeConditionFile(ProjectData& data, const std::string& name, std::int16_t workFileFlag,
+                              const fs::path& programDir) {
+    const bool snapshot = workFileFlag != 0;
+    const fs::path path = snapshot ? snapshotPath(programDir, name) : projectFilePath(name);
+    const char* message = snapshot ? kSnapshotWriteFailed : kProjectWriteFailed;
+    std::string bytes;
+    if (FileStatus failed = formatConditionFile(data, programDir, bytes)) {
+        failed->message = message;
+        failed->file = path;
+        return failed;
+    }
+    if (!common::writeFileAtomic(path, bytes))
+        return FileError{message, path, 0, "the file cannot be written"};
+    return std::nullopt;
+}
+
+}  // namespace project

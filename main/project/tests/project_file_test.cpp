@@ -1,0 +1,269 @@
+#include "main/project/project_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "common/cp932.h"
+#include "main/project/reset.h"
+#include "main/project/tests/test_support.h"
+
+namespace project {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ProgramDir;
+using test::readBytes;
+using test::writeBytes;
+
+std::string bytesOf(ProjectData d, const fs::path& programDir) {
+    std::string bytes;
+    EXPECT_FALSE(formatConditionFile(d, programDir, bytes));
+    return bytes;
+}
+
+// A FLIP deck with a node card: nodes 1 to 40 at elevation -node (LF line ends on purpose).
+std::string flipDeck() {
+    std::string deck = "FLIP 岸壁モデル\nPARAM   1\nCOOR\n";
+    for (int node = 1; node <= 40; ++node) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%5d%5s%10.3f%10.3f\n", node, "", node * 0.5, -1.0 * node);
+        deck += line;
+    }
+    deck += "\nEND\n";
+    return common::utf8ToCp932(deck);
+}
+
+TEST(ProjectFile, ResetProjectHasTheExactLayout) {
+    ProgramDir dir;
+    ProjectData d;
+    resetConditions(d, dir.path());
+    std::vector<std::string> want = {"000012", std::string(64, ' ')};
+    for (const char* o : {"0",   "6",  "0",    "1", "1", "0", "0", "0", "0", "0", "0", "256",
+                          "0.1", "10", "0.05", "0", "0", "0", "0", "2", "0", "0", "0"})
+        want.push_back(o);
+    auto conditions = [&](const char* type) {
+        for (const char* c :
+             {type, "0,0,0,0,0", "0,0,0,0,0", "0,0,0,0,0", "15,10,10,20,20", "1,1,1,1,1", "30", "0",
+              "1.05,-0.88,0.96,-0.23,1,6.8", "0.36,-0.29,1.78,-0.55,0.04",
+              "0.04,0.08,0.04,0.44,0.28", "0", "0", "0.2", "1000", "550", "0"})
+            want.push_back(c);
+    };
+    auto countsAndGround = [&] {
+        for (const char* c : {"0", "0", "0", "0", "0", "0", "11", "0", "0"}) want.push_back(c);
+        for (int i = 0; i < 7; ++i) want.push_back("0");  // site
+        for (const char* c : {"\"\"", "0", "3", "0", "0", "0", "0"}) want.push_back(c);
+    };
+    conditions("0");
+    countsAndGround();
+    for (int i = 1; i <= 10; ++i) {
+        want.push_back("\"オリジナル" + std::to_string(i) + "\"");
+        want.push_back("0");
+    }
+    conditions("-1");
+    countsAndGround();
+    for (const char* c : {"0,0,0", "\"ファイル名\"", "0"}) want.push_back(c);
+    ASSERT_EQ(want.size(), 128u);
+    EXPECT_EQ(bytesOf(d, dir.path()), test::cp932File(want));
+}
+
+TEST(ProjectFile, WrittenAndReadBackGivesTheSameBytes) {
+    ProgramDir dir;
+    ProjectData d = test::sampleProject();
+    writeBytes(dir.flip() / "FLIP_CAL.dat", flipDeck());
+    const std::string base = (dir.path() / "data" / "岸壁").string();
+    fs::create_directories(dir.path() / "data");
+    ASSERT_FALSE(writeConditionFile(d, base, 0, dir.path()));
+    EXPECT_EQ(d.options.jobName, "○○港 岸壁改良, 第２工区 ｶﾞﾝﾍﾟｷ");  // trimmed in the model
+    const std::string first = readBytes(base + ".ZQT");
+    EXPECT_NE(first.find(common::utf8ToCp932("\"八戸港 ﾊﾁﾉﾍ NS波\"\r\n")), std::string::npos);
+    EXPECT_NE(first.find("\r\n1.5\r\n-2.25\r\n1E-07\r\n123456.789\r\n"), std::string::npos);
+    EXPECT_EQ(first.find("\n\n"), std::string::npos);  // every line ends in CR LF
+
+    fs::remove(dir.flip() / "FLIP_CAL.dat");
+    dir.touch("SOEP_ANS");  // results of whatever was open before
+    ProjectData back;
+    resetConditions(back, dir.path());
+    ASSERT_FALSE(readProjectFile(back, base, dir.path()));
+    EXPECT_EQ(back.projectFileVersion, 12);
+    EXPECT_FALSE(dir.has("SOEP_ANS"));
+    EXPECT_EQ(back.options.jobName, d.options.jobName);
+    EXPECT_EQ(back.working.inputWave.acc.size(), 5u);
+    EXPECT_EQ(back.working.layers[1].vs, 300.0);
+    EXPECT_EQ(back.working.sptRecords[1].excluded, 1);
+    EXPECT_EQ(back.working.sptRecords[1].equivN, -99.0);
+    EXPECT_EQ(back.saved.layers[1].vs, 300.0);
+    EXPECT_EQ(back.flip.conditions.structureType, kFishingGravityQuayWall);
+    EXPECT_EQ(back.flipData.flipLayerColumns[6][0], 9.25);
+    EXPECT_EQ(back.materialCurves[0].name, "粘土ｸﾚｲ");
+    // The deck is re-created in the FLIP folder and its node card gives the output points.
+    EXPECT_EQ(common::splitLines(readBytes(dir.flip() / "FLIP_CAL.dat")),
+              common::splitLines(flipDeck()));
+    EXPECT_EQ(back.flipData.flipPointCount, 20);
+    EXPECT_EQ(back.flipData.flipElevation[0], -1.0);
+    EXPECT_EQ(back.flipData.flipElevation[19], -20.0);
+
+    ASSERT_FALSE(writeConditionFile(back, base, 0, dir.path()));
+    EXPECT_EQ(readBytes(base + ".ZQT"), first);
+}
+
+TEST(ProjectFile, ExistingFileIsReplacedWhateverTheCaseOfItsExtension) {
+    ProgramDir dir;
+    ProjectData d = test::sampleProject();
+    const fs::path lower = dir.path() / "Quay.zqt";
+    writeBytes(lower, "old");
+    const std::string base = (dir.path() / "Quay").string();
+    ASSERT_FALSE(writeConditionFile(d, base, 0, dir.path()));
+    EXPECT_FALSE(fs::exists(dir.path() / "Quay.ZQT"));
+    EXPECT_EQ(readBytes(lower), bytesOf(d, dir.path()));
+    ProjectData back;
+    EXPECT_FALSE(readProjectFile(back, base, dir.path()));
+}
+
+TEST(ProjectFile, SnapshotGoesToTheProgramFolder) {
+    ProgramDir dir;
+    ProjectData d = test::sampleProject();
+    ASSERT_FALSE(writeConditionFile(d, "ORG", 1, dir.path()));
+    EXPECT_EQ(readBytes(dir.path() / "ZQT_JKN.ORG"), bytesOf(d, dir.path()));
+}
+
+TEST(ProjectFile, TextsThatWouldBreakTheFileStillReadBack) {
+    ProgramDir dir;
+    ProjectData d = test::sampleProject();
+    d.working.inputWave.title = "EL \"CENTRO\" 1940";
+    d.options.jobName = "\"A\",B";
+    const std::string base = (dir.path() / "q").string();
+    ASSERT_FALSE(writeConditionFile(d, base, 0, dir.path()));
+    ProjectData back;
+    ASSERT_FALSE(readProjectFile(back, base, dir.path()));
+    EXPECT_EQ(back.working.inputWave.title, "EL 'CENTRO' 1940");
+    EXPECT_EQ(back.options.jobName, "\"A\",B");
+    EXPECT_EQ(back.working.counts.layerCount, 2);
+}
+
+TEST(ProjectFile, NewerVersionReadsLikeTwelve) {
+    ProgramDir dir;
+    ProjectData d = test::sampleProject();
+    std::string bytes = bytesOf(d, dir.path());
+    bytes.replace(0, 6, "000013");
+    writeBytes(dir.path() / "n.ZQT", bytes);
+    ProjectData back;
+    ASSERT_FALSE(readProjectFile(back, (dir.path() / "n").string(), dir.path()));
+    EXPECT_EQ(back.projectFileVersion, 13);
+    EXPECT_EQ(back.options.outputWave2E, 1);
+}
+
+TEST(ProjectFile, ReadForcesTheReservedCountsOfTheWorkingSetOnly) {
+    ProgramDir dir;
+    ProjectData d = test::sampleProject();
+    d.working.counts.reservedCountC = 4;
+    d.working.counts.dampingSetCount = 7;
+    d.flip.counts.reservedCountC = 4;
+    d.flip.counts.dampingSetCount = 7;
+    writeBytes(dir.path() / "r.ZQT", bytesOf(d, dir.path()));
+    ProjectData back;
+    ASSERT_FALSE(readProjectFile(back, (dir.path() / "r").string(), dir.path()));
+    EXPECT_EQ(back.working.counts.reservedCountC, 0);
+    EXPECT_EQ(back.working.counts.dampingSetCount, 11);
+    EXPECT_EQ(back.flip.counts.reservedCountC, 4);
+    EXPECT_EQ(back.flip.counts.dampingSetCount, 7);
+}
+
+// Damaged files: the read is refused with the file and line, and neither the data loaded
+// before nor any file of the program folder changes.
+TEST(ProjectFile, DamagedFileLeavesEverythingAsItWas) {
+    ProgramDir dir;
+    ProjectData good = test::sampleProject();
+    writeBytes(dir.flip() / "FLIP_CAL.dat", flipDeck());
+    const std::string valid = bytesOf(good, dir.path());
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string s = valid;
+        size_t at = s.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return s.replace(at, from.size(), to);
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int line;  // where the reader stopped; 0: somewhere after line 1
+    };
+    const Case cases[] = {
+        {"empty", "", 1},
+        {"truncated in the options", valid.substr(0, 120), 0},
+        {"truncated in the wave", valid.substr(0, valid.find("123456.789")), 0},
+        {"truncated in the deck", valid.substr(0, valid.size() - 40), 0},
+        {"text for a number", replaced("\r\n256\r\n", "\r\nabc\r\n"), 14},
+        {"layer count beyond the table",
+         replaced("\r\n2\r\n2\r\n0\r\n0\r\n4\r\n", "\r\n102\r\n2\r\n0\r\n0\r\n4\r\n"), 43},
+        {"integer beyond 16 bits", replaced("\r\n256\r\n", "\r\n99999\r\n"), 14},
+        {"node beyond the node table", replaced("   40", "  201"), 0},
+    };
+    for (const Case& c : cases) {
+        ProjectData d = test::sampleProject();
+        const std::string before = bytesOf(d, dir.path());
+        const std::string deckBefore = readBytes(dir.flip() / "FLIP_CAL.dat");
+        dir.touch("input.dat");
+        writeBytes(dir.path() / "bad.ZQT", c.bytes);
+
+        FileStatus status = readProjectFile(d, (dir.path() / "bad").string(), dir.path());
+        ASSERT_TRUE(status) << c.name;
+        EXPECT_EQ(status->message, kProjectReadFailed) << c.name;
+        EXPECT_EQ(status->file, dir.path() / "bad.ZQT") << c.name;
+        EXPECT_NE(status->text().find("bad.ZQT"), std::string::npos) << c.name;
+        if (c.line > 0) {
+            EXPECT_EQ(status->line, c.line) << c.name;
+        } else {
+            EXPECT_GT(status->line, 1) << c.name;
+        }
+        EXPECT_EQ(bytesOf(d, dir.path()), before) << c.name;
+        EXPECT_TRUE(dir.has("input.dat")) << c.name;
+        EXPECT_EQ(readBytes(dir.flip() / "FLIP_CAL.dat"), deckBefore) << c.name;
+    }
+}
+
+TEST(ProjectFile, MissingFileIsRefused) {
+    ProgramDir dir;
+    ProjectData d = test::sampleProject();
+    FileStatus status = readProjectFile(d, (dir.path() / "none").string(), dir.path());
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->message, kProjectReadFailed);
+    EXPECT_EQ(d.working.counts.layerCount, 2);
+}
+
+TEST(ProjectFile, FailedSaveKeepsTheOldFile) {
+    ProgramDir dir;
+    ProjectData d = test::sampleProject();
+    const std::string base = (dir.path() / "keep").string();
+    ASSERT_FALSE(writeConditionFile(d, base, 0, dir.path()));
+    const std::string old = readBytes(base + ".ZQT");
+
+    ProjectData broken = d;
+    broken.working.counts.layerCount = 102;
+    FileStatus status = writeConditionFile(broken, base, 0, dir.path());
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->message, kProjectWriteFailed);
+    EXPECT_EQ(readBytes(base + ".ZQT"), old);
+
+    broken = d;
+    broken.working.counts.inputWaveCount = 6;  // more than the samples held
+    EXPECT_TRUE(writeConditionFile(broken, "EDT", 1, dir.path()));
+    broken = d;
+    broken.working.layers[1].k0 = std::nan("");  // would be written as text no reader accepts
+    EXPECT_TRUE(writeConditionFile(broken, base, 0, dir.path()));
+    EXPECT_EQ(readBytes(base + ".ZQT"), old);
+
+    d.options.jobName = "changed";
+    {
+        test::Undeletable lock(base + ".ZQT");
+        if (lock.skipped()) GTEST_SKIP() << "cannot make a file unreplaceable here";
+        status = writeConditionFile(d, base, 0, dir.path());
+    }
+    ASSERT_TRUE(status);
+    EXPECT_EQ(readBytes(base + ".ZQT"), old);
+    EXPECT_EQ(writeConditionFile(d, "CAL", 1, dir.path() / "missing")->message,
+              kSnapshotWriteFailed);
+}
+
+}  // namespace
+}  // namespace project

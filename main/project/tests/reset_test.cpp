@@ -1,0 +1,142 @@
+#include "main/project/reset.h"
+
+#include <gtest/gtest.h>
+
+#include "main/project/tests/test_support.h"
+
+namespace project {
+namespace {
+
+using test::ProgramDir;
+using test::writeBytes;
+
+TEST(ResetConditions, GivesTheDefaultsAndKeepsWhatIsNotReset) {
+    ProgramDir dir;
+    ProjectData d = test::sampleProject();
+    d.working.inputWave.resultDt = 0.005;
+    d.working.counts.nsWaveCount = 300;
+    d.working.conditions.khFilterB = 0.77;
+    d.working.conditions.designKh = 0.25;
+    d.working.sptRecords[5].correctionCoef = 1.7;
+    d.saved.sptRecords[7].fl = 0.8;
+    d.saved.layers[0].vs = 99;
+    d.options.keepSoilPropsOnFlipRead = 1;
+    d.switches.flipSw = -1;
+    d.calcDate = {26, 12, 13, 0};
+
+    ASSERT_TRUE(resetConditions(d, dir.path()));
+
+    const DataSet& w = d.working;
+    for (const DataSet* set : {&d.working, &d.saved}) {
+        for (const SptRecord& r : set->sptRecords) {
+            EXPECT_EQ(r.equivN, -99.0);
+            EXPECT_EQ(r.reCorrectedN, -99.0);
+            EXPECT_EQ(r.fl, -1.0);
+            EXPECT_EQ(r.flCorrected, -1.0);
+            EXPECT_EQ(r.depth, 0.0);
+        }
+    }
+    EXPECT_EQ(w.sptRecords[5].correctionCoef, 1.7);
+    EXPECT_EQ(d.saved.layers[0].vs, 99);  // the saved set beyond its SPT points is left alone
+    EXPECT_EQ(w.counts.inputWaveCount, 0);
+    EXPECT_EQ(w.inputWave.acc.size(), 1u);
+    EXPECT_EQ(w.inputWave.title, "八戸港 ﾊﾁﾉﾍ NS波");
+    EXPECT_EQ(w.inputWave.peak, 123456.789);
+    EXPECT_EQ(w.inputWave.resultDt, 0.005);
+    EXPECT_EQ(w.inputWave.waveType, kWave2E);
+    EXPECT_EQ(w.counts.nsWaveCount, 300);
+    EXPECT_EQ(w.counts.dampingSetCount, 11);
+    EXPECT_EQ(w.counts.layerCount, 0);
+    EXPECT_EQ(w.layers[0].vs, 0);
+    EXPECT_EQ(w.conditions.khFilterB, 0.77);
+    EXPECT_EQ(w.conditions.designKh, 0);
+    EXPECT_EQ(w.conditions.structParams[kParamDa][0], 15.0);
+    EXPECT_EQ(w.conditions.structParams[kParamDa][4], 20.0);
+    EXPECT_EQ(w.conditions.khCoefA[5], 6.8);
+    EXPECT_EQ(d.materialCurves[9].name, "オリジナル10");
+    EXPECT_EQ(d.materialCurves[0].pointCount, 0);
+    EXPECT_EQ(d.options.jobName, "");
+    EXPECT_EQ(d.options.keepSoilPropsOnFlipRead, 0);
+    EXPECT_EQ(d.options.periodDivisions, 256);
+    EXPECT_EQ(d.options.roundingDigits, 2);
+    EXPECT_EQ(d.calcDate[0], 0);
+    EXPECT_EQ(d.switches.flipSw, -1);
+    EXPECT_EQ(d.flip.conditions.structureType, kStructureNone);
+    EXPECT_EQ(d.flip.counts.layerCount, 0);
+    EXPECT_EQ(d.flipData.flipDataFile, "ファイル名");
+}
+
+TEST(ResetConditions, TakesTheRoundingFromMarume) {
+    ProgramDir dir;
+    writeBytes(dir.path() / "marume.dat", "3\r\n");
+    ProjectData d;
+    resetConditions(d, dir.path());
+    EXPECT_EQ(d.options.roundingRule, 3);
+    EXPECT_EQ(d.options.roundingDigits, 2);
+}
+
+TEST(ResetConditions, DeletesExactlyTheListedWorkFiles) {
+    ProgramDir dir;
+    const char* doomed[] = {"ZQT_JKN.ORG", "ZQT_JKN.CAL",  "input.dat",   "WAVE_ANS",
+                            "wave",        "KTW00010.PDT", "STR001S.PZK", "GRAPH1S.BMP",
+                            "STR001F.PZK", "ACC_F.BMP",    "SMAC_OUT"};
+    const char* kept[] = {"ACCE2",      "EPSMAX",     "TRANS",     "wave_in",
+                          "STR01S.PZK", "marume.dat", "SYSVER.DAT"};
+    for (const char* f : doomed) dir.touch(f);
+    for (const char* f : kept) dir.touch(f);
+    dir.touch("Wave_Ans");  // the engine's spelling differs from the program's
+    test::writeBytes(dir.flip() / "FLIP_CAL.dat", "x\r\n");
+    test::writeBytes(dir.flip() / "ff.out", "x\r\n");
+    test::writeBytes(dir.flip() / "EXE_NAME.DAT", "x\r\n");
+
+    ProjectData d;
+    ASSERT_TRUE(resetConditions(d, dir.path()));
+    for (const char* f : doomed) EXPECT_FALSE(dir.has(f)) << f;
+    EXPECT_FALSE(dir.has("Wave_Ans"));
+    for (const char* f : kept) EXPECT_TRUE(dir.has(f)) << f;
+    EXPECT_FALSE(std::filesystem::exists(dir.flip() / "FLIP_CAL.dat"));
+    EXPECT_FALSE(std::filesystem::exists(dir.flip() / "ff.out"));
+    EXPECT_TRUE(std::filesystem::exists(dir.flip() / "EXE_NAME.DAT"));
+}
+
+TEST(ResetConditions, StopsAtAFileThatCannotBeDeleted) {
+    ProgramDir dir;
+    dir.touch("input.dat");
+    dir.touch("kekks.csv");
+    ProjectData d;
+    d.flip.conditions.structureType = kDeepMixing;
+    d.options.jobName = "x";
+    bool ok;
+    {
+        test::Undeletable lock(dir.path() / "input.dat");
+        if (lock.skipped()) GTEST_SKIP() << "cannot make a file undeletable here";
+        ok = resetConditions(d, dir.path());
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(d.options.jobName, "");   // the values are reset before the files
+    EXPECT_TRUE(dir.has("kekks.csv"));  // later in the list: left
+    EXPECT_EQ(d.flip.conditions.structureType, kDeepMixing);  // the FLIP set keeps its values
+}
+
+TEST(FlipModel, CopiesSetsAndMarksTheCurrentOne) {
+    ProjectData d;
+    d.working.counts.layerCount = 2;
+    d.working.layers[0].vs = 100;
+    d.working.layers[1].vs = 200;
+    d.working.layers[2].vs = 300;  // beyond the count: not copied
+    d.working.inputWave.acc = {1, 2, 0};
+    saveNormalModel(d);
+    EXPECT_EQ(d.saved.layers[1].vs, 200);
+    EXPECT_EQ(d.saved.layers[2].vs, 0);
+    EXPECT_EQ(d.saved.inputWave.acc.size(), 3u);
+    loadFlipModel(d);
+    EXPECT_EQ(d.normalModelLoaded, 0);
+    EXPECT_EQ(d.working.counts.layerCount, 0);
+    EXPECT_EQ(d.working.layers[0].vs, 100);  // rows beyond the count keep what they hold
+    restoreNormalModel(d);
+    EXPECT_EQ(d.normalModelLoaded, -1);
+    EXPECT_EQ(d.working.counts.layerCount, 2);
+}
+
+}  // namespace
+}  // namespace project
