@@ -1,0 +1,218 @@
+#include "calculator/input_files.h"
+
+#include <locale.h>
+#include <stdlib.h>
+
+#include <climits>
+#include <cmath>
+
+#include "calculator/rounding.h"
+
+namespace merenix {
+namespace {
+
+// The files were read as text, so CR LF arrives as LF; a lone CR stays a character.
+std::string textMode(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+        out.push_back(bytes[i]);
+    }
+    return out;
+}
+
+// Hands out a text in chunks of at most `limit` characters, each ending after its line end
+// when that comes first, as a fixed-size line buffer reads it. A NUL ends the chunk's text.
+class ChunkReader {
+public:
+    ChunkReader(std::string_view bytes, size_t limit) : m_text(textMode(bytes)), m_limit(limit) {}
+
+    bool next(std::string& chunk) {
+        if (m_pos >= m_text.size()) return false;
+        size_t end = m_pos;
+        while (end < m_text.size() && end - m_pos < m_limit) {
+            if (m_text[end++] == '\n') break;
+        }
+        chunk.assign(m_text, m_pos, end - m_pos);
+        m_pos = end;
+        if (auto nul = chunk.find('\0'); nul != std::string::npos) chunk.resize(nul);
+        return true;
+    }
+
+    void skipLine() {
+        const size_t eol = m_text.find('\n', m_pos);
+        m_pos = eol == std::string::npos ? m_text.size() : eol + 1;
+    }
+
+private:
+    std::string m_text;
+    size_t m_limit;
+    size_t m_pos = 0;
+};
+
+constexpr size_t kSettingsChunk = 255;
+constexpr size_t kWaveChunk = 63;
+
+// One value after another from ksq_dat.ksq. At the end of the file the line buffer keeps
+// what is left of the last line read, so missing values read from that rest (normally 0).
+class SettingsReader {
+public:
+    explicit SettingsReader(std::string_view bytes) : m_chunks(bytes, kSettingsChunk) {}
+
+    void nextLine() {
+        std::string chunk;
+        while (m_chunks.next(chunk)) {
+            m_line = chunk;
+            if (m_line.empty() || m_line[0] != '$') {
+                ++m_valueLines;
+                return;
+            }
+        }
+    }
+    double fieldReal() {
+        nextField(m_line, m_field);
+        return textToDouble(m_field);
+    }
+    int fieldInt() {
+        nextField(m_line, m_field);
+        return textToInt(m_field);
+    }
+    double real() {
+        nextLine();
+        return fieldReal();
+    }
+    int integer() {
+        nextLine();
+        return fieldInt();
+    }
+    int valueLines() const { return m_valueLines; }
+
+private:
+    ChunkReader m_chunks;
+    std::string m_line;
+    std::string m_field;
+    int m_valueLines = 0;
+};
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+}  // namespace
+
+double textToDouble(std::string_view text) {
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    const std::string s(text);
+    return strtod_l(s.c_str(), nullptr, cLocale);
+}
+
+int textToInt(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && isBlank(text[i])) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    long long v = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        v = v * 10 + (text[i] - '0');
+        if (v > static_cast<long long>(INT_MAX) + 1) v = static_cast<long long>(INT_MAX) + 1;
+    }
+    if (negative) v = -v;
+    if (v > INT_MAX) v = INT_MAX;
+    return static_cast<int>(v);
+}
+
+int nextField(std::string& line, std::string& field) {
+    size_t p = 0;
+    while (p < line.size() && (line[p] == ' ' || line[p] == ',')) ++p;
+    const size_t start = p;
+    if (p < line.size() && line[p] == '\'') {
+        for (++p; p < line.size() && line[p] != '\'' && line[p] != ','; ++p) {
+        }
+        if (p < line.size() && line[p] == '\'') ++p;
+    } else {
+        while (p < line.size() && line[p] != ' ' && line[p] != ',') ++p;
+    }
+    field.assign(line, start, p - start);
+    if (field == "-") return 0;
+    line.erase(0, p);
+    return 1;
+}
+
+int settingsLineCount(int filterCode) {
+    switch (filterCode) {
+        case code::kBreakwater:
+            return 5;
+        case code::kUserDefined:
+            return 10;
+        case code::kCantilever:
+            return 9;
+        default:
+            return 7;
+    }
+}
+
+int readSettings(CCalculate& calc, std::string_view fileBytes) {
+    SettingsReader in(fileBytes);
+    calc.filter = CFilter{};
+    CFilter& f = calc.filter;
+    calc.timeStep = in.real();
+    f.filterCode = in.integer();
+    if (f.filterCode == code::kBreakwater) {
+        f.matUsed = in.integer();
+        f.targetDeformation = in.real();
+        f.reductionCoef = in.real();
+        return in.valueLines();
+    }
+    f.wallHeight = in.real();
+    f.periodTb = in.real();
+    f.periodTu = in.real();
+    f.deformation = in.real();
+    f.reductionCoef = in.real();
+    if (f.filterCode == code::kUserDefined) {
+        in.nextLine();
+        for (double& v : f.userFilter) v = in.fieldReal();
+        in.nextLine();
+        for (double& v : f.userKh) v = in.fieldReal();
+        in.nextLine();
+        for (double& v : f.userLimits) v = in.fieldReal();
+    } else if (f.filterCode == code::kCantilever) {
+        f.sGround = in.integer();
+        f.subgradeK = in.real();
+        f.refSubgradeK = f.sGround != 0 ? 550 : 1000;
+    }
+    return in.valueLines();
+}
+
+void readWave(CCalculate& calc, std::string_view fileBytes) {
+    ChunkReader in(fileBytes, kWaveChunk);
+    in.skipLine();  // count and time step: the time step of ksq_dat.ksq is the one used
+    std::string chunk;
+    while (in.next(chunk)) {
+        calc.re.push_back(textToDouble(chunk));
+        calc.im.push_back(0);
+    }
+    calc.sampleCount = static_cast<double>(calc.re.size());
+
+    size_t n = 1;
+    while (static_cast<double>(n) <= calc.sampleCount) n *= 2;
+    calc.fftLength = calc.fftDivisor = static_cast<double>(n);
+    calc.re.resize(n, 0.0);
+    calc.im.resize(n, 0.0);
+
+    calc.freqAxis.resize(n);
+    for (size_t i = 0; i < n; ++i)
+        calc.freqAxis[i] = static_cast<double>(i) / calc.timeStep / static_cast<double>(n);
+
+    calc.beforeMax = calc.beforeMin = calc.beforeAbsMax = 0;
+    for (double v : calc.re) {
+        // Compared with the value already stored, which is the rounded one.
+        if (v > calc.beforeMax) calc.beforeMax = roundDecimals(v, 3);
+        if (v < calc.beforeMin) calc.beforeMin = roundDecimals(v, 3);
+        if (std::fabs(v) > calc.beforeAbsMax) calc.beforeAbsMax = roundDecimals(std::fabs(v), 3);
+    }
+    calc.asymmetryRatio =
+        roundDecimals(std::fabs(calc.beforeMax + calc.beforeMin) / calc.beforeAbsMax, 5);
+}
+
+}  // namespace merenix

@@ -1,0 +1,177 @@
+#include "calculator/output_files.h"
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+
+namespace merenix {
+namespace {
+
+// Room for the longest fixed form of a double (309 integer digits) with 16 decimals.
+constexpr size_t kFixedBuffer = 400;
+
+void appendGeneric(std::string& out, double value, int decimals) {
+    char buf[kFixedBuffer];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+    out.append(buf, r.ptr);
+}
+
+// "%.16f" is written for every row of the spectrum files (a million numbers for the longest
+// record), so it has an exact integer path. For |v| < 2^53, v = m / 2^k with a 53-bit m: the
+// integer part is m >> k, and the fraction f / 2^k times 10^16 fits 128 bits, where the
+// dropped bits round it exactly (half to even, as printf does).
+void appendFixed16(std::string& out, double value) {
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const int biased = static_cast<int>((bits >> 52) & 0x7ff);
+    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+    const int k = biased == 0 ? 1074 : 1075 - biased;
+    if (biased == 0x7ff || k < 0) {
+        appendGeneric(out, value, 16);
+        return;
+    }
+    using U128 = unsigned __int128;
+    constexpr std::uint64_t kScale = 10000000000000000ULL;  // 10^16
+    const std::uint64_t m = biased == 0 ? fraction : fraction | (std::uint64_t{1} << 52);
+    std::uint64_t whole = k >= 64 ? 0 : m >> k;
+    const std::uint64_t f = k >= 64 ? m : m & ((std::uint64_t{1} << k) - 1);
+    std::uint64_t decimals = 0;
+    if (k > 0 && k < 128) {  // from 2^128 on, f x 10^16 / 2^k is below a half
+        const U128 product = static_cast<U128>(f) * kScale;
+        decimals = static_cast<std::uint64_t>(product >> k);
+        const U128 rest = product & ((U128{1} << k) - 1);
+        const U128 half = U128{1} << (k - 1);
+        if (rest > half || (rest == half && (decimals & 1))) ++decimals;
+        if (decimals == kScale) {
+            decimals = 0;
+            ++whole;
+        }
+    }
+    if (bits >> 63) out += '-';
+    char buf[40];
+    char* p = std::to_chars(buf, buf + 20, whole).ptr;
+    *p++ = '.';
+    for (int i = 15; i >= 0; --i, decimals /= 10) p[i] = static_cast<char>('0' + decimals % 10);
+    out.append(buf, p + 16);
+}
+
+void appendFixed(std::string& out, double value, int decimals) {
+    if (decimals == 16)
+        appendFixed16(out, value);
+    else
+        appendGeneric(out, value, decimals);
+}
+
+class RowWriter {
+public:
+    explicit RowWriter(size_t rows) { m_result.text.reserve(rows * 80); }
+
+    void row(double a, double b, double c) {
+        for (double v : {a, b, c}) {
+            if (!std::isfinite(v)) m_result.finite = false;
+        }
+        appendFixed(m_result.text, a, 16);
+        m_result.text += ',';
+        appendFixed(m_result.text, b, 16);
+        m_result.text += ',';
+        appendFixed(m_result.text, c, 16);
+        m_result.text += "\r\n";
+    }
+    void line(const std::string& s) { m_result.text += s + "\r\n"; }
+    ResultText take() { return std::move(m_result); }
+
+private:
+    ResultText m_result;
+};
+
+// One line of sek_kh.dat: values in their formats, then the blanks and the label.
+class KhWriter {
+public:
+    KhWriter& value(double v, int width, int decimals) {
+        if (!std::isfinite(v)) m_result.finite = false;
+        m_line += formatFixed(v, width, decimals);
+        return *this;
+    }
+    KhWriter& blanks(int n) {
+        m_line.append(static_cast<size_t>(n), ' ');
+        return *this;
+    }
+    void label(const char* text) {
+        m_result.text += m_line + text + "\r\n";
+        m_line.clear();
+    }
+    // A value of "%16.8f", 13 blanks and its label.
+    void single(double v, const char* text) { value(v, 16, 8).blanks(13).label(text); }
+    ResultText take() { return std::move(m_result); }
+
+private:
+    ResultText m_result;
+    std::string m_line;
+};
+
+}  // namespace
+
+std::string formatFixed(double value, int decimals) {
+    std::string s;
+    appendFixed(s, value, decimals);
+    return s;
+}
+
+std::string formatFixed(double value, int width, int decimals) {
+    std::string s = formatFixed(value, decimals);
+    if (s.size() < static_cast<size_t>(width))
+        s.insert(0, static_cast<size_t>(width) - s.size(), ' ');
+    return s;
+}
+
+double amplitude(const CCalculate& calc, size_t i) {
+    return std::sqrt(calc.re[i] * calc.re[i] + calc.im[i] * calc.im[i]) * calc.timeStep *
+           calc.fftLength;
+}
+
+ResultText spectrumRows(const CCalculate& calc) {
+    RowWriter w(calc.re.size());
+    for (size_t i = 0; i < calc.re.size(); ++i) w.row(calc.freqAxis[i], calc.re[i], calc.im[i]);
+    return w.take();
+}
+
+ResultText fourierRows(const CCalculate& calc, bool filtered) {
+    const size_t n = calc.re.size();
+    RowWriter w(n);
+    w.line(std::to_string(static_cast<long long>(n) - 1));
+    for (size_t i = 1; i < n; ++i)
+        w.row(calc.freqAxis[i], calc.ampBefore[i], filtered ? amplitude(calc, i) : 0.0);
+    return w.take();
+}
+
+ResultText khText(const CCalculate& calc) {
+    const CFilter& f = calc.filter;
+    KhWriter w;
+    w.value(calc.kh, 5, 3).blanks(15).label("設計震度");
+    if (f.filterCode == code::kBreakwater) {
+        w.value(calc.beforeMax, 16, 8).blanks(4).value(calc.beforeMin, 16, 8).blanks(4);
+        w.value(calc.beforeAbsMax, 16, 8).blanks(4);
+        w.label("フィルター処理前の加速度の最大値、最小値、絶対値の最大値");
+        w.value(calc.afterMax, 16, 8).blanks(4).value(calc.afterMin, 16, 8).blanks(4);
+        w.value(calc.afterAbsMax, 16, 8).blanks(4);
+        w.label("フィルター処理後の加速度の最大値、最小値、絶対値の最大値");
+        w.value(f.coefA0, 16, 8).blanks(4).value(f.coefB0, 16, 8).blanks(24);
+        w.label("フィルターの係数ａ，ｂ");
+        w.single(f.deformation, "最大変形量");
+        w.single(f.reductionCoef, "低減係数");
+        w.single(calc.afterAbsMax, "設計震度の算定に用いる加速度");
+        return w.take();
+    }
+    if (f.filterCode == code::kDeepMixing)
+        w.value(calc.khImproved, 0, 3).blanks(15).label("設計震度(改良工)");
+    w.single(f.coefB, "フィルターの係数b");
+    w.single(calc.afterAbsMax, "フィルター処理後の加速度最大値(絶対値)");
+    w.single(calc.afterRss, "フィルター処理後の加速度時刻歴の二乗和平方根");
+    w.single(f.reductionP, "低減率");
+    w.single(f.correctedAcc, "補正した地表面最大加速度");
+    w.single(f.reductionCoef, "低減係数");
+    w.single(f.reducedAcc, "低減係数で更に補正した地表面最大加速度");
+    return w.take();
+}
+
+}  // namespace merenix

@@ -1,0 +1,42 @@
+#pragma once
+// Texts of the result files. Each builder returns the whole file (CR LF line ends, UTF-8 for
+// the labels of sek_kh.dat) and whether every number in it is finite: a file that would carry
+// "nan" or "inf" where a reader expects a number is never written.
+#include <string>
+#include <vector>
+
+#include "calculator/records.h"
+
+namespace merenix {
+
+inline constexpr const char* kWaveCsv = "wave.csv";
+inline constexpr const char* kSpectrumCsv = "wave_f.csv";
+inline constexpr const char* kFourierCsv = "fu_spc.csv";
+inline constexpr const char* kFilteredSpectrumCsv = "wave_flt.csv";
+inline constexpr const char* kFilteredWaveCsv = "kekks.csv";
+inline constexpr const char* kSmacOut = "SMAC_OUT";
+inline constexpr const char* kKhFile = "sek_kh.dat";
+
+struct ResultText {
+    std::string text;
+    bool finite = true;
+};
+
+// printf "%.<decimals>f" and "%<width>.<decimals>f", without the locale.
+std::string formatFixed(double value, int decimals);
+std::string formatFixed(double value, int width, int decimals);
+
+// N rows "%.16f,%.16f,%.16f": the frequency axis, re and im.
+ResultText spectrumRows(const CCalculate& calc);
+
+// Line 1 N - 1, then rows 1 .. N-1: frequency, amplitude before, amplitude after the filter
+// (0 when no filter ran; amplitudes of the current spectrum otherwise).
+ResultText fourierRows(const CCalculate& calc, bool filtered);
+
+// Amplitude of line i of the current spectrum, |X| x timeStep x N (gal s).
+double amplitude(const CCalculate& calc, size_t i);
+
+// sek_kh.dat in the layout of the filter code (UTF-8; converted to CP932 when written).
+ResultText khText(const CCalculate& calc);
+
+}  // namespace merenix

@@ -1,0 +1,175 @@
+#include "calculator/run.h"
+
+#include <cmath>
+
+#include "calculator/fft.h"
+#include "calculator/input_files.h"
+#include "calculator/kh_formula.h"
+#include "calculator/output_files.h"
+#include "calculator/spectral_filter.h"
+#include "common/cp932.h"
+#include "common/filecase.h"
+
+namespace merenix {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string waveFileName(int filterCode) {
+    return filterCode == code::kSmacB2 ? kSmacWaveFile : kWaveFile;
+}
+
+// Codes whose run ends with sek_kh.dat: every code from 0 on except the wave-only filter.
+bool writesKh(int filterCode) { return filterCode >= 0 && filterCode != code::kSmacB2; }
+
+bool filterValuesFinite(const CFilter& f) {
+    for (double v : {f.wallHeight, f.periodTb, f.periodTu, f.subgradeK, f.targetDeformation,
+                     f.deformation, f.reductionCoef}) {
+        if (!std::isfinite(v)) return false;
+    }
+    for (const auto* a : {f.userFilter.data(), f.userKh.data(), f.userLimits.data()}) {
+        for (size_t i = 0; i < 5; ++i)
+            if (!std::isfinite(a[i])) return false;
+    }
+    return std::isfinite(f.userFilter[5]);
+}
+
+// A file that ends before the values that the filter code computes with would give a
+// seismic coefficient from zeros; only the wave filter and the spectrum run are written
+// short on purpose (time step and code alone).
+std::optional<std::string> settingsProblem(const CCalculate& calc, int valueLines) {
+    if (valueLines == 0) return "ksq_dat.ksq holds no values";
+    if (valueLines < 2) return "ksq_dat.ksq ends before its filter code";
+    const int code = calc.filter.filterCode;
+    const int needed = settingsLineCount(code);
+    if (writesKh(code) && valueLines < needed) {
+        return "ksq_dat.ksq ends after " + std::to_string(valueLines) + " of the " +
+               std::to_string(needed) + " values of filter code " + std::to_string(code);
+    }
+    return std::nullopt;
+}
+
+class ResultWriter {
+public:
+    ResultWriter(const fs::path& folder, std::ostream& console)
+        : m_folder(folder), m_console(console) {}
+
+    bool write(const char* name, const ResultText& result, bool cp932 = false) {
+        if (!result.finite) {
+            m_console << "Merenix: " << name
+                      << " would hold a value that is not a finite number; the run stops\n";
+            m_exitCode = kExitUndefined;
+            return false;
+        }
+        // The original platform ignored case: an existing file of any spelling is the one
+        // to replace.
+        const fs::path path = common::findNoCase(m_folder, name);
+        if (!common::writeFileAtomic(path,
+                                     cp932 ? common::utf8ToCp932(result.text) : result.text)) {
+            m_console << "Merenix: cannot write " << path.string() << '\n';
+            m_exitCode = kExitOutputFile;
+            return false;
+        }
+        return true;
+    }
+    int exitCode() const { return m_exitCode; }
+
+private:
+    fs::path m_folder;
+    std::ostream& m_console;
+    int m_exitCode = kExitOk;
+};
+
+int fail(std::ostream& console, int exitCode, const std::string& message) {
+    console << "Merenix: " << message << '\n';
+    return exitCode;
+}
+
+void scaleSpectrum(CCalculate& calc) {
+    for (size_t i = 0; i < calc.re.size(); ++i) {
+        calc.re[i] /= calc.fftDivisor;
+        calc.im[i] /= calc.fftDivisor;
+    }
+}
+
+}  // namespace
+
+std::optional<std::string> inputProblem(const CCalculate& calc) {
+    const CFilter& f = calc.filter;
+    const std::string wave = waveFileName(f.filterCode);
+    if (calc.timeStep == 0) return "the time step in ksq_dat.ksq is 0";
+    if (!std::isfinite(calc.timeStep)) return "the time step in ksq_dat.ksq is not a finite number";
+    if (!filterValuesFinite(f)) return "ksq_dat.ksq holds a value that is not a finite number";
+    bool allZero = true;
+    for (size_t i = 0; static_cast<double>(i) < calc.sampleCount; ++i) {
+        if (!std::isfinite(calc.re[i]))
+            return "sample " + std::to_string(i + 1) + " of " + wave + " is not a finite number";
+        if (calc.re[i] != 0) allZero = false;
+    }
+    const std::string flat = calc.sampleCount == 0 ? wave + " holds no samples"
+                             : allZero             ? "the record of " + wave + " is 0 throughout"
+                                                   : "the peak of " + wave + " rounds to 0.000 gal";
+    if (f.filterCode == code::kBreakwater && calc.beforeAbsMax == 0)
+        return flat + ": the asymmetry ratio of the breakwater filter is undefined";
+    if (hasReductionFormula(f.filterCode)) {
+        if (allZero) return flat + ": the reduction ratio of the seismic coefficient is undefined";
+        if (f.filterCode != code::kUserDefined && f.deformation <= 0)
+            return "the allowable deformation in ksq_dat.ksq is not above 0 cm: the seismic "
+                   "coefficient is undefined";
+    }
+    return std::nullopt;
+}
+
+int run(const fs::path& folder, std::ostream& console) {
+    CCalculate calc;
+    const auto settings = common::readFileBytes(common::findNoCase(folder, kSettingsFile));
+    if (!settings)
+        return fail(console, kExitInputFile, std::string("cannot open ") + kSettingsFile);
+    const int valueLines = readSettings(calc, *settings);
+    if (auto problem = settingsProblem(calc, valueLines))
+        return fail(console, kExitInputFile, *problem);
+
+    const int filterCode = calc.filter.filterCode;
+    const std::string waveName = waveFileName(filterCode);
+    const auto wave = common::readFileBytes(common::findNoCase(folder, waveName));
+    if (!wave) return fail(console, kExitInputFile, "cannot open " + waveName);
+    readWave(calc, *wave);
+    if (auto problem = inputProblem(calc)) return fail(console, kExitUndefined, *problem);
+
+    ResultWriter out(folder, console);
+    if (!out.write(kWaveCsv, spectrumRows(calc))) return out.exitCode();
+    fft(calc.re, calc.im, -1);
+    scaleSpectrum(calc);
+    if (!out.write(kSpectrumCsv, spectrumRows(calc))) return out.exitCode();
+    calc.ampBefore.reserve(calc.re.size());
+    for (size_t i = 0; i < calc.re.size(); ++i) calc.ampBefore.push_back(amplitude(calc, i));
+
+    if (filterCode < 0)
+        return out.write(kFourierCsv, fourierRows(calc, false)) ? kExitOk : out.exitCode();
+
+    filterSpectrum(calc);
+    if (!out.write(kFilteredSpectrumCsv, spectrumRows(calc))) return out.exitCode();
+    if (!out.write(kFourierCsv, fourierRows(calc, true))) return out.exitCode();
+    fft(calc.re, calc.im, +1);
+    const bool waveOnly = filterCode == code::kSmacB2;
+    if (!out.write(waveOnly ? kSmacOut : kFilteredWaveCsv, spectrumRows(calc)))
+        return out.exitCode();
+    if (waveOnly) return kExitOk;
+
+    filteredStats(calc);
+    if (hasReductionFormula(filterCode) && calc.afterAbsMax == 0) {
+        return fail(console, kExitUndefined,
+                    "the filtered record is 0 throughout: the reduction ratio of the seismic "
+                    "coefficient is undefined");
+    }
+    calc.kh = khFormula(0, calc.afterAbsMax, calc.afterRss, calc.filter);
+    calc.khImproved = khFormula(1, calc.afterAbsMax, calc.afterRss, calc.filter);
+    if (!std::isfinite(calc.kh) || !std::isfinite(calc.khImproved)) {
+        return fail(console, kExitUndefined,
+                    "the seismic coefficient is not a finite number: check the allowable "
+                    "deformation and the coefficients in ksq_dat.ksq");
+    }
+    return out.write(kKhFile, khText(calc), true) ? kExitOk : out.exitCode();
+}
+
+}  // namespace merenix
