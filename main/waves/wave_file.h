@@ -34,17 +34,16 @@ enum class WaveReadError {
 };
 
 struct WaveReadResult {
-    WaveFile wave;                               // valid only when error is None
+    WaveFile wave;  // valid only when error is None
     WaveReadError error = WaveReadError::None;
-    std::string detail;                          // where and why, for the message
+    std::string detail;  // where and why, for the message
     bool ok() const { return error == WaveReadError::None; }
 };
 
 // Parses the bytes of a wave file (CP932 text). `lengthLimit` refuses more than
 // kMaxInputSamples samples before any of them is read.
 WaveReadResult parseWaveText(std::string_view bytes, WaveFormat format, bool lengthLimit);
-WaveReadResult readWaveFile(const std::filesystem::path& path, WaveFormat format,
-                            bool lengthLimit);
+WaveReadResult readWaveFile(const std::filesystem::path& path, WaveFormat format, bool lengthLimit);
 
 // The message the user sees for a failed read.
 std::string waveReadMessage(WaveReadError error);

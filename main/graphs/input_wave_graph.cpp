@@ -1,0 +1,170 @@
+#include "main/graphs/input_wave_graph.h"
+
+#include <cmath>
+
+#include "common/listline.h"
+#include "common/numfmt.h"
+
+namespace graphs {
+namespace {
+
+const QColor kBlack(0, 0, 0);
+const QColor kGrey(128, 128, 128);
+const QColor kBlue(0, 0, 255);
+const QColor kRed(255, 0, 0);
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+std::string padLeft(std::string text, size_t width) {
+    if (text.size() < width) text.insert(0, width - text.size(), ' ');
+    return text;
+}
+
+void drawCurve(platform::PictureBox& plot, const std::vector<double>& y, double dt,
+               const QColor& color) {
+    for (size_t i = 0; i + 1 < y.size(); ++i)
+        plot.line(static_cast<double>(i) * dt, y[i], static_cast<double>(i + 1) * dt, y[i + 1],
+                  color);
+}
+
+// The target as the annotation shows it: the general form, or three decimals when the
+// general form has fewer (300 -> 300.000, 312.1234 stays).
+std::string targetText(double target) {
+    std::string s = common::formatGeneral(target);
+    size_t point = s.find('.');
+    if (point == std::string::npos || s.size() - point - 1 < 3)
+        s = common::formatPattern(target, "0.000");
+    return s;
+}
+
+void drawTimeAxis(platform::PictureBox& axis, int length) {
+    axis.setForeColor(kBlack);
+    axis.line(0, 9, length, 9);
+    for (int t = 0; t <= length; t += 10) {
+        axis.line(t, 9, t, 7);
+        axis.printAt(t - length / 60.0, 5, qs(padLeft(common::formatPattern(t, "##0"), 3)));
+    }
+}
+
+void drawAccelerationAxis(platform::PictureBox& axis, double top) {
+    axis.setForeColor(kBlack);
+    const double step = top <= 200 ? 50 : 100;
+    axis.line(9, -top, 9, top);
+    for (double v = -top; v <= top + 1e-9; v += step) {
+        axis.line(7, v, 9, v);
+        axis.printAt(-1, v + 2 * top * (7.0 / 320.0) * 1.06666666,
+                     qs(padLeft(common::formatPattern(v, "###0"), 5)));
+    }
+}
+
+}  // namespace
+
+double accelerationAxisMax(double peakMagnitude) {
+    // Above 5000 gal the axis keeps growing by 100 rather than collapse to nothing.
+    return (std::floor(peakMagnitude / 100.0) + 1) * 100.0;
+}
+
+std::optional<int> timeAxisLength(long long count, double dt) {
+    double seconds = std::floor(static_cast<double>(count) * dt);
+    if (!(seconds >= 1) || seconds > 3600) return std::nullopt;
+    return static_cast<int>(std::ceil(seconds / 10.0)) * 10;
+}
+
+void clearInputWaveGraph(const InputWaveGraphBoxes& boxes) {
+    boxes.plot->clear();
+    boxes.accAxis->clear();
+    boxes.timeAxis->clear();
+}
+
+std::optional<std::string> drawInputWaveGraph(const InputWaveGraphBoxes& boxes,
+                                              const project::WaveRecord& wave, long long count,
+                                              const std::vector<double>* filtered) {
+    if (count <= 0 || static_cast<size_t>(count) > wave.acc.size()) return std::nullopt;
+    const size_t n = static_cast<size_t>(count);
+
+    platform::PictureBox& panel = *boxes.panel;
+    panel.setTwipScale();
+    panel.setForeColor(kBlack);
+    // The labels are drawn again at every call; painting their place first keeps smoothed
+    // text from darkening with each drawing.
+    auto unitLabel = [&panel](double x, double y, const QString& text) {
+        panel.box(x, y, x + panel.textWidth(text), y + panel.textHeight(text), panel.backColor(),
+                  true);
+        panel.printAt(x, y, text);
+    };
+    unitLabel(11160, 4200, QStringLiteral("(秒)"));
+    unitLabel(240, 180, QStringLiteral("(gal)"));
+
+    float largest = 0;  // single precision, as the axis has always been sized
+    for (size_t i = 0; i < n; ++i)
+        if (static_cast<float>(std::fabs(wave.acc[i])) > largest)
+            largest = static_cast<float>(std::fabs(wave.acc[i]));
+    const bool scaled = wave.scaleToMax == 1;
+    double factor = 1;
+    double shownPeak = largest;
+    // A wave of zeros cannot be scaled: it is shown flat as it is.
+    if (scaled && largest > 0) {
+        factor = wave.targetMax / static_cast<double>(largest);
+        shownPeak = static_cast<float>(wave.targetMax);
+    }
+    const double top = accelerationAxisMax(shownPeak);
+    auto length = timeAxisLength(count, wave.dt);
+    if (!length) return std::nullopt;
+
+    platform::PictureBox& plot = *boxes.plot;
+    const double width = *length * 1.03333333333;
+    const double left = -(*length * 0.03333333333 * 0.5);
+    const double height = -(2 * top * 1.06666666);
+    const double scaleTop = std::floor(top * 1.06666666);
+    plot.setScale(left, scaleTop, width, height);
+    boxes.timeAxis->setScale(left, 10, width, -10);
+    boxes.accAxis->setScale(0, scaleTop, 10, height);
+    plot.setDrawWidth(1);
+    plot.setForeColor(kBlack);
+
+    std::vector<double> shown(wave.acc.begin(), wave.acc.begin() + static_cast<long>(n));
+    if (scaled)
+        for (double& a : shown) a *= factor;
+
+    const double dt = wave.dt;
+    auto at = [&](double k) { return (k - 0.5) * height; };
+    if (filtered && filtered->size() >= n) {
+        std::vector<double> f(filtered->begin(), filtered->begin() + static_cast<long>(n));
+        drawCurve(plot, shown, dt, kGrey);
+        size_t k = 0;
+        for (size_t i = 0; i < n; ++i)
+            if (std::fabs(f[i]) > std::fabs(f[k])) k = i;
+        plot.setForeColor(kBlue);
+        plot.printAt(0.75 * width, at(0.85),
+                     qs("  SMAC相当 " + common::formatPattern(f[k], "0.000") + "gal"));
+        plot.printAt(
+            0.75 * width, at(0.9),
+            qs("      時間 " + common::formatGeneral(static_cast<double>(k) * dt) + "sec"));
+        plot.setForeColor(kBlack);
+        drawCurve(plot, f, dt, kBlue);
+    } else {
+        drawCurve(plot, shown, dt, kBlack);
+    }
+
+    // Annotations: fixed fractions of the scale, measured from the origin, not the edges.
+    const double x = 0.75 * width;
+    plot.printAt(x, at(0.05),
+                 qs("最大加速度 " + common::formatPattern(wave.peak, "0.000") + "gal"));
+    plot.printAt(x, at(0.10), qs("      時間 " + common::formatGeneral(wave.peakTime) + "sec"));
+    plot.printAt(x, at(0.15),
+                 qs("  データ数 " + common::formatGeneral(static_cast<double>(count)) + "個"));
+    plot.printAt(x, at(0.20), qs("      間隔 " + common::formatGeneral(dt) + "sec"));
+    if (scaled) {
+        plot.setForeColor(kRed);
+        plot.printAt(x, at(0.25),
+                     qs(std::string("変換最大値 ") + (wave.peak < 0 ? "-" : "") +
+                        targetText(wave.targetMax) + "gal"));
+        plot.setForeColor(kBlack);
+    }
+
+    drawTimeAxis(*boxes.timeAxis, *length);
+    drawAccelerationAxis(*boxes.accAxis, top);
+    return wave.title;
+}
+
+}  // namespace graphs

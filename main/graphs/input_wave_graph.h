@@ -1,0 +1,42 @@
+#pragma once
+// The input-wave time history of page 3: the curve in the plot box, the acceleration axis in
+// the grey strip on its left, the time axis in the grey strip below, the unit labels on the
+// grey panel behind them and the annotations inside the plot. When the SMAC-B2-equivalent
+// filtered copy exists the input wave is drawn grey and the filtered one blue over it.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "main/platform/picture_box.h"
+#include "main/project/model.h"
+
+namespace graphs {
+
+// The boxes of the graph. Sizes and places in twips, the three graph boxes relative to the
+// panel: panel 11535 x 4695 (single border, light grey), plot (840, 420) 10335 x 3555 (white),
+// acceleration axis (240, 420) 615 x 3555 and time axis (840, 3960) 10335 x 495 (light grey).
+struct InputWaveGraphBoxes {
+    platform::PictureBox* panel = nullptr;     // Picture2
+    platform::PictureBox* plot = nullptr;      // Pic_gm3
+    platform::PictureBox* accAxis = nullptr;   // Pic_gm3x
+    platform::PictureBox* timeAxis = nullptr;  // Pic_gm3y
+};
+
+// Maximum of the acceleration axis: the first multiple of 100 strictly above the peak
+// magnitude (300 gives 400, 0 gives 100).
+double accelerationAxisMax(double peakMagnitude);
+// Length of the time axis: the first multiple of 10 s not below the whole seconds of the
+// record, at most 3600; nullopt when the record is shorter than a second or longer than that.
+std::optional<int> timeAxisLength(long long count, double dt);
+
+// Draws the wave of `count` samples; `filtered` is the filtered copy (count samples) when one
+// exists. The caller clears the plot and the two axis boxes first; the panel is never
+// cleared. Returns the caption of the title label when the graph sets it (nullopt: leave it).
+std::optional<std::string> drawInputWaveGraph(const InputWaveGraphBoxes& boxes,
+                                              const project::WaveRecord& wave, long long count,
+                                              const std::vector<double>* filtered);
+
+// Clears the plot and the two axis boxes as every caller does before drawing.
+void clearInputWaveGraph(const InputWaveGraphBoxes& boxes);
+
+}  // namespace graphs

@@ -1,0 +1,133 @@
+#include "main/graphs/input_wave_graph.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+using platform::BorderStyle;
+using platform::PictureBox;
+
+QApplication& app() {
+    static int argc = 1;
+    static char name[] = "input_wave_graph_test";
+    static char* argv[] = {name, nullptr};
+    static QApplication instance(argc, argv);
+    return instance;
+}
+
+struct Graph {
+    Graph() {
+        app();
+        panel = std::make_unique<PictureBox>(11535, 4695, BorderStyle::FixedSingle);
+        panel->setBackColor(QColor(0xE0, 0xE0, 0xE0));
+        plot = std::make_unique<PictureBox>(10335, 3555);
+        acc = std::make_unique<PictureBox>(615, 3555);
+        time = std::make_unique<PictureBox>(10335, 495);
+        acc->setBackColor(QColor(0xE0, 0xE0, 0xE0));
+        time->setBackColor(QColor(0xE0, 0xE0, 0xE0));
+        boxes = {panel.get(), plot.get(), acc.get(), time.get()};
+    }
+    // Whether a pixel of that colour lies within one pixel of the scale point (x, y).
+    bool colorNear(const PictureBox& box, double x, double y, const QColor& c) const {
+        int px = static_cast<int>(std::lround(box.toPixelX(x)));
+        int py = static_cast<int>(std::lround(box.toPixelY(y)));
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy) {
+                int qx = px + dx, qy = py + dy;
+                if (qx >= 0 && qy >= 0 && qx < box.innerWidth() && qy < box.innerHeight() &&
+                    box.pixel(qx, qy) == c)
+                    return true;
+            }
+        return false;
+    }
+    std::unique_ptr<PictureBox> panel, plot, acc, time;
+    graphs::InputWaveGraphBoxes boxes;
+};
+
+// 20 s at 0.01 s: zero, with a plateau of 250 gal from 5 s to 7 s.
+project::WaveRecord plateauWave() {
+    project::WaveRecord w;
+    w.dt = 0.01;
+    w.acc.assign(2001, 0.0);
+    for (int i = 500; i <= 700; ++i) w.acc[i] = 250;
+    w.peak = 250;
+    w.peakTime = 5.01;
+    w.title = "plateau.dat";
+    return w;
+}
+
+const QColor kWhite(255, 255, 255), kBlack(0, 0, 0), kGrey(128, 128, 128), kBlue(0, 0, 255);
+
+TEST(InputWaveGraph, AxisMaximumRules) {
+    EXPECT_EQ(graphs::accelerationAxisMax(300.0), 400);
+    EXPECT_EQ(graphs::accelerationAxisMax(299.99), 300);
+    EXPECT_EQ(graphs::accelerationAxisMax(0.0), 100);
+    EXPECT_EQ(graphs::accelerationAxisMax(150.0), 200);
+    EXPECT_EQ(graphs::timeAxisLength(2000, 0.01), 20);
+    EXPECT_EQ(graphs::timeAxisLength(2100, 0.01), 30);
+    EXPECT_EQ(graphs::timeAxisLength(360000, 0.01), 3600);
+    EXPECT_EQ(graphs::timeAxisLength(360100, 0.01), std::nullopt);
+    EXPECT_EQ(graphs::timeAxisLength(50, 0.01), std::nullopt);
+}
+
+TEST(InputWaveGraph, DrawsTheRecordOnItsScale) {
+    Graph g;
+    auto w = plateauWave();
+    auto title = graphs::drawInputWaveGraph(g.boxes, w, 2000, nullptr);
+    EXPECT_EQ(title, "plateau.dat");
+    // A = 300: the plot runs from floor(300 x 1.06666666) = 319 downwards over 2A x 1.0666.
+    EXPECT_DOUBLE_EQ(g.plot->scaleTop(), 319);
+    EXPECT_NEAR(g.plot->scaleHeight(), -640, 0.01);
+    EXPECT_NEAR(g.plot->scaleWidth(), 20.6666666666, 1e-6);
+    EXPECT_TRUE(g.colorNear(*g.plot, 6.0, 250, kBlack));
+    EXPECT_TRUE(g.colorNear(*g.plot, 2.0, 0, kBlack));
+    EXPECT_FALSE(g.colorNear(*g.plot, 2.0, 150, kBlack));
+    EXPECT_FALSE(g.colorNear(*g.plot, 6.0, 200, kBlack));
+    // Axis strips: the time axis line at 9 with its ticks, the acceleration axis at x = 9.
+    EXPECT_TRUE(g.colorNear(*g.time, 10, 9, kBlack));
+    EXPECT_TRUE(g.colorNear(*g.acc, 9, 0, kBlack));
+}
+
+TEST(InputWaveGraph, ScaledWaveReachesTheTarget) {
+    Graph g;
+    auto w = plateauWave();
+    for (double& a : w.acc) a = -a;
+    w.peak = -250;
+    w.scaleToMax = 1;
+    w.targetMax = 500;  // factor 2, axis to 600
+    graphs::drawInputWaveGraph(g.boxes, w, 2000, nullptr);
+    EXPECT_DOUBLE_EQ(g.plot->scaleTop(), std::floor(600 * 1.06666666));
+    EXPECT_TRUE(g.colorNear(*g.plot, 6.0, -500, kBlack));
+    EXPECT_FALSE(g.colorNear(*g.plot, 6.0, -250, kBlack));
+}
+
+TEST(InputWaveGraph, FilteredCopyIsDrawnBlueOverTheGreyInput) {
+    Graph g;
+    auto w = plateauWave();
+    std::vector<double> filtered(2000, 0.0);
+    for (int i = 500; i <= 700; ++i) filtered[i] = 100;
+    graphs::drawInputWaveGraph(g.boxes, w, 2000, &filtered);
+    EXPECT_TRUE(g.colorNear(*g.plot, 6.0, 250, kGrey));
+    EXPECT_TRUE(g.colorNear(*g.plot, 6.0, 100, kBlue));
+    EXPECT_FALSE(g.colorNear(*g.plot, 6.0, 250, kBlack));
+}
+
+TEST(InputWaveGraph, NothingOrOnlyUnitLabelsForEmptyAndShortRecords) {
+    Graph g;
+    auto w = plateauWave();
+    const QImage before = g.panel->image();
+    EXPECT_EQ(graphs::drawInputWaveGraph(g.boxes, w, 0, nullptr), std::nullopt);
+    EXPECT_EQ(g.panel->image(), before);
+
+    // Half a second: the unit labels appear, the plot stays as the caller cleared it.
+    EXPECT_EQ(graphs::drawInputWaveGraph(g.boxes, w, 50, nullptr), std::nullopt);
+    EXPECT_NE(g.panel->image(), before);
+    for (int y = 0; y < g.plot->innerHeight(); y += 7)
+        for (int x = 0; x < g.plot->innerWidth(); x += 7) ASSERT_EQ(g.plot->pixel(x, y), kWhite);
+}
+
+}  // namespace

@@ -1,0 +1,58 @@
+#include "main/waves/smac_filter.h"
+
+#include <cmath>
+
+#include "common/filecase.h"
+#include "main/waves/exchange_files.h"
+#include "main/waves/wave_file.h"
+#include "main/waves/wave_scaling.h"
+
+namespace waves {
+namespace {
+
+FilterOutcome failed(std::string detail) {
+    FilterOutcome out;
+    out.detail = std::move(detail);
+    return out;
+}
+
+}  // namespace
+
+bool filterInputUsable(const FilterInput& input) {
+    return input.dt >= 0.0001 && !input.samples.empty() && !(input.scaleToMax && input.peak == 0);
+}
+
+FilterOutcome runSmacFilter(const std::filesystem::path& dir, const FilterInput& input,
+                            const CalculatorRun& runCalculator) {
+    common::removeNoCase(dir, kEngineWaveFileName);
+    common::removeNoCase(dir, kFilterResultFileName);
+
+    if (input.samples.empty()) return failed("入力地震波がありません");
+    if (!(input.dt >= 0.0001)) return failed("時間間隔が 0.0001 秒未満です");
+    auto samples = samplesForFilter(input.samples, input.scaleToMax, input.peak, input.targetMax);
+    if (!samples) return failed("最大加速度が 0 の波形は変換できません");
+    if (!writeFilterInputs(dir, *samples, input.dt)) return failed("計算用ﾌｧｲﾙを書き込めません");
+
+    std::optional<int> code = runCalculator();
+    if (!code) return failed("Merenix を起動できません");
+    if (*code != 0) return failed("Merenix の終了コード " + std::to_string(*code));
+
+    FilterOutcome out;
+    out.calculatorFinished = true;
+    auto filtered = readFilterResult(dir, samples->size(), &out.detail);
+    if (!filtered) {
+        out.detail = "SMAC_OUT: " + out.detail;
+        return out;
+    }
+    out.filtered = std::move(*filtered);
+    out.filteredPeak = findPeak(out.filtered).value;
+    if (!writeEngineWaveFile(dir, out.filtered, input.dt, std::fabs(out.filteredPeak * 0.01))) {
+        common::removeNoCase(dir, kEngineWaveFileName);
+        out.detail = "wave を書き込めません";
+        return out;
+    }
+    out.ok = true;
+    return out;
+}
+
+}  // namespace waves

@@ -1,0 +1,336 @@
+#include "main/waves/ui/input_wave_page.h"
+
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "common/filecase.h"
+#include "common/listline.h"
+#include "common/numfmt.h"
+#include "main/platform/file_dialogs.h"
+#include "main/platform/picture_box.h"
+#include "main/platform/prompter.h"
+#include "main/platform/settings_store.h"
+#include "main/project/model.h"
+#include "main/waves/exchange_files.h"
+#include "main/waves/wave_record.h"
+
+namespace waves {
+namespace {
+
+const char* const kTitle = "Sorvenda";
+const char* const kRecentSection = "Recent Files";
+const char* const kRecentWaveKey = "RecentFile6";
+const QColor kLightGrey(0xE0, 0xE0, 0xE0);
+
+QString element(const char* name, int index) { return QString("%1(%2)").arg(name).arg(index); }
+
+// The target box selects its whole text on entry, so typing replaces it, and shows its number
+// as "###0.000" when it is left.
+class TargetBox : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override {
+        QLineEdit::focusInEvent(event);
+        QTimer::singleShot(0, this, &QLineEdit::selectAll);
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        QLineEdit::focusOutEvent(event);
+        setText(QString::fromStdString(
+            common::formatPattern(common::leadingNumber(text().toStdString()), "###0.000")));
+    }
+};
+
+// A command button whose caption wraps at its blanks, as the form's two-line buttons did; the
+// caption text itself stays as it is.
+class WrapButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        option.text.clear();
+        painter.drawControl(QStyle::CE_PushButton, option);
+        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                       QPalette::ButtonText));
+        painter.drawText(rect().adjusted(4, 2, -4, -2), Qt::AlignCenter | Qt::TextWordWrap,
+                         text().simplified());
+    }
+};
+
+QLabel* namedLabel(const QString& name, const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    return label;
+}
+
+double boxNumber(const QLineEdit* box) { return common::leadingNumber(box->text().toStdString()); }
+
+// The folder part of a full file name, up to and including its last separator.
+QString folderOf(const QString& fileName) {
+    int cut = std::max(fileName.lastIndexOf('\\'), fileName.lastIndexOf('/'));
+    return cut < 0 ? QString() : fileName.left(cut + 1);
+}
+
+}  // namespace
+
+InputWavePage::InputWavePage(platform::PageServices& services, QWidget* parent)
+    : platform::ProjectPage(services, parent) {
+    setObjectName("tab_gm(3)");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName("tab_gm(3)_tabs");
+    m_tabs->addTab(buildWaveTab(), QStringLiteral("入力地震波"));
+    m_spectrumTab = new QWidget(m_tabs);
+    m_spectrumTab->setObjectName("fra_spectrum_in");
+    new QVBoxLayout(m_spectrumTab);
+    m_tabs->addTab(m_spectrumTab, QStringLiteral("加速度応答スペクトル"));
+    layout->addWidget(m_tabs);
+}
+
+QWidget* InputWavePage::buildWaveTab() {
+    auto* tab = new QWidget(this);
+    tab->setObjectName("fra_input_wave");
+    auto* column = new QVBoxLayout(tab);
+    column->setContentsMargins(4, 2, 4, 4);
+    column->setSpacing(4);
+    auto* top = new QHBoxLayout;
+    top->setSpacing(8);
+    top->addWidget(buildReadFrame(tab));
+    top->addWidget(buildTypeFrame(tab));
+    top->addWidget(buildScaleFrame(tab), 1);
+    column->addLayout(top);
+    column->addWidget(buildGraphPanel(tab), 0, Qt::AlignLeft | Qt::AlignTop);
+    column->addStretch(1);
+    return tab;
+}
+
+QWidget* InputWavePage::buildReadFrame(QWidget* parent) {
+    auto* frame = new QGroupBox(QStringLiteral("入力地震波の読込み"), parent);
+    frame->setObjectName("Fra_read_wave");
+    auto* grid = new QGridLayout(frame);
+    grid->setContentsMargins(6, 2, 6, 4);
+    grid->setVerticalSpacing(0);
+    grid->setHorizontalSpacing(8);
+    const QString captions[] = {QStringLiteral("簡易フォーマット"),
+                                QStringLiteral("   港湾施設研究室   フォーマット")};
+    for (int i = 0; i < 2; ++i) {
+        m_readButtons[i] = new WrapButton(captions[i], frame);
+        m_readButtons[i]->setObjectName(element("Command3", i));
+        m_readButtons[i]->setFixedSize(118, 36);
+        grid->addWidget(m_readButtons[i], i == 0 ? 0 : 3, 0, 2, 1, Qt::AlignVCenter);
+        const WaveFormat format = i == 0 ? WaveFormat::Simple : WaveFormat::PortLab;
+        connect(m_readButtons[i], &QPushButton::clicked, this,
+                [this, format] { readWave(format); });
+    }
+    const std::pair<int, const char*> lines[] = {
+        {5, "入力地震波の簡易フォーマットは以下の順"},
+        {4, "・加速度波形データ数"},
+        {59, "・時間間隔（秒）"},
+        {60, "・加速度波形値（gal） データ数繰返し"},
+        {58, "（データ区切りはカンマ、スペース、改行など）"},
+    };
+    for (int row = 0; row < 5; ++row) {
+        QLabel* label = namedLabel(element("lbl_sonota", lines[row].first),
+                                   QString::fromUtf8(lines[row].second), frame);
+        QFont small = label->font();
+        small.setPointSizeF(8);
+        label->setContentsMargins(0, 0, 0, 0);
+        label->setFixedHeight(QFontMetrics(small).height());
+        label->setFont(small);
+        grid->addWidget(label, row, 1);
+    }
+    grid->setColumnStretch(1, 1);
+    return frame;
+}
+
+QWidget* InputWavePage::buildTypeFrame(QWidget* parent) {
+    auto* frame = new QGroupBox(QStringLiteral("入力波のタイプ"), parent);
+    frame->setObjectName("Fra_wave_type");
+    auto* grid = new QGridLayout(frame);
+    grid->setContentsMargins(10, 2, 6, 4);
+    grid->setVerticalSpacing(0);
+    const char* captions[] = {"上昇波 （E）", "観測波 （E+F）", "開放基盤波 （2E）",
+                              "下降波 （F）"};
+    for (int i = 0; i < 4; ++i) {
+        m_waveTypes[i] = new QRadioButton(QString::fromUtf8(captions[i]), frame);
+        m_waveTypes[i]->setObjectName(element("Opt_jk3", i));
+        grid->addWidget(m_waveTypes[i], i, 0);
+    }
+    return frame;
+}
+
+QWidget* InputWavePage::buildScaleFrame(QWidget* parent) {
+    auto* frame = new QGroupBox(QStringLiteral("波形の最大値設定"), parent);
+    frame->setObjectName("Fra_wave_max");
+    auto* grid = new QGridLayout(frame);
+    grid->setContentsMargins(8, 2, 6, 4);
+    grid->setVerticalSpacing(2);
+    m_scale = new QCheckBox(QStringLiteral("変換する  "), frame);
+    m_scale->setObjectName("Check1");
+    m_targetLabel = namedLabel(element("lbl_sonota", 2), QStringLiteral("最大値(gal)"), frame);
+    m_target = new TargetBox(frame);
+    m_target->setObjectName(element("txt_gm3", 0));
+    m_target->setAlignment(Qt::AlignRight);
+    m_target->setFixedWidth(84);
+    QLabel* hint = namedLabel(
+        element("lbl_sonota", 3),
+        QStringLiteral("設定した値を最大とする波形に変換します （絶対値で設定）"), frame);
+    hint->setWordWrap(true);
+    grid->addWidget(m_scale, 0, 0, 1, 2);
+    grid->addWidget(m_targetLabel, 1, 0);
+    grid->addWidget(m_target, 1, 1);
+    grid->addWidget(hint, 2, 0, 1, 2);
+    grid->setColumnStretch(0, 1);
+    // textChanged and toggled fire for the program's own changes too, as the handlers must.
+    connect(m_target, &QLineEdit::textChanged, this, [this] { targetTextChanged(); });
+    connect(m_scale, &QCheckBox::toggled, this, [this] { scaleSwitchToggled(); });
+    return frame;
+}
+
+QWidget* InputWavePage::buildGraphPanel(QWidget* parent) {
+    using platform::BorderStyle;
+    using platform::PictureBox;
+    auto* panel = new PictureBox(11535, 4695, BorderStyle::FixedSingle, parent);
+    panel->setObjectName("Picture2");
+    panel->setBackColor(kLightGrey);
+    panel->setTextFont(platform::japaneseMonospaceFont(9));
+    auto makeBox = [&](const char* name, int left, int top, int width, int height,
+                       const QColor& back) {
+        auto* box = new PictureBox(width, height, BorderStyle::None, panel);
+        box->setObjectName(name);
+        box->setPlaceTwips(left, top);
+        box->setBackColor(back);
+        box->setTextFont(platform::japaneseMonospaceFont(9));
+        return box;
+    };
+    m_boxes.panel = panel;
+    m_boxes.plot = makeBox("Pic_gm3", 840, 420, 10335, 3555, Qt::white);
+    m_boxes.accAxis = makeBox("Pic_gm3x", 240, 420, 615, 3555, kLightGrey);
+    m_boxes.timeAxis = makeBox("Pic_gm3y", 840, 3960, 10335, 495, kLightGrey);
+    m_title = namedLabel("lbl_title", QString(), panel);
+    m_title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_title->setGeometry(platform::twipsToPixels(2040), platform::twipsToPixels(120),
+                         platform::twipsToPixels(7935), platform::twipsToPixels(195) + 4);
+    return panel;
+}
+
+project::ProjectData& InputWavePage::data() { return *services().data; }
+
+void InputWavePage::showData(project::ProjectData& d) {
+    const int type = d.working.inputWave.waveType;
+    if (type >= 0 && type <= 4) m_waveTypes[std::max(type - 1, 0)]->setChecked(true);
+    m_target->setText(
+        QString::fromStdString(common::formatPattern(d.working.inputWave.targetMax, "##0.000")));
+    m_scale->setChecked(d.working.inputWave.scaleToMax == 1);
+    m_target->setEnabled(m_scale->isChecked());
+    m_targetLabel->setEnabled(m_scale->isChecked());
+    repaintGraph();
+    if (m_spectrumRescale) m_spectrumRescale();
+}
+
+void InputWavePage::storeData(project::ProjectData& d) {
+    for (int i = 0; i < 4; ++i)
+        if (m_waveTypes[i]->isChecked())
+            d.working.inputWave.waveType = static_cast<std::int16_t>(i + 1);
+    d.working.inputWave.targetMax = std::fabs(boxNumber(m_target));
+}
+
+void InputWavePage::targetTextChanged() {
+    const double v = boxNumber(m_target);
+    if (std::fabs(v) > 0 && std::fabs(v) < 2000) {
+        data().working.inputWave.targetMax = std::fabs(v);
+        repaintGraph();
+    }
+}
+
+void InputWavePage::scaleSwitchToggled() {
+    project::WaveRecord& wave = data().working.inputWave;
+    wave.scaleToMax = m_scale->isChecked() ? 1 : 0;
+    m_target->setEnabled(wave.scaleToMax != 0);
+    m_targetLabel->setEnabled(wave.scaleToMax != 0);
+    if (wave.scaleToMax == 1) wave.targetMax = std::fabs(boxNumber(m_target));
+    repaintGraph();
+}
+
+void InputWavePage::repaintGraph() {
+    graphs::clearInputWaveGraph(m_boxes);
+    const project::DataSet& set = data().working;
+    const long long count = set.counts.inputWaveCount;
+    std::optional<std::vector<double>> filtered;
+    // The filtered copy is shown while its file exists; one that cannot be read is left out.
+    if (count > 0 && common::existsNoCase(services().programDir, kFilterResultFileName))
+        filtered = readFilterResult(services().programDir, static_cast<size_t>(count));
+    auto caption =
+        graphs::drawInputWaveGraph(m_boxes, set.inputWave, count, filtered ? &*filtered : nullptr);
+    if (caption) m_title->setText(QString::fromStdString(*caption));
+}
+
+QString InputWavePage::initialFolder() {
+    QString last =
+        services().settings ? services().settings->get(kRecentSection, kRecentWaveKey) : QString();
+    QString folder = folderOf(last);
+    if (folder.isEmpty())
+        folder = QString::fromStdString((services().programDir / "WAVE_DATA").string());
+    return folder;
+}
+
+bool InputWavePage::readWave(WaveFormat format) {
+    project::ProjectData& d = data();
+    const QString folder = initialFolder();
+    d.switches.wavePath = folder.toStdString();
+    const QString chosen = services().dialogs->openFile(
+        QStringLiteral("ファイルを開く"), folder, QStringLiteral("すべてのファイル (*.*)|*.*"));
+    if (chosen.isEmpty()) return false;
+    d.switches.wavePath = chosen.toStdString();
+    const std::filesystem::path path = std::filesystem::path(chosen.toStdString());
+
+    WaveReadResult read = readWaveFile(path, format, d.switches.flipSw == 0);
+    if (!read.ok()) {
+        // The wave read before stays as it was: nothing of the file is taken.
+        services().prompter->warning(
+            kTitle, QString::fromStdString(waveReadMessage(read.error) + "\n" + read.detail));
+        return false;
+    }
+    const QString title =
+        chosen.mid(std::max(chosen.lastIndexOf('\\'), chosen.lastIndexOf('/')) + 1);
+    storeWave(d.working, read.wave, title.toStdString());
+    if (format == WaveFormat::PortLab) applyPortLabHeader(read.wave.headerPeak);
+
+    if (services().settings) services().settings->save(kRecentSection, kRecentWaveKey, chosen);
+    common::removeNoCase(services().programDir, kFilterResultFileName);
+    repaintGraph();
+    d.switches.readSw = -1;
+    emit recentWaveFileChanged();
+    return true;
+}
+
+void InputWavePage::applyPortLabHeader(double headerPeak) {
+    project::WaveRecord& wave = data().working.inputWave;
+    m_target->setText(QString::fromStdString(common::formatPattern(headerPeak, "###0.000")));
+    wave.targetMax = std::fabs(boxNumber(m_target));
+    m_waveTypes[2]->setChecked(true);
+    m_scale->setChecked(true);
+    wave.scaleToMax = 1;
+    m_title->clear();
+}
+
+}  // namespace waves

@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <cstdlib>
+
+#include "common/cp932.h"
+#include "main/waves/ui/tests/page_fixture.h"
+
+namespace {
+
+using waves::WaveFormat;
+using wavetest::PageFixture;
+
+const QString kCannotRead = QStringLiteral("波形ﾌｧｲﾙが読み込み出来ません。");
+
+std::string simpleFile(int n, double dt = 0.01) {
+    std::string s = std::to_string(n) + "," + std::to_string(dt) + "\r\n";
+    for (int i = 0; i < n; ++i) s += std::to_string((i % 7) - 3) + ".5\r\n";
+    return s;
+}
+
+// Header columns: 1-46 free, 47-56 peak, 57-69 free, 70-75 time step, 76- count.
+std::string labFile(const std::string& peak10, int n) {
+    std::string s = common::utf8ToCp932("港湾 TEST" + std::string(46 - 7, ' ')) + peak10 +
+                    std::string(13, ' ') + "  0.02" + "   " + std::to_string(n) + "\r\n";
+    for (int i = 0; i < n; ++i) s += " " + std::to_string(i * 2 - n) + ".25";
+    return s + "\r\n";
+}
+
+TEST(InputWavePage, ReadsSimpleFileAndRemembersIt) {
+    PageFixture f("simple");
+    f.putFilterResult("0,1,0\r\n");
+    f.dialogs.queue(f.put("quake.dat", simpleFile(1500)));
+    ASSERT_TRUE(f.page->readWave(WaveFormat::Simple));
+    EXPECT_EQ(f.count(), 1500);
+    EXPECT_EQ(f.wave().acc.size(), 1501u);
+    EXPECT_DOUBLE_EQ(f.wave().dt, 0.01);
+    EXPECT_DOUBLE_EQ(f.wave().peak, -3.5);  // first sample of magnitude 3.5
+    EXPECT_DOUBLE_EQ(f.wave().peakTime, 0.01);
+    EXPECT_EQ(f.wave().title, "quake.dat");
+    EXPECT_EQ(f.data.switches.readSw, -1);
+    EXPECT_EQ(f.settings.get("Recent Files", "RecentFile6"),
+              QString::fromStdString((f.dir / "WAVE_DATA" / "quake.dat").string()));
+    EXPECT_FALSE(std::filesystem::exists(f.dir / "SMAC_OUT"));
+    EXPECT_EQ(f.child<QLabel>("lbl_title")->text(), "quake.dat");
+    // The dialog started in WAVE_DATA; the next one starts in the last file's folder.
+    ASSERT_EQ(f.dialogs.requests().size(), 1u);
+    EXPECT_TRUE(f.dialogs.requests()[0].initialDir.endsWith("WAVE_DATA"));
+    EXPECT_EQ(f.dialogs.requests()[0].filter, "すべてのファイル (*.*)|*.*");
+    EXPECT_FALSE(f.page->readWave(WaveFormat::Simple));  // cancelled
+    EXPECT_TRUE(f.dialogs.requests()[1].initialDir.endsWith("WAVE_DATA/"));
+    EXPECT_EQ(f.count(), 1500);
+}
+
+TEST(InputWavePage, PortLabHeaderSetsTargetTypeAndScaling) {
+    PageFixture f("portlab");
+    f.dialogs.queue(f.put("lab.txt", labFile("  -312.456", 100)));
+    ASSERT_TRUE(f.page->readWave(WaveFormat::PortLab));
+    EXPECT_EQ(f.count(), 100);
+    EXPECT_DOUBLE_EQ(f.wave().dt, 0.02);
+    EXPECT_EQ(f.child<QLineEdit>("txt_gm3(0)")->text(), "-312.456");
+    EXPECT_DOUBLE_EQ(f.wave().targetMax, 312.456);
+    EXPECT_EQ(f.wave().scaleToMax, 1);
+    EXPECT_TRUE(f.child<QCheckBox>("Check1")->isChecked());
+    EXPECT_TRUE(f.child<QRadioButton>("Opt_jk3(2)")->isChecked());
+    EXPECT_TRUE(f.child<QLineEdit>("txt_gm3(0)")->isEnabled());
+    EXPECT_EQ(f.child<QLabel>("lbl_title")->text(), "lab.txt");
+
+    PageFixture g("portlab_blank");
+    g.dialogs.queue(g.put("lab.txt", labFile(std::string(10, ' '), 3)));
+    ASSERT_TRUE(g.page->readWave(WaveFormat::PortLab));
+    EXPECT_EQ(g.child<QLineEdit>("txt_gm3(0)")->text(), "0.000");
+    EXPECT_EQ(g.wave().targetMax, 0.0);
+    EXPECT_TRUE(g.child<QCheckBox>("Check1")->isChecked());
+}
+
+TEST(InputWavePage, BadFileLeavesThePreviousWaveAndPage) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        QString message;
+    } cases[] = {
+        {"text.dat", "3,0.01\r\n1.0\r\nabc\r\n2.0\r\n", kCannotRead},
+        {"short.dat", "3,0.01\r\n1.0\r\n2.0\r\n", kCannotRead},
+        {"dt0.dat", "3,0\r\n1.0\r\n2.0\r\n3.0\r\n", kCannotRead},
+        {"long.dat", simpleFile(32769),
+         QStringLiteral("32768件以上の波形ﾌｧｲﾙは読み込み出来ません。")},
+    };
+    for (const auto& c : cases) {
+        PageFixture f(std::string("bad_") + c.name);
+        f.dialogs.queue(f.put("good.dat", simpleFile(500)));
+        ASSERT_TRUE(f.page->readWave(WaveFormat::Simple));
+        const project::WaveRecord before = f.wave();
+        const QString recent = f.settings.get("Recent Files", "RecentFile6");
+        f.putFilterResult("0,1,0\r\n");
+        f.dialogs.queue(f.put(c.name, c.bytes));
+        EXPECT_FALSE(f.page->readWave(WaveFormat::Simple)) << c.name;
+        ASSERT_EQ(f.prompter.asked().size(), 1u) << c.name;
+        const auto& p = f.prompter.asked()[0];
+        EXPECT_EQ(p.text.split('\n')[0], c.message) << c.name;
+        EXPECT_TRUE(p.text.contains(QString::fromUtf8(c.name))) << p.text.toStdString();
+        EXPECT_EQ(p.icon, platform::Icon::Warning);
+        EXPECT_EQ(p.title, "Sorvenda");
+        EXPECT_EQ(f.count(), 500) << c.name;
+        EXPECT_EQ(f.wave().acc, before.acc) << c.name;
+        EXPECT_EQ(f.wave().title, "good.dat") << c.name;
+        EXPECT_EQ(f.settings.get("Recent Files", "RecentFile6"), recent) << c.name;
+        EXPECT_TRUE(std::filesystem::exists(f.dir / "SMAC_OUT")) << c.name;
+        EXPECT_EQ(f.child<QLabel>("lbl_title")->text(), "good.dat");
+    }
+}
+
+TEST(InputWavePage, FlipSetTakesLongWaves) {
+    PageFixture f("flip");
+    f.data.switches.flipSw = -1;
+    f.dialogs.queue(f.put("long.dat", simpleFile(32769)));
+    EXPECT_TRUE(f.page->readWave(WaveFormat::Simple));
+    EXPECT_EQ(f.count(), 32769);
+}
+
+TEST(InputWavePage, ShowStoreAndTheTargetBox) {
+    PageFixture f("show_store");
+    f.data.working.inputWave.waveType = 0;
+    f.data.working.inputWave.targetMax = 250;
+    f.data.working.inputWave.scaleToMax = 1;
+    f.page->showData(f.data);
+    EXPECT_TRUE(f.child<QRadioButton>("Opt_jk3(0)")->isChecked());
+    auto* box = f.child<QLineEdit>("txt_gm3(0)");
+    EXPECT_EQ(box->text(), "250.000");
+    EXPECT_TRUE(f.child<QCheckBox>("Check1")->isChecked());
+
+    box->setText("2500");  // out of range: the target stays
+    EXPECT_DOUBLE_EQ(f.wave().targetMax, 250);
+    box->setText("-300");
+    EXPECT_DOUBLE_EQ(f.wave().targetMax, 300);
+
+    f.child<QRadioButton>("Opt_jk3(3)")->setChecked(true);
+    box->setText("-300.000");
+    f.data.working.inputWave.targetMax = 0;
+    f.page->storeData(f.data);
+    EXPECT_EQ(f.wave().waveType, 4);
+    EXPECT_DOUBLE_EQ(f.wave().targetMax, 300);
+
+    f.child<QCheckBox>("Check1")->setChecked(false);
+    EXPECT_EQ(f.wave().scaleToMax, 0);
+    EXPECT_FALSE(box->isEnabled());
+    EXPECT_FALSE(f.child<QLabel>("lbl_sonota(2)")->isEnabled());
+}
+
+// The committed sample waves read in their formats and draw; with SORVENDA_SCREENSHOT_DIR set
+// the page is saved as a picture for a look.
+TEST(InputWavePage, SampleWavesReadAndDraw) {
+    const std::filesystem::path samples =
+        std::filesystem::path(SORVENDA_SOURCE_DIR) / "assets/program/WAVE_DATA";
+    const std::pair<const char*, WaveFormat> files[] = {
+        {"SAMPLE_SIMPLE.txt", WaveFormat::Simple}, {"SAMPLE_PORTLAB.txt", WaveFormat::PortLab}};
+    for (const auto& [name, format] : files) {
+        PageFixture f(std::string("sample_") + std::to_string(int(format)));
+        f.dialogs.queue(QString::fromStdString((samples / name).string()));
+        ASSERT_TRUE(f.page->readWave(format)) << name;
+        EXPECT_GT(f.count(), 1000);
+        f.page->resize(785, 469);
+        const QImage& plot = f.page->graphBoxes().plot->image();
+        int dark = 0;
+        for (int y = 0; y < plot.height(); ++y)
+            for (int x = 0; x < plot.width(); ++x)
+                if (plot.pixelColor(x, y) == QColor(0, 0, 0)) ++dark;
+        EXPECT_GT(dark, 2000) << name;
+        if (const char* out = std::getenv("SORVENDA_SCREENSHOT_DIR"))
+            f.page->grab().save(QString::fromStdString(
+                (std::filesystem::path(out) / (std::string(name) + ".png")).string()));
+    }
+}
+
+}  // namespace
