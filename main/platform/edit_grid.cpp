@@ -1,0 +1,477 @@
+#include "main/platform/edit_grid.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QStyleOptionHeader>
+#include <QStylePainter>
+#include <QStyledItemDelegate>
+#include <algorithm>
+
+#include "common/listline.h"
+#include "common/numfmt.h"
+#include "main/platform/picture_box.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int kRawTextRole = Qt::UserRole + 1;
+
+// Header texts keep their CR LF for readers; the header shows plain line breaks.
+QString displayText(const QString& raw) {
+    QString shown = raw;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return shown;
+}
+
+QString rawText(const QTableWidgetItem* item) {
+    if (!item) return {};
+    const QVariant raw = item->data(kRawTextRole);
+    return raw.isValid() ? raw.toString() : item->text();
+}
+
+void setHeaderText(QTableWidgetItem* item, const QString& text) {
+    item->setData(kRawTextRole, text);
+    item->setText(displayText(text));
+}
+
+bool looksNumeric(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return false;
+    bool ok = false;
+    QLocale::c().toDouble(t, &ok);
+    return ok;
+}
+
+Qt::Alignment toQt(GridAlign align) {
+    const int code = static_cast<int>(align);
+    Qt::Alignment horizontal = code / 3 == 0   ? Qt::AlignLeft
+                               : code / 3 == 1 ? Qt::AlignHCenter
+                                               : Qt::AlignRight;
+    Qt::Alignment vertical = code % 3 == 0   ? Qt::AlignTop
+                             : code % 3 == 1 ? Qt::AlignVCenter
+                                             : Qt::AlignBottom;
+    return horizontal | vertical;
+}
+
+// Paints the top-left fixed cell with its text, which the table's corner button lacks.
+class CornerPainter : public QObject {
+public:
+    CornerPainter(QAbstractButton* button, const QString* text)
+        : QObject(button), m_button(button), m_text(text) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != m_button || event->type() != QEvent::Paint) return false;
+        QStyleOptionHeader option;
+        option.initFrom(m_button);
+        option.rect = m_button->rect();
+        option.text = displayText(*m_text);
+        option.textAlignment = Qt::AlignCenter;
+        option.position = QStyleOptionHeader::OnlyOneSection;
+        QStylePainter painter(m_button);
+        painter.drawControl(QStyle::CE_Header, option);
+        return true;
+    }
+
+private:
+    QAbstractButton* m_button;
+    const QString* m_text;
+};
+
+}  // namespace
+
+GridBase::GridBase(QWidget* parent) : QTableWidget(parent) {
+    horizontalHeader()->setVisible(false);
+    verticalHeader()->setVisible(false);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+    verticalHeader()->setDefaultSectionSize(twipsToPixels(255) + 2);
+    setSelectionMode(QAbstractItemView::ContiguousSelection);
+    if (auto* corner = findChild<QAbstractButton*>()) {
+        corner->installEventFilter(new CornerPainter(corner, &m_corner));
+    }
+}
+
+void GridBase::setRedraw(bool on) {
+    setUpdatesEnabled(on);
+    if (on) viewport()->update();
+}
+
+void GridBase::clearCells() {
+    const QSignalBlocker blocker(this);
+    clearContents();
+    for (int c = 0; c < columnCount(); ++c)
+        if (auto* item = horizontalHeaderItem(c)) setHeaderText(item, {});
+    for (int r = 0; r < rowCount(); ++r)
+        if (auto* item = verticalHeaderItem(r)) setHeaderText(item, {});
+    m_corner.clear();
+}
+
+void GridBase::setRows(int rows) {
+    const int count = std::max(0, rows - m_fixedRows);
+    const int old = rowCount();
+    setRowCount(count);
+    for (int r = old; r < count; ++r) {
+        auto* item = new QTableWidgetItem;
+        setHeaderText(item, {});
+        setVerticalHeaderItem(r, item);
+    }
+    applyAlignment(0);
+}
+
+int GridBase::rows() const { return rowCount() + m_fixedRows; }
+
+void GridBase::setColumns(int columns) {
+    const int count = std::max(0, columns - m_fixedColumns);
+    const int old = columnCount();
+    setColumnCount(count);
+    for (int c = old; c < count; ++c) {
+        auto* item = new QTableWidgetItem;
+        setHeaderText(item, {});
+        setHorizontalHeaderItem(c, item);
+    }
+}
+
+int GridBase::columns() const { return columnCount() + m_fixedColumns; }
+
+void GridBase::setFixedRows(int count) {
+    const int total = rows();
+    m_fixedRows = std::clamp(count, 0, 1);
+    horizontalHeader()->setVisible(m_fixedRows > 0);
+    setRows(total);
+}
+
+void GridBase::setFixedColumns(int count) {
+    const int total = columns();
+    m_fixedColumns = std::clamp(count, 0, 1);
+    verticalHeader()->setVisible(m_fixedColumns > 0);
+    setColumns(total);
+}
+
+void GridBase::setColumnWidthTwips(int column, int twips) {
+    const int px = twipsToPixels(twips);
+    if (column < m_fixedColumns) {
+        verticalHeader()->setVisible(px > 0);
+        verticalHeader()->setFixedWidth(px);
+        return;
+    }
+    const int vc = toViewColumn(column);
+    if (vc >= columnCount()) return;
+    setColumnHidden(vc, px == 0);
+    if (px > 0) setColumnWidth(vc, px);
+}
+
+int GridBase::columnWidthTwips(int column) const {
+    if (column < m_fixedColumns)
+        return verticalHeader()->isVisible() ? verticalHeader()->width() * kTwipsPerPixel : 0;
+    const int vc = toViewColumn(column);
+    if (vc >= columnCount() || isColumnHidden(vc)) return 0;
+    return columnWidth(vc) * kTwipsPerPixel;
+}
+
+void GridBase::setRowHeightTwips(int row, int twips) {
+    const int px = twipsToPixels(twips);
+    if (row < m_fixedRows) {
+        horizontalHeader()->setFixedHeight(px);
+        return;
+    }
+    if (toViewRow(row) < rowCount()) setRowHeight(toViewRow(row), px);
+}
+
+void GridBase::setControlWidthTwips(int twips) { setFixedWidth(twipsToPixels(twips)); }
+
+void GridBase::setColumnAlignment(int column, GridAlign align) {
+    m_alignments[column] = align;
+    applyAlignment(column);
+}
+
+void GridBase::setFixedAlignment(int column, GridAlign align) {
+    m_fixedAlignments[column] = align;
+    if (column >= m_fixedColumns && toViewColumn(column) < columnCount())
+        if (auto* item = horizontalHeaderItem(toViewColumn(column)))
+            item->setTextAlignment(toQt(align) | Qt::Alignment(Qt::TextWordWrap));
+}
+
+Qt::Alignment GridBase::alignmentFor(int column, const QString& text) const {
+    const auto it = m_alignments.find(column);
+    if (it == m_alignments.end() || it->second == GridAlign::General)
+        return (looksNumeric(text) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+    return toQt(it->second);
+}
+
+void GridBase::applyAlignment(int column) {
+    if (column < m_fixedColumns) {
+        const auto it = m_alignments.find(column);
+        const Qt::Alignment a =
+            it == m_alignments.end() ? Qt::Alignment(Qt::AlignCenter) : toQt(it->second);
+        for (int r = 0; r < rowCount(); ++r)
+            if (auto* item = verticalHeaderItem(r)) item->setTextAlignment(a);
+        return;
+    }
+    const int vc = toViewColumn(column);
+    if (vc >= columnCount()) return;
+    for (int r = 0; r < rowCount(); ++r)
+        if (auto* it = item(r, vc)) it->setTextAlignment(alignmentFor(column, it->text()));
+}
+
+QTableWidgetItem* GridBase::dataItem(int column, int row, bool create) {
+    const int vr = toViewRow(row);
+    const int vc = toViewColumn(column);
+    if (vr < 0 || vc < 0 || vr >= rowCount() || vc >= columnCount()) return nullptr;
+    QTableWidgetItem* it = item(vr, vc);
+    if (!it && create) {
+        it = new QTableWidgetItem;
+        setItem(vr, vc, it);
+    }
+    return it;
+}
+
+QString GridBase::cellText(int column, int row) const {
+    if (row < 0 || column < 0 || row >= rows() || column >= columns()) return {};
+    if (row < m_fixedRows && column < m_fixedColumns) return m_corner;
+    if (row < m_fixedRows) return rawText(horizontalHeaderItem(toViewColumn(column)));
+    if (column < m_fixedColumns) return rawText(verticalHeaderItem(toViewRow(row)));
+    return rawText(item(toViewRow(row), toViewColumn(column)));
+}
+
+void GridBase::setCellText(int column, int row, const QString& text) {
+    if (row < 0 || column < 0 || row >= rows() || column >= columns()) return;
+    if (row < m_fixedRows && column < m_fixedColumns) {
+        m_corner = text;
+        if (auto* corner = findChild<QAbstractButton*>()) corner->update();
+        return;
+    }
+    if (row < m_fixedRows) {
+        auto* header = horizontalHeaderItem(toViewColumn(column));
+        setHeaderText(header, text);
+        if (const auto it = m_fixedAlignments.find(column); it != m_fixedAlignments.end())
+            header->setTextAlignment(toQt(it->second) | Qt::Alignment(Qt::TextWordWrap));
+        return;
+    }
+    if (column < m_fixedColumns) {
+        setHeaderText(verticalHeaderItem(toViewRow(row)), text);
+        applyAlignment(column);
+        return;
+    }
+    const QSignalBlocker blocker(this);
+    QTableWidgetItem* it = dataItem(column, row, true);
+    it->setText(text);
+    it->setTextAlignment(alignmentFor(column, text));
+}
+
+QString GridBase::rowText(int row) const {
+    QStringList cells;
+    for (int c = 0; c < columns(); ++c) cells << cellText(c, row);
+    return cells.join(QLatin1Char('\t'));
+}
+
+void GridBase::setRowText(int row, const QString& tabJoined) {
+    const QStringList parts = tabJoined.split(QLatin1Char('\t'));
+    const int n = std::min<int>(static_cast<int>(parts.size()), columns());
+    for (int c = 0; c < n; ++c) setCellText(c, row, parts[c]);
+}
+
+int GridBase::currentGridRow() const {
+    return currentRow() < 0 ? m_fixedRows : currentRow() + m_fixedRows;
+}
+
+int GridBase::currentGridColumn() const {
+    return currentColumn() < 0 ? m_fixedColumns : currentColumn() + m_fixedColumns;
+}
+
+void GridBase::setCurrentGridCell(int column, int row) {
+    setCurrentCell(toViewRow(row), toViewColumn(column));
+}
+
+// Editors of the input grid: a list of choices where the column has one, else a line edit.
+class ChoiceDelegate : public QStyledItemDelegate {
+public:
+    explicit ChoiceDelegate(EditGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        const QStringList choices = m_grid->columnChoices(index.column() + m_grid->fixedColumns());
+        QWidget* editor = nullptr;
+        if (!choices.isEmpty()) {
+            auto* combo = new QComboBox(parent);
+            combo->addItems(choices);
+            editor = combo;
+        } else {
+            editor = QStyledItemDelegate::createEditor(parent, option, index);
+        }
+        m_editor = editor;
+        return editor;
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+            const int i = combo->findText(index.data(Qt::EditRole).toString());
+            combo->setCurrentIndex(std::max(0, i));
+            return;
+        }
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override {
+        if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+            model->setData(index, combo->currentText(), Qt::EditRole);
+            return;
+        }
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+    QWidget* editor() const { return m_editor; }
+
+private:
+    EditGrid* m_grid;
+    mutable QPointer<QWidget> m_editor;
+};
+
+EditGrid::EditGrid(QWidget* parent) : GridBase(parent) {
+    setItemDelegate(new ChoiceDelegate(this));
+    // Typing starts an edit as in a spreadsheet; arrow keys keep moving between cells.
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    connect(this, &QTableWidget::itemChanged, this, &EditGrid::onItemChanged);
+    connect(this, &QTableWidget::currentCellChanged, this,
+            [this](int, int currentColumn, int, int) {
+                const int column = currentColumn < 0 ? -1 : currentColumn + fixedColumns();
+                if (column != m_lastColumn) {
+                    m_lastColumn = column;
+                    if (column >= 0) emit columnChanged(column);
+                }
+            });
+}
+
+int EditGrid::lastFilledRow() const {
+    for (int vr = rowCount() - 1; vr >= 0; --vr)
+        for (int vc = 0; vc < columnCount(); ++vc)
+            if (const auto* it = item(vr, vc); it && !it->text().isEmpty()) return vr + fixedRows();
+    return 0;
+}
+
+void EditGrid::setColumnFormat(int column, const QString& pattern) {
+    if (pattern.isEmpty())
+        m_formats.erase(column);
+    else
+        m_formats[column] = pattern;
+}
+
+void EditGrid::setColumnChoices(int column, const QStringList& choices) {
+    if (choices.isEmpty())
+        m_choices.erase(column);
+    else
+        m_choices[column] = choices;
+}
+
+QStringList EditGrid::columnChoices(int column) const {
+    const auto it = m_choices.find(column);
+    return it == m_choices.end() ? QStringList{} : it->second;
+}
+
+void EditGrid::commitEdit() {
+    if (state() != QAbstractItemView::EditingState) return;
+    auto* delegate = static_cast<ChoiceDelegate*>(itemDelegate());
+    if (QWidget* editor = delegate->editor()) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+void EditGrid::onItemChanged(QTableWidgetItem* item) {
+    if (m_applyingFormat) return;
+    const int column = item->column() + fixedColumns();
+    const int row = item->row() + fixedRows();
+    QString text = item->text();
+    if (const auto f = m_formats.find(column); f != m_formats.end() && !text.trimmed().isEmpty()) {
+        const std::string utf8 = text.toStdString();
+        text = QString::fromStdString(
+            common::formatPattern(common::leadingNumber(utf8), f->second.toStdString()));
+    }
+    m_applyingFormat = true;
+    if (text != item->text()) item->setText(text);
+    item->setTextAlignment(alignmentFor(column, text));
+    m_applyingFormat = false;
+    emit cellEdited(column, row);
+}
+
+void EditGrid::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Delete && !isEditing()) {
+        const QModelIndexList cells = selectedIndexes();
+        for (const QModelIndex& index : cells)
+            if (!index.data(Qt::EditRole).toString().isEmpty())
+                model()->setData(index, QString(), Qt::EditRole);
+        return;
+    }
+    GridBase::keyPressEvent(event);
+}
+
+void EditGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    GridBase::closeEditor(editor, hint);
+    if (hint == QAbstractItemDelegate::SubmitModelCache && currentRow() + 1 < rowCount())
+        setCurrentCell(currentRow() + 1, currentColumn());
+}
+
+ReadOnlyGrid::ReadOnlyGrid(QWidget* parent) : GridBase(parent) {
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWordWrap(true);
+}
+
+void ReadOnlyGrid::addRow(const QString& tabJoined, int row) {
+    const int vr = row < 0 ? rowCount() : std::clamp(toViewRow(row), 0, rowCount());
+    insertRow(vr);
+    auto* header = new QTableWidgetItem;
+    header->setData(kRawTextRole, QString());
+    setVerticalHeaderItem(vr, header);
+    setRowText(vr + fixedRows(), tabJoined);
+    applyAlignment(0);
+}
+
+void ReadOnlyGrid::removeGridRow(int row) {
+    const int vr = toViewRow(row);
+    if (vr >= 0 && vr < rowCount()) removeRow(vr);
+}
+
+void ReadOnlyGrid::setCellBackground(int column, int row, const QColor& color) {
+    if (QTableWidgetItem* it = dataItem(column, row, true)) it->setBackground(color);
+}
+
+QColor ReadOnlyGrid::cellBackground(int column, int row) const {
+    const int vr = toViewRow(row);
+    const int vc = toViewColumn(column);
+    const QTableWidgetItem* it = (vr >= 0 && vc >= 0) ? item(vr, vc) : nullptr;
+    if (!it || it->background().style() == Qt::NoBrush) return {};
+    return it->background().color();
+}
+
+QString ReadOnlyGrid::clipText() const {
+    const QList<QTableWidgetSelectionRange> ranges = selectedRanges();
+    if (ranges.isEmpty()) return cellText(currentGridColumn(), currentGridRow());
+    const QTableWidgetSelectionRange& range = ranges.front();
+    const bool wholeRows = range.leftColumn() == 0 && range.rightColumn() == columnCount() - 1;
+    const int firstColumn = wholeRows ? 0 : range.leftColumn() + fixedColumns();
+    QStringList lines;
+    for (int vr = range.topRow(); vr <= range.bottomRow(); ++vr) {
+        QStringList cells;
+        for (int c = firstColumn; c <= range.rightColumn() + fixedColumns(); ++c)
+            cells << cellText(c, vr + fixedRows());
+        lines << cells.join(QLatin1Char('\t'));
+    }
+    return lines.join(QLatin1Char('\r'));
+}
+
+void ReadOnlyGrid::copyToClipboard() const {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(clipText());
+}
+
+}  // namespace platform

@@ -1,0 +1,149 @@
+#pragma once
+// The grids of the input tables and of the result lists.
+//
+// Cells are addressed by (column, row) over the whole grid, fixed cells included, as the
+// tables were written: row 0 is the header row and column 0 the number column when the grid
+// has one fixed row and one fixed column. Fixed cells are shown as the table's headers, so
+// they stay in view while the data scroll. Widths and heights are in twips (15 a pixel).
+#include <QColor>
+#include <QString>
+#include <QStringList>
+#include <QTableWidget>
+#include <map>
+
+namespace platform {
+
+// Alignment codes of the grids: horizontal position times three plus vertical position;
+// General puts numbers to the right and texts to the left, vertically centred.
+enum class GridAlign {
+    LeftTop = 0,
+    LeftCenter = 1,
+    LeftBottom = 2,
+    CenterTop = 3,
+    CenterCenter = 4,
+    CenterBottom = 5,
+    RightTop = 6,
+    RightCenter = 7,
+    RightBottom = 8,
+    General = 9
+};
+
+// What the editable and the read-only grid share.
+class GridBase : public QTableWidget {
+    Q_OBJECT
+public:
+    explicit GridBase(QWidget* parent = nullptr);
+
+    // Suspends painting while a table is rebuilt.
+    void setRedraw(bool on);
+    // Empties every cell, fixed cells included; the layout stays.
+    void clearCells();
+
+    void setRows(int rows);  // fixed rows included
+    int rows() const;
+    void setColumns(int columns);  // fixed columns included
+    int columns() const;
+    // 0 or 1 fixed rows (the header row) and columns (the number column).
+    void setFixedRows(int count);
+    int fixedRows() const { return m_fixedRows; }
+    void setFixedColumns(int count);
+    int fixedColumns() const { return m_fixedColumns; }
+
+    // Width 0 hides the column (its cells keep their text).
+    void setColumnWidthTwips(int column, int twips);
+    int columnWidthTwips(int column) const;
+    void setRowHeightTwips(int row, int twips);
+    void setControlWidthTwips(int twips);
+    // Alignment of a column's data cells and of its fixed (header) cell.
+    void setColumnAlignment(int column, GridAlign align);
+    void setFixedAlignment(int column, GridAlign align);
+
+    QString cellText(int column, int row) const;
+    void setCellText(int column, int row, const QString& text);
+    // The cells of a row from column 0, joined by TAB. Setting fills the cells from the left;
+    // extra parts are ignored and the cells after the last part are left as they were.
+    QString rowText(int row) const;
+    void setRowText(int row, const QString& tabJoined);
+
+    int currentGridRow() const;
+    int currentGridColumn() const;
+    void setCurrentGridCell(int column, int row);
+
+protected:
+    QTableWidgetItem* dataItem(int column, int row, bool create);
+    Qt::Alignment alignmentFor(int column, const QString& text) const;
+    void applyAlignment(int column);
+    int toViewRow(int row) const { return row - m_fixedRows; }
+    int toViewColumn(int column) const { return column - m_fixedColumns; }
+
+private:
+    int m_fixedRows = 0;
+    int m_fixedColumns = 0;
+    QString m_corner;
+    std::map<int, GridAlign> m_alignments;
+    std::map<int, GridAlign> m_fixedAlignments;
+};
+
+// The editable grid of the input tables.
+class EditGrid : public GridBase {
+    Q_OBJECT
+public:
+    explicit EditGrid(QWidget* parent = nullptr);
+
+    // The first row after the fixed rows.
+    int firstDataRow() const { return fixedRows(); }
+    // The lowest row with text in any data cell; 0 when no data row holds text.
+    int lastFilledRow() const;
+
+    // A number pattern ("0", "0.0", "0.00000") that a value typed into the column takes when
+    // the edit is committed; empty text stays empty.
+    void setColumnFormat(int column, const QString& pattern);
+    // The column offers these choices instead of free text ("する|しない" as a list).
+    void setColumnChoices(int column, const QStringList& choices);
+    QStringList columnChoices(int column) const;
+
+    // Ends an edit in progress, storing its text, so that readers see what was typed.
+    void commitEdit();
+    bool isEditing() const { return state() == QAbstractItemView::EditingState; }
+
+signals:
+    // The user changed the text of a cell (after its format was applied).
+    void cellEdited(int column, int row);
+    // The current column changed, by the user or by code.
+    void columnChanged(int column);
+
+protected:
+    // Delete empties the selected cells, each reported as an edited cell.
+    void keyPressEvent(QKeyEvent* event) override;
+    // Enter ends an edit and moves down a row, for entering a table column by column.
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+
+private:
+    void onItemChanged(QTableWidgetItem* item);
+    std::map<int, QString> m_formats;
+    std::map<int, QStringList> m_choices;
+    bool m_applyingFormat = false;
+    int m_lastColumn = -1;
+};
+
+// The read-only grid of the result lists, with the text of the selected cells for the
+// "→ Clipboard" buttons.
+class ReadOnlyGrid : public GridBase {
+    Q_OBJECT
+public:
+    explicit ReadOnlyGrid(QWidget* parent = nullptr);
+
+    // Inserts a row at `row` (appends with -1) and fills it from TAB-joined texts.
+    void addRow(const QString& tabJoined, int row = -1);
+    void removeGridRow(int row);
+    void setCellBackground(int column, int row, const QColor& color);
+    QColor cellBackground(int column, int row) const;
+
+    // The selected block, cells joined by TAB and rows by CR; without a selection the current
+    // cell. A selection of whole rows starts each row with its number-column cell.
+    QString clipText() const;
+    // Clears the clipboard and puts clipText() on it.
+    void copyToClipboard() const;
+};
+
+}  // namespace platform

@@ -1,0 +1,77 @@
+#pragma once
+// Common file dialogs and opening a document with the desktop's program for it.
+// Filters are written as the forms wrote them: pairs of description and patterns joined by
+// '|', "プロジェクトファイル (*.zqt)|*.zqt|すべてのファイル (*.*)|*.*".
+#include <QString>
+#include <deque>
+#include <vector>
+
+class QWidget;
+
+namespace platform {
+
+class FileDialogs {
+public:
+    virtual ~FileDialogs() = default;
+    // Each returns the chosen path, or an empty text when the user cancelled.
+    virtual QString openFile(const QString& title, const QString& initialDir, const QString& filter,
+                             const QString& initialName = {}) = 0;
+    // Asks before replacing an existing file.
+    virtual QString saveFile(const QString& title, const QString& initialDir, const QString& filter,
+                             const QString& initialName = {}) = 0;
+    virtual QString chooseFolder(const QString& title, const QString& initialDir) = 0;
+    // Opens a document (a PDF) or a URL with the desktop's program; false when none opened it.
+    virtual bool shellOpen(const QString& pathOrUrl) = 0;
+};
+
+// "desc (*.a)|*.a|desc2|*.b;*.c" -> "desc (*.a);;desc2 (*.b *.c)".
+QString toQtFilter(const QString& pipeFilter);
+
+class QtFileDialogs : public FileDialogs {
+public:
+    explicit QtFileDialogs(QWidget* parent = nullptr) : m_parent(parent) {}
+    void setParent(QWidget* parent) { m_parent = parent; }
+
+    QString openFile(const QString& title, const QString& initialDir, const QString& filter,
+                     const QString& initialName = {}) override;
+    QString saveFile(const QString& title, const QString& initialDir, const QString& filter,
+                     const QString& initialName = {}) override;
+    QString chooseFolder(const QString& title, const QString& initialDir) override;
+    bool shellOpen(const QString& pathOrUrl) override;
+
+private:
+    QWidget* m_parent;
+};
+
+// Test double: answers the dialogs from a queue of paths (empty = cancelled, also when the
+// queue has run out) and records what was asked.
+class ScriptedFileDialogs : public FileDialogs {
+public:
+    enum class Kind { Open, Save, Folder, Shell };
+    struct Request {
+        Kind kind;
+        QString title;
+        QString initialDir;
+        QString filter;
+        QString initialName;  // for Shell: the path or URL
+    };
+
+    void queue(const QString& answer) { m_answers.push_back(answer); }
+    void setShellResult(bool ok) { m_shellResult = ok; }
+    const std::vector<Request>& requests() const { return m_requests; }
+
+    QString openFile(const QString& title, const QString& initialDir, const QString& filter,
+                     const QString& initialName = {}) override;
+    QString saveFile(const QString& title, const QString& initialDir, const QString& filter,
+                     const QString& initialName = {}) override;
+    QString chooseFolder(const QString& title, const QString& initialDir) override;
+    bool shellOpen(const QString& pathOrUrl) override;
+
+private:
+    QString next(Request request);
+    std::deque<QString> m_answers;
+    std::vector<Request> m_requests;
+    bool m_shellResult = true;
+};
+
+}  // namespace platform

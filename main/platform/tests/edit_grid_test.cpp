@@ -1,0 +1,228 @@
+#include "main/platform/edit_grid.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include "main/platform/tests/test_app.h"
+
+namespace platform {
+namespace {
+
+// A table set up as the input pages do it: header row, number column, 100 data rows.
+class EditGridTest : public test::WidgetTest {
+protected:
+    void SetUp() override {
+        grid.setRedraw(false);
+        grid.clearCells();
+        grid.setRows(101);
+        grid.setColumns(6);
+        grid.setFixedRows(1);
+        grid.setFixedColumns(1);
+        grid.setRowText(0, "No.\t深度\r\n(m)\tＮ値\tFc\tIP\t液状化判定");
+        grid.setColumnFormat(2, "0.0");
+        grid.setColumnChoices(5, {"する", "しない"});
+        grid.setRedraw(true);
+    }
+
+    // Types into a cell as a user would: the editor stores its text through the model.
+    void type(int column, int row, const QString& text) {
+        grid.model()->setData(grid.model()->index(row - 1, column - 1), text, Qt::EditRole);
+    }
+
+    EditGrid grid;
+};
+
+TEST_F(EditGridTest, RowTextFillsTheCellsFromColumnZeroAndReadsBackJoinedByTab) {
+    EXPECT_EQ(grid.rows(), 101);
+    EXPECT_EQ(grid.columns(), 6);
+    EXPECT_EQ(grid.firstDataRow(), 1);
+    grid.setRowText(1, "1\t2.500\t12.0\t10.000\t0.000\tする");
+    EXPECT_EQ(grid.rowText(1), "1\t2.500\t12.0\t10.000\t0.000\tする");
+    EXPECT_EQ(grid.cellText(0, 1), "1");
+    EXPECT_EQ(grid.cellText(5, 1), "する");
+    // Header texts keep their CR LF.
+    EXPECT_EQ(grid.cellText(1, 0), "深度\r\n(m)");
+    EXPECT_EQ(grid.cellText(0, 0), "No.");
+    // A shorter row text leaves the cells after it alone; extra parts are dropped.
+    grid.setRowText(1, "1\t3.000");
+    EXPECT_EQ(grid.rowText(1), "1\t3.000\t12.0\t10.000\t0.000\tする");
+    grid.setRowText(2, "2\ta\tb\tc\td\te\tf\tg");
+    EXPECT_EQ(grid.rowText(2), "2\ta\tb\tc\td\te");
+}
+
+TEST_F(EditGridTest, LastFilledRowIsTheLowestRowWithTextInADataCell) {
+    EXPECT_EQ(grid.lastFilledRow(), 0);
+    grid.setRowText(1, "1\t1.000\t2.0");
+    grid.setCellText(3, 4, "5.000");  // rows 2 and 3 stay empty
+    EXPECT_EQ(grid.lastFilledRow(), 4);
+    // A number in the fixed column alone is no data.
+    grid.setCellText(0, 7, "7");
+    EXPECT_EQ(grid.lastFilledRow(), 4);
+    grid.setCellText(3, 4, "");
+    EXPECT_EQ(grid.lastFilledRow(), 1);
+    grid.setRowText(100, "100\t1");
+    EXPECT_EQ(grid.lastFilledRow(), 100);
+    grid.clearCells();
+    EXPECT_EQ(grid.lastFilledRow(), 0);
+    EXPECT_EQ(grid.cellText(1, 0), "");
+    EXPECT_EQ(grid.rows(), 101);
+}
+
+TEST_F(EditGridTest, ATypedValueTakesTheColumnFormatAndReportsTheEditedCell) {
+    std::vector<std::pair<int, int>> edited;
+    QObject::connect(&grid, &EditGrid::cellEdited,
+                     [&](int column, int row) { edited.emplace_back(column, row); });
+    type(2, 5, "12");
+    type(2, 6, "abc");
+    type(1, 5, "7");  // no format: as typed
+    type(2, 7, "");   // empty stays empty
+    EXPECT_EQ(grid.cellText(2, 5), "12.0");
+    EXPECT_EQ(grid.cellText(2, 6), "0.0");
+    EXPECT_EQ(grid.cellText(1, 5), "7");
+    EXPECT_EQ(grid.cellText(2, 7), "");
+    ASSERT_EQ(edited.size(), 4u);
+    EXPECT_EQ(edited[0], std::make_pair(2, 5));
+    // Text set by the program is not an edit.
+    grid.setCellText(2, 8, "1");
+    EXPECT_EQ(edited.size(), 4u);
+}
+
+TEST_F(EditGridTest, CommitEditStoresTheTextOfAnOpenEditor) {
+    grid.show();
+    type(1, 2, "");
+    grid.setCurrentGridCell(1, 2);
+    grid.editItem(grid.item(1, 0));
+    EXPECT_TRUE(grid.isEditing());
+    auto* editor = grid.findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText("3.5");
+    EXPECT_EQ(grid.cellText(1, 2), "");
+    grid.commitEdit();
+    EXPECT_EQ(grid.cellText(1, 2), "3.5");
+    EXPECT_FALSE(grid.isEditing());
+    grid.commitEdit();  // nothing open: harmless
+}
+
+TEST_F(EditGridTest, EnterStoresTheTypedTextAndMovesDownARow) {
+    grid.show();
+    grid.setCurrentGridCell(1, 2);
+    grid.setFocus();
+    QKeyEvent digit(QEvent::KeyPress, Qt::Key_7, Qt::NoModifier, "7");
+    QApplication::sendEvent(&grid, &digit);
+    ASSERT_TRUE(grid.isEditing());
+    auto* editor = grid.findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(editor, &enter);
+    QApplication::processEvents();  // the editor closes by a queued call
+    EXPECT_FALSE(grid.isEditing());
+    EXPECT_EQ(grid.cellText(1, 2), "7");
+    EXPECT_EQ(grid.currentGridRow(), 3);
+    EXPECT_EQ(grid.currentGridColumn(), 1);
+}
+
+TEST_F(EditGridTest, AChoiceColumnOffersItsListAndStoresTheChoice) {
+    grid.show();
+    type(5, 3, "する");
+    grid.setCurrentGridCell(5, 3);
+    grid.editItem(grid.item(2, 4));
+    auto* combo = grid.findChild<QComboBox*>();
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(combo->count(), 2);
+    EXPECT_EQ(combo->currentText(), "する");
+    combo->setCurrentIndex(1);
+    grid.commitEdit();
+    EXPECT_EQ(grid.cellText(5, 3), "しない");
+}
+
+TEST_F(EditGridTest, AChangeOfColumnIsSignalledOncePerColumn) {
+    std::vector<int> changed;
+    QObject::connect(&grid, &EditGrid::columnChanged,
+                     [&](int column) { changed.push_back(column); });
+    grid.setCurrentGridCell(5, 1);
+    grid.setCurrentGridCell(5, 2);
+    grid.setCurrentGridCell(3, 2);
+    EXPECT_EQ(changed, (std::vector<int>{5, 3}));
+    EXPECT_EQ(grid.currentGridColumn(), 3);
+    EXPECT_EQ(grid.currentGridRow(), 2);
+}
+
+TEST_F(EditGridTest, DeleteEmptiesTheSelectedCellsAsEdits) {
+    grid.setRowText(1, "1\ta\tb\tc");
+    grid.setRowText(2, "2\td\te\tf");
+    std::vector<std::pair<int, int>> edited;
+    QObject::connect(&grid, &EditGrid::cellEdited,
+                     [&](int column, int row) { edited.emplace_back(column, row); });
+    grid.setRangeSelected(QTableWidgetSelectionRange(1, 1, 1, 2), true);
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(&grid, &del);
+    EXPECT_EQ(grid.rowText(2), "2\td\t\t\t\t");
+    EXPECT_EQ(grid.lastFilledRow(), 2);
+    EXPECT_EQ(edited.size(), 2u);
+}
+
+TEST_F(EditGridTest, WidthZeroHidesAColumnAndKeepsItsText) {
+    grid.setCellText(4, 1, "x");
+    grid.setColumnWidthTwips(4, 0);
+    EXPECT_EQ(grid.columnWidthTwips(4), 0);
+    EXPECT_TRUE(grid.isColumnHidden(3));
+    EXPECT_EQ(grid.cellText(4, 1), "x");
+    grid.setColumnWidthTwips(4, 1005);
+    EXPECT_EQ(grid.columnWidthTwips(4), 1005);
+}
+
+class ReadOnlyGridTest : public test::WidgetTest {
+protected:
+    void SetUp() override {
+        grid.setRows(1);
+        grid.setColumns(5);
+        grid.setFixedRows(1);
+        grid.setFixedColumns(1);
+        grid.setRowText(0, "No.\tA\tB\tC\tD");
+        grid.addRow("1\ta1\tb1\tc1\td1");
+        grid.addRow("2\ta2\tb2\tc2\td2");
+        grid.addRow("3\ta3\tb3\tc3\td3");
+        grid.setColumnWidthTwips(3, 0);  // hidden columns still travel with a copy
+    }
+    void select(int leftColumn, int topRow, int rightColumn, int bottomRow) {
+        grid.clearSelection();
+        grid.setRangeSelected(
+            QTableWidgetSelectionRange(topRow - 1, leftColumn - 1, bottomRow - 1, rightColumn - 1),
+            true);
+    }
+    ReadOnlyGrid grid;
+};
+
+TEST_F(ReadOnlyGridTest, ClipTextJoinsCellsByTabAndRowsByCr) {
+    EXPECT_EQ(grid.rows(), 4);
+    select(2, 1, 4, 2);
+    EXPECT_EQ(grid.clipText(), "b1\tc1\td1\rb2\tc2\td2");
+    // Whole rows carry their number.
+    select(1, 2, 4, 3);
+    EXPECT_EQ(grid.clipText(), "2\ta2\tb2\tc2\td2\r3\ta3\tb3\tc3\td3");
+    // Nothing selected: the current cell.
+    grid.clearSelection();
+    grid.setCurrentGridCell(2, 3);
+    grid.clearSelection();
+    EXPECT_EQ(grid.clipText(), "b3");
+}
+
+TEST_F(ReadOnlyGridTest, RowsCanBeInsertedAndRemoved) {
+    grid.addRow("x\ty", 2);
+    EXPECT_EQ(grid.rows(), 5);
+    EXPECT_EQ(grid.cellText(0, 2), "x");
+    EXPECT_EQ(grid.cellText(1, 2), "y");
+    EXPECT_EQ(grid.cellText(1, 3), "a2");
+    grid.removeGridRow(1);
+    EXPECT_EQ(grid.cellText(0, 1), "x");
+    EXPECT_EQ(grid.rows(), 4);
+    grid.setCellBackground(2, 1, QColor(255, 0, 0));
+    EXPECT_EQ(grid.cellBackground(2, 1), QColor(255, 0, 0));
+    EXPECT_FALSE(grid.cellBackground(1, 1).isValid());
+}
+
+}  // namespace
+}  // namespace platform

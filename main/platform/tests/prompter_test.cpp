@@ -1,0 +1,89 @@
+#include "main/platform/prompter.h"
+
+#include <gtest/gtest.h>
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include "main/platform/tests/test_app.h"
+
+namespace platform {
+namespace {
+
+TEST(ScriptedPrompter, RecordsEveryPromptAndAnswersFromTheQueue) {
+    ScriptedPrompter prompter{Answer::Cancel};
+    prompter.info("帳票印刷", "未計算の為、印刷する帳票はありません。");
+    const Answer first = prompter.question("保存確認", "検討条件が更新されています。保存しますか？",
+                                           Buttons::YesNoCancel, Answer::No, Icon::Information);
+    // With the queue used up the default button answers.
+    const Answer second = prompter.question("t", "q", Buttons::YesNo, Answer::Yes);
+    prompter.critical("ロードエラー", "このアプリケーションは既に起動しています。");
+
+    EXPECT_EQ(first, Answer::Cancel);
+    EXPECT_EQ(second, Answer::Yes);
+    ASSERT_EQ(prompter.asked().size(), 4u);
+    EXPECT_EQ(prompter.asked()[0], (Prompt{"帳票印刷", "未計算の為、印刷する帳票はありません。",
+                                           Icon::Information, Buttons::Ok, Answer::Ok}));
+    EXPECT_EQ(prompter.asked()[1], (Prompt{"保存確認", "検討条件が更新されています。保存しますか？",
+                                           Icon::Information, Buttons::YesNoCancel, Answer::No}));
+    EXPECT_EQ(prompter.asked()[2].icon, Icon::Question);
+    EXPECT_EQ(prompter.asked()[3].icon, Icon::Critical);
+    EXPECT_EQ(prompter.pendingAnswers(), 0);
+}
+
+// The real box must carry the exact title, text, icon and preselected button.
+TEST(QtPrompter, ShowsTheExactPromptAndReportsTheButton) {
+    test::app();
+    QtPrompter prompter;
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString defaultText;
+    int buttonCount = 0;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        title = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        buttonCount = static_cast<int>(box->buttons().size());
+        defaultText = box->defaultButton() ? box->defaultButton()->text() : QString();
+        box->button(QMessageBox::Yes)->click();
+    });
+    const Answer answer =
+        prompter.question("保存確認", "現在開いているデータが保存されていません。保存しますか？",
+                          Buttons::YesNoCancel, Answer::No, Icon::Information);
+    EXPECT_EQ(answer, Answer::Yes);
+    EXPECT_EQ(title, "保存確認");
+    EXPECT_EQ(text, "現在開いているデータが保存されていません。保存しますか？");
+    EXPECT_EQ(icon, QMessageBox::Information);
+    EXPECT_EQ(buttonCount, 3);
+    EXPECT_EQ(defaultText, "いいえ(&N)");
+}
+
+TEST(QtPrompter, TextIsPlainAndCrLfIsOneLineBreak) {
+    test::app();
+    QtPrompter prompter;
+    QString text;
+    Qt::TextFormat format = Qt::AutoText;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        text = box->text();
+        format = box->textFormat();
+        box->button(QMessageBox::Ok)->click();
+    });
+    prompter.warning("帳票印刷", "<b>a</b>\r\nb");
+    EXPECT_EQ(text, "<b>a</b>\nb");
+    EXPECT_EQ(format, Qt::PlainText);
+}
+
+TEST(QtPrompter, ClosingTheBoxAnswersCancel) {
+    test::app();
+    QtPrompter prompter;
+    QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+    EXPECT_EQ(prompter.question("t", "q", Buttons::YesNoCancel, Answer::Yes), Answer::Cancel);
+}
+
+}  // namespace
+}  // namespace platform

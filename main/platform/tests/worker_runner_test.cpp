@@ -1,0 +1,125 @@
+#include "main/platform/worker_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "main/platform/tests/test_app.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+class WorkerRunnerTest : public test::WidgetTest {
+protected:
+    fs::path folder() const { return fs::path(m_dir.path().toStdString()); }
+
+    void writeScript(const std::string& name, const std::string& body) {
+        const fs::path file = folder() / name;
+        std::ofstream(file) << "#!/bin/sh\n" << body << "\n";
+        fs::permissions(file, fs::perms::owner_all);
+    }
+
+    std::string read(const fs::path& file) const {
+        std::ifstream in(file, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(WorkerRunnerTest, ReportsTheOutcomeOfEachExitCode) {
+    writeScript("Merenix", "exit 0");
+    writeScript("Renovo", "exit 3");
+    writeScript("Dravolt", "exit 7");
+    writeScript("tarvix_f", "kill -KILL $$");
+    struct Case {
+        const char* program;
+        WorkerResult::Outcome outcome;
+        int exitCode;
+    } cases[] = {
+        {"Merenix", WorkerResult::Outcome::Finished, 0},
+        {"Renovo", WorkerResult::Outcome::ExitCode, 3},
+        {"Dravolt", WorkerResult::Outcome::ExitCode, 7},
+        {"tarvix_f", WorkerResult::Outcome::Crashed, -1},
+        {"tarvix_a", WorkerResult::Outcome::NotStarted, -1},
+    };
+    QtWorkerRunner runner(folder());
+    for (const Case& c : cases) {
+        const WorkerResult result = runner.run(c.program);
+        EXPECT_EQ(result.outcome, c.outcome) << c.program;
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.program;
+        EXPECT_EQ(result.finished(), c.exitCode == 0) << c.program;
+    }
+}
+
+TEST_F(WorkerRunnerTest, OutputGoesToALogFileAndTheProgramFolderIsCurrent) {
+    // Far more output than a pipe holds: an unread pipe would stall the program.
+    writeScript("Dravolt",
+                "echo \"args $1 $2\"; pwd; echo oops >&2; head -c 3000000 /dev/zero | tr '\\0' x; "
+                "echo; echo done > result.txt");
+    QtWorkerRunner runner(folder());
+    const WorkerResult result = runner.run("Dravolt", WindowMode::Shown,
+                                           {QStringLiteral("/PDTOPEN"), QStringLiteral("a b")});
+    ASSERT_TRUE(result.finished());
+    const std::string log = read(runner.logFile("Dravolt"));
+    EXPECT_EQ(runner.logFile("Dravolt"), folder() / "Dravolt.log");
+    EXPECT_EQ(log.rfind("args /PDTOPEN a b\n" + fs::canonical(folder()).string() + "\n", 0), 0u)
+        << log.substr(0, 200);
+    EXPECT_NE(log.find("oops"), std::string::npos);
+    EXPECT_GT(log.size(), 3000000u);
+    EXPECT_EQ(read(folder() / "result.txt"), "done\n");
+
+    // The log of the next run replaces the old one.
+    writeScript("Dravolt", "echo second");
+    runner.run("Dravolt");
+    EXPECT_EQ(read(runner.logFile("Dravolt")), "second\n");
+}
+
+TEST_F(WorkerRunnerTest, FindsTheProgramWhateverTheCaseOfItsName) {
+    writeScript("merenix", "exit 0");
+    QtWorkerRunner runner(folder());
+    EXPECT_TRUE(runner.run("Merenix").finished());
+}
+
+TEST_F(WorkerRunnerTest, WindowEventsKeepFlowingWhileWaiting) {
+    writeScript("Dravolt", "sleep 0.3");
+    QtWorkerRunner runner(folder());
+    bool timerRan = false;
+    QTimer::singleShot(20, [&] { timerRan = true; });
+    ASSERT_TRUE(runner.run("Dravolt").finished());
+    EXPECT_TRUE(timerRan);
+}
+
+TEST_F(WorkerRunnerTest, AnotherWorkingFolderCanBeGiven) {
+    writeScript("ff_cal", "pwd > \"$0.where\"");
+    fs::create_directory(folder() / "FLIP解析");
+    QtWorkerRunner runner(folder());
+    WorkerRequest request;
+    request.program = "ff_cal";
+    request.workingDirectory = folder() / "FLIP解析";
+    ASSERT_TRUE(runner.run(request).finished());
+    EXPECT_EQ(read(folder() / "ff_cal.where"),
+              fs::canonical(folder() / "FLIP解析").string() + "\n");
+}
+
+TEST(FakeWorkerRunner, RecordsRequestsAndAnswersFromTheQueue) {
+    FakeWorkerRunner runner;
+    runner.queueExitCode(0);
+    runner.queueExitCode(3);
+    EXPECT_TRUE(runner.run("Renovo", WindowMode::Hidden, {"/update"}).finished());
+    const WorkerResult second = runner.run("Renovo");
+    EXPECT_EQ(second.outcome, WorkerResult::Outcome::ExitCode);
+    EXPECT_EQ(second.exitCode, 3);
+    EXPECT_TRUE(runner.run("Merenix").finished());
+    EXPECT_EQ(runner.programs(), (QStringList{"Renovo", "Renovo", "Merenix"}));
+    EXPECT_EQ(runner.requests()[0].arguments, QStringList{"/update"});
+}
+
+}  // namespace
+}  // namespace platform

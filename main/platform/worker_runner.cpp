@@ -1,0 +1,94 @@
+#include "main/platform/worker_runner.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
+
+#include "common/filecase.h"
+
+namespace platform {
+
+WorkerResult WorkerRunner::run(const QString& program, WindowMode mode,
+                               const QStringList& arguments) {
+    WorkerRequest request;
+    request.program = program;
+    request.arguments = arguments;
+    request.mode = mode;
+    return run(request);
+}
+
+QtWorkerRunner::QtWorkerRunner(std::filesystem::path programDir)
+    : m_programDir(std::move(programDir)) {}
+
+std::filesystem::path QtWorkerRunner::logFile(const QString& program) const {
+    const QString name = QFileInfo(program).fileName() + QStringLiteral(".log");
+    return m_programDir / std::filesystem::path(name.toStdU16String());
+}
+
+namespace {
+
+std::filesystem::path toPath(const QString& s) { return std::filesystem::path(s.toStdU16String()); }
+
+QString toQString(const std::filesystem::path& p) {
+    return QString::fromStdU16String(p.u16string());
+}
+
+}  // namespace
+
+WorkerResult QtWorkerRunner::run(const WorkerRequest& request) {
+    std::filesystem::path program = toPath(request.program);
+    if (program.is_relative())
+        program = common::findNoCase(m_programDir, program.filename().string());
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(program, ec)) return {};
+
+    QProcess process;
+    process.setProgram(toQString(program));
+    process.setArguments(request.arguments);
+    process.setWorkingDirectory(
+        toQString(request.workingDirectory.empty() ? m_programDir : request.workingDirectory));
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setStandardOutputFile(toQString(logFile(request.program)), QIODevice::Truncate);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start();
+    if (!process.waitForStarted(-1)) return {};
+
+    // Poll in short steps and let the window system work in between.
+    while (!process.waitForFinished(10)) {
+        if (process.state() == QProcess::NotRunning) break;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+
+    WorkerResult result;
+    if (process.exitStatus() == QProcess::CrashExit) {
+        result.outcome = WorkerResult::Outcome::Crashed;
+        return result;
+    }
+    result.exitCode = process.exitCode();
+    result.outcome =
+        result.exitCode == 0 ? WorkerResult::Outcome::Finished : WorkerResult::Outcome::ExitCode;
+    return result;
+}
+
+WorkerResult FakeWorkerRunner::run(const WorkerRequest& request) {
+    m_requests.push_back(request);
+    WorkerResult result{WorkerResult::Outcome::Finished, 0};
+    if (m_action) result = m_action(request);
+    if (!m_results.empty()) {
+        result = m_results.front();
+        m_results.pop_front();
+    }
+    return result;
+}
+
+void FakeWorkerRunner::queueExitCode(int code) {
+    queue({code == 0 ? WorkerResult::Outcome::Finished : WorkerResult::Outcome::ExitCode, code});
+}
+
+QStringList FakeWorkerRunner::programs() const {
+    QStringList names;
+    for (const auto& r : m_requests) names << r.program;
+    return names;
+}
+
+}  // namespace platform

@@ -1,0 +1,93 @@
+#pragma once
+// Starting a program of the program folder and waiting for it while the window stays alive.
+// The wait polls the child every 10 ms and processes window events in between, so the screen
+// repaints and a modal view opened meanwhile still works; callers block their own commands
+// (menus, toolbar, central widget) for the duration.
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+namespace platform {
+
+// Whether the program gets a window. On Linux the workers are console programs without a
+// window of their own, so both modes start the program the same way.
+enum class WindowMode { Shown, Hidden };
+
+struct WorkerRequest {
+    // File name of a program in the program folder ("Dravolt"), found whatever its case, or an
+    // absolute path.
+    QString program;
+    QStringList arguments;
+    WindowMode mode = WindowMode::Hidden;
+    // Empty: the program folder.
+    std::filesystem::path workingDirectory;
+};
+
+struct WorkerResult {
+    enum class Outcome {
+        Finished,    // exit code 0
+        ExitCode,    // ended with another exit code (the updater's 3 is one of them)
+        Crashed,     // killed by a signal
+        NotStarted,  // missing or not executable
+    };
+    Outcome outcome = Outcome::NotStarted;
+    int exitCode = -1;  // the program's exit code; -1 when it crashed or never started
+
+    bool finished() const { return outcome == Outcome::Finished; }
+    bool failed() const { return outcome != Outcome::Finished; }
+};
+
+class WorkerRunner {
+public:
+    virtual ~WorkerRunner() = default;
+    // Starts the program and returns when it has ended.
+    virtual WorkerResult run(const WorkerRequest& request) = 0;
+
+    WorkerResult run(const QString& program, WindowMode mode = WindowMode::Hidden,
+                     const QStringList& arguments = {});
+};
+
+// QProcess implementation. The child's standard output and error go to "<program>.log" in the
+// program folder (replaced at each start): a pipe that nobody reads would stall a worker that
+// writes a lot.
+class QtWorkerRunner : public WorkerRunner {
+public:
+    explicit QtWorkerRunner(std::filesystem::path programDir);
+    using WorkerRunner::run;
+    WorkerResult run(const WorkerRequest& request) override;
+
+    // Where the output of `program` is written.
+    std::filesystem::path logFile(const QString& program) const;
+    const std::filesystem::path& programDir() const { return m_programDir; }
+
+private:
+    std::filesystem::path m_programDir;
+};
+
+// Test double: records the requests. An optional action runs in place of the program, to write
+// the files a real worker would, and gives the result; a queued result, when there is one,
+// overrides it; with neither the program counts as finished.
+class FakeWorkerRunner : public WorkerRunner {
+public:
+    using Action = std::function<WorkerResult(const WorkerRequest&)>;
+
+    using WorkerRunner::run;
+    WorkerResult run(const WorkerRequest& request) override;
+
+    void queue(WorkerResult result) { m_results.push_back(result); }
+    void queueExitCode(int code);
+    void setAction(Action action) { m_action = std::move(action); }
+    const std::vector<WorkerRequest>& requests() const { return m_requests; }
+    // Program names of the requests, in order.
+    QStringList programs() const;
+
+private:
+    std::deque<WorkerResult> m_results;
+    std::vector<WorkerRequest> m_requests;
+    Action m_action;
+};
+
+}  // namespace platform
