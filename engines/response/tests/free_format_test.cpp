@@ -51,8 +51,14 @@ TEST(FreeFormat, RealForms) {
         const char* text;
         float value;
     };
-    for (Case c : {Case{"5", 5.0f}, {"-3.", -3.0f}, {".25", 0.25f}, {"+2.5E1", 25.0f},
-                   {"1.5d2", 150.0f}, {"-1D-2", -0.01f}, {"0.1", 0.1f}, {"1E-60", 0.0f},
+    for (Case c : {Case{"5", 5.0f},
+                   {"-3.", -3.0f},
+                   {".25", 0.25f},
+                   {"+2.5E1", 25.0f},
+                   {"1.5d2", 150.0f},
+                   {"-1D-2", -0.01f},
+                   {"0.1", 0.1f},
+                   {"1E-60", 0.0f},
                    {"-12.3456789012", -12.3456789012f}}) {
         float v = -99.0f;
         EXPECT_TRUE(parseFortranReal(c.text, v)) << c.text;
@@ -81,7 +87,7 @@ TEST(FreeFormat, FaultsThrowWithFileAndLine) {
         const char* text;
         const char* message;
     };
-    for (Case c : {Case{"1 2\n3 x\n", "input.dat, line 2: \"x\" is not a whole number"},
+    for (Case c : {Case{"1 2\nx 3\n", "input.dat, line 2: \"x\" is not a whole number"},
                    {"1 2.5\n", "input.dat, line 1: \"2.5\" is not a whole number"},
                    {"1,,2\n", "input.dat, line 1: an empty value between commas"},
                    {" , 1 2\n", "input.dat, line 1: an empty value between commas"},
@@ -117,9 +123,13 @@ TEST(FreeFormat, MethodRecord) {
         const char* word;
         float frequency;
     };
-    for (Case c : {Case{"SHAKE   6.0", "SHAK", 6.0f}, {"RAVEX   3.5", "RAVE", 3.5f},
-                   {"SHAKE", "SHAK", 0.0f}, {"SH", "SH  ", 0.0f}, {"SHAK     600", "SHAK", 6.0f},
-                   {"SHAKE  6 25", "SHAK", 6.25f}, {"SHAKE   10.0xx", "SHAK", 10.0f},
+    for (Case c : {Case{"SHAKE   6.0", "SHAK", 6.0f},
+                   {"RAVEX   3.5", "RAVE", 3.5f},
+                   {"SHAKE", "SHAK", 0.0f},
+                   {"SH", "SH  ", 0.0f},
+                   {"SHAK     600", "SHAK", 6.0f},
+                   {"SHAKE  6 25", "SHAK", 6.25f},
+                   {"SHAKE   10.0xx", "SHAK", 10.0f},
                    {"shake  -1.5", "shak", -1.5f}}) {
         FreeFormatReader r(std::string(c.line) + "\r\n1\r\n", "input.dat");
         MethodRecord m = readMethodRecord(r);

@@ -1,0 +1,154 @@
+#include "engines/response/engine.h"
+
+#include <fstream>
+
+#include "common/cp932.h"
+#include "common/filecase.h"
+#include "engines/response/engine_input.h"
+#include "engines/response/iteration.h"
+#include "engines/response/parallel.h"
+#include "engines/response/results.h"
+
+namespace dravolt {
+
+namespace {
+
+class WriteError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A sequential record file: created when missing, left as it was until the first record is
+// written, and then holding exactly the records of this run.
+class RecordFile {
+public:
+    RecordFile(const std::filesystem::path& folder, const std::string& name)
+        : m_path(common::findNoCase(folder, name)), m_name(name) {
+        if (!std::filesystem::exists(m_path))
+            std::ofstream(m_path, std::ios::binary | std::ios::app);
+    }
+    void append(RecordWriter& w) {
+        std::string_view bytes = w.bytes();
+        if (!m_out.is_open()) {
+            m_out.open(m_path, std::ios::binary | std::ios::trunc);
+            if (!m_out) throw WriteError(m_name + ": the file cannot be written");
+        }
+        m_out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!m_out) throw WriteError(m_name + ": the file cannot be written");
+        w.clear();
+    }
+    void close() {
+        if (!m_out.is_open()) return;
+        m_out.close();
+        if (!m_out) throw WriteError(m_name + ": the file cannot be written");
+    }
+
+private:
+    std::filesystem::path m_path;
+    std::string m_name;
+    std::ofstream m_out;
+};
+
+void writeText(const std::filesystem::path& folder, const std::string& name,
+               const std::string& text) {
+    if (!common::writeFileAtomic(common::findNoCase(folder, name), text))
+        throw WriteError(name + ": the file cannot be written");
+}
+
+void consoleLine(std::ostream& console, const std::string& utf8) {
+    console << common::utf8ToCp932(utf8) << "\r\n";
+    console.flush();
+}
+
+struct Files {
+    explicit Files(const std::filesystem::path& folder)
+        : accel(folder, "ACCEL"), stras(folder, "STRAS"), acce2(folder, "ACCE2") {
+        // TRANS is opened with the record files: it exists from the start of a run.
+        const auto trans = common::findNoCase(folder, "TRANS");
+        if (!std::filesystem::exists(trans)) std::ofstream(trans, std::ios::binary | std::ios::app);
+    }
+    // Header records go out as soon as they are complete, so a stopped run leaves them.
+    void flushHeaders(RecordHeaders& h) {
+        if (h.accelWritten && !h.accel.bytes().empty()) {
+            RecordWriter copy = h.accel;
+            accel.append(copy);
+            acce2.append(h.accel);
+        }
+        if (h.stressWritten && !h.stress.bytes().empty()) stras.append(h.stress);
+    }
+    void close() {
+        accel.close();
+        stras.close();
+        acce2.close();
+    }
+    RecordFile accel, stras, acce2;
+};
+
+void scaleToTarget(EngineInput& in) {
+    trend(in.samples, in.dt);
+    if (in.targetPeak == 0.0f) return;
+    const float peak = wmax(in.samples);
+    // A record that is all zeros after the trend removal has nothing to scale.
+    if (peak == 0.0f) return;
+    const float factor = in.targetPeak / peak;
+    for (float& v : in.samples) v *= factor;
+}
+
+int run(const std::filesystem::path& folder, std::ostream& console) {
+    Files files(folder);
+    EngineInput in;
+    RecordHeaders headers;
+    try {
+        auto input =
+            FreeFormatReader::fromFile(common::findNoCase(folder, "input.dat"), "input.dat");
+        readInputFile(input, in, headers);
+        auto wave = FreeFormatReader::fromFile(common::findNoCase(folder, "WAVE"), "WAVE");
+        readWave(wave, in, headers);
+    } catch (...) {
+        files.flushHeaders(headers);
+        throw;
+    }
+    files.flushHeaders(headers);
+    consoleLine(console, "解析中...しばらくお待ち下さい");
+
+    scaleToTarget(in);
+    const int workers = workerCount();
+    const FftPlan plan(transformLength(in.ndata));
+    IterationResult it = runIteration(in, in.samples, plan, workers);
+
+    ResponseResults res = computeSurface(in, in.samples, it, plan, workers);
+    writeText(folder, "EPSMAX", epsmaxText(it));
+    const std::string listing = consoleListing(in, it, res);
+    console.write(listing.data(), static_cast<std::streamsize>(listing.size()));
+    console.flush();
+    writeText(folder, "WAVE_ANS", waveAnsText(in, res));
+    if (in.spectrumFlag > 0) writeText(folder, "ACSP_ANS", acspAnsText(in, res));
+
+    RecordSinks sinks{[&](RecordWriter& w) { files.accel.append(w); },
+                      [&](RecordWriter& w) { files.acce2.append(w); },
+                      [&](RecordWriter& w) { files.stras.append(w); }};
+    computePoints(in, it, plan, workers, res, sinks);
+    writeText(folder, "SOEP_ANS", soepAnsText(in, it, res));
+    writeText(folder, "TRANS", transText(it));
+    files.close();
+    return 0;
+}
+
+}  // namespace
+
+int runEngine(const std::filesystem::path& folder, std::ostream& console) {
+    try {
+        return run(folder, console);
+    } catch (const EngineStop& stop) {
+        consoleLine(console, stop.what());
+        return stop.exitCode();
+    } catch (const ReadError& e) {
+        consoleLine(console, std::string("READ ERROR: ") + e.what());
+        return 1;
+    } catch (const std::exception& e) {
+        consoleLine(console, std::string("ERROR: ") + e.what());
+        return 1;
+    }
+}
+
+}  // namespace dravolt

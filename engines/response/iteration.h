@@ -1,0 +1,51 @@
+#pragma once
+// The strain-compatible iteration: repeated linear analyses of the layered column in the
+// frequency domain until the layers' maximum strains settle, then one final pass whose state
+// the result files are built from.
+#include <vector>
+
+#include "engines/response/engine_input.h"
+#include "engines/response/signal.h"
+
+namespace dravolt {
+
+// Per layer and frequency line of the final pass.
+struct WaveState {
+    Complex kstar;  // complex wave number
+    Complex e;      // up-going amplitude at the layer top
+    Complex f;      // down-going amplitude at the layer top
+    Complex gstar;  // complex shear modulus
+};
+
+struct IterationResult {
+    int n = 0;   // transform length
+    int nf = 0;  // lines 0..nf-1, nf = n/2 + 1
+    float df = 0.0f;
+    std::vector<float> omega;  // nf
+    std::vector<Complex> x;    // input spectrum, n
+    std::vector<Complex> v;    // input displacement spectrum, n
+    std::vector<Complex> den;  // nf
+    std::vector<Complex> u1;   // nf
+    std::vector<Complex> u2;   // nf
+    std::vector<float> trans;  // nf
+    // Per layer (ns entries; the base's stay 0 where it has no strain).
+    std::vector<float> maxStrain;
+    std::vector<float> relativeChange;
+    std::vector<float> dominantFrequency;
+    std::vector<float> ratio;    // SHAKE-compatible method only
+    std::vector<float> damping;  // SHAKE-compatible method only
+    float largestChange = 0.0f;
+    int limitFlag = 0;  // 1: stopped by the iteration limit
+    int passes = 0;
+    // Final pass: state(i, line) for layer i (0-based) and line 1..nf-1.
+    std::vector<WaveState> finalState;
+    const WaveState& state(int layer, int line) const {
+        return finalState[static_cast<size_t>(layer) * (nf - 1) + (line - 1)];
+    }
+};
+
+// `record` is the detrended, scaled input. Throws EngineStop for an invalid wave kind.
+IterationResult runIteration(const EngineInput& in, const std::vector<float>& record,
+                             const FftPlan& plan, int workers);
+
+}  // namespace dravolt

@@ -1,0 +1,53 @@
+#pragma once
+// Time histories, maxima and spectra of the final pass, and the text of the result files.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engines/response/engine_input.h"
+#include "engines/response/iteration.h"
+#include "engines/response/record_file.h"
+
+namespace dravolt {
+
+struct LayerMaxima {
+    float acceleration = 0.0f;          // gal, layer top
+    float displacement = 0.0f;          // cm, layer top
+    float relativeDisplacement = 0.0f;  // cm, against the base
+    float shearStress = 0.0f;           // mid-layer
+};
+
+struct ResponseResults {
+    std::vector<float> aIn, aOut, dOut;       // ndata each, gal and cm
+    std::vector<float> periods, saIn, saOut;  // nsp + 1 each, with the spectrum flag
+    std::vector<LayerMaxima> layers;
+    std::vector<Complex> unfilteredV;     // the stress points use the spectrum before the filter
+    std::vector<float> baseDisplacement;  // cm
+};
+
+// Receives the point records in file order: ACCEL and ACCE2 per acceleration point read,
+// STRAS per stress point read. Each call hands one record's values.
+struct RecordSinks {
+    std::function<void(RecordWriter&)> accel;
+    std::function<void(RecordWriter&)> acce2;
+    std::function<void(RecordWriter&)> stras;
+};
+
+// Output motion and spectra (before any text is written).
+// Applies the displacement filter to it.v and it.u2.
+ResponseResults computeSurface(const EngineInput& in, const std::vector<float>& record,
+                               IterationResult& it, const FftPlan& plan, int workers);
+// Layer maxima and the point records.
+void computePoints(const EngineInput& in, const IterationResult& it, const FftPlan& plan,
+                   int workers, ResponseResults& res, const RecordSinks& sinks);
+
+std::string epsmaxText(const IterationResult& it);
+std::string waveAnsText(const EngineInput& in, const ResponseResults& res);
+std::string acspAnsText(const EngineInput& in, const ResponseResults& res);
+std::string soepAnsText(const EngineInput& in, const IterationResult& it,
+                        const ResponseResults& res);
+std::string transText(const IterationResult& it);
+std::string consoleListing(const EngineInput& in, const IterationResult& it,
+                           const ResponseResults& res);
+
+}  // namespace dravolt

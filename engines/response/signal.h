@@ -1,0 +1,73 @@
+#pragma once
+// Record routines of the response engine: trend removal, peak, zero-crossing frequency,
+// spectral cut-off and the complex FFT. Records and spectra are 0-based here: element j of a
+// spectrum holds frequency line j.
+#include <complex>
+#include <span>
+#include <vector>
+
+namespace dravolt {
+
+using Complex = std::complex<float>;
+
+// Single-precision constants of the engine.
+inline constexpr float kPi = 3.1415927f;
+inline constexpr float kTwoPi = 6.2831855f;
+
+// Removes the least-squares straight line over the sample times (i * dt).
+void trend(std::span<float> x, float dt);
+
+// Largest |x(i)|; 0 for an empty record.
+float wmax(std::span<const float> x);
+
+// Dominant frequency (Hz) of a record from the half-wave in which its running peak was last
+// reached or raised. A record without any sign change counts as one half-wave. Returns 0 for
+// an empty record.
+float cross(std::span<const float> x, float dt);
+
+// Cuts a conjugate-symmetric spectrum of n = x.size() lines at fcut: mode <= 0 keeps the lines
+// below fcut (and the Nyquist line), mode >= 1 removes the lines up to fcut. nh is n/2 + 1.
+void filter(std::span<Complex> x, int nh, float dt, float fcut, int mode);
+
+// Radix-2 complex transform of a power-of-two length, in place, unscaled:
+// x(k) = sum_j x(j) exp(sign * i * 2 pi j k / n).
+class FftPlan {
+public:
+    explicit FftPlan(int n);
+    ~FftPlan();
+    FftPlan(FftPlan&&) noexcept;
+    int size() const { return m_n; }
+    void transform(std::span<Complex> x, int sign) const;
+    // The real part of the sign +1 transform of a spectrum completed to conjugate symmetry
+    // from its lines 0..n/2 (line 0 and line n/2 count by their real parts, as they do in the
+    // real part of the full transform). Uses x[0..n/2] as work space; writes out.size() <= n
+    // values. Half the work of the full transform.
+    void inverseReal(std::span<Complex> x, std::span<float> out) const;
+
+private:
+    int m_n;
+    std::vector<int> m_swap;         // pairs (i, j) with i < j to exchange
+    std::vector<Complex> m_twiddle;  // exp(-i 2 pi m / n), m = 0..n/2-1
+    std::vector<Complex> m_stage;    // exp(-i pi m / L), m < L, for L = 1, 2, 4 ... at L - 1
+    FftPlan* m_half = nullptr;       // length n/2, for inverseReal
+};
+
+// exp(i k z) and exp(-i k z) for a complex wave number k and a real z, sharing one sine and
+// cosine.
+struct ExpPair {
+    Complex up;    // exp(i k z)
+    Complex down;  // exp(-i k z)
+};
+ExpPair expPair(Complex k, float z);
+
+// Principal square root (non-negative real part), without the special-value handling of the
+// library routine: the engine never meets infinities or NaNs here.
+Complex principalRoot(Complex z);
+
+// One-off transform (builds a plan each call).
+void fast(std::span<Complex> x, int sign);
+
+// Smallest power of two that is at least n, and at least 2.
+int transformLength(int n);
+
+}  // namespace dravolt

@@ -1,0 +1,309 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <vector>
+
+#include "common/cp932.h"
+#include "engines/response/record_file.h"
+#include "engines/response/tests/engine_fixture.h"
+
+namespace dravolt {
+namespace {
+
+using testing::crlfLines;
+using testing::EngineFolder;
+
+// Three layers: a table-type soil, a user-curve soil whose damping is 0 (so its complex
+// modulus is real), and the base.
+struct Column {
+    std::string method = "SHAKE   6.0";
+    int waveKind = 2;
+    int accelFlag = 1, stressFlag = 1;
+    int limit = 0;
+    std::string tolerance = "0.02";
+    std::string inputFlag = "0";
+    std::string noStrain = "0";
+    std::string layer2Type = "0";
+    std::string accelPoints = "2\r\n1.0,2.5\r\n0\r\n0\r\n";
+    std::string stressPoints = "0\r\n1\r\n4.0\r\n0\r\n";
+
+    std::string inputDat() const {
+        std::ostringstream s;
+        s << method << "\r\n"
+          << "3,3,0," << waveKind << ",0," << accelFlag << "," << stressFlag << "," << limit << ","
+          << tolerance << "\r\n"
+          << inputFlag << "," << noStrain << "\r\n"
+          << "1.8,120,6,1,0\r\n1.9,220,8,2,0\r\n2.0,600,0,3,0\r\n"
+          << "0,0\r\n4\r\n5,40,0.5,98\r\n"
+          << "0,0\r\n"
+          << layer2Type << "\r\n"
+          << "4\r\n1e-6\r\n1e-4\r\n1e-3\r\n1e-2\r\n1 0.8 0.4\r\n0.15\r\n0 0 0 0\r\n"
+          << "0,0\r\n-1\r\n0.0\r\n";
+        if (accelFlag > 0) s << accelPoints;
+        if (stressFlag > 0) s << stressPoints;
+        return s.str();
+    }
+};
+
+std::string wave(int n, double dt, double target) {
+    std::ostringstream s;
+    s << n << " " << dt << " " << target << "\r\n";
+    for (int i = 0; i < n; ++i) {
+        const double t = i * dt;
+        s << std::sin(2 * M_PI * 2.0 * t) * std::exp(-std::pow((t - 1.5) / 0.6, 2)) + 0.01 * t;
+        s << (i % 5 == 4 ? "\r\n" : " ");  // several samples a line
+    }
+    return s.str() + "\r\n";
+}
+
+struct Record {
+    std::vector<std::int32_t> ints;
+    std::vector<float> reals;
+};
+
+std::vector<float> readReals(RecordReader& r) {
+    r.beginRecord();
+    std::vector<float> v(r.recordSize() / 4);
+    r.getReals(v);
+    return v;
+}
+
+float column(const std::string& line, int index) {  // fields of 12 columns
+    return std::stof(line.substr(12 * index, 12));
+}
+
+TEST(EngineFiles, RecordFilesHoldHeadersThenPeakAndHistoryPerPoint) {
+    EngineFolder f;
+    Column c;
+    f.write("input.dat", c.inputDat());
+    f.write("WAVE", wave(300, 0.01, 2.0));
+    ASSERT_EQ(f.run(), 0) << f.console();
+
+    for (const char* name : {"ACCEL", "ACCE2"}) {
+        RecordReader r(f.read(name), name);
+        r.beginRecord();
+        EXPECT_EQ(r.getInt(), 3);
+        r.beginRecord();
+        EXPECT_EQ(r.getInt(), 2);
+        EXPECT_EQ(r.getReal(), 6.0f);
+        EXPECT_EQ(readReals(r), (std::vector<float>{1.0f, 2.5f}));
+        r.beginRecord();
+        EXPECT_EQ(r.getInt(), 0);
+        EXPECT_EQ(r.getReal(), 8.0f);
+        r.beginRecord();
+        EXPECT_EQ(r.getInt(), 0);
+        r.beginRecord();
+        EXPECT_EQ(r.getInt(), 300);
+        EXPECT_EQ(r.getReal(), 0.01f);
+        for (int point = 0; point < 2; ++point) {
+            auto peak = readReals(r);
+            auto history = readReals(r);
+            ASSERT_EQ(peak.size(), 1u);
+            ASSERT_EQ(history.size(), 300u);
+            float largest = 0;
+            for (float v : history) largest = std::max(largest, std::fabs(v));
+            EXPECT_EQ(peak[0], largest);
+            EXPECT_GT(largest, 10.0f);  // gal: the wave was scaled to 2 m/s2
+        }
+        EXPECT_TRUE(r.atEnd());
+    }
+
+    RecordReader s(f.read("STRAS"), "STRAS");
+    s.beginRecord();
+    EXPECT_EQ(s.getInt(), 3);
+    s.beginRecord();
+    EXPECT_EQ(s.getInt(), 0);
+    s.beginRecord();
+    EXPECT_EQ(s.getInt(), 1);
+    EXPECT_EQ(readReals(s), std::vector<float>{4.0f});
+    s.beginRecord();
+    EXPECT_EQ(s.getInt(), 0);
+    s.beginRecord();
+    EXPECT_EQ(s.getInt(), 300);
+    auto strainPeak = readReals(s), strains = readReals(s);
+    auto stressPeak = readReals(s), stresses = readReals(s);
+    EXPECT_TRUE(s.atEnd());
+    // Layer 2 has no damping: its complex modulus is the real G = R G0, so stress = G strain.
+    auto soep = crlfLines(f.read("SOEP_ANS"));
+    const float g = column(soep[2], 7);
+    for (size_t j = 0; j < strains.size(); ++j)
+        EXPECT_NEAR(stresses[j], g * strains[j], 1e-3f * stressPeak[0] + 1e-6f) << j;
+    // The point read at mid-layer is the layer's own mid-layer point: same stress, and the
+    // strain of the iteration (both from the spectrum before the displacement filter).
+    EXPECT_NEAR(column(soep[2], 4), stressPeak[0], 1e-5f * stressPeak[0]);
+    EXPECT_NEAR(column(soep[2], 5), 100.0f * strainPeak[0], 2e-6f + 1e-4f * column(soep[2], 5));
+}
+
+TEST(EngineFiles, TextFilesHaveTheirFixedLayouts) {
+    EngineFolder f;
+    Column c;
+    f.write("input.dat", c.inputDat());
+    f.write("WAVE", wave(300, 0.01, 2.0));
+    ASSERT_EQ(f.run(), 0) << f.console();
+
+    auto soep = crlfLines(f.read("SOEP_ANS"));
+    ASSERT_EQ(soep.size(), 4u);
+    EXPECT_EQ(soep[0], "       3");
+    EXPECT_EQ(soep[1].size(), 120u);
+    EXPECT_EQ(soep[1].substr(0, 12), "     0.00000");
+    EXPECT_EQ(soep[2].substr(0, 12), "    -6.00000");
+    EXPECT_EQ(soep[1].substr(72, 12), "    25920.00");  // G0 = 1.8 * 120^2
+    EXPECT_EQ(soep[3].size(), 48u);
+    EXPECT_EQ(soep[3].substr(0, 12), "   -14.00000");
+    EXPECT_EQ(soep[3].substr(36), "     0.00000");
+    EXPECT_LT(column(soep[1], 7), column(soep[1], 6));  // softened by the strain
+    EXPECT_GT(column(soep[1], 8), 0.0f);
+
+    auto waveAns = crlfLines(f.read("WAVE_ANS"));
+    ASSERT_EQ(waveAns.size(), 301u);
+    EXPECT_EQ(waveAns[0], "     300       0.010000");
+    for (size_t j = 1; j < waveAns.size(); ++j) ASSERT_EQ(waveAns[j].size(), 15u);
+    // The surface peak is the peak acceleration of the first layer top.
+    float peak = 0;
+    for (size_t j = 1; j < waveAns.size(); ++j)
+        peak = std::max(peak, std::fabs(std::stof(waveAns[j])));
+    EXPECT_NEAR(peak, column(soep[1], 1), 1e-3f * peak);
+
+    auto eps = crlfLines(f.read("EPSMAX"));
+    ASSERT_EQ(eps.size(), 1u);
+    EXPECT_EQ(eps[0].size(), 17u);
+    EXPECT_EQ(eps[0].substr(0, 5), "0    ");
+
+    auto trans = crlfLines(f.read("TRANS"));
+    ASSERT_EQ(trans.size(), 257u);  // 300 samples: 512 lines, 256 above zero
+    EXPECT_EQ(trans[0].substr(0, 15), "            256");
+    EXPECT_EQ(trans[256].substr(0, 15), "   0.500000E+02");  // 256 DF, the Nyquist line
+    EXPECT_FALSE(f.exists("ACSP_ANS"));
+    // The console listing: one line per sample, time from dt.
+    EXPECT_NE(f.console().find("\n      0.0100"), std::string::npos);
+}
+
+TEST(EngineFiles, IterationLimitShowsInEpsmax) {
+    EngineFolder f;
+    Column c;
+    c.limit = 1;
+    c.tolerance = "1e-9";
+    f.write("input.dat", c.inputDat());
+    f.write("WAVE", wave(300, 0.01, 3.0));
+    ASSERT_EQ(f.run(), 0) << f.console();
+    EXPECT_EQ(f.read("EPSMAX").substr(0, 5), "1    ");
+}
+
+TEST(EngineFiles, WithoutStrainDependenceTheChangeIsZero) {
+    EngineFolder f;
+    Column c;
+    c.noStrain = "1";
+    f.write("input.dat", c.inputDat());
+    f.write("WAVE", wave(300, 0.01, 3.0));
+    ASSERT_EQ(f.run(), 0) << f.console();
+    EXPECT_EQ(f.read("EPSMAX"), "0           0.000\r\n");
+}
+
+TEST(EngineFiles, StrainInterpolatingMethodReportsNoConvergedModulus) {
+    EngineFolder f;
+    Column c;
+    c.method = "RAVEX   3.5";
+    f.write("input.dat", c.inputDat());
+    f.write("WAVE", wave(300, 0.01, 2.0));
+    ASSERT_EQ(f.run(), 0) << f.console();
+    auto soep = crlfLines(f.read("SOEP_ANS"));
+    for (int i = 1; i <= 2; ++i) {
+        EXPECT_EQ(soep[i].substr(84, 12), "        0.00");
+        EXPECT_EQ(soep[i].substr(96, 12), "     0.00000");
+        EXPECT_GT(column(soep[i], 5), 0.0f);
+    }
+}
+
+TEST(EngineFiles, WithoutPointsTheRecordFilesHoldTheShapeRecordOnly) {
+    EngineFolder f;
+    Column c;
+    c.accelFlag = 0;
+    c.stressFlag = 0;
+    f.write("input.dat", c.inputDat());
+    f.write("WAVE", wave(300, 0.01, 2.0));
+    ASSERT_EQ(f.run(), 0) << f.console();
+    std::string shape("\x08\0\0\0\x2c\x01\0\0", 8);
+    const float dt = 0.01f;
+    shape.append(reinterpret_cast<const char*>(&dt), 4).append("\x08\0\0\0", 4);
+    for (const char* name : {"ACCEL", "ACCE2", "STRAS"}) EXPECT_EQ(f.read(name), shape) << name;
+    // The layer tops still have their maxima.
+    EXPECT_GT(column(crlfLines(f.read("SOEP_ANS"))[2], 1), 0.0f);
+}
+
+TEST(EngineFiles, FilesAreFoundWhateverTheirCase) {
+    EngineFolder f;
+    Column c;
+    f.write("INPUT.DAT", c.inputDat());
+    f.write("wave", wave(300, 0.01, 2.0));
+    f.write("wave_ans", "old");
+    ASSERT_EQ(f.run(), 0) << f.console();
+    EXPECT_EQ(f.read("wave_ans").substr(0, 8), "     300");
+    EXPECT_FALSE(f.exists("WAVE_ANS"));
+}
+
+struct StopCase {
+    const char* name;
+    std::function<void(Column&, std::string& wave)> change;
+    int exitCode;
+    const char* console;
+    size_t accelBytes;  // header records written before the stop
+};
+
+TEST(EngineFiles, InputChecksStopTheRunAndLeaveUnwrittenFilesAlone) {
+    const StopCase cases[] = {
+        {"input layer beyond NS", [](Column& c, std::string&) { c.inputFlag = "-4"; }, 0,
+         "入力層がNSを超えています", 0},
+        {"material type above 14", [](Column& c, std::string&) { c.layer2Type = "15"; }, 0,
+         "MATERIAL DATA ERROR", 12},
+        {"wave kind", [](Column& c, std::string&) { c.waveKind = 5; }, 0, "INPUT ERROR(WAVE KIND?)",
+         92},
+        {"too many samples", [](Column&, std::string& w) { w = "32769 0.01 0\r\n1\r\n"; }, 2,
+         "NDATA", 76},
+        {"no samples", [](Column&, std::string& w) { w = "0 0.01 0\r\n"; }, 2, "NDATA", 76},
+        {"too many points", [](Column& c, std::string&) { c.accelPoints = "98\r\n"; }, 2,
+         "more than 97", 12},
+        {"short wave", [](Column&, std::string& w) { w = "300 0.01 0\r\n1 2 3\r\n"; }, 1, "WAVE",
+         76},
+        {"not a number", [](Column& c, std::string&) { c.tolerance = "x"; }, 1, "input.dat", 0},
+    };
+    for (const StopCase& sc : cases) {
+        SCOPED_TRACE(sc.name);
+        EngineFolder f;
+        Column c;
+        std::string w = wave(300, 0.01, 2.0);
+        sc.change(c, w);
+        f.write("input.dat", c.inputDat());
+        f.write("WAVE", w);
+        f.write("TRANS", "previous");
+        f.write("SOEP_ANS", "previous");
+        EXPECT_EQ(f.run(), sc.exitCode);
+        EXPECT_NE(common::cp932ToUtf8(f.console()).find(sc.console), std::string::npos)
+            << f.console();
+        EXPECT_EQ(f.read("TRANS"), "previous");
+        EXPECT_EQ(f.read("SOEP_ANS"), "previous");
+        EXPECT_FALSE(f.exists("EPSMAX"));
+        EXPECT_TRUE(f.exists("STRAS"));
+        EXPECT_EQ(f.read("ACCEL").size(), sc.accelBytes);
+        EXPECT_EQ(f.read("ACCE2"), f.read("ACCEL"));
+    }
+}
+
+TEST(EngineFiles, RefusedLayerTablesAndMaterialNumbers) {
+    const char* inputs[] = {
+        "SHAKE   6.0\r\n99,1,0,2,0,0,0,0,0\r\n0,0\r\n",
+        "SHAKE   6.0\r\n0,1,0,2,0,0,0,0,0\r\n0,0\r\n",
+        "SHAKE   6.0\r\n2,1,0,2,0,0,0,0,0\r\n0,0\r\n1.8,100,5,2,0\r\n",
+        "SHAKE   6.0\r\n2,1,1,2,0,0,0,0,0\r\n0,0\r\n1.8,100,5,1,2\r\n",
+    };
+    for (const char* input : inputs) {
+        EngineFolder f;
+        f.write("input.dat", input);
+        f.write("WAVE", wave(10, 0.01, 0.0));
+        EXPECT_EQ(f.run(), 2) << input;
+        EXPECT_NE(f.console().find("INPUT ERROR"), std::string::npos) << f.console();
+    }
+}
+
+}  // namespace
+}  // namespace dravolt

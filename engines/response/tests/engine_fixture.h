@@ -1,0 +1,72 @@
+#pragma once
+// Runs the built Dravolt on fixture files in a fresh temporary folder holding a copy of the
+// program, as the main program runs it in its program folder.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace dravolt::testing {
+
+class EngineFolder {
+public:
+    EngineFolder() {
+        static int counter = 0;
+        m_dir = std::filesystem::temp_directory_path() /
+                ("dravolt_test_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
+        std::filesystem::remove_all(m_dir);
+        std::filesystem::create_directories(m_dir);
+        std::filesystem::copy_file(std::filesystem::path(SORVENDA_PROGRAM_DIR) / "Dravolt",
+                                   m_dir / "Dravolt");
+    }
+    ~EngineFolder() { std::filesystem::remove_all(m_dir); }
+    EngineFolder(const EngineFolder&) = delete;
+    EngineFolder& operator=(const EngineFolder&) = delete;
+
+    const std::filesystem::path& dir() const { return m_dir; }
+
+    void write(const std::string& name, const std::string& text) const {
+        std::ofstream(m_dir / name, std::ios::binary) << text;
+    }
+    std::string read(const std::string& name) const {
+        std::ifstream in(m_dir / name, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    bool exists(const std::string& name) const { return std::filesystem::exists(m_dir / name); }
+
+    // Runs the program from another working folder: it must find its files beside itself.
+    int run() {
+        const std::string cmd = "cd / && \"" + (m_dir / "Dravolt").string() + "\" > \"" +
+                                (m_dir / "console.out").string() + "\" 2>&1";
+        const int status = std::system(cmd.c_str());
+        m_console = read("console.out");
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    const std::string& console() const { return m_console; }
+
+private:
+    std::filesystem::path m_dir;
+    std::string m_console;
+};
+
+// Text lines without their CR LF ends.
+inline std::vector<std::string> crlfLines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find("\r\n", start);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+}  // namespace dravolt::testing

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <sstream>
+#include <vector>
+
+#include "common/cp932.h"
+#include "engines/response/record_file.h"
+#include "engines/response/tests/engine_fixture.h"
+
+namespace dravolt {
+namespace {
+
+using testing::crlfLines;
+using testing::EngineFolder;
+using Cd = std::complex<double>;
+
+std::string waveText(const std::vector<double>& samples, double dt, double target) {
+    std::ostringstream s;
+    s << samples.size() << "," << dt << "," << target << "\r\n";
+    s.precision(9);
+    for (double v : samples) s << v << "\r\n";
+    return s.str();
+}
+
+std::vector<double> testRecord(int n, double dt) {
+    std::vector<double> x(n);
+    for (int i = 0; i < n; ++i) {
+        const double t = i * dt;
+        x[i] = std::exp(-std::pow((t - 2.0) / 0.8, 2)) *
+               (std::sin(2 * M_PI * 1.3 * t) + 0.4 * std::sin(2 * M_PI * 4.1 * t + 0.5));
+    }
+    return x;
+}
+
+std::vector<double> columnOf(const std::string& text, int skipLines) {
+    std::vector<double> v;
+    auto lines = crlfLines(text);
+    for (size_t i = skipLines; i < lines.size(); ++i) v.push_back(std::stod(lines[i]));
+    return v;
+}
+
+// One damped layer (rho1, vs1, h, thickness H) over an elastic half-space (rho2, vs2).
+struct UniformLayer {
+    double rho1 = 1.8, vs1 = 180.0, h = 0.05, thickness = 24.0, rho2 = 2.0, vs2 = 700.0;
+    bool shake = true;
+
+    std::string inputDat(int inputFlag) const {
+        std::ostringstream s;
+        s << (shake ? "SHAKE   6.0\r\n" : "RAVEX   6.0\r\n") << "2,2,0,3,0,0,0,0,0\r\n"
+          << inputFlag << ",0\r\n"
+          << rho1 << "," << vs1 << "," << thickness << ",1,0\r\n"
+          << rho2 << "," << vs2 << ",0,2,0\r\n"
+          << "0,0\r\n-1\r\n"
+          << h << "\r\n"
+          << "0,0\r\n-1\r\n0\r\n";
+        return s.str();
+    }
+    // cos k*H + i a* sin k*H with the method's complex modulus.
+    Cd base(double f) const {
+        const double omega = 2 * M_PI * f;
+        const double g = rho1 * vs1 * vs1;
+        const Cd gstar = shake ? Cd(g * (1 - 2 * h * h), 2 * h * g * std::sqrt(1 - h * h))
+                               : g * Cd(1, 2 * h) / (1 + 4 * h * h);
+        const Cd vstar = std::sqrt(gstar / rho1);
+        const Cd k = omega / vstar;
+        const Cd a = rho1 * vstar / (rho2 * vs2);
+        return std::cos(k * thickness) + Cd(0, 1) * a * std::sin(k * thickness);
+    }
+};
+
+// The engine's surface record: the detrended input transformed, multiplied line by line by
+// `transfer`, and transformed back, with its spectrum completed as the engine completes it.
+std::vector<double> expectedOutput(std::vector<double> x, double dt,
+                                   const std::function<Cd(double)>& transfer) {
+    const int nd = static_cast<int>(x.size());
+    int n = 2;
+    while (n < nd) n *= 2;
+    double st = 0, sx = 0;
+    for (int i = 0; i < nd; ++i) st += i * dt, sx += x[i];
+    const double mt = st / nd, mx = sx / nd;
+    double sxt = 0, stt = 0;
+    for (int i = 0; i < nd; ++i)
+        sxt += (x[i] - mx) * (i * dt - mt), stt += std::pow(i * dt - mt, 2);
+    const double b = sxt / stt, a = mx - b * mt;
+    for (int i = 0; i < nd; ++i) x[i] -= a + b * i * dt;
+    const int nf = n / 2 + 1;
+    std::vector<Cd> spectrum(n);
+    for (int k = 1; k < nf; ++k) {
+        Cd sum;
+        for (int j = 0; j < nd; ++j) sum += x[j] * std::polar(1.0, -2 * M_PI * double(j) * k / n);
+        spectrum[k] = sum / double(n) * transfer(k / (n * dt));
+    }
+    for (int k = 1; k < nf - 1; ++k) spectrum[n - k] = std::conj(spectrum[k]);
+    std::vector<double> out(nd);
+    for (int j = 0; j < nd; ++j) {
+        Cd sum;
+        for (int k = 0; k < n; ++k)
+            sum += spectrum[k] * std::polar(1.0, 2 * M_PI * double(j) * k / n);
+        out[j] = 100.0 * sum.real();
+    }
+    return out;
+}
+
+void expectTransMatches(const std::string& trans, const std::function<double(double)>& expected,
+                        int n, double dt) {
+    auto lines = crlfLines(trans);
+    ASSERT_EQ(lines.size(), size_t(n / 2 + 1));
+    EXPECT_EQ(std::stoi(lines[0].substr(0, 15)), n / 2);
+    for (size_t j = 1; j < lines.size(); ++j) {
+        const double f = std::stod(lines[j].substr(0, 15));
+        const double t = std::stod(lines[j].substr(15, 15));
+        EXPECT_NEAR(f, j / (n * dt), 1e-5 * f);
+        EXPECT_NEAR(t, expected(f), 2e-4 * expected(f)) << "f = " << f;
+    }
+}
+
+void expectWaveMatches(const std::string& waveAns, const std::vector<double>& expected) {
+    std::vector<double> got = columnOf(waveAns, 1);
+    ASSERT_EQ(got.size(), expected.size());
+    double peak = 0;
+    for (double v : expected) peak = std::max(peak, std::fabs(v));
+    ASSERT_GT(peak, 1.0);
+    for (size_t j = 0; j < got.size(); ++j) EXPECT_NEAR(got[j], expected[j], 2e-4 * peak) << j;
+}
+
+TEST(EngineClosedForm, DampedLayerOnElasticBase) {
+    UniformLayer col;
+    const double dt = 0.01;
+    const auto record = testRecord(1000, dt);
+    EngineFolder f;
+    f.write("input.dat", col.inputDat(0));
+    f.write("WAVE", waveText(record, dt, 0.0));
+    ASSERT_EQ(f.run(), 0) << f.console();
+    expectTransMatches(
+        f.read("TRANS"), [&](double fr) { return 1.0 / std::abs(col.base(fr)); }, 1024, dt);
+    expectWaveMatches(f.read("WAVE_ANS"),
+                      expectedOutput(record, dt, [&](double fr) { return 1.0 / col.base(fr); }));
+}
+
+TEST(EngineClosedForm, StrainInterpolatingModulusOnALinearLayer) {
+    UniformLayer col;
+    col.shake = false;
+    col.h = 0.08;
+    const double dt = 0.02;
+    const auto record = testRecord(500, dt);
+    EngineFolder f;
+    f.write("input.dat", col.inputDat(0));
+    f.write("WAVE", waveText(record, dt, 0.0));
+    ASSERT_EQ(f.run(), 0) << f.console();
+    expectTransMatches(
+        f.read("TRANS"), [&](double fr) { return 1.0 / std::abs(col.base(fr)); }, 512, dt);
+    expectWaveMatches(f.read("WAVE_ANS"),
+                      expectedOutput(record, dt, [&](double fr) { return 1.0 / col.base(fr); }));
+}
+
+TEST(EngineClosedForm, BackAnalysisGivesTheBaseMotionAndIgnoresTheWaveKind) {
+    UniformLayer col;
+    const double dt = 0.01;
+    const auto record = testRecord(700, dt);
+    EngineFolder f;
+    std::string input = col.inputDat(1);
+    input.replace(input.find("2,2,0,3"), 7, "2,2,0,9");
+    f.write("input.dat", input);
+    f.write("wave", waveText(record, dt, 0.0));
+    ASSERT_EQ(f.run(), 0) << f.console();
+    expectTransMatches(
+        f.read("TRANS"), [&](double fr) { return std::abs(col.base(fr)); }, 1024, dt);
+    expectWaveMatches(f.read("WAVE_ANS"),
+                      expectedOutput(record, dt, [&](double fr) { return col.base(fr); }));
+}
+
+}  // namespace
+}  // namespace dravolt

@@ -1,0 +1,175 @@
+#include "engines/response/iteration.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace dravolt {
+namespace {
+
+// A two-layer column: a soft hyperbolic soil over a linear base.
+EngineInput column(int ns) {
+    EngineInput in;
+    in.methodWord = "SHAK";
+    in.ns = ns;
+    in.nmat = 2;
+    in.waveKind = 2;
+    in.iterationLimit = 100;
+    in.tolerance = 0.01f;
+    in.inputLayer = ns;
+    Material soil;
+    soil.type = 1;
+    soil.p = {0.0005f, 0.25f, 0.01f, 0.0f};
+    Material base;
+    base.type = -1;
+    base.p[0] = 0.02f;
+    in.materials = {soil, base};
+    for (int i = 0; i < ns; ++i) {
+        Layer l;
+        l.rho = 1.8f;
+        l.vs = i + 1 == ns ? 500.0f : 150.0f;
+        l.thickness = i + 1 == ns ? 0.0f : 8.0f;
+        l.material = i + 1 == ns ? 2 : 1;
+        l.g0 = l.rho * l.vs * l.vs;
+        in.layers.push_back(l);
+    }
+    in.ndata = 400;
+    in.dt = 0.01f;
+    for (int j = 0; j < in.ndata; ++j)
+        in.samples.push_back(3.0f * std::sin(0.2f * j) * std::exp(-0.01f * j));
+    return in;
+}
+
+TEST(Iteration, ConvergedRunEndsWithOneFinalPass) {
+    EngineInput in = column(3);
+    IterationResult r = runIteration(in, in.samples, FftPlan(512), 2);
+    EXPECT_EQ(r.limitFlag, 0);
+    EXPECT_GT(r.passes, 2);
+    EXPECT_LT(r.ratio[0], 1.0f);  // strain softened the soil
+    EXPECT_EQ(r.ratio[2], 1.0f);  // the base keeps its small-strain properties
+    EXPECT_EQ(r.maxStrain[2], 0.0f);
+    EXPECT_LE(r.largestChange, in.tolerance);
+    EXPECT_EQ(r.n, 512);
+    EXPECT_EQ(r.finalState.size(), size_t(3 * 256));
+}
+
+TEST(Iteration, ShakeCompatibleMethodUsesTwoThirdsOfThePeakStrain) {
+    EngineInput in = column(3);
+    in.tolerance = 1e-5f;
+    IterationResult r = runIteration(in, in.samples, FftPlan(512), 2);
+    ASSERT_EQ(r.limitFlag, 0);
+    const MaterialParams& p = in.materials[0].p;
+    for (int i = 0; i < 2; ++i) {
+        const float expected = 1.0f / (1.0f + 0.65f * r.maxStrain[i] / p[0]);
+        EXPECT_NEAR(r.ratio[i], expected, 1e-4f) << i;
+        EXPECT_NEAR(r.damping[i], std::max(p[1] * (1.0f - expected), p[2]), 1e-4f) << i;
+        // The final pass's modulus at every line is the complex modulus of that ratio.
+        const float g = r.ratio[i] * in.layers[i].g0, h = r.damping[i];
+        const Complex gstar = r.state(i, 17).gstar;
+        EXPECT_NEAR(gstar.real(), g * (1 - 2 * h * h), 1e-5f * g);
+        EXPECT_NEAR(gstar.imag(), 2 * h * g * std::sqrt(1 - h * h), 1e-5f * g);
+    }
+}
+
+TEST(Iteration, RayleighAndModelDampingAddToTheLayerDamping) {
+    EngineInput in = column(2);
+    in.noStrainDependence = 1;
+    in.materials[0].alpha = 0.3f;
+    in.materials[0].beta = 0.002f;
+    in.nx = 1;
+    DampingModel model;
+    model.type = 1;  // min(max(P1 f^P2, P1 P5^P2), P1 P4^P2)
+    model.p = {0.07f, -0.5f, 0.0f, 0.5f, 5.0f, 0.0f, 0.0f};
+    in.dampingModels = {model};
+    in.layers[0].dampingModel = 1;
+    IterationResult r = runIteration(in, in.samples, FftPlan(512), 1);
+    const float hCurve = in.materials[0].p[2];  // hyperbolic at zero strain: hmin
+    for (int k : {3, 100, 256}) {
+        const float omega = r.omega[k], f = omega / kTwoPi;
+        const float model =
+            std::min(std::max(0.07f * std::pow(f, -0.5f), 0.07f * std::pow(5.0f, -0.5f)),
+                     0.07f * std::pow(0.5f, -0.5f));
+        const float h = (0.3f / omega + 0.002f * omega) * 0.5f + model + hCurve;
+        const float g = in.layers[0].g0;
+        const Complex gstar = r.state(0, k).gstar;
+        EXPECT_NEAR(gstar.real(), g * (1 - 2 * h * h), 1e-5f * g) << k;
+        EXPECT_NEAR(gstar.imag(), 2 * h * g * std::sqrt(1 - h * h), 1e-5f * g) << k;
+    }
+}
+
+TEST(Iteration, StrainInterpolatingMethodSoftensOnlyBelowTheCornerFrequency) {
+    EngineInput in = column(2);
+    in.methodWord = "RAVE";
+    in.cornerFrequency = 6.0f;
+    in.tolerance = 1e-4f;
+    IterationResult r = runIteration(in, in.samples, FftPlan(512), 1);
+    const float fc = r.dominantFrequency[0];
+    ASSERT_GT(fc, 0.5f);
+    ASSERT_LT(fc, 6.0f);
+    const MaterialParams& p = in.materials[0].p;
+    const float g0 = in.layers[0].g0;
+    for (int k = 1; k < r.nf; ++k) {
+        const float f = r.omega[k] / kTwoPi;
+        const Complex gstar = r.state(0, k).gstar;
+        if (f >= 6.0f) {
+            // No effective strain: the small-strain modulus with the least damping.
+            const Complex expected = Complex(g0, 0.0f) / Complex(1.0f, -2.0f * p[2]);
+            EXPECT_NEAR(std::abs(gstar - expected), 0.0f, 1e-5f * g0) << f;
+        } else if (f < 0.99f * fc) {
+            // Below the dominant frequency the whole peak strain softens the layer (the peak
+            // of the final pass differs from the one it started from by less than 1e-4).
+            const float ratio = 1.0f / (1.0f + r.maxStrain[0] / p[0]);
+            const float h = std::max(p[1] * (1.0f - ratio), p[2]);
+            const Complex expected = Complex(ratio * g0, 0.0f) / Complex(1.0f, -2.0f * h);
+            EXPECT_NEAR(std::abs(gstar - expected), 0.0f, 2e-3f * g0) << f;
+        }
+    }
+}
+
+TEST(Iteration, WithoutStrainDependenceTheThirdPassIsFinal) {
+    EngineInput in = column(3);
+    in.noStrainDependence = 1;
+    IterationResult r = runIteration(in, in.samples, FftPlan(512), 2);
+    EXPECT_EQ(r.passes, 3);
+    EXPECT_EQ(r.largestChange, 0.0f);
+    EXPECT_EQ(r.ratio[0], 1.0f);
+}
+
+TEST(Iteration, LimitStopsTheOrdinaryPasses) {
+    EngineInput in = column(3);
+    in.iterationLimit = 2;
+    in.tolerance = 1e-12f;
+    IterationResult r = runIteration(in, in.samples, FftPlan(512), 2);
+    EXPECT_EQ(r.passes, 4);  // passes 1 to 3 ordinary, then the final pass
+    EXPECT_EQ(r.limitFlag, 1);
+}
+
+TEST(Iteration, SingleLayerHasNothingToIterate) {
+    EngineInput in = column(1);
+    IterationResult r = runIteration(in, in.samples, FftPlan(512), 1);
+    EXPECT_EQ(r.passes, 2);
+    // The input (E+F) is given at the top of the only layer: it is the surface motion.
+    for (int k = 1; k < r.nf; ++k) EXPECT_EQ(r.trans[k], 1.0f);
+}
+
+TEST(Iteration, ResultsDoNotDependOnTheThreadCount) {
+    EngineInput in = column(4);
+    in.methodWord = "RAVE";
+    IterationResult one = runIteration(in, in.samples, FftPlan(512), 1);
+    IterationResult many = runIteration(in, in.samples, FftPlan(512), 5);
+    EXPECT_EQ(one.passes, many.passes);
+    EXPECT_EQ(one.maxStrain, many.maxStrain);
+    EXPECT_EQ(one.dominantFrequency, many.dominantFrequency);
+    EXPECT_GT(one.dominantFrequency[0], 0.0f);
+}
+
+TEST(Iteration, InvalidWaveKindStopsUnlessBackAnalysis) {
+    EngineInput in = column(2);
+    in.waveKind = 0;
+    EXPECT_THROW(runIteration(in, in.samples, FftPlan(512), 1), EngineStop);
+    in.inputLayerFlag = 1;
+    EXPECT_NO_THROW(runIteration(in, in.samples, FftPlan(512), 1));
+}
+
+}  // namespace
+}  // namespace dravolt

@@ -1,0 +1,148 @@
+#include "engines/response/signal.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace dravolt {
+namespace {
+
+TEST(Signal, TrendRemovesAStraightLineAndAConstant) {
+    std::vector<float> line(100), constant(100, 3.0f);
+    for (int i = 0; i < 100; ++i) line[i] = 2.0f + 0.5f * (i * 0.01f);
+    trend(line, 0.01f);
+    trend(constant, 0.01f);
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_NEAR(line[i], 0.0f, 1e-5f);
+        EXPECT_NEAR(constant[i], 0.0f, 1e-5f);
+    }
+    std::vector<float> single{4.0f};
+    trend(single, 0.01f);
+    EXPECT_EQ(single[0], 0.0f);
+}
+
+TEST(Signal, WmaxReturnsTheMagnitude) {
+    std::vector<float> x{1.0f, -3.0f, 2.0f};
+    EXPECT_EQ(wmax(x), 3.0f);
+    EXPECT_EQ(wmax(std::span<const float>()), 0.0f);
+}
+
+TEST(Signal, CrossFindsTheFrequencyOfASine) {
+    const float dt = 0.001f, f0 = 2.5f;
+    std::vector<float> x(4000);
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = std::sin(2.0f * kPi * f0 * (i + 0.3f) * dt) * (1.0f + 0.0001f * i);
+    EXPECT_NEAR(cross(x, dt), f0, 0.01f);
+}
+
+TEST(Signal, CrossUsesTheLastClosedHalfWaveThatRaisedThePeak) {
+    // Half-waves of 10 samples (amplitude 1), then of 5 samples (amplitude 0.5), then a last
+    // half-wave of amplitude 2 that no crossing closes.
+    std::vector<float> x;
+    auto half = [&](int len, float amp, float sign) {
+        for (int i = 1; i <= len; ++i) x.push_back(sign * amp * std::sin(kPi * i / (len + 1.0f)));
+        x.push_back(0.0f);
+    };
+    half(10, 1.0f, 1.0f);
+    half(10, 1.0f, -1.0f);
+    half(5, 0.5f, 1.0f);
+    half(5, 0.5f, -1.0f);
+    for (int i = 1; i <= 6; ++i) x.push_back(2.0f * std::sin(kPi * i / 14.0f));
+    const float f = cross(x, 0.01f);
+    EXPECT_NEAR(f, 0.5f / (11.0f * 0.01f), 1e-3f);
+    // The first sample sets the flag, so the first crossing gives a half period from 0...
+    std::vector<float> lateSign{-0.1f, 1.0f, 2.0f, 3.0f};
+    EXPECT_FLOAT_EQ(cross(lateSign, 0.01f), 0.5f / ((2 - 1.0f / 1.1f) * 0.01f));
+    // ...and without any crossing the whole record is the half-wave.
+    std::vector<float> noSign(10, 1.0f);
+    EXPECT_FLOAT_EQ(cross(noSign, 0.01f), 0.5f / (10 * 0.01f));
+}
+
+TEST(Signal, LowPassBelowTheFirstLineKeepsOnlyTheNyquistLine) {
+    const int n = 16;
+    std::vector<Complex> x(n, Complex(1.0f, 1.0f));
+    filter(x, n / 2 + 1, 0.01f, 1.0f, -1);  // n dt fcut = 0.16: K = 0
+    for (int k = 0; k < n; ++k) EXPECT_EQ(x[k], k == n / 2 ? Complex(1.0f, 1.0f) : Complex()) << k;
+}
+
+TEST(Signal, LowPassKeepsTheLinesBelowTheCut) {
+    const int n = 16;
+    std::vector<Complex> x(n, Complex(1.0f, 0.0f));
+    filter(x, n / 2 + 1, 0.1f, 1.9f, -1);  // K = int(3.04) = 3
+    for (int k = 0; k < n; ++k) {
+        const bool kept = k < 3 || k > n - 3 || k == n / 2;
+        EXPECT_EQ(x[k].real(), kept ? 1.0f : 0.0f) << k;
+    }
+}
+
+TEST(Signal, FastMatchesTheDefinitionAndInvertsWithScaling) {
+    const int n = 64;
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    std::vector<Complex> x(n);
+    for (auto& c : x) c = Complex(u(rng), u(rng));
+    for (int sign : {-1, 1}) {
+        std::vector<Complex> y = x;
+        fast(y, sign);
+        for (int k = 0; k < n; ++k) {
+            std::complex<double> sum;
+            for (int j = 0; j < n; ++j)
+                sum += std::complex<double>(x[j]) *
+                       std::polar(1.0, sign * 2.0 * 3.14159265358979 * j * k / n);
+            EXPECT_NEAR(y[k].real(), sum.real(), 2e-5);
+            EXPECT_NEAR(y[k].imag(), sum.imag(), 2e-5);
+        }
+    }
+    std::vector<Complex> y = x;
+    fast(y, -1);
+    fast(y, 1);
+    for (int k = 0; k < n; ++k) EXPECT_NEAR(std::abs(y[k] / float(n) - x[k]), 0.0f, 1e-6f);
+    std::vector<Complex> one{Complex(2.0f, 3.0f)};
+    fast(one, -1);
+    EXPECT_EQ(one[0], Complex(2.0f, 3.0f));
+}
+
+TEST(Signal, InverseRealIsTheRealPartOfTheCompletedTransform) {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    for (int n : {2, 4, 8, 256}) {
+        std::vector<Complex> half(n / 2 + 1);
+        for (auto& c : half) c = Complex(u(rng), u(rng));
+        std::vector<Complex> full(n);
+        for (int k = 0; k <= n / 2; ++k) full[k] = half[k];
+        for (int k = 1; k < n / 2; ++k) full[n - k] = std::conj(half[k]);
+        fast(full, 1);
+        std::vector<float> out(n - 1);  // fewer values than the length are fine
+        FftPlan(n).inverseReal(half, out);
+        for (int j = 0; j < n - 1; ++j) EXPECT_NEAR(out[j], full[j].real(), 2e-5f) << n << " " << j;
+    }
+}
+
+TEST(Signal, ExpPairMatchesTheComplexExponential) {
+    const Complex k(0.7f, -0.05f);
+    const ExpPair p = expPair(k, 3.0f);
+    const Complex up = std::exp(Complex(0.0f, 1.0f) * k * 3.0f);
+    const Complex down = std::exp(Complex(0.0f, -1.0f) * k * 3.0f);
+    EXPECT_NEAR(std::abs(p.up - up), 0.0f, 1e-6f);
+    EXPECT_NEAR(std::abs(p.down - down), 0.0f, 1e-6f);
+}
+
+TEST(Signal, PrincipalRootMatchesTheLibrary) {
+    for (Complex z : {Complex(4.0f, 0.0f), Complex(-4.0f, 0.0f), Complex(-4.0f, -0.0f),
+                      Complex(3e5f, 2e4f), Complex(-1.0f, -2.0f), Complex(0.0f, 0.0f)}) {
+        const Complex a = principalRoot(z), b = std::sqrt(z);
+        EXPECT_NEAR(a.real(), b.real(), 1e-6f * std::abs(b)) << z;
+        EXPECT_NEAR(a.imag(), b.imag(), 1e-6f * std::abs(b)) << z;
+    }
+}
+
+TEST(Signal, TransformLengthIsThePowerOfTwoAtLeastTheCount) {
+    EXPECT_EQ(transformLength(4096), 4096);
+    EXPECT_EQ(transformLength(4097), 8192);
+    EXPECT_EQ(transformLength(1), 2);
+}
+
+}  // namespace
+}  // namespace dravolt
