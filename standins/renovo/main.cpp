@@ -10,8 +10,7 @@
 namespace {
 
 // The installed version: the third line of Renovo.inf beside this program.
-QString installedVersion()
-{
+QString installedVersion() {
     QFile file(QCoreApplication::applicationDirPath() + "/Renovo.inf");
     if (!file.open(QIODevice::ReadOnly)) return {};
     QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
@@ -21,8 +20,7 @@ QString installedVersion()
 
 }  // namespace
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     bool interactive = false;
     for (const QString& arg : app.arguments().mid(1)) {
@@ -31,13 +29,13 @@ int main(int argc, char* argv[])
     if (!interactive) return 0;
 
     QString version = installedVersion();
-    QString text = version.isEmpty()
-                       ? QStringLiteral("新しいバージョンはありません。")
-                       : QStringLiteral("Sorvenda Ver%1 は最新のバージョンです。\n"
-                                        "新しいバージョンはありません。")
-                             .arg(version);
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Renovo - 最新バージョンの確認"),
-                    text, QMessageBox::Ok);
+    QString text = version.isEmpty() ? QStringLiteral("新しいバージョンはありません。")
+                                     : QStringLiteral(
+                                           "Sorvenda Ver%1 は最新のバージョンです。\n"
+                                           "新しいバージョンはありません。")
+                                           .arg(version);
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Renovo - 最新バージョンの確認"), text,
+                    QMessageBox::Ok);
     box.exec();
     return 0;
 }

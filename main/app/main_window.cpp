@@ -1,0 +1,337 @@
+#include "main/app/main_window.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QMenuBar>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "main/app/page_factory.h"
+#include "main/app/placeholder_pages.h"
+#include "main/app/tool_icons.h"
+#include "main/platform/picture_box.h"
+
+namespace app {
+
+namespace {
+
+const char* const kPageButtonCaptions[kPageCount] = {"基本条件", "地盤",     "液状化",
+                                                     "入力波形", "出力波形", "FLIP解析"};
+const char* const kPageMenuCaptions[kPageCount] = {
+    "基本条件", "地盤条件", "液状化条件", "入力地震波の設定", "出力波形の表示", "FLIP解析ﾅﾋﾞ"};
+
+QString indexed(const char* name, int index) {
+    return QStringLiteral("%1(%2)").arg(QString::fromLatin1(name)).arg(index);
+}
+
+QAction* addItem(QMenu* menu, const char* name, const QString& text, bool enabled = true) {
+    QAction* action = menu->addAction(text);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setEnabled(enabled);
+    return action;
+}
+
+QMenu* addMenu(QMenuBar* bar, const char* name, const QString& title) {
+    QMenu* menu = bar->addMenu(title);
+    menu->setObjectName(QString::fromLatin1(name));
+    menu->menuAction()->setObjectName(QString::fromLatin1(name));
+    return menu;
+}
+
+// The page selector: one row of option buttons drawn as a segmented bar.
+const char* const kSelectorStyle = R"(
+QFrame#frm_menu { background: palette(window); }
+QRadioButton {
+    padding: 5px 16px; border: 1px solid #9aa5b1; border-radius: 3px;
+    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fdfdfd, stop:1 #e6e9ed);
+}
+QRadioButton:hover { background: #eef4fb; }
+QRadioButton:checked {
+    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #2f6fb5, stop:1 #24578f);
+    color: white; border-color: #1f4a7a; font-weight: bold;
+}
+QRadioButton:disabled { color: #9aa0a6; background: #f1f2f4; border-color: #c8cdd2; }
+QRadioButton::indicator { image: none; width: 0px; height: 0px; border: none; }
+QRadioButton { spacing: 0px; }
+)";
+
+}  // namespace
+
+MainWindow::MainWindow(const WindowServices& services, QWidget* parent)
+    : QMainWindow(parent),
+      m_prompter(services.prompter),
+      m_dialogs(services.dialogs),
+      m_settings(services.settings),
+      m_runner(services.runner),
+      m_programDir(services.programDir),
+      m_commandLine(services.commandLine) {
+    setObjectName("Form1");
+    setWindowIcon(programIcon());
+    m_pageServices.data = &m_data;
+    m_pageServices.prompter = &m_prompter;
+    m_pageServices.settings = &m_settings;
+    m_pageServices.dialogs = &m_dialogs;
+    m_pageServices.runner = &m_runner;
+    m_pageServices.programDir = m_programDir;
+
+    buildMenus();
+    buildToolBar();
+    buildCentralArea();
+    statusBar()->setObjectName("StatusBar1");
+    resize(800, 606);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildMenus() {
+    QMenuBar* bar = menuBar();
+
+    QMenu* file = addMenu(bar, "mnu_file", "ファイル");
+    connect(addItem(file, "new", "新規作成（&N）"), &QAction::triggered, this,
+            &MainWindow::newProject);
+    connect(addItem(file, "open", "開く（&O）"), &QAction::triggered, this,
+            &MainWindow::openProject);
+    file->addSeparator();
+    connect(addItem(file, "save", "上書き保存（&S）"), &QAction::triggered, this,
+            &MainWindow::save);
+    connect(addItem(file, "add_save", "名前を付けて保存（&A）"), &QAction::triggered, this,
+            &MainWindow::saveAs);
+    file->addSeparator();
+    addItem(file, "printout", "帳票印刷（&P）", false);
+    m_recentItems[0] = file->addSeparator();
+    m_recentItems[0]->setObjectName("mnuRecentFile(0)");
+    for (int i = 1; i < 7; ++i) {
+        QAction* item = file->addAction(QStringLiteral("RecentFile%1").arg(i));
+        item->setObjectName(indexed("mnuRecentFile", i));
+        // Items 5 and 6 only show the last FLIP file and the last wave file, where the FLIP
+        // navigator and the wave reader take their folders from; they are not projects.
+        if (i <= 4) {
+            connect(item, &QAction::triggered, this, [this, i] { openRecent(i); });
+        } else {
+            item->setEnabled(false);
+        }
+        m_recentItems[i] = item;
+    }
+    for (QAction* item : m_recentItems) item->setVisible(false);
+    file->addSeparator();
+    connect(addItem(file, "end", "システムの終了"), &QAction::triggered, this, &QWidget::close);
+
+    QMenu* input = addMenu(bar, "mnu_inp", "データ入力");
+    for (int i = 0; i < kPageCount; ++i) {
+        QAction* item = input->addAction(QString::fromUtf8(kPageMenuCaptions[i]));
+        item->setObjectName(indexed("inp_menu", i));
+        connect(item, &QAction::triggered, this, [this, i] { selectPage(i); });
+    }
+    // Until the analysis method says otherwise, the FLIP navigator is not offered.
+    action("inp_menu(5)")->setVisible(false);
+
+    // The calculation, the result list and the wave editor come with their own subsystems;
+    // their items stand in place, disabled.
+    QMenu* calc = addMenu(bar, "mnu_cal", "計算");
+    addItem(calc, "cal", "計算条件による一括計算", false);
+    addItem(calc, "fill", "フィルター処理", false);
+    addItem(calc, "ans", "層内ひずみと収束誤差の確認（応答一覧）", false);
+
+    QMenu* tools = addMenu(bar, "mnu_tool", "ツール");
+    addItem(tools, "hakei", "地震波形の編集", false);
+
+    QMenu* help = addMenu(bar, "mnu_help", "ヘルプ");
+    connect(addItem(help, "help", "操作説明書"), &QAction::triggered, this,
+            &MainWindow::showManual);
+    help->addSeparator();
+    connect(addItem(help, "ver", "ﾊﾞｰｼﾞｮﾝ情報(&A)"), &QAction::triggered, this,
+            &MainWindow::showAbout);
+    help->addSeparator();
+    connect(addItem(help, "revrec", "更新履歴の確認(&R)"), &QAction::triggered, this,
+            &MainWindow::showRevisionHistory);
+    connect(addItem(help, "update", "最新バージョンの確認(&U)"), &QAction::triggered, this,
+            &MainWindow::checkForUpdate);
+    QAction* newver = addItem(help, "newver", "起動時に最新バージョンをチェック(&V)");
+    newver->setCheckable(true);
+    // The switch, not the action, owns the check mark: a click flips the switch and the mark
+    // is set from it.
+    connect(newver, &QAction::triggered, this, &MainWindow::toggleVersionCheck);
+}
+
+void MainWindow::buildToolBar() {
+    struct Button {
+        int index;
+        const char* tip;
+        ToolIcon icon;
+    };
+    const Button buttons[] = {
+        {1, "新規", ToolIcon::New},
+        {2, "開く", ToolIcon::Open},
+        {3, "上書き保存", ToolIcon::Save},
+        {5, "一括計算", ToolIcon::Calculate},
+        {6, "フィルター処理", ToolIcon::Filter},
+        {7, "印刷", ToolIcon::Print},
+        {9, "全表示", ToolIcon::ZoomAll},
+        {10, "拡大", ToolIcon::ZoomIn},
+        {11, "縮小", ToolIcon::ZoomOut},
+        {13, "ヘルプ", ToolIcon::Help},
+    };
+    m_toolBar = addToolBar("Toolbar1");
+    m_toolBar->setObjectName("Toolbar1");
+    m_toolBar->setMovable(false);
+    m_toolBar->setFloatable(false);
+    m_toolBar->setIconSize(QSize(24, 24));
+    m_toolBar->toggleViewAction()->setVisible(false);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    int next = 1;
+    for (const Button& b : buttons) {
+        for (; next < b.index; ++next) {
+            m_toolButtons[next] = m_toolBar->addSeparator();
+            m_toolButtons[next]->setObjectName(indexed("Toolbar1", next));
+        }
+        QAction* action = m_toolBar->addAction(toolIcon(b.icon), QString::fromUtf8(b.tip));
+        action->setObjectName(indexed("Toolbar1", b.index));
+        action->setToolTip(QString::fromUtf8(b.tip));
+        int index = b.index;
+        connect(action, &QAction::triggered, this, [this, index] { toolButtonClicked(index); });
+        m_toolButtons[b.index] = action;
+        next = b.index + 1;
+    }
+    // Buttons whose commands come with later subsystems (5, 6, 7) and the view buttons that
+    // have no command (9, 10, 11).
+    for (int index : {5, 6, 7, 9, 10, 11}) m_toolButtons[index]->setEnabled(false);
+}
+
+void MainWindow::toolButtonClicked(int index) {
+    switch (index) {
+        case 1:
+            newProject();
+            break;
+        case 2:
+            openProject();
+            break;
+        case 3:
+            save();
+            break;
+        case 13:
+            showManual();
+            break;
+        default:
+            break;
+    }
+}
+
+void MainWindow::buildCentralArea() {
+    auto* central = new QWidget(this);
+    central->setObjectName("centralWidget");
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(4, 2, 4, 4);
+    column->setSpacing(4);
+
+    auto* selector = new QFrame(central);
+    selector->setObjectName("frm_menu");
+    selector->setStyleSheet(QString::fromLatin1(kSelectorStyle));
+    auto* row = new QHBoxLayout(selector);
+    row->setContentsMargins(0, 2, 0, 2);
+    row->setSpacing(4);
+    m_pageGroup = new QButtonGroup(this);
+    for (int i = 0; i < kPageCount; ++i) {
+        auto* button = new QRadioButton(QString::fromUtf8(kPageButtonCaptions[i]), selector);
+        button->setObjectName(indexed("opt_menu", i));
+        button->setCursor(Qt::PointingHandCursor);
+        m_pageGroup->addButton(button, i);
+        m_pageButtons[i] = button;
+        row->addWidget(button);
+    }
+    row->addStretch(1);
+    m_pageButtons[5]->setVisible(false);
+    // A click (or code that selects the button) switches the page; unselecting does nothing.
+    connect(m_pageGroup, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (checked) switchPage(id);
+    });
+    column->addWidget(selector);
+
+    auto* pagesRow = new QHBoxLayout();
+    pagesRow->setSpacing(4);
+    for (int i = 0; i < kPageCount; ++i) {
+        platform::ProjectPage* page = createPage(i, m_pageServices, central);
+        if (page->objectName().isEmpty()) page->setObjectName(QStringLiteral("page%1").arg(i));
+        page->setVisible(false);
+        page->setEnabled(false);
+        m_pages[i] = page;
+        pagesRow->addWidget(page, 1);
+    }
+    // The soil-column figure stands left of page 0; a basic-conditions page that draws its own
+    // brings it along.
+    m_soilColumn = m_pages[0]->findChild<QWidget*>("Pic1");
+    if (!m_soilColumn) {
+        auto* soilColumn =
+            new platform::PictureBox(3900, 7035, platform::BorderStyle::FixedSingle, central);
+        soilColumn->setObjectName("Pic1");
+        soilColumn->setBackColor(Qt::white);
+        m_soilColumn = soilColumn;
+        pagesRow->insertWidget(0, m_soilColumn, 0, Qt::AlignTop);
+    }
+    m_flipPage = dynamic_cast<FlipNavigatorPage*>(m_pages[5]);
+    column->addLayout(pagesRow, 1);
+    setCentralWidget(central);
+}
+
+void MainWindow::selectPage(int index) {
+    if (index < 0 || index >= kPageCount) return;
+    if (m_pageButtons[index]->isChecked()) {
+        // Selecting the button that is already on does not switch in the toolkit; the page is
+        // still refreshed as a click would.
+        switchPage(index);
+    } else {
+        m_pageButtons[index]->setChecked(true);
+    }
+}
+
+void MainWindow::switchPage(int index) {
+    int shown = m_data.switches.tabNo;
+    platform::ProjectPage* old = m_pages[shown];
+    if (!old->isHidden()) {
+        if (shown <= 3) old->storeData(m_data);
+        if (shown == 0) m_soilColumn->setVisible(false);
+    }
+    old->setVisible(false);
+    old->setEnabled(false);
+
+    platform::ProjectPage* next = m_pages[index];
+    next->setEnabled(true);
+    if (index == 0) m_soilColumn->setVisible(true);
+    next->showData(m_data);
+    next->setVisible(true);
+    m_data.switches.tabNo = static_cast<std::int16_t>(index);
+}
+
+void MainWindow::storePages() {
+    for (int i = 0; i <= 3; ++i) m_pages[i]->storeData(m_data);
+}
+
+void MainWindow::showPages() {
+    for (int i = 0; i <= 3; ++i) m_pages[i]->showData(m_data);
+}
+
+QAction* MainWindow::action(const QString& name) const { return findChild<QAction*>(name); }
+
+void MainWindow::setCheckVersionAtStart(bool on) {
+    m_checkVersionAtStart = on;
+    action("newver")->setChecked(on);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (m_unloaded) {
+        event->accept();
+        return;
+    }
+    if (!queryClose()) {
+        event->ignore();
+        return;
+    }
+    unload();
+    event->accept();
+}
+
+}  // namespace app

@@ -1,0 +1,143 @@
+#pragma once
+// The main window of Quorvane: menus, toolbar, the six pages with their selector, the file
+// commands, the Help menu and the life of the program from its load to its close.
+#include <QMainWindow>
+#include <array>
+#include <filesystem>
+
+#include "main/platform/project_page.h"
+#include "main/project/model.h"
+
+class QAction;
+class QButtonGroup;
+class QRadioButton;
+class QToolBar;
+
+namespace platform {
+class FileDialogs;
+class PictureBox;
+class Prompter;
+class SettingsStore;
+class WorkerRunner;
+}  // namespace platform
+
+namespace app {
+
+class FlipNavigatorPage;
+
+inline constexpr int kPageCount = 6;
+inline constexpr int kToolButtonCount = 13;
+
+// What the window uses of the desktop; tests hand in fakes.
+struct WindowServices {
+    platform::Prompter& prompter;
+    platform::FileDialogs& dialogs;
+    platform::SettingsStore& settings;
+    platform::WorkerRunner& runner;
+    std::filesystem::path programDir;
+    QString commandLine;
+};
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MainWindow(const WindowServices& services, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The load: version, splash, recent files, default conditions, the baseline snapshot, the
+    // caption and the FLIP work folder. False after a load failure, whose messages have been
+    // shown; the caller then ends the program.
+    bool load();
+
+    // Pages.
+    void selectPage(int index);  // as a click on the page's selector button
+    int currentPage() const { return m_data.switches.tabNo; }
+    platform::ProjectPage* page(int index) const { return m_pages[index]; }
+    void storePages();
+    void showPages();
+
+    // File menu. save and saveAs return true when the project file was written.
+    void newProject();
+    void openProject();
+    void openRecent(int item);  // File-menu item 1 to 4
+    bool save();
+    bool saveAs();
+    // The recent-file items from the settings.
+    void getRecentFiles();
+
+    // Help menu.
+    void showManual();
+    void showRevisionHistory();
+    void checkForUpdate();
+    void toggleVersionCheck();
+    void showAbout();
+
+    // Closing: the save question (false keeps the window open), then the settings written at
+    // exit. closeEvent runs both.
+    bool queryClose();
+    void unload();
+
+    project::ProjectData& data() { return m_data; }
+    const std::filesystem::path& programDir() const { return m_programDir; }
+    QString versionText() const { return m_versionText; }
+    bool checkVersionAtStart() const { return m_checkVersionAtStart; }
+    void setCheckVersionAtStart(bool on);
+    // An action of the menus or the toolbar by its control name.
+    QAction* action(const QString& name) const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildToolBar();
+    void buildCentralArea();
+    void switchPage(int index);
+    void toolButtonClicked(int index);
+
+    // Commands' shared steps.
+    // Stores the pages, writes EDT and compares it with ORG; asks `text` when they differ.
+    // False when the command must not go on.
+    bool askToSaveChanges(const QString& text);
+    bool writeSnapshot(const char* ext);
+    // Writes the project file of `path`; false (after the writer's message) when it failed.
+    bool writeProjectFile(const QString& path);
+    void setProjectIdentity(const QString& path);
+    void setUntitled();
+    void updateCaption();
+    void startNewProject();
+    bool resetProject();
+    void openProjectFile(const QString& path);
+    void showProjectDisplays();
+    void loadFlipWorkFolder();
+    QString dataFolder() const;
+    // Menus, toolbar and pages refuse input while the updater runs; the window itself stays
+    // enabled so that its own windows keep working.
+    void setCommandsEnabled(bool enabled);
+    void loadFailed();
+
+    platform::Prompter& m_prompter;
+    platform::FileDialogs& m_dialogs;
+    platform::SettingsStore& m_settings;
+    platform::WorkerRunner& m_runner;
+    std::filesystem::path m_programDir;
+    QString m_commandLine;
+
+    project::ProjectData m_data;
+    platform::PageServices m_pageServices;
+    QString m_versionText;
+    bool m_checkVersionAtStart = false;
+
+    std::array<platform::ProjectPage*, kPageCount> m_pages{};
+    std::array<QRadioButton*, kPageCount> m_pageButtons{};
+    QButtonGroup* m_pageGroup = nullptr;
+    FlipNavigatorPage* m_flipPage = nullptr;
+    QWidget* m_soilColumn = nullptr;
+    std::array<QAction*, 7> m_recentItems{};
+    std::array<QAction*, kToolButtonCount + 1> m_toolButtons{};
+    QToolBar* m_toolBar = nullptr;
+    bool m_unloaded = false;
+    bool m_loadFailed = false;
+};
+
+}  // namespace app

@@ -1,0 +1,216 @@
+// The File menu: new, open, save, Save As and the recent projects.
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <fstream>
+
+#include "main/app/main_window.h"
+#include "main/app/project_names.h"
+#include "main/app/recent_files.h"
+#include "main/app/window_texts.h"
+#include "main/platform/file_dialogs.h"
+#include "main/platform/prompter.h"
+#include "main/platform/settings_store.h"
+#include "main/project/project_file.h"
+#include "main/project/reset.h"
+#include "main/project/snapshot.h"
+
+namespace app {
+
+namespace {
+
+const QString kProjectFilter = QStringLiteral("ﾃﾞｰﾀ ﾌｧｲﾙ (*.zqt)|*.zqt");
+const QString kUnsavedText =
+    QStringLiteral("現在開いているデータが保存されていません。保存しますか？");
+
+QString fromStd(const std::string& s) { return QString::fromStdString(s); }
+
+}  // namespace
+
+QString MainWindow::dataFolder() const {
+    return QString::fromStdString((m_programDir / "data").string());
+}
+
+bool MainWindow::writeSnapshot(const char* ext) {
+    auto status = project::writeConditionFile(m_data, ext, 1, m_programDir);
+    if (status) {
+        m_prompter.warning(kProductTitle, fromStd(status->text()));
+        return false;
+    }
+    return true;
+}
+
+bool MainWindow::writeProjectFile(const QString& path) {
+    // The writer replaces the file of the base name whatever the case of its extension, and
+    // names a new one ".ZQT". A new file keeps the spelling the user chose: an empty file of that
+    // name is put in place first, which the writer then replaces.
+    std::filesystem::path file(path.toStdString());
+    std::error_code ec;
+    bool created = false;
+    if (!std::filesystem::exists(project::projectFilePath(basePathOf(path).toStdString()), ec)) {
+        std::ofstream placeholder(file, std::ios::binary);
+        created = placeholder.good();
+    }
+    auto status =
+        project::writeConditionFile(m_data, basePathOf(path).toStdString(), 0, m_programDir);
+    if (status) {
+        if (created) std::filesystem::remove(file, ec);
+        m_prompter.warning(kProductTitle, fromStd(status->text()));
+        return false;
+    }
+    return true;
+}
+
+bool MainWindow::askToSaveChanges(const QString& text) {
+    QDir::setCurrent(QString::fromStdString(m_programDir.string()));
+    storePages();
+    writeSnapshot("EDT");
+    if (project::conditionFilesDiffer("EDT", "ORG", m_programDir) != -1) return true;
+    platform::Answer answer =
+        m_prompter.question(kSaveTitle, text, platform::Buttons::YesNoCancel, platform::Answer::No,
+                            platform::Icon::Information);
+    if (answer == platform::Answer::Cancel) return false;
+    if (answer == platform::Answer::Yes) {
+        // A save that was cancelled or failed would lose the changes if the command went on.
+        bool untitled = m_data.projectPath == project::kUntitled;
+        return untitled ? saveAs() : save();
+    }
+    return true;
+}
+
+void MainWindow::setProjectIdentity(const QString& path) {
+    m_data.projectPath = path.toStdString();
+    m_data.projectBasePath = basePathOf(path).toStdString();
+    m_data.projectTitle = titleOf(path).toStdString();
+    updateCaption();
+}
+
+void MainWindow::setUntitled() {
+    m_data.projectPath = project::kUntitled;
+    m_data.projectBasePath.clear();
+    m_data.projectTitle = project::kUntitled;
+    updateCaption();
+}
+
+void MainWindow::updateCaption() {
+    setWindowTitle(windowCaption(m_versionText, fromStd(m_data.projectTitle)));
+}
+
+bool MainWindow::resetProject() {
+    bool deleted = project::resetConditions(m_data, m_programDir);
+    if (!deleted) m_prompter.info(kProductTitle, project::kDeleteFailedMessage);
+    showProjectDisplays();
+    return deleted;
+}
+
+void MainWindow::showProjectDisplays() {
+    // The output folder of the surface wave starts at the program folder; the input wave's
+    // title belongs to the wave that was read.
+    if (auto* folder = findChild<QLineEdit*>("wave_fname")) {
+        folder->setText(QString::fromStdString(m_programDir.string()));
+    }
+    if (auto* title = findChild<QLabel*>("lbl_title")) title->clear();
+}
+
+void MainWindow::startNewProject() {
+    resetProject();
+    showPages();
+    storePages();
+    if (m_data.switches.flipSw == 0) selectPage(0);
+    QDir::setCurrent(QString::fromStdString(m_programDir.string()));
+    writeSnapshot("ORG");
+    setUntitled();
+}
+
+void MainWindow::newProject() {
+    if (!askToSaveChanges(kUnsavedText)) return;
+    startNewProject();
+}
+
+void MainWindow::openProject() {
+    if (!askToSaveChanges(kUnsavedText)) return;
+    if (m_data.switches.filePath.empty()) m_data.switches.filePath = dataFolder().toStdString();
+    QString path = m_dialogs.openFile(QStringLiteral("開く"), fromStd(m_data.switches.filePath),
+                                      kProjectFilter);
+    QDir::setCurrent(QString::fromStdString(m_programDir.string()));
+    if (path.isEmpty()) return;
+    m_data.switches.filePath = folderOf(path).toStdString();
+    openProjectFile(path);
+}
+
+void MainWindow::openRecent(int item) {
+    if (item < 1 || item > 4) return;
+    if (!askToSaveChanges(kUnsavedText)) return;
+    openProjectFile(m_recentItems[item]->text());
+}
+
+void MainWindow::openProjectFile(const QString& path) {
+    // The page shown is stored before the read, so that nothing of it reaches the new data.
+    selectPage(0);
+    bool deleteFailed = false;
+    auto status = project::readProjectFile(m_data, basePathOf(path).toStdString(), m_programDir,
+                                           &deleteFailed);
+    if (status) {
+        // Nothing of a file that could not be read stays: the user gets a fresh project.
+        m_prompter.warning(kProductTitle, fromStd(status->text()));
+        startNewProject();
+        return;
+    }
+    if (deleteFailed) m_prompter.info(kProductTitle, project::kDeleteFailedMessage);
+    showProjectDisplays();
+    setProjectIdentity(path);
+    showPages();
+    storePages();
+    QDir::setCurrent(QString::fromStdString(m_programDir.string()));
+    writeSnapshot("ORG");
+    pushRecentProject(m_settings, path);
+    getRecentFiles();
+}
+
+bool MainWindow::save() {
+    storePages();
+    if (m_data.projectPath == project::kUntitled) return saveAs();
+    if (!writeProjectFile(fromStd(m_data.projectPath))) return false;
+    QDir::setCurrent(QString::fromStdString(m_programDir.string()));
+    writeSnapshot("ORG");
+    return true;
+}
+
+bool MainWindow::saveAs() {
+    QDir::setCurrent(QString::fromStdString(m_programDir.string()));
+    storePages();
+    QString initialDir;
+    if (m_data.projectPath == project::kUntitled) {
+        if (m_data.switches.filePath.empty()) m_data.switches.filePath = dataFolder().toStdString();
+        initialDir = fromStd(m_data.switches.filePath);
+    } else {
+        initialDir = folderOf(fromStd(m_data.projectPath));
+    }
+    QString path = m_dialogs.saveFile(QStringLiteral("名前を付けて保存"), initialDir,
+                                      kProjectFilter, fromStd(m_data.projectPath));
+    if (path.isEmpty()) return false;
+    path = withProjectExtension(path);
+    m_data.switches.filePath = folderOf(path).toStdString();
+    if (!writeProjectFile(path)) return false;
+    setProjectIdentity(path);
+    QDir::setCurrent(QString::fromStdString(m_programDir.string()));
+    writeSnapshot("ORG");
+    pushRecentProject(m_settings, path);
+    getRecentFiles();
+    return true;
+}
+
+void MainWindow::getRecentFiles() {
+    auto entries = readRecentEntries(m_settings);
+    if (entries[0].isEmpty()) return;
+    m_recentItems[0]->setVisible(true);
+    for (int i = 1; i <= kRecentEntries; ++i) {
+        const QString& entry = entries[i - 1];
+        if (entry.isEmpty()) continue;
+        m_recentItems[i]->setText(entry);
+        m_recentItems[i]->setVisible(true);
+    }
+}
+
+}  // namespace app

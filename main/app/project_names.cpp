@@ -1,0 +1,34 @@
+#include "main/app/project_names.h"
+
+namespace app {
+
+namespace {
+
+qsizetype lastSeparator(const QString& path) {
+    return std::max(path.lastIndexOf('/'), path.lastIndexOf('\\'));
+}
+
+}  // namespace
+
+QString titleOf(const QString& path) {
+    QString name = path.mid(lastSeparator(path) + 1);
+    qsizetype point = name.indexOf('.');
+    return point < 0 ? name : name.left(point);
+}
+
+QString basePathOf(const QString& path) {
+    return path.chopped(std::min<qsizetype>(4, path.size()));
+}
+
+QString folderOf(const QString& path) {
+    qsizetype cut = lastSeparator(path);
+    if (cut < 0) return {};
+    return cut == 0 ? path.left(1) : path.left(cut);
+}
+
+QString withProjectExtension(const QString& path) {
+    if (path.endsWith(".zqt", Qt::CaseInsensitive)) return path;
+    return path + ".zqt";
+}
+
+}  // namespace app

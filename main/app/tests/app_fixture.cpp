@@ -1,0 +1,50 @@
+#include "main/app/tests/app_fixture.h"
+
+#include <QApplication>
+#include <fstream>
+#include <sstream>
+
+namespace app::testing {
+
+void ensureApplication() {
+    if (QApplication::instance()) return;
+    static int argc = 1;
+    static char name[] = "app_tests";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+}
+
+std::string readBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void writeBytes(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+void AppFixture::SetUp() {
+    ensureApplication();
+    ASSERT_TRUE(m_dir.isValid());
+    m_dirPath = m_dir.path().toStdString();
+    std::filesystem::create_directory(m_dirPath / "FLIP解析");
+    std::filesystem::create_directory(m_dirPath / "data");
+    writeBytes(m_dirPath / "SYSVER.DAT", "\"1.0.0\"\r\n");
+}
+
+MainWindow& AppFixture::openWindow(bool load) {
+    window = std::make_unique<MainWindow>(
+        WindowServices{prompter, dialogs, settings, runner, m_dirPath, QString()});
+    if (load) EXPECT_TRUE(window->load());
+    return *window;
+}
+
+void AppFixture::editJobName(const std::string& name) {
+    window->data().options.jobName = name;
+    window->showPages();
+}
+
+}  // namespace app::testing

@@ -1,0 +1,166 @@
+// New, open, save, Save As and the recent projects of the File menu.
+#include <QAction>
+
+#include "main/app/project_names.h"
+#include "main/app/tests/app_fixture.h"
+
+namespace app::testing {
+namespace {
+
+using platform::Answer;
+
+class FileCommandsTest : public AppFixture {
+protected:
+    QString projectFile(const std::string& name) const {
+        return QString::fromStdString((dir() / "data" / name).string());
+    }
+};
+
+TEST_F(FileCommandsTest, EditSaveReopenGivesTheSameFile) {
+    MainWindow& w = openWindow();
+    editJobName("岸壁 ｶﾀｶﾅ～Ⅰ");
+    QString file = projectFile("site.old.zqt");
+    dialogs.queue(file);
+    ASSERT_TRUE(w.save());  // untitled: Save As
+    ASSERT_EQ(dialogs.requests().size(), 1u);
+    EXPECT_EQ(dialogs.requests()[0].kind, platform::ScriptedFileDialogs::Kind::Save);
+    EXPECT_EQ(dialogs.requests()[0].initialName, QStringLiteral("無題"));
+    EXPECT_EQ(dialogs.requests()[0].initialDir, QString::fromStdString((dir() / "data").string()));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Sorvenda Ver1.0.0 - site"));
+    EXPECT_EQ(w.data().projectBasePath, basePathOf(file).toStdString());
+    std::string written = readBytes(file.toStdString());
+    ASSERT_FALSE(written.empty());
+    EXPECT_EQ(settings.get("Recent Files", "RecentFile1"), file);
+
+    w.newProject();  // saved: no question
+    EXPECT_TRUE(prompter.asked().empty());
+    EXPECT_EQ(w.data().options.jobName, "");
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Sorvenda Ver1.0.0 - 無題"));
+
+    dialogs.queue(file);
+    w.openProject();
+    EXPECT_TRUE(prompter.asked().empty());
+    EXPECT_EQ(w.data().options.jobName, "岸壁 ｶﾀｶﾅ～Ⅰ");
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Sorvenda Ver1.0.0 - site"));
+    ASSERT_TRUE(w.save());
+    EXPECT_EQ(readBytes(file.toStdString()), written);
+    // Opened and saved: closing asks nothing.
+    EXPECT_TRUE(w.queryClose());
+    EXPECT_TRUE(prompter.asked().empty());
+}
+
+TEST_F(FileCommandsTest, UnreadableFileLeavesAnUntitledProject) {
+    MainWindow& w = openWindow();
+    QString good = projectFile("good.zqt");
+    editJobName("前のデータ");
+    dialogs.queue(good);
+    ASSERT_TRUE(w.saveAs());
+
+    QString bad = projectFile("bad.zqt");
+    writeBytes(bad.toStdString(), "000012\r\n\"壊れた\r\n12,abc\r\n");
+    dialogs.queue(bad);
+    w.openProject();
+    ASSERT_EQ(prompter.asked().size(), 1u);
+    EXPECT_TRUE(prompter.asked()[0].text.startsWith(
+        QStringLiteral("条件ﾌｧｲﾙ(.ZQT)が読み込み出来ません。")));
+    EXPECT_EQ(w.data().projectPath, "無題");
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Sorvenda Ver1.0.0 - 無題"));
+    EXPECT_EQ(w.data().options.jobName, "");
+    EXPECT_EQ(settings.get("Recent Files", "RecentFile1"), good);
+    EXPECT_EQ(settings.get("Recent Files", "RecentFile2"), "");
+    // The fresh project is the new baseline.
+    prompter.clear();
+    EXPECT_TRUE(w.queryClose());
+    EXPECT_TRUE(prompter.asked().empty());
+}
+
+TEST_F(FileCommandsTest, NewAfterChangesAsksAndCancelKeepsTheData) {
+    MainWindow& w = openWindow();
+    editJobName("変更あり");
+    prompter.queue(Answer::Cancel);
+    w.newProject();
+    ASSERT_EQ(prompter.asked().size(), 1u);
+    EXPECT_EQ(prompter.asked()[0].text,
+              QStringLiteral("現在開いているデータが保存されていません。保存しますか？"));
+    EXPECT_EQ(prompter.asked()[0].title, QStringLiteral("保存確認"));
+    EXPECT_EQ(prompter.asked()[0].defaultButton, Answer::No);
+    EXPECT_EQ(w.data().options.jobName, "変更あり");
+
+    // Yes with a cancelled Save As keeps the data too.
+    prompter.queue(Answer::Yes);
+    w.newProject();
+    EXPECT_EQ(w.data().options.jobName, "変更あり");
+
+    prompter.queue(Answer::No);
+    w.newProject();
+    EXPECT_EQ(w.data().options.jobName, "");
+}
+
+TEST_F(FileCommandsTest, CancelledDialogsChangeNothing) {
+    MainWindow& w = openWindow();
+    w.openProject();  // cancelled
+    EXPECT_EQ(w.data().projectPath, "無題");
+    EXPECT_FALSE(w.save());  // Save As, cancelled
+    EXPECT_EQ(w.data().projectPath, "無題");
+    EXPECT_FALSE(w.save());  // still untitled: asks for a name again
+    ASSERT_EQ(dialogs.requests().size(), 3u);
+    EXPECT_EQ(dialogs.requests()[0].kind, platform::ScriptedFileDialogs::Kind::Open);
+    EXPECT_EQ(dialogs.requests()[0].initialDir, QString::fromStdString((dir() / "data").string()));
+    EXPECT_EQ(dialogs.requests()[0].filter, QStringLiteral("ﾃﾞｰﾀ ﾌｧｲﾙ (*.zqt)|*.zqt"));
+    EXPECT_EQ(dialogs.requests()[2].kind, platform::ScriptedFileDialogs::Kind::Save);
+}
+
+TEST_F(FileCommandsTest, FailedSaveKeepsTheChangeQuestionArmed) {
+    MainWindow& w = openWindow();
+    editJobName("未保存");
+    dialogs.queue(QString::fromStdString((dir() / "missing" / "x.zqt").string()));
+    EXPECT_FALSE(w.saveAs());
+    ASSERT_EQ(prompter.asked().size(), 1u);
+    EXPECT_TRUE(prompter.asked()[0].text.startsWith(
+        QStringLiteral("条件ﾌｧｲﾙ(.ZQT)に書き込み出来ません。")));
+    EXPECT_EQ(w.data().projectPath, "無題");
+    EXPECT_EQ(settings.get("Recent Files", "RecentFile1"), "");
+    prompter.clear();
+    prompter.queue(Answer::Cancel);
+    EXPECT_FALSE(w.queryClose());
+    EXPECT_EQ(prompter.asked().size(), 1u);
+}
+
+TEST_F(FileCommandsTest, SaveAsAddsTheExtension) {
+    MainWindow& w = openWindow();
+    dialogs.queue(projectFile("quay"));
+    ASSERT_TRUE(w.saveAs());
+    EXPECT_EQ(w.data().projectPath, projectFile("quay.zqt").toStdString());
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Sorvenda Ver1.0.0 - quay"));
+}
+
+TEST_F(FileCommandsTest, RecentItemsOpenAndMoveToTheFront) {
+    MainWindow& w = openWindow();
+    QStringList files;
+    for (const char* name : {"a.zqt", "b.zqt", "c.zqt"}) {
+        files << projectFile(name);
+        dialogs.queue(files.last());
+        ASSERT_TRUE(w.saveAs());
+    }
+    // c, b, a in the menu; open a from the third item.
+    EXPECT_EQ(w.action("mnuRecentFile(3)")->text(), files[0]);
+    w.action("mnuRecentFile(3)")->trigger();
+    EXPECT_EQ(w.data().projectPath, files[0].toStdString());
+    EXPECT_EQ(w.action("mnuRecentFile(1)")->text(), files[0]);
+    EXPECT_EQ(w.action("mnuRecentFile(2)")->text(), files[2]);
+    EXPECT_EQ(w.action("mnuRecentFile(3)")->text(), files[1]);
+    EXPECT_FALSE(w.action("mnuRecentFile(4)")->isVisible());
+}
+
+TEST_F(FileCommandsTest, ProjectNames) {
+    EXPECT_EQ(titleOf("C:\\x\\site.old.zqt"), "site");
+    EXPECT_EQ(basePathOf("C:\\x\\site.old.zqt"), "C:\\x\\site.old");
+    EXPECT_EQ(titleOf("/home/u/data/岸壁.zqt"), QStringLiteral("岸壁"));
+    EXPECT_EQ(folderOf("/home/u/data/a.zqt"), "/home/u/data");
+    EXPECT_EQ(titleOf("plain"), "plain");
+    EXPECT_EQ(withProjectExtension("/d/a.ZQT"), "/d/a.ZQT");
+    EXPECT_EQ(withProjectExtension("/d/a"), "/d/a.zqt");
+}
+
+}  // namespace
+}  // namespace app::testing

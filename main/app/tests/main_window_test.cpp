@@ -1,0 +1,242 @@
+// Start-up, pages, menus, toolbar and closing of the main window.
+#include <QAction>
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QToolBar>
+
+#include "main/app/about_dialog.h"
+#include "main/app/placeholder_pages.h"
+#include "main/app/splash_window.h"
+#include "main/app/tests/app_fixture.h"
+#include "main/project/snapshot.h"
+
+namespace app::testing {
+namespace {
+
+using platform::Answer;
+using platform::Icon;
+
+class MainWindowTest : public AppFixture {};
+
+TEST_F(MainWindowTest, StartUpWritesBaselineAndShowsUntitledCaption) {
+    MainWindow& w = openWindow();
+    EXPECT_TRUE(std::filesystem::exists(path("ZQT_JKN.ORG")));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Sorvenda Ver1.0.0 - 無題"));
+    EXPECT_EQ(w.data().projectPath, "無題");
+    EXPECT_EQ(w.data().projectTitle, "無題");
+    EXPECT_EQ(w.currentPage(), 0);
+    EXPECT_FALSE(w.page(0)->isHidden());
+    EXPECT_TRUE(prompter.asked().empty());
+    // No recent projects: the dialogs start in the data folder later.
+    EXPECT_TRUE(w.data().switches.filePath.empty());
+    EXPECT_TRUE(w.data().switches.flipPath.empty());
+}
+
+TEST_F(MainWindowTest, ClosingRightAfterStartAsksNothingAndWritesTheSetting) {
+    MainWindow& w = openWindow();
+    EXPECT_TRUE(w.close());
+    EXPECT_TRUE(prompter.asked().empty());
+    EXPECT_EQ(settings.get("Settings", "VerCheckFlag"), "False");
+}
+
+TEST_F(MainWindowTest, StartUpCreatesFlipProgramFile) {
+    MainWindow& w = openWindow();
+    EXPECT_EQ(readBytes(path("FLIP解析/EXE_NAME.DAT")), "\"\x96\xa2\x90\xdd\x92\xe8\"\r\n");
+    auto* program = w.findChild<QLineEdit*>("txt_flip(4)");
+    ASSERT_NE(program, nullptr);
+    EXPECT_EQ(program->text(), QStringLiteral("未設定"));
+    EXPECT_TRUE(w.findChild<QRadioButton*>("opt_bit(0)")->isChecked());
+}
+
+TEST_F(MainWindowTest, FlipBitWidthFollowsSecondItem) {
+    struct Case {
+        const char* file;
+        bool is64;
+    };
+    for (Case c : {Case{"\"ff.exe\"\r\n64\r\n", true}, Case{"\"ff.exe\"\r\n32\r\n", false},
+                   Case{"\"ff.exe\"\r\n", false}}) {
+        writeBytes(path("FLIP解析/EXE_NAME.DAT"), c.file);
+        MainWindow& w = openWindow();
+        EXPECT_EQ(w.findChild<QLineEdit*>("txt_flip(4)")->text(), "ff.exe");
+        EXPECT_EQ(w.findChild<QRadioButton*>("opt_bit(1)")->isChecked(), c.is64) << c.file;
+    }
+}
+
+TEST_F(MainWindowTest, MissingFlipFolderEndsTheLoadWithTwoMessages) {
+    std::filesystem::remove_all(path("FLIP解析"));
+    MainWindow& w = openWindow(false);
+    EXPECT_FALSE(w.load());
+    ASSERT_EQ(prompter.asked().size(), 2u);
+    EXPECT_EQ(prompter.asked()[0].text,
+              QStringLiteral(
+                  "［FLIP解析]ﾌｫﾙﾀﾞが見つかりません。Sorvendaの再セットアップを行ってください。"));
+    EXPECT_EQ(prompter.asked()[1].text,
+              QStringLiteral("フォームロード中にエラーが発生しました。システム起動を中止します"));
+    for (const auto& p : prompter.asked()) {
+        EXPECT_EQ(p.icon, Icon::Warning);
+        EXPECT_EQ(p.title, "Sorvenda");
+    }
+    // The window then closes without a question.
+    EXPECT_TRUE(w.close());
+    EXPECT_EQ(prompter.asked().size(), 2u);
+}
+
+TEST_F(MainWindowTest, SaveQuestionOnClose) {
+    struct Case {
+        Answer answer;
+        QString savePath;  // answer of the Save As dialog
+        bool closes;
+        bool written;
+    };
+    const Case cases[] = {
+        {Answer::Cancel, {}, false, false},
+        {Answer::No, {}, true, false},
+        {Answer::Yes, {}, false, false},  // Save As cancelled: the changes are kept open
+        {Answer::Yes, "saved.zqt", true, true},
+    };
+    for (const Case& c : cases) {
+        settings.save("Settings", "VerCheckFlag", "unset");
+        MainWindow& w = openWindow();
+        editJobName("変更");
+        prompter.clear();
+        prompter.queue(c.answer);
+        QString target = QString::fromStdString((dir() / "data" / "saved.zqt").string());
+        std::filesystem::remove(dir() / "data" / "saved.zqt");
+        if (!c.savePath.isEmpty()) dialogs.queue(target);
+        EXPECT_EQ(w.close(), c.closes);
+        ASSERT_GE(prompter.asked().size(), 1u);
+        const platform::Prompt& q = prompter.asked()[0];
+        EXPECT_EQ(q.title, QStringLiteral("保存確認"));
+        EXPECT_EQ(q.text, QStringLiteral("検討条件が更新されています。保存しますか？"));
+        EXPECT_EQ(q.icon, Icon::Information);
+        EXPECT_EQ(q.buttons, platform::Buttons::YesNoCancel);
+        EXPECT_EQ(q.defaultButton, Answer::No);
+        EXPECT_EQ(std::filesystem::exists(dir() / "data" / "saved.zqt"), c.written);
+        // The setting is written only when the window really unloads.
+        EXPECT_EQ(settings.get("Settings", "VerCheckFlag"), c.closes ? "False" : "unset");
+        if (!c.closes) {
+            prompter.queue(Answer::No);
+            EXPECT_TRUE(w.close());
+        }
+    }
+}
+
+TEST_F(MainWindowTest, PageSwitchShowsOnePageAndTheSoilColumnOnlyOnPageZero) {
+    MainWindow& w = openWindow();
+    auto* soil = w.findChild<QWidget*>("Pic1");
+    ASSERT_NE(soil, nullptr);
+    EXPECT_FALSE(soil->isHidden());
+    w.selectPage(3);
+    EXPECT_EQ(w.currentPage(), 3);
+    EXPECT_TRUE(soil->isHidden());
+    for (int i = 0; i < kPageCount; ++i) {
+        EXPECT_EQ(w.page(i)->isHidden(), i != 3) << i;
+        EXPECT_EQ(w.page(i)->isEnabled(), i == 3) << i;
+    }
+    // The menu item selects the page through its selector button.
+    w.action("inp_menu(0)")->trigger();
+    EXPECT_EQ(w.currentPage(), 0);
+    EXPECT_TRUE(w.findChild<QRadioButton*>("opt_menu(0)")->isChecked());
+    EXPECT_FALSE(soil->isHidden());
+}
+
+TEST_F(MainWindowTest, OutputPageHidesPierTabOnEntry) {
+    MainWindow& w = openWindow();
+    auto* tabs = w.page(4)->findChild<QTabWidget*>("tab_gm(4)");
+    if (!tabs) GTEST_SKIP() << "page 4 is not the main window's own";
+    tabs->setTabVisible(3, true);
+    w.selectPage(4);
+    EXPECT_FALSE(tabs->isTabVisible(3));
+    EXPECT_TRUE(tabs->isTabVisible(0));
+}
+
+TEST_F(MainWindowTest, FlipPageShowsFolderElevationAndDataFile) {
+    MainWindow& w = openWindow();
+    w.data().options.flipOutputElevation = 12.5;
+    w.selectPage(5);
+    auto* page = dynamic_cast<FlipNavigatorPage*>(w.page(5));
+    if (!page) GTEST_SKIP() << "page 5 is not the main window's own";
+    EXPECT_EQ(page->analysisFolderText(), QString::fromStdString((dir() / "FLIP解析").string()));
+    EXPECT_EQ(page->elevationText(), "12.500m");
+    EXPECT_EQ(page->dataFileText(), QString::fromStdString(w.data().flipData.flipDataFile));
+}
+
+TEST_F(MainWindowTest, MenusCarryTheirTextsInOrder) {
+    MainWindow& w = openWindow();
+    auto texts = [&](const char* menu) {
+        QStringList list;
+        for (QAction* a : w.findChild<QMenu*>(menu)->actions()) {
+            list << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        }
+        return list;
+    };
+    EXPECT_EQ(texts("mnu_help"),
+              QStringList({"操作説明書", "-", "ﾊﾞｰｼﾞｮﾝ情報(&A)", "-", "更新履歴の確認(&R)",
+                           "最新バージョンの確認(&U)", "起動時に最新バージョンをチェック(&V)"}));
+    EXPECT_EQ(texts("mnu_cal"), QStringList({"計算条件による一括計算", "フィルター処理",
+                                             "層内ひずみと収束誤差の確認（応答一覧）"}));
+    QStringList file = texts("mnu_file");
+    EXPECT_EQ(file.mid(0, 7), QStringList({"新規作成（&N）", "開く（&O）", "-", "上書き保存（&S）",
+                                           "名前を付けて保存（&A）", "-", "帳票印刷（&P）"}));
+    EXPECT_EQ(file.last(), "システムの終了");
+    // Commands of later subsystems stand in place, disabled (the calculation items follow the
+    // basic-conditions page's options instead).
+    for (const char* name : {"ans", "hakei", "printout"}) {
+        ASSERT_NE(w.action(name), nullptr) << name;
+        EXPECT_FALSE(w.action(name)->isEnabled()) << name;
+    }
+}
+
+TEST_F(MainWindowTest, ToolbarHasThirteenButtonsWithTheirTips) {
+    MainWindow& w = openWindow();
+    QList<QAction*> actions = w.findChild<QToolBar*>("Toolbar1")->actions();
+    ASSERT_EQ(actions.size(), 13);
+    const char* tips[] = {"新規",           "開く",  "上書き保存", nullptr,  "一括計算",
+                          "フィルター処理", "印刷",  nullptr,      "全表示", "拡大",
+                          "縮小",           nullptr, "ヘルプ"};
+    for (int i = 0; i < 13; ++i) {
+        EXPECT_EQ(actions[i]->objectName(), QStringLiteral("Toolbar1(%1)").arg(i + 1));
+        if (tips[i]) {
+            EXPECT_EQ(actions[i]->toolTip(), QString::fromUtf8(tips[i])) << i;
+        } else {
+            EXPECT_TRUE(actions[i]->isSeparator()) << i;
+        }
+    }
+    for (int i : {9, 10, 11}) EXPECT_FALSE(actions[i - 1]->isEnabled());
+    // Button 13 opens the manual.
+    actions[12]->trigger();
+    ASSERT_EQ(dialogs.requests().size(), 1u);
+    EXPECT_EQ(dialogs.requests()[0].initialName,
+              QString::fromStdString((dir() / "操作説明.pdf").string()));
+}
+
+}  // namespace
+}  // namespace app::testing
+
+namespace app::testing {
+namespace {
+
+// Renders the window as a user first sees it, for a look at the layout
+// (quorvane_main_window_<page>.png in the temporary folder).
+TEST_F(MainWindowTest, ScreenshotOfEveryPage) {
+    MainWindow& w = openWindow();
+    w.show();
+    for (int page : {0, 1, 2, 3, 4, 5}) {
+        w.selectPage(page);
+        QImage image = w.grab().toImage();
+        ASSERT_FALSE(image.isNull());
+        EXPECT_GE(image.width(), 780);
+        image.save(QDir::temp().filePath(QStringLiteral("quorvane_main_window_%1.png").arg(page)));
+    }
+    AboutDialog about(w.versionText(), dialogs, &w);
+    about.grab().save(QDir::temp().filePath("quorvane_about.png"));
+    SplashWindow splash(w.versionText());
+    splash.grab().save(QDir::temp().filePath("quorvane_splash.png"));
+}
+
+}  // namespace
+}  // namespace app::testing

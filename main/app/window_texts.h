@@ -1,0 +1,16 @@
+#pragma once
+// Texts of the main window that several of its parts use.
+#include <QString>
+
+namespace app {
+
+inline const QString kProductTitle = QStringLiteral("Sorvenda");
+inline const QString kVersionPrefix = QStringLiteral("ﾊﾞｰｼﾞｮﾝ ");
+inline const QString kSaveTitle = QStringLiteral("保存確認");
+
+// "Sorvenda Ver" + version + " - " + title.
+inline QString windowCaption(const QString& versionText, const QString& title) {
+    return QStringLiteral("Sorvenda Ver") + versionText + QStringLiteral(" - ") + title;
+}
+
+}  // namespace app
