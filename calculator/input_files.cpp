@@ -102,9 +102,31 @@ bool isBlank(char c) {
 }  // namespace
 
 double textToDouble(std::string_view text) {
+    // Only the plain decimal form is a number here: the hexadecimal, "inf" and "nan" forms
+    // that strtod also takes are text without a number, so they give 0.
+    auto digitAt = [&](size_t i) { return i < text.size() && text[i] >= '0' && text[i] <= '9'; };
+    size_t i = 0;
+    while (i < text.size() && isBlank(text[i])) ++i;
+    const size_t start = i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    size_t digits = 0;
+    for (; digitAt(i); ++i) ++digits;
+    if (i < text.size() && text[i] == '.') {
+        for (++i; digitAt(i); ++i) ++digits;
+    }
+    if (digits == 0) return 0;
+    size_t end = i;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        size_t j = i + 1;
+        if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
+        if (digitAt(j)) {
+            while (digitAt(j)) ++j;
+            end = j;
+        }
+    }
     static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-    const std::string s(text);
-    return strtod_l(s.c_str(), nullptr, cLocale);
+    const std::string number(text.substr(start, end - start));
+    return strtod_l(number.c_str(), nullptr, cLocale);
 }
 
 int textToInt(std::string_view text) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace merenix {
@@ -43,6 +44,13 @@ TEST(MerenixInput, NumbersConvertLikeTheRuntime) {
     EXPECT_EQ(textToDouble("  -1.5e2xyz"), -150);
     EXPECT_EQ(textToDouble("abc"), 0);
     EXPECT_EQ(textToDouble(".01\n"), 0.01);
+    EXPECT_EQ(textToDouble(" +2.5E-1x"), 0.25);
+    EXPECT_EQ(textToDouble("-.5"), -0.5);
+    EXPECT_EQ(textToDouble("7e+\n"), 7);
+    EXPECT_EQ(textToDouble("1e999"), HUGE_VAL);
+    // Forms that strtod would take but that are no decimal number.
+    for (const char* text : {"0x10", "inf", "-Infinity", "nan", ".", "-", "+e5"})
+        EXPECT_EQ(textToDouble(text), 0) << text;
     EXPECT_EQ(textToInt("4.0\n"), 4);
     EXPECT_EQ(textToInt(" -7,"), -7);
     EXPECT_EQ(textToInt("x9"), 0);

@@ -33,6 +33,8 @@ struct KhCase {
     double khMode1;
 };
 
+void PrintTo(const KhCase& c, std::ostream* os) { *os << "code " << c.code; }
+
 class KhTableTest : public testing::TestWithParam<KhCase> {};
 
 TEST_P(KhTableTest, ConstantsOfTheCode) {

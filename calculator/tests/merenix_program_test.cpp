@@ -144,6 +144,8 @@ struct CodeCase {
     std::map<std::string, double> values;  // by label
 };
 
+void PrintTo(const CodeCase& c, std::ostream* os) { *os << "code " << c.code; }
+
 class MerenixCodes : public MerenixProgram, public testing::WithParamInterface<CodeCase> {};
 
 TEST_P(MerenixCodes, SeismicCoefficientMatchesTheReference) {
@@ -271,6 +273,17 @@ TEST_F(MerenixProgram, UndefinedCoefficientAfterTheFilterWritesNoSeismicCoeffici
     }
 }
 
+// A result that cannot be created ends the run at once; what was written before stays.
+TEST_F(MerenixProgram, UncreatableResultEndsTheRunWithFailure) {
+    write("ksq_dat.ksq", ksq({"0.01", "1", "10", "0.5", "0.3", "10", "1"}));
+    write("wave_ans", noiseWave(10));
+    fs::create_directory(m_dir / "kekks.csv");
+    EXPECT_NE(run(), 0);
+    EXPECT_NE(m_console.find("cannot write"), std::string::npos) << m_console;
+    EXPECT_EQ(lines("wave_flt.csv").size(), 16u);
+    EXPECT_FALSE(exists("sek_kh.dat"));
+}
+
 struct FailCase {
     const char* what;
     std::string settings;
@@ -278,6 +291,8 @@ struct FailCase {
     int exitCode;
     const char* says;
 };
+
+void PrintTo(const FailCase& c, std::ostream* os) { *os << c.what; }
 
 class MerenixFailures : public MerenixProgram, public testing::WithParamInterface<FailCase> {};
 

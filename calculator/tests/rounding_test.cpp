@@ -11,6 +11,8 @@ struct RoundCase {
     double expected;
 };
 
+void PrintTo(const RoundCase& c, std::ostream* os) { *os << c.x << " to " << c.n; }
+
 class RoundDecimalsTest : public testing::TestWithParam<RoundCase> {};
 
 TEST_P(RoundDecimalsTest, RoundsFromPointFourNineNineAwayFromZero) {

@@ -22,6 +22,8 @@ struct CoefCase {
     double b;
 };
 
+void PrintTo(const CoefCase& c, std::ostream* os) { *os << c.what; }
+
 class CoefficientBTest : public testing::TestWithParam<CoefCase> {};
 
 // At 0 Hz every gain is the real b, so a unit line shows b itself.
