@@ -7,10 +7,10 @@ namespace analysis {
 
 // Rounding rules of the seismic coefficient, as offered in the rounding settings dialog.
 enum RoundingRuleCode : int {
-    kRoundHalfUp = 0,      // 四捨五入 (halves reached 0.001 early)
-    kRoundHalfEven = 1,    // 五捨五入
-    kRoundUp = 2,          // 切り上げ
-    kRoundDown = 3,        // 切り捨て
+    kRoundHalfUp = 0,    // 四捨五入 (halves reached 0.001 early)
+    kRoundHalfEven = 1,  // 五捨五入
+    kRoundUp = 2,        // 切り上げ
+    kRoundDown = 3,      // 切り捨て
 };
 
 // ln x / ln 10, and 0 for x = 0. This quotient falls just short of the whole number at some

@@ -48,9 +48,12 @@ void drawTimeAxis(platform::PictureBox& axis, int length) {
 
 void drawAccelerationAxis(platform::PictureBox& axis, double top) {
     axis.setForeColor(kBlack);
-    const double step = top <= 200 ? 50 : 100;
+    const double step = accelerationTickStep(top);
     axis.line(9, -top, 9, top);
-    for (double v = -top; v <= top + 1e-9; v += step) {
+    // Counted, not summed: at huge magnitudes adding a step may not change the value.
+    const long long ticks = static_cast<long long>(std::floor(2 * top / step + 1e-9));
+    for (long long k = 0; k <= ticks; ++k) {
+        const double v = -top + static_cast<double>(k) * step;
         axis.line(7, v, 9, v);
         axis.printAt(-1, v + 2 * top * (7.0 / 320.0) * 1.06666666,
                      qs(padLeft(common::formatPattern(v, "###0"), 5)));
@@ -60,8 +63,15 @@ void drawAccelerationAxis(platform::PictureBox& axis, double top) {
 }  // namespace
 
 double accelerationAxisMax(double peakMagnitude) {
-    // Above 5000 gal the axis keeps growing by 100 rather than collapse to nothing.
-    return (std::floor(peakMagnitude / 100.0) + 1) * 100.0;
+    if (peakMagnitude < 5000) return (std::floor(peakMagnitude / 100.0) + 1) * 100.0;
+    // Beyond any real record: the axis still holds the curve rather than collapse.
+    return (std::floor(peakMagnitude / 1000.0) + 1) * 1000.0;
+}
+
+double accelerationTickStep(double axisMax) {
+    if (axisMax <= 200) return 50;
+    if (axisMax <= 5000) return 100;
+    return axisMax / 10;
 }
 
 std::optional<int> timeAxisLength(long long count, double dt) {
@@ -109,7 +119,8 @@ std::optional<std::string> drawInputWaveGraph(const InputWaveGraphBoxes& boxes,
     }
     const double top = accelerationAxisMax(shownPeak);
     auto length = timeAxisLength(count, wave.dt);
-    if (!length) return std::nullopt;
+    // A peak near the largest double leaves no finite scale: only the unit labels are drawn.
+    if (!length || !std::isfinite(2 * top * 1.06666666)) return std::nullopt;
 
     platform::PictureBox& plot = *boxes.plot;
     const double width = *length * 1.03333333333;

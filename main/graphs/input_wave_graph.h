@@ -23,8 +23,13 @@ struct InputWaveGraphBoxes {
 };
 
 // Maximum of the acceleration axis: the first multiple of 100 strictly above the peak
-// magnitude (300 gives 400, 0 gives 100).
+// magnitude (300 gives 400, 0 gives 100), at most 5000; a peak of 5000 gal or more takes the
+// first multiple of 1000 above it.
 double accelerationAxisMax(double peakMagnitude);
+// Step of the acceleration ticks: 50 gal up to an axis of 200, 100 up to 5000, a tenth of
+// the axis beyond, so that an absurd peak in a wave file cannot stall the drawing with
+// millions of labels.
+double accelerationTickStep(double axisMax);
 // Length of the time axis: the first multiple of 10 s not below the whole seconds of the
 // record, at most 3600; nullopt when the record is shorter than a second or longer than that.
 std::optional<int> timeAxisLength(long long count, double dt);

@@ -76,8 +76,11 @@ double vectorAngle(double x, double y) {
 
 double roundToUnit(double& value, double unit, int mode) {
     if (mode == 9) return value;
-    if (unit == 0) throw std::domain_error("roundToUnit: unit 0");
-    value = value / unit;
+    // A unit of 0 or an overflowing quotient is an arithmetic fault for the caller's error exit,
+    // never an infinite or undefined "rounded" value.
+    const double quotient = value / unit;
+    if (!std::isfinite(quotient)) throw std::domain_error("roundToUnit: quotient not finite");
+    value = quotient;
     double sign = 1;
     if (value < 0) {
         sign = -1;

@@ -33,7 +33,7 @@ double vectorAngle(double x, double y);
 // Rounds to a multiple of `unit`: mode 0 takes the integer part of |value/unit| + 0.501, mode 1
 // of |value/unit| + 0.001, with the sign put back; mode 9 returns value unchanged; any other mode
 // gives 0. For every mode but 9, `value` is left holding |value/unit|, as callers rely on.
-// Throws std::domain_error for a unit of 0 (modes other than 9).
+// Throws std::domain_error for a unit of 0 or a quotient that overflows (modes other than 9).
 double roundToUnit(double& value, double unit, int mode);
 
 }  // namespace project

@@ -50,10 +50,11 @@ FileStatus writeConditionFile(ProjectData& data, const std::string& name, std::i
 
 // Reads the project of `basePath`. On success `data` holds the project (reset first, so work
 // files are deleted and the FLIP deck is re-created from the file); on failure nothing is
-// changed, neither `data` nor any file. On success the caller still has to refresh the FLIP
-// page (structure caption, peak box, layer grid) and the pages, then write the ORG snapshot.
-// `deleteFailed` (optional) is set when the reset could not delete a work file (the read still
-// succeeds; the caller shows kDeleteFailedMessage).
+// changed, neither `data` nor any file. What the file does not carry (the fishing-port structure,
+// the seismic-coefficient results) takes its reset value. On success the caller still has to
+// refresh the FLIP page (structure caption, peak box, layer grid) and the pages, then write the ORG
+// snapshot. `deleteFailed` (optional) is set when the reset could not delete a work file (the read
+// still succeeds; the caller shows kDeleteFailedMessage).
 FileStatus readProjectFile(ProjectData& data, const std::string& basePath,
                            const std::filesystem::path& programDir, bool* deleteFailed = nullptr);
 

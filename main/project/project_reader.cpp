@@ -374,6 +374,12 @@ FileStatus readProjectFile(ProjectData& data, const std::string& basePath,
     ProjectData fresh = data;
     resetConditionValues(fresh, readRoundingDefaults(programDir));
     initFlipValues(fresh);
+    // The file does not carry the fishing-port structure, the seismic-coefficient results or the
+    // engine's judged-point count. They start from the reset working set, not from whatever the
+    // FLIP navigator last parked in the saved set: another project's coefficient must never come
+    // back with this one.
+    fresh.saved.conditions = fresh.working.conditions;
+    fresh.saved.counts.judgedSptCount = 0;
     ItemReader in(*bytes);
     std::vector<std::string> deck;
     try {
@@ -388,8 +394,11 @@ FileStatus readProjectFile(ProjectData& data, const std::string& basePath,
         !common::writeFileAtomic(common::findNoCase(folder, kFlipDeckName), joinLines(deck)))
         return FileError{kProjectReadFailed, folder / kFlipDeckName, 0,
                          "the FLIP deck cannot be written"};
-    bool deleted = deleteWorkFiles(programDir) && deleteFlipWorkFiles(programDir, !deck.empty());
-    if (deleteFailed) *deleteFailed = !deleted;
+    // The FLIP folder is cleared even when a program-folder file stayed: a previous project's
+    // FLIP_CAL.dat left there would be saved into this project with its next save.
+    const bool workDeleted = deleteWorkFiles(programDir);
+    const bool flipDeleted = deleteFlipWorkFiles(programDir, !deck.empty());
+    if (deleteFailed) *deleteFailed = !(workDeleted && flipDeleted);
     data = std::move(fresh);
     return std::nullopt;
 }

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "common/cp932.h"
 #include "common/filecase.h"
@@ -283,6 +284,13 @@ FileStatus writeConditionFile(ProjectData& data, const std::string& name, std::i
         failed->file = path;
         return failed;
     }
+    // A rename would get past a project the user made read-only: refuse it as rewriting the file
+    // in place would.
+    std::error_code ec;
+    const fs::file_status existing = fs::status(path, ec);
+    if (!ec && fs::is_regular_file(existing) &&
+        (existing.permissions() & fs::perms::owner_write) == fs::perms::none)
+        return FileError{message, path, 0, "the file is read-only"};
     if (!common::writeFileAtomic(path, bytes))
         return FileError{message, path, 0, "the file cannot be written"};
     return std::nullopt;

@@ -38,8 +38,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Half-even outside its window is plain nearest.
         RoundCase{0.12451, 3, 1, 0.125}, RoundCase{0.12449, 3, 1, 0.124},
         // 0.285 scales to 28.499999999999996.
-        RoundCase{0.285, 2, 0, 0.29}, RoundCase{0.285, 2, 1, 0.28},
-        RoundCase{0.15, 1, 1, 0.2}, RoundCase{0.25, 1, 1, 0.2},
+        RoundCase{0.285, 2, 0, 0.29}, RoundCase{0.285, 2, 1, 0.28}, RoundCase{0.15, 1, 1, 0.2},
+        RoundCase{0.25, 1, 1, 0.2},
         // Zero under every rule.
         RoundCase{0.0, 2, 0, 0.0}, RoundCase{0.0, 2, 1, 0.0}, RoundCase{0.0, 2, 2, 0.0},
         RoundCase{0.0, 2, 3, 0.0},

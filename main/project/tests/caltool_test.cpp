@@ -35,9 +35,12 @@ TEST(RoundToUnit, ModesAndThresholds) {
     }
 }
 
-TEST(RoundToUnit, ZeroUnitIsAnErrorNotAValue) {
+TEST(RoundToUnit, ZeroUnitAndOverflowAreErrorsNotValues) {
     double v = 1.0;
     EXPECT_THROW(roundToUnit(v, 0.0, 0), std::domain_error);
+    v = 1e300;
+    EXPECT_THROW(roundToUnit(v, 1e-300, 1), std::domain_error);  // overflow
+    v = 1.0;
     EXPECT_EQ(roundToUnit(v, 0.0, 9), 1.0);
 }
 

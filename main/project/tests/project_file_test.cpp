@@ -222,6 +222,41 @@ TEST(ProjectFile, DamagedFileLeavesEverythingAsItWas) {
     }
 }
 
+TEST(ProjectFile, FieldsTheFileLacksDoNotComeFromTheParkedSet) {
+    ProgramDir dir;
+    ProjectData d = test::sampleProject();
+    const std::string base = (dir.path() / "p").string();
+    ASSERT_FALSE(writeConditionFile(d, base, 0, dir.path()));
+    // What the FLIP navigator parks in the saved set while another project is open.
+    d.saved.conditions.designKh = 0.25;
+    d.saved.conditions.bodyKh = 0.3;
+    d.saved.conditions.fishingStructure = 1;
+    d.saved.counts.judgedSptCount = 5;
+    ASSERT_FALSE(readProjectFile(d, base, dir.path()));
+    EXPECT_EQ(d.working.conditions.designKh, 0);
+    EXPECT_EQ(d.working.conditions.bodyKh, 0);
+    EXPECT_EQ(d.working.conditions.fishingStructure, 0);
+    EXPECT_EQ(d.working.counts.judgedSptCount, 0);
+    EXPECT_EQ(d.working.conditions.structureType, kCantileverSheetPileC);
+}
+
+TEST(ProjectFile, PreviousDeckGoesEvenWhenAWorkFileStays) {
+    ProgramDir dir;
+    ProjectData d = test::sampleProject();  // no deck in the FLIP folder: the file carries none
+    const std::string base = (dir.path() / "p").string();
+    ASSERT_FALSE(writeConditionFile(d, base, 0, dir.path()));
+    writeBytes(dir.flip() / "FLIP_CAL.dat", flipDeck());  // the previous project's deck
+    dir.touch("input.dat");
+    bool deleteFailed = false;
+    {
+        test::Undeletable lock(dir.path() / "input.dat");
+        if (lock.skipped()) GTEST_SKIP() << "cannot make a file undeletable here";
+        ASSERT_FALSE(readProjectFile(d, base, dir.path(), &deleteFailed));
+    }
+    EXPECT_TRUE(deleteFailed);
+    EXPECT_FALSE(fs::exists(dir.flip() / "FLIP_CAL.dat"));
+}
+
 TEST(ProjectFile, MissingFileIsRefused) {
     ProgramDir dir;
     ProjectData d = test::sampleProject();
@@ -254,6 +289,14 @@ TEST(ProjectFile, FailedSaveKeepsTheOldFile) {
     EXPECT_EQ(readBytes(base + ".ZQT"), old);
 
     d.options.jobName = "changed";
+    fs::permissions(base + ".ZQT",
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    status = writeConditionFile(d, base, 0, dir.path());  // a read-only project stays as it is
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->message, kProjectWriteFailed);
+    EXPECT_EQ(readBytes(base + ".ZQT"), old);
+    fs::permissions(base + ".ZQT", fs::perms::owner_write, fs::perm_options::add);
     {
         test::Undeletable lock(base + ".ZQT");
         if (lock.skipped()) GTEST_SKIP() << "cannot make a file unreplaceable here";

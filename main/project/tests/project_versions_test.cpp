@@ -1,6 +1,9 @@
 // Projects saved by older versions of the program, written out by hand line by line.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
+#include "common/listline.h"
 #include "main/project/project_file.h"
 #include "main/project/reset.h"
 #include "main/project/tests/test_support.h"
@@ -203,6 +206,256 @@ TEST(OlderVersions, VersionSixHasTheFlipPartButNoDigitsOrSwitches) {
     EXPECT_EQ(d.flipData.flipLayerColumns[6], (std::vector<double>{210.0, 0.0}));
     EXPECT_EQ(d.flipData.flipPointCount, 0);
     EXPECT_FALSE(std::filesystem::exists(dir.flip() / "FLIP_CAL.dat"));
+}
+
+// A project file of format version v, laid out from the version table of the format rather
+// than by the program's writer: the items a version lacks are simply not there.
+class VersionedFile {
+public:
+    explicit VersionedFile(int v) : m_v(v) {}
+
+    std::vector<std::string> write(const ProjectData& d) {
+        char version[8];
+        std::snprintf(version, sizeof version, "%06d", m_v);
+        m_lines = {version, d.options.jobName};
+        const AnalysisOptions& o = d.options;
+        item(o.analysisMethod);
+        real(o.elasticLimitFrequency);
+        item(o.judgeLiquefaction);
+        if (m_v >= 9) {
+            item(o.waveformCorrection);
+            item(o.flipWaveformCorrection);
+        }
+        if (m_v >= 10) {
+            item(o.nRangeCheck);
+            item(o.flipNRangeCheck);
+        }
+        item(o.calculateKh);
+        item(o.outputAtElevation);
+        real(o.outputElevation);
+        item(o.computeResponseSpectrum);
+        item(o.periodDivisions);
+        real(o.periodMin);
+        real(o.periodMax);
+        real(o.spectrumDamping);
+        item(o.reservedOptionA);
+        item(o.reservedOptionB);
+        if (m_v >= 3) real(o.flipOutputElevation);
+        if (m_v >= 6) item(o.roundingRule);
+        if (m_v >= 7) item(o.roundingDigits);
+        if (m_v >= 11) {
+            item(o.designStandard);
+            item(o.applySmacFilter);
+        }
+        if (m_v >= 12) item(o.outputWave2E);
+        set(d.working, m_v >= 2);
+        for (int i = 0; i < (m_v >= 5 ? 10 : 6); ++i) {
+            const MaterialCurveRecord& c = d.materialCurves[i];
+            if (m_v >= 1) m_lines.push_back(common::ListWriter().text(c.name).str());
+            item(c.pointCount);
+            for (int p = 0; p < c.pointCount; ++p)
+                m_lines.push_back(common::ListWriter()
+                                      .real(c.strain[p])
+                                      .real(c.gRatio[p])
+                                      .real(c.damping[p])
+                                      .str());
+        }
+        if (m_v >= 3) {
+            set(d.flip, true);
+            reals(std::vector<double>(d.flipData.flipWaveCond.begin(),
+                                      d.flipData.flipWaveCond.begin() + 3));
+            m_lines.push_back(common::ListWriter().text(d.flipData.flipDataFile).str());
+            for (int i = 0; i < d.flip.counts.layerCount; ++i) {
+                std::vector<double> row;
+                for (const auto& column : d.flipData.flipLayerColumns) row.push_back(column[i]);
+                reals(row);
+            }
+            item(0);  // no deck
+        }
+        return m_lines;
+    }
+
+private:
+    void item(long long v) { m_lines.push_back(std::to_string(v)); }
+    void real(double v) { m_lines.push_back(common::formatGeneral(v)); }
+    template <typename Range>
+    void reals(const Range& values) {
+        common::ListWriter w;
+        for (double v : values) w.real(v);
+        m_lines.push_back(w.str());
+    }
+
+    void set(const DataSet& s, bool extraOverburden) {
+        const ConditionsRecord& c = s.conditions;
+        item(c.structureType);
+        for (const auto& slots : c.structParams)
+            reals(std::vector<double>(slots.begin(), slots.begin() + (m_v >= 4 ? 5 : 3)));
+        real(c.targetResidual);
+        item(c.frictionMat);
+        reals(c.khCoefA);
+        reals(c.khCoefB);
+        reals(c.khCoefC);
+        item(c.periodFromGround);
+        if (m_v >= 3) {
+            real(c.pierPeriod);
+            real(c.pierDamping);
+        }
+        if (m_v >= 4) {
+            real(c.lateralK25);
+            real(c.lateralK35);
+        }
+        if (m_v >= 8) item(c.pierRetaining);
+        const CountsRecord& n = s.counts;
+        for (long long v : {n.layerCount, n.sptCount, n.reservedCountA, n.reservedCountB}) item(v);
+        item(n.inputWaveCount);
+        item(n.reservedCountC);
+        item(n.dampingSetCount);
+        item(n.tbLayerCount);
+        item(n.tuLayerCount);
+        for (int i = 0; i < n.layerCount; ++i) {
+            const LayerRecord& l = s.layers[i];
+            real(l.topElevation);
+            real(l.unitWeight);
+            real(l.submergedUnitWeight);
+            real(l.vs);
+            item(l.materialNo);
+            item(l.dampingNo);
+            real(l.rayleighAlpha);
+            real(l.rayleighBeta);
+            real(l.k0);
+            real(l.sublayerThickness);
+        }
+        for (int i = 0; i < n.tbLayerCount; ++i) {
+            real(s.tbLayers[i].thickness);
+            real(s.tbLayers[i].vs);
+        }
+        for (int i = 0; i < n.tuLayerCount; ++i) {
+            real(s.tuLayers[i].thickness);
+            real(s.tuLayers[i].vs);
+        }
+        const SiteRecord& t = s.site;
+        real(t.groundWaterElevation);
+        real(t.surcharge);
+        real(t.reservedSiteValue);
+        real(t.baseDamping);
+        real(t.sptGroundElevation);
+        item(t.sptOwnSurface);
+        if (extraOverburden) real(t.extraOverburden);
+        for (int i = 0; i < n.sptCount; ++i) {
+            const SptRecord& p = s.sptRecords[i];
+            real(p.depth);
+            real(p.n);
+            real(p.fc);
+            real(p.ip);
+            item(p.excluded);
+        }
+        const WaveRecord& w = s.inputWave;
+        m_lines.push_back(common::ListWriter().text(w.title).str());
+        real(w.dt);
+        item(w.waveType);
+        real(w.targetMax);
+        item(w.scaleToMax);
+        real(w.peak);
+        real(w.peakTime);
+        for (int i = 0; i < n.inputWaveCount; ++i) real(w.acc[i]);
+    }
+
+    int m_v;
+    std::vector<std::string> m_lines;
+};
+
+// Every item that some version lacks holds a value other than its fixed value for older files.
+ProjectData everyGatedItemSet() {
+    ProjectData d = test::sampleProject();
+    AnalysisOptions& o = d.options;
+    o.jobName = "版別";
+    o.waveformCorrection = o.flipWaveformCorrection = 0;
+    o.nRangeCheck = o.flipNRangeCheck = 0;
+    o.flipOutputElevation = -4.5;
+    o.roundingRule = 3;
+    o.roundingDigits = 3;
+    o.designStandard = o.applySmacFilter = o.outputWave2E = 1;
+    for (ConditionsRecord* c : {&d.working.conditions, &d.flip.conditions}) {
+        c->structParams[kParamH][3] = 7;
+        c->structParams[kParamDa][4] = 33;
+        c->structParams[kParamAs][3] = 0.7;
+        c->pierPeriod = 0.8;
+        c->pierDamping = 0.3;
+        c->lateralK25 = 1100;
+        c->lateralK35 = 600;
+        c->pierRetaining = 1;
+    }
+    d.flip.site.extraOverburden = 2.5;
+    d.materialCurves[7].name = "c8";
+    d.materialCurves[7].pointCount = 1;
+    d.materialCurves[7].gRatio[0] = 0.75;
+    return d;
+}
+
+TEST(OlderVersions, EachVersionReadsWhatItHoldsAndFixesWhatItLacks) {
+    ProgramDir dir;
+    const ProjectData d = everyGatedItemSet();
+    {
+        ProjectData copy = d;
+        std::string bytes;
+        ASSERT_FALSE(formatConditionFile(copy, dir.path(), bytes));
+        EXPECT_EQ(bytes, test::cp932File(VersionedFile(12).write(d)));
+    }
+    test::writeBytes(dir.path() / "marume.dat", "1\r\n1\r\n");
+    for (int v = 0; v <= 12; ++v) {
+        SCOPED_TRACE("version " + std::to_string(v));
+        const ProjectData r = readFixture(dir, VersionedFile(v).write(d));
+        auto from = [v](int first, double inFile, double older) {
+            return v >= first ? inFile : older;
+        };
+        const AnalysisOptions& o = r.options;
+        EXPECT_EQ(r.projectFileVersion, v);
+        EXPECT_EQ(o.jobName, "版別");
+        EXPECT_EQ(o.waveformCorrection, from(9, 0, 1));
+        EXPECT_EQ(o.flipWaveformCorrection, from(9, 0, 1));
+        EXPECT_EQ(o.nRangeCheck, from(10, 0, 1));
+        EXPECT_EQ(o.flipNRangeCheck, from(10, 0, 1));
+        EXPECT_EQ(o.periodMin, 0.02);
+        EXPECT_EQ(o.flipOutputElevation, from(3, -4.5, 0));
+        EXPECT_EQ(o.roundingRule, from(6, 3, 1));
+        EXPECT_EQ(o.roundingDigits, from(7, 3, 1));
+        EXPECT_EQ(o.designStandard, from(11, 1, 0));
+        EXPECT_EQ(o.applySmacFilter, from(11, 1, 0));
+        EXPECT_EQ(o.outputWave2E, from(12, 1, 0));
+
+        const ConditionsRecord& c = r.working.conditions;
+        EXPECT_EQ(c.structureType, kCantileverSheetPileC);
+        EXPECT_EQ(c.structParams[kParamTb][3], from(4, 0.321, 0));
+        EXPECT_EQ(c.structParams[kParamH][3], from(4, 7, 0));
+        EXPECT_EQ(c.structParams[kParamDa][3], 20.0);
+        EXPECT_EQ(c.structParams[kParamDa][4], from(4, 33, 20));
+        EXPECT_EQ(c.structParams[kParamAs][3], from(4, 0.7, 1));
+        EXPECT_EQ(c.pierPeriod, from(3, 0.8, 0));
+        EXPECT_EQ(c.pierDamping, from(3, 0.3, 0.2));
+        EXPECT_EQ(c.lateralK25, from(4, 1100, 1000));
+        EXPECT_EQ(c.lateralK35, from(4, 600, 550));
+        EXPECT_EQ(c.pierRetaining, from(8, 1, 0));
+
+        const DataSet& w = r.working;
+        EXPECT_EQ(w.site.extraOverburden, from(2, 9.8, 0));
+        EXPECT_EQ(w.sptRecords[1].excluded, 1);
+        EXPECT_EQ(w.inputWave.acc, d.working.inputWave.acc);
+        EXPECT_EQ(r.materialCurves[0].name, v >= 1 ? "粘土ｸﾚｲ" : "オリジナル1");
+        EXPECT_EQ(r.materialCurves[0].damping[1], 0.15);
+        EXPECT_EQ(r.materialCurves[7].name, v >= 5 ? "c8" : "オリジナル8");
+        EXPECT_EQ(r.materialCurves[7].gRatio[0], from(5, 0.75, 0));
+
+        const DataSet& f = r.flip;
+        EXPECT_EQ(f.conditions.structureType, v >= 3 ? kFishingGravityQuayWall : kStructureNone);
+        EXPECT_EQ(f.conditions.lateralK35, from(4, 600, 550));
+        EXPECT_EQ(f.conditions.pierRetaining, from(8, 1, 0));
+        EXPECT_EQ(f.site.extraOverburden, from(3, 2.5, 0));
+        EXPECT_EQ(f.inputWave.acc, v >= 3 ? d.flip.inputWave.acc : std::vector<double>{0});
+        if (v >= 3) {
+            EXPECT_EQ(r.flipData.flipLayerColumns[6][0], 9.25);
+        }
+        EXPECT_EQ(r.flipData.flipDataFile, v >= 3 ? d.flipData.flipDataFile : "ファイル名");
+    }
 }
 
 }  // namespace

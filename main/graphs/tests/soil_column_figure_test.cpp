@@ -1,0 +1,109 @@
+#include "main/graphs/soil_column_figure.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <cmath>
+#include <cstdlib>
+
+namespace graphs {
+namespace {
+
+using platform::BorderStyle;
+using platform::PictureBox;
+
+void ensureApp() {
+    if (QApplication::instance()) return;
+    static int argc = 1;
+    static char name[] = "soil_column_figure_test";
+    static char* argv[] = {name, nullptr};
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static QApplication* app = new QApplication(argc, argv);
+    (void)app;
+}
+
+QColor pixelAt(const PictureBox& pic, double x, double y) {
+    return pic.pixel(static_cast<int>(std::lround(pic.toPixelX(x))),
+                     static_cast<int>(std::lround(pic.toPixelY(y))));
+}
+
+TEST(ColorRamp, RunsFromMagentaThroughRedAndYellowToGreen) {
+    struct Case {
+        double vs;
+        QColor expected;
+    };
+    for (const Case& c : {Case{150, QColor(230, 255, 0)}, Case{300, QColor(255, 51, 0)},
+                          Case{600, QColor(255, 0, 255)}, Case{0, QColor(0, 255, 0)},
+                          Case{500, QColor(255, 0, 255)}}) {
+        EXPECT_EQ(vsColor(c.vs), c.expected) << "Vs " << c.vs;
+    }
+    const RampColor minusOne = colorRamp(-1);
+    EXPECT_EQ(minusOne.blue, 256);
+    EXPECT_EQ(minusOne.color(), QColor(255, 0, 255));
+}
+
+project::ProjectData twoLayerColumn() {
+    project::ProjectData d;
+    d.working.layers[0].topElevation = 4.0;
+    d.working.layers[0].vs = 150;
+    d.working.layers[0].sublayerThickness = 2.0;
+    d.working.layers[1].topElevation = -25.3;
+    d.working.layers[1].vs = 400;
+    d.working.counts.layerCount = 2;
+    d.working.site.groundWaterElevation = -2.0;
+    return d;
+}
+
+TEST(SoilColumn, ScalesTheColumnAndFillsLayersByVs) {
+    ensureApp();
+    PictureBox pic(3900, 7035, BorderStyle::FixedSingle);
+    pic.setBackColor(Qt::black);
+    const project::ProjectData d = twoLayerColumn();
+    drawSoilColumn(pic, d);
+    EXPECT_DOUBLE_EQ(pic.scaleTop(), 7.6);
+    EXPECT_DOUBLE_EQ(pic.scaleHeight(), -34.5);
+    // Inside the layer, away from the sublayer lines at 2 m and 4 m below its top.
+    EXPECT_EQ(pixelAt(pic, 32, 3.0), vsColor(150));
+    // The base is not drawn; above the column top the picture stays black.
+    EXPECT_EQ(pixelAt(pic, 32, -25.8), QColor(Qt::black));
+    EXPECT_EQ(pixelAt(pic, 32, 6.5), QColor(Qt::black));
+    // The groundwater bar runs from the water table to the base.
+    EXPECT_EQ(pixelAt(pic, 17.5, -10.0), QColor(0, 255, 255));
+    EXPECT_EQ(pixelAt(pic, 17.5, 2.0), QColor(Qt::black));
+}
+
+TEST(SoilColumn, AColumnWithoutHeightStaysEmpty) {
+    ensureApp();
+    PictureBox pic(3900, 7035, BorderStyle::FixedSingle);
+    pic.setBackColor(Qt::black);
+    project::ProjectData d = twoLayerColumn();
+    d.working.layers[0].topElevation = 0;
+    d.working.layers[1].topElevation = 0;
+    drawSoilColumn(pic, d);
+    const QImage& img = pic.image();
+    for (int y = 0; y < img.height(); y += 7) {
+        EXPECT_EQ(img.pixelColor(img.width() / 6, y), QColor(Qt::black)) << "row " << y;
+    }
+}
+
+TEST(StrainFigure, DrawsMarkersAtTheScaledPoints) {
+    ensureApp();
+    PictureBox plot(6135, 3435, BorderStyle::FixedSingle);
+    project::MaterialCurveRecord curve;
+    curve.pointCount = 1;
+    curve.strain[0] = 1e-4;
+    curve.gRatio[0] = 0.5;
+    curve.damping[0] = 0.1;
+    drawStrainFigure({&plot, nullptr, nullptr, nullptr}, curve);
+    EXPECT_EQ(pixelAt(plot, -4, 5), QColor(255, 0, 0));
+    EXPECT_EQ(pixelAt(plot, -4, 2), QColor(0, 0, 255));
+
+    // A strain of 0 has no logarithm: the drawing stops with the grid only.
+    curve.pointCount = 2;
+    curve.strain[1] = 0;
+    drawStrainFigure({&plot, nullptr, nullptr, nullptr}, curve);
+    EXPECT_NE(pixelAt(plot, -4, 5), QColor(255, 0, 0));
+}
+
+}  // namespace
+}  // namespace graphs

@@ -1,0 +1,267 @@
+// Moving the basic conditions between the page and the project, and the natural-period tables.
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <algorithm>
+
+#include "main/analysis/ground_period.h"
+#include "main/analysis/period_tables.h"
+#include "main/graphs/soil_column_figure.h"
+#include "main/input/basic_conditions_page.h"
+#include "main/input/number_box.h"
+#include "main/input/page_widgets.h"
+#include "main/input/rounding_dialog.h"
+#include "main/input/window_items.h"
+#include "main/platform/edit_grid.h"
+#include "main/platform/file_dialogs.h"
+#include "main/platform/picture_box.h"
+#include "main/platform/prompter.h"
+#include "main/project/model.h"
+
+namespace input {
+
+namespace {
+
+// Structure-type button of each code 0..9, and back.
+constexpr int kButtonOfCode[] = {4, 2, 0, 5, 3, 1, 6, 7, 8, 9};
+// The order in which the store looks for the selected button.
+constexpr int kStoreOrder[] = {4, 2, 0, 5, 3, 1, 6, 7, 8, 9};
+
+constexpr double kMinImprovementFactor = 0.001;
+
+std::int16_t to16(int v) { return static_cast<std::int16_t>(std::clamp(v, -32768, 32767)); }
+
+void setSwitch(QCheckBox* box, bool on) { box->setChecked(on); }
+
+}  // namespace
+
+void BasicConditionsPage::showData(project::ProjectData& d) {
+    m_data = &d;
+    // The page always works on the one-dimensional set's tables.
+    d.switches.flipSw = 0;
+    const auto& o = d.options;
+    const auto& c = d.working.conditions;
+    const WindowItems items(this);
+
+    m_chkSmac->setChecked(d.options.applySmacFilter != 0);
+    m_tabs->setTabEnabled(1, o.calculateKh != 0);
+    if (o.calculateKh == 1) m_tabs->setTabEnabled(2, periodTabAllowed());
+
+    m_txtGm0[1]->setText(QString::fromStdString(o.jobName));
+    m_txtGm0[0]->setNumber(o.outputElevation);
+    m_txtGm0[2]->setNumber(o.periodDivisions);
+    m_txtGm0[3]->setNumber(o.periodMin);
+    m_txtGm0[4]->setNumber(o.periodMax);
+    // The damping box is hidden; it always offers the standard 0.05.
+    m_txtGm0[5]->setNumber(0.05);
+    label(55)->setText(RoundingDialog::digitsLabelText(o.roundingDigits));
+
+    if (o.analysisMethod >= 0 && o.analysisMethod <= 2)
+        m_optJk1[o.analysisMethod]->setChecked(true);
+    m_optJk4[o.computeResponseSpectrum == 1 ? 0 : 1]->setChecked(true);
+    setSwitch(m_chkGm1[0], o.judgeLiquefaction == 1);
+    setSwitch(m_chkGm1[1], o.calculateKh == 1);
+    m_optJk2[o.outputAtElevation != 0 ? 1 : 0]->setChecked(true);
+    m_option2E[o.outputWave2E != 0 ? 1 : 0]->setChecked(true);
+    setSwitch(m_chkGm1[3], o.waveformCorrection == 1);
+    setSwitch(m_chkGm1[4], o.flipWaveformCorrection == 1);
+
+    const bool liquefaction = m_chkGm1[0]->isChecked();
+    m_chkGm1[3]->setEnabled(liquefaction);
+    m_command28->setEnabled(liquefaction);
+    items.setEnabled("opt_menu(2)", liquefaction);
+    items.setEnabled("inp_menu(2)", liquefaction);
+    const bool kh = m_chkGm1[1]->isChecked();
+    frame(29)->setEnabled(kh);
+    m_optJk6[0]->setEnabled(kh);
+    m_optJk6[1]->setEnabled(kh);
+
+    const QString rule = RoundingDialog::ruleCaption(o.roundingRule);
+    if (!rule.isEmpty()) label(56)->setText("：" + rule);
+    items.setToolbarEnabled(6, o.analysisMethod != 2 && kh);
+
+    m_txtA[0]->setNumber(c.targetResidual);
+    m_chkGm0->setChecked(c.frictionMat != 0);
+    const auto& sp = c.structParams;
+    for (int p = 0; p < 5; ++p) m_txtB[p]->setNumber(sp[p][1]);
+    for (int p = 0; p < 5; ++p) m_txtC[p]->setNumber(sp[p][0]);
+    m_txtE[0]->setNumber(c.pierPeriod);
+    m_txtE[1]->setNumber(c.pierDamping);
+    for (int p = 0; p < 5; ++p) m_txtF[p]->setNumber(sp[p][3]);
+    m_txtF[5]->setNumber(c.lateralK25);
+    for (int p = 0; p < 5; ++p) m_txtG[p]->setNumber(sp[p][4]);
+    m_txtG[5]->setNumber(c.lateralK35);
+    m_chkDdm->setChecked(c.pierRetaining != 0);
+
+    if (c.structureType >= 0 && c.structureType <= 9) {
+        m_optGm4[kButtonOfCode[c.structureType]]->setChecked(true);
+    }
+    if (c.fishingStructure == 0 || c.fishingStructure == 1) {
+        m_optGm4[10 + c.fishingStructure]->setChecked(true);
+    }
+    if (o.designStandard == 0 || o.designStandard == 1)
+        m_optJk6[o.designStandard]->setChecked(true);
+
+    showPeriodGrid(m_gridTu, d.working, false);
+    showPeriodLabels(true, analysis::groundPeriod(d, 0));
+    showPeriodGrid(m_gridTb, d.working, true);
+    showPeriodLabels(false, analysis::groundPeriod(d, 1));
+
+    m_chkGm1[2]->setChecked(c.periodFromGround != 0);
+    graphs::drawVsLegend(*m_legend);
+    drawSoilColumn();
+    frame(28)->setVisible(m_optJk1[2]->isChecked());
+}
+
+void BasicConditionsPage::storeData(project::ProjectData& d) {
+    m_data = &d;
+    auto& o = d.options;
+    auto& c = d.working.conditions;
+    o.jobName = m_txtGm0[1]->text().toStdString();
+    o.outputElevation = m_txtGm0[0]->number();
+    o.periodDivisions = to16(leadingCount(m_txtGm0[2]->text()));
+    o.periodMin = m_txtGm0[3]->number();
+    o.periodMax = m_txtGm0[4]->number();
+    o.spectrumDamping = m_txtGm0[5]->number();
+    o.roundingDigits = to16(std::clamp<int>(o.roundingDigits, 1, 3));
+
+    for (int i = 0; i < 3; ++i) {
+        if (m_optJk1[i]->isChecked()) o.analysisMethod = to16(i);
+    }
+    o.computeResponseSpectrum = m_optJk4[0]->isChecked() ? 1 : 0;
+    o.judgeLiquefaction = m_chkGm1[0]->isChecked() ? 1 : 0;
+    o.calculateKh = m_chkGm1[1]->isChecked() ? 1 : 0;
+    o.waveformCorrection = m_chkGm1[3]->isChecked() ? 1 : 0;
+    o.flipWaveformCorrection = m_chkGm1[4]->isChecked() ? 1 : 0;
+    o.outputAtElevation = m_optJk2[0]->isChecked() ? 0 : 1;
+    o.outputWave2E = m_option2E[0]->isChecked() ? 0 : 1;
+    o.designStandard = m_optJk6[0]->isChecked() ? 0 : 1;
+    o.applySmacFilter = m_chkSmac->isChecked() ? 1 : 0;
+
+    c.targetResidual = m_txtA[0]->number();
+    c.frictionMat = m_chkGm0->isChecked() ? 1 : 0;
+    auto& sp = c.structParams;
+    for (int p = 0; p < 5; ++p) sp[p][1] = m_txtB[p]->number();
+    checkImprovementFactor(1, m_txtB[4], d);
+    c.pierRetaining = m_chkDdm->isChecked() ? 1 : 0;
+    for (int p = 0; p < 5; ++p) sp[p][0] = m_txtC[p]->number();
+    checkImprovementFactor(0, m_txtC[4], d);
+    c.pierPeriod = m_txtE[0]->number();
+    c.pierDamping = m_txtE[1]->number();
+    for (int p = 0; p < 5; ++p) sp[p][3] = m_txtF[p]->number();
+    checkImprovementFactor(3, m_txtF[4], d);
+    c.lateralK25 = m_txtF[5]->number();
+    for (int p = 0; p < 5; ++p) sp[p][4] = m_txtG[p]->number();
+    checkImprovementFactor(4, m_txtG[4], d);
+    c.lateralK35 = m_txtG[5]->number();
+
+    for (int index : kStoreOrder) {
+        if (m_optGm4[index]->isChecked()) {
+            c.structureType = to16(static_cast<int>(
+                std::find(std::begin(kButtonOfCode), std::end(kButtonOfCode), index) -
+                std::begin(kButtonOfCode)));
+            break;
+        }
+    }
+    if (m_optGm4[10]->isChecked()) c.fishingStructure = 0;
+    if (m_optGm4[11]->isChecked()) c.fishingStructure = 1;
+    c.periodFromGround = m_chkGm1[2]->isChecked() ? 1 : 0;
+
+    readPeriodGrid(m_gridTb, d.working, true);
+    showPeriodLabels(true, analysis::groundPeriod(d, 0));
+    readPeriodGrid(m_gridTu, d.working, false);
+    showPeriodLabels(false, analysis::groundPeriod(d, 1));
+}
+
+void BasicConditionsPage::checkImprovementFactor(int slot, NumberBox* box,
+                                                 project::ProjectData& d) {
+    double& factor = d.working.conditions.structParams[project::kParamAs][slot];
+    if (factor >= kMinImprovementFactor) return;
+    if (services().prompter) {
+        services().prompter->warning("Sorvenda",
+                                     "地盤改良による低減係数(as)は0.001以上の値です。\r\n"
+                                     "低減しない場合はas=1.000とします。\r\n"
+                                     "入力値0.000を1.000に変更しました。");
+    }
+    factor = 1.0;
+    box->setText("1.000");
+}
+
+void BasicConditionsPage::showPeriodGrid(platform::EditGrid* grid, const project::DataSet& set,
+                                         bool tb) {
+    const auto& table = tb ? set.tbLayers : set.tuLayers;
+    const int count = std::clamp<int>(tb ? set.counts.tbLayerCount : set.counts.tuLayerCount, 0,
+                                      project::kTableRows);
+    grid->setRedraw(false);
+    grid->clearCells();
+    // A table longer than the grid's 100 rows gets the rows it needs rather than losing some.
+    grid->setRows(std::max(101, count + 1));
+    grid->setCellText(0, 0, "No.");
+    grid->setCellText(1, 0, "層厚(m)");
+    grid->setCellText(2, 0, "せん断波速度(m/sec)");
+    for (int i = 0; i < count; ++i) {
+        grid->setRowText(i + 1, QString::number(i + 1) + "\t" +
+                                    formatNumber(table[i].thickness, "##0.000") + "\t" +
+                                    formatNumber(table[i].vs, "##0.000"));
+    }
+    grid->setRedraw(true);
+}
+
+void BasicConditionsPage::readPeriodGrid(platform::EditGrid* grid, project::DataSet& set, bool tb) {
+    grid->commitEdit();
+    std::vector<std::pair<std::string, std::string>> cells;
+    for (int r = grid->firstDataRow(); r <= grid->lastFilledRow(); ++r) {
+        cells.emplace_back(grid->cellText(1, r).toStdString(), grid->cellText(2, r).toStdString());
+    }
+    auto& table = tb ? set.tbLayers : set.tuLayers;
+    const auto count = to16(analysis::readPeriodRows(cells, table));
+    (tb ? set.counts.tbLayerCount : set.counts.tuLayerCount) = count;
+}
+
+void BasicConditionsPage::showPeriodLabels(bool tb, double period) {
+    const QString text =
+        QString::fromStdString(analysis::periodLabelText(tb ? "Tb" : "Tu", period));
+    static constexpr int kTb[] = {17, 27, 91, 98};
+    static constexpr int kTu[] = {18, 26, 92, 99};
+    for (int index : tb ? kTb : kTu) label(index)->setText(text);
+}
+
+void BasicConditionsPage::periodGridLeft(int table) {
+    project::ProjectData* d = data();
+    if (!d) return;
+    const bool tb = table == 0;
+    readPeriodGrid(tb ? m_gridTb : m_gridTu, d->working, tb);
+    showPeriodLabels(tb, analysis::groundPeriod(*d, tb ? 0 : 1));
+}
+
+void BasicConditionsPage::fillPeriodTable(int index) {
+    project::ProjectData* d = data();
+    if (!d) return;
+    if (services().prompter) {
+        const auto answer = services().prompter->ask(
+            {"初期化確認", "固有周期算出用の地盤条件を初期化します", platform::Icon::Information,
+             platform::Buttons::OkCancel, platform::Answer::Cancel});
+        if (answer != platform::Answer::Ok) return;
+    }
+    storeData(*d);
+    const bool tb = index == 1;
+    auto& set = d->working;
+    const auto count =
+        to16(analysis::fillPeriodRowsFromLayers(set, tb ? set.tbLayers : set.tuLayers));
+    (tb ? set.counts.tbLayerCount : set.counts.tuLayerCount) = count;
+    showPeriodLabels(tb, analysis::groundPeriod(*d, tb ? 0 : 1));
+    set.conditions.periodFromGround = 1;
+    showData(*d);
+}
+
+void BasicConditionsPage::chooseOutputFolder() {
+    if (!services().dialogs) return;
+    const QString folder =
+        services().dialogs->chooseFolder("加速度波形の出力ﾌｫﾙﾀﾞ", m_waveFolder->text());
+    if (!folder.isEmpty()) m_waveFolder->setText(folder);
+}
+
+}  // namespace input

@@ -1,0 +1,67 @@
+#include "main/input/page_widgets.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+namespace input {
+
+QLabel* namedLabel(const QString& name, const QString& text, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    return l;
+}
+
+QRadioButton* namedRadio(const QString& name, const QString& text, QWidget* parent) {
+    auto* r = new QRadioButton(text, parent);
+    r->setObjectName(name);
+    return r;
+}
+
+QCheckBox* namedCheck(const QString& name, const QString& text, QWidget* parent) {
+    auto* c = new QCheckBox(text, parent);
+    c->setObjectName(name);
+    return c;
+}
+
+QPushButton* namedButton(const QString& name, const QString& text, QWidget* parent) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    return b;
+}
+
+QGroupBox* namedFrame(const QString& name, const QString& title, QWidget* parent) {
+    auto* g = new QGroupBox(title, parent);
+    g->setObjectName(name);
+    return g;
+}
+
+QWidget* symbolCell(QLabel* label, QWidget* box, QWidget* parent) {
+    auto* cell = new QWidget(parent);
+    const int height = box->sizeHint().height();
+    cell->setFixedSize(kSymbolWidth + kBoxWidth, height);
+    label->setParent(cell);
+    box->setParent(cell);
+    label->setGeometry(2, 0, kSymbolWidth + kBoxWidth - 2, height);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    box->setGeometry(kSymbolWidth, 0, kBoxWidth, height);
+    box->raise();
+    return cell;
+}
+
+VerticalLabel::VerticalLabel(const QString& text, QWidget* parent)
+    : QWidget(parent), m_text(text) {}
+
+QSize VerticalLabel::sizeHint() const {
+    const QFontMetrics fm(font());
+    return {fm.height() + 4, fm.horizontalAdvance(m_text) + 8};
+}
+
+void VerticalLabel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setPen(palette().color(QPalette::WindowText));
+    p.translate(0, height());
+    p.rotate(-90);
+    p.drawText(QRect(0, 0, height(), width()), Qt::AlignCenter, m_text);
+}
+
+}  // namespace input

@@ -1,0 +1,45 @@
+#pragma once
+// Small builders shared by the condition pages: named controls, framed groups and the period
+// cell in which a value box lies over the right part of its computed-period label.
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QString>
+
+namespace input {
+
+QLabel* namedLabel(const QString& name, const QString& text, QWidget* parent);
+QRadioButton* namedRadio(const QString& name, const QString& text, QWidget* parent);
+QCheckBox* namedCheck(const QString& name, const QString& text, QWidget* parent);
+QPushButton* namedButton(const QString& name, const QString& text, QWidget* parent);
+QGroupBox* namedFrame(const QString& name, const QString& title, QWidget* parent);
+
+// "name(index)", the objectName of an element of a control array.
+inline QString element(const QString& name, int index) {
+    return QString("%1(%2)").arg(name).arg(index);
+}
+
+// Width of the numeric boxes and of the symbol column before them, in pixels.
+inline constexpr int kBoxWidth = 86;
+inline constexpr int kSymbolWidth = 30;
+
+// A cell of a parameter row: a symbol label ("H", "Da") or a period label ("Tb = 0.412s"),
+// with the value box over the label's right part. When the box is hidden the whole label shows.
+QWidget* symbolCell(QLabel* label, QWidget* box, QWidget* parent);
+
+// A label that draws its text turned a quarter to the left, read from bottom to top.
+class VerticalLabel : public QWidget {
+public:
+    VerticalLabel(const QString& text, QWidget* parent);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_text;
+};
+
+}  // namespace input

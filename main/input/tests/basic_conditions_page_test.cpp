@@ -1,0 +1,460 @@
+#include "main/input/basic_conditions_page.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+
+#include "main/input/tests/page_fixture.h"
+#include "main/input/tests/sample_model.h"
+#include "main/platform/edit_grid.h"
+
+namespace input {
+namespace {
+
+class BasicConditionsTest : public testing::PageTest {
+protected:
+    BasicConditionsTest() { data = testing::sampleModel(); }
+    QLineEdit* box(const QString& name) { return child<QLineEdit>(page, name); }
+    QString text(const QString& name) { return child<QLabel>(page, name)->text(); }
+    QTabWidget* tabs() { return child<QTabWidget>(page, "tab_gm(0)"); }
+    platform::EditGrid* grid(const char* name) { return child<platform::EditGrid>(page, name); }
+
+    BasicConditionsPage page{services};
+};
+
+TEST_F(BasicConditionsTest, ShowStoreShowKeepsTheData) {
+    auto& o = data.options;
+    o.analysisMethod = 1;
+    o.outputAtElevation = 1;
+    o.outputElevation = -3.5;
+    o.outputWave2E = 1;
+    o.periodDivisions = 512;
+    o.periodMin = 0.05;
+    o.periodMax = 5.0;
+    o.waveformCorrection = 0;
+    o.flipWaveformCorrection = 0;
+    o.applySmacFilter = 1;
+    o.computeResponseSpectrum = 1;
+    auto& c = data.working.conditions;
+    c.structureType = project::kCantileverSheetPileC;
+    c.fishingStructure = 1;
+    for (int p = 0; p < 5; ++p) {
+        for (int slot : {0, 1, 3, 4}) c.structParams[p][slot] = 1.25 + p + 10 * slot;
+    }
+    c.frictionMat = 1;
+    c.pierRetaining = 1;
+    c.pierPeriod = 0.85;
+    c.pierDamping = 0.15;
+    c.lateralK25 = 1200;
+    c.lateralK35 = 600;
+    c.targetResidual = 25.5;
+    const project::ProjectData before = data;
+
+    page.showData(data);
+    const QString shownParam = box("txt_gm0_f(3)")->text();
+    page.storeData(data);
+    const auto& bo = before.options;
+    EXPECT_EQ(o.jobName, bo.jobName);
+    EXPECT_EQ(o.analysisMethod, bo.analysisMethod);
+    EXPECT_EQ(o.outputAtElevation, 1);
+    EXPECT_DOUBLE_EQ(o.outputElevation, -3.5);
+    EXPECT_EQ(o.outputWave2E, 1);
+    EXPECT_EQ(o.periodDivisions, 512);
+    EXPECT_DOUBLE_EQ(o.periodMin, 0.05);
+    EXPECT_DOUBLE_EQ(o.periodMax, 5.0);
+    EXPECT_EQ(o.judgeLiquefaction, 1);
+    EXPECT_EQ(o.calculateKh, 1);
+    EXPECT_EQ(o.waveformCorrection, 0);
+    EXPECT_EQ(o.flipWaveformCorrection, 0);
+    EXPECT_EQ(o.applySmacFilter, 1);
+    EXPECT_EQ(o.computeResponseSpectrum, 1);
+    EXPECT_EQ(o.designStandard, 0);
+    const auto& bc = before.working.conditions;
+    EXPECT_EQ(c.structureType, bc.structureType);
+    EXPECT_EQ(c.fishingStructure, 1);
+    for (int p = 0; p < 5; ++p) {
+        for (int slot : {0, 1, 3, 4}) {
+            EXPECT_DOUBLE_EQ(c.structParams[p][slot], bc.structParams[p][slot]) << p << "," << slot;
+        }
+    }
+    EXPECT_EQ(c.frictionMat, 1);
+    EXPECT_EQ(c.pierRetaining, 1);
+    EXPECT_DOUBLE_EQ(c.pierPeriod, 0.85);
+    EXPECT_DOUBLE_EQ(c.pierDamping, 0.15);
+    EXPECT_DOUBLE_EQ(c.lateralK25, 1200);
+    EXPECT_DOUBLE_EQ(c.lateralK35, 600);
+    EXPECT_DOUBLE_EQ(c.targetResidual, 25.5);
+    EXPECT_EQ(c.periodFromGround, 1);
+    const auto& w = data.working;
+    const auto& bw = before.working;
+    ASSERT_EQ(w.counts.tuLayerCount, bw.counts.tuLayerCount);
+    ASSERT_EQ(w.counts.tbLayerCount, bw.counts.tbLayerCount);
+    for (int i = 0; i < w.counts.tuLayerCount; ++i) {
+        EXPECT_DOUBLE_EQ(w.tuLayers[i].thickness, bw.tuLayers[i].thickness);
+        EXPECT_DOUBLE_EQ(w.tuLayers[i].vs, bw.tuLayers[i].vs);
+    }
+    EXPECT_DOUBLE_EQ(w.tbLayers[1].thickness, 7.5);
+    EXPECT_TRUE(prompter.asked().empty());
+
+    page.showData(data);
+    EXPECT_EQ(box("txt_gm0_f(3)")->text(), shownParam);
+    EXPECT_EQ(box("txt_gm0(2)")->text(), "512");
+    EXPECT_EQ(text("lbl_sonota(92)"), "Tu = 0.354s");
+}
+
+TEST_F(BasicConditionsTest, TheHiddenSpectrumDampingComesBackAsTheStandard) {
+    data.options.spectrumDamping = 0.08;
+    page.showData(data);
+    EXPECT_EQ(box("txt_gm0(5)")->text(), "0.050");
+    page.storeData(data);
+    EXPECT_DOUBLE_EQ(data.options.spectrumDamping, 0.05);
+}
+
+TEST_F(BasicConditionsTest, StoreTakesCountsAndDigitsIntoRange) {
+    data.options.roundingDigits = 5;
+    page.showData(data);
+    EXPECT_EQ(text("lbl_sonota(55)"), "：5桁");
+    box("txt_gm0(2)")->setText("256.5");
+    page.storeData(data);
+    EXPECT_EQ(data.options.periodDivisions, 256);
+    EXPECT_EQ(data.options.roundingDigits, 3);
+    EXPECT_EQ(text("lbl_sonota(55)"), "：5桁");
+    box("txt_gm0(2)")->setText("257.5");
+    page.storeData(data);
+    EXPECT_EQ(data.options.periodDivisions, 258);
+}
+
+TEST_F(BasicConditionsTest, RefusedImprovementFactorsAreSetToOneWithAMessageEach) {
+    const QString message =
+        "地盤改良による低減係数(as)は0.001以上の値です。\r\n低減しない場合はas=1.000とします。\r\n"
+        "入力値0.000を1.000に変更しました。";
+    data.working.conditions.structureType = project::kGravityBreakwater;
+    page.showData(data);
+    box("txt_gm0_g(4)")->setText("0.000");
+    page.storeData(data);
+    ASSERT_EQ(prompter.asked().size(), 1u);
+    EXPECT_EQ(prompter.asked()[0].text, message);
+    EXPECT_EQ(prompter.asked()[0].title, "Sorvenda");
+    EXPECT_EQ(prompter.asked()[0].icon, platform::Icon::Warning);
+    EXPECT_DOUBLE_EQ(data.working.conditions.structParams[project::kParamAs][4], 1.0);
+    EXPECT_EQ(box("txt_gm0_g(4)")->text(), "1.000");
+
+    prompter.clear();
+    for (const char* name : {"txt_gm0_b(4)", "txt_gm0_c(4)", "txt_gm0_f(4)", "txt_gm0_g(4)"}) {
+        box(name)->setText("-1.000");
+    }
+    page.storeData(data);
+    EXPECT_EQ(prompter.asked().size(), 4u);
+    for (int slot : {0, 1, 3, 4}) {
+        EXPECT_DOUBLE_EQ(data.working.conditions.structParams[project::kParamAs][slot], 1.0);
+    }
+}
+
+TEST_F(BasicConditionsTest, StructureCodesOutsideTheButtonsLeaveTheChoiceAlone) {
+    data.working.conditions.structureType = project::kStructureNone;
+    page.showData(data);
+    page.storeData(data);
+    EXPECT_EQ(data.working.conditions.structureType, project::kStructureNone);
+
+    data.working.conditions.structureType = project::kArbitraryQuay;
+    page.showData(data);
+    EXPECT_TRUE(child<QRadioButton>(page, "opt_gm4(1)")->isChecked());
+    page.storeData(data);
+    EXPECT_EQ(data.working.conditions.structureType, project::kArbitraryQuay);
+}
+
+TEST_F(BasicConditionsTest, PeriodGridsCountEmptyRowsInsideTheFilledRange) {
+    page.showData(data);
+    auto* tb = grid("Aflg_Tb");
+    tb->clearCells();
+    tb->setRowText(1, "1\t5\t150");
+    tb->setRowText(3, "3\t4\t200");
+    page.storeData(data);
+    EXPECT_EQ(data.working.counts.tbLayerCount, 3);
+    EXPECT_EQ(data.working.tbLayers[1].vs, 0.0);
+    for (const char* label :
+         {"lbl_sonota(17)", "lbl_sonota(27)", "lbl_sonota(91)", "lbl_sonota(98)"}) {
+        EXPECT_EQ(text(label), "Tb = 0.000s");
+    }
+    EXPECT_EQ(text("lbl_sonota(18)"), "Tu = 0.354s");
+}
+
+TEST_F(BasicConditionsTest, FillingATableFromTheLayersKeepsTheOtherTableAsEdited) {
+    auto& set = data.working;
+    const double tops[] = {0, -5, -12, -20};
+    const double vs[] = {150, 200, 300, 400};
+    for (int i = 0; i < 4; ++i) {
+        set.layers[i].topElevation = tops[i];
+        set.layers[i].vs = vs[i];
+    }
+    set.counts.layerCount = 4;
+    data.working.conditions.periodFromGround = 0;
+    page.showData(data);
+    grid("Aflg_Tb")->setRowText(3, "3\t2\t100");
+
+    prompter.queue(platform::Answer::Cancel);
+    page.fillPeriodTable(0);
+    EXPECT_EQ(data.working.counts.tuLayerCount, 3);
+    EXPECT_DOUBLE_EQ(data.working.tuLayers[0].thickness, 8.0);
+
+    prompter.queue(platform::Answer::Ok);
+    page.fillPeriodTable(0);
+    ASSERT_EQ(prompter.asked().size(), 2u);
+    EXPECT_EQ(prompter.asked()[1].text, "固有周期算出用の地盤条件を初期化します");
+    EXPECT_EQ(prompter.asked()[1].defaultButton, platform::Answer::Cancel);
+    EXPECT_EQ(data.working.counts.tuLayerCount, 3);
+    EXPECT_DOUBLE_EQ(data.working.tuLayers[1].thickness, 7.0);
+    EXPECT_DOUBLE_EQ(data.working.tuLayers[2].vs, 300);
+    for (const char* label :
+         {"lbl_sonota(18)", "lbl_sonota(26)", "lbl_sonota(92)", "lbl_sonota(99)"}) {
+        EXPECT_EQ(text(label), "Tu = 0.380s");
+    }
+    EXPECT_EQ(data.working.conditions.periodFromGround, 1);
+    EXPECT_TRUE(child<QCheckBox>(page, "chk_gm1(2)")->isChecked());
+    EXPECT_EQ(data.working.counts.tbLayerCount, 3);
+    EXPECT_DOUBLE_EQ(data.working.tbLayers[2].vs, 100);
+}
+
+struct StructureCase {
+    int standard;
+    int code;  // StructureType, or FishingStructure for the fishing-port standard
+    const char* frame;
+    const char* filter;
+    const char* p;
+    const char* kh;
+    const char* groundCaption;
+    bool periodSwitch;  // the natural-period switch and its tab are offered
+};
+
+class StructureLogicTest : public BasicConditionsTest,
+                           public ::testing::WithParamInterface<StructureCase> {};
+
+TEST_P(StructureLogicTest, ShowsTheFrameAndFormulasOfTheType) {
+    const StructureCase& sc = GetParam();
+    data.options.designStandard = static_cast<std::int16_t>(sc.standard);
+    if (sc.standard == 0) {
+        data.working.conditions.structureType = static_cast<std::int16_t>(sc.code);
+    } else {
+        data.working.conditions.fishingStructure = static_cast<std::int16_t>(sc.code);
+    }
+    page.showData(data);
+    for (const char* f :
+         {"fra_gm0(0)", "fra_gm0(1)", "fra_gm0(2)", "fra_gm0(5)", "fra_gm0(6)", "fra_gm0(7)"}) {
+        EXPECT_EQ(shown(page, f), QString(f) == sc.frame) << f;
+    }
+    for (const char* pic : {"Image2", "Image5", "Image6", "Image7", "Image8", "Image11", "Image12",
+                            "Image13", "Image14", "Image15"}) {
+        EXPECT_EQ(shown(page, pic), QString(pic) == sc.filter) << pic;
+    }
+    for (int i = 0; i < 4; ++i) {
+        const QString name = QString("img_p(%1)").arg(i);
+        EXPECT_EQ(shown(page, name), name == sc.p) << name.toStdString();
+    }
+    for (int i = 0; i < 5; ++i) {
+        const QString name = QString("img_kh(%1)").arg(i);
+        EXPECT_EQ(shown(page, name), name == sc.kh) << name.toStdString();
+    }
+    EXPECT_EQ(child<QGroupBox>(page, "Fra_sonota(31)")->title(), sc.groundCaption);
+    EXPECT_EQ(shown(page, "chk_gm1(2)"), sc.periodSwitch);
+    EXPECT_EQ(tabs()->isTabEnabled(2), sc.periodSwitch);
+    EXPECT_EQ(shown(page, "Fra_sonota(38)"), sc.standard == 0);
+    EXPECT_EQ(shown(page, "Fra_sonota(42)"), sc.standard == 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, StructureLogicTest,
+    ::testing::Values(
+        StructureCase{0, 0, "fra_gm0(0)", "Image6", "", "img_kh(3)", "海底面下の地盤条件", false},
+        StructureCase{0, 1, "fra_gm0(1)", "Image7", "img_p(0)", "img_kh(0)", "ｹｰｿﾝ下の地盤条件",
+                      true},
+        StructureCase{0, 2, "fra_gm0(2)", "Image2", "img_p(1)", "img_kh(1)", "海底面下の地盤条件",
+                      true},
+        StructureCase{0, 3, "fra_gm0(2)", "Image8", "img_p(2)", "img_kh(2)", "海底面下の地盤条件",
+                      true},
+        StructureCase{0, 4, "fra_gm0(1)", "Image7", "img_p(0)", "img_kh(0)", "ｹｰｿﾝ下の地盤条件",
+                      true},
+        StructureCase{0, 6, "fra_gm0(5)", "", "", "img_kh(3)", "海底面下の地盤条件", false},
+        StructureCase{0, 7, "fra_gm0(6)", "Image11", "img_p(3)", "img_kh(4)", "海底面下の地盤条件",
+                      true},
+        StructureCase{0, 8, "fra_gm0(7)", "Image11", "img_p(3)", "img_kh(4)", "海底面下の地盤条件",
+                      true},
+        StructureCase{0, 9, "fra_gm0(2)", "Image13", "img_p(1)", "img_kh(1)", "海底面下の地盤条件",
+                      true},
+        // The general structure keeps the caption of the port type held in the same data.
+        StructureCase{1, 0, "", "Image15", "", "", "ｹｰｿﾝ下の地盤条件", false},
+        StructureCase{1, 1, "fra_gm0(1)", "Image14", "img_p(0)", "img_kh(0)", "ｹｰｿﾝ下の地盤条件",
+                      true}));
+
+TEST_F(BasicConditionsTest, DetailsOfTheStructureLogic) {
+    data.working.conditions.structureType = project::kGravityQuayWall;
+    page.showData(data);
+    auto* ddm = child<QCheckBox>(page, "chk_ddm");
+    EXPECT_TRUE(ddm->isEnabled());
+    ddm->setChecked(true);
+    EXPECT_TRUE(shown(page, "Image12"));
+    EXPECT_FALSE(shown(page, "Image7"));
+    // Deep mixing: Image7, the retaining switch disabled, the factor box disabled.
+    child<QRadioButton>(page, "opt_gm4(3)")->setChecked(true);
+    EXPECT_TRUE(shown(page, "Image7"));
+    EXPECT_FALSE(shown(page, "Image12"));
+    EXPECT_FALSE(ddm->isEnabled());
+    EXPECT_FALSE(box("txt_gm0_b(4)")->isEnabled());
+    // The fishing-port general structure retitles the filter label and hides the others.
+    child<QRadioButton>(page, "Opt_jk6(1)")->setChecked(true);
+    child<QRadioButton>(page, "opt_gm4(10)")->setChecked(true);
+    EXPECT_EQ(text("lbl_sonota(8)"), "照査用震度の特性値");
+    EXPECT_FALSE(shown(page, "lbl_sonota(9)"));
+    EXPECT_FALSE(shown(page, "lbl_sonota(10)"));
+    // A port-standard button changes nothing while the fishing-port standard is chosen.
+    child<QRadioButton>(page, "opt_gm4(6)")->setChecked(true);
+    EXPECT_FALSE(shown(page, "fra_gm0(5)"));
+    EXPECT_TRUE(shown(page, "Image15"));
+    // Periods from the ground: the Tb and Tu boxes give way to the computed labels.
+    child<QRadioButton>(page, "Opt_jk6(0)")->setChecked(true);
+    EXPECT_TRUE(shown(page, "fra_gm0(5)"));
+    auto* fromGround = child<QCheckBox>(page, "chk_gm1(2)");
+    fromGround->setChecked(false);
+    EXPECT_TRUE(shown(page, "txt_gm0_c(1)"));
+    fromGround->setChecked(true);
+    EXPECT_FALSE(shown(page, "txt_gm0_c(1)"));
+    EXPECT_FALSE(shown(page, "txt_gm0_g(2)"));
+}
+
+// A main window with the items the page governs.
+struct FakeWindow {
+    FakeWindow(QWidget* page) {
+        QMenu* input = window.menuBar()->addMenu("データ入力");
+        for (int i = 0; i < 6; ++i) {
+            input->addAction(QString("入力%1").arg(i))
+                ->setObjectName(QString("inp_menu(%1)").arg(i));
+            window.menuBar()
+                ->addAction(QString("頁%1").arg(i))
+                ->setObjectName(QString("opt_menu(%1)").arg(i));
+        }
+        QMenu* calc = window.menuBar()->addMenu("計算");
+        calc->setObjectName("mnu_cal");
+        calc->menuAction()->setObjectName("mnu_cal");
+        calc->addAction("一括計算")->setObjectName("cal");
+        calc->addAction("フィルター処理")->setObjectName("fill");
+        QToolBar* bar = window.addToolBar("tools");
+        for (int i : {5, 6})
+            bar->addAction(QString::number(i))->setObjectName(QString("Toolbar1(%1)").arg(i));
+        window.setCentralWidget(page);
+    }
+    QAction* action(const char* name) { return window.findChild<QAction*>(name); }
+    QMainWindow window;
+};
+
+TEST_F(BasicConditionsTest, TheFlipNavigatorOffersOnlyItsOwnPages) {
+    auto* own = new BasicConditionsPage(services);
+    FakeWindow w(own);
+    data.options.analysisMethod = 2;
+    data.flip.counts.layerCount = 20;
+    const int workingLayers = data.working.counts.layerCount;
+    own->showData(data);
+    for (int i = 1; i <= 4; ++i) {
+        EXPECT_FALSE(w.action(QString("inp_menu(%1)").arg(i).toLatin1())->isVisible());
+        EXPECT_FALSE(w.action(QString("opt_menu(%1)").arg(i).toLatin1())->isVisible());
+    }
+    EXPECT_TRUE(w.action("inp_menu(0)")->isVisible());
+    EXPECT_TRUE(w.action("inp_menu(5)")->isVisible());
+    EXPECT_FALSE(w.action("mnu_cal")->isVisible());
+    EXPECT_FALSE(w.action("Toolbar1(6)")->isVisible());
+    EXPECT_FALSE(w.action("cal")->isEnabled());
+    EXPECT_FALSE(w.action("fill")->isEnabled());  // even with the seismic coefficient on
+    EXPECT_TRUE(shown(*own, "Fra_sonota(28)"));
+    EXPECT_FALSE(shown(*own, "Fra_sonota(2)"));
+    auto* t = own->findChild<QTabWidget*>("tab_gm(0)");
+    EXPECT_FALSE(t->isTabVisible(1));
+    EXPECT_FALSE(t->isTabVisible(2));
+    // The FLIP column is drawn through the working set, which comes back unchanged.
+    EXPECT_EQ(data.working.counts.layerCount, workingLayers);
+    EXPECT_EQ(data.switches.flipSw, 0);
+    EXPECT_EQ(data.normalModelLoaded, -1);
+
+    // Back to a one-dimensional method with the seismic coefficient off.
+    child<QCheckBox>(*own, "chk_gm1(1)")->setChecked(false);
+    child<QRadioButton>(*own, "Opt_jk1(0)")->setChecked(true);
+    EXPECT_TRUE(w.action("mnu_cal")->isVisible());
+    EXPECT_TRUE(w.action("cal")->isEnabled());
+    EXPECT_TRUE(w.action("Toolbar1(5)")->isEnabled());
+    EXPECT_TRUE(w.action("Toolbar1(6)")->isVisible());
+    EXPECT_FALSE(w.action("Toolbar1(6)")->isEnabled());
+    EXPECT_FALSE(w.action("fill")->isEnabled());
+    EXPECT_FALSE(shown(*own, "Fra_sonota(28)"));
+}
+
+TEST_F(BasicConditionsTest, UncheckingLiquefactionDisablesItsItems) {
+    auto* own = new BasicConditionsPage(services);
+    FakeWindow w(own);
+    own->showData(data);
+    EXPECT_TRUE(w.action("inp_menu(2)")->isEnabled());
+    child<QCheckBox>(*own, "chk_gm1(0)")->setChecked(false);
+    EXPECT_FALSE(child<QCheckBox>(*own, "chk_gm1(3)")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(*own, "Command28")->isEnabled());
+    EXPECT_FALSE(w.action("inp_menu(2)")->isEnabled());
+    EXPECT_FALSE(w.action("opt_menu(2)")->isEnabled());
+}
+
+}  // namespace
+}  // namespace input
+
+namespace input {
+namespace {
+
+TEST_F(BasicConditionsTest, LeavingAPeriodGridRecomputesItsPeriod) {
+    page.showData(data);
+    grid("Aflg_Tu")->setRowText(4, "4\t10\t200");
+    page.periodGridLeft(1);
+    EXPECT_EQ(data.working.counts.tuLayerCount, 4);
+    // 0.168 + 0.123 + 0.063 + 0.2
+    EXPECT_EQ(text("lbl_sonota(99)"), "Tu = 0.554s");
+    EXPECT_EQ(text("lbl_sonota(27)"), "Tb = 0.319s");
+}
+
+TEST_F(BasicConditionsTest, TheOutputFolderChangesOnlyByTheFolderButton) {
+    page.showData(data);
+    auto* folder = box("wave_fname");
+    EXPECT_TRUE(folder->isReadOnly());
+    EXPECT_EQ(folder->text(), QString::fromStdString(programDir.string()));
+    page.chooseOutputFolder();  // cancelled
+    EXPECT_EQ(folder->text(), QString::fromStdString(programDir.string()));
+    dialogs.queue("/data/out");
+    page.chooseOutputFolder();
+    EXPECT_EQ(page.outputFolder(), "/data/out");
+}
+
+}  // namespace
+}  // namespace input
+
+namespace input {
+namespace {
+
+TEST_F(BasicConditionsTest, TheRoundingDialogUpdatesTheLabelsOnOk) {
+    page.showData(data);
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QLineEdit*>("txt_gm0(6)")->setText("3");
+        dialog->findChild<QRadioButton*>("Opt_jk5(2)")->setChecked(true);
+        dialog->accept();
+    });
+    page.editRounding();
+    EXPECT_EQ(data.options.roundingDigits, 3);
+    EXPECT_EQ(data.options.roundingRule, 2);
+    EXPECT_EQ(text("lbl_sonota(55)"), "：3桁");
+    EXPECT_EQ(text("lbl_sonota(56)"), "：切り上げ");
+}
+
+}  // namespace
+}  // namespace input

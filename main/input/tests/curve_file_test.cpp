@@ -1,0 +1,81 @@
+#include "main/input/curve_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "common/cp932.h"
+
+namespace input {
+namespace {
+
+class CurveFileTest : public ::testing::Test {
+protected:
+    CurveFileTest() {
+        // One folder a test: ctest runs the tests side by side.
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = std::filesystem::temp_directory_path() /
+              (std::string("input_curve_file_test_") + info->name());
+        std::filesystem::create_directories(dir);
+    }
+    ~CurveFileTest() override { std::filesystem::remove_all(dir); }
+
+    void writeText(const std::string& name, const std::string& utf8) {
+        ASSERT_TRUE(common::writeFileAtomic(dir / name, common::utf8ToCp932(utf8)));
+    }
+    std::filesystem::path dir;
+};
+
+project::MaterialCurveRecord sandCurve() {
+    project::MaterialCurveRecord c;
+    c.name = "砂質土ｶﾞﾗ（改）";
+    c.pointCount = 3;
+    c.strain = {1e-6, 0.0001, 0.012};
+    c.gRatio = {1, 0.785, 0.05};
+    c.damping = {0.01, 0.0625, 0.25};
+    return c;
+}
+
+TEST_F(CurveFileTest, WrittenAndReadBackIsIdentical) {
+    const auto path = dir / "sand.csv";
+    ASSERT_TRUE(writeCurveFile(path, sandCurve()));
+    const auto bytes = common::readFileBytes(path);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(
+        common::cp932ToUtf8(*bytes),
+        "\"砂質土ｶﾞﾗ（改）\"\r\n3\r\n1E-06,1,0.01\r\n0.0001,0.785,0.0625\r\n0.012,0.05,0.25\r\n");
+    const auto read = readCurveFile(path);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->name, sandCurve().name);
+    EXPECT_EQ(read->pointCount, 3);
+    EXPECT_EQ(read->strain, sandCurve().strain);
+    EXPECT_EQ(read->gRatio, sandCurve().gRatio);
+    EXPECT_EQ(read->damping, sandCurve().damping);
+    ASSERT_TRUE(writeCurveFile(dir / "again.csv", *read));
+    EXPECT_EQ(common::readFileBytes(dir / "again.csv"), bytes);
+}
+
+TEST_F(CurveFileTest, ItemsMaySpreadOverLinesAndBlanks) {
+    writeText("spread.csv", "\"粘土\"\r\n2\r\n0.0001 0.9\r\n0.02,0.001\r\n0.5\r\n0.2\r\n");
+    const auto read = readCurveFile(dir / "spread.csv");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->pointCount, 2);
+    EXPECT_DOUBLE_EQ(read->damping[1], 0.2);
+}
+
+TEST_F(CurveFileTest, ShortOrDamagedFilesAreRefused) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"short.csv", "\"a\"\r\n3\r\n1E-06,1,0.01\r\n0.001,0.5,0.1\r\n"},
+        {"word.csv", "\"a\"\r\n2\r\n1E-06,1,0.01\r\n0.001,abc,0.1\r\n"},
+        {"count.csv", "\"a\"\r\n102\r\n"},
+        {"negative.csv", "\"a\"\r\n-1\r\n"},
+        {"empty.csv", ""}};
+    for (const auto& [name, text] : cases) {
+        writeText(name, text);
+        EXPECT_FALSE(readCurveFile(dir / name)) << name;
+    }
+    EXPECT_FALSE(readCurveFile(dir / "missing.csv"));
+}
+
+}  // namespace
+}  // namespace input

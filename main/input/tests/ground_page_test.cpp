@@ -1,0 +1,208 @@
+#include "main/input/ground_page.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+
+#include "common/cp932.h"
+#include "main/input/curve_file.h"
+#include "main/input/number_box.h"
+#include "main/input/tests/page_fixture.h"
+#include "main/input/tests/sample_model.h"
+#include "main/platform/edit_grid.h"
+
+namespace input {
+namespace {
+
+class GroundPageTest : public testing::PageTest {
+protected:
+    GroundPageTest() { data = testing::sampleModel(); }
+    platform::EditGrid* layers() { return child<platform::EditGrid>(page, "Aflg_Ds"); }
+    platform::EditGrid* curveTable() { return child<platform::EditGrid>(page, "Aflg_NM"); }
+    QLineEdit* box(int i) { return child<QLineEdit>(page, QString("txt_gm1(%1)").arg(i)); }
+    QRadioButton* curveOption(int k) {
+        return child<QRadioButton>(page, QString("opt_gh(%1)").arg(k));
+    }
+
+    GroundPage page{services};
+};
+
+TEST_F(GroundPageTest, ShowStoreShowKeepsTheData) {
+    data.options.elasticLimitFrequency = 7.5;
+    data.materialCurves[4].name = "粘性土A";
+    const project::ProjectData before = data;
+    page.showData(data);
+    const QString firstRow = layers()->rowText(3);
+    page.storeData(data);
+    const auto& w = data.working;
+    ASSERT_EQ(w.counts.layerCount, 6);
+    for (int i = 0; i < 6; ++i) {
+        const auto& a = w.layers[i];
+        const auto& b = before.working.layers[i];
+        EXPECT_DOUBLE_EQ(a.topElevation, b.topElevation) << i;
+        EXPECT_DOUBLE_EQ(a.unitWeight, b.unitWeight) << i;
+        EXPECT_DOUBLE_EQ(a.submergedUnitWeight, b.submergedUnitWeight) << i;
+        EXPECT_DOUBLE_EQ(a.vs, b.vs) << i;
+        EXPECT_EQ(a.materialNo, b.materialNo) << i;
+        // The scattering-damping column is hidden for this method but keeps its values.
+        EXPECT_EQ(a.dampingNo, b.dampingNo) << i;
+        EXPECT_DOUBLE_EQ(a.rayleighBeta, b.rayleighBeta) << i;
+        EXPECT_DOUBLE_EQ(a.k0, b.k0) << i;
+        EXPECT_DOUBLE_EQ(a.sublayerThickness, b.sublayerThickness) << i;
+    }
+    EXPECT_EQ(layers()->columnWidthTwips(6), 0);
+    EXPECT_DOUBLE_EQ(w.site.groundWaterElevation, 1.0);
+    EXPECT_DOUBLE_EQ(w.site.surcharge, 10.0);
+    EXPECT_DOUBLE_EQ(w.site.baseDamping, 0.02);
+    EXPECT_DOUBLE_EQ(data.options.elasticLimitFrequency, 7.5);
+    for (int k = 0; k < 10; ++k)
+        EXPECT_EQ(data.materialCurves[k].name, before.materialCurves[k].name);
+    EXPECT_EQ(data.materialCurves[0].pointCount, 9);
+    EXPECT_TRUE(prompter.asked().empty());
+
+    page.showData(data);
+    EXPECT_EQ(layers()->rowText(3), firstRow);
+    EXPECT_EQ(child<QLabel>(page, "lbl_gm1(20)")->text(), "3：砂質土（豊浦砂）");
+    EXPECT_EQ(child<QLabel>(page, "lbl_gm1(35)")->text(), " 8：オリジナル6");
+    EXPECT_FALSE(box(3)->isEnabled());
+}
+
+TEST_F(GroundPageTest, StoreReadsEveryRowUpToTheLastFilledOne) {
+    page.showData(data);
+    auto* grid = layers();
+    grid->clearCells();
+    grid->setRowText(1, "1\t0\t18\t10\t150\t2.5\t0");
+    grid->setRowText(2, "2\t-5\t18\t10\t200\t3.5\t0");
+    grid->setRowText(4, "4\t-12\t18\t10\t300\t12abc\t0");
+    grid->setRowText(5, "5\t-20\t18\t10\t400\tabc\t0");
+    page.storeData(data);
+    EXPECT_EQ(data.working.counts.layerCount, 5);
+    EXPECT_EQ(data.working.layers[0].materialNo, 2);
+    EXPECT_EQ(data.working.layers[1].materialNo, 4);
+    EXPECT_EQ(data.working.layers[2].vs, 0.0);
+    EXPECT_EQ(data.working.layers[3].materialNo, 12);
+    EXPECT_EQ(data.working.layers[4].materialNo, 0);
+
+    grid->clearCells();
+    page.storeData(data);
+    EXPECT_EQ(data.working.counts.layerCount, 0);
+}
+
+TEST_F(GroundPageTest, TheCurrentColumnChoosesTheNumberListAndTheHint) {
+    page.showData(data);
+    const auto lists = [&] {
+        return std::make_pair(shown(page, "fra_gm1(0)"), shown(page, "fra_gm1(1)"));
+    };
+    page.layerColumnChanged(5);
+    EXPECT_EQ(lists(), std::make_pair(true, false));
+    page.layerColumnChanged(6);
+    EXPECT_EQ(lists(), std::make_pair(false, true));
+    page.layerColumnChanged(9);
+    EXPECT_EQ(lists(), std::make_pair(false, false));
+    EXPECT_EQ(child<QLabel>(page, "lbl_sonota(43)")->text(),
+              "静止土圧係数：入力を省略（0.000）した場合は内部で（0.5）として扱います");
+    page.layerColumnChanged(2);
+    EXPECT_EQ(child<QLabel>(page, "lbl_sonota(43)")->text(),
+              "空中重量：地下水位より上は湿潤重量、以下は飽和重量を入力します");
+}
+
+TEST_F(GroundPageTest, EditingTheCurveTableUpdatesTheChosenCurve) {
+    page.showData(data);
+    emit child<NumberBox>(page, "txt_gm1(6)")->focused();  // the name box of curve 3
+    EXPECT_TRUE(curveOption(2)->isChecked());
+    curveTable()->setCellText(2, 7, "0.85");
+    page.curveCellEdited(2, 7);
+    EXPECT_DOUBLE_EQ(data.materialCurves[2].gRatio[6], 0.85);
+    EXPECT_EQ(data.materialCurves[2].pointCount, 7);
+
+    // Showing the page again brings back curve 1.
+    page.showData(data);
+    EXPECT_TRUE(curveOption(0)->isChecked());
+    EXPECT_EQ(curveTable()->lastFilledRow(), 9);
+}
+
+TEST_F(GroundPageTest, ACurveOfOneHundredAndOnePointsKeepsItsLastPoint) {
+    auto& curve = data.materialCurves[0];
+    curve.pointCount = 101;
+    for (int p = 0; p < 101; ++p) {
+        curve.strain[p] = 1e-6 * (p + 1);
+        curve.gRatio[p] = 1.0 - p * 0.005;
+        curve.damping[p] = 0.001 * p;
+    }
+    page.showData(data);
+    EXPECT_EQ(curveTable()->lastFilledRow(), 101);
+    page.curveTableLeft();
+    EXPECT_EQ(curve.pointCount, 101);
+    EXPECT_DOUBLE_EQ(curve.damping[100], 0.1);
+    // The engine holds 99 points: the store says so.
+    page.storeData(data);
+    ASSERT_EQ(prompter.asked().size(), 1u);
+    EXPECT_TRUE(prompter.asked()[0].text.contains("101点"));
+}
+
+TEST_F(GroundPageTest, MoreLayersThanTheEngineHoldsAreNamedOnStore) {
+    auto& set = data.working;
+    for (int i = 0; i < 100; ++i) {
+        set.layers[i].topElevation = -i;
+        set.layers[i].vs = 200;
+    }
+    set.counts.layerCount = 100;
+    page.showData(data);
+    page.storeData(data);
+    EXPECT_EQ(data.working.counts.layerCount, 100);
+    ASSERT_EQ(prompter.asked().size(), 1u);
+    EXPECT_EQ(prompter.asked()[0].icon, platform::Icon::Warning);
+    EXPECT_TRUE(prompter.asked()[0].text.contains("98層"));
+}
+
+TEST_F(GroundPageTest, ACurveWrittenByThePageReadsBackIntoAnotherCurve) {
+    page.showData(data);
+    const QString file = QString::fromStdString((programDir / "GH_DATA" / "sand.csv").string());
+    dialogs.queue(file);
+    page.writeCurve();
+    ASSERT_EQ(dialogs.requests().size(), 1u);
+    EXPECT_EQ(dialogs.requests()[0].initialName, "砂質土（豊浦砂）.csv");
+    EXPECT_EQ(dialogs.requests()[0].initialDir,
+              QString::fromStdString((programDir / "GH_DATA").string()));
+    EXPECT_EQ(dialogs.requests()[0].filter, "材料特性ﾃﾞｰﾀ (*.csv)|*.csv");
+    ASSERT_EQ(prompter.asked().size(), 1u);
+    EXPECT_EQ(prompter.asked()[0].text, "sand.csvを作成しました");
+    EXPECT_EQ(data.switches.ghPath, file.toStdString());
+
+    curveOption(4)->setChecked(true);
+    dialogs.queue(file);
+    page.readCurve();
+    EXPECT_EQ(dialogs.requests()[1].initialDir, file);
+    const auto& read = data.materialCurves[4];
+    EXPECT_EQ(read.name, "砂質土（豊浦砂）");
+    EXPECT_EQ(read.pointCount, 9);
+    EXPECT_EQ(read.gRatio, data.materialCurves[0].gRatio);
+    EXPECT_EQ(box(8)->text(), "砂質土（豊浦砂）");
+    EXPECT_EQ(curveTable()->lastFilledRow(), 9);
+}
+
+TEST_F(GroundPageTest, AShortCurveFileLeavesTheCurveAsItWas) {
+    page.showData(data);
+    const auto path = programDir / "GH_DATA" / "short.csv";
+    ASSERT_TRUE(common::writeFileAtomic(
+        path, common::utf8ToCp932("\"新しい名前\"\r\n3\r\n1E-06,1,0.01\r\n0.001,0.5,0.1\r\n")));
+    const project::MaterialCurveRecord before = data.materialCurves[0];
+    dialogs.queue(QString::fromStdString(path.string()));
+    page.readCurve();
+    ASSERT_EQ(prompter.asked().size(), 1u);
+    EXPECT_EQ(prompter.asked()[0].text, "オリジナルの材料特性ﾌｧｲﾙ(.csv)に書き込み出来ません。");
+    EXPECT_EQ(prompter.asked()[0].icon, platform::Icon::Warning);
+    EXPECT_EQ(data.materialCurves[0].name, before.name);
+    EXPECT_EQ(data.materialCurves[0].pointCount, before.pointCount);
+    EXPECT_EQ(data.materialCurves[0].strain, before.strain);
+    EXPECT_EQ(box(4)->text(), "砂質土（豊浦砂）");
+
+    // Cancel changes nothing, not even the remembered file.
+    const std::string gh = data.switches.ghPath;
+    page.readCurve();
+    EXPECT_EQ(data.switches.ghPath, gh);
+    EXPECT_EQ(prompter.asked().size(), 1u);
+}
+
+}  // namespace
+}  // namespace input

@@ -1,0 +1,70 @@
+#include "main/input/rounding_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include "common/cp932.h"
+#include "main/input/tests/page_fixture.h"
+#include "main/project/marume.h"
+
+namespace input {
+namespace {
+
+class RoundingDialogTest : public testing::PageTest {
+protected:
+    void setBox(RoundingDialog& dialog, const QString& text) {
+        child<QLineEdit>(dialog, "txt_gm0(6)")->setText(text);
+    }
+    QRadioButton* rule(RoundingDialog& dialog, int i) {
+        return child<QRadioButton>(dialog, QString("Opt_jk5(%1)").arg(i));
+    }
+    std::string marume() {
+        return common::readFileBytes(programDir / "marume.dat").value_or("(missing)");
+    }
+};
+
+TEST_F(RoundingDialogTest, OkClampsTheDigitsAndTakesTheRule) {
+    const std::pair<const char*, int> cases[] = {{"0", 1}, {"-", 1}, {"", 1}, {"7", 3}, {"2", 2}};
+    for (const auto& [typed, digits] : cases) {
+        RoundingDialog dialog(data, programDir, &prompter);
+        setBox(dialog, typed);
+        rule(dialog, 2)->setChecked(true);
+        dialog.accept();
+        EXPECT_EQ(data.options.roundingDigits, digits) << typed;
+        EXPECT_EQ(data.options.roundingRule, 2);
+        EXPECT_EQ(RoundingDialog::digitsLabelText(digits), QString("：%1桁").arg(digits));
+    }
+}
+
+TEST_F(RoundingDialogTest, DefaultsAreWrittenWithoutTouchingTheProject) {
+    data.options.roundingRule = 1;
+    data.options.roundingDigits = 2;
+    RoundingDialog dialog(data, programDir, &prompter);
+    EXPECT_TRUE(rule(dialog, 1)->isChecked());
+    setBox(dialog, "5");
+    rule(dialog, 3)->setChecked(true);
+    dialog.storeDefaults();
+    EXPECT_EQ(marume(), "3\r\n3\r\n");
+    EXPECT_TRUE(rule(dialog, 3)->font().bold());
+    EXPECT_FALSE(rule(dialog, 1)->font().bold());
+    dialog.reject();
+    EXPECT_EQ(data.options.roundingRule, 1);
+    EXPECT_EQ(data.options.roundingDigits, 2);
+    EXPECT_EQ(marume(), "3\r\n3\r\n");
+}
+
+TEST_F(RoundingDialogTest, ARuleOutOfRangeSelectsNothingAndStaysOnOk) {
+    data.options.roundingRule = 7;
+    RoundingDialog dialog(data, programDir, &prompter);
+    for (int i = 0; i < 4; ++i) EXPECT_FALSE(rule(dialog, i)->isChecked());
+    dialog.storeDefaults();  // the file still gets both lines
+    EXPECT_EQ(marume(), "0\r\n2\r\n");
+    dialog.accept();
+    EXPECT_EQ(data.options.roundingRule, 7);
+    EXPECT_EQ(RoundingDialog::ruleCaption(7), QString());
+}
+
+}  // namespace
+}  // namespace input

@@ -1,0 +1,78 @@
+// Renders page 0 and page 1 with a realistic model into PNG files, to be looked at by eye:
+// build/tests/screenshots/basic_conditions.png, ground_layers.png, ground_curves.png.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QTabWidget>
+#include <filesystem>
+#include <string>
+
+#include "main/input/basic_conditions_page.h"
+#include "main/input/ground_page.h"
+#include "main/input/tests/sample_model.h"
+#include "main/platform/file_dialogs.h"
+#include "main/platform/prompter.h"
+
+namespace input {
+namespace {
+
+QString shotPath(const char* name) {
+    const QString dir = QCoreApplication::applicationDirPath() + "/screenshots";
+    QDir().mkpath(dir);
+    return dir + "/" + name;
+}
+
+TEST(Screenshots, PagesWithAFiveLayerModel) {
+    project::ProjectData data = testing::sampleModel();
+    platform::ScriptedPrompter prompter;
+    platform::ScriptedFileDialogs dialogs;
+    platform::PageServices services;
+    services.data = &data;
+    services.prompter = &prompter;
+    services.dialogs = &dialogs;
+    services.programDir = std::filesystem::temp_directory_path();
+
+    BasicConditionsPage basic(services);
+    basic.resize(1000, 640);
+    basic.showData(data);
+    basic.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(basic.grab().save(shotPath("basic_conditions.png")));
+    auto* tabs = basic.findChild<QTabWidget*>("tab_gm(0)");
+    ASSERT_NE(tabs, nullptr);
+    tabs->setCurrentIndex(1);
+    QApplication::processEvents();
+    EXPECT_TRUE(basic.grab().save(shotPath("basic_filter.png")));
+    for (int code : {0, 6, 7}) {
+        data.working.conditions.structureType = static_cast<std::int16_t>(code);
+        basic.showData(data);
+        QApplication::processEvents();
+        EXPECT_TRUE(basic.grab().save(
+            shotPath(("basic_filter_type" + std::to_string(code) + ".png").c_str())));
+    }
+    tabs->setCurrentIndex(2);
+    QApplication::processEvents();
+    EXPECT_TRUE(basic.grab().save(shotPath("basic_periods.png")));
+
+    GroundPage ground(services);
+    ground.resize(1000, 640);
+    ground.showData(data);
+    ground.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(ground.grab().save(shotPath("ground_layers.png")));
+    ground.layerColumnChanged(5);
+    QApplication::processEvents();
+    EXPECT_TRUE(ground.grab().save(shotPath("ground_material_list.png")));
+    ground.layerColumnChanged(6);
+    QApplication::processEvents();
+    EXPECT_TRUE(ground.grab().save(shotPath("ground_damping_list.png")));
+    auto* inner = ground.findChild<QTabWidget*>("tab_gm(1)");
+    ASSERT_NE(inner, nullptr);
+    inner->setCurrentIndex(1);
+    QApplication::processEvents();
+    EXPECT_TRUE(ground.grab().save(shotPath("ground_curves.png")));
+}
+
+}  // namespace
+}  // namespace input
