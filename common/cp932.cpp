@@ -60,7 +60,19 @@ std::optional<std::string> readFileBytes(const std::filesystem::path& path) {
 
 bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes) {
     namespace fs = std::filesystem;
-    fs::path tmp = path;
+    std::error_code ec;
+    // Through a link to the file it names, so the link stays a link.
+    fs::path target = path;
+    if (fs::is_symlink(path, ec)) {
+        fs::path resolved = fs::weakly_canonical(path, ec);
+        if (!ec) target = resolved;
+    }
+    auto status = fs::status(target, ec);
+    bool exists = fs::exists(status);
+    // A rename would get past a file its owner made read-only.
+    if (exists && (status.permissions() & fs::perms::owner_write) == fs::perms::none)
+        return false;
+    fs::path tmp = target;
     tmp += ".tmp~";
     {
         FILE* f = std::fopen(tmp.c_str(), "wb");
@@ -70,13 +82,12 @@ bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes) 
         ok = (fsync(fileno(f)) == 0) && ok;
         ok = (std::fclose(f) == 0) && ok;
         if (!ok) {
-            std::error_code ec;
             fs::remove(tmp, ec);
             return false;
         }
     }
-    std::error_code ec;
-    fs::rename(tmp, path, ec);
+    if (exists) fs::permissions(tmp, status.permissions(), ec);
+    fs::rename(tmp, target, ec);
     if (ec) {
         fs::remove(tmp, ec);
         return false;

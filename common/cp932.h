@@ -15,7 +15,9 @@ std::string cp932ToUtf8(std::string_view cp932);
 // Whole-file helpers. readFileBytes returns nullopt when the file cannot be opened.
 std::optional<std::string> readFileBytes(const std::filesystem::path& path);
 // Writes to a temporary file beside `path` and renames it over the old one, so a failed
-// write never destroys the previous file. Returns false on any failure.
+// write never destroys the previous file. A link is written through to the file it names;
+// an existing file keeps its permissions, and one without owner write permission is refused.
+// Returns false on any failure.
 bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes);
 
 // Splits text into lines at CR LF, LF or a lone CR; the last line is kept only when it is not

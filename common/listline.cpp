@@ -166,7 +166,12 @@ bool parseLeading(std::string_view text, double& value) {
     // from_chars never looks at the locale (Qt sets LC_NUMERIC from the environment).
     const char* first = num.c_str();
     if (*first == '+') ++first;
-    std::from_chars(first, num.c_str() + num.size(), value);
+    auto res = std::from_chars(first, num.c_str() + num.size(), value);
+    if (res.ec == std::errc::result_out_of_range) {
+        // Too large for a double is damage, not a number; an underflow is simply 0.
+        value = 0;
+        return num.find("e-") != std::string::npos;
+    }
     return true;
 }
 }  // namespace

@@ -39,4 +39,22 @@ TEST(Cp932, FailedAtomicWriteKeepsTheOldFile) {
     fs::remove_all(dir);
 }
 
+TEST(Cp932, AtomicWriteKeepsLinksAndPermissionsAndRefusesReadOnlyFiles) {
+    fs::path dir = fs::temp_directory_path() / "cp932_links";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    ASSERT_TRUE(common::writeFileAtomic(dir / "real.txt", "a"));
+    fs::permissions(dir / "real.txt", fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink("real.txt", dir / "link.txt");
+    ASSERT_TRUE(common::writeFileAtomic(dir / "link.txt", "b"));
+    EXPECT_TRUE(fs::is_symlink(dir / "link.txt"));
+    EXPECT_EQ(*common::readFileBytes(dir / "real.txt"), "b");
+    EXPECT_EQ(fs::status(dir / "real.txt").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write);
+    fs::permissions(dir / "real.txt", fs::perms::owner_read);
+    EXPECT_FALSE(common::writeFileAtomic(dir / "real.txt", "c"));
+    EXPECT_EQ(*common::readFileBytes(dir / "real.txt"), "b");
+    fs::remove_all(dir);
+}
+
 }  // namespace

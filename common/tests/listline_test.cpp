@@ -68,6 +68,9 @@ TEST(ListReader, TextWhereANumberBelongsIsRefused) {
     common::ListReader r("abc,12x");
     EXPECT_FALSE(r.real().has_value());
     EXPECT_EQ(r.real(), 12);  // the leading numeric text counts
+    common::ListReader big("1E+309,1E-400");
+    EXPECT_FALSE(big.real().has_value());
+    EXPECT_EQ(big.real(), 0.0);
 }
 
 TEST(ListReader, PlainLinesReadAsTheyStand) {
