@@ -29,10 +29,20 @@ QString indexed(const char* name, int index) {
     return QStringLiteral("%1(%2)").arg(QString::fromLatin1(name)).arg(index);
 }
 
+// Items whose commands come with later subsystems stay disabled, whatever the pages' option
+// logic asks of them (the pages honour this property).
+void markWithoutCommand(QAction* action) {
+    action->setEnabled(false);
+    action->setProperty("withoutCommand", true);
+}
+
 QAction* addItem(QMenu* menu, const char* name, const QString& text, bool enabled = true) {
     QAction* action = menu->addAction(text);
     action->setObjectName(QString::fromLatin1(name));
-    action->setEnabled(enabled);
+    if (enabled)
+        action->setEnabled(true);
+    else
+        markWithoutCommand(action);
     return action;
 }
 
@@ -199,7 +209,7 @@ void MainWindow::buildToolBar() {
     }
     // Buttons whose commands come with later subsystems (5, 6, 7) and the view buttons that
     // have no command (9, 10, 11).
-    for (int index : {5, 6, 7, 9, 10, 11}) m_toolButtons[index]->setEnabled(false);
+    for (int index : {5, 6, 7, 9, 10, 11}) markWithoutCommand(m_toolButtons[index]);
 }
 
 void MainWindow::toolButtonClicked(int index) {

@@ -54,7 +54,10 @@ void WindowItems::setVisible(const QString& name, bool visible) const {
 }
 
 void WindowItems::setEnabled(const QString& name, bool enabled) const {
-    apply(name, [enabled](auto* item) { item->setEnabled(enabled); });
+    // An item the window marks as having no command yet stays disabled.
+    apply(name, [enabled](auto* item) {
+        item->setEnabled(enabled && !item->property("withoutCommand").toBool());
+    });
 }
 
 void WindowItems::setToolbarVisible(int index, bool visible) const {

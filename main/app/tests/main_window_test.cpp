@@ -191,6 +191,16 @@ TEST_F(MainWindowTest, MenusCarryTheirTextsInOrder) {
     }
 }
 
+TEST_F(MainWindowTest, CalculationCommandsStayDisabledUntilTheyExist) {
+    MainWindow& w = openWindow();
+    w.data().options.calculateKh = 1;
+    w.showPages();
+    for (const char* name : {"cal", "fill", "Toolbar1(5)", "Toolbar1(6)"}) {
+        ASSERT_NE(w.action(name), nullptr) << name;
+        EXPECT_FALSE(w.action(name)->isEnabled()) << name;
+    }
+}
+
 TEST_F(MainWindowTest, ToolbarHasThirteenButtonsWithTheirTips) {
     MainWindow& w = openWindow();
     QList<QAction*> actions = w.findChild<QToolBar*>("Toolbar1")->actions();
