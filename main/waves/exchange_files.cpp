@@ -41,8 +41,11 @@ std::string smacSettingsText(double dt) {
 }
 
 std::string filterWaveText(std::span<const double> samples, double dt) {
-    std::string out =
-        common::PrintLine().add(static_cast<double>(samples.size())).zone().add(dt).str();
+    return filterWaveText(samples.size(), samples, dt);
+}
+
+std::string filterWaveText(size_t count, std::span<const double> samples, double dt) {
+    std::string out = common::PrintLine().add(static_cast<double>(count)).zone().add(dt).str();
     out += kCrLf;
     out.reserve(out.size() + samples.size() * 16);
     for (double a : samples) {
@@ -69,8 +72,13 @@ std::string engineWaveText(std::span<const double> samples, double dt, double pe
 
 bool writeFilterInputs(const std::filesystem::path& dir, std::span<const double> samples,
                        double dt) {
+    return writeFilterInputs(dir, samples.size(), samples, dt);
+}
+
+bool writeFilterInputs(const std::filesystem::path& dir, size_t count,
+                       std::span<const double> samples, double dt) {
     return replaceFile(dir, kSettingsFileName, smacSettingsText(dt)) &&
-           replaceFile(dir, kFilterWaveFileName, filterWaveText(samples, dt));
+           replaceFile(dir, kFilterWaveFileName, filterWaveText(count, samples, dt));
 }
 
 bool writeEngineWaveFile(const std::filesystem::path& dir, std::span<const double> samples,

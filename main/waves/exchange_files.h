@@ -20,14 +20,18 @@ inline constexpr int kSmacFilterCode = 99;
 
 // ksq_dat.ksq in its filter-only form: the time step, then the filter code.
 std::string smacSettingsText(double dt);
-// wave_in: a print line "n, dt", then each sample with 8 decimals.
+// wave_in: a print line "n, dt", then each sample with 8 decimals. `count` is the n of the
+// first line; a wave that could not be scaled is written as its count line alone.
 std::string filterWaveText(std::span<const double> samples, double dt);
+std::string filterWaveText(size_t count, std::span<const double> samples, double dt);
 // wave: a list line "n,dt,peak (m/s2)", then each sample (gal) with 10 decimals.
 std::string engineWaveText(std::span<const double> samples, double dt, double peakMs2);
 
 // Writes ksq_dat.ksq and wave_in into `dir`, replacing files of the same name in any case.
 bool writeFilterInputs(const std::filesystem::path& dir, std::span<const double> samples,
                        double dt);
+bool writeFilterInputs(const std::filesystem::path& dir, size_t count,
+                       std::span<const double> samples, double dt);
 // Writes the engine wave file into `dir`. The analysis writer uses it too, so both writers of
 // the file keep one layout.
 bool writeEngineWaveFile(const std::filesystem::path& dir, std::span<const double> samples,

@@ -27,11 +27,18 @@ FilterOutcome runSmacFilter(const std::filesystem::path& dir, const FilterInput&
     common::removeNoCase(dir, kEngineWaveFileName);
     common::removeNoCase(dir, kFilterResultFileName);
 
-    if (input.samples.empty()) return failed("入力地震波がありません");
-    if (!(input.dt >= 0.0001)) return failed("時間間隔が 0.0001 秒未満です");
+    // The calculator's two files are written before the wave is judged, so that they always
+    // show what this run was given; a wave that cannot be scaled stops wave_in after its
+    // count line.
     auto samples = samplesForFilter(input.samples, input.scaleToMax, input.peak, input.targetMax);
-    if (!samples) return failed("最大加速度が 0 の波形は変換できません");
-    if (!writeFilterInputs(dir, *samples, input.dt)) return failed("計算用ﾌｧｲﾙを書き込めません");
+    if (!samples) {
+        writeFilterInputs(dir, input.samples.size(), {}, input.dt);
+        return failed("最大加速度が 0 の波形は変換できません");
+    }
+    if (!writeFilterInputs(dir, samples->size(), *samples, input.dt))
+        return failed("計算用ﾌｧｲﾙを書き込めません");
+    if (samples->empty()) return failed("入力地震波がありません");
+    if (!(input.dt >= 0.0001)) return failed("時間間隔が 0.0001 秒未満です");
 
     std::optional<int> code = runCalculator();
     if (!code) return failed("Merenix を起動できません");

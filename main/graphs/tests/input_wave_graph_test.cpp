@@ -74,6 +74,26 @@ TEST(InputWaveGraph, AxisMaximumRules) {
     EXPECT_EQ(graphs::timeAxisLength(50, 0.01), std::nullopt);
 }
 
+// A wave file may hold any finite number: a peak far beyond any record still gives an axis
+// of a few labels, and drawing it ends.
+TEST(InputWaveGraph, AbsurdPeaksKeepTheAxisSmall) {
+    EXPECT_EQ(graphs::accelerationAxisMax(4999.0), 5000);
+    EXPECT_EQ(graphs::accelerationTickStep(200), 50);
+    EXPECT_EQ(graphs::accelerationTickStep(5000), 100);
+    for (double peak : {5000.0, 123456.0, 1e20}) {
+        const double top = graphs::accelerationAxisMax(peak);
+        EXPECT_GT(top, peak * (1 - 1e-12)) << peak;
+        EXPECT_LE(2 * top / graphs::accelerationTickStep(top), 20.0 + 1e-9) << peak;
+    }
+    Graph g;
+    for (double sample : {1e20, 1e300}) {
+        auto w = plateauWave();
+        w.acc[600] = sample;
+        w.peak = sample;
+        graphs::drawInputWaveGraph(g.boxes, w, 2000, nullptr);
+    }
+}
+
 TEST(InputWaveGraph, DrawsTheRecordOnItsScale) {
     Graph g;
     auto w = plateauWave();

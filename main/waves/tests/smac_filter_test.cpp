@@ -111,6 +111,31 @@ TEST_F(SmacFilterTest, FailuresLeaveNoStaleResultBehind) {
     }
 }
 
+// A wave the step refuses still leaves the calculator's two files as far as they were
+// written: both in full for a time step that is too small, wave_in's count line alone when
+// the wave has no samples or cannot be scaled.
+TEST_F(SmacFilterTest, RefusedWaveStillWritesTheCalculatorFiles) {
+    std::vector<double> acc{1, -2, 3};
+    std::vector<double> none;
+    struct Case {
+        const char* name;
+        waves::FilterInput input;
+        std::string waveIn;
+    } cases[] = {
+        {"step too small", {0.00005, acc, false, 0, 3}, waves::filterWaveText(acc, 0.00005)},
+        {"no samples", {0.01, none, false, 0, 0}, " 0             .01 \r\n"},
+        {"zero peak scaled", {0.01, acc, true, 300, 0}, " 3             .01 \r\n"},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        auto outcome = waves::runSmacFilter(m_dir, c.input, [] { return std::optional<int>(0); });
+        EXPECT_FALSE(outcome.ok) << c.name;
+        EXPECT_EQ(file("ksq_dat.ksq"), waves::smacSettingsText(c.input.dt)) << c.name;
+        EXPECT_EQ(file("wave_in"), c.waveIn) << c.name;
+    }
+}
+
 TEST_F(SmacFilterTest, ShortResultIsAFailure) {
     std::vector<double> acc{1, 2, 3};
     auto outcome = waves::runSmacFilter(m_dir, {0.01, acc, false, 0, 3}, [&] {
