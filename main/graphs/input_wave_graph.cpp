@@ -4,6 +4,7 @@
 
 #include "common/listline.h"
 #include "common/numfmt.h"
+#include "main/project/caltool.h"
 
 namespace graphs {
 namespace {
@@ -14,11 +15,6 @@ const QColor kBlue(0, 0, 255);
 const QColor kRed(255, 0, 0);
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
-
-std::string padLeft(std::string text, size_t width) {
-    if (text.size() < width) text.insert(0, width - text.size(), ' ');
-    return text;
-}
 
 void drawCurve(platform::PictureBox& plot, const std::vector<double>& y, double dt,
                const QColor& color) {
@@ -42,7 +38,7 @@ void drawTimeAxis(platform::PictureBox& axis, int length) {
     axis.line(0, 9, length, 9);
     for (int t = 0; t <= length; t += 10) {
         axis.line(t, 9, t, 7);
-        axis.printAt(t - length / 60.0, 5, qs(padLeft(common::formatPattern(t, "##0"), 3)));
+        axis.printAt(t - length / 60.0, 5, qs(project::padLeft(3, common::formatPattern(t, "##0"))));
     }
 }
 
@@ -56,7 +52,7 @@ void drawAccelerationAxis(platform::PictureBox& axis, double top) {
         const double v = -top + static_cast<double>(k) * step;
         axis.line(7, v, 9, v);
         axis.printAt(-1, v + 2 * top * (7.0 / 320.0) * 1.06666666,
-                     qs(padLeft(common::formatPattern(v, "###0"), 5)));
+                     qs(project::padLeft(5, common::formatPattern(v, "###0"))));
     }
 }
 
