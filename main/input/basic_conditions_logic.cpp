@@ -285,8 +285,9 @@ void BasicConditionsPage::switchClicked(int index) {
             break;
     }
     m_chkGm1[3]->setEnabled(liquefaction);
-    m_command28->setEnabled(liquefaction && m_chkGm1[3]->isChecked());
-    m_command29->setEnabled(m_chkGm1[4]->isChecked());
+    m_command28->setEnabled(kChartPrintSettingsAvailable && liquefaction &&
+                            m_chkGm1[3]->isChecked());
+    m_command29->setEnabled(kChartPrintSettingsAvailable && m_chkGm1[4]->isChecked());
 }
 
 void BasicConditionsPage::editRounding() {

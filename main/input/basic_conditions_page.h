@@ -27,6 +27,10 @@ namespace input {
 
 class NumberBox;
 
+// The print settings of the liquefaction chart come with the reports; until then their two
+// buttons stay disabled.
+inline constexpr bool kChartPrintSettingsAvailable = false;
+
 class BasicConditionsPage : public platform::ProjectPage {
     Q_OBJECT
 public:

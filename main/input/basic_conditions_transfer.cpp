@@ -71,7 +71,7 @@ void BasicConditionsPage::showData(project::ProjectData& d) {
 
     const bool liquefaction = m_chkGm1[0]->isChecked();
     m_chkGm1[3]->setEnabled(liquefaction);
-    m_command28->setEnabled(liquefaction);
+    m_command28->setEnabled(kChartPrintSettingsAvailable && liquefaction);
     items.setEnabled("opt_menu(2)", liquefaction);
     items.setEnabled("inp_menu(2)", liquefaction);
     const bool kh = m_chkGm1[1]->isChecked();
