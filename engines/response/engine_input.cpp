@@ -70,10 +70,15 @@ void readMaterial(FreeFormatReader& reader, Material& m, int number) {
             // 6 and 8 to 13 are fixed tables without parameters.
             break;
     }
+    // The closed-form models divide the strain by their reference strain.
+    if (m.type >= 1 && m.type <= 3 && !(p[0] > 0.0f))
+        refuse("material " + std::to_string(number) + " of type " + std::to_string(m.type) +
+               " has a reference strain that is not positive");
     BuiltCurve curve;
     if (m.type >= 4 && m.type <= kMaxMaterialType && !buildTableCurve(m.type, p, curve))
         refuse("material " + std::to_string(number) + " of type " + std::to_string(m.type) +
-               " has parameters that give no curve (pressures must be positive)");
+               " has parameters that give no curve (pressures and modulus ratios must be "
+               "positive)");
 }
 
 // Point counts and positions of one kind, per layer, with their header records.
@@ -132,6 +137,10 @@ void readInputFile(FreeFormatReader& reader, EngineInput& in, RecordHeaders& hea
     for (int i = 0; i < in.ns; ++i) {
         Layer& layer = in.layers[i];
         reader.read(layer.rho, layer.vs, layer.thickness, layer.material, layer.dampingModel);
+        // Without mass or stiffness the layer has no wave number: every result would be NaN.
+        if (!(layer.rho > 0.0f) || !(layer.vs > 0.0f))
+            refuse("layer " + std::to_string(i + 1) +
+                   " has a density or shear-wave velocity that is not positive");
         if (layer.material < 1 || layer.material > in.nmat)
             refuse("layer " + std::to_string(i + 1) + " names material " +
                    std::to_string(layer.material) + " of 1 to " + std::to_string(in.nmat));

@@ -223,6 +223,10 @@ bool buildTableCurve(int type, const std::array<float, 4>& p, BuiltCurve& out) {
         default:
             return false;
     }
+    // A point without stiffness (a pressure ratio of 0 with a positive exponent) would leave a
+    // layer with no wave number once its strain reached that point.
+    for (int k = 0; k < c.nG; ++k)
+        if (!(c.g[k] > 0.0f)) return false;
     out = c;
     return true;
 }

@@ -25,7 +25,8 @@ struct BuiltCurve {
 //   7: sigma_v', K0, sigma_ref, hmax     14: sigma_v', D, K0, sigma_ref
 // Returns false, leaving `out` untouched, for any other type and for parameters that have no
 // curve: a reference pressure that is not positive (types 4, 5, 7, 14), a negative pressure
-// ratio, and for type 14 a coefficient parameter D that is not positive.
+// ratio, for type 14 a coefficient parameter D that is not positive, and parameters that leave
+// a G/G0 point at 0 or below.
 bool buildTableCurve(int type, const std::array<float, 4>& p, BuiltCurve& out);
 
 }  // namespace dravolt

@@ -295,6 +295,9 @@ TEST(EngineFiles, RefusedLayerTablesAndMaterialNumbers) {
         "SHAKE   6.0\r\n0,1,0,2,0,0,0,0,0\r\n0,0\r\n",
         "SHAKE   6.0\r\n2,1,0,2,0,0,0,0,0\r\n0,0\r\n1.8,100,5,2,0\r\n",
         "SHAKE   6.0\r\n2,1,1,2,0,0,0,0,0\r\n0,0\r\n1.8,100,5,1,2\r\n",
+        "SHAKE   6.0\r\n2,1,0,2,0,0,0,0,0\r\n0,0\r\n0,100,5,1,0\r\n",
+        "SHAKE   6.0\r\n2,1,0,2,0,0,0,0,0\r\n0,0\r\n1.8,100,5,1,0\r\n2.0,0,0,1,0\r\n",
+        "SHAKE   6.0\r\n1,1,0,2,0,0,0,0,0\r\n0,0\r\n1.8,100,0,1,0\r\n0,0\r\n1\r\n0,0.2,0.02\r\n",
     };
     for (const char* input : inputs) {
         EngineFolder f;

@@ -45,16 +45,19 @@ std::vector<double> columnOf(const std::string& text, int skipLines) {
 struct UniformLayer {
     double rho1 = 1.8, vs1 = 180.0, h = 0.05, thickness = 24.0, rho2 = 2.0, vs2 = 700.0;
     bool shake = true;
+    bool basePoint = false;  // an acceleration point at the top of the base
 
     std::string inputDat(int inputFlag) const {
         std::ostringstream s;
-        s << (shake ? "SHAKE   6.0\r\n" : "RAVEX   6.0\r\n") << "2,2,0,3,0,0,0,0,0\r\n"
+        s << (shake ? "SHAKE   6.0\r\n" : "RAVEX   6.0\r\n") << "2,2,0,3,0," << (basePoint ? 1 : 0)
+          << ",0,0,0\r\n"
           << inputFlag << ",0\r\n"
           << rho1 << "," << vs1 << "," << thickness << ",1,0\r\n"
           << rho2 << "," << vs2 << ",0,2,0\r\n"
           << "0,0\r\n-1\r\n"
           << h << "\r\n"
           << "0,0\r\n-1\r\n0\r\n";
+        if (basePoint) s << "0\r\n1\r\n0.0\r\n";
         return s.str();
     }
     // cos k*H + i a* sin k*H with the method's complex modulus.
@@ -137,6 +140,80 @@ TEST(EngineClosedForm, DampedLayerOnElasticBase) {
         f.read("TRANS"), [&](double fr) { return 1.0 / std::abs(col.base(fr)); }, 1024, dt);
     expectWaveMatches(f.read("WAVE_ANS"),
                       expectedOutput(record, dt, [&](double fr) { return 1.0 / col.base(fr); }));
+}
+
+std::vector<float> storedHistory(const std::string& bytes, const std::string& name) {
+    RecordReader r(bytes, name);
+    for (int header = 0; header < 5; ++header) r.beginRecord();  // NS, 2 layers, positions, shape
+    r.beginRecord();                                             // peak
+    r.beginRecord();
+    std::vector<float> h(r.recordSize() / 4);
+    r.getReals(h);
+    return h;
+}
+
+double peakOf(const std::vector<double>& v) {
+    double peak = 0;
+    for (double x : v) peak = std::max(peak, std::fabs(x));
+    return peak;
+}
+
+TEST(EngineClosedForm, BaseMotionAndFilteredDisplacements) {
+    UniformLayer col;
+    col.basePoint = true;
+    const double dt = 0.01;
+    const auto record = testRecord(1000, dt);
+    EngineFolder f;
+    f.write("input.dat", col.inputDat(0));
+    f.write("WAVE", waveText(record, dt, 0.0));
+    ASSERT_EQ(f.run(), 0) << f.console();
+
+    // At the top of the base the 2E motion is the input itself, the total motion cos k*H times
+    // the surface motion.
+    const auto kH = [&](double fr) {
+        const double g = col.rho1 * col.vs1 * col.vs1;
+        const Cd gstar(g * (1 - 2 * col.h * col.h), 2 * col.h * g * std::sqrt(1 - col.h * col.h));
+        return 2 * M_PI * fr / std::sqrt(gstar / col.rho1) * col.thickness;
+    };
+    expectWaveMatches(f.read("WAVE_ANS"),
+                      expectedOutput(record, dt, [&](double fr) { return 1.0 / col.base(fr); }));
+    const std::vector<float> acce2 = storedHistory(f.read("ACCE2"), "ACCE2");
+    const std::vector<float> accel = storedHistory(f.read("ACCEL"), "ACCEL");
+    const auto input = expectedOutput(record, dt, [](double) { return Cd(1); });
+    const auto baseTotal =
+        expectedOutput(record, dt, [&](double fr) { return std::cos(kH(fr)) / col.base(fr); });
+    const double peak = peakOf(input);
+    ASSERT_EQ(acce2.size(), input.size());
+    for (size_t j = 0; j < input.size(); ++j) {
+        EXPECT_NEAR(acce2[j], input[j], 2e-4 * peak) << j;
+        EXPECT_NEAR(accel[j], baseTotal[j], 2e-4 * peak) << j;
+    }
+
+    // Displacements: the input divided by -omega^2, through the low-cut filter below the
+    // Nyquist line; the relative displacement is taken against the top of the base.
+    const double nyquist = 0.5 / dt;
+    const auto displacement = [&](const std::function<Cd(double)>& motion) {
+        return expectedOutput(record, dt, [&, motion](double fr) {
+            Cd d = -motion(fr) / std::pow(2 * M_PI * fr, 2);
+            if (fr < nyquist * (1 - 1e-9)) {
+                const double c = (1.0 / 6.0) / fr, s = std::sqrt(std::pow(0.1 / fr, 2) + 1);
+                d /= Cd(1 - c * c, -1.104 * c) * s;
+            }
+            return d;
+        });
+    };
+    const double surface = peakOf(displacement([&](double fr) { return 1.0 / col.base(fr); }));
+    const double relative =
+        peakOf(displacement([&](double fr) { return (1.0 - std::cos(kH(fr))) / col.base(fr); }));
+    const double base =
+        peakOf(displacement([&](double fr) { return std::cos(kH(fr)) / col.base(fr); }));
+    auto soep = crlfLines(f.read("SOEP_ANS"));
+    ASSERT_EQ(soep.size(), 3u);
+    ASSERT_GT(relative, 0.01);
+    EXPECT_NEAR(std::stod(soep[1].substr(24, 12)), surface, 1e-3 * surface);
+    EXPECT_NEAR(std::stod(soep[1].substr(36, 12)), relative, 1e-3 * relative + 1e-5);
+    EXPECT_NEAR(std::stod(soep[2].substr(24, 12)), base, 1e-3 * base);
+    EXPECT_NEAR(std::stod(soep[2].substr(12, 12)), peakOf(baseTotal), 1e-3 * peak);
 }
 
 TEST(EngineClosedForm, StrainInterpolatingModulusOnALinearLayer) {

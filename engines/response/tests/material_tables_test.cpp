@@ -181,7 +181,8 @@ TEST(MaterialTables, RefusesWhatHasNoCurve) {
                    {5, {1.0f, 0.5f, -1.0f, 0.0f}},  // negative reference pressure
                    {7, {-1.0f, 0.5f, 1.0f, 0.0f}},  // negative pressure ratio
                    {14, {1.0f, 0.0f, 0.5f, 1.0f}},  // D = 0
-                   {14, {1.0f, -2.0f, 0.5f, 1.0f}}}) {
+                   {14, {1.0f, -2.0f, 0.5f, 1.0f}},
+                   {5, {0.0f, 0.5f, 1.0f, 0.0f}}}) {  // no pressure: G/G0 = 0 from point 2 on
         BuiltCurve out;
         out.nG = 99;
         EXPECT_FALSE(buildTableCurve(c.type, c.p, out)) << c.type;
