@@ -181,19 +181,24 @@ bool MainWindow::saveAs() {
     QDir::setCurrent(QString::fromStdString(m_programDir.string()));
     storePages();
     QString initialDir;
+    QString initialName = fromStd(m_data.projectPath);
     if (m_data.projectPath == project::kUntitled) {
         if (m_data.switches.filePath.empty()) m_data.switches.filePath = dataFolder().toStdString();
         initialDir = fromStd(m_data.switches.filePath);
     } else {
-        initialDir = folderOf(fromStd(m_data.projectPath));
+        // The dialog joins the name to the folder: it takes the file name alone.
+        initialDir = folderOf(initialName);
+        initialName = fileNameOf(initialName);
     }
     QString path = m_dialogs.saveFile(QStringLiteral("名前を付けて保存"), initialDir,
-                                      kProjectFilter, fromStd(m_data.projectPath));
+                                      kProjectFilter, initialName);
     if (path.isEmpty()) return false;
     path = withProjectExtension(path);
     m_data.switches.filePath = folderOf(path).toStdString();
-    if (!writeProjectFile(path)) return false;
+    // The project takes the chosen name before the write: after a failed write the next save
+    // goes to that name again, not over the file the project was opened from.
     setProjectIdentity(path);
+    if (!writeProjectFile(path)) return false;
     QDir::setCurrent(QString::fromStdString(m_programDir.string()));
     writeSnapshot("ORG");
     pushRecentProject(m_settings, path);

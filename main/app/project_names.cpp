@@ -10,8 +10,10 @@ qsizetype lastSeparator(const QString& path) {
 
 }  // namespace
 
+QString fileNameOf(const QString& path) { return path.mid(lastSeparator(path) + 1); }
+
 QString titleOf(const QString& path) {
-    QString name = path.mid(lastSeparator(path) + 1);
+    QString name = fileNameOf(path);
     qsizetype point = name.indexOf('.');
     return point < 0 ? name : name.left(point);
 }

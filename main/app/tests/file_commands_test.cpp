@@ -113,17 +113,30 @@ TEST_F(FileCommandsTest, CancelledDialogsChangeNothing) {
 TEST_F(FileCommandsTest, FailedSaveKeepsTheChangeQuestionArmed) {
     MainWindow& w = openWindow();
     editJobName("未保存");
-    dialogs.queue(QString::fromStdString((dir() / "missing" / "x.zqt").string()));
+    QString target = QString::fromStdString((dir() / "missing" / "x.zqt").string());
+    dialogs.queue(target);
     EXPECT_FALSE(w.saveAs());
     ASSERT_EQ(prompter.asked().size(), 1u);
     EXPECT_TRUE(prompter.asked()[0].text.startsWith(
         QStringLiteral("条件ﾌｧｲﾙ(.ZQT)に書き込み出来ません。")));
-    EXPECT_EQ(w.data().projectPath, "無題");
+    // The project has the chosen name, so that the next save tries that file again.
+    EXPECT_EQ(w.data().projectPath, target.toStdString());
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Sorvenda Ver1.0.0 - x"));
     EXPECT_EQ(settings.get("Recent Files", "RecentFile1"), "");
     prompter.clear();
     prompter.queue(Answer::Cancel);
     EXPECT_FALSE(w.queryClose());
     EXPECT_EQ(prompter.asked().size(), 1u);
+}
+
+TEST_F(FileCommandsTest, SaveAsOfATitledProjectStartsAtItsFile) {
+    MainWindow& w = openWindow();
+    dialogs.queue(projectFile("quay.zqt"));
+    ASSERT_TRUE(w.saveAs());
+    w.saveAs();  // cancelled
+    ASSERT_EQ(dialogs.requests().size(), 2u);
+    EXPECT_EQ(dialogs.requests()[1].initialDir, QString::fromStdString((dir() / "data").string()));
+    EXPECT_EQ(dialogs.requests()[1].initialName, QStringLiteral("quay.zqt"));
 }
 
 TEST_F(FileCommandsTest, SaveAsAddsTheExtension) {

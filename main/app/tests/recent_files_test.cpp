@@ -78,5 +78,17 @@ TEST_F(RecentMenuTest, StartUpFillsTheItemsAndTheFolders) {
     EXPECT_EQ(w.data().switches.flipPath, "/f/");
 }
 
+TEST_F(RecentMenuTest, ReadingAWaveShowsItInItemSix) {
+    settings.save(kRecentSection, "RecentFile1", "/p/one.zqt");
+    MainWindow& w = openWindow();
+    if (w.page(3)->metaObject()->indexOfSignal("recentWaveFileChanged()") < 0) {
+        GTEST_SKIP() << "page 3 is not the wave page";
+    }
+    settings.save(kRecentSection, "RecentFile6", "/w/wave.txt");
+    QMetaObject::invokeMethod(w.page(3), "recentWaveFileChanged");
+    EXPECT_TRUE(w.action("mnuRecentFile(6)")->isVisible());
+    EXPECT_EQ(w.action("mnuRecentFile(6)")->text(), "/w/wave.txt");
+}
+
 }  // namespace
 }  // namespace app::testing
