@@ -1,6 +1,7 @@
 #include "main/analysis/ground_period.h"
 
 #include <cmath>
+#include <stdexcept>
 
 #include "main/project/caltool.h"
 
@@ -16,7 +17,12 @@ double groundPeriod(std::span<const project::PeriodLayerRecord> rows, int count)
         const double term = 4.0 * row.thickness / row.vs;
         if (!std::isfinite(term)) return 0.0;
         double scratch = term;
-        sum += project::roundToUnit(scratch, 0.001, 0);
+        try {
+            sum += project::roundToUnit(scratch, 0.001, 0);
+        } catch (const std::domain_error&) {
+            // A term too large to be counted in units of 0.001 is an overflow like any other.
+            return 0.0;
+        }
         if (!std::isfinite(sum)) return 0.0;
     }
     return sum;

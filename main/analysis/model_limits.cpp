@@ -1,18 +1,69 @@
 #include "main/analysis/model_limits.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+
 namespace analysis {
+
+namespace {
+
+// Rows of one piece from top z to bottom b: one on either side of the water level w, two
+// when the piece straddles it.
+int rowsOfPiece(double z, double b, double w) {
+    if (z > w && w - b < 0.001) return 1;
+    if (z - w < 0.001 && b < w) return 1;
+    return 2;
+}
+
+}  // namespace
+
+int dividedLayerCount(const project::DataSet& set, int stopAt) {
+    const int layers = std::min<int>(set.counts.layerCount, project::kTableRows);
+    if (layers < 2) return 0;
+    const double water = set.site.groundWaterElevation;
+    const double baseTop = set.layers[static_cast<size_t>(layers) - 1].topElevation;
+    int rows = 0;
+    for (int i = 0; i < layers && rows <= stopAt; ++i) {
+        const auto& layer = set.layers[static_cast<size_t>(i)];
+        const double top = layer.topElevation;
+        const double bottom =
+            i + 1 < layers ? set.layers[static_cast<size_t>(i) + 1].topElevation : baseTop;
+        const double t = i + 1 < layers ? layer.sublayerThickness : 0.0;
+        if (t > 0.0001 && std::isfinite(t)) {
+            // The count grows by at least one a piece, so `stopAt` also ends a division that
+            // makes no progress (a thickness lost beside a huge elevation).
+            for (double z = top; z - bottom >= 0.001 && rows <= stopAt; z -= t) {
+                rows += rowsOfPiece(z, std::max(z - t, bottom), water);
+            }
+        } else {
+            rows += rowsOfPiece(top, bottom, water);
+        }
+    }
+    return rows;
+}
 
 std::vector<std::string> groundModelLimitMessages(const project::ProjectData& data) {
     std::vector<std::string> messages;
-    const int layers = data.working.counts.layerCount;
-    if (layers > kEngineMaxLayers) {
-        messages.push_back("地盤条件：土層数が" + std::to_string(layers) +
-                           "層あります。応答解析で扱える土層は" + std::to_string(kEngineMaxLayers) +
-                           "層（基盤を含む）までです。");
+    const auto& set = data.working;
+    const int layers = std::min<int>(set.counts.layerCount, project::kTableRows);
+    const int stop = kEngineMaxLayers + 3;
+    const int divided = dividedLayerCount(set, stop);
+    if (divided > kEngineMaxLayers) {
+        const std::string count = divided > stop ? std::to_string(stop) + "層を超えます。"
+                                                 : std::to_string(divided) + "層になります。";
+        messages.push_back("地盤条件：層分割後の土層数が" + count + "応答解析で扱える土層は" +
+                           std::to_string(kEngineMaxLayers) +
+                           "層（基盤を含む）までです。層分割厚を見直してください。");
+    }
+    std::array<bool, project::kUserCurves> used{};
+    for (int i = 0; i + 1 < layers; ++i) {
+        const int k = set.layers[static_cast<size_t>(i)].materialNo - 3;
+        if (k >= 0 && k < project::kUserCurves) used[static_cast<size_t>(k)] = true;
     }
     for (int k = 0; k < project::kUserCurves; ++k) {
         const auto& curve = data.materialCurves[static_cast<size_t>(k)];
-        if (curve.pointCount > kEngineMaxCurvePoints) {
+        if (used[static_cast<size_t>(k)] && curve.pointCount > kEngineMaxCurvePoints) {
             messages.push_back("材料特性「" + curve.name + "」（番号" + std::to_string(k + 3) +
                                "）：ポイントが" + std::to_string(curve.pointCount) +
                                "点あります。応答解析で扱えるのは" +

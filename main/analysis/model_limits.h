@@ -8,11 +8,19 @@
 
 namespace analysis {
 
-// The engine's tables: 98 layers (the base included) and 99 points of a strain curve.
+// The engine's tables: 98 layers of the divided column (the base included) and 99 points of a
+// strain curve.
 inline constexpr int kEngineMaxLayers = 98;
 inline constexpr int kEngineMaxCurvePoints = 99;
 
-// One message per limit the working set's ground model exceeds; empty when it fits.
+// The number of rows the ground model divides into for the engine: each layer cut by its
+// sublayer thickness and at the groundwater level, the base one row (two when the water level
+// lies on its top). Counting stops a little beyond `stopAt`, since only whether the engine's
+// limit is passed matters. 0 for fewer than two layers, which are never sent to the engine.
+int dividedLayerCount(const project::DataSet& set, int stopAt = kEngineMaxLayers + 3);
+
+// One message per limit the working set's ground model exceeds; empty when it fits. Curves
+// count only when a layer above the base uses them.
 std::vector<std::string> groundModelLimitMessages(const project::ProjectData& data);
 
 }  // namespace analysis

@@ -43,6 +43,10 @@ QColor vsColor(double vs) {
 namespace {
 
 const QColor kWhite = rgb(255, 255, 255);
+// A column reaching beyond these elevations (m) is a typing slip, not ground: it is not
+// drawn, which also keeps the metre ticks and the integer elevations within bounds.
+constexpr double kMaxElevation = 100000.0;
+constexpr int kMaxSublayerLines = 2000;
 
 void dottedLine(PictureBox& pic, double x1, double y1, double x2, double y2, const QColor& c) {
     pic.setDrawStyle(platform::DrawStyle::Dot);
@@ -78,7 +82,10 @@ void drawLayers(PictureBox& pic, const project::ProjectData& data, int layerCoun
         } else {
             const double s = layers[i].sublayerThickness;
             if (s > 0.0001) {
-                for (double y = top - s; y > bottom; y -= s)
+                // Lines closer than a pixel only blacken the layer; the cap also ends a
+                // division that a huge elevation keeps from moving on.
+                int lines = 0;
+                for (double y = top - s; y > bottom && lines < kMaxSublayerLines; y -= s, ++lines)
                     dottedLine(pic, 20, y, 45, y, Qt::black);
             }
         }
@@ -152,8 +159,11 @@ void drawSoilColumn(PictureBox& pic, const project::ProjectData& data) {
     const auto& layers = data.working.layers;
     const double top0 = layers[0].topElevation;
     const double base = layers[layerCount - 1].topElevation;
-    const int top = static_cast<int>(std::floor(top0 + 0.999));
-    const int bot = static_cast<int>(std::floor(base));
+    const double topLevel = std::floor(top0 + 0.999);
+    const double botLevel = std::floor(base);
+    if (!(std::fabs(topLevel) <= kMaxElevation && std::fabs(botLevel) <= kMaxElevation)) return;
+    const int top = static_cast<int>(topLevel);
+    const int bot = static_cast<int>(botLevel);
     // A column without height cannot be scaled; it stays empty like an all-zero one.
     if (top == bot) return;
     const double span = top - bot;

@@ -254,10 +254,19 @@ void GroundPage::writeCurve() {
     project::ProjectData* d = data();
     if (!d || !services().dialogs) return;
     std::string& ghPath = d->switches.ghPath;
-    if (ghPath.empty()) ghPath = (services().programDir / "GH_DATA").string();
+    const std::filesystem::path defaultFolder = services().programDir / "GH_DATA";
+    if (ghPath.empty()) ghPath = defaultFolder.string();
+    // After a dialog the remembered name is that of the file chosen there: the new file is
+    // offered in its folder, under the curve's name.
+    const std::filesystem::path remembered(ghPath);
+    std::error_code ec;
+    const std::filesystem::path folder =
+        remembered == defaultFolder || std::filesystem::is_directory(remembered, ec)
+            ? remembered
+            : remembered.parent_path();
     const int k = selectedCurve();
     const QString chosen =
-        services().dialogs->saveFile("名前を付けて保存", QString::fromStdString(ghPath),
+        services().dialogs->saveFile("名前を付けて保存", QString::fromStdString(folder.string()),
                                      kCurveFilter, m_txtGm1[4 + k]->text() + ".csv");
     if (chosen.isEmpty()) return;
     ghPath = chosen.toStdString();

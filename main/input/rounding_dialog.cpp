@@ -115,8 +115,10 @@ void RoundingDialog::accept() {
 
 void RoundingDialog::storeDefaults() {
     const int digits = boxDigits();
-    // The file always gets both lines: with no rule chosen it keeps the standard rule.
-    const int rule = std::max(selectedRule(), 0);
+    // The file always gets both lines: with no rule chosen (a project's rule out of range)
+    // the default rule already in the file stays, and only the decimals change.
+    const int rule =
+        selectedRule() >= 0 ? selectedRule() : project::readRoundingDefaults(m_programDir).rule;
     if (!project::writeRoundingDefaults(m_programDir, rule, digits)) {
         if (m_prompter) {
             m_prompter->warning("Sorvenda", "既定値ﾌｧｲﾙ(marume.dat)に書き込み出来ません。");

@@ -33,6 +33,8 @@ TEST(GroundPeriod, RoundsEachTermBeforeAdding) {
 TEST(GroundPeriod, AnyFaultGivesZero) {
     EXPECT_EQ(periodOf({{10, 200}, {5, 0}, {3, 100}}), 0.0);
     EXPECT_EQ(periodOf({{0, 0}}), 0.0);
+    // A finite term whose count of 0.001 units overflows (a thickness typed as 1E+306).
+    EXPECT_EQ(periodOf({{10, 200}, {1e306, 1}}), 0.0);
     std::vector<PeriodLayerRecord> rows(101, {1, 100});
     EXPECT_EQ(groundPeriod(rows, 102), 0.0);
     EXPECT_EQ(groundPeriod(rows, -1), 0.0);

@@ -86,6 +86,19 @@ TEST(SoilColumn, AColumnWithoutHeightStaysEmpty) {
     }
 }
 
+TEST(SoilColumn, AMistypedHugeElevationIsNotDrawnAndDoesNotHang) {
+    ensureApp();
+    PictureBox pic(3900, 7035, BorderStyle::FixedSingle);
+    pic.setBackColor(Qt::black);
+    project::ProjectData d = twoLayerColumn();
+    // 1 m sublayers cannot step down from 1E+20: the division would never end.
+    d.working.layers[0].topElevation = 1e20;
+    d.working.layers[0].sublayerThickness = 1.0;
+    drawSoilColumn(pic, d);
+    EXPECT_EQ(pic.image().pixelColor(pic.image().width() / 3, pic.image().height() / 2),
+              QColor(Qt::black));
+}
+
 TEST(StrainFigure, DrawsMarkersAtTheScaledPoints) {
     ensureApp();
     PictureBox plot(6135, 3435, BorderStyle::FixedSingle);

@@ -129,6 +129,9 @@ TEST_F(GroundPageTest, ACurveOfOneHundredAndOnePointsKeepsItsLastPoint) {
         curve.gRatio[p] = 1.0 - p * 0.005;
         curve.damping[p] = 0.001 * p;
     }
+    data.working.layers[0].materialNo = 3;  // a layer uses the curve
+    data.working.layers[1].topElevation = -5;
+    data.working.counts.layerCount = 2;
     page.showData(data);
     EXPECT_EQ(curveTable()->lastFilledRow(), 101);
     page.curveTableLeft();
@@ -179,6 +182,13 @@ TEST_F(GroundPageTest, ACurveWrittenByThePageReadsBackIntoAnotherCurve) {
     EXPECT_EQ(read.gRatio, data.materialCurves[0].gRatio);
     EXPECT_EQ(box(8)->text(), "砂質土（豊浦砂）");
     EXPECT_EQ(curveTable()->lastFilledRow(), 9);
+
+    // The next write starts in the folder of the file last chosen, not inside the file.
+    page.writeCurve();  // cancelled
+    ASSERT_EQ(dialogs.requests().size(), 3u);
+    EXPECT_EQ(dialogs.requests()[2].initialDir,
+              QString::fromStdString((programDir / "GH_DATA").string()));
+    EXPECT_EQ(dialogs.requests()[2].initialName, "砂質土（豊浦砂）.csv");
 }
 
 TEST_F(GroundPageTest, AShortCurveFileLeavesTheCurveAsItWas) {

@@ -57,10 +57,13 @@ TEST_F(RoundingDialogTest, DefaultsAreWrittenWithoutTouchingTheProject) {
 
 TEST_F(RoundingDialogTest, ARuleOutOfRangeSelectsNothingAndStaysOnOk) {
     data.options.roundingRule = 7;
+    ASSERT_TRUE(project::writeRoundingDefaults(programDir, 3, 2));
     RoundingDialog dialog(data, programDir, &prompter);
     for (int i = 0; i < 4; ++i) EXPECT_FALSE(rule(dialog, i)->isChecked());
-    dialog.storeDefaults();  // the file still gets both lines
-    EXPECT_EQ(marume(), "0\r\n2\r\n");
+    setBox(dialog, "1");
+    dialog.storeDefaults();  // both lines: the default rule stays, the decimals change
+    EXPECT_EQ(marume(), "3\r\n1\r\n");
+    EXPECT_TRUE(rule(dialog, 3)->font().bold());
     dialog.accept();
     EXPECT_EQ(data.options.roundingRule, 7);
     EXPECT_EQ(RoundingDialog::ruleCaption(7), QString());
