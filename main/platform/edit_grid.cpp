@@ -129,7 +129,7 @@ void GridBase::setRows(int rows) {
 int GridBase::rows() const { return rowCount() + m_fixedRows; }
 
 void GridBase::setColumns(int columns) {
-    const int count = std::max(0, columns - m_fixedColumns);
+    const int count = std::max(0, columns - headerColumns());
     const int old = columnCount();
     setColumnCount(count);
     for (int c = old; c < count; ++c) {
@@ -139,7 +139,7 @@ void GridBase::setColumns(int columns) {
     }
 }
 
-int GridBase::columns() const { return columnCount() + m_fixedColumns; }
+int GridBase::columns() const { return columnCount() + headerColumns(); }
 
 void GridBase::setFixedRows(int count) {
     const int total = rows();
@@ -150,14 +150,14 @@ void GridBase::setFixedRows(int count) {
 
 void GridBase::setFixedColumns(int count) {
     const int total = columns();
-    m_fixedColumns = std::clamp(count, 0, 1);
+    m_fixedColumns = std::max(0, count);
     verticalHeader()->setVisible(m_fixedColumns > 0);
     setColumns(total);
 }
 
 void GridBase::setColumnWidthTwips(int column, int twips) {
     const int px = twipsToPixels(twips);
-    if (column < m_fixedColumns) {
+    if (column < headerColumns()) {
         verticalHeader()->setVisible(px > 0);
         verticalHeader()->setFixedWidth(px);
         return;
@@ -169,7 +169,7 @@ void GridBase::setColumnWidthTwips(int column, int twips) {
 }
 
 int GridBase::columnWidthTwips(int column) const {
-    if (column < m_fixedColumns)
+    if (column < headerColumns())
         return verticalHeader()->isVisible() ? verticalHeader()->width() * kTwipsPerPixel : 0;
     const int vc = toViewColumn(column);
     if (vc >= columnCount() || isColumnHidden(vc)) return 0;
@@ -194,7 +194,7 @@ void GridBase::setColumnAlignment(int column, GridAlign align) {
 
 void GridBase::setFixedAlignment(int column, GridAlign align) {
     m_fixedAlignments[column] = align;
-    if (column >= m_fixedColumns && toViewColumn(column) < columnCount())
+    if (column >= headerColumns() && toViewColumn(column) < columnCount())
         if (auto* item = horizontalHeaderItem(toViewColumn(column)))
             item->setTextAlignment(toQt(align) | Qt::Alignment(Qt::TextWordWrap));
 }
@@ -207,7 +207,7 @@ Qt::Alignment GridBase::alignmentFor(int column, const QString& text) const {
 }
 
 void GridBase::applyAlignment(int column) {
-    if (column < m_fixedColumns) {
+    if (column < headerColumns()) {
         const auto it = m_alignments.find(column);
         const Qt::Alignment a =
             it == m_alignments.end() ? Qt::Alignment(Qt::AlignCenter) : toQt(it->second);
@@ -235,15 +235,15 @@ QTableWidgetItem* GridBase::dataItem(int column, int row, bool create) {
 
 QString GridBase::cellText(int column, int row) const {
     if (row < 0 || column < 0 || row >= rows() || column >= columns()) return {};
-    if (row < m_fixedRows && column < m_fixedColumns) return m_corner;
+    if (row < m_fixedRows && column < headerColumns()) return m_corner;
     if (row < m_fixedRows) return rawText(horizontalHeaderItem(toViewColumn(column)));
-    if (column < m_fixedColumns) return rawText(verticalHeaderItem(toViewRow(row)));
+    if (column < headerColumns()) return rawText(verticalHeaderItem(toViewRow(row)));
     return rawText(item(toViewRow(row), toViewColumn(column)));
 }
 
 void GridBase::setCellText(int column, int row, const QString& text) {
     if (row < 0 || column < 0 || row >= rows() || column >= columns()) return;
-    if (row < m_fixedRows && column < m_fixedColumns) {
+    if (row < m_fixedRows && column < headerColumns()) {
         m_corner = text;
         if (auto* corner = findChild<QAbstractButton*>()) corner->update();
         return;
@@ -255,7 +255,7 @@ void GridBase::setCellText(int column, int row, const QString& text) {
             header->setTextAlignment(toQt(it->second) | Qt::Alignment(Qt::TextWordWrap));
         return;
     }
-    if (column < m_fixedColumns) {
+    if (column < headerColumns()) {
         setHeaderText(verticalHeaderItem(toViewRow(row)), text);
         applyAlignment(column);
         return;
@@ -283,7 +283,7 @@ int GridBase::currentGridRow() const {
 }
 
 int GridBase::currentGridColumn() const {
-    return currentColumn() < 0 ? m_fixedColumns : currentColumn() + m_fixedColumns;
+    return currentColumn() < 0 ? m_fixedColumns : toGridColumn(currentColumn());
 }
 
 void GridBase::setCurrentGridCell(int column, int row) {
@@ -297,7 +297,7 @@ public:
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override {
-        const QStringList choices = m_grid->columnChoices(index.column() + m_grid->fixedColumns());
+        const QStringList choices = m_grid->columnChoices(m_grid->toGridColumn(index.column()));
         QWidget* editor = nullptr;
         if (!choices.isEmpty()) {
             auto* combo = new QComboBox(parent);
@@ -330,6 +330,14 @@ public:
 
     QWidget* editor() const { return m_editor; }
 
+protected:
+    // Cells of fixed columns look like the headers.
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (m_grid->isFixedColumn(m_grid->toGridColumn(index.column())))
+            option->backgroundBrush = m_grid->palette().button();
+    }
+
 private:
     EditGrid* m_grid;
     mutable QPointer<QWidget> m_editor;
@@ -343,7 +351,7 @@ EditGrid::EditGrid(QWidget* parent) : GridBase(parent) {
     connect(this, &QTableWidget::itemChanged, this, &EditGrid::onItemChanged);
     connect(this, &QTableWidget::currentCellChanged, this,
             [this](int, int currentColumn, int, int) {
-                const int column = currentColumn < 0 ? -1 : currentColumn + fixedColumns();
+                const int column = currentColumn < 0 ? -1 : toGridColumn(currentColumn);
                 if (column != m_lastColumn) {
                     m_lastColumn = column;
                     if (column >= 0) emit columnChanged(column);
@@ -352,8 +360,9 @@ EditGrid::EditGrid(QWidget* parent) : GridBase(parent) {
 }
 
 int EditGrid::lastFilledRow() const {
+    const int firstData = std::max(0, toViewColumn(fixedColumns()));
     for (int vr = rowCount() - 1; vr >= 0; --vr)
-        for (int vc = 0; vc < columnCount(); ++vc)
+        for (int vc = firstData; vc < columnCount(); ++vc)
             if (const auto* it = item(vr, vc); it && !it->text().isEmpty()) return vr + fixedRows();
     return 0;
 }
@@ -388,7 +397,7 @@ void EditGrid::commitEdit() {
 
 void EditGrid::onItemChanged(QTableWidgetItem* item) {
     if (m_applyingFormat) return;
-    const int column = item->column() + fixedColumns();
+    const int column = toGridColumn(item->column());
     const int row = item->row() + fixedRows();
     QString text = item->text();
     if (const auto f = m_formats.find(column); f != m_formats.end() && !text.trimmed().isEmpty()) {
@@ -407,11 +416,17 @@ void EditGrid::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Delete && !isEditing()) {
         const QModelIndexList cells = selectedIndexes();
         for (const QModelIndex& index : cells)
-            if (!index.data(Qt::EditRole).toString().isEmpty())
+            if (!isFixedColumn(toGridColumn(index.column())) &&
+                !index.data(Qt::EditRole).toString().isEmpty())
                 model()->setData(index, QString(), Qt::EditRole);
         return;
     }
     GridBase::keyPressEvent(event);
+}
+
+bool EditGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    if (index.isValid() && isFixedColumn(toGridColumn(index.column()))) return false;
+    return GridBase::edit(index, trigger, event);
 }
 
 void EditGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
@@ -457,11 +472,11 @@ QString ReadOnlyGrid::clipText() const {
     if (ranges.isEmpty()) return cellText(currentGridColumn(), currentGridRow());
     const QTableWidgetSelectionRange& range = ranges.front();
     const bool wholeRows = range.leftColumn() == 0 && range.rightColumn() == columnCount() - 1;
-    const int firstColumn = wholeRows ? 0 : range.leftColumn() + fixedColumns();
+    const int firstColumn = wholeRows ? 0 : toGridColumn(range.leftColumn());
     QStringList lines;
     for (int vr = range.topRow(); vr <= range.bottomRow(); ++vr) {
         QStringList cells;
-        for (int c = firstColumn; c <= range.rightColumn() + fixedColumns(); ++c)
+        for (int c = firstColumn; c <= toGridColumn(range.rightColumn()); ++c)
             cells << cellText(c, vr + fixedRows());
         lines << cells.join(QLatin1Char('\t'));
     }

@@ -43,11 +43,18 @@ public:
     int rows() const;
     void setColumns(int columns);  // fixed columns included
     int columns() const;
-    // 0 or 1 fixed rows (the header row) and columns (the number column).
+    // 0 or 1 fixed rows (the header row). Fixed columns: the first is the number column, shown
+    // as the row header; further fixed columns show their cells but cannot be edited.
     void setFixedRows(int count);
     int fixedRows() const { return m_fixedRows; }
     void setFixedColumns(int count);
     int fixedColumns() const { return m_fixedColumns; }
+    bool isFixedColumn(int column) const { return column >= 0 && column < m_fixedColumns; }
+    // Grid columns against the columns of the table view: only the first fixed column lives in
+    // the row header, the others are table columns.
+    int headerColumns() const { return m_fixedColumns > 0 ? 1 : 0; }
+    int toViewColumn(int column) const { return column - headerColumns(); }
+    int toGridColumn(int viewColumn) const { return viewColumn + headerColumns(); }
 
     // Width 0 hides the column (its cells keep their text).
     void setColumnWidthTwips(int column, int twips);
@@ -74,7 +81,6 @@ protected:
     Qt::Alignment alignmentFor(int column, const QString& text) const;
     void applyAlignment(int column);
     int toViewRow(int row) const { return row - m_fixedRows; }
-    int toViewColumn(int column) const { return column - m_fixedColumns; }
 
 private:
     int m_fixedRows = 0;
@@ -117,6 +123,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     // Enter ends an edit and moves down a row, for entering a table column by column.
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    // Cells of fixed columns are never edited.
+    using QTableWidget::edit;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
 
 private:
     void onItemChanged(QTableWidgetItem* item);

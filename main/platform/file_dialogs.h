@@ -3,6 +3,7 @@
 // Filters are written as the forms wrote them: pairs of description and patterns joined by
 // '|', "プロジェクトファイル (*.zqt)|*.zqt|すべてのファイル (*.*)|*.*".
 #include <QString>
+#include <QUrl>
 #include <deque>
 #include <vector>
 
@@ -20,12 +21,18 @@ public:
     virtual QString saveFile(const QString& title, const QString& initialDir, const QString& filter,
                              const QString& initialName = {}) = 0;
     virtual QString chooseFolder(const QString& title, const QString& initialDir) = 0;
-    // Opens a document (a PDF) or a URL with the desktop's program; false when none opened it.
+    // Opens a document (a PDF) or a web address (http, https) with the desktop's program; false
+    // when none opened it, the document is missing or the address has another scheme.
     virtual bool shellOpen(const QString& pathOrUrl) = 0;
 };
 
-// "desc (*.a)|*.a|desc2|*.b;*.c" -> "desc (*.a);;desc2 (*.b *.c)".
+// "desc (*.a)|*.a|desc2|*.b;*.c" -> "desc (*.a);;desc2 (*.b *.c)"; "*.*" becomes "*", every
+// file ("すべてのファイル (*.*)|*.*" -> "すべてのファイル (*)").
 QString toQtFilter(const QString& pipeFilter);
+
+// What shellOpen hands to the desktop: an existing document (a path or a file URL) as a file
+// URL, an http or https address as it stands; an invalid URL for anything else.
+QUrl shellOpenTarget(const QString& pathOrUrl);
 
 class QtFileDialogs : public FileDialogs {
 public:

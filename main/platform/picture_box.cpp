@@ -32,6 +32,19 @@ QFont fontFromFamilies(const QStringList& families, double pointSize, bool fixed
     return font;
 }
 
+// The Windows fonts that the pictures were laid out for ("ＭＳ ゴシック" and its kin) have a
+// character cell exactly one em high (9 points: 12 pixels) with the baseline near 0.86 em; the
+// positions of labels and the strip heights count on that. The Japanese fonts that stand in
+// for them report a line about 1.45 em high, which would push every label down and make a text
+// height half as large again, so a picture's text cell is taken as one em with the baseline at
+// the top of the ideographic em box.
+constexpr double kBaselineEm = 0.88;
+
+double emPixels(const QFont& font) {
+    if (font.pixelSize() > 0) return font.pixelSize();
+    return font.pointSizeF() * 96.0 / 72.0;
+}
+
 }  // namespace
 
 QFont japaneseMonospaceFont(double pointSize) {
@@ -156,18 +169,19 @@ QPen PictureBox::pen(const QColor& color) const {
     pen.setCapStyle(m_drawWidth > 1 ? Qt::RoundCap : Qt::SquareCap);
     pen.setJoinStyle(Qt::RoundJoin);
     if (m_drawWidth == 1) {
+        // The pixel patterns of the Windows one-pixel pens that drew these styles.
         switch (m_drawStyle) {
             case DrawStyle::Dash:
-                pen.setDashPattern({6, 3});
+                pen.setDashPattern({18, 6});
                 break;
             case DrawStyle::Dot:
-                pen.setDashPattern({1, 2});
+                pen.setDashPattern({3, 3});
                 break;
             case DrawStyle::DashDot:
-                pen.setDashPattern({6, 3, 1, 3});
+                pen.setDashPattern({9, 6, 3, 6});
                 break;
             case DrawStyle::DashDotDot:
-                pen.setDashPattern({6, 3, 1, 3, 1, 3});
+                pen.setDashPattern({9, 3, 3, 3, 3, 3});
                 break;
             default:
                 break;
@@ -291,13 +305,13 @@ void PictureBox::point(double x, double y, const QColor& color) {
 }
 
 void PictureBox::print(const QString& text, bool newLine) {
-    const QFontMetricsF metrics(m_font, &m_image);
     {
         QPainter p(&m_image);
         p.setFont(m_font);
         p.setPen(m_foreColor);
         const QPointF topLeft = toPixel(m_currentX, m_currentY);
-        p.drawText(QPointF(topLeft.x(), topLeft.y() + metrics.ascent()), text);
+        p.drawText(QPointF(topLeft.x(), topLeft.y() + std::round(kBaselineEm * emPixels(m_font))),
+                   text);
     }
     if (newLine) {
         m_currentX = m_left;
@@ -319,9 +333,8 @@ double PictureBox::textWidth(const QString& text) const {
 }
 
 double PictureBox::textHeight(const QString& text) const {
-    const QFontMetricsF metrics(m_font, &m_image);
     const int lines = std::max<qsizetype>(1, text.count(QLatin1Char('\n')) + 1);
-    return metrics.height() * lines * std::abs(m_height) / m_image.height();
+    return emPixels(m_font) * lines * std::abs(m_height) / m_image.height();
 }
 
 void PictureBox::copyInto(PictureBox& target, double xTwips, double yTwips) const {

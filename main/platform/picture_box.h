@@ -136,7 +136,9 @@ public:
     // the text on the same line.
     void print(const QString& text, bool newLine = true);
     void printAt(double x, double y, const QString& text, bool newLine = true);
-    // Size of a text in scale units, as magnitudes (never negative on a flipped axis).
+    // Size of a text in scale units, as magnitudes (never negative on a flipped axis). A line is
+    // one em high (12 pixels at 9 points), the cell of the Windows fonts the layouts were made
+    // for.
     double textWidth(const QString& text) const;
     double textHeight(const QString& text = QStringLiteral("A")) const;
 

@@ -4,11 +4,16 @@
 
 #include <QDir>
 #include <QLockFile>
+#include <QStandardPaths>
 
 namespace platform {
 
 SingleInstance::SingleInstance(const QString& name, const QString& lockDir) {
-    const QString dir = lockDir.isEmpty() ? QDir::tempPath() : lockDir;
+    // The user's own runtime folder where there is one: in the shared temporary folder another
+    // user could create the lock file first and keep the program from starting.
+    QString dir = lockDir;
+    if (dir.isEmpty()) dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (dir.isEmpty()) dir = QDir::tempPath();
     m_path = QDir(dir).filePath(name + QStringLiteral("-") + QString::number(getuid()) +
                                 QStringLiteral(".lock"));
     m_lock = std::make_unique<QLockFile>(m_path);

@@ -1,6 +1,7 @@
 #pragma once
-// One running copy per user: a lock file in the temporary folder, released when the holder
-// ends (also when it crashed: a lock whose process is gone is taken over).
+// One running copy per user: a lock file in the user's runtime folder (else the temporary
+// folder), released when the holder ends (also when it crashed: a lock whose process is gone
+// is taken over).
 #include <QString>
 #include <memory>
 
@@ -14,7 +15,7 @@ inline constexpr const char* kAlreadyRunningText = "このアプリケーショ�
 class SingleInstance {
 public:
     // `name` tells programs apart; the user's name is added so that users do not block one
-    // another. `lockDir` empty: the temporary folder.
+    // another. `lockDir` empty: the user's runtime folder, else the temporary folder.
     explicit SingleInstance(const QString& name = "Quorvane", const QString& lockDir = {});
     ~SingleInstance();
     SingleInstance(const SingleInstance&) = delete;

@@ -1,8 +1,12 @@
 #include "main/platform/worker_runner.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QEvent>
 #include <QFileInfo>
+#include <QPointer>
 #include <QProcess>
+#include <QWidget>
+#include <vector>
 
 #include "common/filecase.h"
 
@@ -33,6 +37,40 @@ QString toQString(const std::filesystem::path& p) {
     return QString::fromStdU16String(p.u16string());
 }
 
+// While a worker runs, the windows that were open when it started refuse to close: the
+// command waiting for the worker lives in one of them and goes on when the worker ends, so a
+// close (and its save question) in the middle of it would act on a half-done run. Windows
+// opened during the wait, such as a view, close as usual.
+class CloseGuard : public QObject {
+public:
+    CloseGuard() {
+        if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+        // Tool tips and menus close as usual.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog))
+                m_windows.emplace_back(w);
+        if (!m_windows.empty()) QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~CloseGuard() override {
+        if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
+    }
+    CloseGuard(const CloseGuard&) = delete;
+    CloseGuard& operator=(const CloseGuard&) = delete;
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Close) return false;
+        for (const QPointer<QWidget>& w : m_windows)
+            if (w == watched) {
+                event->ignore();
+                return true;
+            }
+        return false;
+    }
+
+private:
+    std::vector<QPointer<QWidget>> m_windows;
+};
+
 }  // namespace
 
 WorkerResult QtWorkerRunner::run(const WorkerRequest& request) {
@@ -54,6 +92,7 @@ WorkerResult QtWorkerRunner::run(const WorkerRequest& request) {
     if (!process.waitForStarted(-1)) return {};
 
     // Poll in short steps and let the window system work in between.
+    const CloseGuard guard;
     while (!process.waitForFinished(10)) {
         if (process.state() == QProcess::NotRunning) break;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);

@@ -2,7 +2,8 @@
 // Starting a program of the program folder and waiting for it while the window stays alive.
 // The wait polls the child every 10 ms and processes window events in between, so the screen
 // repaints and a modal view opened meanwhile still works; callers block their own commands
-// (menus, toolbar, central widget) for the duration.
+// (menus, toolbar, central widget) for the duration. The windows that were open when the wait
+// began refuse to close until the worker has ended.
 #include <QString>
 #include <QStringList>
 #include <deque>

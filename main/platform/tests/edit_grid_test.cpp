@@ -174,6 +174,42 @@ TEST_F(EditGridTest, WidthZeroHidesAColumnAndKeepsItsText) {
     EXPECT_EQ(grid.columnWidthTwips(4), 1005);
 }
 
+// A table whose number and elevation columns are both fixed: the elevation shows but cannot be
+// changed.
+TEST_F(EditGridTest, CellsOfASecondFixedColumnShowButCannotBeEdited) {
+    EditGrid weights;
+    weights.setRedraw(false);
+    weights.clearCells();
+    weights.setRows(4);
+    weights.setColumns(4);
+    weights.setFixedRows(1);
+    weights.setFixedColumns(2);
+    weights.setRowText(0, "No.\t層上限標高(m)\t空中重量(kN/m3)\t水中重量(kN/m3)");
+    weights.setRowText(1, "1\t2.500\t18.000\t9.000");
+    weights.setRowText(2, "2\t-3.000\t17.000\t8.000");
+    weights.setRedraw(true);
+    weights.show();
+    EXPECT_EQ(weights.columns(), 4);
+    EXPECT_EQ(weights.fixedColumns(), 2);
+    EXPECT_EQ(weights.rowText(0), "No.\t層上限標高(m)\t空中重量(kN/m3)\t水中重量(kN/m3)");
+    EXPECT_EQ(weights.rowText(1), "1\t2.500\t18.000\t9.000");
+    EXPECT_EQ(weights.lastFilledRow(), 2);
+
+    weights.setCurrentGridCell(1, 1);
+    weights.editItem(weights.item(0, 0));
+    EXPECT_FALSE(weights.isEditing());
+    weights.setCurrentGridCell(2, 1);
+    weights.editItem(weights.item(0, 1));
+    EXPECT_TRUE(weights.isEditing());
+    weights.commitEdit();
+
+    // Delete over both columns empties the editable cell only.
+    weights.setRangeSelected(QTableWidgetSelectionRange(1, 0, 1, 1), true);
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(&weights, &del);
+    EXPECT_EQ(weights.rowText(2), "2\t-3.000\t\t8.000");
+}
+
 class ReadOnlyGridTest : public test::WidgetTest {
 protected:
     void SetUp() override {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include "main/platform/tests/test_app.h"
 
 namespace platform {
@@ -12,6 +15,29 @@ TEST(FileDialogs, PipeFiltersBecomeQtFilters) {
     EXPECT_EQ(toQtFilter("ﾃｷｽﾄ (*.txt)|*.dat"), "ﾃｷｽﾄ (*.txt) (*.dat)");
     EXPECT_EQ(toQtFilter("材料特性ﾃﾞｰﾀ|*.csv|すべて|*.txt;*.dat"),
               "材料特性ﾃﾞｰﾀ (*.csv);;すべて (*.txt *.dat)");
+    // Every file, also the names without a dot.
+    EXPECT_EQ(toQtFilter("すべてのファイル (*.*)|*.*"), "すべてのファイル (*)");
+    EXPECT_EQ(toQtFilter("プロジェクトファイル (*.zqt)|*.zqt|すべてのファイル (*.*)|*.*"),
+              "プロジェクトファイル (*.zqt);;すべてのファイル (*)");
+    EXPECT_EQ(toQtFilter("波形|*.csv;*.*"), "波形 (*.csv *)");
+}
+
+TEST(QtFileDialogs, ShellOpenTakesExistingDocumentsAndWebAddressesOnly) {
+    QTemporaryDir dir;
+    const QString manual = dir.filePath("操作説明.pdf");
+    QFile(manual).open(QIODevice::WriteOnly);
+    EXPECT_EQ(shellOpenTarget(manual), QUrl::fromLocalFile(manual));
+    EXPECT_EQ(shellOpenTarget(QUrl::fromLocalFile(manual).toString()), QUrl::fromLocalFile(manual));
+    EXPECT_EQ(shellOpenTarget("https://www.example.jp/更新履歴.html"),
+              QUrl("https://www.example.jp/更新履歴.html"));
+    EXPECT_EQ(shellOpenTarget("HTTP://example.jp/a.pdf"), QUrl("HTTP://example.jp/a.pdf"));
+    for (const char* refused :
+         {"/nonexistent/操作説明.pdf", "file:///nonexistent/操作説明.pdf", "javascript:alert(1)",
+          "smb://server/share/history.pdf", "x-scheme-handler://run", ""})
+        EXPECT_FALSE(shellOpenTarget(refused).isValid()) << refused;
+    // Nothing refused reaches the desktop.
+    test::app();
+    EXPECT_FALSE(QtFileDialogs().shellOpen("javascript:alert(1)"));
 }
 
 TEST(ScriptedFileDialogs, AnswersFromTheQueueAndCancelsWhenItRunsOut) {

@@ -126,11 +126,18 @@ TEST_F(PictureBoxTest, CirclesAreRoundWithTheRadiusInHorizontalUnits) {
 }
 
 TEST_F(PictureBoxTest, DrawStyleAndWidthChangeTheLine) {
+    // The one-pixel patterns of the original pens: dots of 3 on, 3 off; dashes of 18 on, 6 off.
+    const auto pattern = [&](int y, int length) {
+        std::string runs;
+        for (int x = 0; x < length; ++x) runs += box.pixel(x, y) == QColor(Qt::blue) ? '#' : '.';
+        return runs;
+    };
     box.setDrawStyle(DrawStyle::Dot);
     box.line(0, 8, 99, 8, Qt::blue);
-    const int dotted = countColour(Qt::blue);
-    EXPECT_GT(dotted, 20);
-    EXPECT_LT(dotted, 80);
+    EXPECT_EQ(pattern(20, 12), "###...###...");
+    box.setDrawStyle(DrawStyle::Dash);
+    box.line(0, 7, 99, 7, Qt::blue);
+    EXPECT_EQ(pattern(30, 26), "##################......##");
 
     box.setDrawStyle(DrawStyle::Solid);
     box.setDrawWidth(3);
@@ -171,8 +178,12 @@ TEST_F(PictureBoxTest, TheFontIsAJapaneseFixedPitchFontOfTwelvePixels) {
     EXPECT_DOUBLE_EQ(box.textWidth(QStringLiteral("0.000")), 5 * a);
     // Full-width characters take two half-width places, as in the original font.
     EXPECT_DOUBLE_EQ(box.textWidth(QStringLiteral("最大")), 4 * a);
-    // Sizes in scale units: 1 unit = 1 pixel across, 10 pixels down.
-    EXPECT_NEAR(box.textHeight(), QFontMetricsF(box.textFont()).height() / 10.0, 1e-9);
+    // Sizes in scale units: 1 unit = 1 pixel across, 10 pixels down. A line is 12 pixels, as
+    // the 9-point cell of the font the layouts were made for (180 twips).
+    EXPECT_DOUBLE_EQ(box.textHeight(), 1.2);
+    PictureBox twips(1500, 1500);
+    EXPECT_DOUBLE_EQ(twips.textHeight(QStringLiteral("(秒)")), 180);
+    EXPECT_DOUBLE_EQ(twips.textHeight(QStringLiteral("a\nb")), 360);
 }
 
 TEST_F(PictureBoxTest, ClearAndANewBackColourFillTheWholePicture) {

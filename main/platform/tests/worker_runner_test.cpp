@@ -4,6 +4,7 @@
 
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWidget>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -94,6 +95,32 @@ TEST_F(WorkerRunnerTest, WindowEventsKeepFlowingWhileWaiting) {
     QTimer::singleShot(20, [&] { timerRan = true; });
     ASSERT_TRUE(runner.run("Dravolt").finished());
     EXPECT_TRUE(timerRan);
+}
+
+// The command waiting for the worker lives in an open window: closing that window meanwhile
+// would run the close (and its save question) in the middle of the command.
+TEST_F(WorkerRunnerTest, OpenWindowsRefuseToCloseWhileAWorkerRuns) {
+    writeScript("Dravolt", "sleep 0.3");
+    QWidget window;
+    window.show();
+    QWidget tip(nullptr, Qt::ToolTip);  // a tool tip shown when the command was clicked
+    tip.show();
+    QtWorkerRunner runner(folder());
+    bool windowClosed = true, viewClosed = false, tipClosed = false;
+    QTimer::singleShot(20, [&] {
+        windowClosed = window.close();
+        tipClosed = tip.close();
+        // A view opened during the wait still closes.
+        QWidget view;
+        view.show();
+        viewClosed = view.close();
+    });
+    ASSERT_TRUE(runner.run("Dravolt").finished());
+    EXPECT_FALSE(windowClosed);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(viewClosed);
+    EXPECT_TRUE(tipClosed);
+    EXPECT_TRUE(window.close());
 }
 
 TEST_F(WorkerRunnerTest, AnotherWorkingFolderCanBeGiven) {
