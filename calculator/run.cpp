@@ -6,7 +6,7 @@
 #include "calculator/input_files.h"
 #include "calculator/kh_formula.h"
 #include "calculator/output_files.h"
-#include "calculator/spectral_filter.h"
+#include "calculator/structure_filter.h"
 #include "common/cp932.h"
 #include "common/filecase.h"
 

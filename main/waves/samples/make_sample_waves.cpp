@@ -68,8 +68,8 @@ void fft(std::vector<Complex>& a, bool inverse) {
 
 // Shapes a spectrum in place: the ground filter, the low cut and a taper towards zero
 // frequency that keeps the velocity and displacement free of drift.
-void shape(std::vector<Complex>& spec, const Record& r) {
-    const size_t n = spec.size();
+void shape(std::vector<Complex>& spectrum, const Record& r) {
+    const size_t n = spectrum.size();
     const double wg = 2 * kPi * r.groundHz, wf = 2 * kPi * r.lowCutHz;
     for (size_t k = 0; k <= n / 2; ++k) {
         double f = static_cast<double>(k) / (static_cast<double>(n) * r.dt);
@@ -79,10 +79,10 @@ void shape(std::vector<Complex>& spec, const Record& r) {
         Complex lowCut = Complex(-w * w, 0) / Complex(wf * wf - w * w, 2 * 0.6 * wf * w);
         double taper = f < 0.05 ? 0 : f < 0.2 ? 0.5 - 0.5 * std::cos(kPi * (f - 0.05) / 0.15) : 1;
         double highCut = f < 20 ? 1 : f < 25 ? 0.5 + 0.5 * std::cos(kPi * (f - 20) / 5) : 0;
-        spec[k] *= ground * lowCut * taper * highCut;
-        if (k > 0 && k < n / 2) spec[n - k] = std::conj(spec[k]);
+        spectrum[k] *= ground * lowCut * taper * highCut;
+        if (k > 0 && k < n / 2) spectrum[n - k] = std::conj(spectrum[k]);
     }
-    spec[n / 2] = spec[n / 2].real();
+    spectrum[n / 2] = spectrum[n / 2].real();
 }
 
 // End velocity and end displacement of a record, integrated as running sums.
@@ -121,12 +121,12 @@ std::vector<double> synthesize(const Record& r) {
         x[i] = env * rnd.normal();
     }
     // Filter the enveloped noise, then take out what the filter left at the ends.
-    std::vector<Complex> spec(n);
-    for (int i = 0; i < r.count; ++i) spec[i] = x[i];
-    fft(spec, false);
-    shape(spec, r);
-    fft(spec, true);
-    for (int i = 0; i < r.count; ++i) x[i] = spec[i].real();
+    std::vector<Complex> spectrum(n);
+    for (int i = 0; i < r.count; ++i) spectrum[i] = x[i];
+    fft(spectrum, false);
+    shape(spectrum, r);
+    fft(spectrum, true);
+    for (int i = 0; i < r.count; ++i) x[i] = spectrum[i].real();
     const int edge = static_cast<int>(1.0 / r.dt);
     for (int i = 0; i < edge && i < r.count; ++i) {
         double w = 0.5 - 0.5 * std::cos(kPi * i / edge);

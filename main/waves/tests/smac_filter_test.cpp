@@ -153,23 +153,23 @@ TEST_F(SmacFilterTest, ShortResultIsAFailure) {
 std::vector<double> expectedSmac(const std::vector<double>& x, double dt) {
     size_t n = 1;
     while (n <= x.size()) n *= 2;
-    std::vector<std::complex<double>> spec(n);
+    std::vector<std::complex<double>> spectrum(n);
     for (size_t k = 0; k < n; ++k) {
         std::complex<double> s;
         for (size_t j = 0; j < x.size(); ++j)
             s += x[j] * std::polar(1.0, -2 * std::numbers::pi * double(k * j % n) / double(n));
-        spec[k] = s / double(n);
+        spectrum[k] = s / double(n);
     }
     for (size_t l = 0; l <= n / 2; ++l) {
         double r = (double(l) / (double(n) * dt)) / 7.14;
-        spec[l] /= std::complex<double>(1 - r * r, 2 * r);
+        spectrum[l] /= std::complex<double>(1 - r * r, 2 * r);
     }
-    for (size_t m = n / 2 + 1; m < n; ++m) spec[m] = std::conj(spec[n - m]);
+    for (size_t m = n / 2 + 1; m < n; ++m) spectrum[m] = std::conj(spectrum[n - m]);
     std::vector<double> out(x.size());
     for (size_t j = 0; j < x.size(); ++j) {
         std::complex<double> s;
         for (size_t k = 0; k < n; ++k)
-            s += spec[k] * std::polar(1.0, 2 * std::numbers::pi * double(k * j % n) / double(n));
+            s += spectrum[k] * std::polar(1.0, 2 * std::numbers::pi * double(k * j % n) / double(n));
         out[j] = s.real();
     }
     return out;

@@ -1,4 +1,4 @@
-#include "calculator/spectral_filter.h"
+#include "calculator/structure_filter.h"
 
 #include <limits>
 #include <optional>
