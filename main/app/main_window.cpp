@@ -14,6 +14,7 @@
 #include "main/app/page_factory.h"
 #include "main/app/placeholder_pages.h"
 #include "main/app/tool_icons.h"
+#include "main/platform/named_controls.h"
 #include "main/platform/picture_box.h"
 #ifdef SORVENDA_HAVE_WAVE_PAGE
 #include "main/waves/ui/input_wave_page.h"
@@ -27,10 +28,6 @@ const char* const kPageButtonCaptions[kPageCount] = {"基本条件", "地盤",  
                                                      "入力波形", "出力波形", "FLIP解析"};
 const char* const kPageMenuCaptions[kPageCount] = {
     "基本条件", "地盤条件", "液状化条件", "入力地震波の設定", "出力波形の表示", "FLIP解析ﾅﾋﾞ"};
-
-QString indexed(const char* name, int index) {
-    return QStringLiteral("%1(%2)").arg(QString::fromLatin1(name)).arg(index);
-}
 
 // Items whose commands come with later subsystems stay disabled, whatever the pages' option
 // logic asks of them (the pages honour this property).
@@ -120,7 +117,7 @@ void MainWindow::buildMenus() {
     m_recentItems[0]->setObjectName("mnuRecentFile(0)");
     for (int i = 1; i < 7; ++i) {
         QAction* item = file->addAction(QStringLiteral("RecentFile%1").arg(i));
-        item->setObjectName(indexed("mnuRecentFile", i));
+        item->setObjectName(platform::element("mnuRecentFile", i));
         // Items 5 and 6 only show the last FLIP file and the last wave file, where the FLIP
         // navigator and the wave reader take their folders from; they are not projects.
         if (i <= 4) {
@@ -137,7 +134,7 @@ void MainWindow::buildMenus() {
     QMenu* input = addMenu(bar, "mnu_inp", "データ入力");
     for (int i = 0; i < kPageCount; ++i) {
         QAction* item = input->addAction(QString::fromUtf8(kPageMenuCaptions[i]));
-        item->setObjectName(indexed("inp_menu", i));
+        item->setObjectName(platform::element("inp_menu", i));
         connect(item, &QAction::triggered, this, [this, i] { selectPage(i); });
     }
     // Until the analysis method says otherwise, the FLIP navigator is not offered.
@@ -200,10 +197,10 @@ void MainWindow::buildToolBar() {
     for (const Button& b : buttons) {
         for (; next < b.index; ++next) {
             m_toolButtons[next] = m_toolBar->addSeparator();
-            m_toolButtons[next]->setObjectName(indexed("Toolbar1", next));
+            m_toolButtons[next]->setObjectName(platform::element("Toolbar1", next));
         }
         QAction* action = m_toolBar->addAction(toolIcon(b.icon), QString::fromUtf8(b.tip));
-        action->setObjectName(indexed("Toolbar1", b.index));
+        action->setObjectName(platform::element("Toolbar1", b.index));
         action->setToolTip(QString::fromUtf8(b.tip));
         int index = b.index;
         connect(action, &QAction::triggered, this, [this, index] { toolButtonClicked(index); });
@@ -250,7 +247,7 @@ void MainWindow::buildCentralArea() {
     m_pageGroup = new QButtonGroup(this);
     for (int i = 0; i < kPageCount; ++i) {
         auto* button = new QRadioButton(QString::fromUtf8(kPageButtonCaptions[i]), selector);
-        button->setObjectName(indexed("opt_menu", i));
+        button->setObjectName(platform::element("opt_menu", i));
         button->setCursor(Qt::PointingHandCursor);
         m_pageGroup->addButton(button, i);
         m_pageButtons[i] = button;

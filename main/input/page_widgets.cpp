@@ -5,36 +5,6 @@
 
 namespace input {
 
-QLabel* namedLabel(const QString& name, const QString& text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    return l;
-}
-
-QRadioButton* namedRadio(const QString& name, const QString& text, QWidget* parent) {
-    auto* r = new QRadioButton(text, parent);
-    r->setObjectName(name);
-    return r;
-}
-
-QCheckBox* namedCheck(const QString& name, const QString& text, QWidget* parent) {
-    auto* c = new QCheckBox(text, parent);
-    c->setObjectName(name);
-    return c;
-}
-
-QPushButton* namedButton(const QString& name, const QString& text, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    return b;
-}
-
-QGroupBox* namedFrame(const QString& name, const QString& title, QWidget* parent) {
-    auto* g = new QGroupBox(title, parent);
-    g->setObjectName(name);
-    return g;
-}
-
 QWidget* symbolCell(QLabel* label, QWidget* box, QWidget* parent) {
     auto* cell = new QWidget(parent);
     const int height = box->sizeHint().height();

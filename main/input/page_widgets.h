@@ -1,25 +1,16 @@
 #pragma once
 // Small builders shared by the condition pages: named controls, framed groups and the period
 // cell in which a value box lies over the right part of its computed-period label.
-#include <QCheckBox>
-#include <QGroupBox>
-#include <QLabel>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QString>
+#include "main/platform/named_controls.h"
 
 namespace input {
 
-QLabel* namedLabel(const QString& name, const QString& text, QWidget* parent);
-QRadioButton* namedRadio(const QString& name, const QString& text, QWidget* parent);
-QCheckBox* namedCheck(const QString& name, const QString& text, QWidget* parent);
-QPushButton* namedButton(const QString& name, const QString& text, QWidget* parent);
-QGroupBox* namedFrame(const QString& name, const QString& title, QWidget* parent);
-
-// "name(index)", the objectName of an element of a control array.
-inline QString element(const QString& name, int index) {
-    return QString("%1(%2)").arg(name).arg(index);
-}
+using platform::element;
+using platform::namedButton;
+using platform::namedCheck;
+using platform::namedFrame;
+using platform::namedLabel;
+using platform::namedRadio;
 
 // Width of the numeric boxes and of the symbol column before them, in pixels.
 inline constexpr int kBoxWidth = 86;

@@ -19,6 +19,7 @@
 #include "common/filecase.h"
 #include "common/listline.h"
 #include "common/numfmt.h"
+#include "main/platform/named_controls.h"
 #include "main/platform/file_dialogs.h"
 #include "main/platform/picture_box.h"
 #include "main/platform/prompter.h"
@@ -35,7 +36,8 @@ const char* const kRecentSection = "Recent Files";
 const char* const kRecentWaveKey = "RecentFile6";
 const QColor kLightGrey(0xE0, 0xE0, 0xE0);
 
-QString element(const char* name, int index) { return QString("%1(%2)").arg(name).arg(index); }
+using platform::element;
+using platform::namedLabel;
 
 // The target box selects its whole text on entry, so typing replaces it, and shows its number
 // as "###0.000" when it is left.
@@ -74,12 +76,6 @@ protected:
                          text().simplified());
     }
 };
-
-QLabel* namedLabel(const QString& name, const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    return label;
-}
 
 double boxNumber(const QLineEdit* box) { return common::leadingNumber(box->text().toStdString()); }
 
