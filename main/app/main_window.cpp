@@ -18,6 +18,7 @@
 #include "main/platform/picture_box.h"
 #ifdef SORVENDA_HAVE_WAVE_PAGE
 #include "main/waves/ui/input_wave_page.h"
+#include "main/waves/ui/wave_editor_dialog.h"
 #endif
 
 namespace app {
@@ -148,7 +149,12 @@ void MainWindow::buildMenus() {
     addItem(calc, "ans", "層内ひずみと収束誤差の確認（応答一覧）", false);
 
     QMenu* tools = addMenu(bar, "mnu_tool", "ツール");
+#ifdef SORVENDA_HAVE_WAVE_PAGE
+    connect(addItem(tools, "hakei", "地震波形の編集"), &QAction::triggered, this,
+            &MainWindow::openWaveEditor);
+#else
     addItem(tools, "hakei", "地震波形の編集", false);
+#endif
 
     QMenu* help = addMenu(bar, "mnu_help", "ヘルプ");
     connect(addItem(help, "help", "操作説明書"), &QAction::triggered, this,
@@ -292,6 +298,15 @@ void MainWindow::buildCentralArea() {
 #endif
     column->addLayout(pagesRow, 1);
     setCentralWidget(central);
+}
+
+void MainWindow::openWaveEditor() {
+#ifdef SORVENDA_HAVE_WAVE_PAGE
+    waves::WaveEditorDialog editor(m_pageServices, this);
+    connect(&editor, &waves::WaveEditorDialog::recentWaveFileChanged, this,
+            &MainWindow::getRecentFiles);
+    editor.exec();
+#endif
 }
 
 void MainWindow::selectPage(int index) {

@@ -65,6 +65,9 @@ public:
     // The recent-file items from the settings.
     void getRecentFiles();
 
+    // Tools menu: the wave editor, modal.
+    void openWaveEditor();
+
     // Help menu.
     void showManual();
     void showRevisionHistory();

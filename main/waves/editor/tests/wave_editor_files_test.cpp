@@ -1,0 +1,137 @@
+#include "main/waves/editor/wave_editor_files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "common/cp932.h"
+
+namespace waves::editor {
+namespace {
+
+// The head every form shares, with no calculation since start-up (six fields reading 0).
+const char* const kHead[] = {
+    "地震波形の編集",
+    "   0   0   0   0   0   0        港湾A",
+    "$N0 地震波形の編集",
+    "$0  V2_GYO01.PFM",
+    "0   地震波形の編集",
+    "$0  V2_GYO01.PFM",
+    "$0  V2_GYO01.PFM",
+};
+
+std::vector<std::string> expected(std::initializer_list<const char*> tail) {
+    std::vector<std::string> lines(std::begin(kHead), std::end(kHead));
+    lines.insert(lines.end(), tail.begin(), tail.end());
+    return lines;
+}
+
+ReportValues values() {
+    ReportValues v;
+    v.projectTitle = "港湾A";
+    v.nsFileName = "kobe_ns.txt";
+    v.ewFileName = "kobe_ew.txt";
+    v.peakMagnitude = 812.3;
+    return v;
+}
+
+TEST(WaveEditorReport, CombinationForm) {
+    ReportValues v = values();
+    v.angleText = " 37.5 ";
+    EXPECT_EQ(reportLines(ReportForm::Combination, v),
+              expected({"0   【水平成分波（NS-EW）を合成して最大となる方向の波形を抽出します】",
+                        "$0  V2_GYO01.PFM", "$0  V2_GYO01.PFM", "0    NS成分波：kobe_ns.txt",
+                        "$0                  WAVE_PRN1.PZK", "$0  V2_GYO01.PFM",
+                        "0    EW成分波：kobe_ew.txt", "$0                  WAVE_PRN2.PZK",
+                        "$0  V2_GYO01.PFM", "0    N軸角度補正： 37.5 度",
+                        "$0                  WAVE_360.PZK", "$0  V2_GYO01.PFM",
+                        "0    補正後の地震波形：最大加速度 812.300gal",
+                        "$0                  WAVE_PRN3.PZK"}));
+}
+
+TEST(WaveEditorReport, RotationForm) {
+    ReportValues v = values();
+    v.angleText = "30";
+    v.calcDate = {26, 12, 3, 0};
+    v.calcTime = {9, 5, 41, 0};
+    auto lines = reportLines(ReportForm::Rotation, v);
+    ASSERT_EQ(lines.size(), 21u);
+    EXPECT_EQ(lines[1], "  26  12   3   9   5  41        港湾A");
+    EXPECT_EQ(lines[7], "0   【水平成分波（NS-EW）を合成して任意方向の波形を抽出します】");
+    EXPECT_EQ(lines[16], "0    N軸角度補正：30度");
+    EXPECT_EQ(lines[17], "$0  V2_GYO01.PFM");
+    EXPECT_EQ(lines[19], "0    補正後の地震波形：最大加速度 812.300gal");
+}
+
+TEST(WaveEditorReport, FilteringForm) {
+    EXPECT_EQ(reportLines(ReportForm::Filtering, values()),
+              expected({"0   【地震波をSMAC-B2相当波に変換します】", "$0  V2_GYO01.PFM",
+                        "$0  V2_GYO01.PFM", "0    SMAC-B2相当フィルター",
+                        "$0                  WAVE_B2W.PZK", "$0  V2_GYO01.PFM",
+                        "0    補正前の地震波形", "$0                  WAVE_PRN0.PZK",
+                        "$0  V2_GYO01.PFM", "0    補正後の地震波形",
+                        "$0                  WAVE_PRN3.PZK"}));
+}
+
+TEST(WaveEditorReport, WrittenAsCp932WithCrLf) {
+    auto dir = std::filesystem::temp_directory_path() / "wave_editor_report";
+    std::filesystem::create_directories(dir);
+    ASSERT_TRUE(writeReport(dir, ReportForm::Filtering, values()));
+    auto bytes = common::readFileBytes(dir / "WAVE_EDIT.PDR");
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(bytes->substr(0, 16), common::utf8ToCp932("地震波形の編集") + "\r\n");
+    EXPECT_EQ(bytes->substr(bytes->size() - 2), "\r\n");
+    std::filesystem::remove_all(dir);
+}
+
+TEST(WaveEditorCsv, HeaderAndClosingLine) {
+    EXPECT_EQ(angleCsvHeader(),
+              "0,5,10,15,20,25,30,35,40,45,50,55,60,65,70,75,80,85,90,95,100,105,110,115,120,125,"
+              "130,135,140,145,150,155,160,165,170,175,180,185,190,195,200,205,210,215,220,225,"
+              "230,235,240,245,250,255,260,265,270,275,280,285,290,295,300,305,310,315,320,325,"
+              "330,335,340,345,350,355");
+    DirectionResults r;
+    r.extreme[9] = -812.3;
+    r.maximum[9] = 812.3;
+    r.extreme[1] = 0.25;
+    r.maxDirectionAngle = 45;
+    r.maxDirectionValue = 812.3;
+    auto lines = maximumCsvLines(r);
+    ASSERT_EQ(lines.size(), 74u);
+    EXPECT_EQ(lines[0], "角度,最大値,軸方向最大値");
+    EXPECT_EQ(lines[1], "0,0,0");
+    EXPECT_EQ(lines[2], "5,0.25,0");
+    EXPECT_EQ(lines[10], "45,-812.3,812.3");
+    EXPECT_EQ(lines[73], "最大値, 45 度, 812.3 gal");
+}
+
+TEST(WaveEditorPolar, ScaleIsTheNextHundredAbove) {
+    const std::pair<double, double> cases[] = {{0, 100},       {812.3, 900},  {900, 1000},
+                                               {299.6, 300},   {4999, 5000},  {5000, 5100},
+                                               {12345, 12400}};
+    for (auto [p, scale] : cases) EXPECT_EQ(polarScale(p), scale) << p;
+}
+
+TEST(WaveEditorPolar, FigureFor812) {
+    std::array<double, kDirections> maximum{};
+    maximum[0] = 450;   // N: radius 325, straight above the centre
+    maximum[18] = 900;  // E: radius 650, to the right
+    maximum[36] = 0;    // no positive value: the centre
+    auto lines = polarLines(maximum, 812.3);
+    ASSERT_EQ(lines.size(), 92u);
+    EXPECT_EQ(lines[0], "WAVE_360.PZK");
+    EXPECT_EQ(lines[1], "46,16");
+    EXPECT_EQ(lines[2], "Q   50    0 1550 1500 0 1");
+    EXPECT_EQ(lines[5], "K  780  100   80   80    0 1");
+    EXPECT_EQ(lines[13], "A  800  750  650 3 0x888888");
+    EXPECT_EQ(lines[16], " 900 ");
+    EXPECT_EQ(lines[18], "450");
+    EXPECT_EQ(lines[19], "D 72 0 5 0xFF0000 0 0 1");
+    EXPECT_EQ(lines[20], "800 425");
+    EXPECT_EQ(lines[20 + 18], "1450 750");
+    EXPECT_EQ(lines[20 + 36], "800 750");
+    EXPECT_EQ(lines[91], "800 750");
+}
+
+}  // namespace
+}  // namespace waves::editor

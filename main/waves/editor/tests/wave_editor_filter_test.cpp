@@ -1,0 +1,106 @@
+#include "main/waves/editor/wave_editor_filter.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "common/cp932.h"
+
+namespace waves::editor {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Folder {
+    Folder() {
+        dir = fs::temp_directory_path() /
+              ("wave_editor_filter_" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    ~Folder() { fs::remove_all(dir); }
+    void put(const char* name, const std::string& bytes) {
+        std::ofstream(dir / name, std::ios::binary) << bytes;
+    }
+    std::optional<std::string> get(const char* name) { return common::readFileBytes(dir / name); }
+    fs::path dir;
+};
+
+const std::string kMainResult = "0.01,1.5,0\r\n0.02,2.5,0\r\n";
+const std::vector<double> kWave = {1.0, -2.0, 3.0};
+
+// A calculator that writes its SMAC_OUT: the second item doubles each sample.
+CalculatorRun writesResult(Folder& f, int code = 0) {
+    return [&f, code]() -> std::optional<int> {
+        std::string rows;
+        for (size_t i = 0; i < kWave.size(); ++i)
+            rows += "0," + std::to_string(2 * kWave[i]) + ",0\r\n";
+        f.put("SMAC_OUT", rows);
+        return code;
+    };
+}
+
+TEST(WaveEditorFilter, MainResultAbsentStaysAbsent) {
+    Folder f;
+    auto out = runEditorFilter(f.dir, kWave, 0.01, writesResult(f));
+    ASSERT_TRUE(out) << out.error().text();
+    EXPECT_EQ(*out, (std::vector<double>{2, -4, 6}));
+    EXPECT_FALSE(fs::exists(f.dir / "SMAC_OUT"));
+    EXPECT_FALSE(fs::exists(f.dir / "ORG_SMAC_OUT"));
+    EXPECT_TRUE(fs::exists(f.dir / "SMAC_OUT2"));
+    EXPECT_EQ(*f.get("ksq_dat.ksq"), "0.01\r\n99\r\n");
+}
+
+TEST(WaveEditorFilter, MainResultPresentComesBack) {
+    Folder f;
+    f.put("SMAC_OUT", kMainResult);
+    bool sawAside = false;
+    auto run = [&]() -> std::optional<int> {
+        sawAside = !fs::exists(f.dir / "SMAC_OUT");
+        return writesResult(f)();
+    };
+    auto out = runEditorFilter(f.dir, kWave, 0.01, run);
+    ASSERT_TRUE(out);
+    EXPECT_TRUE(sawAside);
+    EXPECT_EQ(*f.get("SMAC_OUT"), kMainResult);
+    EXPECT_EQ(*f.get("ORG_SMAC_OUT"), kMainResult);
+    EXPECT_NE(*f.get("SMAC_OUT2"), kMainResult);
+}
+
+TEST(WaveEditorFilter, FailingCalculatorLeavesTheMainResult) {
+    for (bool present : {false, true}) {
+        Folder f;
+        if (present) f.put("SMAC_OUT", kMainResult);
+        auto out = runEditorFilter(f.dir, kWave, 0.01, writesResult(f, 1));
+        EXPECT_FALSE(out);
+        EXPECT_EQ(f.get("SMAC_OUT"), present ? std::optional(kMainResult) : std::nullopt);
+        EXPECT_FALSE(fs::exists(f.dir / "SMAC_OUT2"));
+    }
+}
+
+TEST(WaveEditorFilter, CalculatorWithoutResultIsAFailure) {
+    Folder f;
+    f.put("SMAC_OUT", kMainResult);
+    auto out = runEditorFilter(f.dir, kWave, 0.01, [] { return std::optional<int>(0); });
+    EXPECT_FALSE(out);
+    EXPECT_FALSE(fs::exists(f.dir / "SMAC_OUT2"));
+    EXPECT_EQ(*f.get("SMAC_OUT"), kMainResult);
+}
+
+TEST(WaveEditorFilter, NoWaveWritesInputsButDoesNotRun) {
+    Folder f;
+    bool ran = false;
+    auto out = runEditorFilter(f.dir, {}, 0, [&] {
+        ran = true;
+        return std::optional<int>(0);
+    });
+    EXPECT_FALSE(out);
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(*f.get("ksq_dat.ksq"), "0\r\n99\r\n");
+    EXPECT_EQ(f.get("wave_in")->substr(0, 3), " 0 ");
+}
+
+}  // namespace
+}  // namespace waves::editor

@@ -1,0 +1,56 @@
+#pragma once
+// The files the wave editor leaves in the program folder for the user and for the report
+// viewer: 角度補正.csv (every direction value of every sample), 補正最大値.csv (the extremes
+// per direction), the chapter file WAVE_EDIT.PDR in one of its three forms and the polar
+// drawing WAVE_360.PZK. All are CP932 text with CR LF line ends.
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/result.h"
+#include "main/waves/editor/wave_editor.h"
+
+namespace waves::editor {
+
+inline constexpr const char* kAngleCsvName = "角度補正.csv";
+inline constexpr const char* kMaximumCsvName = "補正最大値.csv";
+inline constexpr const char* kReportName = "WAVE_EDIT.PDR";
+inline constexpr const char* kPolarName = "WAVE_360.PZK";
+
+// First line of 角度補正.csv: the 72 direction angles.
+std::string angleCsvHeader();
+// 補正最大値.csv, 74 lines.
+std::vector<std::string> maximumCsvLines(const DirectionResults& r);
+
+// The first multiple of 100 strictly above the peak magnitude: the scale of the polar figure.
+double polarScale(double peakMagnitude);
+// WAVE_360.PZK, 92 lines: the figure of the largest positive value per direction.
+std::vector<std::string> polarLines(const std::array<double, kDirections>& maximum,
+                                    double peakMagnitude);
+
+enum class ReportForm { Combination, Rotation, Filtering };
+
+// What the chapter file names besides its form.
+struct ReportValues {
+    std::array<std::int16_t, 4> calcDate{};  // of the last batch calculation, 0 when none
+    std::array<std::int16_t, 4> calcTime{};
+    std::string projectTitle;
+    std::string nsFileName;  // caption of the NS component's label
+    std::string ewFileName;
+    std::string angleText;   // combination: printed resultant angle; rotation: the box text
+    double peakMagnitude = 0;
+};
+// WAVE_EDIT.PDR: 21 lines for the combination and the rotation, 18 for the filtering.
+std::vector<std::string> reportLines(ReportForm form, const ReportValues& v);
+ReportValues reportValues(const project::ProjectData& data);
+
+// Writers into the program folder; each names its file in the error.
+common::Status writeAngleCsv(const std::filesystem::path& dir, const std::string& rows);
+common::Status writeMaximumCsv(const std::filesystem::path& dir, const DirectionResults& r);
+common::Status writeReport(const std::filesystem::path& dir, ReportForm form,
+                           const ReportValues& v);
+common::Status writePolar(const std::filesystem::path& dir,
+                          const std::array<double, kDirections>& maximum, double peakMagnitude);
+
+}  // namespace waves::editor

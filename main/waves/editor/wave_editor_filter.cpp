@@ -1,0 +1,88 @@
+#include "main/waves/editor/wave_editor_filter.h"
+
+#include <optional>
+
+#include "common/cp932.h"
+#include "common/filecase.h"
+#include "main/waves/exchange_files.h"
+
+namespace waves::editor {
+namespace {
+
+// Holds the main window's SMAC_OUT out of the calculator's way and puts it back when the run
+// ends, however it ends: the file the calculator wrote is removed first.
+class SetAside {
+public:
+    explicit SetAside(std::filesystem::path dir) : m_dir(std::move(dir)) {}
+    ~SetAside() { restore(); }
+    SetAside(const SetAside&) = delete;
+    SetAside& operator=(const SetAside&) = delete;
+
+    common::Status take() {
+        if (!common::existsNoCase(m_dir, kFilterResultFileName)) return {};
+        const auto file = common::findNoCase(m_dir, kFilterResultFileName);
+        auto bytes = common::readFileBytes(file);
+        if (!bytes) return common::fail("SMAC_OUT を読めません", file.string());
+        if (!common::writeFileAtomic(m_dir / kSavedResultName, *bytes))
+            return common::fail("ORG_SMAC_OUT を書き込めません", (m_dir / kSavedResultName).string());
+        m_original = std::move(*bytes);
+        common::removeNoCase(m_dir, kFilterResultFileName);
+        if (common::existsNoCase(m_dir, kFilterResultFileName)) {
+            // Could not be moved aside: leave it exactly as it was and do not run.
+            m_original.reset();
+            return common::fail("SMAC_OUT を退避できません", file.string());
+        }
+        return {};
+    }
+
+    void restore() {
+        if (m_restored) return;
+        m_restored = true;
+        common::removeNoCase(m_dir, kFilterResultFileName);
+        if (m_original) common::writeFileAtomic(m_dir / kFilterResultFileName, *m_original);
+    }
+
+private:
+    std::filesystem::path m_dir;
+    std::optional<std::string> m_original;
+    bool m_restored = false;
+};
+
+}  // namespace
+
+common::Result<std::vector<double>> runEditorFilter(const std::filesystem::path& dir,
+                                                    std::span<const double> samples, double dt,
+                                                    const CalculatorRun& runCalculator) {
+    SetAside aside(dir);
+    if (auto taken = aside.take(); !taken) return taken.error();
+    if (!writeFilterInputs(dir, samples.size(), samples, dt))
+        return common::fail("計算用ﾌｧｲﾙを書き込めません", dir.string());
+    if (samples.empty()) return common::fail("波形がありません");
+    if (!(dt >= 0.0001)) return common::fail("時間間隔が 0.0001 秒未満です");
+
+    std::optional<int> code = runCalculator();
+    if (!code) return common::fail("Merenix を起動できません");
+    if (*code != 0) return common::fail("Merenix の終了コード " + std::to_string(*code));
+
+    // Whatever SMAC_OUT exists now was written by this run: the main window's is set aside.
+    if (!common::existsNoCase(dir, kFilterResultFileName))
+        return common::fail("SMAC_OUT がありません");
+    const auto resultFile = common::findNoCase(dir, kFilterResultFileName);
+    auto bytes = common::readFileBytes(resultFile);
+    if (!bytes) return common::fail("SMAC_OUT を読めません", resultFile.string());
+    if (!common::writeFileAtomic(dir / kEditorResultName, *bytes))
+        return common::fail("SMAC_OUT2 を書き込めません", (dir / kEditorResultName).string());
+    aside.restore();
+
+    std::string detail;
+    auto filtered = parseFilterResult(common::cp932ToUtf8(*bytes), samples.size(), &detail);
+    if (!filtered) return common::fail(detail, (dir / kEditorResultName).string());
+    return std::move(*filtered);
+}
+
+void removeEditorFilterFiles(const std::filesystem::path& dir) {
+    common::removeNoCase(dir, kEditorResultName);
+    common::removeNoCase(dir, kSavedResultName);
+}
+
+}  // namespace waves::editor

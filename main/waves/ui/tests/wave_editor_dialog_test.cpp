@@ -1,0 +1,269 @@
+#include "main/waves/ui/wave_editor_dialog.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+#include "common/cp932.h"
+#include "common/listline.h"
+#include "main/waves/editor/wave_editor_files.h"
+#include "main/waves/ui/tests/page_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::WorkerRequest;
+using platform::WorkerResult;
+
+struct EditorFixture {
+    explicit EditorFixture(const std::string& name) {
+        wavetest::app();
+        dir = fs::temp_directory_path() / ("wave_editor_" + name);
+        fs::remove_all(dir);
+        fs::create_directories(dir / "WAVE_DATA");
+        services.data = &data;
+        services.prompter = &prompter;
+        services.settings = &settings;
+        services.dialogs = &dialogs;
+        services.runner = &runner;
+        services.programDir = dir;
+        data.projectTitle = "岸壁";
+        dialog = std::make_unique<waves::WaveEditorDialog>(services);
+    }
+    ~EditorFixture() {
+        dialog.reset();
+        fs::remove_all(dir);
+    }
+    // A simple-format wave file in WAVE_DATA: n samples of f(i) at dt.
+    template <class F>
+    QString wave(const std::string& name, long long n, double dt, F f) {
+        std::string s = std::to_string(n) + "," + common::formatGeneral(dt) + "\r\n";
+        for (long long i = 0; i < n; ++i) s += common::formatGeneral(f(i)) + "\r\n";
+        auto path = dir / "WAVE_DATA" / name;
+        std::ofstream(path, std::ios::binary) << s;
+        return QString::fromStdString(path.string());
+    }
+    void click(const char* name) {
+        auto* b = dialog->findChild<QPushButton*>(name);
+        ASSERT_NE(b, nullptr) << name;
+        b->click();
+    }
+    void read(const char* button, const QString& file) {
+        dialogs.queue(file);
+        click(button);
+    }
+    QString label(const char* name) { return dialog->findChild<QLabel*>(name)->text(); }
+    std::vector<std::string> lines(const std::string& name) {
+        auto bytes = common::readFileBytes(dir / name);
+        return bytes ? common::splitLines(common::cp932ToUtf8(*bytes)) : std::vector<std::string>{};
+    }
+    bool has(const std::string& name) { return fs::exists(dir / name); }
+    void useRealCalculator() {
+        fs::copy_file(fs::path(SORVENDA_PROGRAM_DIR) / "Merenix", dir / "Merenix");
+        realRunner = std::make_unique<platform::QtWorkerRunner>(dir);
+        services.runner = realRunner.get();
+    }
+
+    fs::path dir;
+    project::ProjectData data;
+    platform::ScriptedPrompter prompter;
+    platform::MemorySettingsStore settings;
+    platform::ScriptedFileDialogs dialogs;
+    platform::FakeWorkerRunner runner;
+    std::unique_ptr<platform::QtWorkerRunner> realRunner;
+    platform::PageServices services;
+    std::unique_ptr<waves::WaveEditorDialog> dialog;
+};
+
+double nsSample(long long i) { return 150 * std::sin(0.07 * i) * std::exp(-0.002 * i); }
+double ewSample(long long i) { return 220 * std::cos(0.05 * i) * std::exp(-0.003 * i); }
+
+void saveScreenshot(QWidget& w, const char* name) {
+    fs::create_directories("screenshots");
+    w.grab().save(QString("screenshots/%1.png").arg(name));
+}
+
+TEST(WaveEditorDialog, CombinationWritesFilesGraphsAndFigures) {
+    EditorFixture f("combine");
+    f.read("cmd_ns", f.wave("ns.txt", 1500, 0.01, nsSample));
+    f.read("cmd_ew", f.wave("ew.txt", 1200, 0.01, ewSample));
+    EXPECT_EQ(f.label("lbl_title"), "NS成分：ns.txt    EW成分：ew.txt");
+    EXPECT_EQ(f.settings.get("Recent Files", "RecentFile6"),
+              QString::fromStdString((f.dir / "WAVE_DATA" / "ew.txt").string()));
+    EXPECT_EQ(f.dialog->waveMode(), 3);
+    f.click("cmd_nsew");
+    EXPECT_TRUE(f.prompter.asked().empty());
+    EXPECT_EQ(f.lines("角度補正.csv").size(), 1501u);
+    auto maxima = f.lines("補正最大値.csv");
+    ASSERT_EQ(maxima.size(), 74u);
+    EXPECT_EQ(maxima[73].rfind("最大値, ", 0), 0u);
+    auto report = f.lines("WAVE_EDIT.PDR");
+    ASSERT_EQ(report.size(), 21u);
+    EXPECT_EQ(report[1], "   0   0   0   0   0   0        岸壁");
+    EXPECT_EQ(report[10], "0    NS成分波：ns.txt");
+    EXPECT_EQ(report[13], "0    EW成分波：ew.txt");
+    const std::string angle = f.data.combinedWave.title;
+    EXPECT_EQ(report[16], "0    N軸角度補正： " + angle + " 度");
+    EXPECT_EQ(f.lines("WAVE_360.PZK").size(), 92u);
+    EXPECT_EQ(f.data.combinedWave.acc.size(), 1501u);
+    EXPECT_EQ(f.label("Label1"), "角度補正波");
+    for (const char* bmp : {"補正前の波形1.BMP", "補正前の波形2.BMP", "補正後の波形.BMP"})
+        EXPECT_TRUE(f.has(bmp)) << bmp;
+    EXPECT_FALSE(f.has("補正前の波形.BMP"));
+    saveScreenshot(*f.dialog, "wave_editor_combination");
+
+    // Save As of the combined wave: its own length.
+    const QString out = QString::fromStdString((f.dir / "combined.txt").string());
+    f.dialogs.queue(out);
+    f.click("Command5");
+    auto saved = f.lines("combined.txt");
+    ASSERT_EQ(saved.size(), 1502u);
+    EXPECT_EQ(saved[0], " 1500 ");
+    EXPECT_EQ(saved[1], " .01 ");
+
+    // "閉じる" removes the report data, the other files stay.
+    f.click("CancelButton");
+    EXPECT_FALSE(f.has("WAVE_EDIT.PDR"));
+    EXPECT_TRUE(f.has("WAVE_360.PZK"));
+}
+
+TEST(WaveEditorDialog, RotationUsesTheBoxText) {
+    EditorFixture f("rotate");
+    f.read("cmd_ns", f.wave("ns.txt", 400, 0.02, nsSample));
+    f.read("cmd_ew", f.wave("ew.txt", 400, 0.02, ewSample));
+    f.dialog->findChild<QLineEdit*>("txt_rad")->setText("30");
+    f.click("Command1");
+    EXPECT_TRUE(f.prompter.asked().empty());
+    const double c = std::cos(30 * 3.14159265358979 / 180), s = std::sin(30 * 3.14159265358979 / 180);
+    EXPECT_NEAR(f.data.combinedWave.acc[17], c * nsSample(17) + s * ewSample(17), 1e-9);
+    EXPECT_EQ(f.data.combinedWave.title, "30");
+    auto report = f.lines("WAVE_EDIT.PDR");
+    ASSERT_EQ(report.size(), 21u);
+    EXPECT_EQ(report[16], "0    N軸角度補正：30度");
+    EXPECT_FALSE(f.has("角度補正.csv"));
+}
+
+TEST(WaveEditorDialog, MessagesOfReadsAndChecks) {
+    EditorFixture f("messages");
+    // Nothing read: both commands end quietly.
+    f.click("cmd_nsew");
+    f.click("Command1");
+    EXPECT_TRUE(f.prompter.asked().empty());
+
+    f.read("cmd_ew", f.wave("ew.txt", 300, 0.01, ewSample));
+    f.click("cmd_nsew");
+    f.click("Command1");
+    f.read("cmd_ns", f.wave("ns.txt", 300, 0.02, nsSample));
+    f.click("cmd_nsew");
+    // Refused reads empty the component, its time step and its file label.
+    f.read("cmd_ns", f.wave("big.txt", 32769, 0.01, [](long long) { return 1.0; }));
+    EXPECT_EQ(f.data.working.counts.nsWaveCount, 0);
+    EXPECT_EQ(f.data.nsWave.dt, 0);
+    EXPECT_EQ(f.label("wave1"), "Label6");
+    f.read("cmd_ns", f.wave("fine.txt", 300, 0.0005, nsSample));
+    EXPECT_EQ(f.data.working.counts.nsWaveCount, 0);
+    f.read("cmd_ns", f.wave("bad.txt", 3, 0.01, [](long long) { return 1.0; }).replace("bad", "missing"));
+    f.read("cmd_ew", f.wave("ew2.txt", 300, 0.01, ewSample));
+    f.read("cmd_ns", f.wave("ns2.txt", 300, 0.01, nsSample));
+    f.click("cmd_nsew");
+    f.read("cmd_ew", f.wave("ew3.txt", 0, 0.01, ewSample));
+    f.click("Command1");
+
+    std::vector<QString> expected = {
+        "NS成分の波形が準備てきていません。",
+        "NS成分の波形が準備できていません。",
+        "2成分の波形間隔が異なります。",
+        "32768件以上の波形ﾌｧｲﾙは読み込み出来ません。",
+        "波形ﾌｧｲﾙが読み込み出来ません。",
+        "波形ﾌｧｲﾙが読み込み出来ません。",
+        "波形ﾌｧｲﾙが読み込み出来ません。",
+        "EW成分の波形が準備できていません。",
+    };
+    EXPECT_EQ(f.prompter.texts(), expected);
+    for (const auto& p : f.prompter.asked()) {
+        EXPECT_EQ(p.icon, platform::Icon::Warning);
+        EXPECT_EQ(p.title, "Sorvenda");
+    }
+    // A file refused for its count or step was read all the same: it is the last wave file.
+    EXPECT_TRUE(f.settings.get("Recent Files", "RecentFile6").endsWith("ew3.txt"));
+}
+
+TEST(WaveEditorDialog, SaveWithoutResultWritesNothing) {
+    EditorFixture f("save_none");
+    f.click("Command4");
+    ASSERT_EQ(f.prompter.asked().size(), 1u);
+    EXPECT_EQ(f.prompter.asked()[0].icon, platform::Icon::Information);
+    EXPECT_TRUE(f.dialogs.requests().empty());
+    // A result no longer belongs to the waves once another wave is read.
+    f.read("cmd_ns", f.wave("ns.txt", 300, 0.01, nsSample));
+    f.read("cmd_ew", f.wave("ew.txt", 300, 0.01, ewSample));
+    f.click("cmd_nsew");
+    f.read("cmd_ew", f.wave("ew2.txt", 300, 0.01, ewSample));
+    f.click("Command5");
+    EXPECT_EQ(f.prompter.asked().size(), 2u);
+    EXPECT_EQ(f.dialogs.requests().size(), 3u);  // the three open dialogs only
+}
+
+TEST(WaveEditorDialog, FailingCalculatorKeepsTheMainFilterResult) {
+    for (bool present : {false, true}) {
+        EditorFixture f(present ? "fail_present" : "fail_absent");
+        const std::string main = "0.01,5,0\r\n";
+        if (present) std::ofstream(f.dir / "SMAC_OUT", std::ios::binary) << main;
+        f.read("Command2", f.wave("one.txt", 500, 0.01, nsSample));
+        f.runner.queueExitCode(1);
+        f.click("Command3");
+        EXPECT_EQ(f.prompter.texts(), std::vector<QString>{"SMAC相当フィルタの処理エラー。"});
+        EXPECT_EQ(common::readFileBytes(f.dir / "SMAC_OUT"),
+                  present ? std::optional(main) : std::nullopt);
+        EXPECT_FALSE(f.has("SMAC_OUT2"));
+    }
+}
+
+#ifdef SORVENDA_HAVE_MERENIX
+TEST(WaveEditorDialog, FilteringThroughTheRealCalculator) {
+    for (bool present : {false, true}) {
+        EditorFixture f(present ? "merenix_present" : "merenix_absent");
+        f.useRealCalculator();
+        const std::string main = "0.01,5,0\r\n";
+        if (present) std::ofstream(f.dir / "SMAC_OUT", std::ios::binary) << main;
+        f.read("cmd_ns", f.wave("ns.txt", 300, 0.01, nsSample));
+        f.read("Command2", f.wave("one.txt", 2000, 0.01, nsSample));
+        EXPECT_EQ(f.data.working.counts.ewWaveCount, 0);
+        EXPECT_EQ(f.dialog->waveMode(), 1);
+        f.click("Command3");
+        ASSERT_TRUE(f.prompter.asked().empty()) << f.prompter.texts()[0].toStdString();
+        EXPECT_EQ(common::readFileBytes(f.dir / "SMAC_OUT"),
+                  present ? std::optional(main) : std::nullopt);
+        EXPECT_EQ(f.has("ORG_SMAC_OUT"), present);
+
+        // The calculator's own output on the same inputs, in a folder of its own.
+        const fs::path other = f.dir / "again";
+        fs::create_directories(other);
+        for (const char* name : {"Merenix", "ksq_dat.ksq", "wave_in"})
+            fs::copy_file(f.dir / name, other / name);
+        platform::QtWorkerRunner runner(other);
+        ASSERT_TRUE(runner.run(QStringLiteral("Merenix")).finished());
+        EXPECT_EQ(common::readFileBytes(f.dir / "SMAC_OUT2"),
+                  common::readFileBytes(other / "SMAC_OUT"));
+
+        EXPECT_EQ(f.data.combinedWave.acc.size(), 2001u);
+        EXPECT_EQ(f.data.combinedWave.title, "");
+        EXPECT_EQ(f.label("Label1"), "SMAC-B2相当波");
+        EXPECT_EQ(f.lines("WAVE_EDIT.PDR").size(), 18u);
+        EXPECT_TRUE(f.has("補正前の波形.BMP"));
+        EXPECT_TRUE(f.has("補正後の波形.BMP"));
+        if (present) saveScreenshot(*f.dialog, "wave_editor_filtering");
+
+        const QString out = QString::fromStdString((f.dir / "filtered.txt").string());
+        f.dialogs.queue(out);
+        f.click("Command4");
+        EXPECT_EQ(f.lines("filtered.txt").size(), 2002u);
+    }
+}
+#endif
+
+}  // namespace

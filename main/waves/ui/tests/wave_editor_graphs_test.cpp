@@ -1,0 +1,134 @@
+#include "main/waves/ui/wave_editor_graphs.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "main/waves/editor/wave_editor.h"
+#include "main/waves/ui/tests/page_fixture.h"
+
+namespace waves::editor {
+namespace {
+
+using platform::PictureBox;
+
+TEST(WaveEditorGraphs, AmplitudeAxis) {
+    EXPECT_EQ(amplitudeAxisMax(0), 100);
+    EXPECT_EQ(amplitudeAxisMax(300), 400);
+    EXPECT_EQ(amplitudeAxisMax(299.6f), 300);
+    EXPECT_EQ(amplitudeAxisMax(5000), 5100);  // never an axis of 0
+    EXPECT_EQ(amplitudeLabels(100), (std::vector<double>{-100, -50, 0, 50, 100}));
+    EXPECT_EQ(amplitudeLabels(500), (std::vector<double>{-500, -300, -100, 100, 300, 500}));
+    EXPECT_EQ(amplitudeLabels(600), (std::vector<double>{-600, -400, -200, 0, 200, 400, 600}));
+    EXPECT_LE(amplitudeLabels(1e9).size(), 12u);
+}
+
+TEST(WaveEditorGraphs, TimeAxis) {
+    EXPECT_EQ(timeAxisLength(4096, 0.01), 40);
+    EXPECT_EQ(timeAxisLength(50, 0.01), 0);
+    EXPECT_EQ(timeAxisLength(25000, 0.01), 250);
+    EXPECT_EQ(timeTickStep(250), 30);
+    EXPECT_EQ(timeTickStep(200), 20);
+    EXPECT_EQ(timeTickStep(100), 10);
+}
+
+struct Boxes {
+    Boxes() {
+        wavetest::app();
+        for (GraphBoxes* g : {&in, &out}) {
+            g->container = new PictureBox(8535, 3135);
+            g->plot = new PictureBox(7000, 2200);
+            g->accAxis = new PictureBox(615, 2200);
+            g->timeAxis = new PictureBox(7000, 495);
+            owned.insert(owned.end(), {g->container, g->plot, g->accAxis, g->timeAxis});
+        }
+        in.nsPlot = new PictureBox(7000, 2200);
+        in.ewPlot = new PictureBox(7000, 2200);
+        owned.insert(owned.end(), {in.nsPlot, in.ewPlot});
+        for (PictureBox* p : owned) p->setBackColor(QColor(224, 224, 224));
+        for (PictureBox* p : {in.plot, in.nsPlot, in.ewPlot, out.plot}) p->setBackColor(Qt::white);
+    }
+    ~Boxes() {
+        for (PictureBox* p : owned) delete p;
+    }
+    GraphBoxes in, out;
+    std::vector<PictureBox*> owned;
+};
+
+TEST(WaveEditorGraphs, FiguresAreComposedAtTheirOffsets) {
+    Boxes b;
+    b.in.nsPlot->setBackColor(QColor(10, 20, 30));
+    b.in.accAxis->setBackColor(QColor(40, 50, 60));
+    b.in.timeAxis->setBackColor(QColor(70, 80, 90));
+    const auto dir = std::filesystem::temp_directory_path() / "wave_editor_figures";
+    std::filesystem::create_directories(dir);
+    ASSERT_EQ(exportFigures(b.in, b.out, 2, dir), "");
+    const QImage& c = b.in.container->image();  // the EW figure was composed last
+    QImage ns(QString::fromStdString((dir / kNsFigure).string()));
+    ASSERT_FALSE(ns.isNull());
+    EXPECT_EQ(ns.size(), c.size());
+    EXPECT_EQ(ns.pixelColor(16, 28), QColor(40, 50, 60));   // amplitude strip at (16, 28)
+    EXPECT_EQ(ns.pixelColor(56 + 41, 28), QColor(10, 20, 30));  // plot at (56, 28)
+    EXPECT_EQ(ns.pixelColor(55 + 41, 27), QColor(224, 224, 224));
+    EXPECT_EQ(ns.pixelColor(56, 175), QColor(70, 80, 90));  // time strip at (56, 175)
+    EXPECT_EQ(ns.pixelColor(97, 174), QColor(10, 20, 30));
+    EXPECT_TRUE(std::filesystem::exists(dir / kEwFigure));
+    EXPECT_TRUE(std::filesystem::exists(dir / kCorrectedFigure));
+    EXPECT_FALSE(std::filesystem::exists(dir / kSingleFigure));
+    ASSERT_EQ(exportFigures(b.in, b.out, 1, dir), "");
+    EXPECT_TRUE(std::filesystem::exists(dir / kSingleFigure));
+    std::filesystem::remove_all(dir);
+}
+
+TEST(WaveEditorGraphs, InputGraphStoresItsAxisAndDrawsBothComponents) {
+    Boxes b;
+    project::ProjectData d;
+    WaveFile ns, ew;
+    ns.dt = ew.dt = 0.01;
+    ns.acc.assign(2000, 0.0);
+    ew.acc.assign(2000, 0.0);
+    ns.acc[500] = 250;
+    ew.acc[800] = -120;
+    ns.peak = 250;
+    storeComponent(d, Component::Ns, ns, "NS成分：a");
+    storeComponent(d, Component::Ew, ew, "EW成分：b");
+    InputGraphOutcome out = drawInputGraph(b.in, d, 2);
+    ASSERT_TRUE(out.axisMax);
+    EXPECT_EQ(*out.axisMax, 300);
+    EXPECT_EQ(out.title, QStringLiteral("NS成分：a    EW成分：b"));
+    // The NS spike in blue reaches 250 gal on the plot and on the hidden NS plot only.
+    auto blueNear = [](const PictureBox& p, double t, double a) {
+        int x = int(std::lround(p.toPixelX(t))), y = int(std::lround(p.toPixelY(a)));
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                if (p.pixel(x + dx, y + dy) == QColor(0, 0, 255)) return true;
+        return false;
+    };
+    EXPECT_TRUE(blueNear(*b.in.plot, 5.0, 240));
+    EXPECT_TRUE(blueNear(*b.in.nsPlot, 5.0, 240));
+    EXPECT_FALSE(blueNear(*b.in.ewPlot, 5.0, 240));
+    // Scales: +1.1c at the top, -L/60 at the left.
+    EXPECT_DOUBLE_EQ(b.in.plot->scaleTop(), 330);
+    EXPECT_NEAR(b.in.plot->scaleLeft(), -20.0 / 60, 1e-9);
+
+    // The corrected graph is drawn on at least the input axis.
+    rotateInto(d, 0, "0");
+    auto caption = drawCorrectedGraph(b.out, d, 300);
+    EXPECT_EQ(caption, QStringLiteral("角度補正波"));
+    EXPECT_DOUBLE_EQ(b.out.plot->scaleTop(), 330);
+}
+
+TEST(WaveEditorGraphs, ShortRecordLeavesOnlyTheAxisMaximum) {
+    Boxes b;
+    project::ProjectData d;
+    WaveFile ns;
+    ns.dt = 0.01;
+    ns.acc.assign(50, 0.0);
+    storeComponent(d, Component::Ns, ns, "x");
+    InputGraphOutcome out = drawInputGraph(b.in, d, 2);
+    EXPECT_EQ(out.axisMax, 100);
+    EXPECT_FALSE(out.title);
+}
+
+}  // namespace
+}  // namespace waves::editor

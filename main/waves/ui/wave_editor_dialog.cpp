@@ -1,0 +1,456 @@
+#include "main/waves/ui/wave_editor_dialog.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include "common/filecase.h"
+#include "common/listline.h"
+#include "common/numfmt.h"
+#include "main/platform/file_dialogs.h"
+#include "main/platform/named_controls.h"
+#include "main/platform/picture_box.h"
+#include "main/platform/prompter.h"
+#include "main/platform/settings_store.h"
+#include "main/platform/worker_runner.h"
+#include "main/project/model.h"
+#include "main/waves/editor/wave_editor_files.h"
+#include "main/waves/editor/wave_editor_filter.h"
+#include "main/waves/wave_file.h"
+
+namespace waves {
+namespace {
+
+using editor::Component;
+using platform::namedButton;
+using platform::namedLabel;
+using platform::PictureBox;
+
+const char* const kTitle = "Sorvenda";
+const char* const kRecentSection = "Recent Files";
+const char* const kRecentWaveKey = "RecentFile6";
+const char* const kLabelDesign = "Label6";
+const QColor kLightGrey(224, 224, 224);
+
+int px(int twips) { return platform::twipsToPixels(twips); }
+
+void placeTwips(QWidget* w, int x, int y, int width, int height) {
+    w->setGeometry(px(x), px(y), px(width), px(height));
+}
+
+QString fromStd(const std::string& s) { return QString::fromStdString(s); }
+
+// The angle box selects its whole text on entry and shows its number in whole degrees when
+// it is left, so a rotation always turns by whole degrees.
+class AngleBox : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override {
+        QLineEdit::focusInEvent(event);
+        QTimer::singleShot(0, this, &QLineEdit::selectAll);
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        QLineEdit::focusOutEvent(event);
+        setText(fromStd(
+            common::formatPattern(common::leadingNumber(text().toStdString()), "###0")));
+    }
+};
+
+// The file name after the last folder separator.
+QString baseName(const QString& file) {
+    const int cut = std::max(file.lastIndexOf('\\'), file.lastIndexOf('/'));
+    return file.mid(cut + 1);
+}
+
+// Restores the arrow when a long command ends, however it ends.
+struct BusyCursor {
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+}  // namespace
+
+WaveEditorDialog::WaveEditorDialog(platform::PageServices& services, QWidget* parent)
+    : QDialog(parent), m_services(services) {
+    setObjectName("Dialog7");
+    setWindowTitle(QStringLiteral("地震波形の編集"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    setModal(true);
+    setFixedSize(px(11580), px(6900));
+    buildGraphs();
+    buildFilterFrame();
+    buildCombineFrame();
+
+    m_print = namedButton("Command6", QStringLiteral("帳票印刷"), this);
+    placeTwips(m_print, 8880, 6120, 1215, 615);
+    // Printing comes with the report viewer; until then the button stands disabled.
+    m_print->setEnabled(false);
+    m_close = namedButton("CancelButton", QStringLiteral("閉じる"), this);
+    placeTwips(m_close, 10200, 6120, 1215, 615);
+    connect(m_close, &QPushButton::clicked, this, &WaveEditorDialog::closeEditor);
+    auto* exportButton = namedButton("Command7", QStringLiteral("C"), this);
+    exportButton->hide();
+    connect(exportButton, &QPushButton::clicked, this, &WaveEditorDialog::exportFigures);
+
+    const char* labelNames[3] = {"wave0", "wave1", "wave2"};
+    for (int i = 0; i < 3; ++i) {
+        m_fileLabels[i] = namedLabel(labelNames[i], kLabelDesign, this);
+        m_fileLabels[i]->hide();
+    }
+    m_axisMaxLabel = namedLabel("Label5", QStringLiteral("Label5"), this);
+    m_axisMaxLabel->hide();
+
+    // A fresh editor: no component, and no filter result of an earlier session on show.
+    editor::resetEditor(*m_services.data);
+    editor::removeEditorFilterFiles(m_services.programDir);
+}
+
+editor::GraphBoxes WaveEditorDialog::buildGraph(int topTwips, const char* container,
+                                                const char* plot, const char* accAxis,
+                                                const char* timeAxis, const char* title,
+                                                QLabel** titleLabel) {
+    editor::GraphBoxes b;
+    b.container = new PictureBox(8535, 3135, platform::BorderStyle::None, this);
+    b.container->setObjectName(container);
+    b.container->setPlaceTwips(120, topTwips);
+    b.container->setBackColor(kLightGrey);
+    b.plot = new PictureBox(7000, 2200, platform::BorderStyle::None, b.container);
+    b.plot->setObjectName(plot);
+    b.plot->setPlaceTwips(editor::kPlotX, editor::kPlotY);
+    b.plot->setBackColor(Qt::white);
+    b.accAxis = new PictureBox(615, 2200, platform::BorderStyle::None, b.container);
+    b.accAxis->setObjectName(accAxis);
+    b.accAxis->setPlaceTwips(editor::kAxisX, editor::kPlotY);
+    b.accAxis->setBackColor(kLightGrey);
+    b.timeAxis = new PictureBox(7000, 495, platform::BorderStyle::None, b.container);
+    b.timeAxis->setObjectName(timeAxis);
+    b.timeAxis->setPlaceTwips(editor::kPlotX, editor::kTimeY);
+    b.timeAxis->setBackColor(kLightGrey);
+    // The strip overlaps the plot's left edge: it lies over it, as in the figure files.
+    b.accAxis->raise();
+    for (PictureBox* p : {b.container, b.plot, b.accAxis, b.timeAxis})
+        p->setTextFont(platform::japaneseMonospaceFont(9.0));
+    *titleLabel = namedLabel(title, QString(), b.container);
+    placeTwips(*titleLabel, 840, 120, 6975, 195);
+    (*titleLabel)->setAlignment(Qt::AlignCenter);
+    (*titleLabel)->setAttribute(Qt::WA_TranslucentBackground);
+    return b;
+}
+
+void WaveEditorDialog::buildGraphs() {
+    m_input = buildGraph(120, "Picture2", "Pic_gm6", "Pic_gm6x", "Pic_gm6y", "lbl_title",
+                         &m_inputTitle);
+    m_corrected = buildGraph(3600, "Picture5", "Pic_gm3", "Pic_gm3x", "Pic_gm3y", "Label1",
+                             &m_resultTitle);
+    // The components alone, drawn on the input graph's scale for the figure files only.
+    const char* names[2] = {"Pic_gm61", "Pic_gm62"};
+    PictureBox** hidden[2] = {&m_input.nsPlot, &m_input.ewPlot};
+    for (int i = 0; i < 2; ++i) {
+        *hidden[i] = new PictureBox(7000, 2200, platform::BorderStyle::None, this);
+        (*hidden[i])->setObjectName(names[i]);
+        (*hidden[i])->setBackColor(Qt::white);
+        (*hidden[i])->setTextFont(platform::japaneseMonospaceFont(9.0));
+        (*hidden[i])->hide();
+    }
+}
+
+void WaveEditorDialog::buildFilterFrame() {
+    m_filterFrame = platform::namedFrame("Frame1", QStringLiteral("SMAC-B2フィルタ"), this);
+    placeTwips(m_filterFrame, 8880, 120, 2535, 1935);
+    auto* read = namedButton("Command2", QStringLiteral("波形読込"), m_filterFrame);
+    placeTwips(read, 240, 360, 2055, 375);
+    auto* run = namedButton("Command3", QStringLiteral("SMAC-B2相当波補正"), m_filterFrame);
+    placeTwips(run, 240, 840, 2055, 375);
+    auto* save = namedButton("Command4", QStringLiteral("名前を付けて保存"), m_filterFrame);
+    placeTwips(save, 240, 1320, 2055, 375);
+    connect(read, &QPushButton::clicked, this, &WaveEditorDialog::readSingleWave);
+    connect(run, &QPushButton::clicked, this, &WaveEditorDialog::filter);
+    connect(save, &QPushButton::clicked, this, &WaveEditorDialog::saveResult);
+}
+
+void WaveEditorDialog::buildCombineFrame() {
+    m_combineFrame = platform::namedFrame("Frame2", QStringLiteral("2成分合成-角度補正"), this);
+    placeTwips(m_combineFrame, 8880, 2400, 2535, 3495);
+    auto* ns = namedButton("cmd_ns", QStringLiteral("NS成分波読込"), m_combineFrame);
+    placeTwips(ns, 240, 360, 2055, 375);
+    auto* ew = namedButton("cmd_ew", QStringLiteral("EW成分波読込"), m_combineFrame);
+    placeTwips(ew, 240, 840, 2055, 375);
+    auto* combine = namedButton("cmd_nsew", QStringLiteral("最大補正"), m_combineFrame);
+    placeTwips(combine, 1320, 1320, 975, 375);
+    auto* label = namedLabel("Label2", QStringLiteral("N軸回転角"), m_combineFrame);
+    placeTwips(label, 240, 1680, 975, 195);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_angle = new AngleBox(QStringLiteral("0"), m_combineFrame);
+    m_angle->setObjectName("txt_rad");
+    placeTwips(m_angle, 360, 1875, 855, 300);
+    m_angle->setAlignment(Qt::AlignRight);
+    auto* rotate = namedButton("Command1", QStringLiteral("角度補正"), m_combineFrame);
+    placeTwips(rotate, 1320, 1800, 975, 375);
+    auto* save = namedButton("Command5", QStringLiteral("名前を付けて保存"), m_combineFrame);
+    placeTwips(save, 240, 2280, 2055, 375);
+    auto* note = namedLabel("Label3", QStringLiteral("※回転角は時計回り"), m_combineFrame);
+    placeTwips(note, 240, 2760, 2055, 240);
+    note->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
+    connect(ns, &QPushButton::clicked, this, [this] { readComponent(Component::Ns); });
+    connect(ew, &QPushButton::clicked, this, [this] { readComponent(Component::Ew); });
+    connect(combine, &QPushButton::clicked, this, &WaveEditorDialog::combine);
+    connect(rotate, &QPushButton::clicked, this, &WaveEditorDialog::rotate);
+    connect(save, &QPushButton::clicked, this, &WaveEditorDialog::saveResult);
+}
+
+void WaveEditorDialog::warn(const QString& text) {
+    m_services.prompter->warning(QString::fromUtf8(kTitle), text);
+}
+
+void WaveEditorDialog::reportWriteFailure(const common::Error& error) {
+    warn(QStringLiteral("ファイル「%1」を書き込めません。")
+             .arg(fromStd(std::filesystem::path(error.file).filename().string())));
+}
+
+QString WaveEditorDialog::chooseWaveFile() {
+    const QString last =
+        m_services.settings->get(kRecentSection, kRecentWaveKey, QString());
+    const int cut = std::max(last.lastIndexOf('\\'), last.lastIndexOf('/'));
+    m_wavePath = cut < 0 ? fromStd((m_services.programDir / "WAVE_DATA").string())
+                         : last.left(cut + 1);
+    const QString file = m_services.dialogs->openFile(
+        QString(), m_wavePath, QStringLiteral("すべてのファイル (*.*)|*.*"));
+    if (!file.isEmpty()) m_wavePath = file;
+    return file;
+}
+
+void WaveEditorDialog::readComponent(Component component) {
+    if (m_busy) return;
+    const QString file = chooseWaveFile();
+    if (file.isEmpty()) return;
+    readInto(component, file, false);
+}
+
+void WaveEditorDialog::readSingleWave() {
+    if (m_busy) return;
+    const QString file = chooseWaveFile();
+    if (file.isEmpty()) return;
+    project::ProjectData& data = *m_services.data;
+    editor::emptyComponent(data, Component::Ew);
+    editor::emptyComponent(data, Component::Ns);
+    m_fileLabels[1]->setText(kLabelDesign);
+    m_fileLabels[2]->setText(kLabelDesign);
+    readInto(Component::Ns, file, true);
+}
+
+void WaveEditorDialog::readInto(Component component, const QString& file, bool single) {
+    project::ProjectData& data = *m_services.data;
+    const QString name = baseName(file);
+    QLabel* label = m_fileLabels[single ? 0 : component == Component::Ns ? 1 : 2];
+    label->setText(name);
+    // Whatever the read gives, a result computed from the waves before it is no longer the
+    // result of the waves loaded.
+    m_resultLength = 0;
+    auto empty = [&] {
+        editor::emptyComponent(data, component);
+        label->setText(kLabelDesign);
+    };
+
+    const WaveReadResult read =
+        readWaveFile(std::filesystem::path(file.toStdString()), WaveFormat::Simple, true);
+    if (read.error == WaveReadError::TooManySamples) {
+        empty();
+        warn(QStringLiteral("32768件以上の波形ﾌｧｲﾙは読み込み出来ません。"));
+        editor::clearGraph(m_input);
+        redrawInput();
+        return;
+    }
+    if (read.error == WaveReadError::CannotOpen || read.error == WaveReadError::BadContent) {
+        empty();
+        warn(QStringLiteral("波形ﾌｧｲﾙが読み込み出来ません。"));
+        return;
+    }
+    // The samples were read: the file is the last wave file even when its step is refused.
+    m_services.settings->save(kRecentSection, kRecentWaveKey, file);
+    emit recentWaveFileChanged();
+    common::removeNoCase(m_services.programDir, editor::kEditorResultName);
+    m_waveMode = single ? 1 : component == Component::Ns ? 2 : 3;
+    clearAllGraphs();
+    m_resultTitle->setText(QString());
+    if (!read.ok()) {
+        empty();
+        warn(QStringLiteral("波形ﾌｧｲﾙが読み込み出来ません。"));
+        return;
+    }
+    const std::string title =
+        single ? name.toStdString()
+               : (component == Component::Ns ? "NS成分：" : "EW成分：") + name.toStdString();
+    editor::storeComponent(data, component, read.wave, title);
+    redrawInput();
+}
+
+void WaveEditorDialog::clearAllGraphs() {
+    editor::clearGraph(m_input);
+    editor::clearGraph(m_corrected);
+}
+
+void WaveEditorDialog::redrawInput() {
+    const editor::InputGraphOutcome out =
+        editor::drawInputGraph(m_input, *m_services.data, m_waveMode);
+    if (out.axisMax) {
+        m_inputAxisMax = *out.axisMax;
+        m_axisMaxLabel->setText(fromStd(common::formatGeneral(m_inputAxisMax)));
+    }
+    if (out.title) m_inputTitle->setText(*out.title);
+}
+
+void WaveEditorDialog::redrawCorrected() {
+    editor::clearGraph(m_corrected);
+    if (auto caption = editor::drawCorrectedGraph(m_corrected, *m_services.data, m_inputAxisMax))
+        m_resultTitle->setText(*caption);
+}
+
+void WaveEditorDialog::exportFigures() {
+    const std::string failed =
+        editor::exportFigures(m_input, m_corrected, m_waveMode, m_services.programDir);
+    if (!failed.empty())
+        warn(QStringLiteral("ファイル「%1」を書き込めません。").arg(fromStd(failed)));
+}
+
+bool WaveEditorDialog::checkComponents(bool rotation) {
+    switch (editor::checkComponents(*m_services.data)) {
+        case editor::ComponentCheck::Ready:
+            return true;
+        case editor::ComponentCheck::Nothing:
+            return false;
+        case editor::ComponentCheck::DifferentSteps:
+            warn(QStringLiteral("2成分の波形間隔が異なります。"));
+            return false;
+        case editor::ComponentCheck::EwNotReady:
+            warn(QStringLiteral("EW成分の波形が準備できていません。"));
+            return false;
+        case editor::ComponentCheck::NsNotReady:
+            warn(rotation ? QStringLiteral("NS成分の波形が準備できていません。")
+                          : QStringLiteral("NS成分の波形が準備てきていません。"));
+            return false;
+    }
+    return false;
+}
+
+void WaveEditorDialog::combine() {
+    if (m_busy || !checkComponents(false)) return;
+    BusyCursor busy;
+    project::ProjectData& data = *m_services.data;
+    const auto& dir = m_services.programDir;
+    std::string rows;
+    const editor::DirectionResults r = editor::combineDirections(data, &rows);
+    if (auto ok = editor::writeAngleCsv(dir, rows); !ok) reportWriteFailure(ok.error());
+    rows = std::string();
+    if (auto ok = editor::writeMaximumCsv(dir, r); !ok) reportWriteFailure(ok.error());
+
+    editor::rotateInto(data, r.resultantAngle, common::formatGeneral(r.resultantAngle));
+    m_resultLength = editor::combinedLength(data);
+    redrawCorrected();
+    exportFigures();
+
+    editor::ReportValues v = editor::reportValues(data);
+    v.nsFileName = m_fileLabels[1]->text().toStdString();
+    v.ewFileName = m_fileLabels[2]->text().toStdString();
+    v.angleText = common::formatPrintNumber(r.resultantAngle);
+    if (auto ok = editor::writeReport(dir, editor::ReportForm::Combination, v); !ok)
+        reportWriteFailure(ok.error());
+    if (auto ok = editor::writePolar(dir, r.maximum, v.peakMagnitude); !ok)
+        reportWriteFailure(ok.error());
+}
+
+void WaveEditorDialog::rotate() {
+    if (m_busy) return;
+    const double angle = common::leadingNumber(m_angle->text().toStdString());
+    if (!checkComponents(true)) return;
+    BusyCursor busy;
+    project::ProjectData& data = *m_services.data;
+    editor::rotateInto(data, angle, common::formatGeneral(angle));
+    m_resultLength = editor::combinedLength(data);
+    redrawCorrected();
+    exportFigures();
+
+    editor::ReportValues v = editor::reportValues(data);
+    v.nsFileName = m_fileLabels[1]->text().toStdString();
+    v.ewFileName = m_fileLabels[2]->text().toStdString();
+    v.angleText = m_angle->text().toStdString();
+    if (auto ok = editor::writeReport(m_services.programDir, editor::ReportForm::Rotation, v); !ok)
+        reportWriteFailure(ok.error());
+}
+
+void WaveEditorDialog::setBusy(bool busy) {
+    // A second run started while the calculator works would write the same files.
+    m_busy = busy;
+    m_filterFrame->setEnabled(!busy);
+    m_combineFrame->setEnabled(!busy);
+    m_close->setEnabled(!busy);
+}
+
+void WaveEditorDialog::filter() {
+    if (m_busy) return;
+    project::ProjectData& data = *m_services.data;
+    const long long n = std::max(0, data.working.counts.nsWaveCount);
+    const std::span<const double> samples(data.nsWave.acc.data(),
+                                          std::min<size_t>(static_cast<size_t>(n),
+                                                           data.nsWave.acc.size()));
+    setBusy(true);
+    auto result = editor::runEditorFilter(
+        m_services.programDir, samples, data.nsWave.dt, [this]() -> std::optional<int> {
+            platform::WorkerRequest request;
+            request.program = QStringLiteral("Merenix");
+            request.mode = platform::WindowMode::Hidden;
+            request.workingDirectory = m_services.programDir;
+            const platform::WorkerResult r = m_services.runner->run(request);
+            if (r.outcome == platform::WorkerResult::Outcome::NotStarted ||
+                r.outcome == platform::WorkerResult::Outcome::Crashed)
+                return std::nullopt;
+            return r.exitCode;
+        });
+    setBusy(false);
+    if (!result) {
+        warn(QStringLiteral("SMAC相当フィルタの処理エラー。"));
+        return;
+    }
+    editor::storeFiltered(data, *result);
+    m_resultLength = static_cast<long long>(result->size());
+    redrawCorrected();
+    exportFigures();
+    editor::ReportValues v = editor::reportValues(data);
+    if (auto ok = editor::writeReport(m_services.programDir, editor::ReportForm::Filtering, v); !ok)
+        reportWriteFailure(ok.error());
+}
+
+void WaveEditorDialog::saveResult() {
+    if (m_busy) return;
+    if (m_resultLength <= 0) {
+        m_services.prompter->info(QString::fromUtf8(kTitle),
+                                  QStringLiteral("保存する補正後の波形がありません。"));
+        return;
+    }
+    const QString file = m_services.dialogs->saveFile(
+        QStringLiteral("名前を付けて保存"), QString(), QStringLiteral("波形ﾌｧｲﾙ (*.txt)|*.txt"));
+    if (file.isEmpty()) return;
+    auto ok = editor::saveWave(std::filesystem::path(file.toStdString()),
+                               m_services.data->combinedWave, m_resultLength);
+    if (!ok) warn(QStringLiteral("ファイル「%1」を書き込めません。").arg(file));
+}
+
+void WaveEditorDialog::reject() {
+    if (m_busy) return;
+    QDialog::reject();
+}
+
+void WaveEditorDialog::closeEditor() {
+    if (m_busy) return;
+    common::removeNoCase(m_services.programDir, editor::kReportName);
+    accept();
+}
+
+}  // namespace waves

@@ -1,0 +1,245 @@
+#include "main/waves/ui/wave_editor_graphs.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/listline.h"
+#include "common/numfmt.h"
+#include "main/project/caltool.h"
+
+namespace waves::editor {
+namespace {
+
+const QColor kBlack(0, 0, 0);
+const QColor kBlue(0, 0, 255);
+const QColor kRed(255, 0, 0);
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+// n, or 0 when the two components cannot share one time axis.
+long long drawnLength(const project::ProjectData& data) {
+    const long long n = std::max(data.working.counts.nsWaveCount, data.working.counts.ewWaveCount);
+    if (n <= 0) return 0;
+    if (data.nsWave.dt > 0 && data.ewWave.dt > 0 && data.nsWave.dt != data.ewWave.dt) return 0;
+    return n;
+}
+
+double axisStep(const project::ProjectData& data) {
+    if (data.ewWave.dt > 0) return data.ewWave.dt;
+    if (data.nsWave.dt > 0) return data.nsWave.dt;
+    return 0;
+}
+
+void unitTexts(platform::PictureBox& container) {
+    container.setTwipScale();
+    container.setForeColor(kBlack);
+    // Painting the place first keeps smoothed text from darkening at every drawing.
+    auto put = [&container](double x, double y, const QString& text) {
+        container.box(x, y, x + container.textWidth(text), y + container.textHeight(text),
+                      container.backColor(), true);
+        container.printAt(x, y, text);
+    };
+    put(7900, 2800, QStringLiteral("(秒)"));
+    put(240, 180, QStringLiteral("(gal)"));
+}
+
+float peakOf(const project::WaveRecord& w, long long count) {
+    float m = 0;
+    const long long n = std::min<long long>(count, static_cast<long long>(w.acc.size()));
+    for (long long i = 0; i < n; ++i)
+        m = std::max(m, static_cast<float>(std::fabs(w.acc[static_cast<size_t>(i)])));
+    return m;
+}
+
+void setScales(const GraphBoxes& b, int length, double axisMax) {
+    const double left = -0.5 * 0.03333333333 * length;
+    const double width = 1.03333333333 * length;
+    const double top = std::floor(1.1 * axisMax);
+    const double height = -1.1 * std::floor(2 * axisMax);
+    for (platform::PictureBox* p : {b.plot, b.nsPlot, b.ewPlot})
+        if (p) p->setScale(left, top, width, height);
+    b.timeAxis->setScale(left, 10, width, -10);
+    b.accAxis->setScale(0, top, 10, height);
+}
+
+void curve(platform::PictureBox& plot, const project::WaveRecord& w, long long count,
+           const QColor& color) {
+    const long long n = std::min<long long>(count, static_cast<long long>(w.acc.size()));
+    plot.setDrawWidth(1);
+    for (long long i = 0; i + 1 < n; ++i)
+        plot.line(static_cast<double>(i) * w.dt, w.acc[static_cast<size_t>(i)],
+                  static_cast<double>(i + 1) * w.dt, w.acc[static_cast<size_t>(i + 1)], color);
+}
+
+// Annotation line at the fraction f of the plot height below its top edge.
+void note(platform::PictureBox& plot, double f, const std::string& text, const QColor& color) {
+    plot.setForeColor(color);
+    plot.printAt(0.7 * plot.scaleWidth(), (f - 0.5) * plot.scaleHeight(), qs(text));
+}
+
+const double kLines[] = {0.05, 0.13, 0.21, 0.29};
+
+std::string peakLine(const project::WaveRecord& w) {
+    return "最大加速度 " + common::formatPattern(w.peak, "0.000") + "gal";
+}
+std::string timeLine(double t) { return "      時間 " + common::formatGeneral(t) + "sec"; }
+
+void timeStrip(platform::PictureBox& strip, int length) {
+    strip.setForeColor(kBlack);
+    strip.line(0, 9, length, 9);
+    const int step = timeTickStep(length);
+    for (int t = 0; t <= length; t += step) {
+        strip.line(t, 9, t, 7);
+        strip.printAt(t - 0.03 * length, 5,
+                      qs(project::padLeft(3, common::formatPattern(t, "##0"))));
+    }
+}
+
+void amplitudeStrip(platform::PictureBox& strip, double axisMax) {
+    strip.setForeColor(kBlack);
+    strip.line(9, -axisMax, 9, axisMax);
+    const double lift = 0.033 * std::floor(2 * axisMax);
+    for (double v : amplitudeLabels(axisMax)) {
+        strip.line(7, v, 9, v);
+        strip.printAt(-1, v + lift, qs(project::padLeft(5, common::formatPattern(v, "###0"))));
+    }
+}
+
+}  // namespace
+
+double amplitudeAxisMax(float peak) {
+    if (!std::isfinite(peak)) return 0;
+    double k = std::floor(static_cast<double>(peak) / 100.0) + 1;
+    while (k > 1 && (k - 1) * 100 > peak) --k;
+    while (k * 100 <= peak) ++k;
+    return k * 100;
+}
+
+std::vector<double> amplitudeLabels(double axisMax) {
+    const long long c = static_cast<long long>(std::floor(axisMax));
+    long long step = c <= 100 ? 50 : c <= 300 ? 100 : 200;
+    // Beyond any real record the labels stay readable and few rather than one per 200 gal.
+    if (c > 5000) step = 200 * ((c + 999) / 1000);
+    std::vector<double> v;
+    for (long long k = 0; -axisMax + static_cast<double>(k * step) <= axisMax + 1e-9; ++k)
+        v.push_back(-axisMax + static_cast<double>(k * step));
+    return v;
+}
+
+int timeAxisLength(long long count, double dt) {
+    const double seconds = std::floor(static_cast<double>(count) * dt);
+    if (!(seconds >= 1) || seconds > 3600) return 0;
+    return static_cast<int>(std::ceil(seconds / 10.0)) * 10;
+}
+
+int timeTickStep(int length) { return length > 200 ? 30 : length > 100 ? 20 : 10; }
+
+void clearGraph(const GraphBoxes& b) {
+    for (platform::PictureBox* p : {b.plot, b.nsPlot, b.ewPlot, b.accAxis, b.timeAxis})
+        if (p) p->clear();
+}
+
+InputGraphOutcome drawInputGraph(const GraphBoxes& b, const project::ProjectData& data,
+                                 int waveMode) {
+    InputGraphOutcome out;
+    const long long n = drawnLength(data);
+    if (n == 0) return out;
+    const double dt = axisStep(data);
+    unitTexts(*b.container);
+    const long long nsCount = data.working.counts.nsWaveCount;
+    const long long ewCount = data.working.counts.ewWaveCount;
+    const float m = std::max(peakOf(data.nsWave, nsCount), peakOf(data.ewWave, ewCount));
+    const double c = amplitudeAxisMax(m);
+    if (c <= 0) return out;
+    out.axisMax = c;
+    const int length = timeAxisLength(n, dt);
+    if (length == 0) return out;
+
+    QString title = QString::fromStdString(data.nsWave.title);
+    if (!data.ewWave.title.empty()) title += "    " + QString::fromStdString(data.ewWave.title);
+    out.title = title;
+
+    setScales(b, length, c);
+    curve(*b.plot, data.nsWave, nsCount, kBlue);
+    if (b.nsPlot) curve(*b.nsPlot, data.nsWave, nsCount, kBlue);
+    curve(*b.plot, data.ewWave, ewCount, kRed);
+    if (b.ewPlot) curve(*b.ewPlot, data.ewWave, ewCount, kRed);
+
+    if (waveMode == 1) {
+        const project::WaveRecord& w = data.nsWave;
+        note(*b.plot, kLines[0], peakLine(w), kBlack);
+        note(*b.plot, kLines[1], timeLine(w.peakTime), kBlack);
+        note(*b.plot, kLines[2],
+             "  データ数 " + common::formatGeneral(static_cast<double>(nsCount)) + "個", kBlack);
+        note(*b.plot, kLines[3], "      間隔 " + common::formatGeneral(w.dt) + "sec", kBlack);
+    } else {
+        note(*b.plot, kLines[0], peakLine(data.nsWave), kBlue);
+        note(*b.plot, kLines[1], timeLine(data.nsWave.peakTime), kBlue);
+        note(*b.plot, kLines[2], peakLine(data.ewWave), kRed);
+        note(*b.plot, kLines[3], timeLine(data.ewWave.peakTime), kRed);
+        b.plot->setForeColor(kBlack);
+        if (b.nsPlot) {
+            note(*b.nsPlot, kLines[0], peakLine(data.nsWave), kBlack);
+            note(*b.nsPlot, kLines[1], timeLine(data.nsWave.peakTime), kBlack);
+        }
+        if (b.ewPlot) {
+            note(*b.ewPlot, kLines[0], peakLine(data.ewWave), kBlack);
+            note(*b.ewPlot, kLines[1], timeLine(data.ewWave.peakTime), kBlack);
+        }
+    }
+    timeStrip(*b.timeAxis, length);
+    amplitudeStrip(*b.accAxis, c);
+    return out;
+}
+
+std::optional<QString> drawCorrectedGraph(const GraphBoxes& b, const project::ProjectData& data,
+                                          double inputAxisMax) {
+    const long long n = drawnLength(data);
+    if (n == 0) return std::nullopt;
+    const double dt = axisStep(data);
+    unitTexts(*b.container);
+    const project::WaveRecord& w = data.combinedWave;
+    double c = amplitudeAxisMax(peakOf(w, n));
+    if (inputAxisMax > c) c = inputAxisMax;
+    const int length = timeAxisLength(n, dt);
+    if (length == 0 || c <= 0) return std::nullopt;
+
+    setScales(b, length, c);
+    curve(*b.plot, w, n, kBlack);
+    note(*b.plot, kLines[0], peakLine(w), kBlack);
+    note(*b.plot, kLines[1], timeLine(w.peakTime), kBlack);
+    if (!w.title.empty()) note(*b.plot, kLines[2], "  角度補正 " + w.title + "度", kBlack);
+    timeStrip(*b.timeAxis, length);
+    amplitudeStrip(*b.accAxis, c);
+    return w.title.empty() ? QStringLiteral("SMAC-B2相当波") : QStringLiteral("角度補正波");
+}
+
+bool composeAndSave(platform::PictureBox& container, const platform::PictureBox& plot,
+                    const platform::PictureBox& accAxis, const platform::PictureBox& timeAxis,
+                    const std::filesystem::path& file) {
+    plot.copyInto(container, kPlotX, kPlotY);
+    accAxis.copyInto(container, kAxisX, kPlotY);
+    timeAxis.copyInto(container, kPlotX, kTimeY);
+    container.refresh();
+    return container.saveBmp(file);
+}
+
+std::string exportFigures(const GraphBoxes& in, const GraphBoxes& out, int waveMode,
+                          const std::filesystem::path& dir) {
+    if (waveMode == 1) {
+        if (!composeAndSave(*in.container, *in.plot, *in.accAxis, *in.timeAxis,
+                            dir / kSingleFigure))
+            return kSingleFigure;
+    } else {
+        if (!composeAndSave(*in.container, *in.nsPlot, *in.accAxis, *in.timeAxis, dir / kNsFigure))
+            return kNsFigure;
+        if (!composeAndSave(*in.container, *in.ewPlot, *in.accAxis, *in.timeAxis, dir / kEwFigure))
+            return kEwFigure;
+    }
+    if (!composeAndSave(*out.container, *out.plot, *out.accAxis, *out.timeAxis,
+                        dir / kCorrectedFigure))
+        return kCorrectedFigure;
+    return {};
+}
+
+}  // namespace waves::editor
