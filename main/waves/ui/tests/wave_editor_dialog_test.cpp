@@ -1,5 +1,7 @@
 #include "main/waves/ui/wave_editor_dialog.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -83,8 +85,9 @@ double nsSample(long long i) { return 150 * std::sin(0.07 * i) * std::exp(-0.002
 double ewSample(long long i) { return 220 * std::cos(0.05 * i) * std::exp(-0.003 * i); }
 
 void saveScreenshot(QWidget& w, const char* name) {
-    fs::create_directories("screenshots");
-    w.grab().save(QString("screenshots/%1.png").arg(name));
+    const fs::path dir = fs::path(SORVENDA_PROGRAM_DIR).parent_path() / "screenshots";
+    fs::create_directories(dir);
+    w.grab().save(QString::fromStdString((dir / (std::string(name) + ".png")).string()));
 }
 
 TEST(WaveEditorDialog, CombinationWritesFilesGraphsAndFigures) {
@@ -115,6 +118,15 @@ TEST(WaveEditorDialog, CombinationWritesFilesGraphsAndFigures) {
         EXPECT_TRUE(f.has(bmp)) << bmp;
     EXPECT_FALSE(f.has("補正前の波形.BMP"));
     saveScreenshot(*f.dialog, "wave_editor_combination");
+    for (auto [bmp, png] : {std::pair{"補正前の波形1.BMP", "figure_ns"},
+                            std::pair{"補正前の波形2.BMP", "figure_ew"},
+                            std::pair{"補正後の波形.BMP", "figure_corrected"}}) {
+        QImage figure(QString::fromStdString((f.dir / bmp).string()));
+        EXPECT_FALSE(figure.isNull()) << bmp;
+        figure.save(QString::fromStdString(
+            (fs::path(SORVENDA_PROGRAM_DIR).parent_path() / "screenshots" / (std::string(png) + ".png"))
+                .string()));
+    }
 
     // Save As of the combined wave: its own length.
     const QString out = QString::fromStdString((f.dir / "combined.txt").string());
@@ -145,6 +157,29 @@ TEST(WaveEditorDialog, RotationUsesTheBoxText) {
     ASSERT_EQ(report.size(), 21u);
     EXPECT_EQ(report[16], "0    N軸角度補正：30度");
     EXPECT_FALSE(f.has("角度補正.csv"));
+}
+
+TEST(WaveEditorDialog, AngleBoxShowsWholeDegreesWhenLeft) {
+    EditorFixture f("angle_box");
+    auto* box = f.dialog->findChild<QLineEdit*>("txt_rad");
+    for (auto [typed, shown] : {std::pair{"37.6", "38"}, std::pair{"37.4", "37"},
+                                std::pair{"abc", "0"}, std::pair{"-12.5", "-13"}}) {
+        box->setText(typed);
+        QFocusEvent out(QEvent::FocusOut);
+        QApplication::sendEvent(box, &out);
+        EXPECT_EQ(box->text(), shown) << typed;
+    }
+}
+
+TEST(WaveEditorDialog, UnwritableFileIsNamedAndTheEditorGoesOn) {
+    EditorFixture f("unwritable");
+    fs::create_directories(f.dir / "角度補正.csv" / "x");  // a folder where the file belongs
+    f.read("cmd_ns", f.wave("ns.txt", 300, 0.01, nsSample));
+    f.read("cmd_ew", f.wave("ew.txt", 300, 0.01, ewSample));
+    f.click("cmd_nsew");
+    EXPECT_EQ(f.prompter.texts(), std::vector<QString>{"ファイル「角度補正.csv」を書き込めません。"});
+    EXPECT_EQ(f.lines("補正最大値.csv").size(), 74u);
+    EXPECT_EQ(f.lines("WAVE_EDIT.PDR").size(), 21u);
 }
 
 TEST(WaveEditorDialog, MessagesOfReadsAndChecks) {
@@ -214,8 +249,20 @@ TEST(WaveEditorDialog, FailingCalculatorKeepsTheMainFilterResult) {
         const std::string main = "0.01,5,0\r\n";
         if (present) std::ofstream(f.dir / "SMAC_OUT", std::ios::binary) << main;
         f.read("Command2", f.wave("one.txt", 500, 0.01, nsSample));
-        f.runner.queueExitCode(1);
+        bool blocked = false;
+        f.runner.setAction([&](const WorkerRequest&) {
+            // The editor's commands are blocked while the calculator runs.
+            blocked = !f.dialog->findChild<QWidget*>("Frame1")->isEnabled() &&
+                      !f.dialog->findChild<QWidget*>("Frame2")->isEnabled() &&
+                      !f.dialog->findChild<QWidget*>("CancelButton")->isEnabled();
+            WorkerResult r;
+            r.outcome = WorkerResult::Outcome::ExitCode;
+            r.exitCode = 1;
+            return r;
+        });
         f.click("Command3");
+        EXPECT_TRUE(blocked);
+        EXPECT_TRUE(f.dialog->findChild<QWidget*>("Frame1")->isEnabled());
         EXPECT_EQ(f.prompter.texts(), std::vector<QString>{"SMAC相当フィルタの処理エラー。"});
         EXPECT_EQ(common::readFileBytes(f.dir / "SMAC_OUT"),
                   present ? std::optional(main) : std::nullopt);
