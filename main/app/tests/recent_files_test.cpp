@@ -2,6 +2,10 @@
 #include "main/app/recent_files.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QPushButton>
+#include <QTimer>
 
 #include "main/app/tests/app_fixture.h"
 
@@ -88,6 +92,29 @@ TEST_F(RecentMenuTest, ReadingAWaveShowsItInItemSix) {
     QMetaObject::invokeMethod(w.page(3), "recentWaveFileChanged");
     EXPECT_TRUE(w.action("mnuRecentFile(6)")->isVisible());
     EXPECT_EQ(w.action("mnuRecentFile(6)")->text(), "/w/wave.txt");
+}
+
+// The wave editor opens modal from the Tools menu, and a wave it reads becomes item 6.
+TEST_F(RecentMenuTest, WaveEditorReadsIntoItemSix) {
+    settings.save(kRecentSection, "RecentFile1", "/p/one.zqt");
+    MainWindow& w = openWindow();
+    const auto wave = path("WAVE_DATA") / "ns.txt";
+    std::filesystem::create_directories(wave.parent_path());
+    writeBytes(wave, "3,0.01\r\n1\r\n-2\r\n3\r\n");
+    dialogs.queue(QString::fromStdString(wave.string()));
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* editor = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(editor, nullptr);
+        seen = editor->objectName() == "Dialog7" && editor->windowTitle() == "地震波形の編集";
+        editor->findChild<QPushButton*>("cmd_ns")->click();
+        editor->findChild<QPushButton*>("CancelButton")->click();
+    });
+    w.action("hakei")->trigger();
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(prompter.asked().empty());
+    EXPECT_EQ(w.data().working.counts.nsWaveCount, 3);
+    EXPECT_EQ(w.action("mnuRecentFile(6)")->text(), QString::fromStdString(wave.string()));
 }
 
 }  // namespace
