@@ -48,6 +48,13 @@ TEST(WaveEditorCombination, EwPulseDirectionFollowsItsSign) {
     }
 }
 
+TEST(WaveEditorCombination, TinyResultantHasNoDirection) {
+    project::ProjectData d;
+    put(d, Component::Ns, 5, 0.01, {{2, 0.0005}});
+    put(d, Component::Ew, 5, 0.01, {{2, 0.0009}});
+    EXPECT_EQ(resultantAngle(d), 0);
+}
+
 TEST(WaveEditorCombination, DirectionValuesFollowTheFormula) {
     project::ProjectData d;
     put(d, Component::Ns, 3, 0.01, {{0, 30.0}, {1, -12.5}, {2, 4.0}});
