@@ -139,7 +139,8 @@ editor::GraphBoxes WaveEditorDialog::buildGraph(int topTwips, const char* contai
     for (PictureBox* p : {b.container, b.plot, b.accAxis, b.timeAxis})
         p->setTextFont(platform::japaneseMonospaceFont(9.0));
     *titleLabel = namedLabel(title, QString(), b.container);
-    placeTwips(*titleLabel, 840, 120, 6975, 195);
+    // Taller than the form had it: the toolkit font needs the room below its baseline.
+    placeTwips(*titleLabel, 840, 105, 6975, 270);
     (*titleLabel)->setAlignment(Qt::AlignCenter);
     (*titleLabel)->setAttribute(Qt::WA_TranslucentBackground);
     return b;

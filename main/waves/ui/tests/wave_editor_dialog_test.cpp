@@ -278,7 +278,10 @@ TEST(WaveEditorDialog, FilteringThroughTheRealCalculator) {
         const std::string main = "0.01,5,0\r\n";
         if (present) std::ofstream(f.dir / "SMAC_OUT", std::ios::binary) << main;
         f.read("cmd_ns", f.wave("ns.txt", 300, 0.01, nsSample));
-        f.read("Command2", f.wave("one.txt", 2000, 0.01, nsSample));
+        f.read("Command2",
+               QString::fromStdString((fs::path(SORVENDA_SOURCE_DIR) /
+                                       "assets/program/WAVE_DATA/SAMPLE_SIMPLE.txt")
+                                          .string()));
         EXPECT_EQ(f.data.working.counts.ewWaveCount, 0);
         EXPECT_EQ(f.dialog->waveMode(), 1);
         f.click("Command3");
@@ -297,7 +300,7 @@ TEST(WaveEditorDialog, FilteringThroughTheRealCalculator) {
         EXPECT_EQ(common::readFileBytes(f.dir / "SMAC_OUT2"),
                   common::readFileBytes(other / "SMAC_OUT"));
 
-        EXPECT_EQ(f.data.combinedWave.acc.size(), 2001u);
+        EXPECT_EQ(f.data.combinedWave.acc.size(), 4001u);
         EXPECT_EQ(f.data.combinedWave.title, "");
         EXPECT_EQ(f.label("Label1"), "SMAC-B2相当波");
         EXPECT_EQ(f.lines("WAVE_EDIT.PDR").size(), 18u);
@@ -308,7 +311,10 @@ TEST(WaveEditorDialog, FilteringThroughTheRealCalculator) {
         const QString out = QString::fromStdString((f.dir / "filtered.txt").string());
         f.dialogs.queue(out);
         f.click("Command4");
-        EXPECT_EQ(f.lines("filtered.txt").size(), 2002u);
+        auto saved = f.lines("filtered.txt");
+        ASSERT_EQ(saved.size(), 4002u);
+        EXPECT_EQ(saved[0], " 4000 ");
+        EXPECT_EQ(saved[1], " .01 ");
     }
 }
 #endif
