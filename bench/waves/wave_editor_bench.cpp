@@ -65,8 +65,8 @@ int main(int argc, char** argv) {
     auto start = Clock::now();
     std::string rows;
     const auto r = waves::editor::combineDirections(data, &rows);
-    const bool ok = waves::editor::writeAngleCsv(dir, rows).ok() &&
-                    waves::editor::writeMaximumCsv(dir, r).ok();
+    const bool ok =
+        waves::editor::writeAngleCsv(dir, rows).ok() && waves::editor::writeMaximumCsv(dir, r).ok();
     waves::editor::rotateInto(data, r.resultantAngle, common::formatGeneral(r.resultantAngle));
     waves::editor::ReportValues values = waves::editor::reportValues(data);
     const bool ok2 =

@@ -94,12 +94,18 @@ std::vector<std::string> reportLines(ReportForm form, const ReportValues& v) {
     for (int i = 0; i < 3; ++i) stamp += project::padLeft(4, std::to_string(v.calcDate[i]));
     for (int i = 0; i < 3; ++i) stamp += project::padLeft(4, std::to_string(v.calcTime[i]));
     std::vector<std::string> lines = {
-        "地震波形の編集", stamp + "        " + v.projectTitle, "$N0 地震波形の編集", kDataPage,
-        "0   地震波形の編集", kDataPage, kDataPage,
+        "地震波形の編集",
+        stamp + "        " + v.projectTitle,
+        "$N0 地震波形の編集",
+        kDataPage,
+        "0   地震波形の編集",
+        kDataPage,
+        kDataPage,
     };
     switch (form) {
         case ReportForm::Combination:
-            lines.emplace_back("0   【水平成分波（NS-EW）を合成して最大となる方向の波形を抽出します】");
+            lines.emplace_back(
+                "0   【水平成分波（NS-EW）を合成して最大となる方向の波形を抽出します】");
             break;
         case ReportForm::Rotation:
             lines.emplace_back("0   【水平成分波（NS-EW）を合成して任意方向の波形を抽出します】");
@@ -111,10 +117,10 @@ std::vector<std::string> reportLines(ReportForm form, const ReportValues& v) {
     lines.emplace_back(kDataPage);
     lines.emplace_back(kDataPage);
     if (form == ReportForm::Filtering) {
-        lines.insert(lines.end(), {"0    SMAC-B2相当フィルター", drawingLine("WAVE_B2W.PZK"),
-                                   kDataPage, "0    補正前の地震波形",
-                                   drawingLine("WAVE_PRN0.PZK"), kDataPage,
-                                   "0    補正後の地震波形", drawingLine("WAVE_PRN3.PZK")});
+        lines.insert(lines.end(),
+                     {"0    SMAC-B2相当フィルター", drawingLine("WAVE_B2W.PZK"), kDataPage,
+                      "0    補正前の地震波形", drawingLine("WAVE_PRN0.PZK"), kDataPage,
+                      "0    補正後の地震波形", drawingLine("WAVE_PRN3.PZK")});
         return lines;
     }
     lines.push_back("0    NS成分波：" + v.nsFileName);

@@ -38,7 +38,7 @@ struct ReportValues {
     std::string projectTitle;
     std::string nsFileName;  // caption of the NS component's label
     std::string ewFileName;
-    std::string angleText;   // combination: printed resultant angle; rotation: the box text
+    std::string angleText;  // combination: printed resultant angle; rotation: the box text
     double peakMagnitude = 0;
 };
 // WAVE_EDIT.PDR: 21 lines for the combination and the rotation, 18 for the filtering.

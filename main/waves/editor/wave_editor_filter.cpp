@@ -24,7 +24,8 @@ public:
         auto bytes = common::readFileBytes(file);
         if (!bytes) return common::fail("SMAC_OUT を読めません", file.string());
         if (!common::writeFileAtomic(m_dir / kSavedResultName, *bytes))
-            return common::fail("ORG_SMAC_OUT を書き込めません", (m_dir / kSavedResultName).string());
+            return common::fail("ORG_SMAC_OUT を書き込めません",
+                                (m_dir / kSavedResultName).string());
         m_original = std::move(*bytes);
         common::removeNoCase(m_dir, kFilterResultFileName);
         if (common::existsNoCase(m_dir, kFilterResultFileName)) {

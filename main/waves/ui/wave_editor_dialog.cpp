@@ -58,8 +58,8 @@ protected:
     }
     void focusOutEvent(QFocusEvent* event) override {
         QLineEdit::focusOutEvent(event);
-        setText(fromStd(
-            common::formatPattern(common::leadingNumber(text().toStdString()), "###0")));
+        setText(
+            fromStd(common::formatPattern(common::leadingNumber(text().toStdString()), "###0")));
     }
 };
 
@@ -147,10 +147,10 @@ editor::GraphBoxes WaveEditorDialog::buildGraph(int topTwips, const char* contai
 }
 
 void WaveEditorDialog::buildGraphs() {
-    m_input = buildGraph(120, "Picture2", "Pic_gm6", "Pic_gm6x", "Pic_gm6y", "lbl_title",
-                         &m_inputTitle);
-    m_corrected = buildGraph(3600, "Picture5", "Pic_gm3", "Pic_gm3x", "Pic_gm3y", "Label1",
-                             &m_resultTitle);
+    m_input =
+        buildGraph(120, "Picture2", "Pic_gm6", "Pic_gm6x", "Pic_gm6y", "lbl_title", &m_inputTitle);
+    m_corrected =
+        buildGraph(3600, "Picture5", "Pic_gm3", "Pic_gm3x", "Pic_gm3y", "Label1", &m_resultTitle);
     // The components alone, drawn on the input graph's scale for the figure files only.
     const char* names[2] = {"Pic_gm61", "Pic_gm62"};
     PictureBox** hidden[2] = {&m_input.nsPlot, &m_input.ewPlot};
@@ -217,13 +217,12 @@ void WaveEditorDialog::reportWriteFailure(const common::Error& error) {
 }
 
 QString WaveEditorDialog::chooseWaveFile() {
-    const QString last =
-        m_services.settings->get(kRecentSection, kRecentWaveKey, QString());
+    const QString last = m_services.settings->get(kRecentSection, kRecentWaveKey, QString());
     const int cut = std::max(last.lastIndexOf('\\'), last.lastIndexOf('/'));
-    m_wavePath = cut < 0 ? fromStd((m_services.programDir / "WAVE_DATA").string())
-                         : last.left(cut + 1);
-    const QString file = m_services.dialogs->openFile(
-        QString(), m_wavePath, QStringLiteral("すべてのファイル (*.*)|*.*"));
+    m_wavePath =
+        cut < 0 ? fromStd((m_services.programDir / "WAVE_DATA").string()) : last.left(cut + 1);
+    const QString file = m_services.dialogs->openFile(QString(), m_wavePath,
+                                                      QStringLiteral("すべてのファイル (*.*)|*.*"));
     if (!file.isEmpty()) m_wavePath = file;
     return file;
 }
@@ -398,9 +397,8 @@ void WaveEditorDialog::filter() {
     if (m_busy) return;
     project::ProjectData& data = *m_services.data;
     const long long n = std::max(0, data.working.counts.nsWaveCount);
-    const std::span<const double> samples(data.nsWave.acc.data(),
-                                          std::min<size_t>(static_cast<size_t>(n),
-                                                           data.nsWave.acc.size()));
+    const std::span<const double> samples(
+        data.nsWave.acc.data(), std::min<size_t>(static_cast<size_t>(n), data.nsWave.acc.size()));
     setBusy(true);
     auto result = editor::runEditorFilter(
         m_services.programDir, samples, data.nsWave.dt, [this]() -> std::optional<int> {
@@ -435,8 +433,8 @@ void WaveEditorDialog::saveResult() {
                                   QStringLiteral("保存する補正後の波形がありません。"));
         return;
     }
-    const QString file = m_services.dialogs->saveFile(
-        QStringLiteral("名前を付けて保存"), QString(), QStringLiteral("波形ﾌｧｲﾙ (*.txt)|*.txt"));
+    const QString file = m_services.dialogs->saveFile(QStringLiteral("名前を付けて保存"), QString(),
+                                                      QStringLiteral("波形ﾌｧｲﾙ (*.txt)|*.txt"));
     if (file.isEmpty()) return;
     auto ok = editor::saveWave(std::filesystem::path(file.toStdString()),
                                m_services.data->combinedWave, m_resultLength);

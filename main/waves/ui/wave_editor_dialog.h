@@ -25,12 +25,12 @@ public:
 
     // The buttons' commands, callable directly (tests, and the window's own wiring).
     void readComponent(editor::Component component);  // "NS成分波読込" / "EW成分波読込"
-    void readSingleWave();                             // "波形読込"
-    void combine();                                    // "最大補正"
-    void rotate();                                     // "角度補正"
-    void filter();                                     // "SMAC-B2相当波補正"
-    void saveResult();                                 // either "名前を付けて保存"
-    void closeEditor();                                // "閉じる"
+    void readSingleWave();                            // "波形読込"
+    void combine();                                   // "最大補正"
+    void rotate();                                    // "角度補正"
+    void filter();                                    // "SMAC-B2相当波補正"
+    void saveResult();                                // either "名前を付けて保存"
+    void closeEditor();                               // "閉じる"
 
     int waveMode() const { return m_waveMode; }
     const editor::GraphBoxes& inputGraph() const { return m_input; }
@@ -70,8 +70,8 @@ private:
     platform::PageServices& m_services;
     editor::GraphBoxes m_input;
     editor::GraphBoxes m_corrected;
-    QLabel* m_inputTitle = nullptr;   // lbl_title
-    QLabel* m_resultTitle = nullptr;  // Label1
+    QLabel* m_inputTitle = nullptr;    // lbl_title
+    QLabel* m_resultTitle = nullptr;   // Label1
     QLabel* m_axisMaxLabel = nullptr;  // Label5: the stored input axis maximum
     QLabel* m_fileLabels[3] = {};      // wave0, wave1, wave2
     QLineEdit* m_angle = nullptr;      // txt_rad

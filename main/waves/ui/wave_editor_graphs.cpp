@@ -121,7 +121,7 @@ std::vector<double> amplitudeLabels(double axisMax) {
     // Beyond any real record the labels stay readable and few rather than one per 200 gal.
     if (c > 5000) step = 200 * ((c + 999) / 1000);
     std::vector<double> v;
-    for (long long k = 0; -axisMax + static_cast<double>(k * step) <= axisMax + 1e-9; ++k)
+    for (long long k = 0; - axisMax + static_cast<double>(k * step) <= axisMax + 1e-9; ++k)
         v.push_back(-axisMax + static_cast<double>(k * step));
     return v;
 }

@@ -48,8 +48,7 @@ InputGraphOutcome drawInputGraph(const GraphBoxes& boxes, const project::Project
                                  int waveMode);
 // Draws the corrected graph on at least the stored input axis maximum. Returns the caption
 // of the graph (nullopt when nothing was drawn).
-std::optional<QString> drawCorrectedGraph(const GraphBoxes& boxes,
-                                          const project::ProjectData& data,
+std::optional<QString> drawCorrectedGraph(const GraphBoxes& boxes, const project::ProjectData& data,
                                           double inputAxisMax);
 
 void clearGraph(const GraphBoxes& boxes);

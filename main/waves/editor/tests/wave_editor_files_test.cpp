@@ -11,12 +11,9 @@ namespace {
 
 // The head every form shares, with no calculation since start-up (six fields reading 0).
 const char* const kHead[] = {
-    "地震波形の編集",
-    "   0   0   0   0   0   0        港湾A",
-    "$N0 地震波形の編集",
-    "$0  V2_GYO01.PFM",
-    "0   地震波形の編集",
-    "$0  V2_GYO01.PFM",
+    "地震波形の編集",     "   0   0   0   0   0   0        港湾A",
+    "$N0 地震波形の編集", "$0  V2_GYO01.PFM",
+    "0   地震波形の編集", "$0  V2_GYO01.PFM",
     "$0  V2_GYO01.PFM",
 };
 
@@ -38,15 +35,15 @@ ReportValues values() {
 TEST(WaveEditorReport, CombinationForm) {
     ReportValues v = values();
     v.angleText = " 37.5 ";
-    EXPECT_EQ(reportLines(ReportForm::Combination, v),
-              expected({"0   【水平成分波（NS-EW）を合成して最大となる方向の波形を抽出します】",
-                        "$0  V2_GYO01.PFM", "$0  V2_GYO01.PFM", "0    NS成分波：kobe_ns.txt",
-                        "$0                  WAVE_PRN1.PZK", "$0  V2_GYO01.PFM",
-                        "0    EW成分波：kobe_ew.txt", "$0                  WAVE_PRN2.PZK",
-                        "$0  V2_GYO01.PFM", "0    N軸角度補正： 37.5 度",
-                        "$0                  WAVE_360.PZK", "$0  V2_GYO01.PFM",
-                        "0    補正後の地震波形：最大加速度 812.300gal",
-                        "$0                  WAVE_PRN3.PZK"}));
+    EXPECT_EQ(
+        reportLines(ReportForm::Combination, v),
+        expected(
+            {"0   【水平成分波（NS-EW）を合成して最大となる方向の波形を抽出します】",
+             "$0  V2_GYO01.PFM", "$0  V2_GYO01.PFM", "0    NS成分波：kobe_ns.txt",
+             "$0                  WAVE_PRN1.PZK", "$0  V2_GYO01.PFM", "0    EW成分波：kobe_ew.txt",
+             "$0                  WAVE_PRN2.PZK", "$0  V2_GYO01.PFM", "0    N軸角度補正： 37.5 度",
+             "$0                  WAVE_360.PZK", "$0  V2_GYO01.PFM",
+             "0    補正後の地震波形：最大加速度 812.300gal", "$0                  WAVE_PRN3.PZK"}));
 }
 
 TEST(WaveEditorReport, RotationForm) {
@@ -64,13 +61,13 @@ TEST(WaveEditorReport, RotationForm) {
 }
 
 TEST(WaveEditorReport, FilteringForm) {
-    EXPECT_EQ(reportLines(ReportForm::Filtering, values()),
-              expected({"0   【地震波をSMAC-B2相当波に変換します】", "$0  V2_GYO01.PFM",
-                        "$0  V2_GYO01.PFM", "0    SMAC-B2相当フィルター",
-                        "$0                  WAVE_B2W.PZK", "$0  V2_GYO01.PFM",
-                        "0    補正前の地震波形", "$0                  WAVE_PRN0.PZK",
-                        "$0  V2_GYO01.PFM", "0    補正後の地震波形",
-                        "$0                  WAVE_PRN3.PZK"}));
+    EXPECT_EQ(
+        reportLines(ReportForm::Filtering, values()),
+        expected({"0   【地震波をSMAC-B2相当波に変換します】", "$0  V2_GYO01.PFM",
+                  "$0  V2_GYO01.PFM", "0    SMAC-B2相当フィルター",
+                  "$0                  WAVE_B2W.PZK", "$0  V2_GYO01.PFM", "0    補正前の地震波形",
+                  "$0                  WAVE_PRN0.PZK", "$0  V2_GYO01.PFM", "0    補正後の地震波形",
+                  "$0                  WAVE_PRN3.PZK"}));
 }
 
 TEST(WaveEditorReport, WrittenAsCp932WithCrLf) {
@@ -106,8 +103,8 @@ TEST(WaveEditorCsv, HeaderAndClosingLine) {
 }
 
 TEST(WaveEditorPolar, ScaleIsTheNextHundredAbove) {
-    const std::pair<double, double> cases[] = {{0, 100},       {812.3, 900},  {900, 1000},
-                                               {299.6, 300},   {4999, 5000},  {5000, 5100},
+    const std::pair<double, double> cases[] = {{0, 100},      {812.3, 900}, {900, 1000},
+                                               {299.6, 300},  {4999, 5000}, {5000, 5100},
                                                {12345, 12400}};
     for (auto [p, scale] : cases) EXPECT_EQ(polarScale(p), scale) << p;
 }

@@ -66,7 +66,8 @@ TEST(WaveEditorCombination, DirectionValuesFollowTheFormula) {
     for (int k = 0; k < kDirections; k += 7) {
         double best = 0, top = 0;
         for (int i = 0; i < 3; ++i) {
-            double v = std::cos(5 * k * kRad) * d.nsWave.acc[i] + std::sin(5 * k * kRad) * d.ewWave.acc[i];
+            double v =
+                std::cos(5 * k * kRad) * d.nsWave.acc[i] + std::sin(5 * k * kRad) * d.ewWave.acc[i];
             if (std::fabs(v) > std::fabs(best)) best = v;
             if (v > top) top = v;
         }

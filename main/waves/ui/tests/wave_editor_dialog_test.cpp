@@ -1,12 +1,12 @@
 #include "main/waves/ui/wave_editor_dialog.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <fstream>
 
@@ -118,14 +118,14 @@ TEST(WaveEditorDialog, CombinationWritesFilesGraphsAndFigures) {
         EXPECT_TRUE(f.has(bmp)) << bmp;
     EXPECT_FALSE(f.has("補正前の波形.BMP"));
     saveScreenshot(*f.dialog, "wave_editor_combination");
-    for (auto [bmp, png] : {std::pair{"補正前の波形1.BMP", "figure_ns"},
-                            std::pair{"補正前の波形2.BMP", "figure_ew"},
-                            std::pair{"補正後の波形.BMP", "figure_corrected"}}) {
+    for (auto [bmp, png] :
+         {std::pair{"補正前の波形1.BMP", "figure_ns"}, std::pair{"補正前の波形2.BMP", "figure_ew"},
+          std::pair{"補正後の波形.BMP", "figure_corrected"}}) {
         QImage figure(QString::fromStdString((f.dir / bmp).string()));
         EXPECT_FALSE(figure.isNull()) << bmp;
-        figure.save(QString::fromStdString(
-            (fs::path(SORVENDA_PROGRAM_DIR).parent_path() / "screenshots" / (std::string(png) + ".png"))
-                .string()));
+        figure.save(QString::fromStdString((fs::path(SORVENDA_PROGRAM_DIR).parent_path() /
+                                            "screenshots" / (std::string(png) + ".png"))
+                                               .string()));
     }
 
     // Save As of the combined wave: its own length.
@@ -150,7 +150,8 @@ TEST(WaveEditorDialog, RotationUsesTheBoxText) {
     f.dialog->findChild<QLineEdit*>("txt_rad")->setText("30");
     f.click("Command1");
     EXPECT_TRUE(f.prompter.asked().empty());
-    const double c = std::cos(30 * 3.14159265358979 / 180), s = std::sin(30 * 3.14159265358979 / 180);
+    const double c = std::cos(30 * 3.14159265358979 / 180),
+                 s = std::sin(30 * 3.14159265358979 / 180);
     EXPECT_NEAR(f.data.combinedWave.acc[17], c * nsSample(17) + s * ewSample(17), 1e-9);
     EXPECT_EQ(f.data.combinedWave.title, "30");
     auto report = f.lines("WAVE_EDIT.PDR");
@@ -177,7 +178,8 @@ TEST(WaveEditorDialog, UnwritableFileIsNamedAndTheEditorGoesOn) {
     f.read("cmd_ns", f.wave("ns.txt", 300, 0.01, nsSample));
     f.read("cmd_ew", f.wave("ew.txt", 300, 0.01, ewSample));
     f.click("cmd_nsew");
-    EXPECT_EQ(f.prompter.texts(), std::vector<QString>{"ファイル「角度補正.csv」を書き込めません。"});
+    EXPECT_EQ(f.prompter.texts(),
+              std::vector<QString>{"ファイル「角度補正.csv」を書き込めません。"});
     EXPECT_EQ(f.lines("補正最大値.csv").size(), 74u);
     EXPECT_EQ(f.lines("WAVE_EDIT.PDR").size(), 21u);
 }
@@ -201,7 +203,8 @@ TEST(WaveEditorDialog, MessagesOfReadsAndChecks) {
     EXPECT_EQ(f.label("wave1"), "Label6");
     f.read("cmd_ns", f.wave("fine.txt", 300, 0.0005, nsSample));
     EXPECT_EQ(f.data.working.counts.nsWaveCount, 0);
-    f.read("cmd_ns", f.wave("bad.txt", 3, 0.01, [](long long) { return 1.0; }).replace("bad", "missing"));
+    f.read("cmd_ns",
+           f.wave("bad.txt", 3, 0.01, [](long long) { return 1.0; }).replace("bad", "missing"));
     f.read("cmd_ew", f.wave("ew2.txt", 300, 0.01, ewSample));
     f.read("cmd_ns", f.wave("ns2.txt", 300, 0.01, nsSample));
     f.click("cmd_nsew");
@@ -209,14 +212,10 @@ TEST(WaveEditorDialog, MessagesOfReadsAndChecks) {
     f.click("Command1");
 
     std::vector<QString> expected = {
-        "NS成分の波形が準備てきていません。",
-        "NS成分の波形が準備できていません。",
-        "2成分の波形間隔が異なります。",
-        "32768件以上の波形ﾌｧｲﾙは読み込み出来ません。",
-        "波形ﾌｧｲﾙが読み込み出来ません。",
-        "波形ﾌｧｲﾙが読み込み出来ません。",
-        "波形ﾌｧｲﾙが読み込み出来ません。",
-        "EW成分の波形が準備できていません。",
+        "NS成分の波形が準備てきていません。", "NS成分の波形が準備できていません。",
+        "2成分の波形間隔が異なります。",      "32768件以上の波形ﾌｧｲﾙは読み込み出来ません。",
+        "波形ﾌｧｲﾙが読み込み出来ません。",     "波形ﾌｧｲﾙが読み込み出来ません。",
+        "波形ﾌｧｲﾙが読み込み出来ません。",     "EW成分の波形が準備できていません。",
     };
     EXPECT_EQ(f.prompter.texts(), expected);
     for (const auto& p : f.prompter.asked()) {
@@ -278,10 +277,9 @@ TEST(WaveEditorDialog, FilteringThroughTheRealCalculator) {
         const std::string main = "0.01,5,0\r\n";
         if (present) std::ofstream(f.dir / "SMAC_OUT", std::ios::binary) << main;
         f.read("cmd_ns", f.wave("ns.txt", 300, 0.01, nsSample));
-        f.read("Command2",
-               QString::fromStdString((fs::path(SORVENDA_SOURCE_DIR) /
-                                       "assets/program/WAVE_DATA/SAMPLE_SIMPLE.txt")
-                                          .string()));
+        f.read("Command2", QString::fromStdString((fs::path(SORVENDA_SOURCE_DIR) /
+                                                   "assets/program/WAVE_DATA/SAMPLE_SIMPLE.txt")
+                                                      .string()));
         EXPECT_EQ(f.data.working.counts.ewWaveCount, 0);
         EXPECT_EQ(f.dialog->waveMode(), 1);
         f.click("Command3");

@@ -67,7 +67,7 @@ TEST(WaveEditorGraphs, FiguresAreComposedAtTheirOffsets) {
     QImage ns(QString::fromStdString((dir / kNsFigure).string()));
     ASSERT_FALSE(ns.isNull());
     EXPECT_EQ(ns.size(), c.size());
-    EXPECT_EQ(ns.pixelColor(16, 28), QColor(40, 50, 60));   // amplitude strip at (16, 28)
+    EXPECT_EQ(ns.pixelColor(16, 28), QColor(40, 50, 60));       // amplitude strip at (16, 28)
     EXPECT_EQ(ns.pixelColor(56 + 41, 28), QColor(10, 20, 30));  // plot at (56, 28)
     EXPECT_EQ(ns.pixelColor(55 + 41, 27), QColor(224, 224, 224));
     EXPECT_EQ(ns.pixelColor(56, 175), QColor(70, 80, 90));  // time strip at (56, 175)
