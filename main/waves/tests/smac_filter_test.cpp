@@ -146,7 +146,6 @@ TEST_F(SmacFilterTest, ShortResultIsAFailure) {
     EXPECT_FALSE(fs::exists(m_dir / "wave"));
 }
 
-#ifdef SORVENDA_HAVE_MERENIX
 // The filter-only correction computed directly: a gain of 1 / (1 - x^2 + 2ix), x = f / 7.14,
 // on the lines 0 .. N/2 of the record padded to the next power of two above its length, the
 // upper half the conjugate mirror of the lower.
@@ -222,6 +221,5 @@ TEST_F(SmacFilterTest, RealCalculatorWritesTheEngineWave) {
     EXPECT_GT(largest, 95);
     EXPECT_LT(largest, 110);
 }
-#endif
 
 }  // namespace
