@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs, builds and runs every test; ends with CTest's summary.
+# Installs, checks the formatting, builds and runs every test; ends with CTest's summary.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 "$here/setup.sh"
+"$here/check_format.sh"
 "$here/build.sh"
 cd "$here/../build"
 export QT_QPA_PLATFORM=offscreen

@@ -1,7 +1,6 @@
 #include "main/app/page_factory.h"
 
 #include "main/app/placeholder_pages.h"
-
 #include "main/input/basic_conditions_page.h"
 #include "main/input/ground_page.h"
 #include "main/waves/ui/input_wave_page.h"

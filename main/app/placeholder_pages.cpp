@@ -181,9 +181,9 @@ FlipNavigatorPage::FlipNavigatorPage(platform::PageServices& services, QWidget* 
 
 void FlipNavigatorPage::showData(project::ProjectData& projectData) {
     m_folder->setText(QString::fromStdString((services().programDir / kFlipFolder).string()));
-    m_elevation->setText(
-        QString::fromStdString(common::formatPattern(projectData.options.flipOutputElevation, "0.000")) +
-        "m");
+    m_elevation->setText(QString::fromStdString(common::formatPattern(
+                             projectData.options.flipOutputElevation, "0.000")) +
+                         "m");
     m_dataFile->setText(QString::fromStdString(projectData.flipData.flipDataFile));
 }
 

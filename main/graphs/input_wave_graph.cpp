@@ -38,7 +38,8 @@ void drawTimeAxis(platform::PictureCanvas& axis, int length) {
     axis.line(0, 9, length, 9);
     for (int t = 0; t <= length; t += 10) {
         axis.line(t, 9, t, 7);
-        axis.printAt(t - length / 60.0, 5, qs(project::padLeft(3, common::formatPattern(t, "##0"))));
+        axis.printAt(t - length / 60.0, 5,
+                     qs(project::padLeft(3, common::formatPattern(t, "##0"))));
     }
 }
 

@@ -243,7 +243,8 @@ void PictureCanvas::box(double x1, double y1, double x2, double y2, bool filled)
     box(x1, y1, x2, y2, m_foreColor, filled);
 }
 
-void PictureCanvas::box(double x1, double y1, double x2, double y2, const QColor& color, bool filled) {
+void PictureCanvas::box(double x1, double y1, double x2, double y2, const QColor& color,
+                        bool filled) {
     {
         QPainter p(&m_image);
         const QPointF a = toPixel(x1, y1);

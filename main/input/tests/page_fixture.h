@@ -16,8 +16,8 @@
 #include "main/platform/project_page.h"
 #include "main/platform/prompter.h"
 #include "main/project/model.h"
-#include "tests/support/scripted_file_dialogs.h"
 #include "tests/support/application.h"
+#include "tests/support/scripted_file_dialogs.h"
 #include "tests/support/scripted_prompter.h"
 #include "tests/support/temp_dir.h"
 

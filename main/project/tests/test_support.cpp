@@ -5,7 +5,6 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-
 #include "common/cp932.h"
 #include "main/project/reset.h"
 

@@ -168,7 +168,8 @@ std::vector<double> expectedSmac(const std::vector<double>& x, double dt) {
     for (size_t j = 0; j < x.size(); ++j) {
         std::complex<double> s;
         for (size_t k = 0; k < n; ++k)
-            s += spectrum[k] * std::polar(1.0, 2 * std::numbers::pi * double(k * j % n) / double(n));
+            s +=
+                spectrum[k] * std::polar(1.0, 2 * std::numbers::pi * double(k * j % n) / double(n));
         out[j] = s.real();
     }
     return out;
