@@ -19,6 +19,7 @@ TempDir::TempDir(const std::string& prefix) {
 }
 
 TempDir::~TempDir() {
+    if (m_keep) return;
     std::error_code ec;
     fs::remove_all(m_path, ec);
 }

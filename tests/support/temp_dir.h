@@ -15,12 +15,15 @@ public:
     TempDir& operator=(const TempDir&) = delete;
 
     const std::filesystem::path& path() const { return m_path; }
+    // Leaves the folder in place, to look at after a failure.
+    void keep() { m_keep = true; }
     std::filesystem::path operator/(const std::filesystem::path& name) const {
         return m_path / name;
     }
 
 private:
     std::filesystem::path m_path;
+    bool m_keep = false;
 };
 
 std::string readBytes(const std::filesystem::path& file);

@@ -16,6 +16,7 @@
 #include "common/cp932.h"
 #include "common/listline.h"
 #include "main/waves/exchange_files.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -23,14 +24,7 @@ namespace {
 
 class SmacFilterTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_dir = fs::temp_directory_path() /
-                ("waves_smac_" +
-                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
+    void SetUp() override { m_dir = m_temp.path(); }
 
     void putStaleResults() {
         std::ofstream(m_dir / "wave") << "3,0.01,9\r\n1\r\n2\r\n3\r\n";
@@ -38,6 +32,7 @@ protected:
     }
     std::string file(const char* name) { return common::readFileBytes(m_dir / name).value_or(""); }
 
+    testsupport::TempDir m_temp{"waves_smac"};
     fs::path m_dir;
 };
 
