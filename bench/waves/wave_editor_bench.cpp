@@ -11,14 +11,14 @@
 #include <fstream>
 
 #include "common/listline.h"
-#include "main/platform/file_dialogs.h"
-#include "main/platform/prompter.h"
 #include "main/platform/settings_store.h"
-#include "main/platform/worker_runner.h"
 #include "main/project/model.h"
 #include "main/waves/editor/wave_editor.h"
 #include "main/waves/editor/wave_editor_files.h"
 #include "main/waves/ui/wave_editor_dialog.h"
+#include "tests/support/fake_worker_runner.h"
+#include "tests/support/scripted_file_dialogs.h"
+#include "tests/support/scripted_prompter.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;

@@ -16,10 +16,8 @@
 #include "main/app/tool_icons.h"
 #include "main/platform/named_controls.h"
 #include "main/platform/picture_box.h"
-#ifdef SORVENDA_HAVE_WAVE_PAGE
 #include "main/waves/ui/input_wave_page.h"
 #include "main/waves/ui/wave_editor_dialog.h"
-#endif
 
 namespace app {
 
@@ -149,12 +147,8 @@ void MainWindow::buildMenus() {
     addItem(calc, "ans", "層内ひずみと収束誤差の確認（応答一覧）", false);
 
     QMenu* tools = addMenu(bar, "mnu_tool", "ツール");
-#ifdef SORVENDA_HAVE_WAVE_PAGE
     connect(addItem(tools, "hakei", "地震波形の編集"), &QAction::triggered, this,
             &MainWindow::openWaveEditor);
-#else
-    addItem(tools, "hakei", "地震波形の編集", false);
-#endif
 
     QMenu* help = addMenu(bar, "mnu_help", "ヘルプ");
     connect(addItem(help, "help", "操作説明書"), &QAction::triggered, this,
@@ -289,24 +283,20 @@ void MainWindow::buildCentralArea() {
         pagesRow->insertWidget(0, m_soilColumn, 0, Qt::AlignTop);
     }
     m_flipPage = dynamic_cast<FlipNavigatorPage*>(m_pages[5]);
-#ifdef SORVENDA_HAVE_WAVE_PAGE
     // The File menu's item 6 shows the last wave file as soon as one is read.
     if (auto* wavePage = qobject_cast<waves::InputWavePage*>(m_pages[3])) {
         connect(wavePage, &waves::InputWavePage::recentWaveFileChanged, this,
                 &MainWindow::getRecentFiles);
     }
-#endif
     column->addLayout(pagesRow, 1);
     setCentralWidget(central);
 }
 
 void MainWindow::openWaveEditor() {
-#ifdef SORVENDA_HAVE_WAVE_PAGE
     waves::WaveEditorDialog editor(m_pageServices, this);
     connect(&editor, &waves::WaveEditorDialog::recentWaveFileChanged, this,
             &MainWindow::getRecentFiles);
     editor.exec();
-#endif
 }
 
 void MainWindow::selectPage(int index) {

@@ -117,28 +117,26 @@ editor::GraphBoxes WaveEditorDialog::buildGraph(int topTwips, const char* contai
                                                 const char* plot, const char* accAxis,
                                                 const char* timeAxis, const char* title,
                                                 QLabel** titleLabel) {
-    editor::GraphBoxes b;
-    b.container = new PictureBox(8535, 3135, platform::BorderStyle::None, this);
-    b.container->setObjectName(container);
-    b.container->setPlaceTwips(120, topTwips);
-    b.container->setBackColor(kLightGrey);
-    b.plot = new PictureBox(7000, 2200, platform::BorderStyle::None, b.container);
-    b.plot->setObjectName(plot);
-    b.plot->setPlaceTwips(editor::kPlotX, editor::kPlotY);
-    b.plot->setBackColor(Qt::white);
-    b.accAxis = new PictureBox(615, 2200, platform::BorderStyle::None, b.container);
-    b.accAxis->setObjectName(accAxis);
-    b.accAxis->setPlaceTwips(editor::kAxisX, editor::kPlotY);
-    b.accAxis->setBackColor(kLightGrey);
-    b.timeAxis = new PictureBox(7000, 495, platform::BorderStyle::None, b.container);
-    b.timeAxis->setObjectName(timeAxis);
-    b.timeAxis->setPlaceTwips(editor::kPlotX, editor::kTimeY);
-    b.timeAxis->setBackColor(kLightGrey);
-    // The strip overlaps the plot's left edge: it lies over it, as in the figure files.
-    b.accAxis->raise();
-    for (PictureBox* p : {b.container, b.plot, b.accAxis, b.timeAxis})
+    auto picture = [](QWidget* parent, const char* name, int x, int y, int width, int height,
+                      const QColor& back) {
+        auto* p = new PictureBox(width, height, platform::BorderStyle::None, parent);
+        p->setObjectName(name);
+        p->setPlaceTwips(x, y);
+        p->setBackColor(back);
         p->setTextFont(platform::japaneseMonospaceFont(9.0));
-    *titleLabel = namedLabel(title, QString(), b.container);
+        return p;
+    };
+    auto* box = picture(this, container, 120, topTwips, 8535, 3135, kLightGrey);
+    editor::GraphBoxes b;
+    b.container = box;
+    b.plot = picture(box, plot, editor::kPlotX, editor::kPlotY, 7000, 2200, Qt::white);
+    PictureBox* strip =
+        picture(box, accAxis, editor::kAxisX, editor::kPlotY, 615, 2200, kLightGrey);
+    b.accAxis = strip;
+    b.timeAxis = picture(box, timeAxis, editor::kPlotX, editor::kTimeY, 7000, 495, kLightGrey);
+    // The strip overlaps the plot's left edge: it lies over it, as in the figure files.
+    strip->raise();
+    *titleLabel = namedLabel(title, QString(), box);
     // Taller than the form had it: the toolkit font needs the room below its baseline.
     placeTwips(*titleLabel, 840, 105, 6975, 270);
     (*titleLabel)->setAlignment(Qt::AlignCenter);
@@ -153,13 +151,14 @@ void WaveEditorDialog::buildGraphs() {
         buildGraph(3600, "Picture5", "Pic_gm3", "Pic_gm3x", "Pic_gm3y", "Label1", &m_resultTitle);
     // The components alone, drawn on the input graph's scale for the figure files only.
     const char* names[2] = {"Pic_gm61", "Pic_gm62"};
-    PictureBox** hidden[2] = {&m_input.nsPlot, &m_input.ewPlot};
+    platform::PictureCanvas** hidden[2] = {&m_input.nsPlot, &m_input.ewPlot};
     for (int i = 0; i < 2; ++i) {
-        *hidden[i] = new PictureBox(7000, 2200, platform::BorderStyle::None, this);
-        (*hidden[i])->setObjectName(names[i]);
-        (*hidden[i])->setBackColor(Qt::white);
-        (*hidden[i])->setTextFont(platform::japaneseMonospaceFont(9.0));
-        (*hidden[i])->hide();
+        auto* p = new PictureBox(7000, 2200, platform::BorderStyle::None, this);
+        p->setObjectName(names[i]);
+        p->setBackColor(Qt::white);
+        p->setTextFont(platform::japaneseMonospaceFont(9.0));
+        p->hide();
+        *hidden[i] = p;
     }
 }
 
@@ -238,16 +237,16 @@ void WaveEditorDialog::readSingleWave() {
     if (m_busy) return;
     const QString file = chooseWaveFile();
     if (file.isEmpty()) return;
-    project::ProjectData& data = *m_services.data;
-    editor::emptyComponent(data, Component::Ew);
-    editor::emptyComponent(data, Component::Ns);
+    project::ProjectData& model = *m_services.data;
+    editor::emptyComponent(model, Component::Ew);
+    editor::emptyComponent(model, Component::Ns);
     m_fileLabels[1]->setText(kLabelDesign);
     m_fileLabels[2]->setText(kLabelDesign);
     readInto(Component::Ns, file, true);
 }
 
 void WaveEditorDialog::readInto(Component component, const QString& file, bool single) {
-    project::ProjectData& data = *m_services.data;
+    project::ProjectData& model = *m_services.data;
     const QString name = baseName(file);
     QLabel* label = m_fileLabels[single ? 0 : component == Component::Ns ? 1 : 2];
     label->setText(name);
@@ -255,7 +254,7 @@ void WaveEditorDialog::readInto(Component component, const QString& file, bool s
     // result of the waves loaded.
     m_resultLength = 0;
     auto empty = [&] {
-        editor::emptyComponent(data, component);
+        editor::emptyComponent(model, component);
         label->setText(kLabelDesign);
     };
 
@@ -288,7 +287,7 @@ void WaveEditorDialog::readInto(Component component, const QString& file, bool s
     const std::string title =
         single ? name.toStdString()
                : (component == Component::Ns ? "NS成分：" : "EW成分：") + name.toStdString();
-    editor::storeComponent(data, component, read.wave, title);
+    editor::storeComponent(model, component, read.wave, title);
     redrawInput();
 }
 
@@ -343,20 +342,20 @@ bool WaveEditorDialog::checkComponents(bool rotation) {
 void WaveEditorDialog::combine() {
     if (m_busy || !checkComponents(false)) return;
     BusyCursor busy;
-    project::ProjectData& data = *m_services.data;
+    project::ProjectData& model = *m_services.data;
     const auto& dir = m_services.programDir;
     std::string rows;
-    const editor::DirectionResults r = editor::combineDirections(data, &rows);
+    const editor::DirectionResults r = editor::combineDirections(model, &rows);
     if (auto ok = editor::writeAngleCsv(dir, rows); !ok) reportWriteFailure(ok.error());
     rows = std::string();
     if (auto ok = editor::writeMaximumCsv(dir, r); !ok) reportWriteFailure(ok.error());
 
-    editor::rotateInto(data, r.resultantAngle, common::formatGeneral(r.resultantAngle));
-    m_resultLength = editor::combinedLength(data);
+    editor::rotateInto(model, r.resultantAngle, common::formatGeneral(r.resultantAngle));
+    m_resultLength = editor::combinedLength(model);
     redrawCorrected();
     exportFigures();
 
-    editor::ReportValues v = editor::reportValues(data);
+    editor::ReportValues v = editor::reportValues(model);
     v.nsFileName = m_fileLabels[1]->text().toStdString();
     v.ewFileName = m_fileLabels[2]->text().toStdString();
     v.angleText = common::formatPrintNumber(r.resultantAngle);
@@ -371,13 +370,13 @@ void WaveEditorDialog::rotate() {
     const double angle = common::leadingNumber(m_angle->text().toStdString());
     if (!checkComponents(true)) return;
     BusyCursor busy;
-    project::ProjectData& data = *m_services.data;
-    editor::rotateInto(data, angle, common::formatGeneral(angle));
-    m_resultLength = editor::combinedLength(data);
+    project::ProjectData& model = *m_services.data;
+    editor::rotateInto(model, angle, common::formatGeneral(angle));
+    m_resultLength = editor::combinedLength(model);
     redrawCorrected();
     exportFigures();
 
-    editor::ReportValues v = editor::reportValues(data);
+    editor::ReportValues v = editor::reportValues(model);
     v.nsFileName = m_fileLabels[1]->text().toStdString();
     v.ewFileName = m_fileLabels[2]->text().toStdString();
     v.angleText = m_angle->text().toStdString();
@@ -395,13 +394,13 @@ void WaveEditorDialog::setBusy(bool busy) {
 
 void WaveEditorDialog::filter() {
     if (m_busy) return;
-    project::ProjectData& data = *m_services.data;
-    const long long n = std::max(0, data.working.counts.nsWaveCount);
+    project::ProjectData& model = *m_services.data;
+    const long long n = std::max(0, model.working.counts.nsWaveCount);
     const std::span<const double> samples(
-        data.nsWave.acc.data(), std::min<size_t>(static_cast<size_t>(n), data.nsWave.acc.size()));
+        model.nsWave.acc.data(), std::min<size_t>(static_cast<size_t>(n), model.nsWave.acc.size()));
     setBusy(true);
     auto result = editor::runEditorFilter(
-        m_services.programDir, samples, data.nsWave.dt, [this]() -> std::optional<int> {
+        m_services.programDir, samples, model.nsWave.dt, [this]() -> std::optional<int> {
             platform::WorkerRequest request;
             request.program = QStringLiteral("Merenix");
             request.mode = platform::WindowMode::Hidden;
@@ -417,11 +416,11 @@ void WaveEditorDialog::filter() {
         warn(QStringLiteral("SMAC相当フィルタの処理エラー。"));
         return;
     }
-    editor::storeFiltered(data, *result);
+    editor::storeFiltered(model, *result);
     m_resultLength = static_cast<long long>(result->size());
     redrawCorrected();
     exportFigures();
-    editor::ReportValues v = editor::reportValues(data);
+    editor::ReportValues v = editor::reportValues(model);
     if (auto ok = editor::writeReport(m_services.programDir, editor::ReportForm::Filtering, v); !ok)
         reportWriteFailure(ok.error());
 }

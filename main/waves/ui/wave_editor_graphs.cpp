@@ -30,7 +30,7 @@ double axisStep(const project::ProjectData& data) {
     return 0;
 }
 
-void unitTexts(platform::PictureBox& container) {
+void unitTexts(platform::PictureCanvas& container) {
     container.setTwipScale();
     container.setForeColor(kBlack);
     // Painting the place first keeps smoothed text from darkening at every drawing.
@@ -56,13 +56,13 @@ void setScales(const GraphBoxes& b, int length, double axisMax) {
     const double width = 1.03333333333 * length;
     const double top = std::floor(1.1 * axisMax);
     const double height = -1.1 * std::floor(2 * axisMax);
-    for (platform::PictureBox* p : {b.plot, b.nsPlot, b.ewPlot})
+    for (platform::PictureCanvas* p : {b.plot, b.nsPlot, b.ewPlot})
         if (p) p->setScale(left, top, width, height);
     b.timeAxis->setScale(left, 10, width, -10);
     b.accAxis->setScale(0, top, 10, height);
 }
 
-void curve(platform::PictureBox& plot, const project::WaveRecord& w, long long count,
+void curve(platform::PictureCanvas& plot, const project::WaveRecord& w, long long count,
            const QColor& color) {
     const long long n = std::min<long long>(count, static_cast<long long>(w.acc.size()));
     plot.setDrawWidth(1);
@@ -72,7 +72,7 @@ void curve(platform::PictureBox& plot, const project::WaveRecord& w, long long c
 }
 
 // Annotation line at the fraction f of the plot height below its top edge.
-void note(platform::PictureBox& plot, double f, const std::string& text, const QColor& color) {
+void note(platform::PictureCanvas& plot, double f, const std::string& text, const QColor& color) {
     plot.setForeColor(color);
     plot.printAt(0.7 * plot.scaleWidth(), (f - 0.5) * plot.scaleHeight(), qs(text));
 }
@@ -84,7 +84,7 @@ std::string peakLine(const project::WaveRecord& w) {
 }
 std::string timeLine(double t) { return "      時間 " + common::formatGeneral(t) + "sec"; }
 
-void timeStrip(platform::PictureBox& strip, int length) {
+void timeStrip(platform::PictureCanvas& strip, int length) {
     strip.setForeColor(kBlack);
     strip.line(0, 9, length, 9);
     const int step = timeTickStep(length);
@@ -95,7 +95,7 @@ void timeStrip(platform::PictureBox& strip, int length) {
     }
 }
 
-void amplitudeStrip(platform::PictureBox& strip, double axisMax) {
+void amplitudeStrip(platform::PictureCanvas& strip, double axisMax) {
     strip.setForeColor(kBlack);
     strip.line(9, -axisMax, 9, axisMax);
     const double lift = 0.033 * std::floor(2 * axisMax);
@@ -135,7 +135,7 @@ int timeAxisLength(long long count, double dt) {
 int timeTickStep(int length) { return length > 200 ? 30 : length > 100 ? 20 : 10; }
 
 void clearGraph(const GraphBoxes& b) {
-    for (platform::PictureBox* p : {b.plot, b.nsPlot, b.ewPlot, b.accAxis, b.timeAxis})
+    for (platform::PictureCanvas* p : {b.plot, b.nsPlot, b.ewPlot, b.accAxis, b.timeAxis})
         if (p) p->clear();
 }
 
@@ -214,8 +214,8 @@ std::optional<QString> drawCorrectedGraph(const GraphBoxes& b, const project::Pr
     return w.title.empty() ? QStringLiteral("SMAC-B2相当波") : QStringLiteral("角度補正波");
 }
 
-bool composeAndSave(platform::PictureBox& container, const platform::PictureBox& plot,
-                    const platform::PictureBox& accAxis, const platform::PictureBox& timeAxis,
+bool composeAndSave(platform::PictureCanvas& container, const platform::PictureCanvas& plot,
+                    const platform::PictureCanvas& accAxis, const platform::PictureCanvas& timeAxis,
                     const std::filesystem::path& file) {
     plot.copyInto(container, kPlotX, kPlotY);
     accAxis.copyInto(container, kAxisX, kPlotY);

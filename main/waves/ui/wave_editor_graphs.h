@@ -9,18 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "main/platform/picture_box.h"
+#include "main/platform/picture_canvas.h"
 #include "main/project/model.h"
 
 namespace waves::editor {
 
 struct GraphBoxes {
-    platform::PictureBox* container = nullptr;  // Picture2 / Picture5
-    platform::PictureBox* plot = nullptr;       // Pic_gm6 / Pic_gm3
-    platform::PictureBox* accAxis = nullptr;    // Pic_gm6x / Pic_gm3x
-    platform::PictureBox* timeAxis = nullptr;   // Pic_gm6y / Pic_gm3y
-    platform::PictureBox* nsPlot = nullptr;     // Pic_gm61 (input graph only)
-    platform::PictureBox* ewPlot = nullptr;     // Pic_gm62 (input graph only)
+    platform::PictureCanvas* container = nullptr;  // Picture2 / Picture5
+    platform::PictureCanvas* plot = nullptr;       // Pic_gm6 / Pic_gm3
+    platform::PictureCanvas* accAxis = nullptr;    // Pic_gm6x / Pic_gm3x
+    platform::PictureCanvas* timeAxis = nullptr;   // Pic_gm6y / Pic_gm3y
+    platform::PictureCanvas* nsPlot = nullptr;     // Pic_gm61 (input graph only)
+    platform::PictureCanvas* ewPlot = nullptr;     // Pic_gm62 (input graph only)
 };
 
 // Offsets of the plot and the strips in their container, in twips.
@@ -54,8 +54,8 @@ std::optional<QString> drawCorrectedGraph(const GraphBoxes& boxes, const project
 void clearGraph(const GraphBoxes& boxes);
 
 // Copies the plot and the two strips into the container at their offsets and saves it.
-bool composeAndSave(platform::PictureBox& container, const platform::PictureBox& plot,
-                    const platform::PictureBox& accAxis, const platform::PictureBox& timeAxis,
+bool composeAndSave(platform::PictureCanvas& container, const platform::PictureCanvas& plot,
+                    const platform::PictureCanvas& accAxis, const platform::PictureCanvas& timeAxis,
                     const std::filesystem::path& file);
 
 inline constexpr const char* kSingleFigure = "補正前の波形.BMP";

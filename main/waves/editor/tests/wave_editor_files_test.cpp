@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "common/cp932.h"
+#include "tests/support/temp_dir.h"
 
 namespace waves::editor {
 namespace {
@@ -71,14 +72,13 @@ TEST(WaveEditorReport, FilteringForm) {
 }
 
 TEST(WaveEditorReport, WrittenAsCp932WithCrLf) {
-    auto dir = std::filesystem::temp_directory_path() / "wave_editor_report";
-    std::filesystem::create_directories(dir);
+    testsupport::TempDir temp("wave_editor_report");
+    const auto& dir = temp.path();
     ASSERT_TRUE(writeReport(dir, ReportForm::Filtering, values()));
     auto bytes = common::readFileBytes(dir / "WAVE_EDIT.PDR");
     ASSERT_TRUE(bytes);
     EXPECT_EQ(bytes->substr(0, 16), common::utf8ToCp932("地震波形の編集") + "\r\n");
     EXPECT_EQ(bytes->substr(bytes->size() - 2), "\r\n");
-    std::filesystem::remove_all(dir);
 }
 
 TEST(WaveEditorCsv, HeaderAndClosingLine) {

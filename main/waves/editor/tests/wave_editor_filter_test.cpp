@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "common/cp932.h"
+#include "tests/support/temp_dir.h"
 
 namespace waves::editor {
 namespace {
@@ -13,19 +14,12 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Folder {
-    Folder() {
-        dir = fs::temp_directory_path() /
-              ("wave_editor_filter_" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    ~Folder() { fs::remove_all(dir); }
+    testsupport::TempDir temp{"wave_editor_filter"};
+    fs::path dir = temp.path();
     void put(const char* name, const std::string& bytes) {
         std::ofstream(dir / name, std::ios::binary) << bytes;
     }
     std::optional<std::string> get(const char* name) { return common::readFileBytes(dir / name); }
-    fs::path dir;
 };
 
 const std::string kMainResult = "0.01,1.5,0\r\n0.02,2.5,0\r\n";

@@ -22,10 +22,9 @@ using platform::WorkerRequest;
 using platform::WorkerResult;
 
 struct EditorFixture {
-    explicit EditorFixture(const std::string& name) {
+    explicit EditorFixture(const std::string& name)
+        : temp("wave_editor_" + name), dir(temp.path()) {
         wavetest::app();
-        dir = fs::temp_directory_path() / ("wave_editor_" + name);
-        fs::remove_all(dir);
         fs::create_directories(dir / "WAVE_DATA");
         services.data = &data;
         services.prompter = &prompter;
@@ -36,10 +35,7 @@ struct EditorFixture {
         data.projectTitle = "岸壁";
         dialog = std::make_unique<waves::WaveEditorDialog>(services);
     }
-    ~EditorFixture() {
-        dialog.reset();
-        fs::remove_all(dir);
-    }
+    ~EditorFixture() { dialog.reset(); }
     // A simple-format wave file in WAVE_DATA: n samples of f(i) at dt.
     template <class F>
     QString wave(const std::string& name, long long n, double dt, F f) {
@@ -70,6 +66,7 @@ struct EditorFixture {
         services.runner = realRunner.get();
     }
 
+    testsupport::TempDir temp;
     fs::path dir;
     project::ProjectData data;
     platform::ScriptedPrompter prompter;
@@ -269,7 +266,6 @@ TEST(WaveEditorDialog, FailingCalculatorKeepsTheMainFilterResult) {
     }
 }
 
-#ifdef SORVENDA_HAVE_MERENIX
 TEST(WaveEditorDialog, FilteringThroughTheRealCalculator) {
     for (bool present : {false, true}) {
         EditorFixture f(present ? "merenix_present" : "merenix_absent");
@@ -315,6 +311,4 @@ TEST(WaveEditorDialog, FilteringThroughTheRealCalculator) {
         EXPECT_EQ(saved[1], " .01 ");
     }
 }
-#endif
-
 }  // namespace

@@ -5,12 +5,13 @@
 #include <filesystem>
 
 #include "main/waves/editor/wave_editor.h"
-#include "main/waves/ui/tests/page_fixture.h"
+#include "tests/support/application.h"
+#include "tests/support/temp_dir.h"
 
 namespace waves::editor {
 namespace {
 
-using platform::PictureBox;
+using platform::PictureCanvas;
 
 TEST(WaveEditorGraphs, AmplitudeAxis) {
     EXPECT_EQ(amplitudeAxisMax(0), 100);
@@ -34,25 +35,26 @@ TEST(WaveEditorGraphs, TimeAxis) {
 
 struct Boxes {
     Boxes() {
-        wavetest::app();
+        testsupport::ensureApplication();
         for (GraphBoxes* g : {&in, &out}) {
-            g->container = new PictureBox(8535, 3135);
-            g->plot = new PictureBox(7000, 2200);
-            g->accAxis = new PictureBox(615, 2200);
-            g->timeAxis = new PictureBox(7000, 495);
+            g->container = new PictureCanvas(8535, 3135);
+            g->plot = new PictureCanvas(7000, 2200);
+            g->accAxis = new PictureCanvas(615, 2200);
+            g->timeAxis = new PictureCanvas(7000, 495);
             owned.insert(owned.end(), {g->container, g->plot, g->accAxis, g->timeAxis});
         }
-        in.nsPlot = new PictureBox(7000, 2200);
-        in.ewPlot = new PictureBox(7000, 2200);
+        in.nsPlot = new PictureCanvas(7000, 2200);
+        in.ewPlot = new PictureCanvas(7000, 2200);
         owned.insert(owned.end(), {in.nsPlot, in.ewPlot});
-        for (PictureBox* p : owned) p->setBackColor(QColor(224, 224, 224));
-        for (PictureBox* p : {in.plot, in.nsPlot, in.ewPlot, out.plot}) p->setBackColor(Qt::white);
+        for (PictureCanvas* p : owned) p->setBackColor(QColor(224, 224, 224));
+        for (PictureCanvas* p : {in.plot, in.nsPlot, in.ewPlot, out.plot})
+            p->setBackColor(Qt::white);
     }
     ~Boxes() {
-        for (PictureBox* p : owned) delete p;
+        for (PictureCanvas* p : owned) delete p;
     }
     GraphBoxes in, out;
-    std::vector<PictureBox*> owned;
+    std::vector<PictureCanvas*> owned;
 };
 
 TEST(WaveEditorGraphs, FiguresAreComposedAtTheirOffsets) {
@@ -60,8 +62,8 @@ TEST(WaveEditorGraphs, FiguresAreComposedAtTheirOffsets) {
     b.in.nsPlot->setBackColor(QColor(10, 20, 30));
     b.in.accAxis->setBackColor(QColor(40, 50, 60));
     b.in.timeAxis->setBackColor(QColor(70, 80, 90));
-    const auto dir = std::filesystem::temp_directory_path() / "wave_editor_figures";
-    std::filesystem::create_directories(dir);
+    testsupport::TempDir temp("wave_editor_figures");
+    const auto& dir = temp.path();
     ASSERT_EQ(exportFigures(b.in, b.out, 2, dir), "");
     const QImage& c = b.in.container->image();  // the EW figure was composed last
     QImage ns(QString::fromStdString((dir / kNsFigure).string()));
@@ -77,7 +79,6 @@ TEST(WaveEditorGraphs, FiguresAreComposedAtTheirOffsets) {
     EXPECT_FALSE(std::filesystem::exists(dir / kSingleFigure));
     ASSERT_EQ(exportFigures(b.in, b.out, 1, dir), "");
     EXPECT_TRUE(std::filesystem::exists(dir / kSingleFigure));
-    std::filesystem::remove_all(dir);
 }
 
 TEST(WaveEditorGraphs, InputGraphStoresItsAxisAndDrawsBothComponents) {
@@ -97,7 +98,7 @@ TEST(WaveEditorGraphs, InputGraphStoresItsAxisAndDrawsBothComponents) {
     EXPECT_EQ(*out.axisMax, 300);
     EXPECT_EQ(out.title, QStringLiteral("NS成分：a    EW成分：b"));
     // The NS spike in blue reaches 250 gal on the plot and on the hidden NS plot only.
-    auto blueNear = [](const PictureBox& p, double t, double a) {
+    auto blueNear = [](const PictureCanvas& p, double t, double a) {
         int x = int(std::lround(p.toPixelX(t))), y = int(std::lround(p.toPixelY(a)));
         for (int dx = -1; dx <= 1; ++dx)
             for (int dy = -1; dy <= 1; ++dy)
