@@ -1,8 +1,6 @@
 // The File menu: new, open, save, Save As and the recent projects.
 #include <QAction>
 #include <QDir>
-#include <QLabel>
-#include <QLineEdit>
 #include <fstream>
 
 #include "main/app/main_window.h"
@@ -15,6 +13,12 @@
 #include "main/project/project_file.h"
 #include "main/project/reset.h"
 #include "main/project/snapshot.h"
+#ifdef SORVENDA_HAVE_INPUT_PAGES
+#include "main/input/basic_conditions_page.h"
+#endif
+#ifdef SORVENDA_HAVE_WAVE_PAGE
+#include "main/waves/ui/input_wave_page.h"
+#endif
 
 namespace app {
 
@@ -34,8 +38,8 @@ QString MainWindow::dataFolder() const {
 
 bool MainWindow::writeSnapshot(const char* ext) {
     auto status = project::writeConditionFile(m_data, ext, 1, m_programDir);
-    if (status) {
-        m_prompter.warning(kProductTitle, fromStd(status->text()));
+    if (!status) {
+        m_prompter.warning(kProductTitle, fromStd(status.error().text()));
         return false;
     }
     return true;
@@ -54,9 +58,9 @@ bool MainWindow::writeProjectFile(const QString& path) {
     }
     auto status =
         project::writeConditionFile(m_data, basePathOf(path).toStdString(), 0, m_programDir);
-    if (status) {
+    if (!status) {
         if (created) std::filesystem::remove(file, ec);
-        m_prompter.warning(kProductTitle, fromStd(status->text()));
+        m_prompter.warning(kProductTitle, fromStd(status.error().text()));
         return false;
     }
     return true;
@@ -107,10 +111,14 @@ bool MainWindow::resetProject() {
 void MainWindow::showProjectDisplays() {
     // The output folder of the surface wave starts at the program folder; the input wave's
     // title belongs to the wave that was read.
-    if (auto* folder = findChild<QLineEdit*>("wave_fname")) {
-        folder->setText(QString::fromStdString(m_programDir.string()));
+#ifdef SORVENDA_HAVE_INPUT_PAGES
+    if (auto* basic = dynamic_cast<input::BasicConditionsPage*>(m_pages[0])) {
+        basic->setOutputFolder(QString::fromStdString(m_programDir.string()));
     }
-    if (auto* title = findChild<QLabel*>("lbl_title")) title->clear();
+#endif
+#ifdef SORVENDA_HAVE_WAVE_PAGE
+    if (auto* wave = dynamic_cast<waves::InputWavePage*>(m_pages[3])) wave->clearTitle();
+#endif
 }
 
 void MainWindow::startNewProject() {
@@ -151,9 +159,9 @@ void MainWindow::openProjectFile(const QString& path) {
     bool deleteFailed = false;
     auto status = project::readProjectFile(m_data, basePathOf(path).toStdString(), m_programDir,
                                            &deleteFailed);
-    if (status) {
+    if (!status) {
         // Nothing of a file that could not be read stays: the user gets a fresh project.
-        m_prompter.warning(kProductTitle, fromStd(status->text()));
+        m_prompter.warning(kProductTitle, fromStd(status.error().text()));
         startNewProject();
         return;
     }

@@ -11,7 +11,7 @@
 #include "main/input/number_box.h"
 #include "main/input/page_widgets.h"
 #include "main/input/rounding_dialog.h"
-#include "main/input/window_items.h"
+#include "main/input/structure_views.h"
 #include "main/platform/picture_box.h"
 #include "main/project/model.h"
 
@@ -36,7 +36,10 @@ void BasicConditionsPage::connectHandlers() {
             if (on) handler();
         });
     };
-    for (int i = 0; i < 12; ++i) onSelect(m_optGm4[i], [this, i] { structureTypeClicked(i); });
+    for (const StructureView& view : structureViews()) {
+        const project::StructureType type = view.type;
+        onSelect(m_structureButtons[type], [this, type] { structureTypeClicked(type); });
+    }
     for (int i = 0; i < 3; ++i) onSelect(m_optJk1[i], [this, i] { analysisMethodClicked(i); });
     for (int i = 0; i < 2; ++i) {
         onSelect(m_optJk2[i], [this, i] { outputPositionClicked(i); });
@@ -61,98 +64,37 @@ void BasicConditionsPage::showPictureOf(const QStringList& group, const QString&
     for (const QString& name : group) picture(name)->setVisible(name == shown);
 }
 
-void BasicConditionsPage::structureTypeClicked(int index) {
-    const bool fishingButton = index == 10 || index == 11;
-    if ((fishingButton && m_optJk6[0]->isChecked()) ||
-        (!fishingButton && m_optJk6[1]->isChecked())) {
+void BasicConditionsPage::structureTypeClicked(project::StructureType type) {
+    const bool fishing = isFishingType(type);
+    if ((fishing && m_optJk6[0]->isChecked()) || (!fishing && m_optJk6[1]->isChecked())) {
         return;  // a button of the standard that is not chosen changes nothing
     }
+    const StructureView& view = structureView(type);
     for (QGroupBox* f : m_paramFrames) f->hide();
-    for (const char* name : {"Image13", "Image14", "Image15"}) picture(name)->hide();
-    m_chkGm1[2]->show();
-    m_tabs->setTabEnabled(kPeriodTab, periodTabAllowed());
-    label(8)->setText("周波数特性を勘案したフィルター");
-    for (int i : {8, 9, 10}) label(i)->show();
-    m_chkDdm->setEnabled(false);
+    if (view.parameterFrame >= 0) m_paramFrames[view.parameterFrame]->show();
 
-    const auto noPeriodTab = [this] {
-        m_chkGm1[2]->hide();
-        m_tabs->setTabEnabled(kPeriodTab, false);
-    };
-    const auto setGroundCaption = [this](const char* caption) { frame(31)->setTitle(caption); };
-    switch (index) {
-        case 4:  // gravity breakwater
-            m_paramFrames[0]->show();
-            showPictureOf(kFilterPictures, m_chkGm0->isChecked() ? "Image5" : "Image6");
-            showPictureOf(kPPictures, {});
-            showPictureOf(kKhPictures, "img_kh(3)");
-            label(9)->hide();
-            noPeriodTab();
-            break;
-        case 2:  // gravity quay wall
-            m_paramFrames[1]->show();
-            showPictureOf(kFilterPictures, m_chkDdm->isChecked() ? "Image12" : "Image7");
-            showPictureOf(kPPictures, "img_p(0)");
-            showPictureOf(kKhPictures, "img_kh(0)");
-            setGroundCaption("ｹｰｿﾝ下の地盤条件");
-            label(24)->setEnabled(true);
-            m_txtB[4]->setEnabled(true);
-            m_chkDdm->setEnabled(true);
-            break;
-        case 0:  // sheet-pile quay, vertical anchor piles
-        case 5:  // coupled anchor piles
-        case 9:  // double sheet-pile quay
-            m_paramFrames[2]->show();
-            showPictureOf(kFilterPictures, index == 0   ? "Image2"
-                                           : index == 5 ? "Image8"
-                                                        : "Image13");
-            showPictureOf(kPPictures, index == 5 ? "img_p(2)" : "img_p(1)");
-            showPictureOf(kKhPictures, index == 5 ? "img_kh(2)" : "img_kh(1)");
-            setGroundCaption("海底面下の地盤条件");
-            break;
-        case 3:   // deep mixing
-        case 11:  // fishing-port gravity quay
-            m_paramFrames[1]->show();
-            showPictureOf(kFilterPictures, index == 3 ? "Image7" : "Image14");
-            showPictureOf(kPPictures, "img_p(0)");
-            showPictureOf(kKhPictures, "img_kh(0)");
-            setGroundCaption("ｹｰｿﾝ下の地盤条件");
-            label(24)->setEnabled(false);
-            m_txtB[4]->setEnabled(false);
-            break;
-        case 6:  // open-type pier
-            m_paramFrames[5]->show();
-            showPictureOf(kFilterPictures, {});
-            showPictureOf(kPPictures, {});
-            showPictureOf(kKhPictures, "img_kh(3)");
-            label(8)->hide();
-            label(9)->hide();
-            setGroundCaption("海底面下の地盤条件");
-            noPeriodTab();
-            break;
-        case 7:  // cantilever sheet-pile quay, C-type ground
-        case 8:  // S-type ground
-            m_paramFrames[index == 7 ? 6 : 7]->show();
-            showPictureOf(kFilterPictures, "Image11");
-            showPictureOf(kPPictures, "img_p(3)");
-            showPictureOf(kKhPictures, "img_kh(4)");
-            setGroundCaption("海底面下の地盤条件");
-            break;
-        case 10:  // fishing-port general structure
-            showPictureOf(kFilterPictures, "Image15");
-            showPictureOf(kPPictures, {});
-            showPictureOf(kKhPictures, {});
-            label(8)->setText("照査用震度の特性値");
-            label(9)->hide();
-            label(10)->hide();
-            noPeriodTab();
-            break;
-        default:  // the arbitrary quay has no frame and no formulas of its own
-            showPictureOf(kFilterPictures, {});
-            showPictureOf(kPPictures, {});
-            showPictureOf(kKhPictures, {});
-            break;
+    const bool switched =
+        (view.formulaSwitch == FormulaSwitch::FrictionMat && m_chkGm0->isChecked()) ||
+        (view.formulaSwitch == FormulaSwitch::PierRetaining && m_chkDdm->isChecked());
+    const char* filter = switched ? view.switchedPicture : view.filterPicture;
+    showPictureOf(kFilterPictures, filter ? filter : "");
+    showPictureOf(kPPictures, view.reductionPicture ? view.reductionPicture : "");
+    showPictureOf(kKhPictures, view.khPicture ? view.khPicture : "");
+
+    m_chkGm1[2]->setVisible(view.naturalPeriods);
+    m_tabs->setTabEnabled(kPeriodTab, view.naturalPeriods && periodTabAllowed());
+    label(8)->setText(view.filterCharacteristic ? "周波数特性を勘案したフィルター"
+                                                : "照査用震度の特性値");
+    label(8)->setVisible(view.filterLabel);
+    label(9)->setVisible(view.reductionLabel);
+    label(10)->setVisible(view.khLabel);
+    if (view.groundCaption) frame(31)->setTitle(view.groundCaption);
+    if (view.improvement != StructureView::Improvement::Keep) {
+        const bool enabled = view.improvement == StructureView::Improvement::Enabled;
+        label(24)->setEnabled(enabled);
+        m_txtB[4]->setEnabled(enabled);
     }
+    m_chkDdm->setEnabled(view.formulaSwitch == FormulaSwitch::PierRetaining);
 }
 
 void BasicConditionsPage::pierRetainingClicked() {
@@ -173,35 +115,21 @@ void BasicConditionsPage::frictionMatClicked() {
 }
 
 void BasicConditionsPage::analysisMethodClicked(int index) {
-    const WindowItems items(this);
+    platform::WindowState& state = windowState();
     const bool flip = index == 2;
-    items.setVisible("inp_menu(0)", true);
-    items.setVisible("opt_menu(0)", true);
-    for (int i = 1; i <= 4; ++i) {
-        items.setVisible(element("inp_menu", i), !flip);
-        items.setVisible(element("opt_menu", i), !flip);
-    }
-    items.setVisible("inp_menu(5)", flip);
-    items.setVisible("opt_menu(5)", flip);
+    state.setFlipMode(flip);
     for (int i : {2, 3, 29, 30}) frame(i)->setVisible(!flip);
     m_tabs->setTabVisible(kFilterTab, !flip);
     m_tabs->setTabVisible(kPeriodTab, !flip);
-    items.setToolbarVisible(5, !flip);
-    items.setToolbarVisible(6, !flip);
-    items.setVisible("mnu_cal", !flip);
     if (!flip) {
-        items.setEnabled("opt_menu(2)", m_chkGm1[0]->isChecked());
-        items.setEnabled("mnu_cal", true);
-        items.setEnabled("cal", true);
-        items.setToolbarEnabled(5, true);
-        if (m_chkGm1[1]->isChecked()) {
-            items.setToolbarEnabled(6, true);
-            items.setEnabled("fill", true);
-        }
+        state.setLiquefactionPageEnabled(m_chkGm1[0]->isChecked());
+        state.setCommandAllowed(platform::WindowCommand::Calculation, true);
+        if (m_chkGm1[1]->isChecked())
+            state.setCommandAllowed(platform::WindowCommand::FilterProcessing, true);
     } else {
         frame(1)->hide();
-        items.setEnabled("cal", false);
-        items.setEnabled("fill", false);
+        state.setCommandAllowed(platform::WindowCommand::Calculation, false);
+        state.setCommandAllowed(platform::WindowCommand::FilterProcessing, false);
     }
     drawSoilColumn();
     frame(28)->setVisible(m_optJk1[2]->isChecked());
@@ -221,54 +149,44 @@ void BasicConditionsPage::responseSpectrumClicked(int index) {
         for (int i = 2; i <= 5; ++i) m_txtGm0[i]->setEnabled(true);
         for (QLabel* l : m_lblGm1) l->setEnabled(true);
     }
-    const WindowItems items(this);
-    items.setTabEnabled("tab_gm(4)", 1, true);
-    items.setTabEnabled("tab_gm(3)", 1, true);
+    windowState().setSpectrumTabsEnabled(true);
 }
 
 void BasicConditionsPage::designStandardClicked() {
     const bool kh = m_chkGm1[1]->isChecked();
     m_tabs->setTabEnabled(kFilterTab, kh);
     if (kh) m_tabs->setTabEnabled(kPeriodTab, periodTabAllowed());
-    if (m_optJk6[0]->isChecked()) {
-        frame(42)->hide();
-        frame(38)->show();
-        for (int i : {4, 2, 0, 5, 7, 8, 3, 6, 9}) {
-            if (m_optGm4[i]->isChecked()) structureTypeClicked(i);
-        }
-    } else {
-        frame(38)->hide();
-        frame(42)->show();
-        for (int i : {10, 11}) {
-            if (m_optGm4[i]->isChecked()) structureTypeClicked(i);
-        }
+    const bool fishing = !m_optJk6[0]->isChecked();
+    frame(38)->setVisible(!fishing);
+    frame(42)->setVisible(fishing);
+    for (const StructureView& view : structureViews()) {
+        // The arbitrary quay, which is not offered, keeps the page as it is.
+        if (isFishingType(view.type) != fishing || view.type == project::kArbitraryQuay) continue;
+        if (m_structureButtons[view.type]->isChecked()) structureTypeClicked(view.type);
     }
     if (!kh) m_tabs->setTabEnabled(kPeriodTab, false);
-    const WindowItems items(this);
     // The filter processing has no FLIP-navigator form: it stays off for that method.
-    const bool filter = kh && !m_optJk1[2]->isChecked();
-    items.setEnabled("fill", filter);
-    items.setToolbarEnabled(6, filter);
+    windowState().setCommandAllowed(platform::WindowCommand::FilterProcessing,
+                                    kh && !m_optJk1[2]->isChecked());
 }
 
 void BasicConditionsPage::switchClicked(int index) {
-    const WindowItems items(this);
+    platform::WindowState& state = windowState();
     const bool liquefaction = m_chkGm1[0]->isChecked();
     const bool kh = m_chkGm1[1]->isChecked();
     const bool fromGround = m_chkGm1[2]->isChecked();
     switch (index) {
         case 0:
-            items.setEnabled("opt_menu(2)", liquefaction);
-            items.setEnabled("inp_menu(2)", liquefaction);
+            state.setLiquefactionPageEnabled(liquefaction);
             break;
         case 1:
             m_tabs->setTabEnabled(kFilterTab, kh);
             m_tabs->setTabEnabled(kPeriodTab, kh && periodTabAllowed());
-            items.setEnabled("fill", kh && !m_optJk1[2]->isChecked());
+            state.setCommandAllowed(platform::WindowCommand::FilterProcessing,
+                                    kh && !m_optJk1[2]->isChecked());
             frame(29)->setEnabled(kh);
             m_optJk6[0]->setEnabled(kh);
             m_optJk6[1]->setEnabled(kh);
-            items.setToolbarEnabled(6, kh && !m_optJk1[2]->isChecked());
             break;
         case 2:
             m_tabs->setTabEnabled(kPeriodTab, periodTabAllowed());

@@ -11,6 +11,7 @@
 #include "main/input/formula_pictures.h"
 #include "main/input/number_box.h"
 #include "main/input/page_widgets.h"
+#include "main/input/structure_views.h"
 #include "main/platform/edit_grid.h"
 #include "main/platform/picture_box.h"
 
@@ -20,22 +21,6 @@ namespace {
 
 // Captions of the structure-type buttons by button index; the code stored for each button is
 // structureCodeOfButton.
-const char* const kStructureCaptions[] = {"矢板式係船岸（控え直杭）",
-                                          "任意係船岸",
-                                          "重力式係船岸",
-                                          "深層混合処理(CDM工法)",
-                                          "重力式防波堤",
-                                          "矢板式係船岸（控え組杭）",
-                                          "横桟橋",
-                                          "自立矢板式係船岸（C型地盤）",
-                                          "自立矢板式係船岸（S型地盤）",
-                                          "二重矢板式係船岸",
-                                          "一般構造物",
-                                          "重力式係船岸"};
-
-// The order in which the buttons are listed on the page: by structure code.
-const int kStructureButtonOrder[] = {4, 2, 0, 5, 3, 1, 6, 7, 8, 9};
-
 void compact(QLayout* layout) {
     layout->setContentsMargins(8, 6, 8, 6);
     layout->setSpacing(4);
@@ -334,25 +319,25 @@ QWidget* BasicConditionsPage::buildFilterTab() {
     auto* port = new QVBoxLayout(m_frames[38]);
     compact(port);
     port->setSpacing(1);
-    for (int code = 0; code < 10; ++code) {
-        const int index = kStructureButtonOrder[code];
-        m_optGm4[index] =
-            namedRadio(element("opt_gm4", index), kStructureCaptions[index], m_frames[38]);
-        port->addWidget(m_optGm4[index]);
-    }
-    m_optGm4[1]->hide();
-    m_optGm4[1]->setEnabled(false);
+    const auto addButtons = [this](bool fishingTypes, QGroupBox* frame, QVBoxLayout* layout) {
+        for (const StructureView& view : structureViews()) {
+            if (isFishingType(view.type) != fishingTypes) continue;
+            QRadioButton*& button = m_structureButtons[view.type];
+            button = namedRadio(element("opt_gm4", view.button), view.caption, frame);
+            layout->addWidget(button);
+        }
+    };
+    addButtons(false, m_frames[38], port);
+    // The arbitrary quay is not offered.
+    m_structureButtons[project::kArbitraryQuay]->hide();
+    m_structureButtons[project::kArbitraryQuay]->setEnabled(false);
     m_chkDdm = namedCheck("chk_ddm", "桟橋土留", m_frames[38]);
     m_chkDdm->setEnabled(false);
     port->addWidget(m_chkDdm);
     m_frames[42] = namedFrame("Fra_sonota(42)", "構造物種別", tab);
     auto* fishing = new QVBoxLayout(m_frames[42]);
     compact(fishing);
-    for (int index : {10, 11}) {
-        m_optGm4[index] =
-            namedRadio(element("opt_gm4", index), kStructureCaptions[index], m_frames[42]);
-        fishing->addWidget(m_optGm4[index]);
-    }
+    addButtons(true, m_frames[42], fishing);
     fishing->addStretch();
     m_frames[42]->hide();
     types->addWidget(m_frames[38]);
@@ -491,6 +476,8 @@ void BasicConditionsPage::buildHiddenSpectrumFrame() {
     h->addWidget(m_txtGm0[5]);
     m_frames[1]->hide();
 }
+
+QWidget* BasicConditionsPage::soilColumn() const { return m_column; }
 
 QString BasicConditionsPage::outputFolder() const { return m_waveFolder->text(); }
 

@@ -42,6 +42,8 @@ public:
     // The output folder of the surface wave (read-only box `wave_fname`).
     QString outputFolder() const;
     void setOutputFolder(const QString& folder);
+    // The soil-column figure ("Pic1") the window shows beside this page.
+    QWidget* soilColumn() const;
     // The two switches of the engine input that are read live, not stored.
     bool backAnalysisFromSurface() const;
     bool ignoreStrainDependence() const;
@@ -67,7 +69,7 @@ private:
     void connectHandlers();
 
     // Click handlers of the option logic.
-    void structureTypeClicked(int index);
+    void structureTypeClicked(project::StructureType type);
     void pierRetainingClicked();
     void frictionMatClicked();
     void analysisMethodClicked(int index);
@@ -112,7 +114,8 @@ private:
     std::array<QRadioButton*, 2> m_optJk2{};
     std::array<QRadioButton*, 2> m_option2E{};
     std::array<QRadioButton*, 2> m_optJk6{};
-    std::array<QRadioButton*, 12> m_optGm4{};
+    // opt_gm4(n), by structure type (the fishing-port types at their own values).
+    std::array<QRadioButton*, 12> m_structureButtons{};
     std::array<QCheckBox*, 5> m_chkGm1{};
     std::array<QCheckBox*, 2> m_upDown{};
     QCheckBox* m_chkSmac = nullptr;

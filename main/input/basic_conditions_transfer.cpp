@@ -14,7 +14,6 @@
 #include "main/input/number_box.h"
 #include "main/input/page_widgets.h"
 #include "main/input/rounding_dialog.h"
-#include "main/input/window_items.h"
 #include "main/platform/edit_grid.h"
 #include "main/platform/file_dialogs.h"
 #include "main/platform/picture_box.h"
@@ -24,11 +23,6 @@
 namespace input {
 
 namespace {
-
-// Structure-type button of each code 0..9, and back.
-constexpr int kButtonOfCode[] = {4, 2, 0, 5, 3, 1, 6, 7, 8, 9};
-// The order in which the store looks for the selected button.
-constexpr int kStoreOrder[] = {4, 2, 0, 5, 3, 1, 6, 7, 8, 9};
 
 constexpr double kMinImprovementFactor = 0.001;
 
@@ -44,7 +38,6 @@ void BasicConditionsPage::showData(project::ProjectData& d) {
     d.switches.flipSw = 0;
     const auto& o = d.options;
     const auto& c = d.working.conditions;
-    const WindowItems items(this);
 
     m_chkSmac->setChecked(d.options.applySmacFilter != 0);
     m_tabs->setTabEnabled(1, o.calculateKh != 0);
@@ -72,8 +65,7 @@ void BasicConditionsPage::showData(project::ProjectData& d) {
     const bool liquefaction = m_chkGm1[0]->isChecked();
     m_chkGm1[3]->setEnabled(liquefaction);
     m_command28->setEnabled(kChartPrintSettingsAvailable && liquefaction);
-    items.setEnabled("opt_menu(2)", liquefaction);
-    items.setEnabled("inp_menu(2)", liquefaction);
+    windowState().setLiquefactionPageEnabled(liquefaction);
     const bool kh = m_chkGm1[1]->isChecked();
     frame(29)->setEnabled(kh);
     m_optJk6[0]->setEnabled(kh);
@@ -81,7 +73,8 @@ void BasicConditionsPage::showData(project::ProjectData& d) {
 
     const QString rule = RoundingDialog::ruleCaption(o.roundingRule);
     if (!rule.isEmpty()) label(56)->setText("：" + rule);
-    items.setToolbarEnabled(6, o.analysisMethod != 2 && kh);
+    windowState().setCommandAllowed(platform::WindowCommand::FilterProcessing,
+                                    o.analysisMethod != 2 && kh);
 
     m_txtA[0]->setNumber(c.targetResidual);
     m_chkGm0->setChecked(c.frictionMat != 0);
@@ -97,10 +90,10 @@ void BasicConditionsPage::showData(project::ProjectData& d) {
     m_chkDdm->setChecked(c.pierRetaining != 0);
 
     if (c.structureType >= 0 && c.structureType <= 9) {
-        m_optGm4[kButtonOfCode[c.structureType]]->setChecked(true);
+        m_structureButtons[c.structureType]->setChecked(true);
     }
     if (c.fishingStructure == 0 || c.fishingStructure == 1) {
-        m_optGm4[10 + c.fishingStructure]->setChecked(true);
+        m_structureButtons[project::fishingStructureType(c.fishingStructure)]->setChecked(true);
     }
     if (o.designStandard == 0 || o.designStandard == 1)
         m_optJk6[o.designStandard]->setChecked(true);
@@ -158,16 +151,16 @@ void BasicConditionsPage::storeData(project::ProjectData& d) {
     checkImprovementFactor(4, m_txtG[4], d);
     c.lateralK35 = m_txtG[5]->number();
 
-    for (int index : kStoreOrder) {
-        if (m_optGm4[index]->isChecked()) {
-            c.structureType = to16(static_cast<int>(
-                std::find(std::begin(kButtonOfCode), std::end(kButtonOfCode), index) -
-                std::begin(kButtonOfCode)));
+    for (int type = project::kGravityBreakwater; type <= project::kDoubleSheetPile; ++type) {
+        if (m_structureButtons[type]->isChecked()) {
+            c.structureType = to16(type);
             break;
         }
     }
-    if (m_optGm4[10]->isChecked()) c.fishingStructure = 0;
-    if (m_optGm4[11]->isChecked()) c.fishingStructure = 1;
+    for (auto type : {project::kFishingGeneralStructure, project::kFishingGravityQuayWall}) {
+        if (m_structureButtons[type]->isChecked())
+            c.fishingStructure = to16(project::fishingStructureCode(type));
+    }
     c.periodFromGround = m_chkGm1[2]->isChecked() ? 1 : 0;
 
     readPeriodGrid(m_gridTb, d.working, true);

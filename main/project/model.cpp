@@ -138,4 +138,39 @@ void initFlipValues(ProjectData& data) {
     fd.flipDataFile = "ファイル名";
 }
 
+StructureType fishingStructureType(int fishingStructure) {
+    return fishingStructure == 1 ? kFishingGravityQuayWall : kFishingGeneralStructure;
+}
+
+int fishingStructureCode(StructureType type) { return type == kFishingGravityQuayWall ? 1 : 0; }
+
+std::optional<int> calculatorFilterCode(StructureType type, bool pierRetaining) {
+    switch (type) {
+        case kGravityBreakwater:
+            return 0;
+        case kGravityQuayWall:
+            return pierRetaining ? 7 : 1;
+        case kSheetPileVerticalAnchor:
+            return 2;
+        case kSheetPileCoupledAnchor:
+            return 3;
+        case kDeepMixing:
+            return 4;
+        case kOpenTypePier:
+        case kFishingGeneralStructure:
+            return kSpectrumOnlyFilterCode;
+        case kCantileverSheetPileC:
+        case kCantileverSheetPileS:
+            return 6;
+        case kDoubleSheetPile:
+            return 9;
+        case kFishingGravityQuayWall:
+            return 11;
+        case kArbitraryQuay:
+        case kStructureNone:
+            break;
+    }
+    return std::nullopt;
+}
+
 }  // namespace project

@@ -15,6 +15,7 @@
 #include "main/platform/file_dialogs.h"
 #include "main/platform/project_page.h"
 #include "main/platform/prompter.h"
+#include "main/platform/window_state.h"
 #include "main/project/model.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -32,6 +33,7 @@ protected:
         services.data = &data;
         services.prompter = &prompter;
         services.dialogs = &dialogs;
+        services.windowState = &windowState;
         services.programDir = programDir;
     }
     ~PageTest() override { std::filesystem::remove_all(programDir); }
@@ -50,6 +52,7 @@ protected:
     project::ProjectData data;
     platform::ScriptedPrompter prompter;
     platform::ScriptedFileDialogs dialogs;
+    platform::WindowState windowState;
     platform::PageServices services;
     std::filesystem::path programDir;
 };

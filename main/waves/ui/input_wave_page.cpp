@@ -100,6 +100,10 @@ InputWavePage::InputWavePage(platform::PageServices& services, QWidget* parent)
     new QVBoxLayout(m_spectrumTab);
     m_tabs->addTab(m_spectrumTab, QStringLiteral("加速度応答スペクトル"));
     layout->addWidget(m_tabs);
+    // The basic conditions' response-spectrum option governs the spectrum tab.
+    m_tabs->setTabEnabled(1, windowState().spectrumTabsEnabled());
+    connect(&windowState(), &platform::WindowState::spectrumTabsEnabledChanged, m_tabs,
+            [this](bool on) { m_tabs->setTabEnabled(1, on); });
 }
 
 QWidget* InputWavePage::buildWaveTab() {
@@ -318,6 +322,8 @@ bool InputWavePage::readWave(WaveFormat format) {
     emit recentWaveFileChanged();
     return true;
 }
+
+void InputWavePage::clearTitle() { m_title->clear(); }
 
 void InputWavePage::applyPortLabHeader(double headerPeak) {
     project::WaveRecord& wave = data().working.inputWave;
