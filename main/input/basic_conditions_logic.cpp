@@ -40,24 +40,26 @@ void BasicConditionsPage::connectHandlers() {
         const project::StructureType type = view.type;
         onSelect(m_structureButtons[type], [this, type] { structureTypeClicked(type); });
     }
-    for (int i = 0; i < 3; ++i) onSelect(m_optJk1[i], [this, i] { analysisMethodClicked(i); });
+    for (int i = 0; i < 3; ++i) onSelect(m_methodButtons[i], [this, i] { analysisMethodClicked(i); });
     for (int i = 0; i < 2; ++i) {
-        onSelect(m_optJk2[i], [this, i] { outputPositionClicked(i); });
-        onSelect(m_optJk4[i], [this, i] { responseSpectrumClicked(i); });
-        onSelect(m_optJk6[i], [this] { designStandardClicked(); });
+        onSelect(m_outputPositionButtons[i], [this, i] { outputPositionClicked(i); });
+        onSelect(m_spectrumButtons[i], [this, i] { responseSpectrumClicked(i); });
+        onSelect(m_standardButtons[i], [this] { designStandardClicked(); });
     }
+    const QCheckBox* switches[] = {m_judgeLiquefaction, m_calculateKh, m_periodFromGround,
+                                   m_waveformCorrection, m_flipWaveformCorrection};
     for (int i = 0; i < 5; ++i) {
-        connect(m_chkGm1[i], &QCheckBox::toggled, this, [this, i] { switchClicked(i); });
+        connect(switches[i], &QCheckBox::toggled, this, [this, i] { switchClicked(i); });
     }
-    connect(m_chkDdm, &QCheckBox::toggled, this, &BasicConditionsPage::pierRetainingClicked);
-    connect(m_chkGm0, &QCheckBox::toggled, this, &BasicConditionsPage::frictionMatClicked);
+    connect(m_pierRetaining, &QCheckBox::toggled, this, &BasicConditionsPage::pierRetainingClicked);
+    connect(m_frictionMat, &QCheckBox::toggled, this, &BasicConditionsPage::frictionMatClicked);
 }
 
 bool BasicConditionsPage::periodTabAllowed() const {
     // The types without natural periods hide the switch; their tab stays off even when the
     // switch is set afterwards (by the show of a project), as it would for a user, who cannot
     // tick a hidden box.
-    return m_chkGm1[2]->isChecked() && !m_chkGm1[2]->isHidden();
+    return m_periodFromGround->isChecked() && !m_periodFromGround->isHidden();
 }
 
 void BasicConditionsPage::showPictureOf(const QStringList& group, const QString& shown) {
@@ -66,7 +68,7 @@ void BasicConditionsPage::showPictureOf(const QStringList& group, const QString&
 
 void BasicConditionsPage::structureTypeClicked(project::StructureType type) {
     const bool fishing = isFishingType(type);
-    if ((fishing && m_optJk6[0]->isChecked()) || (!fishing && m_optJk6[1]->isChecked())) {
+    if ((fishing && m_standardButtons[0]->isChecked()) || (!fishing && m_standardButtons[1]->isChecked())) {
         return;  // a button of the standard that is not chosen changes nothing
     }
     const StructureView& view = structureView(type);
@@ -74,34 +76,34 @@ void BasicConditionsPage::structureTypeClicked(project::StructureType type) {
     if (view.parameterFrame >= 0) m_paramFrames[view.parameterFrame]->show();
 
     const bool switched =
-        (view.formulaSwitch == FormulaSwitch::FrictionMat && m_chkGm0->isChecked()) ||
-        (view.formulaSwitch == FormulaSwitch::PierRetaining && m_chkDdm->isChecked());
+        (view.formulaSwitch == FormulaSwitch::FrictionMat && m_frictionMat->isChecked()) ||
+        (view.formulaSwitch == FormulaSwitch::PierRetaining && m_pierRetaining->isChecked());
     const char* filter = switched ? view.switchedPicture : view.filterPicture;
     showPictureOf(kFilterPictures, filter ? filter : "");
     showPictureOf(kPPictures, view.reductionPicture ? view.reductionPicture : "");
     showPictureOf(kKhPictures, view.khPicture ? view.khPicture : "");
 
-    m_chkGm1[2]->setVisible(view.naturalPeriods);
+    m_periodFromGround->setVisible(view.naturalPeriods);
     m_tabs->setTabEnabled(kPeriodTab, view.naturalPeriods && periodTabAllowed());
     label(8)->setText(view.filterCharacteristic ? "周波数特性を勘案したフィルター"
                                                 : "照査用震度の特性値");
     label(8)->setVisible(view.filterLabel);
     label(9)->setVisible(view.reductionLabel);
     label(10)->setVisible(view.khLabel);
-    if (view.groundCaption) frame(31)->setTitle(view.groundCaption);
+    if (view.groundCaption) m_lowerGroundFrame->setTitle(view.groundCaption);
     if (view.improvement != StructureView::Improvement::Keep) {
         const bool enabled = view.improvement == StructureView::Improvement::Enabled;
         label(24)->setEnabled(enabled);
-        m_txtB[4]->setEnabled(enabled);
+        m_caissonBoxes[4]->setEnabled(enabled);
     }
-    m_chkDdm->setEnabled(view.formulaSwitch == FormulaSwitch::PierRetaining);
+    m_pierRetaining->setEnabled(view.formulaSwitch == FormulaSwitch::PierRetaining);
 }
 
 void BasicConditionsPage::pierRetainingClicked() {
     // The box can change only while it is enabled (gravity quay wall); a value set while
     // another type is shown must not bring up the quay's formulas beside that type's.
-    if (!m_chkDdm->isEnabled()) return;
-    const bool retaining = m_chkDdm->isChecked();
+    if (!m_pierRetaining->isEnabled()) return;
+    const bool retaining = m_pierRetaining->isChecked();
     picture("Image7")->setVisible(!retaining);
     picture("Image12")->setVisible(retaining);
 }
@@ -109,7 +111,7 @@ void BasicConditionsPage::pierRetainingClicked() {
 void BasicConditionsPage::frictionMatClicked() {
     // Likewise only while the breakwater's frame is shown.
     if (m_paramFrames[0]->isHidden()) return;
-    const bool mat = m_chkGm0->isChecked();
+    const bool mat = m_frictionMat->isChecked();
     picture("Image5")->setVisible(mat);
     picture("Image6")->setVisible(!mat);
 }
@@ -122,9 +124,9 @@ void BasicConditionsPage::analysisMethodClicked(int index) {
     m_tabs->setTabVisible(kFilterTab, !flip);
     m_tabs->setTabVisible(kPeriodTab, !flip);
     if (!flip) {
-        state.setLiquefactionPageEnabled(m_chkGm1[0]->isChecked());
+        state.setLiquefactionPageEnabled(m_judgeLiquefaction->isChecked());
         state.setCommandAllowed(platform::WindowCommand::Calculation, true);
-        if (m_chkGm1[1]->isChecked())
+        if (m_calculateKh->isChecked())
             state.setCommandAllowed(platform::WindowCommand::FilterProcessing, true);
     } else {
         frame(1)->hide();
@@ -132,31 +134,32 @@ void BasicConditionsPage::analysisMethodClicked(int index) {
         state.setCommandAllowed(platform::WindowCommand::FilterProcessing, false);
     }
     drawSoilColumn();
-    frame(28)->setVisible(m_optJk1[2]->isChecked());
+    frame(28)->setVisible(m_methodButtons[2]->isChecked());
 }
 
 void BasicConditionsPage::outputPositionClicked(int index) {
     const bool atElevation = index == 1;
-    m_txtGm0[0]->setEnabled(atElevation);
+    m_outputElevation->setEnabled(atElevation);
     label(7)->setEnabled(atElevation);
-    m_option2E[0]->setEnabled(atElevation);
-    m_option2E[1]->setEnabled(atElevation);
+    m_outputWaveTypeButtons[0]->setEnabled(atElevation);
+    m_outputWaveTypeButtons[1]->setEnabled(atElevation);
     label(57)->setEnabled(atElevation);
 }
 
 void BasicConditionsPage::responseSpectrumClicked(int index) {
     if (index == 0) {
-        for (int i = 2; i <= 5; ++i) m_txtGm0[i]->setEnabled(true);
-        for (QLabel* l : m_lblGm1) l->setEnabled(true);
+        for (NumberBox* box : m_spectrumPeriodBoxes) box->setEnabled(true);
+        m_spectrumDamping->setEnabled(true);
+        for (QLabel* l : m_spectrumLabels) l->setEnabled(true);
     }
     windowState().setSpectrumTabsEnabled(true);
 }
 
 void BasicConditionsPage::designStandardClicked() {
-    const bool kh = m_chkGm1[1]->isChecked();
+    const bool kh = m_calculateKh->isChecked();
     m_tabs->setTabEnabled(kFilterTab, kh);
     if (kh) m_tabs->setTabEnabled(kPeriodTab, periodTabAllowed());
-    const bool fishing = !m_optJk6[0]->isChecked();
+    const bool fishing = !m_standardButtons[0]->isChecked();
     frame(38)->setVisible(!fishing);
     frame(42)->setVisible(fishing);
     for (const StructureView& view : structureViews()) {
@@ -167,14 +170,14 @@ void BasicConditionsPage::designStandardClicked() {
     if (!kh) m_tabs->setTabEnabled(kPeriodTab, false);
     // The filter processing has no FLIP-navigator form: it stays off for that method.
     windowState().setCommandAllowed(platform::WindowCommand::FilterProcessing,
-                                    kh && !m_optJk1[2]->isChecked());
+                                    kh && !m_methodButtons[2]->isChecked());
 }
 
 void BasicConditionsPage::switchClicked(int index) {
     platform::WindowState& state = windowState();
-    const bool liquefaction = m_chkGm1[0]->isChecked();
-    const bool kh = m_chkGm1[1]->isChecked();
-    const bool fromGround = m_chkGm1[2]->isChecked();
+    const bool liquefaction = m_judgeLiquefaction->isChecked();
+    const bool kh = m_calculateKh->isChecked();
+    const bool fromGround = m_periodFromGround->isChecked();
     switch (index) {
         case 0:
             state.setLiquefactionPageEnabled(liquefaction);
@@ -183,18 +186,18 @@ void BasicConditionsPage::switchClicked(int index) {
             m_tabs->setTabEnabled(kFilterTab, kh);
             m_tabs->setTabEnabled(kPeriodTab, kh && periodTabAllowed());
             state.setCommandAllowed(platform::WindowCommand::FilterProcessing,
-                                    kh && !m_optJk1[2]->isChecked());
+                                    kh && !m_methodButtons[2]->isChecked());
             frame(29)->setEnabled(kh);
-            m_optJk6[0]->setEnabled(kh);
-            m_optJk6[1]->setEnabled(kh);
+            m_standardButtons[0]->setEnabled(kh);
+            m_standardButtons[1]->setEnabled(kh);
             break;
         case 2:
             m_tabs->setTabEnabled(kPeriodTab, periodTabAllowed());
-            for (auto* boxes : {&m_txtB, &m_txtC}) {
+            for (auto* boxes : {&m_caissonBoxes, &m_sheetPileBoxes}) {
                 (*boxes)[1]->setVisible(!fromGround);
                 (*boxes)[2]->setVisible(!fromGround);
             }
-            for (auto* boxes : {&m_txtF, &m_txtG}) {
+            for (auto* boxes : {&m_cantileverCBoxes, &m_cantileverSBoxes}) {
                 (*boxes)[1]->setVisible(!fromGround);
                 (*boxes)[2]->setVisible(!fromGround);
             }
@@ -202,10 +205,10 @@ void BasicConditionsPage::switchClicked(int index) {
         default:
             break;
     }
-    m_chkGm1[3]->setEnabled(liquefaction);
-    m_command28->setEnabled(kChartPrintSettingsAvailable && liquefaction &&
-                            m_chkGm1[3]->isChecked());
-    m_command29->setEnabled(kChartPrintSettingsAvailable && m_chkGm1[4]->isChecked());
+    m_waveformCorrection->setEnabled(liquefaction);
+    m_liquefactionChartPrint->setEnabled(kChartPrintSettingsAvailable && liquefaction &&
+                            m_waveformCorrection->isChecked());
+    m_flipChartPrint->setEnabled(kChartPrintSettingsAvailable && m_flipWaveformCorrection->isChecked());
 }
 
 void BasicConditionsPage::editRounding() {
@@ -213,16 +216,16 @@ void BasicConditionsPage::editRounding() {
     if (!d) return;
     RoundingDialog dialog(*d, services().programDir, services().prompter, window());
     if (dialog.exec() == QDialog::Accepted) {
-        label(55)->setText(RoundingDialog::digitsLabelText(d->options.roundingDigits));
+        m_roundingDigits->setText(RoundingDialog::digitsLabelText(d->options.roundingDigits));
         const QString rule = RoundingDialog::ruleCaption(d->options.roundingRule);
-        if (!rule.isEmpty()) label(56)->setText("：" + rule);
+        if (!rule.isEmpty()) m_roundingRule->setText("：" + rule);
     }
 }
 
 void BasicConditionsPage::drawSoilColumn() {
     project::ProjectData* d = data();
     if (!d) return;
-    if (m_optJk1[2]->isChecked()) {
+    if (m_methodButtons[2]->isChecked()) {
         // The FLIP set is drawn through the working set; the one-dimensional set comes back
         // unchanged before anything else can run.
         project::saveNormalModel(*d);
