@@ -125,7 +125,7 @@ void MainWindow::startNewProject() {
     resetProject();
     showPages();
     storePages();
-    if (m_data.switches.flipSw == 0) selectPage(0);
+    if (!m_data.switches.flipSw) selectPage(0);
     QDir::setCurrent(QString::fromStdString(m_programDir.string()));
     writeSnapshot("ORG");
     setUntitled();

@@ -29,7 +29,7 @@ const QString kFlipFolderMissing =
 }  // namespace
 
 bool MainWindow::load() {
-    m_data.switches.autoSw = 0;
+    m_data.switches.autoSw = false;
     m_data.commandLineText = m_commandLine.trimmed().toStdString();
     QString programDir = QString::fromStdString(m_programDir.string());
     QDir::setCurrent(programDir);
@@ -65,7 +65,7 @@ bool MainWindow::load() {
         return false;
     }
     setUntitled();
-    m_data.switches.form3LoadSw = 0;
+    m_data.switches.form3LoadSw = false;
 
     loadFlipWorkFolder();
     if (m_loadFailed) return false;
@@ -94,7 +94,7 @@ void MainWindow::loadFailed() {
 }
 
 bool MainWindow::queryClose() {
-    if (m_data.switches.autoSw == -1 || m_loadFailed) return true;
+    if (m_data.switches.autoSw || m_loadFailed) return true;
     QDir::setCurrent(QString::fromStdString(m_programDir.string()));
     storePages();
     writeSnapshot("EDT");

@@ -230,9 +230,9 @@ void BasicConditionsPage::drawSoilColumn() {
         // unchanged before anything else can run.
         project::saveNormalModel(*d);
         project::loadFlipModel(*d);
-        d->switches.flipSw = -1;
+        d->switches.flipSw = true;
         graphs::drawSoilColumn(*m_column, *d);
-        d->switches.flipSw = 0;
+        d->switches.flipSw = false;
         project::restoreNormalModel(*d);
     } else {
         graphs::drawSoilColumn(*m_column, *d);

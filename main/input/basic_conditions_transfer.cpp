@@ -35,7 +35,7 @@ void setSwitch(QCheckBox* box, bool on) { box->setChecked(on); }
 void BasicConditionsPage::showData(project::ProjectData& d) {
     m_data = &d;
     // The page always works on the one-dimensional set's tables.
-    d.switches.flipSw = 0;
+    d.switches.flipSw = false;
     const auto& o = d.options;
     const auto& c = d.working.conditions;
 

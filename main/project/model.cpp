@@ -64,12 +64,12 @@ void saveNormalModel(ProjectData& data) { copyDataSet(data.working, data.saved);
 
 void restoreNormalModel(ProjectData& data) {
     copyDataSet(data.saved, data.working);
-    data.normalModelLoaded = -1;
+    data.normalModelLoaded = true;
 }
 
 void loadFlipModel(ProjectData& data) {
     copyDataSet(data.flip, data.working);
-    data.normalModelLoaded = 0;
+    data.normalModelLoaded = false;
 }
 
 void saveFlipModel(ProjectData& data) { copyDataSet(data.working, data.flip); }

@@ -6,7 +6,7 @@
 //
 // Kinds follow the files: 16-bit switches and codes are std::int16_t, sample counts
 // std::int32_t, reals double, texts UTF-8 std::string (CP932 only at the file boundary).
-// Option switches hold 0 or 1; main-window switches hold 0 or -1.
+// Option switches hold 0 or 1 as in the file; the main window's own switches are bool.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -374,22 +374,22 @@ struct FlipData {
 // Main-window values that the dialogs share. Switches hold 0 or -1.
 struct MainSwitches {
     std::int16_t tabNo = 0;     // page shown, 0..5
-    std::int16_t filterSw = 0;  // a filtered surface wave exists
+    bool filterSw = false;  // a filtered surface wave exists
     std::string flipPath;       // folders where the file dialogs start
     std::string filePath;
     std::string ghPath;
     // The wave dialog's folder before the dialog, the chosen file's full name after it.
     std::string wavePath;
-    std::int16_t flipSw = 0;      // the FLIP set is being worked on
-    std::int16_t autoSw = 0;      // the updater asked the program to end
+    bool flipSw = false;          // the FLIP set is being worked on
+    bool autoSw = false;          // the updater asked the program to end
     std::int16_t dialog5Bsw = 0;  // which result view is shown next
     std::int16_t dialog6Bsw = 0;
     std::int16_t dialog14Bsw = 0;
     std::int16_t dialog10Bsw = 0;
     std::int16_t dialog4Bsw = 0;
-    std::int16_t dialog4DspSw = 0;  // -1: output-wave view without save and list buttons
-    std::int16_t readSw = 0;        // an input wave file was read
-    std::int16_t form3LoadSw = 0;   // the progress window is open
+    bool dialog4DspSw = false;  // output-wave view without save and list buttons
+    bool readSw = false;            // an input wave file was read
+    bool form3LoadSw = false;       // the progress window is open
     std::int16_t flipEki = 0;       // passed to the FLIP ground-table report writer
 
     bool operator==(const MainSwitches&) const = default;
@@ -404,9 +404,9 @@ struct ProjectData {
     DataSet working;
     DataSet saved;
     DataSet flip;
-    // -1 while the one-dimensional data is in `working`, 0 while the FLIP set is. Only the
-    // FLIP navigator sets it.
-    std::int16_t normalModelLoaded = 0;
+    // True while the one-dimensional data is in `working`, false while the FLIP set is. Only
+    // the FLIP navigator sets it.
+    bool normalModelLoaded = false;
 
     AnalysisOptions options;
 
@@ -443,8 +443,8 @@ void resetConditionsRecord(ConditionsRecord& conditions);
 // conditions, site and waves whole, the table rows 0..count - 1 of the source.
 void copyDataSet(const DataSet& from, DataSet& to);
 void saveNormalModel(ProjectData& data);     // working -> saved
-void restoreNormalModel(ProjectData& data);  // saved -> working; normalModelLoaded = -1
-void loadFlipModel(ProjectData& data);       // flip -> working; normalModelLoaded = 0
+void restoreNormalModel(ProjectData& data);  // saved -> working; normalModelLoaded = true
+void loadFlipModel(ProjectData& data);       // flip -> working; normalModelLoaded = false
 void saveFlipModel(ProjectData& data);       // working -> flip
 
 // Gives the FLIP set and the FLIP results their defaults (no files touched).

@@ -38,7 +38,9 @@ void AppFixture::SetUp() {
 MainWindow& AppFixture::openWindow(bool load) {
     window = std::make_unique<MainWindow>(
         WindowServices{prompter, dialogs, settings, runner, m_dirPath, QString()});
-    if (load) EXPECT_TRUE(window->load());
+    if (load) {
+        EXPECT_TRUE(window->load());
+    }
     return *window;
 }
 

@@ -344,8 +344,8 @@ TEST_F(BasicConditionsTest, TheFlipNavigatorOffersOnlyItsOwnPages) {
     EXPECT_FALSE(tabs()->isTabVisible(2));
     // The FLIP column is drawn through the working set, which comes back unchanged.
     EXPECT_EQ(data.working.counts.layerCount, workingLayers);
-    EXPECT_EQ(data.switches.flipSw, 0);
-    EXPECT_EQ(data.normalModelLoaded, -1);
+    EXPECT_FALSE(data.switches.flipSw);
+    EXPECT_TRUE(data.normalModelLoaded);
 
     // Back to a one-dimensional method with the seismic coefficient off.
     child<QCheckBox>(page, "chk_gm1(1)")->setChecked(false);

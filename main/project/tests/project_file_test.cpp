@@ -106,6 +106,11 @@ TEST(ProjectFile, WrittenAndReadBackGivesTheSameBytes) {
 
     ASSERT_TRUE(writeConditionFile(back, base, 0, dir.path()).ok());
     EXPECT_EQ(readBytes(base + ".ZQT"), first);
+    // Read once more, the file gives the very same project.
+    ProjectData again;
+    resetConditions(again, dir.path());
+    ASSERT_TRUE(readProjectFile(again, base, dir.path()).ok());
+    EXPECT_TRUE(again == back);
 }
 
 TEST(ProjectFile, ExistingFileIsReplacedWhateverTheCaseOfItsExtension) {

@@ -303,7 +303,7 @@ bool InputWavePage::readWave(WaveFormat format) {
     d.switches.wavePath = chosen.toStdString();
     const std::filesystem::path path = std::filesystem::path(chosen.toStdString());
 
-    WaveReadResult read = readWaveFile(path, format, d.switches.flipSw == 0);
+    WaveReadResult read = readWaveFile(path, format, !d.switches.flipSw);
     if (!read.ok()) {
         // The wave read before stays as it was: nothing of the file is taken.
         services().prompter->warning(
@@ -318,7 +318,7 @@ bool InputWavePage::readWave(WaveFormat format) {
     if (services().settings) services().settings->save(kRecentSection, kRecentWaveKey, chosen);
     common::removeNoCase(services().programDir, kFilterResultFileName);
     repaintGraph();
-    d.switches.readSw = -1;
+    d.switches.readSw = true;
     emit recentWaveFileChanged();
     return true;
 }
