@@ -16,23 +16,26 @@ void resetSptRecord(SptRecord& record) {
 }
 
 void resetConditionsRecord(ConditionsRecord& c) {
-    c.structureType = 0;
-    c.fishingStructure = 0;
-    c.structParams = defaultStructParams();
-    c.targetResidual = 30.0;
-    c.frictionMat = 0;
-    c.khCoefA = {1.05, -0.88, 0.96, -0.23, 1.0, 6.8};
-    c.khCoefB = {0.36, -0.29, 1.78, -0.55, 0.04};
-    c.khCoefC = {0.04, 0.08, 0.04, 0.44, 0.28};
-    c.designKh = 0;
-    c.bodyKh = 0;
-    c.improvedBodyKh = 0;
-    c.periodFromGround = 0;
-    c.pierPeriod = 0;
-    c.pierDamping = 0.2;
-    c.lateralK25 = 1000.0;
-    c.lateralK35 = 550.0;
-    c.pierRetaining = 0;
+    ConditionsRecord fresh;
+    // The calculator's intermediate values and the pier's spectral acceleration are never reset.
+    fresh.khFilterB = c.khFilterB;
+    fresh.filteredPeakAcc = c.filteredPeakAcc;
+    fresh.filteredRss = c.filteredRss;
+    fresh.reductionRatio = c.reductionRatio;
+    fresh.correctedPeakAcc = c.correctedPeakAcc;
+    fresh.improvementReduction = c.improvementReduction;
+    fresh.reducedPeakAcc = c.reducedPeakAcc;
+    fresh.filteredMax = c.filteredMax;
+    fresh.filteredMin = c.filteredMin;
+    fresh.filteredAbsMax = c.filteredAbsMax;
+    fresh.rawMax = c.rawMax;
+    fresh.rawMin = c.rawMin;
+    fresh.rawAbsMax = c.rawAbsMax;
+    fresh.maxDeformation = c.maxDeformation;
+    fresh.breakwaterFilterA = c.breakwaterFilterA;
+    fresh.breakwaterFilterB = c.breakwaterFilterB;
+    fresh.pierSa = c.pierSa;
+    c = fresh;
 }
 
 namespace {
