@@ -16,12 +16,8 @@
 #include "main/app/tool_icons.h"
 #include "main/platform/named_controls.h"
 #include "main/platform/picture_box.h"
-#ifdef SORVENDA_HAVE_INPUT_PAGES
 #include "main/input/basic_conditions_page.h"
-#endif
-#ifdef SORVENDA_HAVE_WAVE_PAGE
 #include "main/waves/ui/input_wave_page.h"
-#endif
 
 namespace app {
 
@@ -328,11 +324,9 @@ void MainWindow::buildCentralArea() {
     }
     // The soil-column figure stands left of page 0; a basic-conditions page that draws its own
     // brings it along.
-#ifdef SORVENDA_HAVE_INPUT_PAGES
     if (auto* basic = dynamic_cast<input::BasicConditionsPage*>(m_pages[0])) {
         m_soilColumn = basic->soilColumn();
     }
-#endif
     if (!m_soilColumn) {
         auto* soilColumn =
             new platform::PictureBox(3900, 7035, platform::BorderStyle::FixedSingle, central);
@@ -342,13 +336,11 @@ void MainWindow::buildCentralArea() {
         pagesRow->insertWidget(0, m_soilColumn, 0, Qt::AlignTop);
     }
     m_flipPage = dynamic_cast<FlipNavigatorPage*>(m_pages[5]);
-#ifdef SORVENDA_HAVE_WAVE_PAGE
     // The File menu's item 6 shows the last wave file as soon as one is read.
     if (auto* wavePage = qobject_cast<waves::InputWavePage*>(m_pages[3])) {
         connect(wavePage, &waves::InputWavePage::recentWaveFileChanged, this,
                 &MainWindow::getRecentFiles);
     }
-#endif
     column->addLayout(pagesRow, 1);
     setCentralWidget(central);
 }

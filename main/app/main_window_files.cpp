@@ -1,6 +1,5 @@
 // The File menu: new, open, save, Save As and the recent projects.
 #include <QAction>
-#include <QDir>
 #include <fstream>
 
 #include "main/app/main_window.h"
@@ -13,12 +12,8 @@
 #include "main/project/project_file.h"
 #include "main/project/reset.h"
 #include "main/project/snapshot.h"
-#ifdef SORVENDA_HAVE_INPUT_PAGES
 #include "main/input/basic_conditions_page.h"
-#endif
-#ifdef SORVENDA_HAVE_WAVE_PAGE
 #include "main/waves/ui/input_wave_page.h"
-#endif
 
 namespace app {
 
@@ -67,7 +62,6 @@ bool MainWindow::writeProjectFile(const QString& path) {
 }
 
 bool MainWindow::askToSaveChanges(const QString& text) {
-    QDir::setCurrent(QString::fromStdString(m_programDir.string()));
     storePages();
     writeSnapshot("EDT");
     if (project::conditionFilesDiffer("EDT", "ORG", m_programDir) != -1) return true;
@@ -111,14 +105,10 @@ bool MainWindow::resetProject() {
 void MainWindow::showProjectDisplays() {
     // The output folder of the surface wave starts at the program folder; the input wave's
     // title belongs to the wave that was read.
-#ifdef SORVENDA_HAVE_INPUT_PAGES
     if (auto* basic = dynamic_cast<input::BasicConditionsPage*>(m_pages[0])) {
         basic->setOutputFolder(QString::fromStdString(m_programDir.string()));
     }
-#endif
-#ifdef SORVENDA_HAVE_WAVE_PAGE
     if (auto* wave = dynamic_cast<waves::InputWavePage*>(m_pages[3])) wave->clearTitle();
-#endif
 }
 
 void MainWindow::startNewProject() {
@@ -126,7 +116,6 @@ void MainWindow::startNewProject() {
     showPages();
     storePages();
     if (!m_data.switches.flipSw) selectPage(0);
-    QDir::setCurrent(QString::fromStdString(m_programDir.string()));
     writeSnapshot("ORG");
     setUntitled();
 }
@@ -141,7 +130,6 @@ void MainWindow::openProject() {
     if (m_data.switches.filePath.empty()) m_data.switches.filePath = dataFolder().toStdString();
     QString path = m_dialogs.openFile(QStringLiteral("開く"), fromStd(m_data.switches.filePath),
                                       kProjectFilter);
-    QDir::setCurrent(QString::fromStdString(m_programDir.string()));
     if (path.isEmpty()) return;
     m_data.switches.filePath = folderOf(path).toStdString();
     openProjectFile(path);
@@ -170,7 +158,6 @@ void MainWindow::openProjectFile(const QString& path) {
     setProjectIdentity(path);
     showPages();
     storePages();
-    QDir::setCurrent(QString::fromStdString(m_programDir.string()));
     writeSnapshot("ORG");
     pushRecentProject(m_settings, path);
     getRecentFiles();
@@ -180,13 +167,11 @@ bool MainWindow::save() {
     storePages();
     if (m_data.projectPath == project::kUntitled) return saveAs();
     if (!writeProjectFile(fromStd(m_data.projectPath))) return false;
-    QDir::setCurrent(QString::fromStdString(m_programDir.string()));
     writeSnapshot("ORG");
     return true;
 }
 
 bool MainWindow::saveAs() {
-    QDir::setCurrent(QString::fromStdString(m_programDir.string()));
     storePages();
     QString initialDir;
     QString initialName = fromStd(m_data.projectPath);
@@ -207,7 +192,6 @@ bool MainWindow::saveAs() {
     // goes to that name again, not over the file the project was opened from.
     setProjectIdentity(path);
     if (!writeProjectFile(path)) return false;
-    QDir::setCurrent(QString::fromStdString(m_programDir.string()));
     writeSnapshot("ORG");
     pushRecentProject(m_settings, path);
     getRecentFiles();
