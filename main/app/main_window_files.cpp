@@ -6,13 +6,13 @@
 #include "main/app/project_names.h"
 #include "main/app/recent_files.h"
 #include "main/app/window_texts.h"
+#include "main/input/basic_conditions_page.h"
 #include "main/platform/file_dialogs.h"
 #include "main/platform/prompter.h"
 #include "main/platform/settings_store.h"
 #include "main/project/project_file.h"
 #include "main/project/reset.h"
 #include "main/project/snapshot.h"
-#include "main/input/basic_conditions_page.h"
 #include "main/waves/ui/input_wave_page.h"
 
 namespace app {

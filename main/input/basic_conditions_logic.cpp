@@ -40,7 +40,8 @@ void BasicConditionsPage::connectHandlers() {
         const project::StructureType type = view.type;
         onSelect(m_structureButtons[type], [this, type] { structureTypeClicked(type); });
     }
-    for (int i = 0; i < 3; ++i) onSelect(m_methodButtons[i], [this, i] { analysisMethodClicked(i); });
+    for (int i = 0; i < 3; ++i)
+        onSelect(m_methodButtons[i], [this, i] { analysisMethodClicked(i); });
     for (int i = 0; i < 2; ++i) {
         onSelect(m_outputPositionButtons[i], [this, i] { outputPositionClicked(i); });
         onSelect(m_spectrumButtons[i], [this, i] { responseSpectrumClicked(i); });
@@ -68,7 +69,8 @@ void BasicConditionsPage::showPictureOf(const QStringList& group, const QString&
 
 void BasicConditionsPage::structureTypeClicked(project::StructureType type) {
     const bool fishing = isFishingType(type);
-    if ((fishing && m_standardButtons[0]->isChecked()) || (!fishing && m_standardButtons[1]->isChecked())) {
+    if ((fishing && m_standardButtons[0]->isChecked()) ||
+        (!fishing && m_standardButtons[1]->isChecked())) {
         return;  // a button of the standard that is not chosen changes nothing
     }
     const StructureView& view = structureView(type);
@@ -207,8 +209,9 @@ void BasicConditionsPage::switchClicked(int index) {
     }
     m_waveformCorrection->setEnabled(liquefaction);
     m_liquefactionChartPrint->setEnabled(kChartPrintSettingsAvailable && liquefaction &&
-                            m_waveformCorrection->isChecked());
-    m_flipChartPrint->setEnabled(kChartPrintSettingsAvailable && m_flipWaveformCorrection->isChecked());
+                                         m_waveformCorrection->isChecked());
+    m_flipChartPrint->setEnabled(kChartPrintSettingsAvailable &&
+                                 m_flipWaveformCorrection->isChecked());
 }
 
 void BasicConditionsPage::editRounding() {

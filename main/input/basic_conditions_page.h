@@ -97,31 +97,31 @@ private:
     QTabWidget* m_tabs = nullptr;
     platform::PictureBox* m_column = nullptr;
     platform::PictureBox* m_legend = nullptr;
-    QMap<int, QLabel*> m_labels;           // lbl_sonota(n)
-    QMap<int, QGroupBox*> m_frames;        // Fra_sonota(n)
-    QMap<int, QGroupBox*> m_paramFrames;   // fra_gm0(n)
-    QMap<QString, QLabel*> m_pictures;     // formula pictures by name
-    QLabel* m_roundingDigits = nullptr;      // lbl_sonota(55)
-    QLabel* m_roundingRule = nullptr;        // lbl_sonota(56)
+    QMap<int, QLabel*> m_labels;          // lbl_sonota(n)
+    QMap<int, QGroupBox*> m_frames;       // Fra_sonota(n)
+    QMap<int, QGroupBox*> m_paramFrames;  // fra_gm0(n)
+    QMap<QString, QLabel*> m_pictures;    // formula pictures by name
+    QLabel* m_roundingDigits = nullptr;   // lbl_sonota(55)
+    QLabel* m_roundingRule = nullptr;     // lbl_sonota(56)
     // Fra_sonota(31): the ground below the sea bed or the caisson, by structure type.
     QGroupBox* m_lowerGroundFrame = nullptr;
     NumberBox* m_outputElevation = nullptr;  // txt_gm0(0)
     NumberBox* m_jobName = nullptr;          // txt_gm0(1)
     // txt_gm0(2..4): the spectrum's period divisions, shortest and longest period.
     std::array<NumberBox*, 3> m_spectrumPeriodBoxes{};
-    NumberBox* m_spectrumDamping = nullptr;  // txt_gm0(5)
-    std::array<NumberBox*, 2> m_breakwaterBoxes{};  // txt_gm0_a(n)
-    std::array<NumberBox*, 5> m_caissonBoxes{};  // txt_gm0_b(n)
-    std::array<NumberBox*, 5> m_sheetPileBoxes{};  // txt_gm0_c(n)
-    std::array<NumberBox*, 2> m_pierBoxes{};  // txt_gm0_e(n)
-    std::array<NumberBox*, 6> m_cantileverCBoxes{};  // txt_gm0_f(n)
-    std::array<NumberBox*, 6> m_cantileverSBoxes{};  // txt_gm0_g(n)
-    std::array<QLabel*, 4> m_spectrumLabels{};  // lbl_gm1(0..3)
-    std::array<QRadioButton*, 3> m_methodButtons{};  // Opt_jk1(n)
-    std::array<QRadioButton*, 2> m_spectrumButtons{};  // Opt_jk4(n)
+    NumberBox* m_spectrumDamping = nullptr;                  // txt_gm0(5)
+    std::array<NumberBox*, 2> m_breakwaterBoxes{};           // txt_gm0_a(n)
+    std::array<NumberBox*, 5> m_caissonBoxes{};              // txt_gm0_b(n)
+    std::array<NumberBox*, 5> m_sheetPileBoxes{};            // txt_gm0_c(n)
+    std::array<NumberBox*, 2> m_pierBoxes{};                 // txt_gm0_e(n)
+    std::array<NumberBox*, 6> m_cantileverCBoxes{};          // txt_gm0_f(n)
+    std::array<NumberBox*, 6> m_cantileverSBoxes{};          // txt_gm0_g(n)
+    std::array<QLabel*, 4> m_spectrumLabels{};               // lbl_gm1(0..3)
+    std::array<QRadioButton*, 3> m_methodButtons{};          // Opt_jk1(n)
+    std::array<QRadioButton*, 2> m_spectrumButtons{};        // Opt_jk4(n)
     std::array<QRadioButton*, 2> m_outputPositionButtons{};  // Opt_jk2(n)
     std::array<QRadioButton*, 2> m_outputWaveTypeButtons{};  // Option_2E(n)
-    std::array<QRadioButton*, 2> m_standardButtons{};  // Opt_jk6(n)
+    std::array<QRadioButton*, 2> m_standardButtons{};        // Opt_jk6(n)
     // opt_gm4(n), by structure type (the fishing-port types at their own values).
     std::array<QRadioButton*, 12> m_structureButtons{};
     // chk_gm1(0..4)
@@ -130,12 +130,12 @@ private:
     QCheckBox* m_periodFromGround = nullptr;
     QCheckBox* m_waveformCorrection = nullptr;
     QCheckBox* m_flipWaveformCorrection = nullptr;
-    std::array<QCheckBox*, 2> m_engineSwitches{};  // UpDown_SW(n)
-    QCheckBox* m_smacFilter = nullptr;  // Chk_smac
-    QCheckBox* m_frictionMat = nullptr;  // chk_gm0
-    QCheckBox* m_pierRetaining = nullptr;  // chk_ddm
-    QPushButton* m_liquefactionChartPrint = nullptr;  // Command28
-    QPushButton* m_flipChartPrint = nullptr;  // Command29
+    std::array<QCheckBox*, 2> m_engineSwitches{};       // UpDown_SW(n)
+    QCheckBox* m_smacFilter = nullptr;                  // Chk_smac
+    QCheckBox* m_frictionMat = nullptr;                 // chk_gm0
+    QCheckBox* m_pierRetaining = nullptr;               // chk_ddm
+    QPushButton* m_liquefactionChartPrint = nullptr;    // Command28
+    QPushButton* m_flipChartPrint = nullptr;            // Command29
     std::array<QPushButton*, 2> m_groundCallButtons{};  // cmd_gm1(n)
     platform::EditGrid* m_gridTb = nullptr;
     platform::EditGrid* m_gridTu = nullptr;

@@ -27,8 +27,8 @@ struct StructureView {
     enum class Improvement { Keep, Enabled, Disabled } improvement;
     bool filterCharacteristic;  // "周波数特性を勘案したフィルター" rather than the kh caption
     bool filterLabel;           // the filter formula's caption is shown
-    bool reductionLabel;        // the duration-reduction caption is shown
-    bool khLabel;               // the kh caption is shown
+    bool reductionLabel;  // the duration-reduction caption is shown
+    bool khLabel;         // the kh caption is shown
 };
 
 // The port standard's types in the order of their buttons, then the fishing-port standard's.

@@ -373,9 +373,9 @@ struct FlipData {
 
 // Main-window values that the dialogs share. Switches hold 0 or -1.
 struct MainSwitches {
-    std::int16_t tabNo = 0;     // page shown, 0..5
-    bool filterSw = false;  // a filtered surface wave exists
-    std::string flipPath;       // folders where the file dialogs start
+    std::int16_t tabNo = 0;  // page shown, 0..5
+    bool filterSw = false;   // a filtered surface wave exists
+    std::string flipPath;    // folders where the file dialogs start
     std::string filePath;
     std::string ghPath;
     // The wave dialog's folder before the dialog, the chosen file's full name after it.
@@ -388,9 +388,9 @@ struct MainSwitches {
     std::int16_t dialog10Bsw = 0;
     std::int16_t dialog4Bsw = 0;
     bool dialog4DspSw = false;  // output-wave view without save and list buttons
-    bool readSw = false;            // an input wave file was read
-    bool form3LoadSw = false;       // the progress window is open
-    std::int16_t flipEki = 0;       // passed to the FLIP ground-table report writer
+    bool readSw = false;        // an input wave file was read
+    bool form3LoadSw = false;   // the progress window is open
+    std::int16_t flipEki = 0;   // passed to the FLIP ground-table report writer
 
     bool operator==(const MainSwitches&) const = default;
 };

@@ -29,13 +29,14 @@ std::filesystem::path snapshotPath(const std::filesystem::path& programDir, cons
 // input-wave count larger than the samples held, a value that is not a finite number (it would
 // not read back) or a deck of more than 32767 lines.
 common::Status formatConditionFile(ProjectData& data, const std::filesystem::path& programDir,
-                               std::string& bytes);
+                                   std::string& bytes);
 
 // Writes the project file (workFileFlag 0, name = basePath) or the snapshot "ZQT_JKN." + name
 // in programDir (workFileFlag nonzero). The previous file is replaced only by a complete new
 // one, so a failed save keeps it.
 common::Status writeConditionFile(ProjectData& data, const std::string& name,
-                                  std::int16_t workFileFlag, const std::filesystem::path& programDir);
+                                  std::int16_t workFileFlag,
+                                  const std::filesystem::path& programDir);
 
 // Reads the project of `basePath`. On success `data` holds the project (reset first, so work
 // files are deleted and the FLIP deck is re-created from the file); on failure nothing is

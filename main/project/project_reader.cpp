@@ -369,7 +369,8 @@ common::Status readProjectFile(ProjectData& data, const std::string& basePath,
                                const fs::path& programDir, bool* deleteFailed) {
     const fs::path path = projectFilePath(basePath);
     auto bytes = common::readFileBytes(path);
-    if (!bytes) return common::Error{kProjectReadFailed, path.string(), 0, "the file cannot be opened"};
+    if (!bytes)
+        return common::Error{kProjectReadFailed, path.string(), 0, "the file cannot be opened"};
 
     ProjectData fresh = data;
     resetConditionValues(fresh, readRoundingDefaults(programDir));
