@@ -1,4 +1,5 @@
 #include "engines/response/iteration.h"
+#include "engines/response/material_curves.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engines/response/fixed_format.h"
+#include "engines/response/exchange/fixed_format.h"
 #include "engines/response/oscillator.h"
 #include "engines/response/parallel.h"
 

@@ -10,23 +10,7 @@
 namespace waves {
 namespace {
 
-// A whole list item as a number. Unlike a text box, a wave file must not turn "12a" or "abc"
-// into a sample silently: the item has to be a number and nothing else. An empty item (two
-// commas in a row) is 0, as list items have always read.
-std::optional<double> strictNumber(std::string_view item) {
-    if (item.empty()) return 0.0;
-    std::string s(item);
-    for (char& c : s)
-        if (c == 'D' || c == 'd') c = 'e';  // Fortran-written records use D exponents
-    const char* first = s.data();
-    const char* last = s.data() + s.size();
-    if (*first == '+') ++first;
-    if (first == last || *first == '+') return std::nullopt;
-    double v = 0;
-    auto res = std::from_chars(first, last, v, std::chars_format::general);
-    if (res.ec != std::errc() || res.ptr != last || !std::isfinite(v)) return std::nullopt;
-    return v;
-}
+using common::strictNumber;
 
 WaveReadResult failure(WaveReadError error, std::string detail) {
     WaveReadResult r;

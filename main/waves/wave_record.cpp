@@ -4,7 +4,7 @@
 #include <cmath>
 #include <span>
 
-#include "main/waves/exchange_files.h"
+#include "engines/response/exchange/wave_file.h"
 
 namespace waves {
 namespace {
@@ -32,8 +32,8 @@ double enginePeakMs2(const project::WaveRecord& wave) {
     return wave.scaleToMax == 1 ? std::fabs(wave.targetMax * 0.01) : std::fabs(wave.peak * 0.01);
 }
 
-bool writeEngineWave(const std::filesystem::path& dir, const project::DataSet& set) {
-    return writeEngineWaveFile(dir, samplesOf(set), set.inputWave.dt, enginePeakMs2(set.inputWave));
+common::Status writeEngineWave(const std::filesystem::path& dir, const project::DataSet& set) {
+    return dravolt::writeWaveFile(dir, samplesOf(set), set.inputWave.dt, enginePeakMs2(set.inputWave));
 }
 
 FilterInput filterInputOf(const project::DataSet& set) {

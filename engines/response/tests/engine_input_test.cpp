@@ -1,4 +1,4 @@
-#include "engines/response/engine_input.h"
+#include "engines/response/exchange/engine_input.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/cp932.h"
-#include "engines/response/record_file.h"
+#include "engines/response/exchange/record_file.h"
 #include "engines/response/tests/engine_fixture.h"
 
 namespace dravolt {

@@ -15,7 +15,9 @@
 
 #include "common/cp932.h"
 #include "common/listline.h"
-#include "main/waves/exchange_files.h"
+#include "calculator/exchange/input_files.h"
+#include "calculator/exchange/output_files.h"
+#include "engines/response/exchange/files.h"
 
 namespace fs = std::filesystem;
 
@@ -122,7 +124,7 @@ TEST_F(SmacFilterTest, RefusedWaveStillWritesTheCalculatorFiles) {
         waves::FilterInput input;
         std::string waveIn;
     } cases[] = {
-        {"step too small", {0.00005, acc, false, 0, 3}, waves::filterWaveText(acc, 0.00005)},
+        {"step too small", {0.00005, acc, false, 0, 3}, merenix::smacWaveText(acc.size(), acc, 0.00005)},
         {"no samples", {0.01, none, false, 0, 0}, " 0             .01 \r\n"},
         {"zero peak scaled", {0.01, acc, true, 300, 0}, " 3             .01 \r\n"},
     };
@@ -131,7 +133,7 @@ TEST_F(SmacFilterTest, RefusedWaveStillWritesTheCalculatorFiles) {
         fs::create_directories(m_dir);
         auto outcome = waves::runSmacFilter(m_dir, c.input, [] { return std::optional<int>(0); });
         EXPECT_FALSE(outcome.ok) << c.name;
-        EXPECT_EQ(file("ksq_dat.ksq"), waves::smacSettingsText(c.input.dt)) << c.name;
+        EXPECT_EQ(file("ksq_dat.ksq"), merenix::smacSettingsText(c.input.dt)) << c.name;
         EXPECT_EQ(file("wave_in"), c.waveIn) << c.name;
     }
 }

@@ -25,7 +25,7 @@
 #include "main/platform/prompter.h"
 #include "main/platform/settings_store.h"
 #include "main/project/model.h"
-#include "main/waves/exchange_files.h"
+#include "calculator/exchange/output_files.h"
 #include "main/waves/wave_record.h"
 
 namespace waves {
@@ -273,8 +273,10 @@ void InputWavePage::repaintGraph() {
     const long long count = set.counts.inputWaveCount;
     std::optional<std::vector<double>> filtered;
     // The filtered copy is shown while its file exists; one that cannot be read is left out.
-    if (count > 0 && common::existsNoCase(services().programDir, kFilterResultFileName))
-        filtered = readFilterResult(services().programDir, static_cast<size_t>(count));
+    if (count > 0 && common::existsNoCase(services().programDir, merenix::kSmacOut)) {
+        if (auto read = merenix::readSmacOut(services().programDir, static_cast<size_t>(count)))
+            filtered = std::move(read).value();
+    }
     auto caption =
         graphs::drawInputWaveGraph(m_boxes, set.inputWave, count, filtered ? &*filtered : nullptr);
     if (caption) m_title->setText(QString::fromStdString(*caption));
@@ -312,7 +314,7 @@ bool InputWavePage::readWave(WaveFormat format) {
     if (format == WaveFormat::PortLab) applyPortLabHeader(read.wave.headerPeak);
 
     if (services().settings) services().settings->save(kRecentSection, kRecentWaveKey, chosen);
-    common::removeNoCase(services().programDir, kFilterResultFileName);
+    common::removeNoCase(services().programDir, merenix::kSmacOut);
     repaintGraph();
     d.switches.readSw = -1;
     emit recentWaveFileChanged();
