@@ -301,17 +301,17 @@ bool InputWavePage::readWave(WaveFormat format) {
     d.switches.wavePath = chosen.toStdString();
     const std::filesystem::path path = std::filesystem::path(chosen.toStdString());
 
-    WaveReadResult read = readWaveFile(path, format, d.switches.flipSw == 0);
-    if (!read.ok()) {
+    auto read = readWaveFile(path, format, d.switches.flipSw == 0);
+    if (!read) {
         // The wave read before stays as it was: nothing of the file is taken.
         services().prompter->warning(
-            kTitle, QString::fromStdString(waveReadMessage(read.error) + "\n" + read.detail));
+            kTitle, QString::fromStdString(read.error().message + "\n" + read.error().detail));
         return false;
     }
     const QString title =
         chosen.mid(std::max(chosen.lastIndexOf('\\'), chosen.lastIndexOf('/')) + 1);
-    storeWave(d.working, read.wave, title.toStdString());
-    if (format == WaveFormat::PortLab) applyPortLabHeader(read.wave.headerPeak);
+    storeWave(d.working, *read, title.toStdString());
+    if (format == WaveFormat::PortLab) applyPortLabHeader(read->headerPeak);
 
     if (services().settings) services().settings->save(kRecentSection, kRecentWaveKey, chosen);
     common::removeNoCase(services().programDir, merenix::kSmacOut);
