@@ -8,6 +8,7 @@
 #include "common/cp932.h"
 #include "main/project/reset.h"
 #include "main/project/tests/test_support.h"
+#include "engines/response/exchange/files.h"
 
 namespace project {
 namespace {
@@ -82,12 +83,12 @@ TEST(ProjectFile, WrittenAndReadBackGivesTheSameBytes) {
     EXPECT_EQ(first.find("\n\n"), std::string::npos);  // every line ends in CR LF
 
     fs::remove(dir.flip() / "FLIP_CAL.dat");
-    dir.touch("SOEP_ANS");  // results of whatever was open before
+    dir.touch(dravolt::kSoepAnsFile);  // results of whatever was open before
     ProjectData back;
     resetConditions(back, dir.path());
     ASSERT_FALSE(readProjectFile(back, base, dir.path()));
     EXPECT_EQ(back.projectFileVersion, 12);
-    EXPECT_FALSE(dir.has("SOEP_ANS"));
+    EXPECT_FALSE(dir.has(dravolt::kSoepAnsFile));
     EXPECT_EQ(back.options.jobName, d.options.jobName);
     EXPECT_EQ(back.working.inputWave.acc.size(), 5u);
     EXPECT_EQ(back.working.layers[1].vs, 300.0);
@@ -203,7 +204,7 @@ TEST(ProjectFile, DamagedFileLeavesEverythingAsItWas) {
         ProjectData d = test::sampleProject();
         const std::string before = bytesOf(d, dir.path());
         const std::string deckBefore = readBytes(dir.flip() / "FLIP_CAL.dat");
-        dir.touch("input.dat");
+        dir.touch(dravolt::kInputFile);
         writeBytes(dir.path() / "bad.ZQT", c.bytes);
 
         FileStatus status = readProjectFile(d, (dir.path() / "bad").string(), dir.path());
@@ -217,7 +218,7 @@ TEST(ProjectFile, DamagedFileLeavesEverythingAsItWas) {
             EXPECT_GT(status->line, 1) << c.name;
         }
         EXPECT_EQ(bytesOf(d, dir.path()), before) << c.name;
-        EXPECT_TRUE(dir.has("input.dat")) << c.name;
+        EXPECT_TRUE(dir.has(dravolt::kInputFile)) << c.name;
         EXPECT_EQ(readBytes(dir.flip() / "FLIP_CAL.dat"), deckBefore) << c.name;
     }
 }
@@ -246,10 +247,10 @@ TEST(ProjectFile, PreviousDeckGoesEvenWhenAWorkFileStays) {
     const std::string base = (dir.path() / "p").string();
     ASSERT_FALSE(writeConditionFile(d, base, 0, dir.path()));
     writeBytes(dir.flip() / "FLIP_CAL.dat", flipDeck());  // the previous project's deck
-    dir.touch("input.dat");
+    dir.touch(dravolt::kInputFile);
     bool deleteFailed = false;
     {
-        test::Undeletable lock(dir.path() / "input.dat");
+        test::Undeletable lock(dir.path() / dravolt::kInputFile);
         if (lock.skipped()) GTEST_SKIP() << "cannot make a file undeletable here";
         ASSERT_FALSE(readProjectFile(d, base, dir.path(), &deleteFailed));
     }

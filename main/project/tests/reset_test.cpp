@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "main/project/tests/test_support.h"
+#include "engines/response/exchange/files.h"
+#include "calculator/exchange/output_files.h"
+#include "calculator/exchange/input_files.h"
 
 namespace project {
 namespace {
@@ -77,10 +80,10 @@ TEST(ResetConditions, TakesTheRoundingFromMarume) {
 
 TEST(ResetConditions, DeletesExactlyTheListedWorkFiles) {
     ProgramDir dir;
-    const char* doomed[] = {"ZQT_JKN.ORG", "ZQT_JKN.CAL",  "input.dat",   "WAVE_ANS",
-                            "wave",        "KTW00010.PDT", "STR001S.PZK", "GRAPH1S.BMP",
-                            "STR001F.PZK", "ACC_F.BMP",    "SMAC_OUT"};
-    const char* kept[] = {"ACCE2",      "EPSMAX",     "TRANS",     "wave_in",
+    const char* doomed[] = {"ZQT_JKN.ORG", "ZQT_JKN.CAL",  dravolt::kInputFile,   dravolt::kWaveAnsFile,
+                            dravolt::kWaveFile,        "KTW00010.PDT", "STR001S.PZK", "GRAPH1S.BMP",
+                            "STR001F.PZK", "ACC_F.BMP",    merenix::kSmacOut};
+    const char* kept[] = {dravolt::kAcce2File,      dravolt::kEpsmaxFile,     dravolt::kTransFile,     merenix::kSmacWaveFile,
                           "STR01S.PZK", "marume.dat", "SYSVER.DAT"};
     for (const char* f : doomed) dir.touch(f);
     for (const char* f : kept) dir.touch(f);
@@ -101,20 +104,20 @@ TEST(ResetConditions, DeletesExactlyTheListedWorkFiles) {
 
 TEST(ResetConditions, StopsAtAFileThatCannotBeDeleted) {
     ProgramDir dir;
-    dir.touch("input.dat");
-    dir.touch("kekks.csv");
+    dir.touch(dravolt::kInputFile);
+    dir.touch(merenix::kFilteredWaveCsv);
     ProjectData d;
     d.flip.conditions.structureType = kDeepMixing;
     d.options.jobName = "x";
     bool ok;
     {
-        test::Undeletable lock(dir.path() / "input.dat");
+        test::Undeletable lock(dir.path() / dravolt::kInputFile);
         if (lock.skipped()) GTEST_SKIP() << "cannot make a file undeletable here";
         ok = resetConditions(d, dir.path());
     }
     EXPECT_FALSE(ok);
     EXPECT_EQ(d.options.jobName, "");   // the values are reset before the files
-    EXPECT_TRUE(dir.has("kekks.csv"));  // later in the list: left
+    EXPECT_TRUE(dir.has(merenix::kFilteredWaveCsv));  // later in the list: left
     EXPECT_EQ(d.flip.conditions.structureType, kDeepMixing);  // the FLIP set keeps its values
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "common/cp932.h"
+#include "engines/response/exchange/files.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ TEST(WaveRecord, EngineWaveCarriesTargetOrOwnPeak) {
     std::filesystem::create_directories(dir);
     ASSERT_TRUE(waves::writeEngineWave(dir, set));
     // The samples go as held; the engine scales them to the peak of line 1.
-    EXPECT_EQ(common::readFileBytes(dir / "wave").value_or(""),
+    EXPECT_EQ(common::readFileBytes(dir / dravolt::kWaveFile).value_or(""),
               "3,0.02,1.25\r\n10.0000000000\r\n-125.0000000000\r\n50.0000000000\r\n");
     std::filesystem::remove_all(dir);
 

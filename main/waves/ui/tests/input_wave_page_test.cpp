@@ -8,6 +8,7 @@
 
 #include "common/cp932.h"
 #include "main/waves/ui/tests/page_fixture.h"
+#include "calculator/exchange/output_files.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ TEST(InputWavePage, ReadsSimpleFileAndRemembersIt) {
     EXPECT_EQ(f.data.switches.readSw, -1);
     EXPECT_EQ(f.settings.get("Recent Files", "RecentFile6"),
               QString::fromStdString((f.dir / "WAVE_DATA" / "quake.dat").string()));
-    EXPECT_FALSE(std::filesystem::exists(f.dir / "SMAC_OUT"));
+    EXPECT_FALSE(std::filesystem::exists(f.dir / merenix::kSmacOut));
     EXPECT_EQ(f.child<QLabel>("lbl_title")->text(), "quake.dat");
     // The dialog started in WAVE_DATA; the next one starts in the last file's folder.
     ASSERT_EQ(f.dialogs.requests().size(), 1u);
@@ -108,7 +109,7 @@ TEST(InputWavePage, BadFileLeavesThePreviousWaveAndPage) {
         EXPECT_EQ(f.wave().acc, before.acc) << c.name;
         EXPECT_EQ(f.wave().title, "good.dat") << c.name;
         EXPECT_EQ(f.settings.get("Recent Files", "RecentFile6"), recent) << c.name;
-        EXPECT_TRUE(std::filesystem::exists(f.dir / "SMAC_OUT")) << c.name;
+        EXPECT_TRUE(std::filesystem::exists(f.dir / merenix::kSmacOut)) << c.name;
         EXPECT_EQ(f.child<QLabel>("lbl_title")->text(), "good.dat");
     }
 }

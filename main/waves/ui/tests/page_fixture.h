@@ -13,6 +13,7 @@
 #include "main/platform/worker_runner.h"
 #include "main/project/model.h"
 #include "main/waves/ui/input_wave_page.h"
+#include "calculator/exchange/output_files.h"
 
 namespace wavetest {
 
@@ -53,7 +54,7 @@ struct PageFixture {
         return QString::fromStdString(path.string());
     }
     void putFilterResult(const std::string& rows) {
-        std::ofstream(dir / "SMAC_OUT", std::ios::binary) << rows;
+        std::ofstream(dir / merenix::kSmacOut, std::ios::binary) << rows;
     }
     const project::WaveRecord& wave() const { return data.working.inputWave; }
     int count() const { return data.working.counts.inputWaveCount; }
