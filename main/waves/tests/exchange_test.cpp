@@ -10,6 +10,7 @@
 #include "calculator/exchange/output_files.h"
 #include "common/cp932.h"
 #include "engines/response/exchange/engine_input.h"
+#include "engines/response/exchange/wave_ans_file.h"
 #include "engines/response/exchange/wave_file.h"
 
 namespace fs = std::filesystem;
@@ -135,6 +136,19 @@ TEST_F(ExchangeTest, EngineWaveReachesTheEngineAsWritten) {
     EXPECT_FLOAT_EQ(in.dt, 0.01f);
     EXPECT_FLOAT_EQ(in.targetPeak, 3.7037f);
     for (int i = 0; i < 25; ++i) EXPECT_FLOAT_EQ(in.samples[i], static_cast<float>(samples[i])) << i;
+}
+
+// WAVE_ANS: written by Dravolt, read by Merenix (its time step comes from ksq_dat.ksq).
+TEST(ExchangeWaveAns, SurfaceWaveReachesTheCalculatorAsWritten) {
+    const std::vector<float> surface{12.5f, -300.125f, 0.000004f, 9876.5f, -1.0f};
+    const std::string text = dravolt::waveAnsFileText(5, 0.01f, surface);
+    merenix::CCalculate calc;
+    calc.timeStep = 0.01;
+    merenix::readWave(calc, text);
+    ASSERT_EQ(calc.sampleCount, 5);
+    EXPECT_EQ(calc.fftLength, 8);
+    const std::vector<double> expected{12.5, -300.125, 0.000004, 9876.5, -1.0};
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(calc.re[i], expected[i], 5e-7) << i;
 }
 
 }  // namespace
