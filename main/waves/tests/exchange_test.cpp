@@ -8,10 +8,10 @@
 
 #include "calculator/exchange/input_files.h"
 #include "calculator/exchange/output_files.h"
-#include "common/cp932.h"
 #include "engines/response/exchange/engine_input.h"
 #include "engines/response/exchange/wave_ans_file.h"
 #include "engines/response/exchange/wave_file.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -19,17 +19,8 @@ namespace {
 
 class ExchangeTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_dir = fs::temp_directory_path() /
-                ("exchange_" +
-                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-    std::string file(const char* name) { return common::readFileBytes(m_dir / name).value_or(""); }
-
-    fs::path m_dir;
+    testsupport::TempDir m_temp{"exchange"};
+    const fs::path& m_dir = m_temp.path();
 };
 
 TEST(ExchangeLayout, FilterInputs) {

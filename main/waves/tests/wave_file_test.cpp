@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/cp932.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -150,8 +151,8 @@ TEST(PortLabWaveFile, BlankPeakAndBadHeaders) {
 }
 
 TEST(WaveFileOnDisk, MissingFileAndDetailNameTheFile) {
-    auto dir = std::filesystem::temp_directory_path() / "waves_file_test";
-    std::filesystem::create_directories(dir);
+    testsupport::TempDir temp("waves_file_test");
+    const auto dir = temp.path();
     auto missing = waves::readWaveFile(dir / "none.dat", WaveFormat::Simple, true);
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().message, kUnreadable);
@@ -162,7 +163,6 @@ TEST(WaveFileOnDisk, MissingFileAndDetailNameTheFile) {
     EXPECT_EQ(bad.error().detail, "bad.dat 行 3: 数値でない値 \"zz\"");
     EXPECT_EQ(bad.error().file, "bad.dat");
     EXPECT_EQ(bad.error().line, 3);
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

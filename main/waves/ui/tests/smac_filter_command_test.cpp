@@ -65,7 +65,6 @@ TEST(SmacFilterCommand, FailureShowsTheMessageAndLeavesNoEngineWave) {
     EXPECT_FALSE(std::filesystem::exists(f.dir / dravolt::kWaveFile));
 }
 
-#ifdef SORVENDA_HAVE_MERENIX
 // The real calculator started the way the program starts it, from a program folder of its own.
 TEST(SmacFilterCommand, RealCalculatorThroughTheWorkerRunner) {
     PageFixture f("smac_real");
@@ -94,6 +93,5 @@ TEST(SmacFilterCommand, RealCalculatorThroughTheWorkerRunner) {
         f.page->grab().save(
             QString::fromStdString((std::filesystem::path(out) / "smac_overlay.png").string()));
 }
-#endif
 
 }  // namespace
