@@ -90,7 +90,8 @@ int main(int argc, char** argv) {
         "1024 periods, %d passes\n",
         kLayers, kSamples, points, points, passes);
     for (bool shake : {true, false}) {
-        std::ofstream(dir / dravolt::kInputFile, std::ios::binary) << inputDat(shake, points, passes);
+        std::ofstream(dir / dravolt::kInputFile, std::ios::binary)
+            << inputDat(shake, points, passes);
         const auto start = std::chrono::steady_clock::now();
         std::fflush(stdout);
         const pid_t pid = fork();

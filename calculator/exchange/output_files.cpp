@@ -196,7 +196,9 @@ common::Result<std::vector<double>> parseSmacOut(std::string_view text, size_t c
                                     kSmacOut, line);
             }
             auto v = item->empty() ? std::nullopt : common::strictNumber(*item);
-            if (!v) return common::fail("行 " + std::to_string(line) + ": 数値でない値", kSmacOut, line);
+            if (!v)
+                return common::fail("行 " + std::to_string(line) + ": 数値でない値", kSmacOut,
+                                    line);
             if (k == 1) out.push_back(*v);
         }
     }

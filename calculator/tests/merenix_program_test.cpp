@@ -11,9 +11,9 @@
 #include <map>
 #include <sstream>
 
-#include "common/cp932.h"
-#include "calculator/exchange/output_files.h"
 #include "calculator/exchange/input_files.h"
+#include "calculator/exchange/output_files.h"
+#include "common/cp932.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -52,7 +52,8 @@ protected:
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(m_dir)) {
             const std::string n = e.path().filename().string();
-            if (n != "Merenix" && n != merenix::kSettingsFile && n != "wave_ans" && n != merenix::kSmacWaveFile)
+            if (n != "Merenix" && n != merenix::kSettingsFile && n != "wave_ans" &&
+                n != merenix::kSmacWaveFile)
                 names.push_back(n);
         }
         std::sort(names.begin(), names.end());
@@ -88,7 +89,8 @@ TEST_F(MerenixProgram, SpectrumOnlyWritesThreeFiles) {
     write(merenix::kSettingsFile, ksq({"0.01", "-1"}));
     write("wave_ans", noiseWave());
     ASSERT_EQ(run(), 0) << m_console;
-    EXPECT_EQ(results(), (std::vector<std::string>{merenix::kFourierCsv, merenix::kWaveCsv, merenix::kSpectrumCsv}));
+    EXPECT_EQ(results(), (std::vector<std::string>{merenix::kFourierCsv, merenix::kWaveCsv,
+                                                   merenix::kSpectrumCsv}));
     const auto fu = lines(merenix::kFourierCsv);
     ASSERT_EQ(fu.size(), 1024u);
     EXPECT_EQ(fu[0], "1023");
@@ -101,8 +103,9 @@ TEST_F(MerenixProgram, WaveFilterWritesSmacOutFromWaveIn) {
     write(merenix::kSmacWaveFile, noiseWave());
     write("wave_ans", "1 0.01\r\n12345\r\n");  // must not be read
     ASSERT_EQ(run(), 0) << m_console;
-    EXPECT_EQ(results(), (std::vector<std::string>{merenix::kSmacOut, merenix::kFourierCsv, merenix::kWaveCsv,
-                                                   merenix::kSpectrumCsv, merenix::kFilteredSpectrumCsv}));
+    EXPECT_EQ(results(),
+              (std::vector<std::string>{merenix::kSmacOut, merenix::kFourierCsv, merenix::kWaveCsv,
+                                        merenix::kSpectrumCsv, merenix::kFilteredSpectrumCsv}));
     const auto wave = lines(merenix::kWaveCsv);
     const auto out = lines(merenix::kSmacOut);
     ASSERT_EQ(out.size(), 1024u);
@@ -120,9 +123,12 @@ TEST_F(MerenixProgram, ThousandSamplesGiveFilesOfTheTransformLength) {
     write(merenix::kSettingsFile, ksq({"0.01", "1", "10", "0.5", "0.3", "10", "1"}));
     write("wave_ans", noiseWave());
     ASSERT_EQ(run(), 0) << m_console;
-    EXPECT_EQ(results(), (std::vector<std::string>{merenix::kFourierCsv, merenix::kFilteredWaveCsv, merenix::kKhFile,
-                                                   merenix::kWaveCsv, merenix::kSpectrumCsv, merenix::kFilteredSpectrumCsv}));
-    for (const char* name : {merenix::kWaveCsv, merenix::kSpectrumCsv, merenix::kFilteredSpectrumCsv, merenix::kFilteredWaveCsv}) {
+    EXPECT_EQ(results(),
+              (std::vector<std::string>{merenix::kFourierCsv, merenix::kFilteredWaveCsv,
+                                        merenix::kKhFile, merenix::kWaveCsv, merenix::kSpectrumCsv,
+                                        merenix::kFilteredSpectrumCsv}));
+    for (const char* name : {merenix::kWaveCsv, merenix::kSpectrumCsv,
+                             merenix::kFilteredSpectrumCsv, merenix::kFilteredWaveCsv}) {
         const auto rows = lines(name);
         ASSERT_EQ(rows.size(), 1024u) << name;
         EXPECT_DOUBLE_EQ(leading(rows[1]), 1 / 10.24) << name;

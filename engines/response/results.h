@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engines/response/exchange/engine_input.h"
-#include "engines/response/iteration.h"
 #include "engines/response/exchange/record_file.h"
+#include "engines/response/iteration.h"
 
 namespace dravolt {
 

@@ -9,7 +9,8 @@
 namespace input {
 
 // Writes the curve (atomically: a failed write leaves an existing file as it was).
-common::Status writeCurveFile(const std::filesystem::path& path, const project::MaterialCurveRecord& curve);
+common::Status writeCurveFile(const std::filesystem::path& path,
+                              const project::MaterialCurveRecord& curve);
 
 // Reads a curve. Items may be split by commas, blanks or line ends. Fails when the file cannot
 // be read, an item is missing or not a number, or the count lies outside 0 to 101.

@@ -35,8 +35,7 @@ inline constexpr const char* kWaveTooLongMessage = "32768件以上の波形ﾌ�
 // kMaxInputSamples samples (kWaveTooLongMessage) before any of them is read; any other fault
 // (text where a number belongs, fewer samples than announced, a time step below kMinTimeStep,
 // no samples) gives kWaveUnreadableMessage.
-common::Result<WaveFile> parseWaveText(std::string_view bytes, WaveFormat format,
-                                       bool lengthLimit);
+common::Result<WaveFile> parseWaveText(std::string_view bytes, WaveFormat format, bool lengthLimit);
 // As parseWaveText; a missing or unreadable file gives kWaveUnreadableMessage too. The error
 // names the file, and its detail starts with the file's name.
 common::Result<WaveFile> readWaveFile(const std::filesystem::path& path, WaveFormat format,

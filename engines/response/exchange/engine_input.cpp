@@ -1,10 +1,10 @@
 #include "engines/response/exchange/engine_input.h"
 
+#include <cmath>
+
 #include "common/filecase.h"
 #include "engines/response/exchange/files.h"
 #include "engines/response/exchange/material_tables.h"
-
-#include <cmath>
 
 namespace dravolt {
 

@@ -27,7 +27,8 @@ common::Status writeWaveFile(const std::filesystem::path& dir, std::span<const d
     // A differently cased copy of the file would be found first by some readers.
     common::removeNoCase(dir, kWaveFile);
     if (!common::writeFileAtomic(dir / kWaveFile, waveFileText(samples, dt, peakMs2)))
-        return common::fail(std::string(kWaveFile) + " cannot be written", (dir / kWaveFile).string());
+        return common::fail(std::string(kWaveFile) + " cannot be written",
+                            (dir / kWaveFile).string());
     return {};
 }
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "common/cp932.h"
+#include "engines/response/exchange/files.h"
 #include "engines/response/exchange/record_file.h"
 #include "engines/response/tests/engine_fixture.h"
-#include "engines/response/exchange/files.h"
 
 namespace dravolt {
 namespace {
@@ -227,7 +227,8 @@ TEST(EngineFiles, WithoutPointsTheRecordFilesHoldTheShapeRecordOnly) {
     std::string shape("\x08\0\0\0\x2c\x01\0\0", 8);
     const float dt = 0.01f;
     shape.append(reinterpret_cast<const char*>(&dt), 4).append("\x08\0\0\0", 4);
-    for (const char* name : {dravolt::kAccelFile, dravolt::kAcce2File, dravolt::kStrasFile}) EXPECT_EQ(f.read(name), shape) << name;
+    for (const char* name : {dravolt::kAccelFile, dravolt::kAcce2File, dravolt::kStrasFile})
+        EXPECT_EQ(f.read(name), shape) << name;
     // The layer tops still have their maxima.
     EXPECT_GT(column(crlfLines(f.read(dravolt::kSoepAnsFile))[2], 1), 0.0f);
 }
@@ -264,9 +265,10 @@ TEST(EngineFiles, InputChecksStopTheRunAndLeaveUnwrittenFilesAlone) {
         {"no samples", [](Column&, std::string& w) { w = "0 0.01 0\r\n"; }, 2, "NDATA", 76},
         {"too many points", [](Column& c, std::string&) { c.accelPoints = "98\r\n"; }, 2,
          "more than 97", 12},
-        {"short wave", [](Column&, std::string& w) { w = "300 0.01 0\r\n1 2 3\r\n"; }, 1, dravolt::kWaveFileLabel,
-         76},
-        {"not a number", [](Column& c, std::string&) { c.tolerance = "x"; }, 1, dravolt::kInputFile, 0},
+        {"short wave", [](Column&, std::string& w) { w = "300 0.01 0\r\n1 2 3\r\n"; }, 1,
+         dravolt::kWaveFileLabel, 76},
+        {"not a number", [](Column& c, std::string&) { c.tolerance = "x"; }, 1, dravolt::kInputFile,
+         0},
     };
     for (const StopCase& sc : cases) {
         SCOPED_TRACE(sc.name);

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "common/cp932.h"
+#include "engines/response/exchange/files.h"
 #include "engines/response/exchange/record_file.h"
 #include "engines/response/tests/engine_fixture.h"
-#include "engines/response/exchange/files.h"
 
 namespace dravolt {
 namespace {
@@ -138,7 +138,8 @@ TEST(EngineClosedForm, DampedLayerOnElasticBase) {
     f.write(dravolt::kWaveFile, waveText(record, dt, 0.0));
     ASSERT_EQ(f.run(), 0) << f.console();
     expectTransMatches(
-        f.read(dravolt::kTransFile), [&](double fr) { return 1.0 / std::abs(col.base(fr)); }, 1024, dt);
+        f.read(dravolt::kTransFile), [&](double fr) { return 1.0 / std::abs(col.base(fr)); }, 1024,
+        dt);
     expectWaveMatches(f.read(dravolt::kWaveAnsFile),
                       expectedOutput(record, dt, [&](double fr) { return 1.0 / col.base(fr); }));
 }
@@ -178,8 +179,10 @@ TEST(EngineClosedForm, BaseMotionAndFilteredDisplacements) {
     };
     expectWaveMatches(f.read(dravolt::kWaveAnsFile),
                       expectedOutput(record, dt, [&](double fr) { return 1.0 / col.base(fr); }));
-    const std::vector<float> acce2 = storedHistory(f.read(dravolt::kAcce2File), dravolt::kAcce2File);
-    const std::vector<float> accel = storedHistory(f.read(dravolt::kAccelFile), dravolt::kAccelFile);
+    const std::vector<float> acce2 =
+        storedHistory(f.read(dravolt::kAcce2File), dravolt::kAcce2File);
+    const std::vector<float> accel =
+        storedHistory(f.read(dravolt::kAccelFile), dravolt::kAccelFile);
     const auto input = expectedOutput(record, dt, [](double) { return Cd(1); });
     const auto baseTotal =
         expectedOutput(record, dt, [&](double fr) { return std::cos(kH(fr)) / col.base(fr); });
@@ -228,7 +231,8 @@ TEST(EngineClosedForm, StrainInterpolatingModulusOnALinearLayer) {
     f.write(dravolt::kWaveFile, waveText(record, dt, 0.0));
     ASSERT_EQ(f.run(), 0) << f.console();
     expectTransMatches(
-        f.read(dravolt::kTransFile), [&](double fr) { return 1.0 / std::abs(col.base(fr)); }, 512, dt);
+        f.read(dravolt::kTransFile), [&](double fr) { return 1.0 / std::abs(col.base(fr)); }, 512,
+        dt);
     expectWaveMatches(f.read(dravolt::kWaveAnsFile),
                       expectedOutput(record, dt, [&](double fr) { return 1.0 / col.base(fr); }));
 }

@@ -118,15 +118,16 @@ TEST_F(ExchangeTest, EngineWaveReachesTheEngineAsWritten) {
     for (int i = 0; i < 25; ++i) samples.push_back((i % 7 - 3) * 123.456789 + i * 0.001);
     ASSERT_TRUE(dravolt::writeWaveFile(m_dir, samples, 0.01, 3.7037));
     EXPECT_FALSE(fs::exists(m_dir / "WAVE"));
-    auto reader = dravolt::FreeFormatReader::fromFile(m_dir / dravolt::kWaveFile,
-                                                      dravolt::kWaveFileLabel);
+    auto reader =
+        dravolt::FreeFormatReader::fromFile(m_dir / dravolt::kWaveFile, dravolt::kWaveFileLabel);
     dravolt::EngineInput in;
     dravolt::RecordHeaders headers;
     dravolt::readWave(reader, in, headers);
     ASSERT_EQ(in.ndata, 25);
     EXPECT_FLOAT_EQ(in.dt, 0.01f);
     EXPECT_FLOAT_EQ(in.targetPeak, 3.7037f);
-    for (int i = 0; i < 25; ++i) EXPECT_FLOAT_EQ(in.samples[i], static_cast<float>(samples[i])) << i;
+    for (int i = 0; i < 25; ++i)
+        EXPECT_FLOAT_EQ(in.samples[i], static_cast<float>(samples[i])) << i;
 }
 
 // WAVE_ANS: written by Dravolt, read by Merenix (its time step comes from ksq_dat.ksq).

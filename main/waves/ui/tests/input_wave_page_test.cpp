@@ -6,9 +6,9 @@
 #include <QRadioButton>
 #include <cstdlib>
 
+#include "calculator/exchange/output_files.h"
 #include "common/cp932.h"
 #include "main/waves/ui/tests/page_fixture.h"
-#include "calculator/exchange/output_files.h"
 
 namespace {
 

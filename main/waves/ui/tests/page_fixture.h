@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "calculator/exchange/output_files.h"
 #include "main/platform/file_dialogs.h"
 #include "main/platform/picture_box.h"
 #include "main/platform/prompter.h"
@@ -13,7 +14,6 @@
 #include "main/platform/worker_runner.h"
 #include "main/project/model.h"
 #include "main/waves/ui/input_wave_page.h"
-#include "calculator/exchange/output_files.h"
 #include "tests/support/application.h"
 #include "tests/support/fake_worker_runner.h"
 #include "tests/support/scripted_file_dialogs.h"
