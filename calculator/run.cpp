@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "calculator/fft.h"
 #include "calculator/exchange/input_files.h"
-#include "calculator/kh_formula.h"
 #include "calculator/exchange/output_files.h"
+#include "calculator/fft.h"
+#include "calculator/kh_formula.h"
 #include "calculator/structure_filter.h"
 #include "common/cp932.h"
 #include "common/filecase.h"

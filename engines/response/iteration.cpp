@@ -1,8 +1,8 @@
 #include "engines/response/iteration.h"
-#include "engines/response/material_curves.h"
 
 #include <cmath>
 
+#include "engines/response/material_curves.h"
 #include "engines/response/oscillator.h"
 #include "engines/response/parallel.h"
 

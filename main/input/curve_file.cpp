@@ -32,7 +32,9 @@ common::Result<project::MaterialCurveRecord> readCurveFile(const std::filesystem
     const auto bytes = common::readFileBytes(path);
     if (!bytes) return common::fail("the curve file cannot be opened", path.string());
     common::ListReader reader(common::cp932ToUtf8(*bytes));
-    auto bad = [&](const char* why) { return common::fail(why, path.string(), reader.lineNumber()); };
+    auto bad = [&](const char* why) {
+        return common::fail(why, path.string(), reader.lineNumber());
+    };
     project::MaterialCurveRecord curve;
     const auto name = reader.item();
     if (!name) return bad("no curve name");

@@ -12,7 +12,8 @@ common::Result<RoundingDefaults> readRoundingFile(const std::filesystem::path& p
         return common::fail(std::string(kRoundingFileName) + " is missing", kRoundingFileName);
     auto bytes = common::readFileBytes(common::findNoCase(programDir, kRoundingFileName));
     if (!bytes)
-        return common::fail(std::string(kRoundingFileName) + " cannot be opened", kRoundingFileName);
+        return common::fail(std::string(kRoundingFileName) + " cannot be opened",
+                            kRoundingFileName);
     common::ListReader reader(*bytes);
     // The rule picks one of four options in the rounding dialog, so a value outside them must
     // never get through.
@@ -28,7 +29,8 @@ RoundingDefaults readRoundingDefaults(const std::filesystem::path& programDir) {
     return read ? *read : RoundingDefaults{};
 }
 
-common::Status writeRoundingDefaults(const std::filesystem::path& programDir, int rule, int digits) {
+common::Status writeRoundingDefaults(const std::filesystem::path& programDir, int rule,
+                                     int digits) {
     if (rule < 0 || rule > 3 || digits < 1 || digits > 3)
         return common::fail("rounding rule or decimals out of range", kRoundingFileName);
     std::string text = std::to_string(rule) + "\r\n" + std::to_string(digits) + "\r\n";

@@ -23,7 +23,7 @@ std::string lineText(int line) { return "行 " + std::to_string(line); }
 // Reads `count` samples from the reader; `lineOffset` turns the reader's line numbers into
 // the file's.
 std::optional<common::Error> readSamples(common::ListReader& in, long long count, int lineOffset,
-                                        WaveFile& wave) {
+                                         WaveFile& wave) {
     wave.acc.clear();
     // The count comes from the file: grow with what is really there rather than trust it.
     wave.acc.reserve(static_cast<size_t>(std::min<long long>(count, kMaxInputSamples)));

@@ -33,7 +33,8 @@ double enginePeakMs2(const project::WaveRecord& wave) {
 }
 
 common::Status writeEngineWave(const std::filesystem::path& dir, const project::DataSet& set) {
-    return dravolt::writeWaveFile(dir, samplesOf(set), set.inputWave.dt, enginePeakMs2(set.inputWave));
+    return dravolt::writeWaveFile(dir, samplesOf(set), set.inputWave.dt,
+                                  enginePeakMs2(set.inputWave));
 }
 
 FilterInput filterInputOf(const project::DataSet& set) {

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "common/cp932.h"
-#include "engines/response/exchange/files.h"
 #include "engines/extract/exchange/extract_files.h"
+#include "engines/response/exchange/files.h"
 #include "tests/support/temp_dir.h"
 
 namespace tarvix {
@@ -333,7 +333,8 @@ TEST_F(ExtractAfterEngine, ColumnsAreTheStoredHistories) {
     write(tarvix::kSelectionFile, "E\r\n2\r\n2,2\r\n1,1\r\n");
     ASSERT_EQ(run(), 0) << read("console.txt");
     auto rows = numbersOf(read(tarvix::kWaveAnsFile));
-    std::vector<float> second = storedHistory(dravolt::kAcce2File, 2), first = storedHistory(dravolt::kAcce2File, 0);
+    std::vector<float> second = storedHistory(dravolt::kAcce2File, 2),
+                       first = storedHistory(dravolt::kAcce2File, 0);
     ASSERT_EQ(rows.size(), 257u);
     for (size_t j = 1; j < rows.size(); ++j) {
         ASSERT_EQ(rows[j].size(), 2u);
@@ -344,7 +345,8 @@ TEST_F(ExtractAfterEngine, ColumnsAreTheStoredHistories) {
     write(tarvix::kSelectionFile, "S\r\n1\r\n1,1\r\n");
     ASSERT_EQ(run(), 0) << read("console.txt");
     rows = numbersOf(read(tarvix::kWaveAnsFile));
-    std::vector<float> strain = storedHistory(dravolt::kStrasFile, 0), stress = storedHistory(dravolt::kStrasFile, 1);
+    std::vector<float> strain = storedHistory(dravolt::kStrasFile, 0),
+                       stress = storedHistory(dravolt::kStrasFile, 1);
     for (size_t j = 1; j < rows.size(); ++j) {
         ASSERT_EQ(rows[j].size(), 2u);
         EXPECT_NEAR(rows[j][0], strain[j - 1] * 100.0f, 5e-6);

@@ -1,9 +1,10 @@
 #include "engines/response/exchange/engine_input.h"
-#include "engines/response/exchange/files.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "engines/response/exchange/files.h"
 
 namespace dravolt {
 namespace {

@@ -1,10 +1,11 @@
 #include "engines/response/exchange/free_format.h"
-#include "engines/response/exchange/files.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "engines/response/exchange/files.h"
 
 namespace dravolt {
 namespace {
@@ -115,7 +116,8 @@ TEST(FreeFormat, ACommaAtALineEndDoesNotMakeAnEmptyValue) {
 }
 
 TEST(FreeFormat, MissingFileIsAReadError) {
-    EXPECT_THROW(FreeFormatReader::fromFile("/nonexistent/input.dat", dravolt::kInputFile), ReadError);
+    EXPECT_THROW(FreeFormatReader::fromFile("/nonexistent/input.dat", dravolt::kInputFile),
+                 ReadError);
 }
 
 TEST(FreeFormat, MethodRecord) {

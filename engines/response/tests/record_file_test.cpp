@@ -1,5 +1,4 @@
 #include "engines/response/exchange/record_file.h"
-#include "engines/response/exchange/files.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engines/response/exchange/files.h"
 #include "tests/support/temp_dir.h"
 
 namespace dravolt {

@@ -6,9 +6,9 @@
 #include <cstdio>
 
 #include "common/cp932.h"
+#include "engines/response/exchange/files.h"
 #include "main/project/reset.h"
 #include "main/project/tests/test_support.h"
-#include "engines/response/exchange/files.h"
 
 namespace project {
 namespace {

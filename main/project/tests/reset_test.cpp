@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "main/project/tests/test_support.h"
-#include "engines/response/exchange/files.h"
-#include "calculator/exchange/output_files.h"
 #include "calculator/exchange/input_files.h"
+#include "calculator/exchange/output_files.h"
+#include "engines/response/exchange/files.h"
+#include "main/project/tests/test_support.h"
 
 namespace project {
 namespace {
@@ -80,11 +80,13 @@ TEST(ResetConditions, TakesTheRoundingFromMarume) {
 
 TEST(ResetConditions, DeletesExactlyTheListedWorkFiles) {
     ProgramDir dir;
-    const char* doomed[] = {"ZQT_JKN.ORG", "ZQT_JKN.CAL",  dravolt::kInputFile,   dravolt::kWaveAnsFile,
-                            dravolt::kWaveFile,        "KTW00010.PDT", "STR001S.PZK", "GRAPH1S.BMP",
-                            "STR001F.PZK", "ACC_F.BMP",    merenix::kSmacOut};
-    const char* kept[] = {dravolt::kAcce2File,      dravolt::kEpsmaxFile,     dravolt::kTransFile,     merenix::kSmacWaveFile,
-                          "STR01S.PZK", "marume.dat", "SYSVER.DAT"};
+    const char* doomed[] = {"ZQT_JKN.ORG",         "ZQT_JKN.CAL",      dravolt::kInputFile,
+                            dravolt::kWaveAnsFile, dravolt::kWaveFile, "KTW00010.PDT",
+                            "STR001S.PZK",         "GRAPH1S.BMP",      "STR001F.PZK",
+                            "ACC_F.BMP",           merenix::kSmacOut};
+    const char* kept[] = {
+        dravolt::kAcce2File, dravolt::kEpsmaxFile, dravolt::kTransFile, merenix::kSmacWaveFile,
+        "STR01S.PZK",        "marume.dat",         "SYSVER.DAT"};
     for (const char* f : doomed) dir.touch(f);
     for (const char* f : kept) dir.touch(f);
     dir.touch("Wave_Ans");  // the engine's spelling differs from the program's
@@ -117,7 +119,7 @@ TEST(ResetConditions, StopsAtAFileThatCannotBeDeleted) {
     }
     EXPECT_FALSE(ok);
     EXPECT_EQ(d.options.jobName, "");   // the values are reset before the files
-    EXPECT_TRUE(dir.has(merenix::kFilteredWaveCsv));  // later in the list: left
+    EXPECT_TRUE(dir.has(merenix::kFilteredWaveCsv));          // later in the list: left
     EXPECT_EQ(d.flip.conditions.structureType, kDeepMixing);  // the FLIP set keeps its values
 }
 

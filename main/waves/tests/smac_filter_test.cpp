@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "common/cp932.h"
-#include "common/listline.h"
 #include "calculator/exchange/input_files.h"
 #include "calculator/exchange/output_files.h"
+#include "common/cp932.h"
+#include "common/listline.h"
 #include "engines/response/exchange/files.h"
 #include "tests/support/temp_dir.h"
 
@@ -40,7 +40,8 @@ protected:
 
 // A stand-in calculator: halves the samples of wave_in into SMAC_OUT.
 std::optional<int> halvingCalculator(const fs::path& dir) {
-    auto lines = common::splitLines(common::readFileBytes(dir / merenix::kSmacWaveFile).value_or(""));
+    auto lines =
+        common::splitLines(common::readFileBytes(dir / merenix::kSmacWaveFile).value_or(""));
     std::string out;
     for (size_t i = 1; i < lines.size(); ++i)
         out += "0.5," + common::formatGeneral(common::leadingNumber(lines[i]) * 0.5) + ",0\r\n";
@@ -119,7 +120,9 @@ TEST_F(SmacFilterTest, RefusedWaveStillWritesTheCalculatorFiles) {
         waves::FilterInput input;
         std::string waveIn;
     } cases[] = {
-        {"step too small", {0.00005, acc, false, 0, 3}, merenix::smacWaveText(acc.size(), acc, 0.00005)},
+        {"step too small",
+         {0.00005, acc, false, 0, 3},
+         merenix::smacWaveText(acc.size(), acc, 0.00005)},
         {"no samples", {0.01, none, false, 0, 0}, " 0             .01 \r\n"},
         {"zero peak scaled", {0.01, acc, true, 300, 0}, " 3             .01 \r\n"},
     };

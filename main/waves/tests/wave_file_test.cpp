@@ -68,8 +68,8 @@ TEST(SimpleWaveFile, BadFilesAreRefusedWithAReason) {
     } cases[] = {
         {"", "データ数が読めません"},
         {"3 0.01 1.0 2.0", "加速度値が 2 個しかありません"},  // fewer samples than n
-        {"3 0.01 1.0 abc 3.0", "数値でない値 \"abc\""},     // text where a number belongs
-        {"3 0.01 1.0 12a 3.0", "数値でない値 \"12a\""},     // not a whole number
+        {"3 0.01 1.0 abc 3.0", "数値でない値 \"abc\""},       // text where a number belongs
+        {"3 0.01 1.0 12a 3.0", "数値でない値 \"12a\""},       // not a whole number
         {"three 0.01 1.0 2.0 3.0", "データ数が読めません"},
         {"3 0 1.0 2.0 3.0", "時間間隔が 0.001 秒未満です"},       // time step 0
         {"3 0.0009 1.0 2.0 3.0", "時間間隔が 0.001 秒未満です"},  // below 0.001
@@ -137,8 +137,8 @@ TEST(PortLabWaveFile, BlankPeakAndBadHeaders) {
          "時間間隔が 0.001 秒未満です", 0},
         {labHeader("  100.0   ", "  0.01", "3") + "\r\n1 x 3\r\n", kUnreadable,
          "行 2: 数値でない値", 2},
-        {labHeader("  100.0   ", "  0.01", "4") + "\r\n1 2 3\r\n", kUnreadable, "3 個しかありません",
-         0},
+        {labHeader("  100.0   ", "  0.01", "4") + "\r\n1 2 3\r\n", kUnreadable,
+         "3 個しかありません", 0},
         {labHeader("  100.0   ", "  0.01", " 40000") + "\r\n1 2 3\r\n", kTooLong, "40000", 0},
     };
     for (const auto& c : cases) {

@@ -16,16 +16,16 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "calculator/exchange/output_files.h"
 #include "common/filecase.h"
 #include "common/listline.h"
 #include "common/numfmt.h"
-#include "main/platform/named_controls.h"
 #include "main/platform/file_dialogs.h"
+#include "main/platform/named_controls.h"
 #include "main/platform/picture_box.h"
 #include "main/platform/prompter.h"
 #include "main/platform/settings_store.h"
 #include "main/project/model.h"
-#include "calculator/exchange/output_files.h"
 #include "main/waves/wave_record.h"
 
 namespace waves {

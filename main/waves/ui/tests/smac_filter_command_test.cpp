@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "calculator/exchange/output_files.h"
 #include "common/cp932.h"
 #include "common/listline.h"
-#include "main/waves/ui/tests/page_fixture.h"
 #include "engines/response/exchange/files.h"
-#include "calculator/exchange/output_files.h"
+#include "main/waves/ui/tests/page_fixture.h"
 
 namespace {
 
