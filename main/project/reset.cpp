@@ -88,7 +88,7 @@ void resetConditionValues(ProjectData& data, const RoundingDefaults& rounding) {
     w.inputWave.dt = 0;
     w.inputWave.acc.assign(1, 0.0);
     w.inputWave.targetMax = 0;
-    w.inputWave.scaleToMax = 0;
+    w.inputWave.scaleToMax = false;
     w.inputWave.waveType = kWave2E;
 
     for (int i = 0; i < kUserCurves; ++i) {

@@ -29,7 +29,7 @@ void storeWave(project::DataSet& set, const WaveFile& wave, const std::string& t
 }
 
 double enginePeakMs2(const project::WaveRecord& wave) {
-    return wave.scaleToMax == 1 ? std::fabs(wave.targetMax * 0.01) : std::fabs(wave.peak * 0.01);
+    return wave.scaleToMax ? std::fabs(wave.targetMax * 0.01) : std::fabs(wave.peak * 0.01);
 }
 
 common::Status writeEngineWave(const std::filesystem::path& dir, const project::DataSet& set) {
@@ -41,7 +41,7 @@ FilterInput filterInputOf(const project::DataSet& set) {
     FilterInput in;
     in.dt = set.inputWave.dt;
     in.samples = samplesOf(set);
-    in.scaleToMax = set.inputWave.scaleToMax == 1;
+    in.scaleToMax = set.inputWave.scaleToMax;
     in.targetMax = set.inputWave.targetMax;
     in.peak = set.inputWave.peak;
     return in;

@@ -92,7 +92,7 @@ TEST(ProjectFile, WrittenAndReadBackGivesTheSameBytes) {
     EXPECT_EQ(back.options.jobName, d.options.jobName);
     EXPECT_EQ(back.working.inputWave.acc.size(), 5u);
     EXPECT_EQ(back.working.layers[1].vs, 300.0);
-    EXPECT_EQ(back.working.sptRecords[1].excluded, 1);
+    EXPECT_TRUE(back.working.sptRecords[1].excluded);
     EXPECT_EQ(back.working.sptRecords[1].equivN, -99.0);
     EXPECT_EQ(back.saved.layers[1].vs, 300.0);
     EXPECT_EQ(back.flip.conditions.structureType, kFishingGravityQuayWall);
@@ -157,7 +157,7 @@ TEST(ProjectFile, NewerVersionReadsLikeTwelve) {
     ProjectData back;
     ASSERT_TRUE(readProjectFile(back, (dir.path() / "n").string(), dir.path()).ok());
     EXPECT_EQ(back.projectFileVersion, 13);
-    EXPECT_EQ(back.options.outputWave2E, 1);
+    EXPECT_TRUE(back.options.outputWave2E);
 }
 
 TEST(ProjectFile, ReadForcesTheReservedCountsOfTheWorkingSetOnly) {

@@ -23,7 +23,7 @@ TEST(ResetConditions, GivesTheDefaultsAndKeepsWhatIsNotReset) {
     d.working.sptRecords[5].correctionCoef = 1.7;
     d.saved.sptRecords[7].fl = 0.8;
     d.saved.layers[0].vs = 99;
-    d.options.keepSoilPropsOnFlipRead = 1;
+    d.options.keepSoilPropsOnFlipRead = true;
     d.switches.flipSw = true;
     d.calcDate = {26, 12, 13, 0};
 
@@ -59,7 +59,7 @@ TEST(ResetConditions, GivesTheDefaultsAndKeepsWhatIsNotReset) {
     EXPECT_EQ(d.materialCurves[9].name, "オリジナル10");
     EXPECT_EQ(d.materialCurves[0].pointCount, 0);
     EXPECT_EQ(d.options.jobName, "");
-    EXPECT_EQ(d.options.keepSoilPropsOnFlipRead, 0);
+    EXPECT_FALSE(d.options.keepSoilPropsOnFlipRead);
     EXPECT_EQ(d.options.periodDivisions, 256);
     EXPECT_EQ(d.options.roundingDigits, 2);
     EXPECT_EQ(d.calcDate[0], 0);

@@ -17,7 +17,7 @@ project::DataSet setWithWave() {
     w.acc = {10, -125, 50};
     w.peak = -125;
     w.peakTime = 0.04;
-    set.inputWave.scaleToMax = 1;
+    set.inputWave.scaleToMax = true;
     set.inputWave.targetMax = 250;
     set.inputWave.waveType = 1;
     waves::storeWave(set, w, "w.dat");
@@ -31,13 +31,13 @@ TEST(WaveRecord, StoredWaveKeepsTypeAndScaling) {
     EXPECT_EQ(set.inputWave.title, "w.dat");
     EXPECT_DOUBLE_EQ(set.inputWave.peakTime, 0.04);
     EXPECT_EQ(set.inputWave.waveType, 1);
-    EXPECT_EQ(set.inputWave.scaleToMax, 1);
+    EXPECT_TRUE(set.inputWave.scaleToMax);
 }
 
 TEST(WaveRecord, EngineWaveCarriesTargetOrOwnPeak) {
     auto set = setWithWave();
     EXPECT_DOUBLE_EQ(waves::enginePeakMs2(set.inputWave), 2.5);
-    set.inputWave.scaleToMax = 0;
+    set.inputWave.scaleToMax = false;
     EXPECT_DOUBLE_EQ(waves::enginePeakMs2(set.inputWave), 1.25);
 
     testsupport::TempDir temp("waves_record_test");

@@ -240,7 +240,7 @@ void InputWavePage::showData(project::ProjectData& d) {
     if (type >= 0 && type <= 4) m_waveTypes[std::max(type - 1, 0)]->setChecked(true);
     m_target->setText(
         QString::fromStdString(common::formatPattern(d.working.inputWave.targetMax, "##0.000")));
-    m_scale->setChecked(d.working.inputWave.scaleToMax == 1);
+    m_scale->setChecked(d.working.inputWave.scaleToMax);
     m_target->setEnabled(m_scale->isChecked());
     m_targetLabel->setEnabled(m_scale->isChecked());
     repaintGraph();
@@ -264,10 +264,10 @@ void InputWavePage::targetTextChanged() {
 
 void InputWavePage::scaleSwitchToggled() {
     project::WaveRecord& wave = data().working.inputWave;
-    wave.scaleToMax = m_scale->isChecked() ? 1 : 0;
-    m_target->setEnabled(wave.scaleToMax != 0);
-    m_targetLabel->setEnabled(wave.scaleToMax != 0);
-    if (wave.scaleToMax == 1) wave.targetMax = std::fabs(boxNumber(m_target));
+    wave.scaleToMax = m_scale->isChecked();
+    m_target->setEnabled(wave.scaleToMax);
+    m_targetLabel->setEnabled(wave.scaleToMax);
+    if (wave.scaleToMax) wave.targetMax = std::fabs(boxNumber(m_target));
     repaintGraph();
 }
 
@@ -333,7 +333,7 @@ void InputWavePage::applyPortLabHeader(double headerPeak) {
     wave.targetMax = std::fabs(boxNumber(m_target));
     m_waveTypes[2]->setChecked(true);
     m_scale->setChecked(true);
-    wave.scaleToMax = 1;
+    wave.scaleToMax = true;
     m_title->clear();
 }
 

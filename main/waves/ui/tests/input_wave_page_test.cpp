@@ -64,7 +64,7 @@ TEST(InputWavePage, PortLabHeaderSetsTargetTypeAndScaling) {
     EXPECT_DOUBLE_EQ(f.wave().dt, 0.02);
     EXPECT_EQ(f.child<QLineEdit>("txt_gm3(0)")->text(), "-312.456");
     EXPECT_DOUBLE_EQ(f.wave().targetMax, 312.456);
-    EXPECT_EQ(f.wave().scaleToMax, 1);
+    EXPECT_TRUE(f.wave().scaleToMax);
     EXPECT_TRUE(f.child<QCheckBox>("Check1")->isChecked());
     EXPECT_TRUE(f.child<QRadioButton>("Opt_jk3(2)")->isChecked());
     EXPECT_TRUE(f.child<QLineEdit>("txt_gm3(0)")->isEnabled());
@@ -126,7 +126,7 @@ TEST(InputWavePage, ShowStoreAndTheTargetBox) {
     PageFixture f("show_store");
     f.data.working.inputWave.waveType = 0;
     f.data.working.inputWave.targetMax = 250;
-    f.data.working.inputWave.scaleToMax = 1;
+    f.data.working.inputWave.scaleToMax = true;
     f.page->showData(f.data);
     EXPECT_TRUE(f.child<QRadioButton>("Opt_jk3(0)")->isChecked());
     auto* box = f.child<QLineEdit>("txt_gm3(0)");
@@ -146,7 +146,7 @@ TEST(InputWavePage, ShowStoreAndTheTargetBox) {
     EXPECT_DOUBLE_EQ(f.wave().targetMax, 300);
 
     f.child<QCheckBox>("Check1")->setChecked(false);
-    EXPECT_EQ(f.wave().scaleToMax, 0);
+    EXPECT_FALSE(f.wave().scaleToMax);
     EXPECT_FALSE(box->isEnabled());
     EXPECT_FALSE(f.child<QLabel>("lbl_sonota(2)")->isEnabled());
 }
