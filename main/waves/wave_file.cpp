@@ -45,10 +45,12 @@ std::optional<common::Error> readSamples(common::ListReader& in, long long count
     return std::nullopt;
 }
 
+const char* const kNoSamplesDetail = "データ数が 0 以下です";
+const char* const kShortStepDetail = "時間間隔が 0.001 秒未満です";
+
 common::Result<WaveFile> finish(WaveFile wave, long long count) {
     if (!(wave.dt >= kMinTimeStep) || count < 1)
-        return failure(kWaveUnreadableMessage,
-                       count < 1 ? "データ数が 0 以下です" : "時間間隔が 0.001 秒未満です");
+        return failure(kWaveUnreadableMessage, count < 1 ? kNoSamplesDetail : kShortStepDetail);
     PeakSample p = findPeak(wave.acc);
     if (p.index >= 0) {
         wave.peak = p.value;
@@ -126,6 +128,12 @@ common::Result<WaveFile> parsePortLab(std::string_view bytes, bool lengthLimit) 
 }
 
 }  // namespace
+
+bool isStepOrCountRefusal(const common::Error& error) {
+    // readWaveFile puts the file's name in front of the detail.
+    const std::string_view detail = error.detail;
+    return detail.ends_with(kNoSamplesDetail) || detail.ends_with(kShortStepDetail);
+}
 
 PeakSample findPeak(const std::vector<double>& samples) {
     PeakSample p;

@@ -41,6 +41,10 @@ common::Result<WaveFile> parseWaveText(std::string_view bytes, WaveFormat format
 common::Result<WaveFile> readWaveFile(const std::filesystem::path& path, WaveFormat format,
                                       bool lengthLimit);
 
+// True for an error of a file whose samples were all read but whose count (below 1) or time
+// step (below kMinTimeStep) is refused: the wave editor still keeps it as the last wave file.
+bool isStepOrCountRefusal(const common::Error& error);
+
 // Peak of a record: the first sample of largest magnitude (strictly greater replaces), with
 // its index; index -1 and value 0 when every sample is 0 or the record is empty.
 struct PeakSample {

@@ -2,9 +2,10 @@
 
 #include <optional>
 
+#include "calculator/exchange/input_files.h"
+#include "calculator/exchange/output_files.h"
 #include "common/cp932.h"
 #include "common/filecase.h"
-#include "main/waves/exchange_files.h"
 
 namespace waves::editor {
 namespace {
@@ -19,19 +20,21 @@ public:
     SetAside& operator=(const SetAside&) = delete;
 
     common::Status take() {
-        if (!common::existsNoCase(m_dir, kFilterResultFileName)) return {};
-        const auto file = common::findNoCase(m_dir, kFilterResultFileName);
+        if (!common::existsNoCase(m_dir, merenix::kSmacOut)) return {};
+        const auto file = common::findNoCase(m_dir, merenix::kSmacOut);
         auto bytes = common::readFileBytes(file);
-        if (!bytes) return common::fail("SMAC_OUT を読めません", file.string());
+        if (!bytes)
+            return common::fail(std::string(merenix::kSmacOut) + " を読めません", file.string());
         if (!common::writeFileAtomic(m_dir / kSavedResultName, *bytes))
-            return common::fail("ORG_SMAC_OUT を書き込めません",
+            return common::fail(std::string(kSavedResultName) + " を書き込めません",
                                 (m_dir / kSavedResultName).string());
         m_original = std::move(*bytes);
-        common::removeNoCase(m_dir, kFilterResultFileName);
-        if (common::existsNoCase(m_dir, kFilterResultFileName)) {
+        common::removeNoCase(m_dir, merenix::kSmacOut);
+        if (common::existsNoCase(m_dir, merenix::kSmacOut)) {
             // Could not be moved aside: leave it exactly as it was and do not run.
             m_original.reset();
-            return common::fail("SMAC_OUT を退避できません", file.string());
+            return common::fail(std::string(merenix::kSmacOut) + " を退避できません",
+                                file.string());
         }
         return {};
     }
@@ -39,8 +42,8 @@ public:
     void restore() {
         if (m_restored) return;
         m_restored = true;
-        common::removeNoCase(m_dir, kFilterResultFileName);
-        if (m_original) common::writeFileAtomic(m_dir / kFilterResultFileName, *m_original);
+        common::removeNoCase(m_dir, merenix::kSmacOut);
+        if (m_original) common::writeFileAtomic(m_dir / merenix::kSmacOut, *m_original);
     }
 
 private:
@@ -56,8 +59,8 @@ common::Result<std::vector<double>> runEditorFilter(const std::filesystem::path&
                                                     const CalculatorRun& runCalculator) {
     SetAside aside(dir);
     if (auto taken = aside.take(); !taken) return taken.error();
-    if (!writeFilterInputs(dir, samples.size(), samples, dt))
-        return common::fail("計算用ﾌｧｲﾙを書き込めません", dir.string());
+    if (auto written = merenix::writeSmacInputs(dir, samples.size(), samples, dt); !written)
+        return written.error();
     if (samples.empty()) return common::fail("波形がありません");
     if (!(dt >= 0.0001)) return common::fail("時間間隔が 0.0001 秒未満です");
 
@@ -66,18 +69,19 @@ common::Result<std::vector<double>> runEditorFilter(const std::filesystem::path&
     if (*code != 0) return common::fail("Merenix の終了コード " + std::to_string(*code));
 
     // Whatever SMAC_OUT exists now was written by this run: the main window's is set aside.
-    if (!common::existsNoCase(dir, kFilterResultFileName))
-        return common::fail("SMAC_OUT がありません");
-    const auto resultFile = common::findNoCase(dir, kFilterResultFileName);
+    if (!common::existsNoCase(dir, merenix::kSmacOut))
+        return common::fail(std::string(merenix::kSmacOut) + " がありません");
+    const auto resultFile = common::findNoCase(dir, merenix::kSmacOut);
     auto bytes = common::readFileBytes(resultFile);
-    if (!bytes) return common::fail("SMAC_OUT を読めません", resultFile.string());
+    if (!bytes)
+        return common::fail(std::string(merenix::kSmacOut) + " を読めません", resultFile.string());
     if (!common::writeFileAtomic(dir / kEditorResultName, *bytes))
-        return common::fail("SMAC_OUT2 を書き込めません", (dir / kEditorResultName).string());
+        return common::fail(std::string(kEditorResultName) + " を書き込めません",
+                            (dir / kEditorResultName).string());
     aside.restore();
 
-    std::string detail;
-    auto filtered = parseFilterResult(common::cp932ToUtf8(*bytes), samples.size(), &detail);
-    if (!filtered) return common::fail(detail, (dir / kEditorResultName).string());
+    auto filtered = merenix::parseSmacOut(common::cp932ToUtf8(*bytes), samples.size());
+    if (!filtered) return common::inFile(filtered.error(), (dir / kEditorResultName).string());
     return std::move(*filtered);
 }
 

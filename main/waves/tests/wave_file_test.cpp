@@ -88,6 +88,20 @@ TEST(SimpleWaveFile, BadFilesAreRefusedWithAReason) {
     EXPECT_TRUE(parseWaveText("1 0.001 5", WaveFormat::Simple, true).ok());
 }
 
+TEST(SimpleWaveFile, StepOrCountRefusalIsToldApart) {
+    const std::pair<const char*, bool> cases[] = {
+        {"3,0.0005\r\n1\r\n2\r\n3\r\n", true},
+        {"0,0.01\r\n", true},
+        {"3,0.01\r\n1\r\nx\r\n3\r\n", false},
+        {"3,0.0005\r\n1\r\n", false},
+    };
+    for (auto [text, refusal] : cases) {
+        auto r = waves::parseWaveText(text, waves::WaveFormat::Simple, true);
+        ASSERT_FALSE(r) << text;
+        EXPECT_EQ(waves::isStepOrCountRefusal(r.error()), refusal) << text;
+    }
+}
+
 TEST(SimpleWaveFile, AllZeroWaveHasNoPeak) {
     auto r = parseWaveText("3 0.01 0 0 -0", WaveFormat::Simple, true);
     ASSERT_TRUE(r.ok());

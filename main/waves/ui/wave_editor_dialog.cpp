@@ -258,18 +258,18 @@ void WaveEditorDialog::readInto(Component component, const QString& file, bool s
         label->setText(kLabelDesign);
     };
 
-    const WaveReadResult read =
+    const common::Result<WaveFile> read =
         readWaveFile(std::filesystem::path(file.toStdString()), WaveFormat::Simple, true);
-    if (read.error == WaveReadError::TooManySamples) {
+    if (!read && read.error().message == kWaveTooLongMessage) {
         empty();
-        warn(QStringLiteral("32768件以上の波形ﾌｧｲﾙは読み込み出来ません。"));
+        warn(QString::fromUtf8(kWaveTooLongMessage));
         editor::clearGraph(m_input);
         redrawInput();
         return;
     }
-    if (read.error == WaveReadError::CannotOpen || read.error == WaveReadError::BadContent) {
+    if (!read && !isStepOrCountRefusal(read.error())) {
         empty();
-        warn(QStringLiteral("波形ﾌｧｲﾙが読み込み出来ません。"));
+        warn(QString::fromUtf8(kWaveUnreadableMessage));
         return;
     }
     // The samples were read: the file is the last wave file even when its step is refused.
@@ -279,15 +279,15 @@ void WaveEditorDialog::readInto(Component component, const QString& file, bool s
     m_waveMode = single ? 1 : component == Component::Ns ? 2 : 3;
     clearAllGraphs();
     m_resultTitle->setText(QString());
-    if (!read.ok()) {
+    if (!read) {
         empty();
-        warn(QStringLiteral("波形ﾌｧｲﾙが読み込み出来ません。"));
+        warn(QString::fromUtf8(kWaveUnreadableMessage));
         return;
     }
     const std::string title =
         single ? name.toStdString()
                : (component == Component::Ns ? "NS成分：" : "EW成分：") + name.toStdString();
-    editor::storeComponent(model, component, read.wave, title);
+    editor::storeComponent(model, component, *read, title);
     redrawInput();
 }
 

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "calculator/exchange/input_files.h"
+#include "calculator/exchange/output_files.h"
 #include "common/cp932.h"
 #include "tests/support/temp_dir.h"
 
@@ -31,7 +33,7 @@ CalculatorRun writesResult(Folder& f, int code = 0) {
         std::string rows;
         for (size_t i = 0; i < kWave.size(); ++i)
             rows += "0," + std::to_string(2 * kWave[i]) + ",0\r\n";
-        f.put("SMAC_OUT", rows);
+        f.put(merenix::kSmacOut, rows);
         return code;
     };
 }
@@ -41,46 +43,46 @@ TEST(WaveEditorFilter, MainResultAbsentStaysAbsent) {
     auto out = runEditorFilter(f.dir, kWave, 0.01, writesResult(f));
     ASSERT_TRUE(out) << out.error().text();
     EXPECT_EQ(*out, (std::vector<double>{2, -4, 6}));
-    EXPECT_FALSE(fs::exists(f.dir / "SMAC_OUT"));
-    EXPECT_FALSE(fs::exists(f.dir / "ORG_SMAC_OUT"));
-    EXPECT_TRUE(fs::exists(f.dir / "SMAC_OUT2"));
-    EXPECT_EQ(*f.get("ksq_dat.ksq"), "0.01\r\n99\r\n");
+    EXPECT_FALSE(fs::exists(f.dir / merenix::kSmacOut));
+    EXPECT_FALSE(fs::exists(f.dir / editor::kSavedResultName));
+    EXPECT_TRUE(fs::exists(f.dir / editor::kEditorResultName));
+    EXPECT_EQ(*f.get(merenix::kSettingsFile), "0.01\r\n99\r\n");
 }
 
 TEST(WaveEditorFilter, MainResultPresentComesBack) {
     Folder f;
-    f.put("SMAC_OUT", kMainResult);
+    f.put(merenix::kSmacOut, kMainResult);
     bool sawAside = false;
     auto run = [&]() -> std::optional<int> {
-        sawAside = !fs::exists(f.dir / "SMAC_OUT");
+        sawAside = !fs::exists(f.dir / merenix::kSmacOut);
         return writesResult(f)();
     };
     auto out = runEditorFilter(f.dir, kWave, 0.01, run);
     ASSERT_TRUE(out);
     EXPECT_TRUE(sawAside);
-    EXPECT_EQ(*f.get("SMAC_OUT"), kMainResult);
-    EXPECT_EQ(*f.get("ORG_SMAC_OUT"), kMainResult);
-    EXPECT_NE(*f.get("SMAC_OUT2"), kMainResult);
+    EXPECT_EQ(*f.get(merenix::kSmacOut), kMainResult);
+    EXPECT_EQ(*f.get(editor::kSavedResultName), kMainResult);
+    EXPECT_NE(*f.get(editor::kEditorResultName), kMainResult);
 }
 
 TEST(WaveEditorFilter, FailingCalculatorLeavesTheMainResult) {
     for (bool present : {false, true}) {
         Folder f;
-        if (present) f.put("SMAC_OUT", kMainResult);
+        if (present) f.put(merenix::kSmacOut, kMainResult);
         auto out = runEditorFilter(f.dir, kWave, 0.01, writesResult(f, 1));
         EXPECT_FALSE(out);
-        EXPECT_EQ(f.get("SMAC_OUT"), present ? std::optional(kMainResult) : std::nullopt);
-        EXPECT_FALSE(fs::exists(f.dir / "SMAC_OUT2"));
+        EXPECT_EQ(f.get(merenix::kSmacOut), present ? std::optional(kMainResult) : std::nullopt);
+        EXPECT_FALSE(fs::exists(f.dir / editor::kEditorResultName));
     }
 }
 
 TEST(WaveEditorFilter, CalculatorWithoutResultIsAFailure) {
     Folder f;
-    f.put("SMAC_OUT", kMainResult);
+    f.put(merenix::kSmacOut, kMainResult);
     auto out = runEditorFilter(f.dir, kWave, 0.01, [] { return std::optional<int>(0); });
     EXPECT_FALSE(out);
-    EXPECT_FALSE(fs::exists(f.dir / "SMAC_OUT2"));
-    EXPECT_EQ(*f.get("SMAC_OUT"), kMainResult);
+    EXPECT_FALSE(fs::exists(f.dir / editor::kEditorResultName));
+    EXPECT_EQ(*f.get(merenix::kSmacOut), kMainResult);
 }
 
 TEST(WaveEditorFilter, NoWaveWritesInputsButDoesNotRun) {
@@ -92,8 +94,8 @@ TEST(WaveEditorFilter, NoWaveWritesInputsButDoesNotRun) {
     });
     EXPECT_FALSE(out);
     EXPECT_FALSE(ran);
-    EXPECT_EQ(*f.get("ksq_dat.ksq"), "0\r\n99\r\n");
-    EXPECT_EQ(f.get("wave_in")->substr(0, 3), " 0 ");
+    EXPECT_EQ(*f.get(merenix::kSettingsFile), "0\r\n99\r\n");
+    EXPECT_EQ(f.get(merenix::kSmacWaveFile)->substr(0, 3), " 0 ");
 }
 
 }  // namespace

@@ -10,9 +10,12 @@
 #include <cmath>
 #include <fstream>
 
+#include "calculator/exchange/input_files.h"
+#include "calculator/exchange/output_files.h"
 #include "common/cp932.h"
 #include "common/listline.h"
 #include "main/waves/editor/wave_editor_files.h"
+#include "main/waves/editor/wave_editor_filter.h"
 #include "main/waves/ui/tests/page_fixture.h"
 
 namespace {
@@ -243,7 +246,7 @@ TEST(WaveEditorDialog, FailingCalculatorKeepsTheMainFilterResult) {
     for (bool present : {false, true}) {
         EditorFixture f(present ? "fail_present" : "fail_absent");
         const std::string main = "0.01,5,0\r\n";
-        if (present) std::ofstream(f.dir / "SMAC_OUT", std::ios::binary) << main;
+        if (present) std::ofstream(f.dir / merenix::kSmacOut, std::ios::binary) << main;
         f.read("Command2", f.wave("one.txt", 500, 0.01, nsSample));
         bool blocked = false;
         f.runner.setAction([&](const WorkerRequest&) {
@@ -260,9 +263,9 @@ TEST(WaveEditorDialog, FailingCalculatorKeepsTheMainFilterResult) {
         EXPECT_TRUE(blocked);
         EXPECT_TRUE(f.dialog->findChild<QWidget*>("Frame1")->isEnabled());
         EXPECT_EQ(f.prompter.texts(), std::vector<QString>{"SMAC相当フィルタの処理エラー。"});
-        EXPECT_EQ(common::readFileBytes(f.dir / "SMAC_OUT"),
+        EXPECT_EQ(common::readFileBytes(f.dir / merenix::kSmacOut),
                   present ? std::optional(main) : std::nullopt);
-        EXPECT_FALSE(f.has("SMAC_OUT2"));
+        EXPECT_FALSE(f.has(waves::editor::kEditorResultName));
     }
 }
 
@@ -271,7 +274,7 @@ TEST(WaveEditorDialog, FilteringThroughTheRealCalculator) {
         EditorFixture f(present ? "merenix_present" : "merenix_absent");
         f.useRealCalculator();
         const std::string main = "0.01,5,0\r\n";
-        if (present) std::ofstream(f.dir / "SMAC_OUT", std::ios::binary) << main;
+        if (present) std::ofstream(f.dir / merenix::kSmacOut, std::ios::binary) << main;
         f.read("cmd_ns", f.wave("ns.txt", 300, 0.01, nsSample));
         f.read("Command2", QString::fromStdString((fs::path(SORVENDA_SOURCE_DIR) /
                                                    "assets/program/WAVE_DATA/SAMPLE_SIMPLE.txt")
@@ -280,19 +283,19 @@ TEST(WaveEditorDialog, FilteringThroughTheRealCalculator) {
         EXPECT_EQ(f.dialog->waveMode(), 1);
         f.click("Command3");
         ASSERT_TRUE(f.prompter.asked().empty()) << f.prompter.texts()[0].toStdString();
-        EXPECT_EQ(common::readFileBytes(f.dir / "SMAC_OUT"),
+        EXPECT_EQ(common::readFileBytes(f.dir / merenix::kSmacOut),
                   present ? std::optional(main) : std::nullopt);
-        EXPECT_EQ(f.has("ORG_SMAC_OUT"), present);
+        EXPECT_EQ(f.has(waves::editor::kSavedResultName), present);
 
         // The calculator's own output on the same inputs, in a folder of its own.
         const fs::path other = f.dir / "again";
         fs::create_directories(other);
-        for (const char* name : {"Merenix", "ksq_dat.ksq", "wave_in"})
+        for (const char* name : {"Merenix", merenix::kSettingsFile, merenix::kSmacWaveFile})
             fs::copy_file(f.dir / name, other / name);
         platform::QtWorkerRunner runner(other);
         ASSERT_TRUE(runner.run(QStringLiteral("Merenix")).finished());
-        EXPECT_EQ(common::readFileBytes(f.dir / "SMAC_OUT2"),
-                  common::readFileBytes(other / "SMAC_OUT"));
+        EXPECT_EQ(common::readFileBytes(f.dir / waves::editor::kEditorResultName),
+                  common::readFileBytes(other / merenix::kSmacOut));
 
         EXPECT_EQ(f.data.combinedWave.acc.size(), 4001u);
         EXPECT_EQ(f.data.combinedWave.title, "");
