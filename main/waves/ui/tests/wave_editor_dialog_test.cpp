@@ -242,6 +242,25 @@ TEST(WaveEditorDialog, SaveWithoutResultWritesNothing) {
     EXPECT_EQ(f.dialogs.requests().size(), 3u);  // the three open dialogs only
 }
 
+TEST(WaveEditorDialog, SaveFailureIsReportedAndCancelIsSilent) {
+    EditorFixture f("save_failure");
+    f.read("cmd_ns", f.wave("ns.txt", 300, 0.01, nsSample));
+    f.read("cmd_ew", f.wave("ew.txt", 300, 0.01, ewSample));
+    f.click("Command1");
+    f.dialogs.queue(QString());  // cancelled
+    f.click("Command5");
+    EXPECT_TRUE(f.prompter.asked().empty());
+    const QString bad = QString::fromStdString((f.dir / "no_such_folder" / "out.txt").string());
+    f.dialogs.queue(bad);
+    f.click("Command5");
+    ASSERT_EQ(f.prompter.asked().size(), 1u);
+    EXPECT_EQ(f.prompter.asked()[0].icon, platform::Icon::Warning);
+    EXPECT_TRUE(f.prompter.asked()[0].text.contains(bad));
+    const auto& request = f.dialogs.requests().back();
+    EXPECT_EQ(request.kind, platform::ScriptedFileDialogs::Kind::Save);
+    EXPECT_EQ(request.filter, "波形ﾌｧｲﾙ (*.txt)|*.txt");
+}
+
 TEST(WaveEditorDialog, FailingCalculatorKeepsTheMainFilterResult) {
     for (bool present : {false, true}) {
         EditorFixture f(present ? "fail_present" : "fail_absent");
