@@ -346,6 +346,15 @@ void PictureBox::copyInto(PictureBox& target, double xTwips, double yTwips) cons
     target.update();
 }
 
+void PictureBox::drawImageAt(const QImage& image, int px, int py) {
+    {
+        QPainter p(&m_image);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(px, py, image);
+    }
+    update();
+}
+
 bool PictureBox::loadPicture(const std::filesystem::path& file) {
     QImage picture;
     if (!picture.load(QString::fromStdU16String(file.u16string()))) return false;

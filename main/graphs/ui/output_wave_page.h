@@ -1,0 +1,125 @@
+#pragma once
+// Page 4 of the main window, "出力波形の表示": the output-wave time history with its filtered
+// copy, the surface-wave response spectrum, the Fourier spectrum before and after the filter
+// and the hidden tab of the open-type pier's spectrum, with the seismic-coefficient boxes,
+// the fixed maximum of the acceleration axis and the commands of the analysis run.
+//
+// The graphs draw only when asked: the methods below are what the result loaders, the
+// calculation and the FLIP navigator call after they changed the data.
+#include <QString>
+#include <array>
+#include <filesystem>
+#include <functional>
+
+#include "common/result.h"
+#include "main/graphs/output_wave_graph.h"
+#include "main/graphs/ui/spectrum_panel.h"
+#include "main/platform/project_page.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
+
+namespace graphs {
+
+class FilterLegend;
+
+class OutputWavePage : public platform::ProjectPage {
+    Q_OBJECT
+public:
+    explicit OutputWavePage(platform::PageServices& services, QWidget* parent = nullptr);
+
+    // Entering the page hides the pier tab, every time.
+    void showData(project::ProjectData& data) override;
+    void storeData(project::ProjectData&) override {}
+
+    // Output wave. drawOutputWave draws over what the boxes hold (the filter processing
+    // draws without clearing); redrawOutputWave clears first.
+    void drawOutputWave();
+    void redrawOutputWave();
+    void clearOutputWave();
+    // The fixed maximum's click: redraws when the maximum is below 1000.
+    void fixedMaximumClicked();
+    // The back-analysis switch of the basic-conditions page, which names the wave.
+    void setBackAnalysisSource(std::function<bool()> source) { m_backAnalysis = std::move(source); }
+
+    // Spectra: the scale routines (false when the ranges give no scale).
+    bool rescaleOutputSpectrum();
+    bool rescalePierSpectrum();
+    bool rescaleFourier();
+    // All nine graph boxes cleared, the seismic-coefficient boxes showing 0.000.
+    void clearGraphs();
+
+    // Report pictures into the program folder. The output-wave picture writes nothing in
+    // FLIP mode; the response-spectrum pictures take the input-wave page's panel as well.
+    common::Status saveOutputWavePicture();
+    common::Status saveFourierPicture();
+    common::Status saveResponseSpectrumPictures(const SpectrumGraphPanel& inputSpectrum);
+    common::Status savePierPicture();
+    std::filesystem::path pierPicturePath() const;
+
+    // Controls the analysis run wires and fills.
+    QTabWidget* tabs() const { return m_tabs; }
+    const OutputWaveGraphBoxes& outputWaveBoxes() const { return m_wave; }
+    QLabel* titleLabel() const { return m_title; }
+    SpectrumGraphPanel* outputSpectrum() const { return m_outputSpectrum; }
+    SpectrumGraphPanel* fourierSpectrum() const { return m_fourier; }
+    SpectrumGraphPanel* pierSpectrum() const { return m_pier; }
+    QPushButton* loadSimpleButton() const { return m_commands[0]; }    // Command5
+    QPushButton* loadFlipButton() const { return m_commands[1]; }      // Command7
+    QPushButton* saveWaveButton() const { return m_commands[2]; }      // Command19
+    QPushButton* clipboardButton() const { return m_commands[3]; }     // Command20
+    QPushButton* computeSpectrumButton() const { return m_commands[4]; }  // Command12
+    QPushButton* pierViewButton() const { return m_pierView; }            // Command13
+    QGroupBox* pierFrame() const { return m_pierFrame; }                  // Fra_sonota(16)
+    QGroupBox* coefficientFrame() const { return m_khFrame; }             // Fra_sonota(11)
+    QGroupBox* axisMaxFrame() const { return m_axisMaxFrame; }           // Fra_sonota(12)
+    QLineEdit* coefficientBox(int index) const { return m_kh[static_cast<size_t>(index)]; }
+    QLabel* coefficientLabel(int index) const { return m_khLabels[static_cast<size_t>(index)]; }
+    QProgressBar* outputSpectrumProgress() const { return m_progress[0]; }  // PrgBar_01(1)
+    QProgressBar* pierSpectrumProgress() const { return m_progress[1]; }    // PrgBar_01(2)
+    QCheckBox* fixedMaximumSwitch() const { return m_check3; }
+    QLineEdit* fixedMaximumBox() const { return m_axisMax; }
+
+private:
+    QWidget* buildWaveTab();
+    QWidget* buildTopBand(QWidget* parent);
+    QWidget* buildWavePanel(QWidget* parent);
+    QWidget* buildSpectrumTab();
+    QWidget* buildFourierTab();
+    QWidget* buildPierTab();
+    project::ProjectData& data();
+    bool filtered();
+    bool flip();
+
+    QTabWidget* m_tabs = nullptr;
+    OutputWaveGraphBoxes m_wave;
+    QLabel* m_title = nullptr;
+    QWidget* m_waveLegend = nullptr;
+    QWidget* m_fourierLegend = nullptr;
+    SpectrumGraphPanel* m_outputSpectrum = nullptr;
+    SpectrumGraphPanel* m_fourier = nullptr;
+    SpectrumGraphPanel* m_pier = nullptr;
+    platform::PictureBox* m_container = nullptr;  // Picture1, never visible
+    std::array<QPushButton*, 5> m_commands{};
+    QPushButton* m_pierView = nullptr;
+    QGroupBox* m_pierFrame = nullptr;
+    QGroupBox* m_khFrame = nullptr;
+    QGroupBox* m_axisMaxFrame = nullptr;
+    std::array<QLineEdit*, 3> m_kh{};
+    std::array<QLabel*, 4> m_khLabels{};
+    std::array<QProgressBar*, 2> m_progress{};
+    QCheckBox* m_check3 = nullptr;
+    QLineEdit* m_axisMax = nullptr;
+    std::function<bool()> m_backAnalysis;
+};
+
+// The input-wave page's response-spectrum graph in its tab, with its log switch and the
+// disabled "応答スペクトルの計算" button and bar that the analysis run wires.
+SpectrumGraphPanel* buildInputSpectrumTab(QWidget* tab, project::ProjectData& data);
+
+}  // namespace graphs
