@@ -100,8 +100,10 @@ void composeSpectrumPicture(platform::PictureBox& container, const SpectrumPictu
 common::Status saveSpectrumPicture(platform::PictureBox& container,
                                    const SpectrumPictureSource& source,
                                    const SpectrumPictureTexts& texts,
-                                   const std::filesystem::path& folder, const std::string& name) {
+                                   const std::filesystem::path& folder, const std::string& name,
+                                   QImage* composed) {
     composeSpectrumPicture(container, source, texts);
+    if (composed) *composed = container.image().copy();
     common::Status saved = savePicture(container, folder, name);
     container.clear();
     return saved;

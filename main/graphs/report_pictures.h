@@ -57,7 +57,8 @@ QString pictureRangeText(double value);
 
 // A spectrum picture in the shared container: the container is cleared, the plot, the
 // vertical label box, the horizontal label box and the title picture are copied, the frame
-// and the texts drawn, the picture saved and the container cleared again.
+// and the texts drawn, the picture saved and the container cleared again. `composed` receives
+// the picture as composed, whether or not it could be saved.
 struct SpectrumPictureSource {
     const platform::PictureBox* plot;
     const platform::PictureBox* yAxis;
@@ -67,7 +68,8 @@ struct SpectrumPictureSource {
 common::Status saveSpectrumPicture(platform::PictureBox& container,
                                    const SpectrumPictureSource& source,
                                    const SpectrumPictureTexts& texts,
-                                   const std::filesystem::path& folder, const std::string& name);
+                                   const std::filesystem::path& folder, const std::string& name,
+                                   QImage* composed = nullptr);
 // Composes without saving (the views show the same composition).
 void composeSpectrumPicture(platform::PictureBox& container, const SpectrumPictureSource& source,
                             const SpectrumPictureTexts& texts);

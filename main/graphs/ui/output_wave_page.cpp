@@ -17,7 +17,7 @@
 #include "common/listline.h"
 #include "common/numfmt.h"
 #include "main/dialogs/pier_spectrum_view.h"
-#include "main/graphs/ui/filter_legend.h"
+#include "main/graphs/filter_legend.h"
 #include "main/platform/named_controls.h"
 #include "main/project/model.h"
 
@@ -302,7 +302,8 @@ QWidget* OutputWavePage::buildSpectrumTab() {
     m_pierFrame->hide();
     connect(m_pierView, &QPushButton::clicked, this, [this] {
         dialogs::showPierSpectrumView(
-            *services().data, services().programDir, [this] { return savePierPicture(); },
+            *services().data, services().programDir,
+            [this](QImage* composed) { return savePierPicture(composed); }, services().prompter,
             window());
     });
     return graphTab(m_outputSpectrum, {draw, axis, m_pierFrame}, this);
@@ -412,14 +413,13 @@ common::Status OutputWavePage::saveResponseSpectrumPictures(
                                inputSpectrumPictureName());
 }
 
-common::Status OutputWavePage::savePierPicture() {
+common::Status OutputWavePage::savePierPicture(QImage* composed) {
     return saveSpectrumPicture(*m_container, m_pier->pictureSource(), m_pier->pictureTexts(),
-                               services().programDir, pierPictureName(flip()));
+                               services().programDir, pierPictureName(flip()), composed);
 }
 
-std::filesystem::path OutputWavePage::pierPicturePath() const {
-    return services().programDir / std::filesystem::u8path(pierPictureName(
-                                       const_cast<OutputWavePage*>(this)->flip()));
+std::filesystem::path OutputWavePage::pierPicturePath() {
+    return services().programDir / std::filesystem::u8path(pierPictureName(flip()));
 }
 
 SpectrumGraphPanel* buildInputSpectrumTab(QWidget* tab, project::ProjectData& data) {

@@ -13,7 +13,7 @@
 
 #include "common/result.h"
 #include "main/graphs/output_wave_graph.h"
-#include "main/graphs/ui/spectrum_panel.h"
+#include "main/graphs/spectrum_panel.h"
 #include "main/platform/project_page.h"
 
 class QCheckBox;
@@ -59,8 +59,8 @@ public:
     common::Status saveOutputWavePicture();
     common::Status saveFourierPicture();
     common::Status saveResponseSpectrumPictures(const SpectrumGraphPanel& inputSpectrum);
-    common::Status savePierPicture();
-    std::filesystem::path pierPicturePath() const;
+    common::Status savePierPicture(QImage* composed = nullptr);
+    std::filesystem::path pierPicturePath();
 
     // Controls the analysis run wires and fills.
     QTabWidget* tabs() const { return m_tabs; }

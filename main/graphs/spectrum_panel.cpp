@@ -1,4 +1,4 @@
-#include "main/graphs/ui/spectrum_panel.h"
+#include "main/graphs/spectrum_panel.h"
 
 #include <QCheckBox>
 #include <QEvent>
