@@ -121,11 +121,10 @@ protected:
 
 OutputWavePage::OutputWavePage(platform::PageServices& services, QWidget* parent)
     : platform::ProjectPage(services, parent) {
-    setObjectName("tab_gm(4)");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_tabs = new QTabWidget(this);
-    m_tabs->setObjectName("tab_gm(4)_tabs");
+    m_tabs->setObjectName("tab_gm(4)");
     m_tabs->addTab(buildWaveTab(), QStringLiteral("加速度波形"));
     m_tabs->addTab(buildSpectrumTab(), QStringLiteral("加速度応答スペクトル"));
     m_tabs->addTab(buildFourierTab(), QStringLiteral("加速度フーリエスペクトル"));
