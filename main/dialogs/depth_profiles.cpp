@@ -22,17 +22,17 @@ QString integerText(double v) { return QString::fromStdString(common::formatGene
 
 // Label scale that puts the plot's coordinates on the same screen spot in the label box,
 // measured on the boxes as they are (the plot's border included).
-void shareScale(const platform::PictureBox& plot, platform::PictureBox& labels) {
-    const double border = plot.borderStyle() == platform::BorderStyle::FixedSingle ? 2 : 0;
-    const double offsetX = plot.x() + border;
-    const double offsetY = plot.y() + border;
+void shareScale(const platform::PictureCanvas& plot, platform::PictureCanvas& labels,
+                QPoint offset) {
+    const double offsetX = offset.x() + plot.borderPixels();
+    const double offsetY = offset.y() + plot.borderPixels();
     const double unitX = plot.scaleWidth() / plot.innerWidth();
     const double unitY = plot.scaleHeight() / plot.innerHeight();
     labels.setScale(plot.scaleLeft() - offsetX * unitX, plot.scaleTop() - offsetY * unitY,
                     labels.innerWidth() * unitX, labels.innerHeight() * unitY);
 }
 
-void printCentred(platform::PictureBox& labels, double x, double top, const QString& text) {
+void printCentred(platform::PictureCanvas& labels, double x, double top, const QString& text) {
     labels.printAt(x - labels.textWidth(text) / 2, top, text);
 }
 
@@ -104,15 +104,15 @@ std::optional<double> strainPosition(double strain) {
     return analysis::log10(strain * 1000);
 }
 
-void drawDepthProfile(platform::PictureBox& plot, platform::PictureBox& labels,
-                      const ProfileInput& in) {
+void drawDepthProfile(platform::PictureCanvas& plot, platform::PictureCanvas& labels,
+                      QPoint plotOffset, const ProfileInput& in) {
     plot.clear();
     labels.clear();
     const bool strain = in.quantity == ProfileQuantity::ShearStrain;
     const LinearProfileAxis axis = linearProfileAxis(in.quantity, profileLargest(in.values));
     const double yTop = in.range.top, yBot = in.range.bottom;
     if (!plot.setScale(0, yTop, axis.xMax, yBot - yTop)) return;
-    shareScale(plot, labels);
+    shareScale(plot, labels, plotOffset);
     const double w = labels.textWidth(QStringLiteral("0"));
     const double h = labels.textHeight(QStringLiteral("0"));
 

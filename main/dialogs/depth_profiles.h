@@ -3,11 +3,12 @@
 // shear stress and shear strain of every output point against its elevation. Each profile is
 // a plot box lying on a larger label box whose margins carry the axis labels; one coordinate
 // pair names the same spot in both.
+#include <QPoint>
 #include <functional>
 #include <optional>
 #include <vector>
 
-#include "main/platform/picture_box.h"
+#include "main/platform/picture_canvas.h"
 
 namespace dialogs {
 
@@ -51,8 +52,9 @@ struct ProfileInput {
     std::function<QColor(size_t point)> markerColor;
 };
 
-// Clears both boxes and draws the profile.
-void drawDepthProfile(platform::PictureBox& plot, platform::PictureBox& labels,
-                      const ProfileInput& input);
+// Clears both boxes and draws the profile. The plot box lies on the label box with its
+// top-left corner `plotOffset` pixels from the label box's.
+void drawDepthProfile(platform::PictureCanvas& plot, platform::PictureCanvas& labels,
+                      QPoint plotOffset, const ProfileInput& input);
 
 }  // namespace dialogs

@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "main/graphs/report_pictures.h"
-#include "main/graphs/filter_legend.h"
+#include "main/graphs/ui/filter_legend.h"
 #include "main/platform/named_controls.h"
 #include "main/platform/prompter.h"
 
@@ -15,11 +15,11 @@ namespace {
 int px(int twips) { return platform::twipsToPixels(twips); }
 }  // namespace
 
-FourierView::FourierView(project::ProjectData& data, const std::filesystem::path& programDir,
+FourierView::FourierView(project::ProjectData& model, const std::filesystem::path& programDir,
                          platform::Prompter& prompter, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
-      m_data(data),
+      m_data(model),
       m_programDir(programDir),
       m_prompter(prompter) {
     setObjectName("Dialog10");
@@ -49,10 +49,7 @@ FourierView::FourierView(project::ProjectData& data, const std::filesystem::path
     legend->hide();
     m_legend = legend;
 
-    m_container = new platform::PictureBox(this);
-    m_container->setObjectName("Picture1");
-    graphs::setUpSpectrumContainer(*m_container);
-    m_container->hide();
+    graphs::setUpSpectrumContainer(m_container);
 
     struct ChainButton {
         const char* name;
@@ -69,7 +66,7 @@ FourierView::FourierView(project::ProjectData& data, const std::filesystem::path
         const ChainExit exit = b.exit;
         connect(button, &QPushButton::clicked, this, [this, exit] { leaveBy(exit); });
     }
-    button("Command4")->setVisible(data.switches.dialog4DspSw != -1);
+    button("Command4")->setVisible(model.switches.dialog4DspSw != -1);
 
     m_panel->setDrawing([this](const graphs::SpectrumBoxes& b, const graphs::SpectrumRange& r) {
         const project::SpectrumRecord& f = m_data.flip.fourierSpectrum;
@@ -100,7 +97,7 @@ bool FourierView::rescale() {
 
 common::Status FourierView::savePicture() {
     return graphs::saveSpectrumPicture(
-        *m_container, m_panel->pictureSource(), m_panel->pictureTexts(), m_programDir,
+        m_container, m_panel->pictureSource(), m_panel->pictureTexts(), m_programDir,
         graphs::fourierPictureName(true, m_data.switches.filterSw != 0));
 }
 

@@ -7,7 +7,8 @@
 #include <optional>
 
 #include "main/dialogs/view_chain.h"
-#include "main/graphs/spectrum_panel.h"
+#include "main/graphs/ui/spectrum_panel.h"
+#include "main/platform/picture_canvas.h"
 #include "main/project/model.h"
 
 class QCheckBox;
@@ -24,7 +25,7 @@ inline const char* kFourierDrawFailed = "ﾌｰﾘｴｽﾍﾟｸﾄﾙ図の描
 class FourierView : public QDialog {
     Q_OBJECT
 public:
-    FourierView(project::ProjectData& data, const std::filesystem::path& programDir,
+    FourierView(project::ProjectData& model, const std::filesystem::path& programDir,
                 platform::Prompter& prompter, QWidget* parent = nullptr);
 
     graphs::SpectrumGraphPanel* panel() const { return m_panel; }
@@ -47,7 +48,7 @@ private:
     std::filesystem::path m_programDir;
     platform::Prompter& m_prompter;
     graphs::SpectrumGraphPanel* m_panel = nullptr;
-    platform::PictureBox* m_container = nullptr;
+    platform::PictureCanvas m_container;  // Picture1, never visible
     QCheckBox* m_log = nullptr;
     QWidget* m_legend = nullptr;
     std::optional<ChainExit> m_exit;

@@ -130,12 +130,12 @@ void fillResponseGrid(platform::ReadOnlyGrid& grid, ResponseListKind kind,
     }
 }
 
-ResponseListDialog::ResponseListDialog(ResponseListKind kind, project::ProjectData& data,
+ResponseListDialog::ResponseListDialog(ResponseListKind kind, project::ProjectData& model,
                                        platform::SettingsStore& settings, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
       m_kind(kind),
-      m_data(data),
+      m_data(model),
       m_settings(settings) {
     const bool oneD = kind == ResponseListKind::OneDimensional;
     setObjectName(oneD ? "Dialog1" : "Dialog14");
@@ -180,7 +180,7 @@ ResponseListDialog::ResponseListDialog(ResponseListKind kind, project::ProjectDa
         wave->setGeometry(px(3240), px(6480) - 24, px(1935), px(375));
         connect(wave, &QPushButton::clicked, this, [this] { leaveBy(ChainExit::ToWave); });
     }
-    fillResponseGrid(*m_grid, kind, data);
+    fillResponseGrid(*m_grid, kind, model);
     drawProfiles();
 }
 
@@ -274,7 +274,8 @@ void ResponseListDialog::drawProfiles() {
                 return strains[k] >= 1.0001 ? QColor(255, 0, 0) : QColor(0, 0, 255);
             };
         }
-        drawDepthProfile(*m_plots[static_cast<size_t>(i)], *m_labels[static_cast<size_t>(i)], in);
+        drawDepthProfile(*m_plots[static_cast<size_t>(i)], *m_labels[static_cast<size_t>(i)],
+                         {platform::twipsToPixels(480), platform::twipsToPixels(360)}, in);
     }
 }
 

@@ -39,7 +39,7 @@ int flipPointsShown(const project::FlipData& flip);
 class ResponseListDialog : public QDialog {
     Q_OBJECT
 public:
-    ResponseListDialog(ResponseListKind kind, project::ProjectData& data,
+    ResponseListDialog(ResponseListKind kind, project::ProjectData& model,
                        platform::SettingsStore& settings, QWidget* parent = nullptr);
 
     platform::ReadOnlyGrid* grid() const { return m_grid; }

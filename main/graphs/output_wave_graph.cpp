@@ -16,14 +16,14 @@ const QColor kRed(255, 0, 0);
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
-void drawCurve(platform::PictureBox& plot, const std::vector<double>& y, size_t n, double dt,
+void drawCurve(platform::PictureCanvas& plot, const std::vector<double>& y, size_t n, double dt,
                const QColor& color) {
     for (size_t i = 0; i + 1 < n; ++i)
         plot.line(static_cast<double>(i) * dt, y[i], static_cast<double>(i + 1) * dt, y[i + 1],
                   color);
 }
 
-void drawTimeAxis(platform::PictureBox& axis, int length) {
+void drawTimeAxis(platform::PictureCanvas& axis, int length) {
     axis.setForeColor(kBlack);
     axis.line(0, 9, length, 9);
     const int step = outputTimeTickStep(length);
@@ -37,7 +37,7 @@ void drawTimeAxis(platform::PictureBox& axis, int length) {
     }
 }
 
-void drawAccelerationAxis(platform::PictureBox& axis, double top) {
+void drawAccelerationAxis(platform::PictureCanvas& axis, double top) {
     axis.setForeColor(kBlack);
     const double step = outputAccelerationTickStep(top);
     axis.line(9, -top, 9, top);
@@ -51,7 +51,7 @@ void drawAccelerationAxis(platform::PictureBox& axis, double top) {
     }
 }
 
-void unitLabel(platform::PictureBox& panel, double x, double y, const QString& text) {
+void unitLabel(platform::PictureCanvas& panel, double x, double y, const QString& text) {
     // Drawn again at every call: painting the place first keeps smoothed text from darkening.
     panel.box(x, y, x + panel.textWidth(text), y + panel.textHeight(text), panel.backColor(), true);
     panel.printAt(x, y, text);
@@ -123,7 +123,7 @@ OutputWaveDrawn drawOutputWaveGraph(const OutputWaveGraphBoxes& boxes,
     if (wave.count <= 0) return result;
     result.drawn = true;
 
-    platform::PictureBox& panel = *boxes.panel;
+    platform::PictureCanvas& panel = *boxes.panel;
     panel.setTwipScale();
     panel.setForeColor(kBlack);
     unitLabel(panel, 11160, 4200, QStringLiteral("(秒)"));
@@ -133,7 +133,7 @@ OutputWaveDrawn drawOutputWaveGraph(const OutputWaveGraphBoxes& boxes,
     const int length = outputTimeAxisLength(wave.count, wave.dt);
     const OutputWaveScales s = outputWaveScales(top, length);
     if (!std::isfinite(s.height) || s.height == 0) return result;
-    platform::PictureBox& plot = *boxes.plot;
+    platform::PictureCanvas& plot = *boxes.plot;
     plot.setScale(s.left, s.top, s.width, s.height);
     boxes.accAxis->setScale(0, s.top, 10, s.height);
     boxes.timeAxis->setScale(s.left, 10, s.width, -10);

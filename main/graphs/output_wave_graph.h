@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "main/platform/picture_box.h"
+#include "main/platform/picture_canvas.h"
 #include "main/project/model.h"
 
 namespace graphs {
@@ -15,10 +15,10 @@ namespace graphs {
 // (840, 420) 10335 x 3555, acceleration axis (240, 420) 615 x 3555, time axis (840, 3960)
 // 10335 x 495.
 struct OutputWaveGraphBoxes {
-    platform::PictureBox* panel = nullptr;     // Picture6
-    platform::PictureBox* plot = nullptr;      // Pic_gm4
-    platform::PictureBox* accAxis = nullptr;   // Pic_gm4x
-    platform::PictureBox* timeAxis = nullptr;  // Pic_gm4y
+    platform::PictureCanvas* panel = nullptr;     // Picture6
+    platform::PictureCanvas* plot = nullptr;      // Pic_gm4
+    platform::PictureCanvas* accAxis = nullptr;   // Pic_gm4x
+    platform::PictureCanvas* timeAxis = nullptr;  // Pic_gm4y
 };
 
 // Maximum of the acceleration axis: the first multiple of 100 not below the magnitude (300

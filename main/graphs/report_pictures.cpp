@@ -33,12 +33,12 @@ std::string pierPictureName(bool flip) {
     return flip ? "加速度応答スペクトル3F.BMP" : "加速度応答スペクトル3.BMP";
 }
 
-void composePicture(platform::PictureBox& container, const std::vector<PlacedBox>& boxes) {
+void composePicture(platform::PictureCanvas& container, const std::vector<PlacedBox>& boxes) {
     for (const PlacedBox& p : boxes) p.box->copyInto(container, p.xTwips, p.yTwips);
     container.refresh();
 }
 
-common::Status savePicture(const platform::PictureBox& container,
+common::Status savePicture(const platform::PictureCanvas& container,
                            const std::filesystem::path& folder, const std::string& name) {
     const std::filesystem::path target = folder / std::filesystem::u8path(name);
     std::filesystem::path temp = target;
@@ -57,9 +57,9 @@ common::Status savePicture(const platform::PictureBox& container,
     return {};
 }
 
-void composeTimeHistory(platform::PictureBox& panel, const platform::PictureBox& plot,
-                        const platform::PictureBox& accAxis,
-                        const platform::PictureBox& timeAxis) {
+void composeTimeHistory(platform::PictureCanvas& panel, const platform::PictureCanvas& plot,
+                        const platform::PictureCanvas& accAxis,
+                        const platform::PictureCanvas& timeAxis) {
     composePicture(panel, {{&plot, 840, 420}, {&accAxis, 240, 420}, {&timeAxis, 840, 3960}});
 }
 
@@ -67,14 +67,14 @@ QString pictureRangeText(double value) {
     return QString::fromStdString(project::padLeft(8, common::formatGeneral(value)));
 }
 
-void setUpSpectrumContainer(platform::PictureBox& container) {
+void setUpSpectrumContainer(platform::PictureCanvas& container) {
     container.setBorderStyle(platform::BorderStyle::FixedSingle);
     container.setSizeTwips(6975, 6375);
     container.setTextFont(platform::japaneseMonospaceFont(9));
     container.setBackColor(platform::colorFromCode(0x8000000F));
 }
 
-void composeSpectrumPicture(platform::PictureBox& container, const SpectrumPictureSource& source,
+void composeSpectrumPicture(platform::PictureCanvas& container, const SpectrumPictureSource& source,
                             const SpectrumPictureTexts& texts) {
     container.setTwipScale();
     // Cleared first as well, so that a picture that failed half-way leaves nothing behind.
@@ -97,7 +97,7 @@ void composeSpectrumPicture(platform::PictureBox& container, const SpectrumPictu
     container.refresh();
 }
 
-common::Status saveSpectrumPicture(platform::PictureBox& container,
+common::Status saveSpectrumPicture(platform::PictureCanvas& container,
                                    const SpectrumPictureSource& source,
                                    const SpectrumPictureTexts& texts,
                                    const std::filesystem::path& folder, const std::string& name,
@@ -109,7 +109,7 @@ common::Status saveSpectrumPicture(platform::PictureBox& container,
     return saved;
 }
 
-void drawVerticalTitle(platform::PictureBox& box, const QString& text) {
+void drawVerticalTitle(platform::PictureCanvas& box, const QString& text) {
     const int w = box.innerWidth();
     const int h = box.innerHeight();
     QImage image(w, h, QImage::Format_RGB32);

@@ -12,7 +12,7 @@
 #include "common/result.h"
 #include "main/graphs/output_wave_graph.h"
 #include "main/graphs/spectrum_graph.h"
-#include "main/platform/picture_box.h"
+#include "main/platform/picture_canvas.h"
 
 namespace graphs {
 
@@ -27,22 +27,22 @@ std::string pierPictureName(bool flip);
 
 // A box and where its top-left corner lands, in twips from the container's top-left corner.
 struct PlacedBox {
-    const platform::PictureBox* box;
+    const platform::PictureCanvas* box;
     double xTwips;
     double yTwips;
 };
 
 // Copies the boxes in order; later copies cover earlier ones.
-void composePicture(platform::PictureBox& container, const std::vector<PlacedBox>& boxes);
+void composePicture(platform::PictureCanvas& container, const std::vector<PlacedBox>& boxes);
 
 // Saves the container's image under `name` in `folder`: written to a temporary name beside it
 // and renamed over the old file, so that a failed save never leaves half a picture.
-common::Status savePicture(const platform::PictureBox& container,
+common::Status savePicture(const platform::PictureCanvas& container,
                            const std::filesystem::path& folder, const std::string& name);
 
 // The time-history pictures: the three boxes at their own places on their panel.
-void composeTimeHistory(platform::PictureBox& panel, const platform::PictureBox& plot,
-                        const platform::PictureBox& accAxis, const platform::PictureBox& timeAxis);
+void composeTimeHistory(platform::PictureCanvas& panel, const platform::PictureCanvas& plot,
+                        const platform::PictureCanvas& accAxis, const platform::PictureCanvas& timeAxis);
 
 // The five texts of a spectrum picture; range values are the range boxes' leading numbers.
 struct SpectrumPictureTexts {
@@ -60,27 +60,27 @@ QString pictureRangeText(double value);
 // and the texts drawn, the picture saved and the container cleared again. `composed` receives
 // the picture as composed, whether or not it could be saved.
 struct SpectrumPictureSource {
-    const platform::PictureBox* plot;
-    const platform::PictureBox* yAxis;
-    const platform::PictureBox* xAxis;
-    const platform::PictureBox* title;
+    const platform::PictureCanvas* plot;
+    const platform::PictureCanvas* yAxis;
+    const platform::PictureCanvas* xAxis;
+    const platform::PictureCanvas* title;
 };
-common::Status saveSpectrumPicture(platform::PictureBox& container,
+common::Status saveSpectrumPicture(platform::PictureCanvas& container,
                                    const SpectrumPictureSource& source,
                                    const SpectrumPictureTexts& texts,
                                    const std::filesystem::path& folder, const std::string& name,
                                    QImage* composed = nullptr);
 // Composes without saving (the views show the same composition).
-void composeSpectrumPicture(platform::PictureBox& container, const SpectrumPictureSource& source,
+void composeSpectrumPicture(platform::PictureCanvas& container, const SpectrumPictureSource& source,
                             const SpectrumPictureTexts& texts);
 
 // The shared container of the spectrum pictures (Picture1): 6975 x 6375 twips, single border,
 // button-face background, the picture font.
-void setUpSpectrumContainer(platform::PictureBox& container);
+void setUpSpectrumContainer(platform::PictureCanvas& container);
 
 // The vertical axis titles, written from bottom to top in the picture font on the given
 // background, at the size of the box.
-void drawVerticalTitle(platform::PictureBox& box, const QString& text);
+void drawVerticalTitle(platform::PictureCanvas& box, const QString& text);
 inline const char* kResponseSpectrumAxisTitle = "加速度応答スペクトル (gal)";
 inline const char* kFourierAxisTitle = "加速度フーリエスペクトル (gal・sec)";
 

@@ -23,7 +23,7 @@ bool positive(double v) { return std::isfinite(v) && v > 0; }
 // Drawn grid candidates of one axis: lines, and labels at the decades.
 void drawLogGrid(const SpectrumBoxes& boxes, double lo, double hi, bool vertical,
                  SpectrumKind kind) {
-    platform::PictureBox& plot = *boxes.plot;
+    platform::PictureCanvas& plot = *boxes.plot;
     for (const LogGridLine& g : logGridLines(lo, hi)) {
         const double at = analysis::log10(g.value);
         if (vertical) {
@@ -33,11 +33,11 @@ void drawLogGrid(const SpectrumBoxes& boxes, double lo, double hi, bool vertical
         }
         if (!g.decade) continue;
         if (vertical) {
-            platform::PictureBox& box = *boxes.xAxis;
+            platform::PictureCanvas& box = *boxes.xAxis;
             const double length = static_cast<double>(common::formatGeneral(g.value).size());
             box.printAt(at - 0.0075 * box.scaleWidth() * (length + 1), 8, xAxisLabel(g.value));
         } else {
-            platform::PictureBox& box = *boxes.yAxis;
+            platform::PictureCanvas& box = *boxes.yAxis;
             const double y = at - 0.01 * box.scaleHeight();
             if (kind == SpectrumKind::Response)
                 box.printAt(7, y, responseLogLabel(g.value));
@@ -48,8 +48,8 @@ void drawLogGrid(const SpectrumBoxes& boxes, double lo, double hi, bool vertical
 }
 
 void drawLinearGrid(const SpectrumBoxes& boxes, double yMax) {
-    platform::PictureBox& plot = *boxes.plot;
-    platform::PictureBox& box = *boxes.yAxis;
+    platform::PictureCanvas& plot = *boxes.plot;
+    platform::PictureCanvas& box = *boxes.yAxis;
     for (double y : linearGridValues(yMax)) {
         plot.line(plot.scaleLeft(), y, plot.scaleLeft() + plot.scaleWidth(), y, kGrid);
         box.printAt(0, y - 0.01 * box.scaleHeight(), linearAxisLabel(y));
@@ -189,7 +189,7 @@ std::vector<PlotPoint> fourierCurvePoints(const std::vector<double>& freq,
     return points;
 }
 
-void drawPolyline(platform::PictureBox& plot, const std::vector<PlotPoint>& points,
+void drawPolyline(platform::PictureCanvas& plot, const std::vector<PlotPoint>& points,
                   const QColor& color, int width) {
     plot.setDrawWidth(width);
     for (size_t i = 1; i < points.size(); ++i)
@@ -219,7 +219,7 @@ void drawPierSpectrum(const SpectrumBoxes& boxes, const SpectrumRange& given,
     if (!(pierPeriod > 0.0001) || !positive(pierSa) || !std::isfinite(pierPeriod)) return;
     const double x = analysis::log10(pierPeriod);
     const double y = analysis::log10(pierSa);
-    platform::PictureBox& plot = *boxes.plot;
+    platform::PictureCanvas& plot = *boxes.plot;
     plot.line(x, y, x, analysis::log10(range.yMin), kRed);
     plot.line(x, y, analysis::log10(range.xMin), y, kRed);
     boxes.yAxis->setForeColor(kRed);

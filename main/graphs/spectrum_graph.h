@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "main/platform/picture_box.h"
+#include "main/platform/picture_canvas.h"
 
 namespace graphs {
 
 struct SpectrumBoxes {
-    platform::PictureBox* plot = nullptr;    // 5700 x 5700 twips, single border
-    platform::PictureBox* xAxis = nullptr;   // 5700 x 555 below the plot: period or frequency
-    platform::PictureBox* yAxis = nullptr;   // 975 x 5700 left of the plot: acceleration
+    platform::PictureCanvas* plot = nullptr;    // 5700 x 5700 twips, single border
+    platform::PictureCanvas* xAxis = nullptr;   // 5700 x 555 below the plot: period or frequency
+    platform::PictureCanvas* yAxis = nullptr;   // 975 x 5700 left of the plot: acceleration
 };
 
 // Design scales of the label boxes: the axis that a label box does not share with the plot.
@@ -93,7 +93,7 @@ std::vector<PlotPoint> fourierCurvePoints(const std::vector<double>& freq,
                                           const std::vector<double>& amp, long long count,
                                           bool logY, double yMin);
 
-void drawPolyline(platform::PictureBox& plot, const std::vector<PlotPoint>& points,
+void drawPolyline(platform::PictureCanvas& plot, const std::vector<PlotPoint>& points,
                   const QColor& color, int width = 1);
 
 // The whole drawing of each graph on boxes that the scaling has cleared.

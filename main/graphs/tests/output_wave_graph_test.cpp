@@ -2,22 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <cmath>
 #include <memory>
+
+#include "tests/support/application.h"
 
 namespace {
 
 using platform::BorderStyle;
-using platform::PictureBox;
-
-QApplication& app() {
-    static int argc = 1;
-    static char name[] = "output_wave_graph_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication instance(argc, argv);
-    return instance;
-}
+using platform::PictureCanvas;
 
 project::OutputWaveRecord wave(double peak, int count = 2000, double dt = 0.01) {
     project::OutputWaveRecord w;
@@ -81,12 +74,12 @@ TEST(OutputWaveGraph, Titles) {
 
 struct Graph {
     Graph() {
-        app();
-        panel = std::make_unique<PictureBox>(11535, 4695, BorderStyle::FixedSingle);
+        testsupport::ensureGuiApplication();
+        panel = std::make_unique<PictureCanvas>(11535, 4695, BorderStyle::FixedSingle);
         panel->setBackColor(QColor(0xE0, 0xE0, 0xE0));
-        plot = std::make_unique<PictureBox>(10335, 3555);
-        acc = std::make_unique<PictureBox>(615, 3555);
-        time = std::make_unique<PictureBox>(10335, 495);
+        plot = std::make_unique<PictureCanvas>(10335, 3555);
+        acc = std::make_unique<PictureCanvas>(615, 3555);
+        time = std::make_unique<PictureCanvas>(10335, 495);
         boxes = {panel.get(), plot.get(), acc.get(), time.get()};
     }
     bool colorNear(double x, double y, const QColor& c) const {
@@ -99,7 +92,7 @@ struct Graph {
                     return true;
         return false;
     }
-    std::unique_ptr<PictureBox> panel, plot, acc, time;
+    std::unique_ptr<PictureCanvas> panel, plot, acc, time;
     graphs::OutputWaveGraphBoxes boxes;
 };
 

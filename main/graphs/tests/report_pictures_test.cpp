@@ -2,22 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QTemporaryDir>
 #include <memory>
+
+#include "tests/support/application.h"
 
 namespace {
 
 using platform::BorderStyle;
-using platform::PictureBox;
-
-QApplication& app() {
-    static int argc = 1;
-    static char name[] = "report_pictures_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication instance(argc, argv);
-    return instance;
-}
+using platform::PictureCanvas;
 
 TEST(ReportPictureNames, FollowTheSwitches) {
     EXPECT_EQ(graphs::inputWavePictureName(false), "入力加速度波形.BMP");
@@ -41,8 +34,8 @@ TEST(ReportPictures, RangeTextsAreEightColumns) {
 }
 
 // A box of one colour, to find where it landed.
-std::unique_ptr<PictureBox> solid(int w, int h, const QColor& c, BorderStyle border = BorderStyle::None) {
-    auto box = std::make_unique<PictureBox>(w, h, border);
+std::unique_ptr<PictureCanvas> solid(int w, int h, const QColor& c, BorderStyle border = BorderStyle::None) {
+    auto box = std::make_unique<PictureCanvas>(w, h, border);
     box->setBackColor(c);
     return box;
 }
@@ -56,7 +49,7 @@ QPoint firstPixel(const QImage& image, const QColor& c) {
 }
 
 TEST(ReportPictures, TimeHistoryOffsetsAtFifteenTwipsPerPixel) {
-    app();
+    testsupport::ensureGuiApplication();
     auto panel = solid(11535, 4695, QColor(0xE0, 0xE0, 0xE0), BorderStyle::FixedSingle);
     auto plot = solid(10335, 3555, QColor(1, 0, 0));
     auto acc = solid(615, 3555, QColor(2, 0, 0));
@@ -72,9 +65,9 @@ TEST(ReportPictures, TimeHistoryOffsetsAtFifteenTwipsPerPixel) {
 }
 
 TEST(ReportPictures, SpectrumPictureOffsetsFrameTextsAndFile) {
-    app();
+    testsupport::ensureGuiApplication();
     QTemporaryDir dir;
-    PictureBox container;
+    PictureCanvas container;
     graphs::setUpSpectrumContainer(container);
     // Something left over from a failed picture must not reach the next one.
     container.box(0, 0, 6000, 6000, QColor(9, 9, 9), true);
@@ -116,16 +109,16 @@ TEST(ReportPictures, SpectrumPictureOffsetsFrameTextsAndFile) {
 }
 
 TEST(ReportPictures, UnwritableFolderIsAnError) {
-    app();
-    PictureBox container;
+    testsupport::ensureGuiApplication();
+    PictureCanvas container;
     graphs::setUpSpectrumContainer(container);
     auto s = graphs::savePicture(container, "/nonexistent-folder/x", "a.BMP");
     EXPECT_FALSE(s.ok());
 }
 
 TEST(ReportPictures, VerticalTitleIsDrawnInsideItsBox) {
-    app();
-    PictureBox title(345, 2520);
+    testsupport::ensureGuiApplication();
+    PictureCanvas title(345, 2520);
     title.setBackColor(QColor(0xE0, 0xE0, 0xE0));
     graphs::drawVerticalTitle(title, QString::fromUtf8(graphs::kResponseSpectrumAxisTitle));
     EXPECT_NE(firstPixel(title.image(), QColor(0, 0, 0)), QPoint(-1, -1));

@@ -2,23 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <cmath>
 #include <memory>
+
+#include "tests/support/application.h"
 
 namespace {
 
 using graphs::LogGridLine;
 using platform::BorderStyle;
-using platform::PictureBox;
-
-QApplication& app() {
-    static int argc = 1;
-    static char name[] = "spectrum_graph_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication instance(argc, argv);
-    return instance;
-}
+using platform::PictureCanvas;
 
 std::vector<double> values(const std::vector<LogGridLine>& lines, bool decadesOnly) {
     std::vector<double> v;
@@ -125,13 +118,13 @@ TEST(SpectrumGraph, FourierAmplitudeOfZeroSitsOnTheBottom) {
 
 struct Boxes {
     Boxes() {
-        app();
-        plot = std::make_unique<PictureBox>(5700, 5700, BorderStyle::FixedSingle);
-        x = std::make_unique<PictureBox>(5700, 555);
-        y = std::make_unique<PictureBox>(975, 5700);
+        testsupport::ensureGuiApplication();
+        plot = std::make_unique<PictureCanvas>(5700, 5700, BorderStyle::FixedSingle);
+        x = std::make_unique<PictureCanvas>(5700, 555);
+        y = std::make_unique<PictureCanvas>(975, 5700);
         boxes = {plot.get(), x.get(), y.get()};
     }
-    std::unique_ptr<PictureBox> plot, x, y;
+    std::unique_ptr<PictureCanvas> plot, x, y;
     graphs::SpectrumBoxes boxes;
 };
 

@@ -16,8 +16,7 @@
 
 #include "common/listline.h"
 #include "common/numfmt.h"
-#include "main/dialogs/pier_spectrum_view.h"
-#include "main/graphs/filter_legend.h"
+#include "main/graphs/ui/filter_legend.h"
 #include "main/platform/named_controls.h"
 #include "main/project/model.h"
 
@@ -132,10 +131,7 @@ OutputWavePage::OutputWavePage(platform::PageServices& services, QWidget* parent
     m_tabs->setTabVisible(3, false);
     layout->addWidget(m_tabs);
 
-    m_container = new platform::PictureBox(this);
-    m_container->setObjectName("Picture1");
-    setUpSpectrumContainer(*m_container);
-    m_container->hide();
+    setUpSpectrumContainer(m_container);
 
     m_outputSpectrum->setDrawing([this](const SpectrumBoxes& b, const SpectrumRange& r) {
         const auto& s = data().spectra;
@@ -299,12 +295,6 @@ QWidget* OutputWavePage::buildSpectrumTab() {
     m_pierView->setText(QStringLiteral("横桟橋の震度算出に使用する\n応答スペクトル図を表示"));
     pierColumn->addWidget(m_pierView);
     m_pierFrame->hide();
-    connect(m_pierView, &QPushButton::clicked, this, [this] {
-        dialogs::showPierSpectrumView(
-            *services().data, services().programDir,
-            [this](QImage* composed) { return savePierPicture(composed); }, services().prompter,
-            window());
-    });
     return graphTab(m_outputSpectrum, {draw, axis, m_pierFrame}, this);
 }
 
@@ -395,7 +385,7 @@ common::Status OutputWavePage::saveOutputWavePicture() {
 
 common::Status OutputWavePage::saveFourierPicture() {
     common::Status saved =
-        saveSpectrumPicture(*m_container, m_fourier->pictureSource(), m_fourier->pictureTexts(),
+        saveSpectrumPicture(m_container, m_fourier->pictureSource(), m_fourier->pictureTexts(),
                             services().programDir,
                             fourierPictureName(flip(), data().switches.filterSw != 0));
     return saved;
@@ -404,16 +394,16 @@ common::Status OutputWavePage::saveFourierPicture() {
 common::Status OutputWavePage::saveResponseSpectrumPictures(
     const SpectrumGraphPanel& inputSpectrum) {
     common::Status first = saveSpectrumPicture(
-        *m_container, m_outputSpectrum->pictureSource(), m_outputSpectrum->pictureTexts(),
+        m_container, m_outputSpectrum->pictureSource(), m_outputSpectrum->pictureTexts(),
         services().programDir, outputSpectrumPictureName());
     if (!first) return first;
-    return saveSpectrumPicture(*m_container, inputSpectrum.pictureSource(),
+    return saveSpectrumPicture(m_container, inputSpectrum.pictureSource(),
                                inputSpectrum.pictureTexts(), services().programDir,
                                inputSpectrumPictureName());
 }
 
 common::Status OutputWavePage::savePierPicture(QImage* composed) {
-    return saveSpectrumPicture(*m_container, m_pier->pictureSource(), m_pier->pictureTexts(),
+    return saveSpectrumPicture(m_container, m_pier->pictureSource(), m_pier->pictureTexts(),
                                services().programDir, pierPictureName(flip()), composed);
 }
 

@@ -13,7 +13,8 @@
 
 #include "common/result.h"
 #include "main/graphs/output_wave_graph.h"
-#include "main/graphs/spectrum_panel.h"
+#include "main/graphs/ui/spectrum_panel.h"
+#include "main/platform/picture_canvas.h"
 #include "main/platform/project_page.h"
 
 class QCheckBox;
@@ -104,7 +105,7 @@ private:
     SpectrumGraphPanel* m_outputSpectrum = nullptr;
     SpectrumGraphPanel* m_fourier = nullptr;
     SpectrumGraphPanel* m_pier = nullptr;
-    platform::PictureBox* m_container = nullptr;  // Picture1, never visible
+    platform::PictureCanvas m_container;  // Picture1, never visible
     std::array<QPushButton*, 5> m_commands{};
     QPushButton* m_pierView = nullptr;
     QGroupBox* m_pierFrame = nullptr;

@@ -1,4 +1,4 @@
-#include "main/graphs/filter_legend.h"
+#include "main/graphs/ui/filter_legend.h"
 
 #include <QPainter>
 

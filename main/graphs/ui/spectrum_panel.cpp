@@ -1,4 +1,4 @@
-#include "main/graphs/spectrum_panel.h"
+#include "main/graphs/ui/spectrum_panel.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -53,7 +53,9 @@ SpectrumGraphPanel::SpectrumGraphPanel(SpectrumPanelKind kind, const SpectrumPan
     const QColor face = platform::colorFromCode(0x8000000F);
     using platform::BorderStyle;
     m_boxes.yAxis = makeBox(this, names.yAxis, layout.yAxis, 975, 5700, BorderStyle::None);
-    m_boxes.xAxis = makeBox(this, names.xAxis, layout.xAxis, 5700, 555, BorderStyle::None);
+    platform::PictureBox* xAxis =
+        makeBox(this, names.xAxis, layout.xAxis, 5700, 555, BorderStyle::None);
+    m_boxes.xAxis = xAxis;
     m_boxes.plot = makeBox(this, names.plot, layout.plot, 5700, 5700, BorderStyle::FixedSingle);
     m_boxes.plot->setBackColor(window);
     m_boxes.xAxis->setBackColor(face);
@@ -69,7 +71,7 @@ SpectrumGraphPanel::SpectrumGraphPanel(SpectrumPanelKind kind, const SpectrumPan
                                                           : kResponseSpectrumAxisTitle));
 
     m_xTitle = new QLabel(fourier ? QStringLiteral("振動数 （Hz）") : QStringLiteral("周期 （秒）"),
-                          m_boxes.xAxis);
+                          xAxis);
     m_xTitle->setObjectName(names.xTitleLabel);
     m_xTitle->setFont(platform::japaneseUiFont(9));
     m_xTitle->setGeometry(px(fourier ? 2280 : 2400), px(300), px(1100), px(255));

@@ -11,6 +11,7 @@
 
 #include "main/graphs/report_pictures.h"
 #include "main/graphs/spectrum_graph.h"
+#include "main/platform/picture_box.h"
 
 class QCheckBox;
 class QLabel;
