@@ -20,6 +20,13 @@ QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 bool positive(double v) { return std::isfinite(v) && v > 0; }
 
+// Where a label ends in the column of the ten-character labels, so that the labels of every
+// spectrum graph stand right-aligned against the plot, clear of the axis title picture that
+// covers the left part of the label box.
+double labelColumnX(const platform::PictureCanvas& box, const QString& text) {
+    return box.textWidth(QStringLiteral("0000000000")) - box.textWidth(text);
+}
+
 // Drawn grid candidates of one axis: lines, and labels at the decades.
 void drawLogGrid(const SpectrumBoxes& boxes, double lo, double hi, bool vertical,
                  SpectrumKind kind) {
@@ -40,7 +47,8 @@ void drawLogGrid(const SpectrumBoxes& boxes, double lo, double hi, bool vertical
             platform::PictureCanvas& box = *boxes.yAxis;
             const double y = at - 0.01 * box.scaleHeight();
             if (kind == SpectrumKind::Response)
-                box.printAt(7, y, responseLogLabel(g.value));
+                box.printAt(labelColumnX(box, responseLogLabel(g.value)), y,
+                            responseLogLabel(g.value));
             else
                 box.printAt(0, y, fourierLogLabel(g.value));
         }
@@ -223,7 +231,9 @@ void drawPierSpectrum(const SpectrumBoxes& boxes, const SpectrumRange& given,
     plot.line(x, y, x, analysis::log10(range.yMin), kRed);
     plot.line(x, y, analysis::log10(range.xMin), y, kRed);
     boxes.yAxis->setForeColor(kRed);
-    boxes.yAxis->printAt(4, y - 0.01 * boxes.yAxis->scaleHeight(), pierAccelerationLabel(pierSa));
+    const QString saText = pierAccelerationLabel(pierSa);
+    boxes.yAxis->printAt(labelColumnX(*boxes.yAxis, saText), y - 0.01 * boxes.yAxis->scaleHeight(),
+                         saText);
     boxes.xAxis->setForeColor(kRed);
     const double length = static_cast<double>(common::formatGeneral(pierPeriod).size());
     boxes.xAxis->printAt(x - 0.0075 * boxes.xAxis->scaleWidth() * (length + 1), 10,

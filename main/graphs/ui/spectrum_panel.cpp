@@ -30,7 +30,7 @@ platform::PictureBox* makeBox(QWidget* parent, const QString& name, QPoint place
 SpectrumPanelLayout frameSpectrumLayout() {
     return {{960, 60},   {960, 5760},  {0, 60},     {120, 1740},
             {{{720, 5880}, {6240, 5880}, {120, 5520}, {120, 0}}},
-            6700,        6330};
+            7000,        6330};
 }
 
 SpectrumPanelLayout pierSpectrumLayout() {
