@@ -24,7 +24,7 @@ FourierView::FourierView(project::ProjectData& model, const std::filesystem::pat
       m_prompter(prompter) {
     setObjectName("Dialog10");
     setWindowTitle(QStringLiteral("加速度フーリエスペクトル"));
-    setFixedSize(px(10200), px(7290) - 30);
+    setFixedSize(px(10200), px(7290));
     setFont(platform::japaneseUiFont(9));
 
     graphs::SpectrumPanelNames names{
@@ -62,7 +62,7 @@ FourierView::FourierView(project::ProjectData& model, const std::filesystem::pat
           ChainButton{"Command4", "応答一覧の表示", 5340, 1935, ChainExit::ToList},
           ChainButton{"OKButton", "閉じる", 8760, 1215, ChainExit::Close}}) {
         auto* button = platform::namedButton(b.name, QString::fromUtf8(b.caption), this);
-        button->setGeometry(px(b.x), px(6720) - 30, px(b.width), px(375));
+        button->setGeometry(px(b.x), px(6720), px(b.width), px(375));
         const ChainExit exit = b.exit;
         connect(button, &QPushButton::clicked, this, [this, exit] { leaveBy(exit); });
     }

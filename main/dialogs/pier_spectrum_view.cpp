@@ -24,7 +24,7 @@ PierSpectrumView::PierSpectrumView(const QImage& picture, const QString& caption
                           Qt::WindowCloseButtonHint) {
     setObjectName("Dialog12");
     setWindowTitle(caption);
-    setFixedSize(px(7695), px(7140) - 30);
+    setFixedSize(px(7695), px(7140));
     m_image = new QLabel(this);
     m_image->setObjectName("Image1");
     m_image->setPixmap(QPixmap::fromImage(picture));
@@ -32,7 +32,7 @@ PierSpectrumView::PierSpectrumView(const QImage& picture, const QString& caption
     m_image->resize(picture.isNull() ? QSize(px(5775), px(4155)) : picture.size());
     auto* ok = new QPushButton(QStringLiteral("閉じる"), this);
     ok->setObjectName("OKButton");
-    ok->setGeometry(px(6240), px(6540) - 30, px(1215), px(375));
+    ok->setGeometry(px(6240), px(6540), px(1215), px(375));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }
 

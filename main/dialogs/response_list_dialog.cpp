@@ -140,7 +140,7 @@ ResponseListDialog::ResponseListDialog(ResponseListKind kind, project::ProjectDa
     const bool oneD = kind == ResponseListKind::OneDimensional;
     setObjectName(oneD ? "Dialog1" : "Dialog14");
     setWindowTitle(QStringLiteral("解析結果-応答一覧"));
-    setFixedSize(px(oneD ? 10800 : 10905), px(7020) - 30);
+    setFixedSize(px(oneD ? 10800 : 10905), px(7020));
     setFont(platform::japaneseUiFont(9));
 
     m_tabs = new QTabWidget(this);
@@ -154,30 +154,30 @@ ResponseListDialog::ResponseListDialog(ResponseListKind kind, project::ProjectDa
     buildProfileTab(profileTab);
 
     m_report = platform::namedCheck("Check1", QStringLiteral("解析結果を帳票に出力する。"), this);
-    m_report->setGeometry(px(6240), px(6480) - 24, px(2835), px(315));
+    m_report->setGeometry(px(6240), px(6480), px(2835), px(315));
     m_report->setChecked(readPdfFlag(settings));
     auto* ok = platform::namedButton("OKButton", QStringLiteral("閉じる"), this);
-    ok->setGeometry(px(9360), px(6480) - 24, px(1215), px(375));
+    ok->setGeometry(px(9360), px(6480), px(1215), px(375));
     connect(ok, &QPushButton::clicked, this, [this] { leaveBy(ChainExit::Close); });
 
     if (oneD) {
         auto* note = new NotePanel(this);
         note->setObjectName("Shape32(1)");
-        note->setGeometry(px(120), px(6240) - 24, px(3975), px(675));
+        note->setGeometry(px(120), px(6240), px(3975), px(675));
         auto* label = platform::namedLabel(
             "Label1",
             QStringLiteral("１％を越える最大ひずみや５％を越える収束誤差のある解析結果は概略値を示します。"),
             this);
         label->setWordWrap(true);
         label->setStyleSheet("color: #FF0000; background: transparent;");
-        label->setGeometry(px(240), px(6300) - 24, px(3855), px(560));
+        label->setGeometry(px(240), px(6300), px(3855), px(560));
     } else {
         auto* fourier = platform::namedButton(
             "Command2", QStringLiteral("加速度フーリエスペクトルの表示"), this);
-        fourier->setGeometry(px(180), px(6480) - 24, px(2895), px(375));
+        fourier->setGeometry(px(180), px(6480), px(2895), px(375));
         connect(fourier, &QPushButton::clicked, this, [this] { leaveBy(ChainExit::ToFourier); });
         auto* wave = platform::namedButton("Command3", QStringLiteral("加速度波形の表示"), this);
-        wave->setGeometry(px(3240), px(6480) - 24, px(1935), px(375));
+        wave->setGeometry(px(3240), px(6480), px(1935), px(375));
         connect(wave, &QPushButton::clicked, this, [this] { leaveBy(ChainExit::ToWave); });
     }
     fillResponseGrid(*m_grid, kind, model);
@@ -199,8 +199,9 @@ void ResponseListDialog::buildListTab(QWidget* tab) {
 
 void ResponseListDialog::buildProfileTab(QWidget* tab) {
     const bool oneD = m_kind == ResponseListKind::OneDimensional;
-    // Places on the tab page: the tab control's own frame takes the original's 360 twips.
-    const int shift = 360;
+    // Places on the tab page: the page starts below the tab bar, so the original places move
+    // up by what the bar and the frame take.
+    const int shift = 570;
     const int labelX[] = {oneD ? 600 : 525, oneD ? 3120 : 3000, oneD ? 5640 : 5400,
                           oneD ? 8160 : 7800};
     const int captionX[] = {oneD ? 1320 : 1245, oneD ? 3840 : 3720, oneD ? 6120 : 5880,

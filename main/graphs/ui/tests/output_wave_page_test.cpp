@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QTabWidget>
 
+#include "main/dialogs/pier_spectrum_view.h"
 #include "main/graphs/report_pictures.h"
 #include "main/graphs/tests/fixtures/result_fixtures.h"
 #include "main/platform/settings_store.h"
@@ -150,6 +151,14 @@ TEST_F(OutputWavePageTest, Screenshots) {
     tab.show();
     QCoreApplication::processEvents();
     screenshot(tab, "page3_spectrum.png");
+
+    std::unique_ptr<dialogs::PierSpectrumView> pier(dialogs::makePierSpectrumView(
+        data, dir.path(), [this](QImage* composed) { return page->savePierPicture(composed); },
+        &prompter, nullptr));
+    pier->show();
+    QCoreApplication::processEvents();
+    screenshot(*pier, "dialog12.png");
+    EXPECT_TRUE(prompter.asked().empty());
 
     // The saved pictures, for a look.
     ASSERT_TRUE(page->saveOutputWavePicture().ok());
