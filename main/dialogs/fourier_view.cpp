@@ -66,7 +66,7 @@ FourierView::FourierView(project::ProjectData& model, const std::filesystem::pat
         const ChainExit exit = b.exit;
         connect(button, &QPushButton::clicked, this, [this, exit] { leaveBy(exit); });
     }
-    button("Command4")->setVisible(model.switches.dialog4DspSw != -1);
+    button("Command4")->setVisible(!model.switches.dialog4DspSw);
 
     m_panel->setDrawing([this](const graphs::SpectrumBoxes& b, const graphs::SpectrumRange& r) {
         const project::SpectrumRecord& f = m_data.flip.fourierSpectrum;
@@ -86,7 +86,7 @@ QPushButton* FourierView::button(const QString& name) const {
 }
 
 bool FourierView::filteredState() const {
-    return m_data.switches.dialog4DspSw == -1 && m_data.switches.filterSw == -1;
+    return m_data.switches.dialog4DspSw && m_data.switches.filterSw;
 }
 
 bool FourierView::rescale() {
@@ -98,7 +98,7 @@ bool FourierView::rescale() {
 common::Status FourierView::savePicture() {
     return graphs::saveSpectrumPicture(
         m_container, m_panel->pictureSource(), m_panel->pictureTexts(), m_programDir,
-        graphs::fourierPictureName(true, m_data.switches.filterSw != 0));
+        graphs::fourierPictureName(true, m_data.switches.filterSw));
 }
 
 void FourierView::leaveBy(ChainExit exit) {

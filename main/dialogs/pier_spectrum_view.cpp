@@ -42,7 +42,7 @@ PierSpectrumView* makePierSpectrumView(const project::ProjectData& data,
                                        QWidget* parent) {
     QImage composed;
     const common::Status saved = save(&composed);
-    const bool flip = data.switches.flipSw != 0;
+    const bool flip = data.switches.flipSw;
     const std::filesystem::path file =
         programDir / std::filesystem::u8path(graphs::pierPictureName(flip));
     QImage picture;

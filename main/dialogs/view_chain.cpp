@@ -10,7 +10,7 @@ void applyChainExit(project::MainSwitches& s, ChainExit exit) {
 
 void runViewLoop(project::MainSwitches& s, ChainDisplay display, bool withList,
                  const ChainViews& views) {
-    s.dialog4DspSw = display == ChainDisplay::Processed ? -1 : 0;
+    s.dialog4DspSw = display == ChainDisplay::Processed;
     s.dialog4Bsw = -1;
     s.dialog10Bsw = 0;
     if (withList) s.dialog14Bsw = 0;

@@ -38,7 +38,7 @@ protected:
 };
 
 TEST_F(ResultViews, FourierViewFilteredOnlyInTheProcessedDisplay) {
-    data.switches.filterSw = -1;
+    data.switches.filterSw = true;
     {
         dialogs::FourierView v(data, dir.path(), prompter);
         EXPECT_EQ(v.windowTitle(), "加速度フーリエスペクトル");
@@ -49,7 +49,7 @@ TEST_F(ResultViews, FourierViewFilteredOnlyInTheProcessedDisplay) {
     }
     // The picture name follows FILTER_SW alone.
     EXPECT_TRUE(exists("加速度フーリエスペクトル2F.BMP"));
-    data.switches.dialog4DspSw = -1;
+    data.switches.dialog4DspSw = true;
     dialogs::FourierView v(data, dir.path(), prompter);
     EXPECT_TRUE(v.filteredState());
     EXPECT_TRUE(v.legend()->isVisibleTo(&v));
@@ -105,9 +105,9 @@ TEST_F(ResultViews, PierViewCaptionAndPictureByTheFlipSwitch) {
         container.box(0, 0, 3000, 3000, QColor(0, 0, 255), true);
         if (composed) *composed = container.image();
         return graphs::savePicture(container, dir.path(),
-                                   graphs::pierPictureName(data.switches.flipSw != 0));
+                                   graphs::pierPictureName(data.switches.flipSw));
     };
-    data.switches.flipSw = -1;
+    data.switches.flipSw = true;
     std::unique_ptr<dialogs::PierSpectrumView> view(
         dialogs::makePierSpectrumView(data, dir.path(), save, &prompter, nullptr));
     EXPECT_TRUE(exists("加速度応答スペクトル3F.BMP"));

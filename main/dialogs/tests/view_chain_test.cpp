@@ -58,7 +58,7 @@ TEST(ViewChain, EveryTransitionOfTheStateTable) {
         EXPECT_EQ(s.switches.dialog4Bsw, 0);
         EXPECT_EQ(s.switches.dialog10Bsw, 0);
         EXPECT_EQ(s.switches.dialog14Bsw, 0);
-        EXPECT_EQ(s.switches.dialog4DspSw, 0);
+        EXPECT_FALSE(s.switches.dialog4DspSw);
         // Every exit of the wave and Fourier views saved their picture; the list none.
         Names saved;
         for (const auto& v : c.shown)
@@ -81,7 +81,7 @@ TEST(ViewChain, ProcessedTwoViewLoop) {
     s.exits = {ChainExit::ToFourier, ChainExit::ToWave, ChainExit::Close};
     dialogs::runViewLoop(s.switches, ChainDisplay::Processed, false, s.views());
     EXPECT_EQ(s.shown, (Names{"wave", "fourier", "wave"}));
-    EXPECT_EQ(s.switches.dialog4DspSw, -1);
+    EXPECT_TRUE(s.switches.dialog4DspSw);
 }
 
 TEST(ViewChain, AViewClosedWithoutWritingTheSwitchesEndsTheChain) {

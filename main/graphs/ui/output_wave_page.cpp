@@ -18,6 +18,7 @@
 #include "common/numfmt.h"
 #include "main/graphs/ui/filter_legend.h"
 #include "main/platform/named_controls.h"
+#include "main/platform/window_state.h"
 #include "main/project/model.h"
 
 namespace graphs {
@@ -129,6 +130,10 @@ OutputWavePage::OutputWavePage(platform::PageServices& services, QWidget* parent
     m_tabs->addTab(buildFourierTab(), QStringLiteral("加速度フーリエスペクトル"));
     m_tabs->addTab(buildPierTab(), QStringLiteral("横桟橋-震度算出用"));
     m_tabs->setTabVisible(3, false);
+    // The spectrum tab follows the basic conditions' spectrum option.
+    m_tabs->setTabEnabled(1, windowState().spectrumTabsEnabled());
+    connect(&windowState(), &platform::WindowState::spectrumTabsEnabledChanged, m_tabs,
+            [this](bool on) { m_tabs->setTabEnabled(1, on); });
     layout->addWidget(m_tabs);
 
     setUpSpectrumContainer(m_container);
@@ -154,8 +159,8 @@ OutputWavePage::OutputWavePage(platform::PageServices& services, QWidget* parent
 }
 
 project::ProjectData& OutputWavePage::data() { return *services().data; }
-bool OutputWavePage::filtered() { return data().switches.filterSw == -1; }
-bool OutputWavePage::flip() { return data().switches.flipSw != 0; }
+bool OutputWavePage::filtered() { return data().switches.filterSw; }
+bool OutputWavePage::flip() { return data().switches.flipSw; }
 
 QWidget* OutputWavePage::buildWaveTab() {
     auto* tab = new QWidget(this);
@@ -342,7 +347,7 @@ void OutputWavePage::clearOutputWave() { clearOutputWaveGraph(m_wave); }
 void OutputWavePage::drawOutputWave() {
     const project::ProjectData& d = data();
     OutputWaveOptions options;
-    options.filtered = d.switches.filterSw == -1;
+    options.filtered = d.switches.filterSw;
     if (m_check3->isChecked()) options.fixedMax = boxNumber(m_axisMax);
     const OutputWaveDrawn drawn = drawOutputWaveGraph(m_wave, d.working.outputWave, options);
     if (!drawn.drawn) return;
@@ -376,9 +381,16 @@ void OutputWavePage::clearGraphs() {
     for (QLineEdit* box : m_kh) box->setText(QStringLiteral("0.000"));
 }
 
+void OutputWavePage::resetGraphs() {
+    clearOutputWave();
+    rescaleOutputSpectrum();
+    rescalePierSpectrum();
+    rescaleFourier();
+}
+
 common::Status OutputWavePage::saveOutputWavePicture() {
     composeTimeHistory(*m_wave.panel, *m_wave.plot, *m_wave.accAxis, *m_wave.timeAxis);
-    const auto name = outputWavePictureName(flip(), data().switches.filterSw != 0);
+    const auto name = outputWavePictureName(flip(), data().switches.filterSw);
     if (!name) return {};
     return savePicture(*m_wave.panel, services().programDir, *name);
 }
@@ -387,7 +399,7 @@ common::Status OutputWavePage::saveFourierPicture() {
     common::Status saved =
         saveSpectrumPicture(m_container, m_fourier->pictureSource(), m_fourier->pictureTexts(),
                             services().programDir,
-                            fourierPictureName(flip(), data().switches.filterSw != 0));
+                            fourierPictureName(flip(), data().switches.filterSw));
     return saved;
 }
 

@@ -54,6 +54,9 @@ public:
     bool rescaleFourier();
     // All nine graph boxes cleared, the seismic-coefficient boxes showing 0.000.
     void clearGraphs();
+    // A fresh project: the output wave cleared without drawing, the three spectra rescaled so
+    // that they show their grids.
+    void resetGraphs();
 
     // Report pictures into the program folder. The output-wave picture writes nothing in
     // FLIP mode; the response-spectrum pictures take the input-wave page's panel as well.

@@ -100,16 +100,16 @@ TEST_F(OutputWavePageTest, PicturesTakeTheirNamesFromTheSwitches) {
     ASSERT_TRUE(page->saveOutputWavePicture().ok());
     EXPECT_TRUE(exists("地表面加速度波形1.BMP"));
     // After a filter the calculation saves the Fourier picture without and with the filter.
-    data.switches.filterSw = 0;
+    data.switches.filterSw = false;
     page->rescaleFourier();
     ASSERT_TRUE(page->saveFourierPicture().ok());
-    data.switches.filterSw = -1;
+    data.switches.filterSw = true;
     page->rescaleFourier();
     ASSERT_TRUE(page->saveFourierPicture().ok());
     EXPECT_TRUE(exists("加速度フーリエスペクトル1.BMP"));
     EXPECT_TRUE(exists("加速度フーリエスペクトル2.BMP"));
 
-    data.switches.flipSw = -1;
+    data.switches.flipSw = true;
     fs::remove(dir / fs::u8path("地表面加速度波形2.BMP"));
     ASSERT_TRUE(page->saveOutputWavePicture().ok());
     EXPECT_FALSE(exists("地表面加速度波形2.BMP"));
@@ -129,7 +129,7 @@ TEST_F(OutputWavePageTest, ResponseSpectrumPicturesBothWrittenOutputFirst) {
 }
 
 TEST_F(OutputWavePageTest, Screenshots) {
-    data.switches.filterSw = -1;
+    data.switches.filterSw = true;
     page->redrawOutputWave();
     page->rescaleOutputSpectrum();
     page->rescaleFourier();
