@@ -14,9 +14,9 @@
 #include "main/app/page_factory.h"
 #include "main/app/placeholder_pages.h"
 #include "main/app/tool_icons.h"
+#include "main/input/basic_conditions_page.h"
 #include "main/platform/named_controls.h"
 #include "main/platform/picture_box.h"
-#include "main/input/basic_conditions_page.h"
 #include "main/waves/ui/input_wave_page.h"
 
 namespace app {

@@ -2,11 +2,11 @@
 #include <QAction>
 #include <fstream>
 
-#include "main/graphs/ui/output_wave_page.h"
 #include "main/app/main_window.h"
 #include "main/app/project_names.h"
 #include "main/app/recent_files.h"
 #include "main/app/window_texts.h"
+#include "main/graphs/ui/output_wave_page.h"
 #include "main/input/basic_conditions_page.h"
 #include "main/platform/file_dialogs.h"
 #include "main/platform/prompter.h"

@@ -1,14 +1,14 @@
 #include "main/app/page_factory.h"
 
-#include "main/app/placeholder_pages.h"
-
 #include <QPushButton>
-#include "main/input/basic_conditions_page.h"
-#include "main/input/ground_page.h"
-#include "main/waves/ui/input_wave_page.h"
+
+#include "main/app/placeholder_pages.h"
 #include "main/dialogs/pier_spectrum_view.h"
 #include "main/graphs/ui/output_wave_page.h"
+#include "main/input/basic_conditions_page.h"
+#include "main/input/ground_page.h"
 #include "main/project/model.h"
+#include "main/waves/ui/input_wave_page.h"
 
 namespace app {
 
@@ -20,15 +20,12 @@ void connectPages(platform::ProjectPage* const* pages, int count,
     // The output-wave graph names the wave at the base when the analysis runs back from the
     // ground surface.
     if (basic) output->setBackAnalysisSource([basic] { return basic->backAnalysisFromSurface(); });
-    QObject::connect(output->pierViewButton(), &QPushButton::clicked, output,
-                     [output, &services] {
-                         dialogs::showPierSpectrumView(
-                             *services.data, services.programDir,
-                             [output](QImage* composed) {
-                                 return output->savePierPicture(composed);
-                             },
-                             services.prompter, output->window());
-                     });
+    QObject::connect(output->pierViewButton(), &QPushButton::clicked, output, [output, &services] {
+        dialogs::showPierSpectrumView(
+            *services.data, services.programDir,
+            [output](QImage* composed) { return output->savePierPicture(composed); },
+            services.prompter, output->window());
+    });
 }
 
 platform::ProjectPage* createPage(int index, platform::PageServices& services, QWidget* parent) {

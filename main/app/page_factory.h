@@ -9,8 +9,7 @@ namespace app {
 void connectPages(platform::ProjectPage* const* pages, int count);
 
 // What one page needs of another, wired once all pages exist.
-void connectPages(platform::ProjectPage* const* pages, int count,
-                  platform::PageServices& services);
+void connectPages(platform::ProjectPage* const* pages, int count, platform::PageServices& services);
 
 platform::ProjectPage* createPage(int index, platform::PageServices& services, QWidget* parent);
 

@@ -28,7 +28,11 @@ FourierView::FourierView(project::ProjectData& model, const std::filesystem::pat
     setFont(platform::japaneseUiFont(9));
 
     graphs::SpectrumPanelNames names{
-        "Pic_gm4_04", "Pic_gm4_05", "Pic_gm4_06", "Picture3", "Label52",
+        "Pic_gm4_04",
+        "Pic_gm4_05",
+        "Pic_gm4_06",
+        "Picture3",
+        "Label52",
         {platform::element("txt_gm4", 7), platform::element("txt_gm4", 4),
          platform::element("txt_gm4", 5), platform::element("txt_gm4", 6)}};
     m_panel = new graphs::SpectrumGraphPanel(graphs::SpectrumPanelKind::Fourier,
@@ -36,7 +40,8 @@ FourierView::FourierView(project::ProjectData& model, const std::filesystem::pat
     m_panel->move(0, 0);
     m_panel->setSelectOnFocus(true);
 
-    auto* frame = platform::namedFrame("Frame14", QStringLiteral("加速度フーリエスペクトル軸"), this);
+    auto* frame =
+        platform::namedFrame("Frame14", QStringLiteral("加速度フーリエスペクトル軸"), this);
     frame->setGeometry(px(7200), px(4800), px(2775), px(915));
     auto* column = new QVBoxLayout(frame);
     m_log = platform::namedCheck("Chk_gf1", QStringLiteral("対数グラフにて表示"), frame);
@@ -75,9 +80,8 @@ FourierView::FourierView(project::ProjectData& model, const std::filesystem::pat
         m_legend->setVisible(shown);
     });
     m_panel->setLogSwitch(m_log);
-    connect(m_panel, &graphs::SpectrumGraphPanel::rescaleRefused, this, [this] {
-        m_prompter.info(QString(), QString::fromUtf8(kFourierDrawFailed));
-    });
+    connect(m_panel, &graphs::SpectrumGraphPanel::rescaleRefused, this,
+            [this] { m_prompter.info(QString(), QString::fromUtf8(kFourierDrawFailed)); });
     rescale();
 }
 
@@ -96,9 +100,9 @@ bool FourierView::rescale() {
 }
 
 common::Status FourierView::savePicture() {
-    return graphs::saveSpectrumPicture(
-        m_container, m_panel->pictureSource(), m_panel->pictureTexts(), m_programDir,
-        graphs::fourierPictureName(true, m_data.switches.filterSw));
+    return graphs::saveSpectrumPicture(m_container, m_panel->pictureSource(),
+                                       m_panel->pictureTexts(), m_programDir,
+                                       graphs::fourierPictureName(true, m_data.switches.filterSw));
 }
 
 void FourierView::leaveBy(ChainExit exit) {

@@ -28,14 +28,14 @@ struct Column {
     const char* caption;
     const char* unit;
 };
-const Column kOneDColumns[] = {{"No.", nullptr},          {"解析標高", "(m)"},
-                               {"絶対加速度", "(Gal)"},   {"最大変位", "(cm)"},
-                               {"相対変位", "(cm)"},      {"せん断応力", "(kN/m2)"},
-                               {"最大ひずみ", "(%)"},     {"せん断剛性", "(収束値)"},
-                               {"減衰定数", "(%)"},       {"収束誤差", "(%)"}};
-const Column kFlipColumns[] = {{"No.", nullptr},         {"解析標高", "(m)"},
-                               {"絶対加速度", "(Gal)"},  {"絶対速度", "(cm/sec)"},
-                               {"相対変位", "(cm)"},     {"せん断応力", "(kN/m2)"},
+const Column kOneDColumns[] = {{"No.", nullptr},        {"解析標高", "(m)"},
+                               {"絶対加速度", "(Gal)"}, {"最大変位", "(cm)"},
+                               {"相対変位", "(cm)"},    {"せん断応力", "(kN/m2)"},
+                               {"最大ひずみ", "(%)"},   {"せん断剛性", "(収束値)"},
+                               {"減衰定数", "(%)"},     {"収束誤差", "(%)"}};
+const Column kFlipColumns[] = {{"No.", nullptr},        {"解析標高", "(m)"},
+                               {"絶対加速度", "(Gal)"}, {"絶対速度", "(cm/sec)"},
+                               {"相対変位", "(cm)"},    {"せん断応力", "(kN/m2)"},
                                {"最大ひずみ", "(%)"}};
 
 // A rounded note panel in the tooltip colour, behind the red note.
@@ -111,8 +111,8 @@ void fillResponseGrid(platform::ReadOnlyGrid& grid, ResponseListKind kind,
             const bool interpolating = data.options.analysisMethod == 1;
             grid.setCellText(5, i, last ? dash : fmt(r.respMaxStress[k], "0.000"));
             grid.setCellText(7, i, last || interpolating ? dash : fmt(r.respConvG[k], "0"));
-            grid.setCellText(8, i,
-                             last || interpolating ? dash : fmt(r.respConvDamping[k] * 100, "0.000"));
+            grid.setCellText(
+                8, i, last || interpolating ? dash : fmt(r.respConvDamping[k] * 100, "0.000"));
             grid.setCellText(6, i, last ? dash : fmt(r.respMaxStrain[k], "0.000"));
             grid.setCellText(9, i, last ? dash : fmt(r.respConvError[k], "0.000"));
             // The stored values decide, not the text shown: 0.9999995 shows 1.000 coloured.
@@ -166,7 +166,8 @@ ResponseListDialog::ResponseListDialog(ResponseListKind kind, project::ProjectDa
         note->setGeometry(px(120), px(6240), px(3975), px(675));
         auto* label = platform::namedLabel(
             "Label1",
-            QStringLiteral("１％を越える最大ひずみや５％を越える収束誤差のある解析結果は概略値を示します。"),
+            QStringLiteral(
+                "１％を越える最大ひずみや５％を越える収束誤差のある解析結果は概略値を示します。"),
             this);
         label->setWordWrap(true);
         label->setStyleSheet("color: #FF0000; background: transparent;");
@@ -219,7 +220,8 @@ void ResponseListDialog::buildProfileTab(QWidget* tab) {
         labels->setPlaceTwips(labelX[i], 840 - shift);
         labels->setBackColor(platform::colorFromCode(0x8000000F));
         labels->setTextFont(platform::japaneseMonospaceFont(9));
-        auto* plot = new platform::PictureBox(1600, 4575, platform::BorderStyle::FixedSingle, labels);
+        auto* plot =
+            new platform::PictureBox(1600, 4575, platform::BorderStyle::FixedSingle, labels);
         plot->setObjectName(names[i]);
         plot->setPlaceTwips(480, 360);
         plot->setBackColor(platform::colorFromCode(0x80000005));
@@ -248,13 +250,15 @@ void ResponseListDialog::drawProfiles() {
     };
     const auto& r = m_data.response;
     const auto& f = m_data.flipData;
-    const std::vector<double> elevation = oneD ? take(r.respElevation, n) : take(f.flipElevation, n);
+    const std::vector<double> elevation =
+        oneD ? take(r.respElevation, n) : take(f.flipElevation, n);
     ElevationRange range{0, -5};
     if (oneD) {
         const auto& layers = m_data.working.layers;
         const int last = std::clamp<int>(m_data.working.counts.layerCount - 1, 0,
                                          static_cast<int>(layers.size()) - 1);
-        range = elevationRange(layers[0].topElevation, layers[static_cast<size_t>(last)].topElevation);
+        range =
+            elevationRange(layers[0].topElevation, layers[static_cast<size_t>(last)].topElevation);
     } else {
         range = elevationRange(f.flipElevation[0], f.flipElevation[static_cast<size_t>(n - 1)]);
     }

@@ -32,7 +32,8 @@ void drawTimeAxis(platform::PictureCanvas& axis, int length) {
         axis.line(t, 9, t, 7);
         const std::string text = project::padLeft(3, common::formatPattern(t, "##0"));
         // A label wider than three columns keeps its centre where a three-column one has it.
-        const double shift = 0.5 * digit * static_cast<double>(std::max<size_t>(text.size(), 3) - 3);
+        const double shift =
+            0.5 * digit * static_cast<double>(std::max<size_t>(text.size(), 3) - 3);
         axis.printAt(t - length / 60.0 - shift, 5, qs(text));
     }
 }
@@ -146,8 +147,7 @@ OutputWaveDrawn drawOutputWaveGraph(const OutputWaveGraphBoxes& boxes,
     const double x = 0.75 * s.width;
     auto at = [&s](double k) { return k * s.height - 0.5 * s.height; };
     plot.setForeColor(kBlack);
-    plot.printAt(x, at(0.05),
-                 qs("最大加速度 " + common::formatPattern(wave.peak, "0.00") + "gal"));
+    plot.printAt(x, at(0.05), qs("最大加速度 " + common::formatPattern(wave.peak, "0.00") + "gal"));
     plot.printAt(x, at(0.10), qs("      時間 " + common::formatGeneral(wave.peakTime) + "sec"));
 
     if (options.filtered) {

@@ -35,14 +35,14 @@ int outputTimeAxisLength(long long count, double dt);
 int outputTimeTickStep(int length);
 
 struct OutputWaveScales {
-    double left, width;    // plot and time axis
-    double top, height;    // plot and acceleration axis
+    double left, width;  // plot and time axis
+    double top, height;  // plot and acceleration axis
 };
 OutputWaveScales outputWaveScales(double accMax, int timeLength);
 
 struct OutputWaveOptions {
-    bool filtered = false;                // FILTER_SW is -1: the filtered wave over the other
-    std::optional<double> fixedMax;       // the fixed axis maximum when it is applied
+    bool filtered = false;           // FILTER_SW is -1: the filtered wave over the other
+    std::optional<double> fixedMax;  // the fixed axis maximum when it is applied
 };
 
 // The magnitude the acceleration axis must hold: the fixed maximum, or the largest sample (in
@@ -55,7 +55,7 @@ std::string outputWaveTitle(bool atElevation, double elevation, bool backAnalysi
 
 // What a drawing did, for the controls outside the boxes.
 struct OutputWaveDrawn {
-    bool drawn = false;        // false for an empty wave: nothing changed
+    bool drawn = false;  // false for an empty wave: nothing changed
     bool legendVisible = false;
 };
 

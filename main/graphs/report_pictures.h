@@ -42,15 +42,16 @@ common::Status savePicture(const platform::PictureCanvas& container,
 
 // The time-history pictures: the three boxes at their own places on their panel.
 void composeTimeHistory(platform::PictureCanvas& panel, const platform::PictureCanvas& plot,
-                        const platform::PictureCanvas& accAxis, const platform::PictureCanvas& timeAxis);
+                        const platform::PictureCanvas& accAxis,
+                        const platform::PictureCanvas& timeAxis);
 
 // The five texts of a spectrum picture; range values are the range boxes' leading numbers.
 struct SpectrumPictureTexts {
-    double lower = 0;    // minimum of the vertical axis (printed on a linear axis too)
-    double upper = 0;    // maximum of the vertical axis
-    double left = 0;     // minimum of the horizontal axis
-    double right = 0;    // maximum of the horizontal axis
-    QString xTitle;      // "振動数(Hz)" or "周期 (秒)"
+    double lower = 0;  // minimum of the vertical axis (printed on a linear axis too)
+    double upper = 0;  // maximum of the vertical axis
+    double left = 0;   // minimum of the horizontal axis
+    double right = 0;  // maximum of the horizontal axis
+    QString xTitle;    // "振動数(Hz)" or "周期 (秒)"
 };
 // A range value as the picture prints it: the general form right-aligned in 8 characters.
 QString pictureRangeText(double value);

@@ -151,8 +151,8 @@ std::vector<PlotPoint> responseCurvePoints(const std::vector<double>& period,
                                            const std::vector<double>& values, long long count,
                                            bool logY) {
     std::vector<PlotPoint> points;
-    const long long n = std::min<long long>(
-        count, static_cast<long long>(std::min(period.size(), values.size())));
+    const long long n =
+        std::min<long long>(count, static_cast<long long>(std::min(period.size(), values.size())));
     for (long long i = 0; i < n; ++i) {
         const double t = period[static_cast<size_t>(i)];
         const double a = values[static_cast<size_t>(i)];
@@ -209,8 +209,8 @@ void drawResponseSpectrum(const SpectrumBoxes& boxes, const SpectrumRange& range
                           const ResponseSpectrumData& data) {
     drawSpectrumGrid(boxes, range, SpectrumKind::Response);
     if (data.count <= 0 || !data.period || !data.values) return;
-    drawPolyline(*boxes.plot, responseCurvePoints(*data.period, *data.values, data.count, range.logY),
-                 kBlack);
+    drawPolyline(*boxes.plot,
+                 responseCurvePoints(*data.period, *data.values, data.count, range.logY), kBlack);
 }
 
 void drawPierSpectrum(const SpectrumBoxes& boxes, const SpectrumRange& given,
@@ -249,10 +249,10 @@ bool drawFourierSpectrum(const SpectrumBoxes& boxes, const SpectrumRange& range,
                  filtered ? kGrey : kBlack);
     if (!filtered) return false;
     if (data.ampFiltered)
-        drawPolyline(*boxes.plot,
-                     fourierCurvePoints(*data.freq, *data.ampFiltered, data.count, range.logY,
-                                        range.yMin),
-                     kRed, 2);
+        drawPolyline(
+            *boxes.plot,
+            fourierCurvePoints(*data.freq, *data.ampFiltered, data.count, range.logY, range.yMin),
+            kRed, 2);
     return true;
 }
 

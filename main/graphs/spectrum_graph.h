@@ -18,9 +18,9 @@
 namespace graphs {
 
 struct SpectrumBoxes {
-    platform::PictureCanvas* plot = nullptr;    // 5700 x 5700 twips, single border
-    platform::PictureCanvas* xAxis = nullptr;   // 5700 x 555 below the plot: period or frequency
-    platform::PictureCanvas* yAxis = nullptr;   // 975 x 5700 left of the plot: acceleration
+    platform::PictureCanvas* plot = nullptr;   // 5700 x 5700 twips, single border
+    platform::PictureCanvas* xAxis = nullptr;  // 5700 x 555 below the plot: period or frequency
+    platform::PictureCanvas* yAxis = nullptr;  // 975 x 5700 left of the plot: acceleration
 };
 
 // Design scales of the label boxes: the axis that a label box does not share with the plot.
@@ -53,10 +53,10 @@ std::vector<LogGridLine> logGridLines(double lo, double hi);
 std::vector<double> linearGridValues(double yMax);
 
 // Labels of the axes.
-QString xAxisLabel(double decade);                   // " 1", " 10", " 0.1": a sign blank first
-QString responseLogLabel(double decade);             // "###0" right-aligned in 4
-QString fourierLogLabel(double decade);              // general form right-aligned in 10
-QString linearAxisLabel(double value);               // general form right-aligned in 10
+QString xAxisLabel(double decade);        // " 1", " 10", " 0.1": a sign blank first
+QString responseLogLabel(double decade);  // "###0" right-aligned in 4
+QString fourierLogLabel(double decade);   // general form right-aligned in 10
+QString linearAxisLabel(double value);    // general form right-aligned in 10
 // The pier's marks: the acceleration right-aligned in 7 with 0 to 3 decimals by size, the
 // period with three decimals.
 QString pierAccelerationLabel(double sa);

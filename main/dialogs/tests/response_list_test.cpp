@@ -1,5 +1,3 @@
-#include "main/dialogs/response_list_dialog.h"
-
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -8,6 +6,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "main/dialogs/response_list_dialog.h"
 #include "main/graphs/tests/fixtures/result_fixtures.h"
 #include "main/platform/edit_grid.h"
 #include "main/platform/settings_store.h"
@@ -60,10 +59,10 @@ TEST_F(ResponseListTest, OneDimensionalListFormatsDashesAndColours) {
     EXPECT_EQ(cell(d, 7, 1), "813");
     EXPECT_EQ(cell(d, 8, 1), "5.000");
     EXPECT_EQ(cell(d, 6, 1), "1.000");
-    EXPECT_TRUE(coloured(d, 6, 1));    // 0.9999995 is above the threshold, shown 1.000
-    EXPECT_FALSE(coloured(d, 6, 2));   // 0.999999 is not
-    EXPECT_FALSE(coloured(d, 9, 1));   // 5.0 is not
-    EXPECT_TRUE(coloured(d, 9, 2));    // 5.0001 is
+    EXPECT_TRUE(coloured(d, 6, 1));   // 0.9999995 is above the threshold, shown 1.000
+    EXPECT_FALSE(coloured(d, 6, 2));  // 0.999999 is not
+    EXPECT_FALSE(coloured(d, 9, 1));  // 5.0 is not
+    EXPECT_TRUE(coloured(d, 9, 2));   // 5.0001 is
     for (int c : {5, 6, 7, 8, 9}) EXPECT_EQ(cell(d, c, 3), "-") << c;
     EXPECT_FALSE(coloured(d, 6, 3));
     EXPECT_EQ(cell(d, 0, 3), "3");
@@ -95,9 +94,8 @@ TEST_F(ResponseListTest, SelectedBlockGoesToTheClipboardWithTabsAndCarriageRetur
     threePoints();
     ResponseListDialog d(ResponseListKind::OneDimensional, data, settings);
     auto* grid = d.grid();
-    grid->setRangeSelected(QTableWidgetSelectionRange(0, grid->toViewColumn(1), 1,
-                                                      grid->toViewColumn(3)),
-                           true);
+    grid->setRangeSelected(
+        QTableWidgetSelectionRange(0, grid->toViewColumn(1), 1, grid->toViewColumn(3)), true);
     EXPECT_EQ(grid->clipText(), "3.000\t300.000\t0.000\r1.000\t290.000\t0.000");
 }
 

@@ -1,17 +1,21 @@
 // The Fourier view of the FLIP chain and the pier spectrum view.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
+#include "main/dialogs/flip_view_loop.h"
 #include "main/dialogs/fourier_view.h"
 #include "main/dialogs/pier_spectrum_view.h"
 #include "main/graphs/report_pictures.h"
 #include "main/graphs/tests/fixtures/result_fixtures.h"
+#include "main/platform/settings_store.h"
 #include "tests/support/application.h"
 #include "tests/support/scripted_prompter.h"
 #include "tests/support/temp_dir.h"
@@ -128,6 +132,37 @@ TEST_F(ResultViews, PierPictureThatCannotBeWrittenIsReportedAndShownFromMemory) 
         dialogs::makePierSpectrumView(data, dir.path(), save, &prompter, nullptr));
     ASSERT_EQ(prompter.asked().size(), 1u);
     EXPECT_EQ(view->image()->pixmap().size(), container.image().size());
+}
+
+}  // namespace
+
+namespace {
+
+// The loop with the real Fourier view and FLIP list: the wave double goes to the Fourier view,
+// which goes to the list, which closes the chain.
+TEST_F(ResultViews, FlipViewLoopWithTheRealViews) {
+    platform::MemorySettingsStore settings;
+    std::vector<QString> seen;
+    int waveShows = 0;
+    QTimer driver;
+    driver.setInterval(20);
+    QObject::connect(&driver, &QTimer::timeout, [&seen] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || (!seen.empty() && seen.back() == modal->objectName())) return;
+        seen.push_back(modal->objectName());
+        const char* button = modal->objectName() == "Dialog10" ? "Command4" : "OKButton";
+        if (auto* b = modal->findChild<QPushButton*>(button)) b->click();
+    });
+    driver.start();
+    dialogs::FlipViewServices services{data, dir.path(), prompter, settings, nullptr};
+    dialogs::runFlipViewLoop(services, dialogs::ChainDisplay::Result, true, [&] {
+        ++waveShows;
+        dialogs::applyChainExit(data.switches, dialogs::ChainExit::ToFourier);
+    });
+    EXPECT_EQ(waveShows, 1);
+    EXPECT_EQ(seen, (std::vector<QString>{"Dialog10", "Dialog14"}));
+    EXPECT_TRUE(exists("加速度フーリエスペクトル1F.BMP"));
+    EXPECT_EQ(data.switches.dialog14Bsw, 0);
 }
 
 }  // namespace

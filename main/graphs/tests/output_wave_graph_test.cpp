@@ -38,7 +38,7 @@ TEST(OutputWaveAxes, AccelerationMaximumTakesTheFirstHundredNotBelow) {
 TEST(OutputWaveAxes, TimeAxisLength) {
     EXPECT_EQ(graphs::outputTimeAxisLength(4096, 0.01), 40);
     EXPECT_EQ(graphs::outputTimeAxisLength(4100, 0.01), 50);
-    EXPECT_EQ(graphs::outputTimeAxisLength(50, 0.01), 10);      // under a second
+    EXPECT_EQ(graphs::outputTimeAxisLength(50, 0.01), 10);  // under a second
     EXPECT_EQ(graphs::outputTimeAxisLength(0, 0.01), 10);
     EXPECT_EQ(graphs::outputTimeAxisLength(360150, 0.01), 3700);  // over an hour
     EXPECT_EQ(graphs::outputTimeTickStep(3700), 20);

@@ -34,7 +34,8 @@ TEST(ReportPictures, RangeTextsAreEightColumns) {
 }
 
 // A box of one colour, to find where it landed.
-std::unique_ptr<PictureCanvas> solid(int w, int h, const QColor& c, BorderStyle border = BorderStyle::None) {
+std::unique_ptr<PictureCanvas> solid(int w, int h, const QColor& c,
+                                     BorderStyle border = BorderStyle::None) {
     auto box = std::make_unique<PictureCanvas>(w, h, border);
     box->setBackColor(c);
     return box;
@@ -92,20 +93,20 @@ TEST(ReportPictures, SpectrumPictureOffsetsFrameTextsAndFile) {
                 if (image.pixelColor(px, py).lightness() < 100) return true;
         return false;
     };
-    EXPECT_TRUE(darkIn(QRect(20, 3, 50, 12)));      // "    1000" at (300, 50) twips
-    EXPECT_TRUE(darkIn(QRect(232, 406, 60, 12)));   // "周期 (秒)" at (3480, 6100)
+    EXPECT_TRUE(darkIn(QRect(20, 3, 50, 12)));     // "    1000" at (300, 50) twips
+    EXPECT_TRUE(darkIn(QRect(232, 406, 60, 12)));  // "周期 (秒)" at (3480, 6100)
 
     const std::filesystem::path folder = dir.path().toStdString();
     auto saved = graphs::saveSpectrumPicture(container, {plot.get(), y.get(), x.get(), title.get()},
                                              {0.1, 1000, 0.1, 10, QStringLiteral("周期 (秒)")},
                                              folder, graphs::pierPictureName(false));
     ASSERT_TRUE(saved.ok());
-    QImage written(QString::fromStdString((folder / std::filesystem::u8path(
-                                                         graphs::pierPictureName(false))).string()));
+    QImage written(QString::fromStdString(
+        (folder / std::filesystem::u8path(graphs::pierPictureName(false))).string()));
     EXPECT_EQ(written.size(), QSize(465 - 4, 425 - 4));
     EXPECT_EQ(firstPixel(container.image(), QColor(1, 0, 0)), QPoint(-1, -1));  // cleared after
-    EXPECT_FALSE(std::filesystem::exists(folder / std::filesystem::u8path(
-                                                      graphs::pierPictureName(false) + ".tmp")));
+    EXPECT_FALSE(std::filesystem::exists(
+        folder / std::filesystem::u8path(graphs::pierPictureName(false) + ".tmp")));
 }
 
 TEST(ReportPictures, UnwritableFolderIsAnError) {

@@ -27,8 +27,8 @@ void expectNear(const std::vector<double>& got, const std::vector<double>& want)
 
 TEST(SpectrumGrid, DefaultPeriodRangeDrawsInsideLinesAndOneLabel) {
     auto lines = graphs::logGridLines(0.1, 10);
-    expectNear(values(lines, false), {0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1, 2, 3, 4, 5, 6, 7,
-                                      8, 9});
+    expectNear(values(lines, false),
+               {0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1, 2, 3, 4, 5, 6, 7, 8, 9});
     expectNear(values(lines, true), {1});
 }
 
@@ -137,10 +137,11 @@ TEST(SpectrumGraph, ScalingRefusesWhatHasNoScaleAndKeepsTheDrawing) {
     EXPECT_NEAR(b.plot->scaleHeight(), -4, 1e-12);
     b.plot->line(-1, 3, 1, -1, QColor(0, 0, 255));
     const QImage before = b.plot->image();
-    for (graphs::SpectrumRange bad :
-         {graphs::SpectrumRange{1, 1, 0.1, 1000, true}, graphs::SpectrumRange{0, 10, 0.1, 1000, true},
-          graphs::SpectrumRange{0.1, 10, 0, 1000, true}, graphs::SpectrumRange{0.1, 10, 0, 0, false},
-          graphs::SpectrumRange{0.1, 10, 0.1, NAN, false}}) {
+    for (graphs::SpectrumRange bad : {graphs::SpectrumRange{1, 1, 0.1, 1000, true},
+                                      graphs::SpectrumRange{0, 10, 0.1, 1000, true},
+                                      graphs::SpectrumRange{0.1, 10, 0, 1000, true},
+                                      graphs::SpectrumRange{0.1, 10, 0, 0, false},
+                                      graphs::SpectrumRange{0.1, 10, 0.1, NAN, false}}) {
         EXPECT_FALSE(graphs::scaleSpectrumBoxes(b.boxes, bad));
         EXPECT_EQ(b.plot->image(), before);
     }

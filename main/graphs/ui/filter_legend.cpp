@@ -10,8 +10,8 @@ namespace {
 int px(int twips) { return platform::twipsToPixels(twips); }
 }  // namespace
 
-FilterLegend::FilterLegend(int widthTwips, int heightTwips, int firstRowTwips,
-                           int secondRowTwips, QWidget* parent)
+FilterLegend::FilterLegend(int widthTwips, int heightTwips, int firstRowTwips, int secondRowTwips,
+                           QWidget* parent)
     : QWidget(parent), m_first(firstRowTwips), m_second(secondRowTwips) {
     setFixedSize(px(widthTwips), px(heightTwips));
 }
@@ -25,7 +25,8 @@ void FilterLegend::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing, false);
     const int rows[] = {px(m_first), px(m_second)};
     const QColor colors[] = {QColor(128, 128, 128), QColor(255, 0, 0)};
-    const QString texts[] = {QStringLiteral("フィルター処理前"), QStringLiteral("フィルター処理後")};
+    const QString texts[] = {QStringLiteral("フィルター処理前"),
+                             QStringLiteral("フィルター処理後")};
     p.setFont(platform::japaneseUiFont(9));
     for (int i = 0; i < 2; ++i) {
         p.setPen(QPen(colors[i], i == 0 ? 1 : 2));

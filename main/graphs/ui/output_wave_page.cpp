@@ -240,8 +240,8 @@ QWidget* OutputWavePage::buildTopBand(QWidget* parent) {
     m_axisMax->setFixedWidth(px(735));
     m_axisMax->installEventFilter(new AxisMaxFilter(m_axisMax));
     axis->addWidget(m_check3, 0, 0);
-    axis->addWidget(namedLabel(element("lbl_gm4", 5), QStringLiteral("最大値(gal)"), m_axisMaxFrame),
-                    0, 1);
+    axis->addWidget(
+        namedLabel(element("lbl_gm4", 5), QStringLiteral("最大値(gal)"), m_axisMaxFrame), 0, 1);
     axis->addWidget(m_axisMax, 0, 2);
     // The original Click also ran when code set the box; toggled fires in both cases.
     connect(m_check3, &QCheckBox::toggled, this, [this] { fixedMaximumClicked(); });
@@ -281,10 +281,10 @@ QWidget* OutputWavePage::buildWavePanel(QWidget* parent) {
 }
 
 QWidget* OutputWavePage::buildSpectrumTab() {
-    m_outputSpectrum = new SpectrumGraphPanel(
-        SpectrumPanelKind::Response, frameSpectrumLayout(),
-        namesOf("Pic_gm4_01", "Pic_gm4_02", "Pic_gm4_03", "Picture4", element("lbl_sonota", 117),
-                "txt_gm4", {0, 1, 2, 3}));
+    m_outputSpectrum =
+        new SpectrumGraphPanel(SpectrumPanelKind::Response, frameSpectrumLayout(),
+                               namesOf("Pic_gm4_01", "Pic_gm4_02", "Pic_gm4_03", "Picture4",
+                                       element("lbl_sonota", 117), "txt_gm4", {0, 1, 2, 3}));
     m_progress[0] = spectrumBar(element("PrgBar_01", 1), nullptr);
     QCheckBox* log = nullptr;
     QGroupBox* axis = logFrame(QStringLiteral("加速度応答スペクトル軸"), log, "Chk_gf2", nullptr);
@@ -292,9 +292,9 @@ QWidget* OutputWavePage::buildSpectrumTab() {
     QGroupBox* draw = drawFrame("Command12", m_commands[4], m_progress[0], nullptr);
     m_pierFrame = namedFrame("Fra_sonota(16)", QStringLiteral("横桟橋用"), nullptr);
     auto* pierColumn = new QVBoxLayout(m_pierFrame);
-    m_pierView = namedButton("Command13",
-                             QStringLiteral("　　横桟橋の震度算出に使用する　　　応答スペクトル図を表示"),
-                             m_pierFrame);
+    m_pierView = namedButton(
+        "Command13", QStringLiteral("　　横桟橋の震度算出に使用する　　　応答スペクトル図を表示"),
+        m_pierFrame);
     m_pierView->setMinimumHeight(px(600));
     m_pierView->setStyleSheet("text-align: center;");
     m_pierView->setText(QStringLiteral("横桟橋の震度算出に使用する\n応答スペクトル図を表示"));
@@ -305,13 +305,13 @@ QWidget* OutputWavePage::buildSpectrumTab() {
 
 QWidget* OutputWavePage::buildFourierTab() {
     auto* graph = new QWidget;
-    m_fourier = new SpectrumGraphPanel(
-        SpectrumPanelKind::Fourier, frameSpectrumLayout(),
-        namesOf("Pic_gm4_04", "Pic_gm4_05", "Pic_gm4_06", "Picture3", "Label52", "txt_gm4",
-                {7, 4, 5, 6}),
-        graph);
+    m_fourier = new SpectrumGraphPanel(SpectrumPanelKind::Fourier, frameSpectrumLayout(),
+                                       namesOf("Pic_gm4_04", "Pic_gm4_05", "Pic_gm4_06", "Picture3",
+                                               "Label52", "txt_gm4", {7, 4, 5, 6}),
+                                       graph);
     QCheckBox* log = nullptr;
-    QGroupBox* axis = logFrame(QStringLiteral("加速度フーリエスペクトル軸"), log, "Chk_gf1", nullptr);
+    QGroupBox* axis =
+        logFrame(QStringLiteral("加速度フーリエスペクトル軸"), log, "Chk_gf1", nullptr);
     m_fourier->setLogSwitch(log);
     auto* legendPlace = new QWidget;
     legendPlace->setFixedSize(px(3015), px(1275));
@@ -325,10 +325,10 @@ QWidget* OutputWavePage::buildFourierTab() {
 }
 
 QWidget* OutputWavePage::buildPierTab() {
-    m_pier = new SpectrumGraphPanel(
-        SpectrumPanelKind::Pier, pierSpectrumLayout(),
-        namesOf("Pic_gm33_01", "Pic_gm33_02", "Pic_gm33_03", "Picture33", element("lbl_sonota", 119),
-                "txt_gm33", {0, 1, 2, 3}));
+    m_pier =
+        new SpectrumGraphPanel(SpectrumPanelKind::Pier, pierSpectrumLayout(),
+                               namesOf("Pic_gm33_01", "Pic_gm33_02", "Pic_gm33_03", "Picture33",
+                                       element("lbl_sonota", 119), "txt_gm33", {0, 1, 2, 3}));
     m_progress[1] = spectrumBar(element("PrgBar_01", 2), nullptr);
     auto* side = new QWidget;
     auto* column = new QVBoxLayout(side);
@@ -353,8 +353,8 @@ void OutputWavePage::drawOutputWave() {
     if (!drawn.drawn) return;
     m_waveLegend->setVisible(drawn.legendVisible);
     const bool back = m_backAnalysis ? m_backAnalysis() : false;
-    m_title->setText(QString::fromStdString(outputWaveTitle(
-        d.options.outputAtElevation == 1, d.options.outputElevation, back)));
+    m_title->setText(QString::fromStdString(
+        outputWaveTitle(d.options.outputAtElevation == 1, d.options.outputElevation, back)));
 }
 
 void OutputWavePage::redrawOutputWave() {
@@ -396,18 +396,17 @@ common::Status OutputWavePage::saveOutputWavePicture() {
 }
 
 common::Status OutputWavePage::saveFourierPicture() {
-    common::Status saved =
-        saveSpectrumPicture(m_container, m_fourier->pictureSource(), m_fourier->pictureTexts(),
-                            services().programDir,
-                            fourierPictureName(flip(), data().switches.filterSw));
+    common::Status saved = saveSpectrumPicture(
+        m_container, m_fourier->pictureSource(), m_fourier->pictureTexts(), services().programDir,
+        fourierPictureName(flip(), data().switches.filterSw));
     return saved;
 }
 
 common::Status OutputWavePage::saveResponseSpectrumPictures(
     const SpectrumGraphPanel& inputSpectrum) {
-    common::Status first = saveSpectrumPicture(
-        m_container, m_outputSpectrum->pictureSource(), m_outputSpectrum->pictureTexts(),
-        services().programDir, outputSpectrumPictureName());
+    common::Status first = saveSpectrumPicture(m_container, m_outputSpectrum->pictureSource(),
+                                               m_outputSpectrum->pictureTexts(),
+                                               services().programDir, outputSpectrumPictureName());
     if (!first) return first;
     return saveSpectrumPicture(m_container, inputSpectrum.pictureSource(),
                                inputSpectrum.pictureTexts(), services().programDir,
@@ -424,10 +423,10 @@ std::filesystem::path OutputWavePage::pierPicturePath() {
 }
 
 SpectrumGraphPanel* buildInputSpectrumTab(QWidget* tab, project::ProjectData& data) {
-    auto* panel = new SpectrumGraphPanel(
-        SpectrumPanelKind::Response, frameSpectrumLayout(),
-        namesOf("Pic_gm3_01", "Pic_gm3_02", "Pic_gm3_03", "Picture32", element("lbl_sonota", 128),
-                "txt_gm32", {0, 1, 2, 3}));
+    auto* panel =
+        new SpectrumGraphPanel(SpectrumPanelKind::Response, frameSpectrumLayout(),
+                               namesOf("Pic_gm3_01", "Pic_gm3_02", "Pic_gm3_03", "Picture32",
+                                       element("lbl_sonota", 128), "txt_gm32", {0, 1, 2, 3}));
     QCheckBox* log = nullptr;
     QGroupBox* axis = logFrame(QStringLiteral("加速度応答スペクトル軸"), log, "Chk_gf3", nullptr);
     panel->setLogSwitch(log);

@@ -73,15 +73,15 @@ public:
     SpectrumGraphPanel* outputSpectrum() const { return m_outputSpectrum; }
     SpectrumGraphPanel* fourierSpectrum() const { return m_fourier; }
     SpectrumGraphPanel* pierSpectrum() const { return m_pier; }
-    QPushButton* loadSimpleButton() const { return m_commands[0]; }    // Command5
-    QPushButton* loadFlipButton() const { return m_commands[1]; }      // Command7
-    QPushButton* saveWaveButton() const { return m_commands[2]; }      // Command19
-    QPushButton* clipboardButton() const { return m_commands[3]; }     // Command20
+    QPushButton* loadSimpleButton() const { return m_commands[0]; }       // Command5
+    QPushButton* loadFlipButton() const { return m_commands[1]; }         // Command7
+    QPushButton* saveWaveButton() const { return m_commands[2]; }         // Command19
+    QPushButton* clipboardButton() const { return m_commands[3]; }        // Command20
     QPushButton* computeSpectrumButton() const { return m_commands[4]; }  // Command12
     QPushButton* pierViewButton() const { return m_pierView; }            // Command13
     QGroupBox* pierFrame() const { return m_pierFrame; }                  // Fra_sonota(16)
     QGroupBox* coefficientFrame() const { return m_khFrame; }             // Fra_sonota(11)
-    QGroupBox* axisMaxFrame() const { return m_axisMaxFrame; }           // Fra_sonota(12)
+    QGroupBox* axisMaxFrame() const { return m_axisMaxFrame; }            // Fra_sonota(12)
     QLineEdit* coefficientBox(int index) const { return m_kh[static_cast<size_t>(index)]; }
     QLabel* coefficientLabel(int index) const { return m_khLabels[static_cast<size_t>(index)]; }
     QProgressBar* outputSpectrumProgress() const { return m_progress[0]; }  // PrgBar_01(1)

@@ -28,21 +28,33 @@ platform::PictureBox* makeBox(QWidget* parent, const QString& name, QPoint place
 }  // namespace
 
 SpectrumPanelLayout frameSpectrumLayout() {
-    return {{960, 60},   {960, 5760},  {0, 60},     {120, 1740},
+    return {{960, 60},
+            {960, 5760},
+            {0, 60},
+            {120, 1740},
             {{{720, 5880}, {6240, 5880}, {120, 5520}, {120, 0}}},
-            7000,        6330};
+            7000,
+            6330};
 }
 
 SpectrumPanelLayout pierSpectrumLayout() {
-    return {{1320, 540},  {1320, 6240}, {360, 540},  {480, 2220},
+    return {{1320, 540},
+            {1320, 6240},
+            {360, 540},
+            {480, 2220},
             {{{1080, 6360}, {6600, 6360}, {480, 6000}, {480, 480}}},
-            7400,         6840};
+            7400,
+            6840};
 }
 
 SpectrumPanelLayout fourierViewLayout() {
-    return {{1080, 300},  {1080, 6000}, {120, 300},  {240, 1680},
+    return {{1080, 300},
+            {1080, 6000},
+            {120, 300},
+            {240, 1680},
             {{{840, 6120}, {6360, 6120}, {240, 5760}, {240, 240}}},
-            7140,         6560};
+            7140,
+            6560};
 }
 
 SpectrumGraphPanel::SpectrumGraphPanel(SpectrumPanelKind kind, const SpectrumPanelLayout& layout,
@@ -67,8 +79,8 @@ SpectrumGraphPanel::SpectrumGraphPanel(SpectrumPanelKind kind, const SpectrumPan
     m_title = fourier ? makeBox(this, names.title, layout.title, 240, 2940, BorderStyle::None)
                       : makeBox(this, names.title, layout.title, 345, 2520, BorderStyle::None);
     m_title->setBackColor(face);
-    drawVerticalTitle(*m_title, QString::fromUtf8(fourier ? kFourierAxisTitle
-                                                          : kResponseSpectrumAxisTitle));
+    drawVerticalTitle(*m_title,
+                      QString::fromUtf8(fourier ? kFourierAxisTitle : kResponseSpectrumAxisTitle));
 
     m_xTitle = new QLabel(fourier ? QStringLiteral("振動数 （Hz）") : QStringLiteral("周期 （秒）"),
                           xAxis);

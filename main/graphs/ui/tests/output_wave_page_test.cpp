@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -67,6 +68,17 @@ TEST_F(OutputWavePageTest, FixedMaximumRedrawsOnlyBelowAThousand) {
     EXPECT_EQ(page->outputWaveBoxes().plot->scaleTop(), std::floor(1500 * 1.06666666));
     page->fixedMaximumBox()->setText("300");  // its Change handler redraws
     EXPECT_EQ(page->outputWaveBoxes().plot->scaleTop(), 319);
+}
+
+TEST_F(OutputWavePageTest, FixedMaximumBoxIsRewrittenWhenLeft) {
+    page->fixedMaximumBox()->setText("300.7");
+    QFocusEvent out(QEvent::FocusOut);
+    QCoreApplication::sendEvent(page->fixedMaximumBox(), &out);
+    EXPECT_EQ(page->fixedMaximumBox()->text(), "301");
+    // The spectrum range boxes keep what was typed.
+    page->outputSpectrum()->rangeBox(1)->setText("10.50");
+    QCoreApplication::sendEvent(page->outputSpectrum()->rangeBox(1), &out);
+    EXPECT_EQ(page->outputSpectrum()->rangeBox(1)->text(), "10.50");
 }
 
 TEST_F(OutputWavePageTest, TitleFollowsTheOutputPoint) {
@@ -165,8 +177,8 @@ TEST_F(OutputWavePageTest, Screenshots) {
     ASSERT_TRUE(page->saveFourierPicture().ok());
     ASSERT_TRUE(page->savePierPicture().ok());
     const QString folder = QCoreApplication::applicationDirPath() + "/screenshots/";
-    for (const char* name : {"地表面加速度波形2.BMP", "加速度フーリエスペクトル2.BMP",
-                             "加速度応答スペクトル3.BMP"})
+    for (const char* name :
+         {"地表面加速度波形2.BMP", "加速度フーリエスペクトル2.BMP", "加速度応答スペクトル3.BMP"})
         QImage(QString::fromStdString((dir / fs::u8path(name)).string()))
             .save(folder + QString::fromUtf8(name) + ".png");
 }
