@@ -63,6 +63,12 @@ void composeTimeHistory(platform::PictureCanvas& panel, const platform::PictureC
     composePicture(panel, {{&plot, 840, 420}, {&accAxis, 240, 420}, {&timeAxis, 840, 3960}});
 }
 
+common::Status saveInputWavePicture(const InputWaveGraphBoxes& boxes, bool flip,
+                                    const std::filesystem::path& folder) {
+    composeTimeHistory(*boxes.panel, *boxes.plot, *boxes.accAxis, *boxes.timeAxis);
+    return savePicture(*boxes.panel, folder, inputWavePictureName(flip));
+}
+
 QString pictureRangeText(double value) {
     return QString::fromStdString(project::padLeft(8, common::formatGeneral(value)));
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/result.h"
+#include "main/graphs/input_wave_graph.h"
 #include "main/graphs/output_wave_graph.h"
 #include "main/graphs/spectrum_graph.h"
 #include "main/platform/picture_canvas.h"
@@ -44,6 +45,11 @@ common::Status savePicture(const platform::PictureCanvas& container,
 void composeTimeHistory(platform::PictureCanvas& panel, const platform::PictureCanvas& plot,
                         const platform::PictureCanvas& accAxis,
                         const platform::PictureCanvas& timeAxis);
+
+// The input-wave picture (page 3's graph on its panel): "入力加速度波形.BMP", or its F
+// variant while the FLIP set is current.
+common::Status saveInputWavePicture(const InputWaveGraphBoxes& boxes, bool flip,
+                                    const std::filesystem::path& folder);
 
 // The five texts of a spectrum picture; range values are the range boxes' leading numbers.
 struct SpectrumPictureTexts {

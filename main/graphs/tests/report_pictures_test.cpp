@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
 #include <memory>
 
 #include "tests/support/application.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ TEST(ReportPictures, TimeHistoryOffsetsAtFifteenTwipsPerPixel) {
 
 TEST(ReportPictures, SpectrumPictureOffsetsFrameTextsAndFile) {
     testsupport::ensureGuiApplication();
-    QTemporaryDir dir;
+    testsupport::TempDir dir("spectrum_picture");
     PictureCanvas container;
     graphs::setUpSpectrumContainer(container);
     // Something left over from a failed picture must not reach the next one.
@@ -96,7 +96,7 @@ TEST(ReportPictures, SpectrumPictureOffsetsFrameTextsAndFile) {
     EXPECT_TRUE(darkIn(QRect(20, 3, 50, 12)));     // "    1000" at (300, 50) twips
     EXPECT_TRUE(darkIn(QRect(232, 406, 60, 12)));  // "周期 (秒)" at (3480, 6100)
 
-    const std::filesystem::path folder = dir.path().toStdString();
+    const std::filesystem::path folder = dir.path();
     auto saved = graphs::saveSpectrumPicture(container, {plot.get(), y.get(), x.get(), title.get()},
                                              {0.1, 1000, 0.1, 10, QStringLiteral("周期 (秒)")},
                                              folder, graphs::pierPictureName(false));
@@ -107,6 +107,24 @@ TEST(ReportPictures, SpectrumPictureOffsetsFrameTextsAndFile) {
     EXPECT_EQ(firstPixel(container.image(), QColor(1, 0, 0)), QPoint(-1, -1));  // cleared after
     EXPECT_FALSE(std::filesystem::exists(
         folder / std::filesystem::u8path(graphs::pierPictureName(false) + ".tmp")));
+}
+
+TEST(ReportPictures, InputWavePictureByTheFlipSwitch) {
+    testsupport::ensureGuiApplication();
+    testsupport::TempDir dir("input_picture");
+    auto panel = solid(11535, 4695, QColor(0xE0, 0xE0, 0xE0), BorderStyle::FixedSingle);
+    auto plot = solid(10335, 3555, QColor(1, 0, 0));
+    auto acc = solid(615, 3555, QColor(2, 0, 0));
+    auto time = solid(10335, 495, QColor(3, 0, 0));
+    graphs::InputWaveGraphBoxes boxes{panel.get(), plot.get(), acc.get(), time.get()};
+    ASSERT_TRUE(graphs::saveInputWavePicture(boxes, true, dir.path()).ok());
+    EXPECT_TRUE(std::filesystem::exists(dir / std::filesystem::u8path("入力加速度波形F.BMP")));
+    EXPECT_FALSE(std::filesystem::exists(dir / std::filesystem::u8path("入力加速度波形.BMP")));
+    ASSERT_TRUE(graphs::saveInputWavePicture(boxes, false, dir.path()).ok());
+    QImage written(
+        QString::fromStdString((dir / std::filesystem::u8path("入力加速度波形.BMP")).string()));
+    EXPECT_EQ(written.size(), panel->image().size());
+    EXPECT_EQ(written.pixelColor(744, 28), QColor(1, 0, 0));
 }
 
 TEST(ReportPictures, UnwritableFolderIsAnError) {
