@@ -80,8 +80,9 @@ FourierView::FourierView(project::ProjectData& model, const std::filesystem::pat
         m_legend->setVisible(shown);
     });
     m_panel->setLogSwitch(m_log);
-    connect(m_panel, &graphs::SpectrumGraphPanel::rescaleRefused, this,
-            [this] { m_prompter.info(QString(), QString::fromUtf8(kFourierDrawFailed)); });
+    connect(m_panel, &graphs::SpectrumGraphPanel::rescaleRefused, this, [this] {
+        m_prompter.info(QStringLiteral("Sorvenda"), QString::fromUtf8(kFourierDrawFailed));
+    });
     rescale();
 }
 
@@ -95,7 +96,7 @@ bool FourierView::filteredState() const {
 
 bool FourierView::rescale() {
     if (m_panel->rescale()) return true;
-    m_prompter.info(QString(), QString::fromUtf8(kFourierDrawFailed));
+    m_prompter.info(QStringLiteral("Sorvenda"), QString::fromUtf8(kFourierDrawFailed));
     return false;
 }
 

@@ -47,7 +47,8 @@ PierSpectrumView* makePierSpectrumView(const project::ProjectData& data,
         programDir / std::filesystem::u8path(graphs::pierPictureName(flip));
     QImage picture;
     if (!saved || !picture.load(QString::fromStdU16String(file.u16string()))) {
-        if (prompter) prompter->warning(QString(), QString::fromUtf8(kPierPictureMessage));
+        if (prompter)
+            prompter->warning(QStringLiteral("Sorvenda"), QString::fromUtf8(kPierPictureMessage));
         picture = composed;
     }
     return new PierSpectrumView(picture, pierViewCaption(data.spectra.specDampingShown), parent);
