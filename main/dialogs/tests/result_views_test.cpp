@@ -66,12 +66,12 @@ TEST_F(ResultViews, FourierViewFilteredOnlyInTheProcessedDisplay) {
 TEST_F(ResultViews, FourierViewSavesOnEveryWayOutAndSetsTheSwitches) {
     struct Case {
         const char* button;  // nullptr: the close box
-        std::int16_t d4, d10, d14;
+        bool d4, d10, d14;
     };
-    for (Case c : {Case{"Command1", -1, 0, 0}, Case{"Command4", 0, 0, -1},
-                   Case{"OKButton", 0, 0, 0}, Case{nullptr, 0, 0, 0}}) {
+    for (Case c : {Case{"Command1", true, false, false}, Case{"Command4", false, false, true},
+                   Case{"OKButton", false, false, false}, Case{nullptr, false, false, false}}) {
         fs::remove(dir / fs::u8path("加速度フーリエスペクトル1F.BMP"));
-        data.switches.dialog10Bsw = -1;
+        data.switches.dialog10Bsw = true;
         dialogs::FourierView v(data, dir.path(), prompter);
         if (c.button)
             v.button(c.button)->click();
@@ -162,7 +162,7 @@ TEST_F(ResultViews, FlipViewLoopWithTheRealViews) {
     EXPECT_EQ(waveShows, 1);
     EXPECT_EQ(seen, (std::vector<QString>{"Dialog10", "Dialog14"}));
     EXPECT_TRUE(exists("加速度フーリエスペクトル1F.BMP"));
-    EXPECT_EQ(data.switches.dialog14Bsw, 0);
+    EXPECT_FALSE(data.switches.dialog14Bsw);
 }
 
 }  // namespace

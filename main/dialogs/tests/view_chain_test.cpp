@@ -55,9 +55,9 @@ TEST(ViewChain, EveryTransitionOfTheStateTable) {
         s.exits = c.exits;
         dialogs::runViewLoop(s.switches, ChainDisplay::Result, true, s.views());
         EXPECT_EQ(s.shown, c.shown);
-        EXPECT_EQ(s.switches.dialog4Bsw, 0);
-        EXPECT_EQ(s.switches.dialog10Bsw, 0);
-        EXPECT_EQ(s.switches.dialog14Bsw, 0);
+        EXPECT_FALSE(s.switches.dialog4Bsw);
+        EXPECT_FALSE(s.switches.dialog10Bsw);
+        EXPECT_FALSE(s.switches.dialog14Bsw);
         EXPECT_FALSE(s.switches.dialog4DspSw);
         // Every exit of the wave and Fourier views saved their picture; the list none.
         Names saved;
@@ -69,11 +69,11 @@ TEST(ViewChain, EveryTransitionOfTheStateTable) {
 
 TEST(ViewChain, ApplyWritesAllThreeSwitches) {
     project::MainSwitches s;
-    s.dialog4Bsw = s.dialog10Bsw = s.dialog14Bsw = -1;
+    s.dialog4Bsw = s.dialog10Bsw = s.dialog14Bsw = true;
     dialogs::applyChainExit(s, ChainExit::ToList);
-    EXPECT_EQ(s.dialog4Bsw, 0);
-    EXPECT_EQ(s.dialog10Bsw, 0);
-    EXPECT_EQ(s.dialog14Bsw, -1);
+    EXPECT_FALSE(s.dialog4Bsw);
+    EXPECT_FALSE(s.dialog10Bsw);
+    EXPECT_TRUE(s.dialog14Bsw);
 }
 
 TEST(ViewChain, ProcessedTwoViewLoop) {
@@ -90,7 +90,7 @@ TEST(ViewChain, AViewClosedWithoutWritingTheSwitchesEndsTheChain) {
     dialogs::ChainViews views{[&shows] { ++shows; }, {}, {}};
     dialogs::runViewLoop(switches, ChainDisplay::Result, true, views);
     EXPECT_EQ(shows, 1);
-    EXPECT_EQ(switches.dialog4Bsw, 0);
+    EXPECT_FALSE(switches.dialog4Bsw);
 }
 
 }  // namespace
