@@ -16,7 +16,7 @@ enum class ChainExit {
     Close,      // "閉じる", the close box, or any other way out
 };
 
-// Writes all three switches: -1 for the view that comes next, 0 for the others.
+// Writes all three switches: on for the view that comes next, off for the others.
 void applyChainExit(project::MainSwitches& switches, ChainExit exit);
 
 // The views, each shown modally; a show returns when the view has closed.
