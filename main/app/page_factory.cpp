@@ -17,6 +17,13 @@ void connectPages(platform::ProjectPage* const* pages, int count,
     auto* basic = dynamic_cast<input::BasicConditionsPage*>(pages[0]);
     auto* output = count > 4 ? dynamic_cast<graphs::OutputWavePage*>(pages[4]) : nullptr;
     if (!output) return;
+    // Page 3's response spectrum: drawn in page 3's tab, saved with page 4's pictures.
+    if (auto* wave = count > 3 ? dynamic_cast<waves::InputWavePage*>(pages[3]) : nullptr) {
+        const graphs::InputSpectrumTab tab =
+            graphs::buildInputSpectrumTab(wave->spectrumTab(), *services.data);
+        wave->setSpectrumRescale([panel = tab.panel] { panel->rescale(); });
+        output->setInputSpectrum(tab);
+    }
     // The output-wave graph names the wave at the base when the analysis runs back from the
     // ground surface.
     if (basic) output->setBackAnalysisSource([basic] { return basic->backAnalysisFromSurface(); });
@@ -34,13 +41,8 @@ platform::ProjectPage* createPage(int index, platform::PageServices& services, Q
             return new input::BasicConditionsPage(services, parent);
         case 1:
             return new input::GroundPage(services, parent);
-        case 3: {
-            auto* page = new waves::InputWavePage(services, parent);
-            graphs::SpectrumGraphPanel* spectrum =
-                graphs::buildInputSpectrumTab(page->spectrumTab(), *services.data);
-            page->setSpectrumRescale([spectrum] { spectrum->rescale(); });
-            return page;
-        }
+        case 3:
+            return new waves::InputWavePage(services, parent);
         case 4:
             return new graphs::OutputWavePage(services, parent);
         case 5:

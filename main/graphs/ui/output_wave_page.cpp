@@ -402,15 +402,14 @@ common::Status OutputWavePage::saveFourierPicture() {
     return saved;
 }
 
-common::Status OutputWavePage::saveResponseSpectrumPictures(
-    const SpectrumGraphPanel& inputSpectrum) {
+common::Status OutputWavePage::saveResponseSpectrumPictures() {
     common::Status first = saveSpectrumPicture(m_container, m_outputSpectrum->pictureSource(),
                                                m_outputSpectrum->pictureTexts(),
                                                services().programDir, outputSpectrumPictureName());
-    if (!first) return first;
-    return saveSpectrumPicture(m_container, inputSpectrum.pictureSource(),
-                               inputSpectrum.pictureTexts(), services().programDir,
-                               inputSpectrumPictureName());
+    if (!first || !m_inputSpectrum.panel) return first;
+    const SpectrumGraphPanel& input = *m_inputSpectrum.panel;
+    return saveSpectrumPicture(m_container, input.pictureSource(), input.pictureTexts(),
+                               services().programDir, inputSpectrumPictureName());
 }
 
 common::Status OutputWavePage::savePierPicture(QImage* composed) {
@@ -422,7 +421,7 @@ std::filesystem::path OutputWavePage::pierPicturePath() {
     return services().programDir / std::filesystem::u8path(pierPictureName(flip()));
 }
 
-SpectrumGraphPanel* buildInputSpectrumTab(QWidget* tab, project::ProjectData& data) {
+InputSpectrumTab buildInputSpectrumTab(QWidget* tab, project::ProjectData& data) {
     auto* panel =
         new SpectrumGraphPanel(SpectrumPanelKind::Response, frameSpectrumLayout(),
                                namesOf("Pic_gm3_01", "Pic_gm3_02", "Pic_gm3_03", "Picture32",
@@ -431,8 +430,8 @@ SpectrumGraphPanel* buildInputSpectrumTab(QWidget* tab, project::ProjectData& da
     QGroupBox* axis = logFrame(QStringLiteral("加速度応答スペクトル軸"), log, "Chk_gf3", nullptr);
     panel->setLogSwitch(log);
     QPushButton* compute = nullptr;
-    QGroupBox* draw =
-        drawFrame("Command11", compute, spectrumBar(element("PrgBar_01", 0), nullptr), nullptr);
+    QProgressBar* bar = spectrumBar(element("PrgBar_01", 0), nullptr);
+    QGroupBox* draw = drawFrame("Command11", compute, bar, nullptr);
     panel->setDrawing([&data](const SpectrumBoxes& b, const SpectrumRange& r) {
         const auto& s = data.spectra;
         drawResponseSpectrum(b, r, {&s.specPeriod, &s.specInput, s.specCount});
@@ -442,7 +441,7 @@ SpectrumGraphPanel* buildInputSpectrumTab(QWidget* tab, project::ProjectData& da
     tab->layout()->setContentsMargins(0, 0, 0, 0);
     tab->layout()->addWidget(content);
     panel->rescale();
-    return panel;
+    return {panel, compute, bar};
 }
 
 }  // namespace graphs

@@ -29,6 +29,14 @@ namespace graphs {
 
 class FilterLegend;
 
+// The input-wave page's response-spectrum tab: its graph, and the compute button with its
+// bar, which the analysis run wires.
+struct InputSpectrumTab {
+    SpectrumGraphPanel* panel = nullptr;   // Pic_gm3_01 and its boxes
+    QPushButton* computeButton = nullptr;  // Command11, disabled until wired
+    QProgressBar* progress = nullptr;      // PrgBar_01(0)
+};
+
 class OutputWavePage : public platform::ProjectPage {
     Q_OBJECT
 public:
@@ -58,11 +66,16 @@ public:
     // that they show their grids.
     void resetGraphs();
 
+    // The input-wave page's spectrum graph, which the response-spectrum pictures take as well.
+    void setInputSpectrum(const InputSpectrumTab& tab) { m_inputSpectrum = tab; }
+    const InputSpectrumTab& inputSpectrum() const { return m_inputSpectrum; }
+
     // Report pictures into the program folder. The output-wave picture writes nothing in
-    // FLIP mode; the response-spectrum pictures take the input-wave page's panel as well.
+    // FLIP mode; the response-spectrum pictures write the output wave's first, then the
+    // input wave's (when the input-wave page's graph is set).
     common::Status saveOutputWavePicture();
     common::Status saveFourierPicture();
-    common::Status saveResponseSpectrumPictures(const SpectrumGraphPanel& inputSpectrum);
+    common::Status saveResponseSpectrumPictures();
     common::Status savePierPicture(QImage* composed = nullptr);
     std::filesystem::path pierPicturePath();
 
@@ -120,10 +133,11 @@ private:
     QCheckBox* m_check3 = nullptr;
     QLineEdit* m_axisMax = nullptr;
     std::function<bool()> m_backAnalysis;
+    InputSpectrumTab m_inputSpectrum;
 };
 
-// The input-wave page's response-spectrum graph in its tab, with its log switch and the
+// Builds the input-wave page's response-spectrum graph in its tab, with its log switch and the
 // disabled "応答スペクトルの計算" button and bar that the analysis run wires.
-SpectrumGraphPanel* buildInputSpectrumTab(QWidget* tab, project::ProjectData& data);
+InputSpectrumTab buildInputSpectrumTab(QWidget* tab, project::ProjectData& data);
 
 }  // namespace graphs

@@ -133,9 +133,10 @@ TEST_F(OutputWavePageTest, PicturesTakeTheirNamesFromTheSwitches) {
 
 TEST_F(OutputWavePageTest, ResponseSpectrumPicturesBothWrittenOutputFirst) {
     QWidget tab;
-    graphs::SpectrumGraphPanel* input = graphs::buildInputSpectrumTab(&tab, data);
+    page->setInputSpectrum(graphs::buildInputSpectrumTab(&tab, data));
+    EXPECT_FALSE(page->inputSpectrum().computeButton->isEnabled());
     page->rescaleOutputSpectrum();
-    ASSERT_TRUE(page->saveResponseSpectrumPictures(*input).ok());
+    ASSERT_TRUE(page->saveResponseSpectrumPictures().ok());
     EXPECT_TRUE(exists("加速度応答スペクトル2.BMP"));
     EXPECT_TRUE(exists("加速度応答スペクトル1.BMP"));
 }
