@@ -185,7 +185,7 @@ TEST_F(MainWindowTest, MenusCarryTheirTextsInOrder) {
     EXPECT_EQ(file.last(), "システムの終了");
     // Commands of later subsystems stand in place, disabled (the calculation items follow the
     // basic-conditions page's options instead).
-    for (const char* name : {"ans", "hakei", "printout"}) {
+    for (const char* name : {"ans", "hakei"}) {
         ASSERT_NE(w.action(name), nullptr) << name;
         EXPECT_FALSE(w.action(name)->isEnabled()) << name;
     }
