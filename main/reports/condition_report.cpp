@@ -15,20 +15,6 @@ namespace fs = std::filesystem;
 
 const char* const kChapter = "KTW00010.PDT";
 
-// Runs a writer body; a value that cannot be written or a file that cannot be written ends it
-// with the writer's message. The lines collected so far are still written.
-template <class Body>
-common::Status guarded(const char* message, Body&& body) {
-    try {
-        if (!body()) return common::fail(message);
-    } catch (const std::exception& e) {
-        common::Error error = common::fail(message);
-        error.detail = e.what();
-        return error;
-    }
-    return {};
-}
-
 std::string outputText(const ProjectData& data, const ConditionWidgets& widgets) {
     if (data.options.outputAtElevation) {
         return "任意位置(" + pattern(data.options.outputElevation, "0.000") +
@@ -84,19 +70,6 @@ bool writePage(const fs::path& path, const std::vector<std::string>& lines) {
     return page.write();
 }
 
-// Builds the lines of a chapter part; on an exception the lines so far are written before the
-// failure goes on.
-template <class Fill>
-bool writeChapter(ReportFile& file, Fill&& fill) {
-    try {
-        fill(file);
-    } catch (...) {
-        file.write();
-        throw;
-    }
-    return file.write();
-}
-
 void liquefactionSection(ReportFile& file, const ProjectData& data) {
     const auto& spt = data.working.sptRecords;
     int last = data.working.counts.judgedSptCount - 1;
@@ -130,7 +103,7 @@ common::Status writeConditionReport(const ProjectData& data, const ConditionWidg
             return false;
         }
         ReportFile file(programDir / chapterFile(kChapter, flip), ReportFile::Mode::Create);
-        return writeChapter(file, [&](ReportFile& f) {
+        return writeCollected(file, [&](ReportFile& f) {
             f << (flip ? "(FLIP解析) 計算条件" : "計算条件") << stampLine(data);
             f << (flip ? "$N0 ----FLIP非線形解析----" : "$N0 -----等価線形解析-----");
             f << pageLine("V2_GYO01.PFM") << "$M0 計算条件" << pageLine("V2_GYO01.PFM");
@@ -159,7 +132,7 @@ common::Status writeInputWaveReport(const ProjectData& data, const ConditionWidg
         }
         if (!writePage(programDir / pageName, page)) return false;
         ReportFile file(programDir / chapterFile(kChapter, flip), ReportFile::Mode::Append);
-        return writeChapter(file, [&](ReportFile& f) {
+        return writeCollected(file, [&](ReportFile& f) {
             f << "$M1 基盤に入力する加速度波形" << pageLine("V2_GYO01.PFM");
             if (flip) {
                 f << pageLine("WAVE_INF.PFM") << drawingLine("WAVE_INF.PZK");
@@ -205,7 +178,7 @@ common::Status writeGroundReport(const ProjectData& data, const fs::path& progra
         if (count < 0 || count > project::kTableRows) throw std::out_of_range("layer count");
         const bool ravex = data.options.analysisMethod == 1;
         ReportFile file(programDir / kChapter, ReportFile::Mode::Append);
-        return writeChapter(file, [&](ReportFile& f) {
+        return writeCollected(file, [&](ReportFile& f) {
             std::array<bool, project::kUserCurves> used{};
             f << "$R  " + general(count + 16) << "$M1 地盤条件" << pageLine("V2_GYO01.PFM");
             f << pageLine(ravex ? "DOSOU00.PFM" : "DOSOU10.PFM");
@@ -268,7 +241,7 @@ common::Status writeFlipGroundReport(const ProjectData& data, int withHead,
         const int count = data.working.counts.layerCount;
         if (count < 0 || count > project::kTableRows) throw std::out_of_range("layer count");
         ReportFile file(programDir / "KTW00F10.PDT", ReportFile::Mode::Append);
-        return writeChapter(file, [&](ReportFile& f) {
+        return writeCollected(file, [&](ReportFile& f) {
             f << "$M1 地盤条件" << pageLine("V2_GYO01.PFM") << pageLine("DOSOU50.PFM");
             auto cell = [&](int row, int column) {
                 if (row >= static_cast<int>(widgets.flipGrid.size())) return 0.0;

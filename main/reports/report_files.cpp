@@ -99,6 +99,22 @@ std::string chapterFile(std::string_view oneDimensional, bool flip) {
     return name;
 }
 
+double divide(double numerator, double denominator) {
+    if (denominator == 0) throw std::domain_error("division by zero");
+    double q = numerator / denominator;
+    requireFinite(q);
+    return q;
+}
+
+double naturalLog(double x) {
+    if (!(x > 0)) throw std::domain_error("logarithm of a value that is not positive");
+    return std::log(x);
+}
+
+void requireIndex(long long index, long long size, const char* what) {
+    if (index < 0 || index >= size) throw std::out_of_range(what);
+}
+
 bool ReportFile::write() const {
     std::string bytes;
     if (m_mode == Mode::Append) {

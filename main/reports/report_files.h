@@ -3,7 +3,10 @@
 // (".PFM") and drawings (".PZK"), all CP932 with CR LF after every line. A writer collects its
 // lines in a ReportFile and writes them at the end or at its failure exit, so that what it had
 // written before a failure stays, as the viewer expects of a chapter cut short.
+#include <cmath>
+#include <exception>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,5 +67,39 @@ private:
     Mode m_mode;
     std::vector<std::string> m_lines;
 };
+
+// Arithmetic that a writer must not let through: a zero divisor, the logarithm of a value that
+// is not positive, an index outside a table. Each throws std::domain_error, which the writer's
+// failure exit turns into its message.
+double divide(double numerator, double denominator);
+double naturalLog(double x);
+void requireIndex(long long index, long long size, const char* what);
+
+// Runs a writer's body. A false result or an exception ends the writer with its message (the
+// lines it collected so far have been written by `writeCollected`).
+template <class Body>
+common::Status guarded(const char* message, Body&& body) {
+    try {
+        if (!body()) return common::fail(message);
+    } catch (const std::exception& e) {
+        common::Error error = common::fail(message);
+        error.detail = e.what();
+        return error;
+    }
+    return {};
+}
+
+// Fills a report file and writes it; when the filling throws, what was collected is written
+// first, so that a chapter cut short keeps its lines, and the exception goes on.
+template <class Fill>
+bool writeCollected(ReportFile& file, Fill&& fill) {
+    try {
+        fill(file);
+    } catch (...) {
+        file.write();
+        throw;
+    }
+    return file.write();
+}
 
 }  // namespace reports
