@@ -28,7 +28,11 @@ std::string singleLine(std::string_view text) {
 
 std::string pattern(double value, std::string_view pat) {
     requireFinite(value);
-    return common::formatPattern(value, pat);
+    // Blanks after a pattern are literal text; the exponent form would take them as its own.
+    const size_t end = pat.find_last_not_of(' ');
+    const std::string_view trailing = end == std::string_view::npos ? pat : pat.substr(end + 1);
+    return common::formatPattern(value, pat.substr(0, pat.size() - trailing.size())) +
+           std::string(trailing);
 }
 
 std::string general(double value) {

@@ -1,6 +1,7 @@
 #include "standins/pallodex/report_layout.h"
 
 #include <QFont>
+#include <algorithm>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPageSize>
@@ -226,7 +227,8 @@ private:
             return;
         }
         auto lines = templateLines(name);
-        if (lines.empty() && !readLines(m_request.templateDir, name, true)) {
+        const bool dataLayout = std::find(lines.begin(), lines.end(), "{L}") != lines.end();
+        if (dataLayout || (lines.empty() && !readLines(m_request.templateDir, name, true))) {
             placeholder("ページ " + name + " がありません");
             return;
         }
@@ -240,20 +242,43 @@ private:
         return first.size() > 4 && first.substr(first.size() - 4) == ".PFM" && toInt(lines[1]);
     }
 
-    // Every line of a data page is shown, whatever its count line says.
+    // Every line of a data page is shown, whatever its count line says. The layout it names
+    // (its first line) places the lines where it says "{L}"; without one they stand alone.
     void dataPage(const std::vector<std::string>& lines) {
-        const int count = static_cast<int>(lines.size()) - 2;
-        if (count <= 0) return;
+        std::vector<std::string> content;
+        for (size_t i = 2; i < lines.size(); ++i) content.push_back("  " + markup(lines[i]));
+        std::vector<std::string> layout{"{L}"};
+        if (auto own = readLines(m_request.templateDir, trimRight(lines[0]), true)) {
+            layout.clear();
+            for (const std::string& l : *own) {
+                if (l.empty() || l[0] != '#') layout.push_back(l);
+            }
+        }
+        std::vector<std::string> page;
+        int first = -1;
+        for (const std::string& l : layout) {
+            if (trimRight(l) == "{L}") {
+                first = static_cast<int>(page.size());
+                page.insert(page.end(), content.begin(), content.end());
+            } else {
+                page.push_back(l);
+            }
+        }
+        const int count = static_cast<int>(page.size());
+        if (count == 0) return;
         ensure(std::min(count, kLinesPerPage));
-        const double top = m_top + m_line * m_lineHeight;
-        for (size_t i = 2; i < lines.size(); ++i) text("  " + markup(lines[i]), Style::Text);
-        if (count <= kLinesPerPage && m_line >= count) {
+        const int startLine = m_line;
+        const int startPage = m_pages;
+        for (const std::string& l : page) text(l, Style::Text);
+        // A frame around the values when they stayed on one page.
+        if (first >= 0 && !content.empty() && m_pages == startPage) {
             QPen pen(QColor(0x9a, 0xa5, 0xb1));
             pen.setWidthF(0.25 * kMm);
             m_painter.setPen(pen);
             m_painter.setBrush(Qt::NoBrush);
+            const double top = m_top + (startLine + first) * m_lineHeight;
             m_painter.drawRect(QRectF(m_left, top + 0.1 * m_lineHeight, 46 * m_lineHeight,
-                                      count * m_lineHeight));
+                                      static_cast<double>(content.size()) * m_lineHeight));
         }
     }
 
@@ -336,44 +361,25 @@ private:
         m_headerJustPrinted = false;
     }
 
-    // Places the characters of a line by their Shift-JIS columns: runs of one width are drawn
-    // together, with the spacing that makes each glyph take its columns exactly.
+    // Places each character at its Shift-JIS column, so that tables line up whatever the
+    // font's own advances are; a full-width glyph is centred on its two columns.
     void drawColumns(const std::string& line, double x0, double baseline, const QFont& font) {
         m_painter.setPen(Qt::black);
+        m_painter.setFont(font);
+        const QFontMetricsF metrics(font, &m_writer);
         int column = 0;
-        std::string run;
-        int runStart = 0;
-        int runWidth = 0;
-        auto flush = [&] {
-            if (run.empty()) return;
-            QFont f = font;
-            QFontMetricsF metrics(f, &m_writer);
-            const QString s = q(run);
-            const double natural = metrics.horizontalAdvance(s.left(1));
-            f.setLetterSpacing(QFont::AbsoluteSpacing, runWidth * m_column - natural);
-            m_painter.setFont(f);
-            m_painter.drawText(QPointF(x0 + runStart * m_column, baseline), s);
-            run.clear();
-        };
         for (size_t i = 0; i < line.size();) {
             int len = 1;
-            int width = characterColumns(line, i, &len);
-            if (line[i] == ' ') {
-                flush();
-                ++column;
-                ++i;
-                continue;
+            const int width = characterColumns(line, i, &len);
+            if (line[i] != ' ') {
+                const QString glyph = q(line.substr(i, len));
+                const double advance = metrics.horizontalAdvance(glyph);
+                const double x = x0 + column * m_column + (width * m_column - advance) / 2;
+                m_painter.drawText(QPointF(x, baseline), glyph);
             }
-            if (!run.empty() && width != runWidth) flush();
-            if (run.empty()) {
-                runStart = column;
-                runWidth = width;
-            }
-            run.append(line, i, len);
             column += width;
             i += len;
         }
-        flush();
     }
 
     void banner(const std::string& words) {

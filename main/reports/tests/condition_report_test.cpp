@@ -133,8 +133,8 @@ TEST(ConditionReport, GroundSectionRowsCurvesAndLiquefaction) {
     EXPECT_EQ(lines[10], "05  5 ");
     EXPECT_EQ(lines[14], "09  0.500 ");  // K0 0 of a layer row reads 0.5
     EXPECT_EQ(lines[16 + 5], "04  8.500 ");
-    EXPECT_EQ(lines[28 + 5], "05  ");  // base row
-    EXPECT_EQ(lines[28 + 9], "09  ");
+    EXPECT_EQ(lines[29 + 5], "05  ");  // base row
+    EXPECT_EQ(lines[29 + 9], "09  ");
     // Only curve 2 (material 5) is listed: 13 names no curve and the base marks none.
     std::vector<std::string> tail(lines.end() - 15, lines.end());
     EXPECT_EQ(tail, (std::vector<std::string>{

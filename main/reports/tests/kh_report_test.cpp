@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "common/cp932.h"
 #include "tests/support/temp_dir.h"
@@ -165,7 +166,9 @@ TEST(KhReport, GeneralStructureByPeak) {
         EXPECT_EQ(lines[0], "(FLIP解析) 照査用設計震度");
         EXPECT_TRUE(has(lines, k.page)) << k.peak;
         EXPECT_TRUE(has(lines, k.kh)) << k.peak;
-        if (k.peak == 300) EXPECT_TRUE(has(lines, "00  (絶対値:300.000gal)"));
+        if (k.peak == 300) {
+            EXPECT_TRUE(has(lines, "00  (絶対値:300.000gal)"));
+        }
     }
 }
 

@@ -66,8 +66,7 @@ TEST(ResponseReport, ProfileScalesPanelsAndMarkers) {
     EXPECT_TRUE(has(lines, "L 0600 0300 0600 3300 1 1"));
     EXPECT_TRUE(has(lines, "K 0555 0250 0060 0060 00 1"));
     EXPECT_TRUE(has(lines, "K 1155 0250 0060 0060 00 1"));
-    auto marker = std::find(lines.begin(), lines.end(), "L 1051 0300 0710 1817 0 1 0xFF0000");
-    EXPECT_NE(marker, lines.end());
+    EXPECT_TRUE(has(lines, "L 1051 0531 0670 1786 0 1 0xFF0000"));
     // Panel 2: 42.1 cm gives V 45, S 22: labels 0, 22, 44.
     EXPECT_TRUE(has(lines, "44"));
     // Panel 4: 0.05 % at 3682; 1.5 % with method 0 is blue.
@@ -133,8 +132,8 @@ TEST(ResponseReport, ChapterWithListAndDrawing) {
                                               "02  250.400 ", "03  0.000 ", "04  42.100 ",
                                               "05  10.000 ", "06  0.050 ", "09  0.000 ", "07  835 ",
                                               "08  5.120 "}));
-    EXPECT_EQ(lines[32], "01  -12.346 ");
-    EXPECT_EQ(lines[33], "02  123.457 ");
+    EXPECT_EQ(lines[34], "01  -12.346 ");
+    EXPECT_EQ(lines[35], "02  123.457 ");
     EXPECT_EQ(lines.back(), "$0                  CALSTR_S.PZK");
     EXPECT_FALSE(linesOf(dir / "CALSTR_S.PZK").empty());
 

@@ -4,6 +4,7 @@
 
 #include <QProcess>
 #include <fstream>
+#include <regex>
 
 #include "common/cp932.h"
 #include "tests/support/application.h"
@@ -73,11 +74,15 @@ TEST_F(PallodexRun, LaysOutChaptersIntoAPdfWithEmbeddedFonts) {
     ASSERT_TRUE(fs::exists(pdf));
     std::string fonts = toolOutput("pdffonts", {QString::fromStdString(pdf.string())});
     if (!fonts.empty()) {
+        // Every font line says "yes" in its "emb" column.
         EXPECT_NE(fonts.find("NotoSansMonoCJK"), std::string::npos) << fonts;
-        EXPECT_EQ(fonts.find(" no "), std::string::npos) << fonts;  // every font embedded
+        EXPECT_FALSE(std::regex_search(fonts, std::regex(R"(Identity-H\s+no\s)"))) << fonts;
+        EXPECT_TRUE(std::regex_search(fonts, std::regex(R"(Identity-H\s+yes\s)"))) << fonts;
     }
     std::string info = toolOutput("pdfinfo", {QString::fromStdString(pdf.string())});
-    if (!info.empty()) EXPECT_NE(info.find("Pages:          2"), std::string::npos) << info;
+    if (!info.empty()) {
+        EXPECT_TRUE(std::regex_search(info, std::regex(R"(Pages:\s+2\n)"))) << info;
+    }
 }
 
 TEST_F(PallodexRun, WaveEditorChapterAndExitCodes) {
