@@ -1,7 +1,8 @@
 // Pallodex2007 / Pallodex2 stand-in: lays the report of the program folder out as a PDF and
 // opens it in the desktop's PDF viewer. "/PDTOPEN" takes the chapters present, in report
-// order; "/PDTOPEN=NAME.PDT" the one chapter named. "/PDFONLY" (for tests) writes the PDF
-// without a window and without opening it.
+// order; "/PDTOPEN=NAME.PDT" the one chapter named. "/PDFONLY", or the environment variable
+// SORVENDA_PDF_ONLY=1 when the caller fixes the command line (tests), writes the PDF without a
+// window and without opening it.
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -27,7 +28,7 @@ int main(int argc, char* argv[]) {
 
     QString chapter;
     bool open = false;
-    bool pdfOnly = false;
+    bool pdfOnly = qEnvironmentVariable("SORVENDA_PDF_ONLY") == QStringLiteral("1");
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         if (arg.compare(QStringLiteral("/PDTOPEN"), Qt::CaseInsensitive) == 0) {
