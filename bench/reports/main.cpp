@@ -71,18 +71,26 @@ project::ProjectData largestProject() {
 }
 
 void savePictures(const fs::path& dir) {
-    const char* names[] = {"入力加速度波形", "地表面加速度波形1", "地表面加速度波形2",
-                           "加速度フーリエスペクトル1", "加速度フーリエスペクトル2",
-                           "加速度応答スペクトル1", "加速度応答スペクトル2",
-                           "加速度応答スペクトル3", "フィルター"};
+    const char* names[] = {"入力加速度波形",
+                           "地表面加速度波形1",
+                           "地表面加速度波形2",
+                           "加速度フーリエスペクトル1",
+                           "加速度フーリエスペクトル2",
+                           "加速度応答スペクトル1",
+                           "加速度応答スペクトル2",
+                           "加速度応答スペクトル3",
+                           "フィルター"};
     for (const char* name : names) {
         QImage image(900, 420, QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter p(&image);
         p.setPen(QPen(Qt::blue, 1));
         for (int x = 1; x < 880; ++x) {
-            p.drawLine(x + 10, 210 - static_cast<int>(150 * std::sin(x * 0.05) * std::exp(-x * 0.003)),
-                       x + 11, 210 - static_cast<int>(150 * std::sin((x + 1) * 0.05) * std::exp(-(x + 1) * 0.003)));
+            p.drawLine(
+                x + 10, 210 - static_cast<int>(150 * std::sin(x * 0.05) * std::exp(-x * 0.003)),
+                x + 11,
+                210 -
+                    static_cast<int>(150 * std::sin((x + 1) * 0.05) * std::exp(-(x + 1) * 0.003)));
         }
         p.end();
         image.save(QString::fromStdString((dir / (std::string(name) + ".BMP")).string()), "BMP");
@@ -104,7 +112,8 @@ int main(int argc, char* argv[]) {
               reports::writeGroundReport(data, dir).ok() &&
               reports::writeOutputWaveForm(data, widgets, dir).ok() &&
               reports::startResponseReport(data, dir).ok() &&
-              reports::writeResponseReport(data, 1, dir).ok() && reports::writeKhReport(data, dir).ok();
+              reports::writeResponseReport(data, 1, dir).ok() &&
+              reports::writeKhReport(data, dir).ok();
     if (!ok) {
         std::fprintf(stderr, "a writer failed\n");
         return 1;

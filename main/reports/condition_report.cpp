@@ -30,9 +30,11 @@ std::vector<std::string> conditionPage(const ProjectData& data, const ConditionW
     if (data.switches.flipSw) {
         lines.push_back("4");
         lines.push_back(labelLine("業務名称", singleLine(opt.jobName)));
-        lines.push_back(labelLine("解析方法", "FLIP解析（" + singleLine(widgets.flipProgram) + "）"));
+        lines.push_back(
+            labelLine("解析方法", "FLIP解析（" + singleLine(widgets.flipProgram) + "）"));
         lines.push_back(labelLine("解析データファイル名", singleLine(data.flipData.flipDataFile)));
-        lines.push_back(labelLine("地下水位標高", pattern(site.groundWaterElevation, "0.000"), "(m)"));
+        lines.push_back(
+            labelLine("地下水位標高", pattern(site.groundWaterElevation, "0.000"), "(m)"));
         return lines;
     }
     const bool ravex = opt.analysisMethod == 1;
@@ -42,11 +44,12 @@ std::vector<std::string> conditionPage(const ProjectData& data, const ConditionW
                                                 : "等価線形化法（SHAKE互換）"));
     lines.push_back(labelLine("出力する加速度波形", outputText(data, widgets)));
     if (!widgets.reverseFromSurface && opt.outputAtElevation) {
-        lines.push_back(labelLine("出力する加速度波形のタイプ",
-                                  opt.outputWave2E ? "2E波" : "E+F（観測波）"));
+        lines.push_back(
+            labelLine("出力する加速度波形のタイプ", opt.outputWave2E ? "2E波" : "E+F（観測波）"));
     }
     if (ravex) {
-        lines.push_back(labelLine("弾性限周波数", pattern(opt.elasticLimitFrequency, "0.000"), "(Hz)"));
+        lines.push_back(
+            labelLine("弾性限周波数", pattern(opt.elasticLimitFrequency, "0.000"), "(Hz)"));
     }
     lines.push_back(labelLine("地下水位標高", pattern(site.groundWaterElevation, "0.000"), "(m)"));
     lines.push_back(labelLine("上載荷重", pattern(site.surcharge, "0.000"), "(kN/m$U2$Z)"));
@@ -56,11 +59,16 @@ std::vector<std::string> conditionPage(const ProjectData& data, const ConditionW
 
 std::string waveTypeText(int type) {
     switch (type) {
-        case project::kWaveE: return "上昇波（E）";
-        case project::kWaveEF: return "観測波（E+F）";
-        case project::kWave2E: return "開放基盤波（2E）";
-        case project::kWaveF: return "下降波（F）";
-        default: return "";
+        case project::kWaveE:
+            return "上昇波（E）";
+        case project::kWaveEF:
+            return "観測波（E+F）";
+        case project::kWave2E:
+            return "開放基盤波（2E）";
+        case project::kWaveF:
+            return "下降波（F）";
+        default:
+            return "";
     }
 }
 
@@ -123,7 +131,8 @@ common::Status writeInputWaveReport(const ProjectData& data, const ConditionWidg
         page.push_back(labelLine("波形名称", singleLine(wave.title)));
         page.push_back(labelLine("最大加速度", pattern(wave.peak, "0.000"), "(gal)"));
         page.push_back(labelLine("時間", pattern(wave.peakTime, "0.000"), "(s)"));
-        page.push_back(labelLine("データ数", pattern(data.working.counts.inputWaveCount, "0"), "(個)"));
+        page.push_back(
+            labelLine("データ数", pattern(data.working.counts.inputWaveCount, "0"), "(個)"));
         page.push_back(labelLine("時間間隔", pattern(wave.dt, "0.000"), "(s)"));
         page.push_back(labelLine("入力波のタイプ", waveTypeText(wave.waveType)));
         if (wave.scaleToMax) {
@@ -141,10 +150,12 @@ common::Status writeInputWaveReport(const ProjectData& data, const ConditionWidg
             f << pageLine("WAVE_IN.PFM");
             if (widgets.smacFilter) {
                 f << pageLine("V2_GYO01.PFM");
-                f << fieldLine(0, "SMAC-B2相当フィルタ        入力地震波をSMAC-B2相当波に変換します");
+                f << fieldLine(0,
+                               "SMAC-B2相当フィルタ        入力地震波をSMAC-B2相当波に変換します");
                 f << drawingLine("WAVE_B2.PZK");
             }
-            f << drawingLine("WAVE_IN.PZK") << "$R  21" << "$M1 加速度応答スペクトル";
+            f << drawingLine("WAVE_IN.PZK") << "$R  21"
+              << "$M1 加速度応答スペクトル";
             f << pageLine("V2_GYO01.PFM") << drawingLine("OT_SPE1.PZK");
         });
     });
@@ -195,7 +206,8 @@ common::Status writeGroundReport(const ProjectData& data, const fs::path& progra
                 f << fieldLine(6, pattern(layer.dampingNo, "0 "));
                 f << fieldLine(7, pattern(layer.rayleighAlpha, "0.000 "));
                 f << fieldLine(8, pattern(layer.rayleighBeta, "0.00000 "));
-                f << fieldLine(9, base ? "" : pattern(layer.k0 < 0.0001 ? 0.5 : layer.k0, "0.000 "));
+                f << fieldLine(9,
+                               base ? "" : pattern(layer.k0 < 0.0001 ? 0.5 : layer.k0, "0.000 "));
                 f << fieldLine(10, base ? "" : pattern(layer.sublayerThickness, "0.000 "));
                 // Numbers above the ten user curves name no curve.
                 if (!base && layer.materialNo > 2 && layer.materialNo <= 12) {

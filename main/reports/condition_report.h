@@ -14,8 +14,8 @@ namespace reports {
 // Values the writers take from widgets of the pages.
 struct ConditionWidgets {
     bool reverseFromSurface = false;  // "地表面から逆解析" ticked
-    bool smacFilter = false;          // "入力地震波に対しSMAC-B2相当フィルタを適用します" ticked
-    std::string flipProgram{};        // the FLIP program's file name
+    bool smacFilter = false;  // "入力地震波に対しSMAC-B2相当フィルタを適用します" ticked
+    std::string flipProgram{};  // the FLIP program's file name
     // The FLIP layer grid's cell texts, [row][column]; row k holds layer k, column 0 unused.
     std::vector<std::vector<std::string>> flipGrid{};
 };

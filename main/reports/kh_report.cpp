@@ -42,16 +42,26 @@ Variant variantOf(const ProjectData& data) {
         return c.fishingStructure == 1 ? Variant::FishingGravityQuay : Variant::FishingOther;
     }
     switch (c.structureType) {
-        case 0: return Variant::Breakwater;
-        case 1: return Variant::GravityQuay;
-        case 2: return Variant::VerticalAnchor;
-        case 3: return Variant::CoupledAnchor;
-        case 4: return Variant::DeepMixing;
-        case 6: return Variant::Pier;
-        case 7: return Variant::CantileverC;
-        case 8: return Variant::CantileverS;
-        case 9: return Variant::DoubleSheetPile;
-        default: return Variant::ArbitraryQuay;
+        case 0:
+            return Variant::Breakwater;
+        case 1:
+            return Variant::GravityQuay;
+        case 2:
+            return Variant::VerticalAnchor;
+        case 3:
+            return Variant::CoupledAnchor;
+        case 4:
+            return Variant::DeepMixing;
+        case 6:
+            return Variant::Pier;
+        case 7:
+            return Variant::CantileverC;
+        case 8:
+            return Variant::CantileverS;
+        case 9:
+            return Variant::DoubleSheetPile;
+        default:
+            return Variant::ArbitraryQuay;
     }
 }
 
@@ -61,13 +71,18 @@ std::optional<int> slotOf(Variant v) {
     switch (v) {
         case Variant::GravityQuay:
         case Variant::DeepMixing:
-        case Variant::FishingGravityQuay: return 1;
+        case Variant::FishingGravityQuay:
+            return 1;
         case Variant::VerticalAnchor:
         case Variant::CoupledAnchor:
-        case Variant::DoubleSheetPile: return 0;
-        case Variant::CantileverC: return 3;
-        case Variant::CantileverS: return 4;
-        default: return std::nullopt;
+        case Variant::DoubleSheetPile:
+            return 0;
+        case Variant::CantileverC:
+            return 3;
+        case Variant::CantileverS:
+            return 4;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -85,32 +100,81 @@ std::optional<FilterConstants> filterConstants(Variant v, bool pierRetaining) {
         case Variant::GravityQuay:
         case Variant::DeepMixing: {
             const bool retaining = v == Variant::GravityQuay && pierRetaining;
-            return FilterConstants{"FILTER.PFM", 1.05, 15, -0.88, 0.96, -0.23,
+            return FilterConstants{"FILTER.PFM",
+                                   1.05,
+                                   15,
+                                   -0.88,
+                                   0.96,
+                                   -0.23,
                                    {"00  1.050", "01  -0.880", "02  +0.960", "03  -0.230"},
-                                   0.04, 0.08, retaining ? 0.08 : 0.04, 0.44};
+                                   0.04,
+                                   0.08,
+                                   retaining ? 0.08 : 0.04,
+                                   0.44};
         }
         case Variant::VerticalAnchor:
-            return FilterConstants{"FILTER.PFM", 2.25, 15, -0.88, 0.96, -0.96,
+            return FilterConstants{"FILTER.PFM",
+                                   2.25,
+                                   15,
+                                   -0.88,
+                                   0.96,
+                                   -0.96,
                                    {"00  2.250", "01  -0.880", "02  +0.960", "03  -0.960"},
-                                   0.12, -0.78, 0.12, -0.24};
+                                   0.12,
+                                   -0.78,
+                                   0.12,
+                                   -0.24};
         case Variant::CoupledAnchor:
-            return FilterConstants{"FILTER.PFM", 2.25, 15, -0.88, 0.96, -0.76,
+            return FilterConstants{"FILTER.PFM",
+                                   2.25,
+                                   15,
+                                   -0.88,
+                                   0.96,
+                                   -0.76,
                                    {"00  2.250", "01  -0.880", "02  +0.960", "03  -0.760"},
-                                   0.12, -0.78, 0.12, -0.04};
+                                   0.12,
+                                   -0.78,
+                                   0.12,
+                                   -0.04};
         case Variant::DoubleSheetPile:
-            return FilterConstants{"FILTER.PFM", 2.4, 15, -0.88, 0.96, -0.97,
+            return FilterConstants{"FILTER.PFM",
+                                   2.4,
+                                   15,
+                                   -0.88,
+                                   0.96,
+                                   -0.97,
                                    {"00  2.400", "01  -0.880", "02  +0.960", "03  -0.970"},
-                                   0.12, -0.66, 0.12, -0.17};
+                                   0.12,
+                                   -0.66,
+                                   0.12,
+                                   -0.17};
         case Variant::CantileverC:
         case Variant::CantileverS:
-            return FilterConstants{"FILTER_J.PFM", 2.97, 8, -0.88, 0.96, -1.18,
+            return FilterConstants{"FILTER_J.PFM",
+                                   2.97,
+                                   8,
+                                   -0.88,
+                                   0.96,
+                                   -1.18,
                                    {"00  2.970", "01  -0.880", "02  +0.960", "03  +0.320"},
-                                   0.35, -0.47, 0.35, 0.59};
+                                   0.35,
+                                   -0.47,
+                                   0.35,
+                                   0.59};
         case Variant::FishingGravityQuay:
-            return FilterConstants{"FILTERG3.PFM", 0.43, 15, 1.33, -0.66, 0.32,
+            return FilterConstants{"FILTERG3.PFM",
+                                   0.43,
+                                   15,
+                                   1.33,
+                                   -0.66,
+                                   0.32,
                                    {"00  0.43", "01  +1.33", "02  -0.66", "03  +0.32"},
-                                   0, 0, 0, 0};
-        default: return std::nullopt;
+                                   0,
+                                   0,
+                                   0,
+                                   0};
+        default:
+            return std::nullopt;
     }
 }
 
@@ -124,13 +188,18 @@ std::optional<DurationConstants> durationConstants(Variant v) {
     switch (v) {
         case Variant::GravityQuay:
         case Variant::DeepMixing:
-        case Variant::FishingGravityQuay: return DurationConstants{"P_AC_1.PFM", 0.36, 0.29};
+        case Variant::FishingGravityQuay:
+            return DurationConstants{"P_AC_1.PFM", 0.36, 0.29};
         case Variant::VerticalAnchor:
-        case Variant::DoubleSheetPile: return DurationConstants{"P_AC_2.PFM", 0.35, 0.2};
-        case Variant::CoupledAnchor: return DurationConstants{"P_AC_3.PFM", 0.31, 0.1};
+        case Variant::DoubleSheetPile:
+            return DurationConstants{"P_AC_2.PFM", 0.35, 0.2};
+        case Variant::CoupledAnchor:
+            return DurationConstants{"P_AC_3.PFM", 0.31, 0.1};
         case Variant::CantileverC:
-        case Variant::CantileverS: return DurationConstants{"P_AC_4.PFM", 0.39, 0.42};
-        default: return std::nullopt;
+        case Variant::CantileverS:
+            return DurationConstants{"P_AC_4.PFM", 0.39, 0.42};
+        default:
+            return std::nullopt;
     }
 }
 
@@ -143,14 +212,20 @@ struct KhFormula {
 std::optional<KhFormula> khFormula(Variant v) {
     switch (v) {
         case Variant::GravityQuay:
-        case Variant::FishingGravityQuay: return KhFormula{"KH_1.PFM", 1.78, 0.55, 0.04};
-        case Variant::DeepMixing: return KhFormula{"KH_4.PFM", 1.78, 0.55, 0.04};
+        case Variant::FishingGravityQuay:
+            return KhFormula{"KH_1.PFM", 1.78, 0.55, 0.04};
+        case Variant::DeepMixing:
+            return KhFormula{"KH_4.PFM", 1.78, 0.55, 0.04};
         case Variant::VerticalAnchor:
-        case Variant::DoubleSheetPile: return KhFormula{"KH_2.PFM", 1.91, 0.69, 0.03};
-        case Variant::CoupledAnchor: return KhFormula{"KH_3.PFM", 1.32, 0.74, 0.05};
+        case Variant::DoubleSheetPile:
+            return KhFormula{"KH_2.PFM", 1.91, 0.69, 0.03};
+        case Variant::CoupledAnchor:
+            return KhFormula{"KH_3.PFM", 1.32, 0.74, 0.05};
         case Variant::CantileverC:
-        case Variant::CantileverS: return KhFormula{"KH_7.PFM", 1.4, 0.86, 0.06};
-        default: return std::nullopt;
+        case Variant::CantileverS:
+            return KhFormula{"KH_7.PFM", 1.4, 0.86, 0.06};
+        default:
+            return std::nullopt;
     }
 }
 
@@ -249,7 +324,8 @@ private:
     void quayFilter(const FilterConstants& k, double tb, double tu) {
         const int slot = *slotOf(m_variant);
         const double h = m_c.structParams[project::kParamH][slot];
-        const bool cantilever = m_variant == Variant::CantileverC || m_variant == Variant::CantileverS;
+        const bool cantilever =
+            m_variant == Variant::CantileverC || m_variant == Variant::CantileverS;
         const double lateral = m_variant == Variant::CantileverC ? m_c.lateralK25 : m_c.lateralK35;
         const double lateralRef = m_variant == Variant::CantileverC ? 1000.0 : 550.0;
         double b = k.cH * h / k.hr + k.cTb * tb / 0.8 + k.cTu * tu / 0.4 + k.c0;
@@ -257,9 +333,11 @@ private:
         m_f << pageLine(k.page);
         for (const char* line : k.literal) m_f << line;
         const bool fishing = m_variant == Variant::FishingGravityQuay;
-        m_f << fieldLine(4, fishing ? project::padLeft(6, pattern(h, "0.000")) : pattern(h, "0.000"));
+        m_f << fieldLine(4,
+                         fishing ? project::padLeft(6, pattern(h, "0.000")) : pattern(h, "0.000"));
         m_f << fieldLine(5, pattern(tb, "0.000")) << fieldLine(6, pattern(tu, "0.000"));
-        m_f << (cantilever ? "07  8.000" : "07  15.000") << "08  0.800" << "09  0.400";
+        m_f << (cantilever ? "07  8.000" : "07  15.000") << "08  0.800"
+            << "09  0.400";
         m_f << fieldLine(10, pattern(b, "0.000"));
         if (!fishing) {
             m_f << fieldLine(11, pattern(k.loSlope * h + k.loOffset, "0.000"));
@@ -282,9 +360,17 @@ private:
         m_f << fieldLine(5, pattern(divide(asym, m_c.rawAbsMax), "0.00000"));
         m_f << fieldLine(6, pattern(m_c.targetResidual, "0.000"));
         if (m_c.frictionMat != 0) {
-            m_f << "07  0.52" << "09  0.0145" << "12  0.0074" << "10  0.022" << "14  0.8542";
+            m_f << "07  0.52"
+                << "09  0.0145"
+                << "12  0.0074"
+                << "10  0.022"
+                << "14  0.8542";
         } else {
-            m_f << "07  0.44" << "09  0.0178" << "12  0.0095" << "10  0.0035" << "14  0.8174";
+            m_f << "07  0.44"
+                << "09  0.0178"
+                << "12  0.0095"
+                << "10  0.0035"
+                << "14  0.8174";
         }
         m_f << fieldLine(8, pattern(m_c.maxDeformation, "0.00000"));
         m_f << fieldLine(11, pattern(m_c.breakwaterFilterA, "0.00000"));
@@ -295,19 +381,21 @@ private:
         const bool flip = m_data.switches.flipSw;
         const double peak =
             m_variant == Variant::Breakwater ? m_c.filteredAbsMax : m_c.filteredPeakAcc;
-        m_f << "$R  16" << "$M1 フィルター処理後の加速度波形" << pageLine("V2_GYO01.PFM");
+        m_f << "$R  16"
+            << "$M1 フィルター処理後の加速度波形" << pageLine("V2_GYO01.PFM");
         m_f << pageLine("WAVE_FIL.PFM") << fieldLine(0, pattern(peak, "0.000") + "(gal)");
         m_f << drawingLine(flip ? "WAVE_FIF.PZK" : "WAVE_FIL.PZK");
-        m_f << "$R  21" << "$M1 フィルター処理後の加速度フーリエスペクトル" << pageLine("V2_GYO01.PFM");
+        m_f << "$R  21"
+            << "$M1 フィルター処理後の加速度フーリエスペクトル" << pageLine("V2_GYO01.PFM");
         m_f << drawingLine(flip ? "FIL_SPEF.PZK" : "FIL_SPE.PZK");
     }
 
     void durationSection(const DurationConstants* d) {
-        m_f << "$R  20" << "$M1 地震動の継続時間補正" << pageLine("V2_GYO01.PFM");
+        m_f << "$R  20"
+            << "$M1 地震動の継続時間補正" << pageLine("V2_GYO01.PFM");
         m_f << pageLine("V2_GYO01.PFM") << "00  補正に用いる低減係数";
         if (!d) return;
-        const double ratio =
-            d->k * naturalLog(divide(m_c.filteredRss, m_c.filteredPeakAcc)) - d->c;
+        const double ratio = d->k * naturalLog(divide(m_c.filteredRss, m_c.filteredPeakAcc)) - d->c;
         m_f << pageLine(d->page);
         m_f << fieldLine(1, pattern(m_c.filteredRss, "0.000"));
         m_f << fieldLine(2, pattern(m_c.filteredPeakAcc, "0.000"));
@@ -324,16 +412,19 @@ private:
         const bool improvement =
             m_variant != Variant::Breakwater && 1 - m_c.improvementReduction > 0.001;
         if (m_data.options.designStandard != 0) {
-            m_f << "$R  17" << "$M1 照査用震度の特性値" << pageLine("V2_GYO01.PFM");
+            m_f << "$R  17"
+                << "$M1 照査用震度の特性値" << pageLine("V2_GYO01.PFM");
         } else if (m_variant == Variant::DeepMixing) {
-            m_f << "$M1 照査用震度の特性値" << "$1  V2_GYO01.PFM";
+            m_f << "$M1 照査用震度の特性値"
+                << "$1  V2_GYO01.PFM";
         } else {
             int n = m_variant == Variant::Breakwater ? 10 : 17;
             if (improvement) n += 4;
             m_f << "$R  " + general(n) << "$M1 照査用震度の特性値" << pageLine("V2_GYO01.PFM");
         }
         if (improvement && m_data.options.designStandard == 0) {
-            m_f << pageLine("V2_GYO01.PFM") << "00  地盤改良効果により、地表面最大加速度の低減を行う";
+            m_f << pageLine("V2_GYO01.PFM")
+                << "00  地盤改良効果により、地表面最大加速度の低減を行う";
             m_f << pageLine("AC_HOSEI.PFM");
             m_f << fieldLine(1, pattern(m_c.improvementReduction, "0.000"));
             m_f << fieldLine(2, pattern(m_c.correctedPeakAcc, "0.000"));
@@ -379,7 +470,8 @@ private:
         std::string command = m_data.commandLineText;
         auto notBlank = [](unsigned char ch) { return !std::isspace(ch); };
         command.erase(command.begin(), std::find_if(command.begin(), command.end(), notBlank));
-        command.erase(std::find_if(command.rbegin(), command.rend(), notBlank).base(), command.end());
+        command.erase(std::find_if(command.rbegin(), command.rend(), notBlank).base(),
+                      command.end());
         std::transform(command.begin(), command.end(), command.begin(),
                        [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
         std::string page = "KH_0.PFM";
@@ -408,7 +500,8 @@ private:
         } else if (opt.outputAtElevation) {
             m_f << fieldLine(1, pattern(opt.outputElevation, "0.000") + "(m)");
         } else {
-            m_f << fieldLine(1, "地表面(" + pattern(m_data.working.layers[0].topElevation, "0.000") + "m)");
+            m_f << fieldLine(
+                1, "地表面(" + pattern(m_data.working.layers[0].topElevation, "0.000") + "m)");
         }
         m_f << fieldLine(2, pattern(m_c.pierDamping, "0.000"));
         m_f << fieldLine(3, pattern(m_c.pierPeriod, "0.000") + "(s)");

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "common/cp932.h"
+#include "common/filecase.h"
 #include "common/listline.h"
 #include "common/numfmt.h"
 #include "main/project/caltool.h"
@@ -117,6 +118,19 @@ double naturalLog(double x) {
 
 void requireIndex(long long index, long long size, const char* what) {
     if (index < 0 || index >= size) throw std::out_of_range(what);
+}
+
+bool removeCalculationReportFiles(const std::filesystem::path& programDir) {
+    static const char* const kFiles[] = {"KTW00000.PDT", "KTW00010.PDT", "KTW00020.PDT",
+                                         "KTW00030.PDT", "KTW00040.PDT", "KEISAN.PFM",
+                                         "WAVE_IN.PFM",  "WAVE_ANS.PFM", "CALSTR_S.PZK",
+                                         "EKIJYO20.PZK", "EKIJYO30.PZK", "EKIJYO40.PZK"};
+    bool ok = true;
+    for (const char* name : kFiles) {
+        common::removeNoCase(programDir, name);
+        ok = ok && !common::existsNoCase(programDir, name);
+    }
+    return ok;
 }
 
 bool ReportFile::write() const {

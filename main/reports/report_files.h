@@ -33,12 +33,11 @@ std::string stampLine(const project::ProjectData& data);
 
 // Directive lines.
 std::string fieldLine(int field, std::string_view value);  // "05  " + value
-std::string pageLine(std::string_view page);                 // "$0  KEISAN.PFM"
-std::string drawingLine(std::string_view drawing);           // "$0" + 18 blanks + name
+std::string pageLine(std::string_view page);               // "$0  KEISAN.PFM"
+std::string drawingLine(std::string_view drawing);         // "$0" + 18 blanks + name
 std::string pageWithDrawingLine(std::string_view page, std::string_view drawing);
 // A data-page content line: the label (already filled to 27 columns), value and unit.
-std::string labelLine(std::string_view label, std::string_view value,
-                      std::string_view unit = {});
+std::string labelLine(std::string_view label, std::string_view value, std::string_view unit = {});
 // A label filled with blanks to 27 Shift-JIS columns.
 std::string label(std::string_view words);
 
@@ -67,6 +66,12 @@ private:
     Mode m_mode;
     std::vector<std::string> m_lines;
 };
+
+// The report files a batch calculation removes before its writers run: the one-dimensional
+// chapter files, and the data pages and drawings that its writers replace, so that a writer that
+// fails leaves no figure of an earlier calculation to be printed with the new one. The FLIP
+// files are the FLIP navigator's. Returns false when one of them could not be removed.
+bool removeCalculationReportFiles(const std::filesystem::path& programDir);
 
 // Arithmetic that a writer must not let through: a zero divisor, the logarithm of a value that
 // is not positive, an index outside a table. Each throws std::domain_error, which the writer's

@@ -92,14 +92,16 @@ std::vector<std::string> diamond(const std::string& header, double x, double y) 
     std::vector<std::string> out{header};
     for (double d : {180.0, 270.0, 360.0, 90.0, 180.0}) {
         const double t = d / 180 * 3.14159265358979;
-        out.push_back(c4(std::floor(x + 25 * std::sin(t))) + " " + c4(std::floor(y + 25 * std::cos(t))));
+        out.push_back(c4(std::floor(x + 25 * std::sin(t))) + " " +
+                      c4(std::floor(y + 25 * std::cos(t))));
     }
     return out;
 }
 
 class ProfileDrawing {
 public:
-    ProfileDrawing(const ProjectData& data, std::vector<std::string>& out) : m_data(data), m_out(out) {}
+    ProfileDrawing(const ProjectData& data, std::vector<std::string>& out)
+        : m_data(data), m_out(out) {}
 
     void draw() {
         const bool flip = m_data.switches.flipSw;
@@ -196,7 +198,8 @@ private:
         }
         for (double b : {0.001, 0.01, 0.1, 1.0}) {
             for (int d = 2; d <= 9; ++d) {
-                const std::string x = c4(std::floor(analysis::log10(d * b * 1000) / 4 * 900) + 3300);
+                const std::string x =
+                    c4(std::floor(analysis::log10(d * b * 1000) / 4 * 900) + 3300);
                 m_out.push_back("L " + x + " 0300 " + x + " 0330 0 1");
             }
         }
@@ -258,14 +261,16 @@ void responseList(ReportFile& f, const ProjectData& data) {
     const ResponseRows rows = rowsOf(data);
     f << "$R  10" << (flip ? "$M1 解析結果-応答一覧" : "$M1 地震時応答解析結果一覧");
     f << pageLine("V2_GYO01.PFM");
-    f << (flip ? "$H  HIZUMI10.PFM" : "$H  HIZUMI00.PFM") << pageLine(flip ? "HIZUMI10.PFM" : "HIZUMI00.PFM");
+    f << (flip ? "$H  HIZUMI10.PFM" : "$H  HIZUMI00.PFM")
+      << pageLine(flip ? "HIZUMI10.PFM" : "HIZUMI00.PFM");
     const bool ravex = data.options.analysisMethod == 1;
     for (int k = 1; k <= rows.count; ++k) {
         const int i = k - 1;
         const bool last = k == rows.count;
         f << "$R  3" << pageLine(flip ? "HIZUMI11.PFM" : "HIZUMI01.PFM");
         f << fieldLine(0, general(k) + " ") << fieldLine(1, listValue(rows.elevation[i], "0.000"));
-        f << fieldLine(2, listValue(rows.acc[i], "0.000")) << fieldLine(3, listValue(rows.disp[i], "0.000"));
+        f << fieldLine(2, listValue(rows.acc[i], "0.000"))
+          << fieldLine(3, listValue(rows.disp[i], "0.000"));
         f << fieldLine(4, listValue(rows.relDisp[i], "0.000"));
         if (flip) {
             f << fieldLine(5, last ? "- " : listValue(rows.stress[i], "0.000"));
@@ -317,20 +322,24 @@ common::Status writeResponseReport(const ProjectData& data, int hzPdfFlag,
         ReportFile file(programDir / chapterFile(kChapter, flip), ReportFile::Mode::Append);
         bool drawingWanted = false;
         const bool ok = writeCollected(file, [&](ReportFile& f) {
-            if (!flip) f << "$M1 加速度応答スペクトル" << pageLine("V2_GYO01.PFM") << drawingLine("OT_SPE2.PZK");
+            if (!flip)
+                f << "$M1 加速度応答スペクトル" << pageLine("V2_GYO01.PFM")
+                  << drawingLine("OT_SPE2.PZK");
             f << "$M1 加速度フーリエスペクトル" << pageLine("V2_GYO01.PFM");
             f << drawingLine(flip ? "FU_SPE_F.PZK" : "FU_SPE.PZK");
             if (!flip && !common::existsNoCase(programDir, "SOEP_ANS")) return;
             if (hzPdfFlag == 1) responseList(f, data);
             f << pageLine("V2_GYO01.PFM");
             if (hzPdfFlag == 1) {
-                f << "$R  35" << "$M1 地震時応答解析結果図" << pageLine("V2_GYO01.PFM");
+                f << "$R  35"
+                  << "$M1 地震時応答解析結果図" << pageLine("V2_GYO01.PFM");
                 f << drawingLine(flip ? "CALSTR_F.PZK" : "CALSTR_S.PZK");
                 drawingWanted = true;
             }
         });
         if (!ok || !drawingWanted) return ok;
-        ReportFile drawing(programDir / (flip ? "CALSTR_F.PZK" : "CALSTR_S.PZK"), ReportFile::Mode::Create);
+        ReportFile drawing(programDir / (flip ? "CALSTR_F.PZK" : "CALSTR_S.PZK"),
+                           ReportFile::Mode::Create);
         return writeCollected(drawing, [&](ReportFile& d) {
             std::vector<std::string> lines;
             try {

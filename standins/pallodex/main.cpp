@@ -48,7 +48,8 @@ int main(int argc, char* argv[]) {
         }
         return 1;
     };
-    if (!open) return fail(QStringLiteral("使い方: %1 /PDTOPEN または /PDTOPEN=ファイル名").arg(program));
+    if (!open)
+        return fail(QStringLiteral("使い方: %1 /PDTOPEN または /PDTOPEN=ファイル名").arg(program));
 
     pallodex::LayoutRequest request;
     request.programDir = fs::current_path();
@@ -62,9 +63,11 @@ int main(int argc, char* argv[]) {
             return fail(QStringLiteral("帳票ファイル名 %1 は使えません。").arg(chapter));
         }
         request.chapters = {chapter.toStdString()};
-        const bool waveEditor = chapter.compare(QStringLiteral("WAVE_EDIT.PDT"), Qt::CaseInsensitive) == 0;
-        request.output = request.programDir / (waveEditor ? std::string("地震波形の編集.pdf")
-                                                          : QFileInfo(chapter).baseName().toStdString() + ".pdf");
+        const bool waveEditor =
+            chapter.compare(QStringLiteral("WAVE_EDIT.PDT"), Qt::CaseInsensitive) == 0;
+        request.output = request.programDir /
+                         (waveEditor ? std::string("地震波形の編集.pdf")
+                                     : QFileInfo(chapter).baseName().toStdString() + ".pdf");
         if (!common::existsNoCase(request.programDir, chapter.toStdString())) {
             return fail(QStringLiteral("帳票ファイル %1 がありません。").arg(chapter));
         }
@@ -75,7 +78,8 @@ int main(int argc, char* argv[]) {
     if (!pdfOnly) {
         progress.setWindowTitle(product);
         auto* column = new QVBoxLayout(&progress);
-        auto* label = new QLabel(QStringLiteral("帳票を作成しています…\n%1").arg(product), &progress);
+        auto* label =
+            new QLabel(QStringLiteral("帳票を作成しています…\n%1").arg(product), &progress);
         label->setAlignment(Qt::AlignCenter);
         column->addWidget(label);
         progress.resize(360, 120);
@@ -86,7 +90,8 @@ int main(int argc, char* argv[]) {
     progress.close();
     if (!result.ok) return fail(result.error);
     if (!pdfOnly) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(request.output.string())));
+        QDesktopServices::openUrl(
+            QUrl::fromLocalFile(QString::fromStdString(request.output.string())));
     }
     return 0;
 }

@@ -1,13 +1,13 @@
 #include "standins/pallodex/report_layout.h"
 
 #include <QFont>
-#include <algorithm>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kLinesPerPage = 63;
-constexpr int kColumns = 92;      // half-width columns of a line; 4600 drawing units wide
+constexpr int kColumns = 92;  // half-width columns of a line; 4600 drawing units wide
 constexpr int kDpi = 600;
 constexpr double kMm = kDpi / 25.4;
 const char* const kFontFamily = "Noto Sans Mono CJK JP";
@@ -74,7 +74,8 @@ std::string trimRight(std::string s) {
 std::string fillTemplateLine(const std::string& line, const std::map<int, std::string>& fields) {
     std::string out;
     for (size_t i = 0; i < line.size();) {
-        if (line[i] == '{' && i + 3 < line.size() && std::isdigit(static_cast<unsigned char>(line[i + 1])) &&
+        if (line[i] == '{' && i + 3 < line.size() &&
+            std::isdigit(static_cast<unsigned char>(line[i + 1])) &&
             std::isdigit(static_cast<unsigned char>(line[i + 2]))) {
             size_t close = line.find('}', i);
             if (close != std::string::npos) {
@@ -83,7 +84,8 @@ std::string fillTemplateLine(const std::string& line, const std::map<int, std::s
                 std::string value = it == fields.end() ? "" : markup(it->second);
                 char align = line[i + 3];
                 int width = 0;
-                if (align == '<' || align == '>') width = toInt(line.substr(i + 4, close - i - 4)).value_or(0);
+                if (align == '<' || align == '>')
+                    width = toInt(line.substr(i + 4, close - i - 4)).value_or(0);
                 int columns = 0;
                 for (size_t k = 0; k < value.size();) {
                     int len = 1;
@@ -133,7 +135,8 @@ public:
         m_header = q(title);
         m_stamp = stampText(l.size() > 1 ? l[1] : std::string());
         beginPage(m_header, m_stamp);
-        for (size_t i = 2; i < l.size(); ++i) directive(l[i], i + 1 == l.size() ? nullptr : &l[i + 1], i);
+        for (size_t i = 2; i < l.size(); ++i)
+            directive(l[i], i + 1 == l.size() ? nullptr : &l[i + 1], i);
         flushPage();
         m_tableHeader.clear();
     }
@@ -154,7 +157,8 @@ private:
         const std::string rest = line.size() > 4 ? line.substr(4) : std::string();
         if (tag.size() >= 2 && std::isdigit(static_cast<unsigned char>(tag[0])) &&
             std::isdigit(static_cast<unsigned char>(tag[1])) && (tag.size() < 3 || tag[2] == ' ')) {
-            m_fields[(tag[0] - '0') * 10 + (tag[1] - '0')] = rawLine.size() > 4 ? rawLine.substr(4) : "";
+            m_fields[(tag[0] - '0') * 10 + (tag[1] - '0')] =
+                rawLine.size() > 4 ? rawLine.substr(4) : "";
             return;
         }
         if (tag.rfind("0 ", 0) == 0 || tag == "0") {
@@ -439,13 +443,15 @@ private:
         m_painter.drawRect(box);
         m_painter.setFont(m_font);
         m_painter.setPen(QColor(0xb0, 0x30, 0x30));
-        m_painter.drawText(box, Qt::AlignCenter, QStringLiteral("（") + q(what) + QStringLiteral("）"));
+        m_painter.drawText(box, Qt::AlignCenter,
+                           QStringLiteral("（") + q(what) + QStringLiteral("）"));
         m_line += 2;
     }
 
     static QString stampText(const std::string& line) {
         int values[6] = {};
-        for (int i = 0; i < 6; ++i) values[i] = toInt(line.substr(std::min(line.size(), size_t(i * 4)), 4)).value_or(0);
+        for (int i = 0; i < 6; ++i)
+            values[i] = toInt(line.substr(std::min(line.size(), size_t(i * 4)), 4)).value_or(0);
         std::string title = line.size() > 32 ? line.substr(32) : std::string();
         return QString::asprintf("%02d/%02d/%02d %02d:%02d:%02d", values[0], values[1], values[2],
                                  values[3], values[4], values[5]) +
@@ -588,7 +594,8 @@ private:
             const std::string file = trimRight(*next);
             QImage image;
             if (safeName(file)) {
-                image.load(QString::fromStdString(common::findNoCase(m_request.programDir, file).string()));
+                image.load(QString::fromStdString(
+                    common::findNoCase(m_request.programDir, file).string()));
             }
             if (image.isNull()) {
                 m_result.placeholders.push_back("picture " + file);
@@ -598,9 +605,13 @@ private:
                 m_painter.setPen(frame);
                 m_painter.setBrush(Qt::NoBrush);
                 m_painter.drawRect(box);
-                m_painter.setFont(m_font);
-                m_painter.drawText(box, Qt::AlignCenter,
-                                   QStringLiteral("（図 ") + q(file) + QStringLiteral(" がありません）"));
+                QFont small = m_font;
+                small.setPixelSize(
+                    std::max(1, qRound(std::min(m_lineHeight * 0.7, box.height() / 3))));
+                m_painter.setFont(small);
+                m_painter.drawText(
+                    box, Qt::AlignCenter | Qt::TextWordWrap,
+                    QStringLiteral("（図 ") + q(file) + QStringLiteral(" がありません）"));
                 return 1;
             }
             // The picture keeps its aspect ratio, centred in its box.
@@ -682,9 +693,9 @@ unsigned rgbOfColour(const std::string& field) {
 
 std::vector<std::string> presentChapters(const fs::path& programDir) {
     std::vector<std::string> out;
-    for (const char* name : {"KTW00000.PDT", "KTW00010.PDT", "KTW00020.PDT", "KTW00030.PDT",
-                             "KTW00040.PDT", "KTW00F10.PDT", "KTW00F20.PDT", "KTW00F30.PDT",
-                             "KTW00F40.PDT"}) {
+    for (const char* name :
+         {"KTW00000.PDT", "KTW00010.PDT", "KTW00020.PDT", "KTW00030.PDT", "KTW00040.PDT",
+          "KTW00F10.PDT", "KTW00F20.PDT", "KTW00F30.PDT", "KTW00F40.PDT"}) {
         if (common::existsNoCase(programDir, name)) out.push_back(name);
     }
     return out;
@@ -695,7 +706,8 @@ LayoutResult layoutReport(const LayoutRequest& request) {
     std::error_code ec;
     fs::remove(request.output, ec);
     if (fs::exists(request.output, ec)) {
-        result.error = QStringLiteral("以前の %1 を削除できません。").arg(QString::fromStdString(request.output.filename().string()));
+        result.error = QStringLiteral("以前の %1 を削除できません。")
+                           .arg(QString::fromStdString(request.output.filename().string()));
         return result;
     }
     {
@@ -710,7 +722,8 @@ LayoutResult layoutReport(const LayoutRequest& request) {
         renderer.finish();
     }
     if (!fs::exists(request.output, ec) || fs::file_size(request.output, ec) == 0) {
-        result.error = QStringLiteral("%1 を書き込めません。").arg(QString::fromStdString(request.output.filename().string()));
+        result.error = QStringLiteral("%1 を書き込めません。")
+                           .arg(QString::fromStdString(request.output.filename().string()));
         return result;
     }
     result.ok = true;

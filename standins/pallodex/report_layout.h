@@ -23,7 +23,7 @@ struct LayoutRequest {
 struct LayoutResult {
     bool ok = false;
     int pages = 0;
-    QString error;                       // why no PDF was written
+    QString error;                          // why no PDF was written
     std::vector<std::string> placeholders;  // files or lines shown as placeholders
 };
 

@@ -54,8 +54,7 @@ TEST(ConditionReport, ConditionsPageAndChapterHead) {
               (std::vector<std::string>{"計算条件", "  24   5   7  14   3   9        無題",
                                         "$N0 -----等価線形解析-----", "$0  V2_GYO01.PFM",
                                         "$M0 計算条件", "$0  V2_GYO01.PFM", "$M1 計算条件",
-                                        "$0  V2_GYO01.PFM", "$0  KEISAN.PFM",
-                                        "$0  V2_GYO01.PFM"}));
+                                        "$0  V2_GYO01.PFM", "$0  KEISAN.PFM", "$0  V2_GYO01.PFM"}));
 
     // Reversed from the surface: no wave-type line; method 1 adds the frequency, count "7".
     data.options.analysisMethod = 1;
@@ -101,14 +100,14 @@ TEST(ConditionReport, InputWaveSectionWithFilter) {
     EXPECT_EQ(page[7], label("入力波のタイプ") + "開放基盤波（2E）");
     EXPECT_EQ(page[8], label("補間用最大値") + "12.5(gal)を最大とする波形に変換します");
     // Appending to a missing chapter creates it without the head lines.
-    EXPECT_EQ(linesOf(dir / "KTW00010.PDT"),
-              (std::vector<std::string>{
-                  "$M1 基盤に入力する加速度波形", "$0  V2_GYO01.PFM", "$0  WAVE_IN.PFM",
-                  "$0  V2_GYO01.PFM",
-                  "00  SMAC-B2相当フィルタ        入力地震波をSMAC-B2相当波に変換します",
-                  "$0                  WAVE_B2.PZK", "$0                  WAVE_IN.PZK", "$R  21",
-                  "$M1 加速度応答スペクトル", "$0  V2_GYO01.PFM",
-                  "$0                  OT_SPE1.PZK"}));
+    EXPECT_EQ(
+        linesOf(dir / "KTW00010.PDT"),
+        (std::vector<std::string>{
+            "$M1 基盤に入力する加速度波形", "$0  V2_GYO01.PFM", "$0  WAVE_IN.PFM",
+            "$0  V2_GYO01.PFM",
+            "00  SMAC-B2相当フィルタ        入力地震波をSMAC-B2相当波に変換します",
+            "$0                  WAVE_B2.PZK", "$0                  WAVE_IN.PZK", "$R  21",
+            "$M1 加速度応答スペクトル", "$0  V2_GYO01.PFM", "$0                  OT_SPE1.PZK"}));
 }
 
 TEST(ConditionReport, GroundSectionRowsCurvesAndLiquefaction) {
@@ -118,7 +117,8 @@ TEST(ConditionReport, GroundSectionRowsCurvesAndLiquefaction) {
     data.working.layers[0] = {.topElevation = 2, .materialNo = 5, .k0 = 0};
     data.working.layers[1] = {.topElevation = -3, .vs = 8.5, .materialNo = 13, .k0 = 0.6};
     data.working.layers[2] = {.topElevation = -20, .materialNo = 3};
-    for (int i = 0; i < project::kUserCurves; ++i) data.materialCurves[i].name = "C" + std::to_string(i);
+    for (int i = 0; i < project::kUserCurves; ++i)
+        data.materialCurves[i].name = "C" + std::to_string(i);
     data.materialCurves[2].pointCount = 1;
     data.materialCurves[2].strain[0] = 0.000001;
     data.options.judgeLiquefaction = true;
@@ -150,16 +150,33 @@ TEST(ConditionReport, FlipGroundFromGridCells) {
     data.switches.flipSw = true;
     data.working.counts.layerCount = 2;
     ConditionWidgets widgets;
-    widgets.flipGrid = {{}, {"", "1.5", " 100", "1.5E+04", "1.8", "x", "35", "150"},
+    widgets.flipGrid = {{},
+                        {"", "1.5", " 100", "1.5E+04", "1.8", "x", "35", "150"},
                         {"", "-10", "", "", "2", "", "", "300"}};
     ASSERT_TRUE(writeFlipGroundReport(data, 0, widgets, dir.path()));
     auto lines = linesOf(dir / "KTW00F10.PDT");
-    EXPECT_EQ(lines, (std::vector<std::string>{
-                         "$M1 地盤条件", "$0  V2_GYO01.PFM", "$0  DOSOU50.PFM",
-                         "$0  DOSOU51.PFM", "00  1 ", "01  1.500 ", "02  1.80 ", "03  100.000 ",
-                         "04  1.5000E+04 ", "05  0.0 ", "06  35.00 ", "07  150.000 ",
-                         "$0  DOSOU51.PFM", "00  2 ", "01  -10.000 ", "02  2.00 ", "03  ",
-                         "04  ", "05  ", "06  ", "07  300.000 ", "$0  V2_GYO01.PFM"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"$M1 地盤条件",
+                                               "$0  V2_GYO01.PFM",
+                                               "$0  DOSOU50.PFM",
+                                               "$0  DOSOU51.PFM",
+                                               "00  1 ",
+                                               "01  1.500 ",
+                                               "02  1.80 ",
+                                               "03  100.000 ",
+                                               "04  1.5000E+04 ",
+                                               "05  0.0 ",
+                                               "06  35.00 ",
+                                               "07  150.000 ",
+                                               "$0  DOSOU51.PFM",
+                                               "00  2 ",
+                                               "01  -10.000 ",
+                                               "02  2.00 ",
+                                               "03  ",
+                                               "04  ",
+                                               "05  ",
+                                               "06  ",
+                                               "07  300.000 ",
+                                               "$0  V2_GYO01.PFM"}));
 }
 
 TEST(ConditionReport, UnwritableValueTakesTheFailureExit) {

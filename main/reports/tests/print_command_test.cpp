@@ -45,8 +45,8 @@ protected:
     int m_stores = 0;
 };
 
-const QString kChanged = QStringLiteral(
-    "前回の計算よりデータが更新されています。\r\n前回の計算結果の印刷を行います。");
+const QString kChanged =
+    QStringLiteral("前回の計算よりデータが更新されています。\r\n前回の計算結果の印刷を行います。");
 
 TEST_F(PrintCommandTest, NothingCalculatedStoresThePagesAndStops) {
     printReport(services(), false, [this] { storePages(); });

@@ -33,9 +33,7 @@ protected:
     PrintServices services() {
         return {m_prompter, m_runner, m_dir.path(), [this](bool on) { m_enabled.push_back(on); }};
     }
-    void calculated() {
-        ASSERT_TRUE(project::writeConditionFile(m_data, "CAL", 1, m_dir.path()));
-    }
+    void calculated() { ASSERT_TRUE(project::writeConditionFile(m_data, "CAL", 1, m_dir.path())); }
     void store() { ASSERT_TRUE(project::writeConditionFile(m_data, "EDT", 1, m_dir.path())); }
 
     testsupport::TempDir m_dir;
@@ -47,9 +45,9 @@ protected:
 
 TEST_F(PrintViewerTest, MainPrintMakesTheReportPdf) {
     calculated();
-    ASSERT_TRUE(common::writeCp932Lines(m_dir / "KTW00010.PDT",
-                                        {"計算条件", "  24   5   7  14   3   9        無題",
-                                         "$M0 計算条件", "$0                  WAVE_IN.PZK"}));
+    ASSERT_TRUE(common::writeCp932Lines(
+        m_dir / "KTW00010.PDT", {"計算条件", "  24   5   7  14   3   9        無題", "$M0 計算条件",
+                                 "$0                  WAVE_IN.PZK"}));
     printReport(services(), false, [this] { store(); });
     EXPECT_TRUE(m_prompter.asked().empty());
     EXPECT_GT(fs::file_size(m_dir / "帳票.pdf"), 1000u);
@@ -65,9 +63,9 @@ TEST_F(PrintViewerTest, ViewerEndingWithItsOwnFailureFreesTheWindow) {
 }
 
 TEST_F(PrintViewerTest, WaveEditorPrintRestoresItsReport) {
-    ASSERT_TRUE(common::writeCp932Lines(m_dir / kWaveReportStored,
-                                        {"地震波形の編集", "   0   0   0   0   0   0        無題",
-                                         "0   地震波形の編集", "$0                  WAVE_B2W.PZK"}));
+    ASSERT_TRUE(common::writeCp932Lines(
+        m_dir / kWaveReportStored, {"地震波形の編集", "   0   0   0   0   0   0        無題",
+                                    "0   地震波形の編集", "$0                  WAVE_B2W.PZK"}));
     printWaveEditorReport(services());
     EXPECT_TRUE(fs::exists(m_dir / kWaveReportStored));
     EXPECT_FALSE(fs::exists(m_dir / kWaveReportPrinted));

@@ -44,13 +44,30 @@ TEST(ReportFiles, NonFiniteValuesAreRefused) {
 TEST(ReportFiles, WritesCp932WithCrLfAndAppends) {
     testsupport::TempDir dir;
     ReportFile first(dir / "A.PDT", ReportFile::Mode::Create);
-    first << "計算条件" << "$H  ";
+    first << "計算条件"
+          << "$H  ";
     ASSERT_TRUE(first.write());
     ReportFile more(dir / "A.PDT", ReportFile::Mode::Append);
     more << "$R  21";
     ASSERT_TRUE(more.write());
     EXPECT_EQ(testsupport::readBytes(dir / "A.PDT"),
               common::utf8ToCp932("計算条件") + "\r\n$H  \r\n$R  21\r\n");
+}
+
+TEST(ReportFiles, CalculationRemovesItsOlderReportFilesOnly) {
+    testsupport::TempDir dir;
+    for (const char* name : {"ktw00010.pdt", "CALSTR_S.PZK", "EKIJYO30.PZK", "KTW00F10.PDT",
+                             "CALSTR_F.PZK", "WAVE_EDIT.PDR"}) {
+        ReportFile file(dir / name, ReportFile::Mode::Create);
+        ASSERT_TRUE(file.write());
+    }
+    ASSERT_TRUE(removeCalculationReportFiles(dir.path()));
+    EXPECT_FALSE(std::filesystem::exists(dir / "ktw00010.pdt"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "CALSTR_S.PZK"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "EKIJYO30.PZK"));
+    for (const char* kept : {"KTW00F10.PDT", "CALSTR_F.PZK", "WAVE_EDIT.PDR"}) {
+        EXPECT_TRUE(std::filesystem::exists(dir / kept)) << kept;
+    }
 }
 
 }  // namespace

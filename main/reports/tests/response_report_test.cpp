@@ -128,10 +128,10 @@ TEST(ResponseReport, ChapterWithListAndDrawing) {
     ASSERT_EQ(lines.size(), 2u + 6 + 3 + 3 + 5 + 3 * 12 + 1 + 1 + 4);
     EXPECT_EQ(lines[0], "地震応答解析");
     const std::vector<std::string> row1(lines.begin() + 19, lines.begin() + 31);
-    EXPECT_EQ(row1, (std::vector<std::string>{"$R  3", "$0  HIZUMI01.PFM", "00  1 ", "01  2.300 ",
-                                              "02  250.400 ", "03  0.000 ", "04  42.100 ",
-                                              "05  10.000 ", "06  0.050 ", "09  0.000 ", "07  835 ",
-                                              "08  5.120 "}));
+    EXPECT_EQ(row1,
+              (std::vector<std::string>{"$R  3", "$0  HIZUMI01.PFM", "00  1 ", "01  2.300 ",
+                                        "02  250.400 ", "03  0.000 ", "04  42.100 ", "05  10.000 ",
+                                        "06  0.050 ", "09  0.000 ", "07  835 ", "08  5.120 "}));
     EXPECT_EQ(lines[34], "01  -12.346 ");
     EXPECT_EQ(lines[35], "02  123.457 ");
     EXPECT_EQ(lines.back(), "$0                  CALSTR_S.PZK");

@@ -37,8 +37,9 @@ void runViewer(const PrintServices& services, const char* program, const QString
 }  // namespace
 
 QString viewerMissingText(const QString& program) {
-    return QStringLiteral("帳票ビューア %1 を起動できませんでした。\r\nプログラムフォルダに %1 "
-                          "があるか確認してください。")
+    return QStringLiteral(
+               "帳票ビューア %1 を起動できませんでした。\r\nプログラムフォルダに %1 "
+               "があるか確認してください。")
         .arg(program);
 }
 

@@ -54,21 +54,23 @@ protected:
 };
 
 TEST_F(PallodexRun, LaysOutChaptersIntoAPdfWithEmbeddedFonts) {
-    writeReportFile(m_dir / "KTW00010.PDT",
-                    {"計算条件", "  24   5   7  14   3   9        岸壁", "$N0 -----等価線形解析-----",
-                     "$M0 計算条件", "$M1 計算条件", "$0  KEISAN.PFM", "$R  19",
-                     "$H  DOSOU30H.PFM", "$0  DOSOU31.PFM", "01  1 ", "02  0.000001 ", "$H  ",
-                     "$0                  MISSING.PZK", "$0  ../KEISAN.PFM", "???",
-                     "$0                  CALSTR_S.PZK"});
-    writeReportFile(m_dir / "KEISAN.PFM",
-                    {"WAVE_IN.PFM", "2", "業務名称                   岸壁", "上載荷重                   10.000(kN/m$U2$Z)",
-                     "extra line beyond the count"});
-    writeReportFile(m_dir / "CALSTR_S.PZK",
-                    {"CALSTR_S.PZK", "46,10", "L 0300 0100 3300 0100 0 3", "K 0100 0900 0100 0100 90 3",
-                     "深度 (m)", "D 03 0 2 0x000000 1 0xFF0000 1", "100 100", "200 100", "150 200",
-                     "A  800  500  300 3 0x888888", "Z bad", "B 0 0 100 100 1 0", "none.BMP"});
-    writeReportFile(m_dir / "KTW00040.PDT", {"照査用設計震度", "   0   0   0   0   0   0        無題",
-                                             "$M0 照査用設計震度"});
+    writeReportFile(
+        m_dir / "KTW00010.PDT",
+        {"計算条件", "  24   5   7  14   3   9        岸壁", "$N0 -----等価線形解析-----",
+         "$M0 計算条件", "$M1 計算条件", "$0  KEISAN.PFM", "$R  19", "$H  DOSOU30H.PFM",
+         "$0  DOSOU31.PFM", "01  1 ", "02  0.000001 ", "$H  ", "$0                  MISSING.PZK",
+         "$0  ../KEISAN.PFM", "???", "$0                  CALSTR_S.PZK"});
+    writeReportFile(m_dir / "KEISAN.PFM", {"WAVE_IN.PFM", "2", "業務名称                   岸壁",
+                                           "上載荷重                   10.000(kN/m$U2$Z)",
+                                           "extra line beyond the count"});
+    writeReportFile(
+        m_dir / "CALSTR_S.PZK",
+        {"CALSTR_S.PZK", "46,10", "L 0300 0100 3300 0100 0 3", "K 0100 0900 0100 0100 90 3",
+         "深度 (m)", "D 03 0 2 0x000000 1 0xFF0000 1", "100 100", "200 100", "150 200",
+         "A  800  500  300 3 0x888888", "Z bad", "B 0 0 100 100 1 0", "none.BMP"});
+    writeReportFile(
+        m_dir / "KTW00040.PDT",
+        {"照査用設計震度", "   0   0   0   0   0   0        無題", "$M0 照査用設計震度"});
     ASSERT_EQ(run("Pallodex2007", {"/PDTOPEN", "/PDFONLY"}), 0) << m_stderr.toStdString();
     const fs::path pdf = m_dir / "帳票.pdf";
     ASSERT_TRUE(fs::exists(pdf));
@@ -91,10 +93,11 @@ TEST_F(PallodexRun, WaveEditorChapterAndExitCodes) {
     EXPECT_EQ(run("Pallodex2", {"/PDTOPEN=../x.PDT", "/PDFONLY"}), 1);
     writeReportFile(m_dir / "WAVE_EDIT.PDT",
                     {"地震波形の編集", "   0   0   0   0   0   0        無題", "$0  V2_GYO01.PFM",
-                     "0   地震波形の編集", "0    SMAC-B2相当フィルター", "$0                  WAVE_B2W.PZK",
-                     "$0                  WAVE_PRN0.PZK"});
+                     "0   地震波形の編集", "0    SMAC-B2相当フィルター",
+                     "$0                  WAVE_B2W.PZK", "$0                  WAVE_PRN0.PZK"});
     std::ofstream(m_dir / "地震波形の編集.pdf") << "old";
-    ASSERT_EQ(run("Pallodex2", {"/PDTOPEN=WAVE_EDIT.PDT", "/PDFONLY"}), 0) << m_stderr.toStdString();
+    ASSERT_EQ(run("Pallodex2", {"/PDTOPEN=WAVE_EDIT.PDT", "/PDFONLY"}), 0)
+        << m_stderr.toStdString();
     EXPECT_GT(fs::file_size(m_dir / "地震波形の編集.pdf"), 1000u);
 }
 
