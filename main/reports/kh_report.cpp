@@ -229,6 +229,15 @@ std::optional<KhFormula> khFormula(Variant v) {
     }
 }
 
+// The one place where the final seismic coefficients are stored; a value not given keeps what
+// the calculation read.
+void settleKh(ConditionsRecord& c, double design, std::optional<double> body = std::nullopt,
+              std::optional<double> improvedBody = std::nullopt) {
+    c.designKh = design;
+    if (body) c.bodyKh = *body;
+    if (improvedBody) c.improvedBodyKh = *improvedBody;
+}
+
 double kh(const KhFormula& f, double da, double alpha) {
     const double value = f.a * std::pow(da / 10.0, -f.e) * alpha / kGravity + f.c;
     if (!std::isfinite(value)) throw std::domain_error("coefficient is not finite");
@@ -442,9 +451,7 @@ private:
         if (m_variant == Variant::DeepMixing) {
             const double design = kh(*formula, da, m_c.correctedPeakAcc);
             const double body = kh(*formula, da, m_c.reducedPeakAcc);
-            m_c.designKh = design;
-            m_c.bodyKh = body;
-            m_c.improvedBodyKh = 0.65 * body;
+            settleKh(m_c, design, body, 0.65 * body);
             m_f << pageLine("V2_GYO01.PFM") << "00  本体工に作用する照査用震度の特性値";
             m_f << pageLine("KH_4.PFM") << fieldLine(1, pattern(da, "0.000"));
             m_f << fieldLine(2, pattern(m_c.reducedPeakAcc, "0.000"));
@@ -458,7 +465,7 @@ private:
             return;
         }
         const double value = kh(*formula, da, m_c.reducedPeakAcc);
-        m_c.designKh = value;
+        settleKh(m_c, value);
         m_f << pageLine("V2_GYO01.PFM") << "00  照査用震度の特性値" << pageLine(formula->page);
         m_f << fieldLine(1, pattern(da, "0.000"));
         m_f << fieldLine(2, pattern(m_c.reducedPeakAcc, "0.000"));
@@ -477,10 +484,10 @@ private:
         std::string page = "KH_0.PFM";
         if (command == "/ulno") {
             if (m_c.designKh < 0.05) {
-                m_c.designKh = 0.05;
+                settleKh(m_c, 0.05);
                 page = "KH_0_ulno.PFM";
             } else if (m_c.designKh > 0.25) {
-                m_c.designKh = 0.25;
+                settleKh(m_c, 0.25);
                 page = "KH_0_ulno.PFM";
             }
         }
@@ -509,9 +516,7 @@ private:
         m_f << pageLine("V2_GYO01.PFM") << "$M1 照査用震度の特性値" << pageLine("V2_GYO01.PFM");
         const double value = m_c.pierSa / kGravity;
         if (!std::isfinite(value)) throw std::domain_error("spectral acceleration is not finite");
-        m_c.designKh = value;
-        m_c.bodyKh = 0;
-        m_c.improvedBodyKh = 0;
+        settleKh(m_c, value, 0.0, 0.0);
         m_f << pageLine("KH_6.PFM") << fieldLine(1, pattern(m_c.pierSa, "0.000"));
         m_f << fieldLine(2, pattern(value, "0.00000"));
         roundedLine(m_f, 4, m_c.designKh, m_data);
@@ -551,9 +556,7 @@ common::Status writeGeneralKhReport(ProjectData& data, const fs::path& programDi
             f << "$M1 設計震度の算定" << pageLine("V2_GYO01.PFM");
             const double kh = generalStructureKh(a);
             if (!std::isfinite(kh)) throw std::domain_error("coefficient is not finite");
-            c.designKh = kh;
-            c.bodyKh = 0;
-            c.improvedBodyKh = 0;
+            settleKh(c, kh, 0.0, 0.0);
             f << pageLine("FILTER_G.PFM") << "00  (絶対値:" + pattern(a, "0.000") + "gal)";
             f << pageLine(a > 200 ? "FILTERG1.PFM" : "FILTERG2.PFM");
             f << fieldLine(0, pattern(a, "0.000")) << fieldLine(1, pattern(c.designKh, "0.00000"));

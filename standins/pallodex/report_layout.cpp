@@ -180,9 +180,10 @@ private:
             if (trimRight(rest).empty()) {
                 m_tableHeader.clear();
             } else {
+                // The header page is placed by the "$0" line that follows; it comes back by
+                // itself at the top of every further page of the table.
                 m_tableHeader = templateLines(trimRight(rest));
                 ensure(static_cast<int>(m_tableHeader.size()) + 1);
-                if (!m_headerJustPrinted) printTableHeader();
             }
         } else if (tag == "$0  " || tag == "$1  " || tag == "$0" || tag == "$1") {
             place(line);
@@ -299,7 +300,6 @@ private:
 
     void printTableHeader() {
         for (const std::string& l : m_tableHeader) text(l, Style::Text);
-        m_headerJustPrinted = true;
     }
 
     // --- pages and lines --------------------------------------------------------------------
@@ -327,7 +327,6 @@ private:
         m_painter.setPen(rule);
         m_painter.drawLine(QPointF(m_left, y + 0.3 * m_lineHeight),
                            QPointF(m_left + width, y + 0.3 * m_lineHeight));
-        m_headerJustPrinted = false;
     }
 
     void footer() {
@@ -362,7 +361,7 @@ private:
         const double baseline = m_top + (m_line + 0.82) * m_lineHeight;
         drawColumns(line, m_left, baseline, style == Style::Bold ? m_bold : m_font);
         ++m_line;
-        m_headerJustPrinted = false;
+        m_afterHeading = false;
     }
 
     // Places each character at its Shift-JIS column, so that tables line up whatever the
@@ -406,8 +405,10 @@ private:
 
     void heading(const std::string& words, Style style) {
         const bool chapterHeading = style == Style::Chapter;
-        ensure(chapterHeading ? 4 : 3);
+        ensure(4);
         if (m_line >= kLinesPerPage) newPage();
+        // A section heading keeps a blank line from what stands above it.
+        if (!chapterHeading && m_line > 0 && !m_afterHeading) ++m_line;
         QFont font = m_bold;
         font.setPixelSize(qRound(m_lineHeight * (chapterHeading ? 1.3 : 0.95)));
         m_painter.setFont(font);
@@ -425,7 +426,7 @@ private:
                                QPointF(m_left + 46 * m_lineHeight, y + lines * m_lineHeight));
         }
         m_line += lines;
-        m_headerJustPrinted = false;
+        m_afterHeading = true;
     }
 
     void placeholder(const std::string& what) {
@@ -446,6 +447,7 @@ private:
         m_painter.drawText(box, Qt::AlignCenter,
                            QStringLiteral("（") + q(what) + QStringLiteral("）"));
         m_line += 2;
+        m_afterHeading = false;
     }
 
     static QString stampText(const std::string& line) {
@@ -502,7 +504,7 @@ private:
         }
         m_painter.restore();
         m_line += height;
-        m_headerJustPrinted = false;
+        m_afterHeading = false;
     }
 
     QPointF at(const QPointF& origin, double x, double y) const {
@@ -644,7 +646,7 @@ private:
     std::string m_pendingDrawing;
     bool m_hasPending = false;
     std::vector<std::string> m_tableHeader;
-    bool m_headerJustPrinted = false;
+    bool m_afterHeading = false;
 };
 
 }  // namespace
