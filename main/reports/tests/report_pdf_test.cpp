@@ -10,6 +10,8 @@
 #include <QProcess>
 #include <fstream>
 
+#include "main/graphs/input_wave_graph.h"
+#include "main/graphs/report_pictures.h"
 #include "main/graphs/tests/fixtures/result_fixtures.h"
 #include "main/graphs/ui/output_wave_page.h"
 #include "main/platform/settings_store.h"
@@ -48,6 +50,9 @@ protected:
             l.sublayerThickness = 1;
         }
         auto& w = data.working.inputWave;
+        // The surface wave stands in for the input record: the engine's input is not kept
+        // with the fixtures.
+        w.acc = data.working.outputWave.acc;
         w.title = "SAMPLE_SIMPLE";
         w.peak = 250;
         w.peakTime = 5.23;
@@ -96,6 +101,19 @@ TEST_F(ReportPdfTest, RealResultsMakeAFinishedReport) {
     ASSERT_TRUE(page.saveOutputWavePicture());
     ASSERT_TRUE(page.saveFourierPicture());
 
+    using platform::PictureCanvas;
+    PictureCanvas panel(11535, 4695, platform::BorderStyle::FixedSingle);
+    panel.setBackColor(QColor(0xE0, 0xE0, 0xE0));
+    PictureCanvas plot(10335, 3555), acc(615, 3555), time(10335, 495);
+    plot.setBackColor(Qt::white);
+    acc.setBackColor(QColor(0xE0, 0xE0, 0xE0));
+    time.setBackColor(QColor(0xE0, 0xE0, 0xE0));
+    graphs::InputWaveGraphBoxes boxes{&panel, &plot, &acc, &time};
+    graphs::clearInputWaveGraph(boxes);
+    graphs::drawInputWaveGraph(boxes, data.working.inputWave, data.working.outputWave.count,
+                               nullptr);
+    ASSERT_TRUE(graphs::saveInputWavePicture(boxes, false, dir.path()));
+
     std::ofstream(dir / "SOEP_ANS") << "present";
     ConditionWidgets widgets;
     ASSERT_TRUE(writeConditionReport(data, widgets, dir.path()));
@@ -115,10 +133,9 @@ TEST_F(ReportPdfTest, RealResultsMakeAFinishedReport) {
     const auto result = pallodex::layoutReport(request);
     ASSERT_TRUE(result.ok) << result.error.toStdString();
     EXPECT_GE(result.pages, 4);
-    // Only the pictures of the input-wave page and of the filter view are not made here.
+    // Only the input wave's spectrum and the filter view's picture are not made here.
     for (const auto& p : result.placeholders) {
-        EXPECT_TRUE(p.find("入力加速度波形") != std::string::npos ||
-                    p.find("加速度応答スペクトル1") != std::string::npos ||
+        EXPECT_TRUE(p.find("加速度応答スペクトル1") != std::string::npos ||
                     p.find("フィルター") != std::string::npos)
             << p;
     }
