@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QImage>
+#include <cmath>
 
 #include "tests/support/application.h"
 #include "tests/support/temp_dir.h"
@@ -95,6 +98,24 @@ TEST_F(Pictures, RedLinesOnBothSidesWithTheCorrection) {
     EXPECT_LT(dashed, plot.innerWidth() * 9 / 10);
     ASSERT_TRUE(drawStressHistory(picture, h, 0.01, false));
     EXPECT_EQ(redInRow(6), 0);
+}
+
+}  // namespace
+}  // namespace liquefaction
+
+namespace liquefaction {
+namespace {
+
+// build/tests/screenshots/stress_history.png, to be looked at by eye.
+TEST_F(Pictures, Screenshot) {
+    StressHistoryPicture picture;
+    std::vector<double> h;
+    for (int i = 0; i < 2000; ++i)
+        h.push_back(35.0 * std::sin(i * 0.09) * std::exp(-std::pow((i - 600) / 400.0, 2)));
+    ASSERT_TRUE(drawStressHistory(picture, h, 0.01, true));
+    const QString shots = QCoreApplication::applicationDirPath() + "/screenshots";
+    QDir().mkpath(shots);
+    EXPECT_TRUE(picture.panel.image().save(shots + "/stress_history.png"));
 }
 
 }  // namespace
