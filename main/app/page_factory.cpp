@@ -3,6 +3,7 @@
 #include "main/app/placeholder_pages.h"
 #include "main/input/basic_conditions_page.h"
 #include "main/input/ground_page.h"
+#include "main/liquefaction/ui/liquefaction_page.h"
 #include "main/waves/ui/input_wave_page.h"
 
 namespace app {
@@ -13,6 +14,8 @@ platform::ProjectPage* createPage(int index, platform::PageServices& services, Q
             return new input::BasicConditionsPage(services, parent);
         case 1:
             return new input::GroundPage(services, parent);
+        case 2:
+            return new liquefaction::LiquefactionPage(services, parent);
         case 3:
             return new waves::InputWavePage(services, parent);
         case 5:

@@ -42,7 +42,7 @@ std::string waveFile(int n, double dt) {
     return s.str();
 }
 
-class EndToEnd : public testsupport::GuiTest {
+class EndToEnd : public testsupport::WidgetTest {
 protected:
     EndToEnd() {
         for (const char* program : {"Dravolt", "tarvix_s", "tarvix_a"})

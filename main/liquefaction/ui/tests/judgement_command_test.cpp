@@ -15,7 +15,7 @@ namespace {
 using platform::WorkerRequest;
 using platform::WorkerResult;
 
-class JudgementCommand : public testsupport::GuiTest {
+class JudgementCommand : public testsupport::WidgetTest {
 protected:
     JudgementCommand() {
         auto& set = data.working;

@@ -32,7 +32,7 @@ TEST(StressPicture, PeakAndAxis) {
     EXPECT_EQ(stressPictureName(12, true), "せん断応力時刻歴012F.BMP");
 }
 
-class Pictures : public testsupport::GuiTest {
+class Pictures : public testsupport::WidgetTest {
 protected:
     project::DataSet threePoints() {
         project::DataSet set;
