@@ -13,6 +13,7 @@
 #include "common/listline.h"
 #include "common/numfmt.h"
 #include "main/input/number_box.h"
+#include "main/liquefaction/ui/judgement_command.h"
 #include "main/liquefaction/ui/liquefaction_charts.h"
 #include "main/liquefaction/ui/region_explanation_dialog.h"
 #include "main/platform/edit_grid.h"
@@ -200,6 +201,8 @@ QWidget* LiquefactionPage::buildJudgementTab() {
     row->addStretch(1);
     m_historyButtonJudgement =
         platform::namedButton("Command23", QStringLiteral("せん断応力時刻歴の確認"), tab);
+    connect(m_historyButtonJudgement, &QPushButton::clicked, this,
+            &LiquefactionPage::showHistoryView);
     row->addWidget(m_historyButtonJudgement);
     v->addLayout(row);
     auto* legend = new QLabel(QStringLiteral(
@@ -223,6 +226,8 @@ QWidget* LiquefactionPage::buildCorrectionTab() {
     row->addStretch(1);
     m_historyButtonCorrection =
         platform::namedButton("Command4", QStringLiteral("せん断応力時刻歴の確認"), tab);
+    connect(m_historyButtonCorrection, &QPushButton::clicked, this,
+            &LiquefactionPage::showHistoryView);
     row->addWidget(m_historyButtonCorrection);
     v->addLayout(row);
     return tab;
@@ -289,7 +294,21 @@ QWidget* LiquefactionPage::buildChartsTab() {
     return tab;
 }
 
+void LiquefactionPage::showJudgement(const JudgementStep& step) {
+    showResults(step.judgement.judgementRows, step.judgement.correctionRows);
+    if (project::ProjectData* project = services().data)
+        m_histories = judgedHistories(project->working, project->options,
+                                      step.judgement.stresses.histories);
+}
+
+void LiquefactionPage::showHistoryView() {
+    if (!services().dialogs) return;
+    StressHistoryView view(m_histories, *services().dialogs, window());
+    view.exec();
+}
+
 void LiquefactionPage::initResultGrids() {
+    m_histories = {};
     layOutResultGrid(m_judgementGrid, kJudgementColumns, 11300);
     layOutResultGrid(m_correctionGrid, kCorrectionColumns, 8650);
 }

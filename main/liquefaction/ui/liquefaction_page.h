@@ -5,6 +5,7 @@
 #include <array>
 
 #include "main/liquefaction/result_rows.h"
+#include "main/liquefaction/ui/stress_history_view.h"
 #include "main/platform/project_page.h"
 
 class QCheckBox;
@@ -25,6 +26,8 @@ class NumberBox;
 
 namespace liquefaction {
 
+struct JudgementStep;
+
 class LiquefactionPage : public platform::ProjectPage {
     Q_OBJECT
 public:
@@ -34,15 +37,20 @@ public:
     void showData(project::ProjectData& data) override;
     void storeData(project::ProjectData& data) override;
 
-    // Both result grids with their headers and one empty row (InitLiquefactionGrids).
+    // Both result grids with their headers and one empty row (InitLiquefactionGrids); the
+    // histories of an earlier judgement are forgotten, so the view lists nothing.
     void initResultGrids();
+    // Everything the batch calculation's judgement step produced: grids, charts, histories.
+    void showJudgement(const JudgementStep& step);
     // The judgement's rows (Aflg_EK) and the correction's (Aflg_EH); either may be empty.
     void showResults(const std::vector<GridRow>& judgement, const std::vector<GridRow>& corrected);
     // Redraws the charts from the working set.
     void redrawCharts();
 
-    // Opens the explanation of the regions (Command22).
+    // Opens the explanation of the regions (Command22) and the history view (Command23, 4).
     void showRegionExplanation();
+    void showHistoryView();
+    const JudgedHistories& judgedHistoriesShown() const { return m_histories; }
 
     platform::ReadOnlyGrid* judgementGrid() const { return m_judgementGrid; }
     platform::ReadOnlyGrid* correctionGrid() const { return m_correctionGrid; }
@@ -72,6 +80,7 @@ private:
     platform::PictureBox* m_flChart = nullptr;        // Pic_3
     platform::PictureBox* m_flAxis = nullptr;         // Pic_4
     QWidget* m_legend = nullptr;
+    JudgedHistories m_histories;
 };
 
 }  // namespace liquefaction

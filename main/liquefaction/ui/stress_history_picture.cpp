@@ -16,7 +16,9 @@ const QColor kGrey(224, 224, 224);
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
-void drawTimeStrip(platform::PictureCanvas& axis, long long length) {
+}  // namespace
+
+void drawTimeStrip(platform::PictureCanvas& axis, long long length, long long firstLabel) {
     axis.setForeColor(kBlack);
     axis.line(0, 9, static_cast<double>(length), 9);
     const long long step = length <= 10 ? 1 : length <= 30 ? 5 : 10;
@@ -24,7 +26,8 @@ void drawTimeStrip(platform::PictureCanvas& axis, long long length) {
         const double x = static_cast<double>(t);
         axis.line(x, 9, x, 7);
         axis.printAt(x - static_cast<double>(length) / 60.0, 5,
-                     qs(project::padLeft(3, common::formatPattern(x, "##0"))));
+                     qs(project::padLeft(
+                         3, common::formatPattern(static_cast<double>(firstLabel + t), "##0"))));
     }
 }
 
@@ -48,8 +51,6 @@ void drawStressStrip(platform::PictureCanvas& axis, double a) {
     const long long down = static_cast<long long>(std::floor(a / step + 1e-9));
     for (long long k = 0; k <= down; ++k) tick(-static_cast<double>(k) * step);
 }
-
-}  // namespace
 
 StressHistoryPicture::StressHistoryPicture()
     : panel(11535, 4695, platform::BorderStyle::FixedSingle),
@@ -133,7 +134,7 @@ bool drawStressHistory(StressHistoryPicture& p, std::span<const double> history,
         p.plot.line(0, -6 * peak, t, -6 * peak, kRed);
         p.plot.setDrawStyle(platform::DrawStyle::Solid);
     }
-    drawTimeStrip(p.timeAxis, length);
+    drawTimeStrip(p.timeAxis, length, 0);
     drawStressStrip(p.stressAxis, a);
 
     p.plot.copyInto(p.panel, 840, 420);

@@ -38,6 +38,11 @@ long long recordSeconds(long long count, double dt);
 bool drawStressHistory(StressHistoryPicture& picture, std::span<const double> history, double dt,
                        bool mirroredLine);
 
+// The time strip of a window `length` seconds long, labelled from `firstLabel`, and the stress
+// strip of half-span `a` tenths of kN/m2 (drawn in the strips' own user scales).
+void drawTimeStrip(platform::PictureCanvas& axis, long long length, long long firstLabel);
+void drawStressStrip(platform::PictureCanvas& axis, double a);
+
 // "せん断応力時刻歴" & Format(k, "000") & "S.BMP", or "F.BMP" for the FLIP set.
 std::string stressPictureName(int pointNumber, bool flip);
 
