@@ -14,11 +14,16 @@ namespace {
 // Fw.d right-justified; a value that does not fit fills the field with asterisks.
 void appendFixed(std::string& out, double value, int width, int decimals) {
     char buffer[64];
-    int length = std::snprintf(buffer, sizeof buffer, "%*.*f", width, decimals, value);
-    if (length < 0 || length > width || !std::isfinite(value)) {
+    // Correctly rounded on the exact binary value, as printf does, but far faster: a file
+    // holds millions of these fields.
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                   std::chars_format::fixed, decimals);
+    const auto length = end - buffer;
+    if (ec != std::errc() || length > width || !std::isfinite(value)) {
         out.append(static_cast<size_t>(width), '*');
         return;
     }
+    out.append(static_cast<size_t>(width - length), ' ');
     out.append(buffer, static_cast<size_t>(length));
 }
 

@@ -18,6 +18,47 @@ QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 
+void drawHistoryCurve(platform::PictureCanvas& plot, std::span<const double> h, double dt,
+                      size_t first) {
+    if (first >= h.size()) return;
+    struct Vertex {
+        size_t n;
+        double y;
+    };
+    // Tens of samples share a pixel column in a long record: per column the polyline keeps its
+    // first, lowest, highest and last sample in time order, which draws the same pixels with a
+    // fraction of the lines.
+    std::vector<Vertex> kept;
+    const size_t count = h.size() - first;
+    size_t n = 0;
+    while (n < count) {
+        const long column = static_cast<long>(std::floor(plot.toPixelX(static_cast<double>(n) * dt)));
+        if (column > plot.innerWidth() + 1) {  // beyond the right edge: one segment out suffices
+            kept.push_back({n, h[first + n]});
+            break;
+        }
+        size_t end = n + 1;
+        while (end < count &&
+               static_cast<long>(std::floor(plot.toPixelX(static_cast<double>(end) * dt))) == column)
+            ++end;
+        size_t low = n, high = n;
+        for (size_t k = n; k < end; ++k) {
+            if (h[first + k] < h[first + low]) low = k;
+            if (h[first + k] > h[first + high]) high = k;
+        }
+        size_t picks[] = {n, std::min(low, high), std::max(low, high), end - 1};
+        for (size_t k : picks)
+            if (kept.empty() || kept.back().n != k) kept.push_back({k, h[first + k]});
+        n = end;
+    }
+    for (size_t k = 0; k + 1 < kept.size(); ++k)
+        plot.line(static_cast<float>(static_cast<double>(kept[k].n) * dt),
+                  static_cast<float>(10.0 * kept[k].y),
+                  static_cast<float>(static_cast<double>(kept[k + 1].n) * dt),
+                  static_cast<float>(10.0 * kept[k + 1].y));
+    if (kept.size() == 1) plot.point(0, static_cast<float>(10.0 * kept[0].y));
+}
+
 void drawTimeStrip(platform::PictureCanvas& axis, long long length, long long firstLabel) {
     axis.setForeColor(kBlack);
     axis.line(0, 9, static_cast<double>(length), 9);
@@ -123,11 +164,7 @@ bool drawStressHistory(StressHistoryPicture& p, std::span<const double> history,
     p.plot.setDrawWidth(1);
     p.plot.setForeColor(kBlack);
     p.plot.setDrawStyle(platform::DrawStyle::Solid);
-    for (size_t i = 0; i + 1 < history.size(); ++i)
-        p.plot.line(static_cast<float>(static_cast<double>(i) * dt),
-                    static_cast<float>(10.0 * history[i]),
-                    static_cast<float>(static_cast<double>(i + 1) * dt),
-                    static_cast<float>(10.0 * history[i + 1]));
+    drawHistoryCurve(p.plot, history, dt, 0);
     p.plot.line(0, 6 * peak, t, 6 * peak, kRed);
     if (mirroredLine) {
         p.plot.setDrawStyle(platform::DrawStyle::Dash);

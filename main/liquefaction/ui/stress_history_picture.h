@@ -38,6 +38,11 @@ long long recordSeconds(long long count, double dt);
 bool drawStressHistory(StressHistoryPicture& picture, std::span<const double> history, double dt,
                        bool mirroredLine);
 
+// The history from step `first` on, step n at time n * dt and height 10 * stress, in the
+// plot's scale and fore colour.
+void drawHistoryCurve(platform::PictureCanvas& plot, std::span<const double> history, double dt,
+                      size_t first);
+
 // The time strip of a window `length` seconds long, labelled from `firstLabel`, and the stress
 // strip of half-span `a` tenths of kN/m2 (drawn in the strips' own user scales).
 void drawTimeStrip(platform::PictureCanvas& axis, long long length, long long firstLabel);

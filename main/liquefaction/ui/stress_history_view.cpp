@@ -263,9 +263,8 @@ void StressHistoryView::redraw() {
     plot.setDrawWidth(1);
     plot.setDrawStyle(platform::DrawStyle::Solid);
     const long long s0 = common::roundHalfEven(static_cast<double>(tStart) / dt);
-    for (long long n = 0; s0 + n + 1 < static_cast<long long>(h.size()); ++n)
-        plot.line(static_cast<double>(n) * dt, 10 * h[s0 + n], static_cast<double>(n + 1) * dt,
-                  10 * h[s0 + n + 1], kBlack);
+    plot.setForeColor(kBlack);
+    drawHistoryCurve(plot, h, dt, static_cast<size_t>(std::max<long long>(s0, 0)));
 
     const double w = plot.scaleWidth(), hh = plot.scaleHeight();
     const double right = 0.75 * w;
