@@ -11,7 +11,7 @@
 #include <string>
 
 #include "common/cp932.h"
-#include "engines/response/record_file.h"
+#include "engines/response/exchange/record_file.h"
 #include "main/liquefaction/judgement_files.h"
 #include "main/liquefaction/ui/stress_history_picture.h"
 

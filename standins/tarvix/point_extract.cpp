@@ -8,8 +8,8 @@
 
 #include "common/cp932.h"
 #include "common/filecase.h"
-#include "engines/response/free_format.h"
-#include "engines/response/record_file.h"
+#include "engines/response/exchange/free_format.h"
+#include "engines/response/exchange/record_file.h"
 #include "standins/exchange/point_text.h"
 
 namespace tarvix {

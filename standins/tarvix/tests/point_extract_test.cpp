@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "engines/response/record_file.h"
+#include "engines/response/exchange/record_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace tarvix {

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "common/cp932.h"
-#include "engines/response/record_file.h"
+#include "engines/response/exchange/record_file.h"
 #include "main/liquefaction/ui/judgement_command.h"
 #include "main/platform/worker_runner.h"
 #include "tests/support/application.h"
