@@ -65,7 +65,8 @@ void writeInputs(const fs::path& dir) {
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
-    const fs::path dir = fs::temp_directory_path() / ("liquefaction_bench_" + std::to_string(getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("liquefaction_bench_" + std::to_string(getpid()));
     fs::create_directories(dir);
     fs::copy_file(fs::path(SORVENDA_PROGRAM_DIR) / "tarvix_s", dir / "tarvix_s");
     writeInputs(dir);
@@ -73,8 +74,8 @@ int main(int argc, char** argv) {
     auto start = std::chrono::steady_clock::now();
     const std::string command = "\"" + (dir / "tarvix_s").string() + "\" > /dev/null";
     const int code = std::system(command.c_str());
-    std::printf("tarvix_s, %d points x %d steps: %.3f s (exit %d, target < 1 s)\n", kPoints,
-                kSteps, seconds(start), code);
+    std::printf("tarvix_s, %d points x %d steps: %.3f s (exit %d, target < 1 s)\n", kPoints, kSteps,
+                seconds(start), code);
 
     project::ProjectData data;
     data.options.judgeLiquefaction = 1;
@@ -100,12 +101,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     start = std::chrono::steady_clock::now();
-    auto pictures = liquefaction::saveStressPictures(set, judged->stresses.histories, kDt, true,
-                                                     false, dir);
+    auto pictures =
+        liquefaction::saveStressPictures(set, judged->stresses.histories, kDt, true, false, dir);
     const double drawing = seconds(start);
-    std::printf("judgement and correction: %.3f s; %d pictures: %.3f s; together %.3f s "
-                "(target < 5 s)\n",
-                judging, pictures.saved, drawing, judging + drawing);
+    std::printf(
+        "judgement and correction: %.3f s; %d pictures: %.3f s; together %.3f s "
+        "(target < 5 s)\n",
+        judging, pictures.saved, drawing, judging + drawing);
     fs::remove_all(dir);
     return 0;
 }

@@ -13,10 +13,8 @@ namespace {
 constexpr double kPi = 3.14159265358979;
 constexpr double kTwoPi = 2.0 * kPi;
 
-constexpr std::array<ChartVertex, 5> kRegionI{
-    {{0, 0}, {150, 7}, {450, 16}, {600, 16}, {600, 0}}};
-constexpr std::array<ChartVertex, 5> kRegionII{
-    {{0, 0}, {100, 7}, {300, 16}, {450, 16}, {150, 7}}};
+constexpr std::array<ChartVertex, 5> kRegionI{{{0, 0}, {150, 7}, {450, 16}, {600, 16}, {600, 0}}};
+constexpr std::array<ChartVertex, 5> kRegionII{{{0, 0}, {100, 7}, {300, 16}, {450, 16}, {150, 7}}};
 constexpr std::array<ChartVertex, 7> kRegionIII{
     {{0, 0}, {66, 7}, {333, 25}, {600, 25}, {600, 16}, {300, 16}, {100, 7}}};
 constexpr std::array<ChartVertex, 6> kRegionIV{
@@ -24,8 +22,8 @@ constexpr std::array<ChartVertex, 6> kRegionIV{
 constexpr std::array<ChartVertex, 5> kOutline{{{0, 0}, {66, 7}, {333, 25}, {600, 25}, {600, 0}}};
 
 double shiftedAngle(const ChartVertex& v, double acc, double n) {
-    double a = project::vectorAngle(static_cast<double>(v.second) - n,
-                                    static_cast<double>(v.first) - acc);
+    double a =
+        project::vectorAngle(static_cast<double>(v.second) - n, static_cast<double>(v.first) - acc);
     if (a < 0) a += kTwoPi;
     return a;
 }
@@ -90,8 +88,8 @@ double positionBetweenBoundaries(project::SptRecord& record, int pair, double ac
         const ChartVertex& a = kOutline[i];
         const ChartVertex& b = kOutline[(i + 1) % count];
         double x = 0, y = 0;
-        if (project::intersectLines(acc, -100.0, acc, 100.0, a.first, a.second, b.first,
-                                    b.second, x, y) != 0)
+        if (project::intersectLines(acc, -100.0, acc, 100.0, a.first, a.second, b.first, b.second,
+                                    x, y) != 0)
             continue;
         // Two edges meeting at a vertex on the vertical report that vertex twice.
         bool seen = false;

@@ -100,13 +100,13 @@ void judgePoints(DataSet& set, std::span<const double> tauMax, bool rangeTest,
             r.equivAcc = 0;  // no pressure to divide by: the point gets no acceleration
         }
         noAcc[i] = !(r.equivAcc > 0);
-        r.equivN = r.finesCorrectedN = r.addedCorrectedN = r.reCorrectedN =
-            project::kEmptySptValue;
+        r.equivN = r.finesCorrectedN = r.addedCorrectedN = r.reCorrectedN = project::kEmptySptValue;
     }
     for (int i = 0; i < n; ++i) correctEquivalentN(set, i, rangeTest, pending, show);
     for (int i = 0; i < n; ++i) {
         SptRecord& r = set.sptRecords[i];
-        if (r.resultClass == 0 && !noAcc[i]) r.resultClass = liquefactionRegion(r.equivAcc, r.equivN);
+        if (r.resultClass == 0 && !noAcc[i])
+            r.resultClass = liquefactionRegion(r.equivAcc, r.equivN);
         if (r.excluded == 1) r.resultClass = -1;
         r.fl = project::kEmptyFl;
         if (r.resultClass >= 0 && !noAcc[i] && r.equivAcc <= 600)

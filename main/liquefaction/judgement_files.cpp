@@ -6,8 +6,8 @@
 namespace liquefaction {
 
 CorrectionResult correctPoints(project::DataSet& set,
-                               const std::vector<std::vector<double>>& histories,
-                               CarryOver carry, const BetweenPoints& between) {
+                               const std::vector<std::vector<double>>& histories, CarryOver carry,
+                               const BetweenPoints& between) {
     CorrectionResult out;
     const int n = std::min<int>(set.counts.judgedSptCount, project::kTableRows);
     for (int i = 0; i < n; ++i) {
@@ -31,8 +31,8 @@ common::Result<JudgementResult> judgeFromFiles(project::ProjectData& data,
     if (auto order = checkDepthOrder(set); !order) return order.error();
     const int n = set.counts.judgedSptCount;
     const int steps = std::max(set.outputWave.count, 0);
-    auto text = tarvix::readPointText(
-        common::findNoCase(programDir, tarvix::kShearStressTextFile), n, steps);
+    auto text = tarvix::readPointText(common::findNoCase(programDir, tarvix::kShearStressTextFile),
+                                      n, steps);
     if (!text) {
         common::Error e = text.error();
         e.detail = e.message;
@@ -45,8 +45,7 @@ common::Result<JudgementResult> judgeFromFiles(project::ProjectData& data,
     for (const auto& peak : out.stresses.peaks) tauMax.push_back(peak.second);
     judgePoints(set, tauMax, rangeTestApplies(data.options, false), show);
     out.judgementRows = judgementRows(set);
-    if (data.options.waveformCorrection == 1 && data.options.judgeLiquefaction == 1 &&
-        steps > 0) {
+    if (data.options.waveformCorrection == 1 && data.options.judgeLiquefaction == 1 && steps > 0) {
         CorrectionResult c =
             correctPoints(set, out.stresses.histories, CarryOver::Negative, between);
         out.corrected = true;

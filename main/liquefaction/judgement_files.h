@@ -34,8 +34,8 @@ struct CorrectionResult {
 // Corrects every judged point from its history (histories[i] belongs to row i). A point whose
 // Dr cannot be computed keeps no corrected values; the others go on.
 CorrectionResult correctPoints(project::DataSet& set,
-                               const std::vector<std::vector<double>>& histories,
-                               CarryOver carry, const BetweenPoints& between = {});
+                               const std::vector<std::vector<double>>& histories, CarryOver carry,
+                               const BetweenPoints& between = {});
 
 struct JudgementResult {
     std::vector<GridRow> judgementRows;   // Aflg_EK

@@ -80,8 +80,8 @@ void calcEquivalentN(DataSet& set, int row, bool rangeTest, bool& messagePending
         return;
     }
     if (messagePending && show)
-        show("等価N値算出式の範囲外", "No." + std::to_string(row + 1) + what +
-                                          "\r\n等価N値(N)65が算出できません");
+        show("等価N値算出式の範囲外",
+             "No." + std::to_string(row + 1) + what + "\r\n等価N値(N)65が算出できません");
     messagePending = false;
     r.resultClass = cls;
 }

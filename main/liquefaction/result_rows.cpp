@@ -8,8 +8,8 @@ namespace liquefaction {
 namespace {
 
 const char* const kRegionNumerals[] = {"Ⅰ", "Ⅱ", "Ⅲ", "Ⅳ"};
-constexpr Rgb kRegionColours[] = {{255, 192, 192}, {255, 255, 192}, {192, 255, 255},
-                                  {192, 192, 255}};
+constexpr Rgb kRegionColours[] = {
+    {255, 192, 192}, {255, 255, 192}, {192, 255, 255}, {192, 192, 255}};
 
 std::string number(double value, const char* pattern) {
     return common::formatPattern(value, pattern);
@@ -55,8 +55,7 @@ std::vector<GridRow> judgementRows(const project::DataSet& set) {
     const double top = set.layers[0].topElevation;
     for (int i = 0; i < set.counts.judgedSptCount && i < project::kTableRows; ++i) {
         const project::SptRecord& p = set.sptRecords[i];
-        if (layerCount > 0 &&
-            top - p.depth - set.layers[layerCount - 1].topElevation < 0.0001)
+        if (layerCount > 0 && top - p.depth - set.layers[layerCount - 1].topElevation < 0.0001)
             break;
         GridRow row(12);
         row[0].text = std::to_string(i + 1);

@@ -16,8 +16,8 @@ void appendFixed(std::string& out, double value, int width, int decimals) {
     char buffer[64];
     // Correctly rounded on the exact binary value, as printf does, but far faster: a file
     // holds millions of these fields.
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                   std::chars_format::fixed, decimals);
+    auto [end, ec] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     const auto length = end - buffer;
     if (ec != std::errc() || length > width || !std::isfinite(value)) {
         out.append(static_cast<size_t>(width), '*');
@@ -95,7 +95,8 @@ common::Result<PointText> parsePointText(std::string_view text, int points, int 
         // The rest of the last record's line must be empty: a further number there means a
         // file written for more points.
         size_t end = text.find('\n', pos);
-        std::string_view rest = text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+        std::string_view rest =
+            text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
         for (char c : rest)
             if (!isBlank(c) && c != ',') return fail(line);
         pos = end == std::string_view::npos ? text.size() : end + 1;
@@ -128,8 +129,7 @@ common::Result<PointText> parsePointText(std::string_view text, int points, int 
     return out;
 }
 
-common::Result<PointText> readPointText(const std::filesystem::path& file, int points,
-                                        int steps) {
+common::Result<PointText> readPointText(const std::filesystem::path& file, int points, int steps) {
     const std::string name = file.filename().string();
     auto bytes = common::readFileBytes(file);
     if (!bytes) return common::fail("ファイルが開けません。", name);

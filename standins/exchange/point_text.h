@@ -42,7 +42,6 @@ std::string formatPointText(const std::vector<PointPeaks>& peaks, float dt,
 // taken for this run's. `fileName` names the file in errors.
 common::Result<PointText> parsePointText(std::string_view text, int points, int steps,
                                          const std::string& fileName);
-common::Result<PointText> readPointText(const std::filesystem::path& file, int points,
-                                        int steps);
+common::Result<PointText> readPointText(const std::filesystem::path& file, int points, int steps);
 
 }  // namespace tarvix

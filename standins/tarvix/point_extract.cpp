@@ -53,7 +53,7 @@ std::vector<Pair> readPairs(const std::filesystem::path& file, const char* name)
 
 struct PointHistories {
     float firstPeak = 0;
-    std::vector<float> first;   // STRAS: strains; ACCEL: accelerations
+    std::vector<float> first;  // STRAS: strains; ACCEL: accelerations
     float secondPeak = 0;
     std::vector<float> second;  // STRAS: stresses
 };
@@ -85,9 +85,8 @@ Records readRecords(dravolt::RecordReader& records, const char* name,
             records.beginRecord();
             const int c = records.getInt();
             if (c < 0 || c > 10000)
-                throw dravolt::ReadError(std::string(name) + ": point count " +
-                                         std::to_string(c) + " in layer " +
-                                         std::to_string(i + 1));
+                throw dravolt::ReadError(std::string(name) + ": point count " + std::to_string(c) +
+                                         " in layer " + std::to_string(i + 1));
             pointCount.push_back(c);
             if (c > 0) records.beginRecord();  // positions
         }
@@ -159,13 +158,12 @@ std::string standInBanner(PointKind kind) {
            ": stand-in for the outside extraction program (computes from this run's files)";
 }
 
-int runPointExtraction(PointKind kind, const std::filesystem::path& folder,
-                       std::ostream& console) {
+int runPointExtraction(PointKind kind, const std::filesystem::path& folder, std::ostream& console) {
     const Names names = namesOf(kind);
     try {
         auto pairs = readPairs(common::findNoCase(folder, names.pointList), names.pointList);
-        auto records = dravolt::RecordReader::fromFile(
-            common::findNoCase(folder, names.recordFile), names.recordFile);
+        auto records = dravolt::RecordReader::fromFile(common::findNoCase(folder, names.recordFile),
+                                                       names.recordFile);
         Records data =
             readRecords(records, names.recordFile, pairs, kind == PointKind::ShearStress);
         if (!common::writeFileAtomic(common::findNoCase(folder, names.textFile),

@@ -18,8 +18,7 @@ inline constexpr int kStandInRefused = 2;
 inline constexpr int kStandInReadError = 1;
 
 // Returns the exit code: 0, or non-zero after a message on `console`.
-int runPointExtraction(PointKind kind, const std::filesystem::path& folder,
-                       std::ostream& console);
+int runPointExtraction(PointKind kind, const std::filesystem::path& folder, std::ostream& console);
 
 // The first console line of each stand-in.
 std::string standInBanner(PointKind kind);

@@ -28,17 +28,14 @@ TEST_P(Ratio, RegionFlAndBoundaries) {
 
 INSTANTIATE_TEST_SUITE_P(
     Chart, Ratio,
-    testing::Values(RatioCase{200, 10, 0, 2, 0.8333, -1.0, 166.667},
-                    RatioCase{400, 20, 0, 3, 1.25, 16.0, -1.0},
-                    RatioCase{50, 20, 0, 4, 2.0, 3.5, -1.0},
-                    RatioCase{700, 10, 0, 0, 0.2381, -1.0, 166.667},
-                    RatioCase{300, 31, 0, 0, 1.9375, 16.0, -1.0},
-                    RatioCase{200, 10, 1, 2, 1.3118, -1.0, -1.0},
-                    RatioCase{400, 20, 1, 3, 1.4, -1.0, -1.0},
-                    RatioCase{50, 20, 1, 4, 2.0, 3.5, -1.0},
-                    // The vertical through a vertex of the outline: the crossing counts once.
-                    RatioCase{66, 3, 1, 1, 1.0 + 0.5 * 3.0 / 7.0, -1.0, -1.0},
-                    RatioCase{333, 20, 1, 3, 1.4, -1.0, -1.0}));
+    testing::Values(
+        RatioCase{200, 10, 0, 2, 0.8333, -1.0, 166.667}, RatioCase{400, 20, 0, 3, 1.25, 16.0, -1.0},
+        RatioCase{50, 20, 0, 4, 2.0, 3.5, -1.0}, RatioCase{700, 10, 0, 0, 0.2381, -1.0, 166.667},
+        RatioCase{300, 31, 0, 0, 1.9375, 16.0, -1.0}, RatioCase{200, 10, 1, 2, 1.3118, -1.0, -1.0},
+        RatioCase{400, 20, 1, 3, 1.4, -1.0, -1.0}, RatioCase{50, 20, 1, 4, 2.0, 3.5, -1.0},
+        // The vertical through a vertex of the outline: the crossing counts once.
+        RatioCase{66, 3, 1, 1, 1.0 + 0.5 * 3.0 / 7.0, -1.0, -1.0},
+        RatioCase{333, 20, 1, 3, 1.4, -1.0, -1.0}));
 
 TEST(Chart, BoundaryLinesAreContinuous) {
     EXPECT_DOUBLE_EQ(boundaryAcc(7), 100.0);

@@ -146,8 +146,8 @@ TEST(Judgement, FlipRowsByElevation) {
     flip.flipPointCount = 3;
     flip.flipElevation[0] = 0, flip.flipElevation[1] = -2, flip.flipElevation[2] = -4;
     EXPECT_EQ(flipRowAt(flip, -1.0), 0);
-    EXPECT_EQ(flipRowAt(flip, -2.0), 1);        // on a lower elevation: the next element down
-    EXPECT_EQ(flipRowAt(flip, -1.99995), 1);    // less than 0.0001 above it, too
+    EXPECT_EQ(flipRowAt(flip, -2.0), 1);      // on a lower elevation: the next element down
+    EXPECT_EQ(flipRowAt(flip, -1.99995), 1);  // less than 0.0001 above it, too
     EXPECT_EQ(flipRowAt(flip, -3.0), 1);
     EXPECT_EQ(flipRowAt(flip, -9.0), 2);
     flip.flipPointCount = 0;

@@ -64,7 +64,9 @@ TEST(Overburden, TestSurfaceOfThePenetrationTest) {
 TEST(EquivalentN, FormulaAndSingleRangeMessagePerRun) {
     project::DataSet set;
     std::vector<std::pair<std::string, std::string>> shown;
-    MessageSink sink = [&](const std::string& t, const std::string& x) { shown.emplace_back(t, x); };
+    MessageSink sink = [&](const std::string& t, const std::string& x) {
+        shown.emplace_back(t, x);
+    };
     set.sptRecords[0].n = 10;  // pressure 0: (N + 1.235) / 0.7335, passes the pressure test
     set.sptRecords[1].n = 10;
     set.sptRecords[1].overburdenForN = 350;

@@ -55,9 +55,8 @@ common::Result<JudgementStep> runJudgement(project::ProjectData& data,
 
     const bool mirrored =
         data.options.waveformCorrection == 1 && data.options.judgeLiquefaction == 1;
-    step.pictures = saveStressPictures(set, step.judgement.stresses.histories,
-                                       set.outputWave.dt, mirrored, false, programDir,
-                                       keepAlive);
+    step.pictures = saveStressPictures(set, step.judgement.stresses.histories, set.outputWave.dt,
+                                       mirrored, false, programDir, keepAlive);
     if (!step.pictures.unwritable.empty()) {
         std::string names;
         for (const auto& name : step.pictures.unwritable) names += "\n" + name;

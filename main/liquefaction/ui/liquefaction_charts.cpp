@@ -26,8 +26,7 @@ int colourClass(int region, int seriesClass, const SptRecord& r) {
     return c;
 }
 
-void mark(platform::PictureCanvas& canvas, double x, double y, double radius,
-          const QColor& fill) {
+void mark(platform::PictureCanvas& canvas, double x, double y, double radius, const QColor& fill) {
     canvas.setFillStyle(platform::FillStyle::Solid);
     canvas.setFillColor(fill);
     canvas.circle(x, y, radius, kBlack);
@@ -51,8 +50,7 @@ struct Series {
 };
 
 bool takesPart(const ChartData& d, const Series& s, const SptRecord& r) {
-    if (d.flAboveOneAndHalfTakesPart)
-        return (r.excluded == 0 && s.cls(r) >= 1) || s.fl(r) > 1.5;
+    if (d.flAboveOneAndHalfTakesPart) return (r.excluded == 0 && s.cls(r) >= 1) || s.fl(r) > 1.5;
     return r.excluded == 0 && s.cls(r) >= 1;
 }
 
@@ -99,8 +97,12 @@ void drawJudgementChart(platform::PictureCanvas& c, const ChartData& d) {
                                   {{0, 0}, {66, 7}, {333, 25}, {600, 25}}};
     for (const auto& l : lines)
         for (int k = 0; k < 3; ++k) c.line(l[k][0], l[k][1], l[k + 1][0], l[k + 1][1], kBlack);
-    for (auto [x, y] : {std::pair{150.0, 7.0}, {100.0, 7.0}, {450.0, 16.0}, {300.0, 16.0},
-                        {66.0, 7.0}, {333.0, 25.0}})
+    for (auto [x, y] : {std::pair{150.0, 7.0},
+                        {100.0, 7.0},
+                        {450.0, 16.0},
+                        {300.0, 16.0},
+                        {66.0, 7.0},
+                        {333.0, 25.0}})
         c.circle(x, y, 2, kBlack);
     c.setForeColor(kBlack);
     c.printAt(450, 8, QStringLiteral("Ⅰ"));
@@ -186,8 +188,8 @@ void drawFlChart(platform::PictureCanvas& c, platform::PictureCanvas& axis, cons
                 const bool judged = region > 0 && r.excluded == 0 && s.cls(r) >= 1;
                 const bool byFl = d.flAboveOneAndHalfTakesPart && s.fl(r) > 1.5;
                 if (!judged && !byFl) continue;
-                const int colour = judged ? colourClass(region, s.cls(r), r)
-                                          : colourClass(4, s.cls(r), r);
+                const int colour =
+                    judged ? colourClass(region, s.cls(r), r) : colourClass(4, s.cls(r), r);
                 mark(c, s.fl(r), r.depth, 0.04, chartColour(colour, d.overlay && !after));
             }
         }

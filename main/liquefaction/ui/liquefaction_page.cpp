@@ -117,17 +117,20 @@ QWidget* LiquefactionPage::buildConditionsTab() {
     m_sptGrid = new platform::EditGrid(tab);
     m_sptGrid->setObjectName("Aflg_ND");
     left->addWidget(m_sptGrid, 1);
-    left->addWidget(new QLabel(QStringLiteral("【深度】 地盤条件で設定した地表面からの深度を入力します")));
+    left->addWidget(
+        new QLabel(QStringLiteral("【深度】 地盤条件で設定した地表面からの深度を入力します")));
     h->addLayout(left);
 
     auto* right = new QVBoxLayout;
     auto* surface = platform::namedFrame(
-        "Frame_gm2(0)", QStringLiteral("等価N値を算出する有効上載圧を計算する際の地表面の設定"), tab);
+        "Frame_gm2(0)", QStringLiteral("等価N値を算出する有効上載圧を計算する際の地表面の設定"),
+        tab);
     auto* sv = new QVBoxLayout(surface);
     m_surface[0] = platform::namedRadio(platform::element("opt_gm2", 0),
                                         QStringLiteral("地表面標高を指定する"), surface);
-    m_surface[1] = platform::namedRadio(platform::element("opt_gm2", 1),
-                                        QStringLiteral("地盤条件で設定した地表面を使用する"), surface);
+    m_surface[1] =
+        platform::namedRadio(platform::element("opt_gm2", 1),
+                             QStringLiteral("地盤条件で設定した地表面を使用する"), surface);
     auto* elevationRow = new QHBoxLayout;
     m_elevationLabel = new QLabel(QStringLiteral("標準貫入試験地盤高 （m）"), surface);
     m_boxes[0] = new input::NumberBox(platform::element("txt_gm2", 0), "###0.000", surface);
@@ -140,16 +143,17 @@ QWidget* LiquefactionPage::buildConditionsTab() {
         connect(b, &QRadioButton::toggled, this, [this] { surfaceOptionChanged(); });
     right->addWidget(surface);
 
-    auto* extra = platform::namedFrame(
-        "Frame_gm2(1)", QStringLiteral("等価N値を算定する有効上載圧の補正"), tab);
+    auto* extra = platform::namedFrame("Frame_gm2(1)",
+                                       QStringLiteral("等価N値を算定する有効上載圧の補正"), tab);
     auto* ev = new QVBoxLayout(extra);
     auto* extraRow = new QHBoxLayout;
     m_boxes[1] = new input::NumberBox(platform::element("txt_gm2", 1), "###0.000", extra);
     extraRow->addWidget(new QLabel(QStringLiteral("有効上載圧に加算する荷重 （ｋN/m2）"), extra));
     extraRow->addWidget(m_boxes[1]);
     ev->addLayout(extraRow);
-    auto* note = new QLabel(QStringLiteral(
-        "有効上載圧は指定した地表面位置とＮ値の深度から計算します。切り土処理などで失った荷重が指定できます"));
+    auto* note =
+        new QLabel(QStringLiteral("有効上載圧は指定した地表面位置とＮ値の深度から計算します。切り土"
+                                  "処理などで失った荷重が指定できます"));
     note->setWordWrap(true);
     ev->addWidget(note);
     ev->addWidget(new QLabel(QStringLiteral("※地盤条件で指定した上載荷重は考慮しません")));
@@ -161,17 +165,19 @@ QWidget* LiquefactionPage::buildConditionsTab() {
 
     auto* formulaN = platform::namedFrame("Frame_gm2(2)", QStringLiteral("等価N値算定式"), tab);
     auto* fv = new QVBoxLayout(formulaN);
-    fv->addWidget(new QLabel(QStringLiteral("(N)65 = (N − 0.019 (σv' − 65)) / (0.0041 (σv' − 65) + 1)")));
+    fv->addWidget(
+        new QLabel(QStringLiteral("(N)65 = (N − 0.019 (σv' − 65)) / (0.0041 (σv' − 65) + 1)")));
     fv->addWidget(new QLabel(QStringLiteral("σv' : 標準貫入試験時の地盤面を基準とした有効上載圧")));
     auto* rangeHolder = new QWidget(formulaN);
-    auto* rangeLabel = new QLabel(QStringLiteral("適用範囲　2 ≦ (N)65 ≦ 40,　0 ≦ σv' ≦ 300 kN/m2"),
-                                  rangeHolder);
+    auto* rangeLabel =
+        new QLabel(QStringLiteral("適用範囲　2 ≦ (N)65 ≦ 40,　0 ≦ σv' ≦ 300 kN/m2"), rangeHolder);
     rangeLabel->adjustSize();
     rangeHolder->setMinimumSize(rangeLabel->sizeHint());
     m_strikeLine = new QFrame(rangeHolder);
     m_strikeLine->setObjectName("Line2");
     m_strikeLine->setStyleSheet("background: rgb(255, 0, 0);");
-    m_strikeLine->setGeometry(0, rangeLabel->sizeHint().height() / 2, rangeLabel->sizeHint().width(), 2);
+    m_strikeLine->setGeometry(0, rangeLabel->sizeHint().height() / 2,
+                              rangeLabel->sizeHint().width(), 2);
     fv->addWidget(rangeHolder);
     right->addWidget(formulaN);
     connect(m_rangeCheck, &QCheckBox::toggled, this,
@@ -205,9 +211,10 @@ QWidget* LiquefactionPage::buildJudgementTab() {
             &LiquefactionPage::showHistoryView);
     row->addWidget(m_historyButtonJudgement);
     v->addLayout(row);
-    auto* legend = new QLabel(QStringLiteral(
-        "液状化判定が不可となる原因\n*1 ： 判定図の領域外\n*2 ： 等価N値算定式の適用範囲外（有効上載圧）\n"
-        "*3 ： 等価N値算定式の適用範囲外（等価N値）"));
+    auto* legend =
+        new QLabel(QStringLiteral("液状化判定が不可となる原因\n*1 ： 判定図の領域外\n*2 ： "
+                                  "等価N値算定式の適用範囲外（有効上載圧）\n"
+                                  "*3 ： 等価N値算定式の適用範囲外（等価N値）"));
     v->addWidget(legend);
     return tab;
 }
@@ -297,8 +304,8 @@ QWidget* LiquefactionPage::buildChartsTab() {
 void LiquefactionPage::showJudgement(const JudgementStep& step) {
     showResults(step.judgement.judgementRows, step.judgement.correctionRows);
     if (project::ProjectData* project = services().data)
-        m_histories = judgedHistories(project->working, project->options,
-                                      step.judgement.stresses.histories);
+        m_histories =
+            judgedHistories(project->working, project->options, step.judgement.stresses.histories);
 }
 
 void LiquefactionPage::showHistoryView() {
@@ -373,7 +380,8 @@ void LiquefactionPage::showData(project::ProjectData& project) {
         m_sptGrid->setColumnWidthTwips(c, kSptColumns[c].width);
         m_sptGrid->setCellText(c, 0, QString::fromUtf8(kSptColumns[c].header));
     }
-    m_sptGrid->setColumnChoices(5, {QString::fromUtf8(kJudgedText), QString::fromUtf8(kExcludedText)});
+    m_sptGrid->setColumnChoices(5,
+                                {QString::fromUtf8(kJudgedText), QString::fromUtf8(kExcludedText)});
     m_sptGrid->setColumnFormat(2, "0.0");
     m_sptGrid->setControlWidthTwips(5900);
     m_sptGrid->setColumnAlignment(0, GridAlign::CenterCenter);
@@ -381,8 +389,10 @@ void LiquefactionPage::showData(project::ProjectData& project) {
     for (int k = 1; k <= count; ++k) {
         const project::SptRecord& r = set.sptRecords[k - 1];
         const QStringList cells = {
-            QString::number(k), qs(common::formatPattern(r.depth, "##0.000")),
-            qs(common::formatPattern(r.n, "#0.0")), qs(common::formatPattern(r.fc, "##0.000")),
+            QString::number(k),
+            qs(common::formatPattern(r.depth, "##0.000")),
+            qs(common::formatPattern(r.n, "#0.0")),
+            qs(common::formatPattern(r.fc, "##0.000")),
             qs(common::formatPattern(r.ip, "##0.000")),
             QString::fromUtf8(r.excluded == 1 ? kExcludedText : kJudgedText)};
         m_sptGrid->setRowText(k, cells.join('\t'));

@@ -73,12 +73,12 @@ private:
     QFrame* m_strikeLine = nullptr;
     platform::ReadOnlyGrid* m_judgementGrid = nullptr;
     platform::ReadOnlyGrid* m_correctionGrid = nullptr;
-    QPushButton* m_historyButtonJudgement = nullptr;  // Command23
-    QPushButton* m_historyButtonCorrection = nullptr; // Command4
-    platform::PictureBox* m_chart = nullptr;          // Pic_1
-    platform::PictureBox* m_chartAxis = nullptr;      // Pic_2
-    platform::PictureBox* m_flChart = nullptr;        // Pic_3
-    platform::PictureBox* m_flAxis = nullptr;         // Pic_4
+    QPushButton* m_historyButtonJudgement = nullptr;   // Command23
+    QPushButton* m_historyButtonCorrection = nullptr;  // Command4
+    platform::PictureBox* m_chart = nullptr;           // Pic_1
+    platform::PictureBox* m_chartAxis = nullptr;       // Pic_2
+    platform::PictureBox* m_flChart = nullptr;         // Pic_3
+    platform::PictureBox* m_flAxis = nullptr;          // Pic_4
     QWidget* m_legend = nullptr;
     JudgedHistories m_histories;
 };

@@ -32,14 +32,15 @@ void drawHistoryCurve(platform::PictureCanvas& plot, std::span<const double> h, 
     const size_t count = h.size() - first;
     size_t n = 0;
     while (n < count) {
-        const long column = static_cast<long>(std::floor(plot.toPixelX(static_cast<double>(n) * dt)));
+        const long column =
+            static_cast<long>(std::floor(plot.toPixelX(static_cast<double>(n) * dt)));
         if (column > plot.innerWidth() + 1) {  // beyond the right edge: one segment out suffices
             kept.push_back({n, h[first + n]});
             break;
         }
         size_t end = n + 1;
-        while (end < count &&
-               static_cast<long>(std::floor(plot.toPixelX(static_cast<double>(end) * dt))) == column)
+        while (end < count && static_cast<long>(std::floor(
+                                  plot.toPixelX(static_cast<double>(end) * dt))) == column)
             ++end;
         size_t low = n, high = n;
         for (size_t k = n; k < end; ++k) {
@@ -189,8 +190,7 @@ std::string stressPictureName(int pointNumber, bool flip) {
 
 PictureRun saveStressPictures(project::DataSet& set,
                               const std::vector<std::vector<double>>& histories, double dt,
-                              bool mirroredLine, bool flip,
-                              const std::filesystem::path& programDir,
+                              bool mirroredLine, bool flip, const std::filesystem::path& programDir,
                               const std::function<void()>& between) {
     PictureRun run;
     StressHistoryPicture picture;

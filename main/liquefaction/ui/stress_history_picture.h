@@ -61,8 +61,7 @@ struct PictureRun {
 // its picture could be drawn or saved. `between` runs after each point.
 PictureRun saveStressPictures(project::DataSet& set,
                               const std::vector<std::vector<double>>& histories, double dt,
-                              bool mirroredLine, bool flip,
-                              const std::filesystem::path& programDir,
+                              bool mirroredLine, bool flip, const std::filesystem::path& programDir,
                               const std::function<void()>& between = {});
 
 }  // namespace liquefaction

@@ -209,8 +209,8 @@ void StressHistoryView::clearPictures() {
 }
 
 void StressHistoryView::load() {
-    const int b = static_cast<int>(common::roundHalfEven(
-        common::leadingNumber(m_points->currentText().toStdString())));
+    const int b = static_cast<int>(
+        common::roundHalfEven(common::leadingNumber(m_points->currentText().toStdString())));
     if (b < 1 || b > static_cast<int>(m_data.columns.size()) || m_data.steps <= 0) return;
     m_history = &m_data.columns[b - 1];
     if (boxNumber(m_end) == 0) {
@@ -249,7 +249,8 @@ void StressHistoryView::redraw() {
         if (tEnd > record) tEnd = record;
     }
     // A window never starts before the record.
-    const long long tStart = std::max<long long>(0, static_cast<long long>(std::floor(boxNumber(m_start))));
+    const long long tStart =
+        std::max<long long>(0, static_cast<long long>(std::floor(boxNumber(m_start))));
     const long long length = tEnd - tStart;
     if (length <= 0) return;
     const double l = static_cast<double>(length);
@@ -273,15 +274,15 @@ void StressHistoryView::redraw() {
     plot.setForeColor(kBlack);
     plot.printAt(right, rowY(0.05),
                  qs("　　最大値 " + common::formatPattern(peak.value, "0.000") + "kN/m2"));
-    plot.printAt(right, rowY(0.1),
-                 qs("      時間 " + common::formatGeneral(peak.time) + "sec"));
+    plot.printAt(right, rowY(0.1), qs("      時間 " + common::formatGeneral(peak.time) + "sec"));
     const double spanEnd = static_cast<double>(record - tStart);
     if (m_waveType->isChecked()) {
         const int shape = classifyWaveShape(std::span<const double>(h));
         plot.printAt(left, rowY(0.05), qs(std::string("波形タイプ：") + waveShapeText(shape)));
         plot.setForeColor(kRed);
-        plot.printAt(right, rowY(0.15),
-                     qs("　　　x0.6 " + common::formatPattern(0.6 * peak.value, "0.000") + "kN/m2"));
+        plot.printAt(
+            right, rowY(0.15),
+            qs("　　　x0.6 " + common::formatPattern(0.6 * peak.value, "0.000") + "kN/m2"));
         plot.line(0, 6 * peak.value, spanEnd, 6 * peak.value, kRed);
         if (m_data.mirroredLine) {
             plot.setDrawStyle(platform::DrawStyle::Dash);
@@ -290,11 +291,11 @@ void StressHistoryView::redraw() {
         }
     } else {
         const int count = excursionCount(h, std::fabs(peak.value));
-        plot.printAt(left, rowY(0.05),
-                     qs("0.65τmaxの波数：" + common::formatPrintNumber(count)));
+        plot.printAt(left, rowY(0.05), qs("0.65τmaxの波数：" + common::formatPrintNumber(count)));
         plot.setForeColor(kRed);
-        plot.printAt(right, rowY(0.15),
-                     qs("　　 x0.65 " + common::formatPattern(0.65 * peak.value, "0.000") + "kN/m2"));
+        plot.printAt(
+            right, rowY(0.15),
+            qs("　　 x0.65 " + common::formatPattern(0.65 * peak.value, "0.000") + "kN/m2"));
         plot.line(0, 6.5 * peak.value, spanEnd, 6.5 * peak.value, kRed);
         plot.setDrawStyle(platform::DrawStyle::Dash);
         plot.line(0, -6.5 * peak.value, spanEnd, -6.5 * peak.value, kRed);
@@ -305,17 +306,18 @@ void StressHistoryView::redraw() {
 }
 
 void StressHistoryView::exportText() {
-    const QString file = m_dialogs.saveFile(QString(), QString(),
-                                            QStringLiteral("時刻歴ﾌｧｲﾙ (*.txt)|*.txt"));
+    const QString file =
+        m_dialogs.saveFile(QString(), QString(), QStringLiteral("時刻歴ﾌｧｲﾙ (*.txt)|*.txt"));
     if (file.isEmpty() || !m_history) return;
-    const std::vector<double> steps(m_history->begin(),
-                                    m_history->begin() + std::min<long>(m_data.steps, static_cast<long>(m_history->size())));
+    const std::vector<double> steps(
+        m_history->begin(),
+        m_history->begin() + std::min<long>(m_data.steps, static_cast<long>(m_history->size())));
     common::writeFileAtomic(file.toStdString(), historyText(steps, m_data.dt));
 }
 
 void StressHistoryView::exportPicture() {
-    const QString file = m_dialogs.saveFile(QString(), QString(),
-                                            QStringLiteral("時刻歴ｲﾒｰｼﾞ (*.bmp)|*.bmp"));
+    const QString file =
+        m_dialogs.saveFile(QString(), QString(), QStringLiteral("時刻歴ｲﾒｰｼﾞ (*.bmp)|*.bmp"));
     if (file.isEmpty()) return;
     m_plot->copyInto(*m_container, 840, 420);
     m_stressAxis->copyInto(*m_container, 240, 420);

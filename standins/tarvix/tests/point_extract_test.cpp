@@ -99,14 +99,14 @@ TEST_F(StandIn, RefusalsLeaveTheOldFileAlone) {
     shapeOnly.put(std::int32_t{3}).put(0.01f).end();
     const std::string good = recordFile(kStras, 3, true);
     const std::vector<Case> cases = {
-        {"S\r\n 3 \r\n 1 , 2 \r\n 2 , 1 \r\n", good},              // fewer pairs than the count
-        {"S\r\n 2 \r\n 1 , 2 \r\n 2 , 2 \r\n", good},              // names no point
-        {"S\r\n 2 \r\n 1 , 2 \r\n 3 , 1 \r\n", good},              // no such layer
-        {"S\r\n 102 \r\n", good},                                   // over 101 points
+        {"S\r\n 3 \r\n 1 , 2 \r\n 2 , 1 \r\n", good},                  // fewer pairs than the count
+        {"S\r\n 2 \r\n 1 , 2 \r\n 2 , 2 \r\n", good},                  // names no point
+        {"S\r\n 2 \r\n 1 , 2 \r\n 3 , 1 \r\n", good},                  // no such layer
+        {"S\r\n 102 \r\n", good},                                      // over 101 points
         {"S\r\n 1 \r\n 1 , 1 \r\n", recordFile(kStras, 32769, true)},  // over 32768 steps
-        {"S\r\n 1 \r\n 1 , 1 \r\n", std::string(shapeOnly.bytes())},  // engine wrote no points
+        {"S\r\n 1 \r\n 1 , 1 \r\n", std::string(shapeOnly.bytes())},   // engine wrote no points
         {"S\r\n 1 \r\n 1 , 1 \r\n", good.substr(0, good.size() - 9)},  // short record file
-        {"S\r\n", good},                                            // short list
+        {"S\r\n", good},                                               // short list
     };
     for (const Case& c : cases) {
         writeBytes(dir / "STRAS.TXT", "old");

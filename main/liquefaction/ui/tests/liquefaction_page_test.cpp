@@ -152,7 +152,8 @@ TEST_F(Page, JudgementChartMarksByRegion) {
     platform::PictureCanvas chart(5500, 5500, platform::BorderStyle::FixedSingle);
     drawJudgementChart(chart, chartDataOf(set, 0));
     auto at = [&](double acc, double n) {
-        return chart.pixel(static_cast<int>(chart.toPixelX(acc)), static_cast<int>(chart.toPixelY(n)));
+        return chart.pixel(static_cast<int>(chart.toPixelX(acc)),
+                           static_cast<int>(chart.toPixelY(n)));
     };
     EXPECT_EQ(at(200, 10), QColor(255, 255, 0));  // region II, bright without the overlay
     r.correctedEquivAcc = 150, r.correctedClass = 3;
@@ -173,14 +174,15 @@ TEST_F(Page, Screenshots) {
         std::vector<GridRow> corrected;
         for (int i = 0; i < 5; ++i)
             corrected.push_back(correctionRow(i + 1, data.working.sptRecords[i], true));
-        page.showResults(judgementRows(data.working), correction ? corrected : std::vector<GridRow>{});
+        page.showResults(judgementRows(data.working),
+                         correction ? corrected : std::vector<GridRow>{});
         page.show();
         const char* names[] = {"liquefaction_conditions.png", "liquefaction_judgement.png",
                                "liquefaction_correction.png", nullptr};
         for (int tab = 0; tab < 4; ++tab) {
             page.tabs()->setCurrentIndex(tab);
             QCoreApplication::processEvents();
-            const char* name = tab < 3 ? names[tab]
+            const char* name = tab < 3      ? names[tab]
                                : correction ? "liquefaction_charts_overlay.png"
                                             : "liquefaction_charts.png";
             if (tab < 3 && correction == 0) continue;
