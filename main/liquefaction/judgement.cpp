@@ -35,6 +35,23 @@ std::vector<double> flipTauMax(const DataSet& set, const project::FlipData& flip
     return out;
 }
 
+std::vector<std::vector<double>> flipHistories(const DataSet& flipSet,
+                                               const project::FlipData& flip, int steps) {
+    std::vector<std::vector<double>> out;
+    const double top = flipSet.layers[0].topElevation;
+    for (int i = 0; i < flipSet.counts.judgedSptCount && i < project::kTableRows; ++i) {
+        std::vector<double> h(static_cast<size_t>(std::max(steps, 0)), 0.0);
+        const int j = flipRowAt(flip, top - flipSet.sptRecords[i].depth);
+        if (j < 0) return {};
+        if (j < static_cast<int>(flip.flipStressHistory.size())) {
+            const auto& row = flip.flipStressHistory[j];
+            for (size_t m = 0; m < h.size() && m < row.size(); ++m) h[m] = row[m];
+        }
+        out.push_back(std::move(h));
+    }
+    return out;
+}
+
 namespace {
 
 // Equivalent N by fines content and plasticity index (CorrectionBranch 0..4).

@@ -21,6 +21,12 @@ int flipRowAt(const project::FlipData& flip, double elevation);
 // TauMax of every judged row from FLIP's element maxima.
 std::vector<double> flipTauMax(const project::DataSet& set, const project::FlipData& flip);
 
+// The shear-stress history of every judged row of the FLIP set from FLIP's element histories,
+// `steps` samples each (steps the import did not fill read as 0); empty histories without
+// output points.
+std::vector<std::vector<double>> flipHistories(const project::DataSet& flipSet,
+                                               const project::FlipData& flip, int steps);
+
 // Judges rows 0 .. JudgedSptCount - 1 with their maximum shear stresses. A point whose
 // overburden for the acceleration is 0 or less, or whose equivalent acceleration is 0 or
 // less, gets no region and no FL (class 0) and the run goes on.

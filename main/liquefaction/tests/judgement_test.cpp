@@ -154,6 +154,31 @@ TEST(Judgement, FlipRowsByElevation) {
     EXPECT_EQ(flipRowAt(flip, -1.0), -1);
 }
 
+TEST(Judgement, FlipHistoriesAndCorrectionKeepClassZero) {
+    project::ProjectData data = threePoints();
+    project::FlipData flip;
+    flip.flipPointCount = 2;
+    flip.flipElevation[0] = 0, flip.flipElevation[1] = -3, flip.flipElevation[2] = -10;
+    flip.flipStressHistory = {{1, -1, 1, -1, 1, -1, 1}, {2, -2, 2}};  // row 1 stored short
+    flip.flipMaxStress[0] = 5, flip.flipMaxStress[1] = 10;
+    auto histories = flipHistories(data.working, flip, 7);
+    ASSERT_EQ(histories.size(), 3u);
+    EXPECT_EQ(histories[0][6], 1.0);   // 2 m: element 0
+    EXPECT_EQ(histories[1][1], -2.0);  // 4 m: element 1
+    EXPECT_EQ(histories[1][5], 0.0);   // beyond what the import stored
+    auto& set = data.working;
+    judgePoints(set, flipTauMax(set, flip), false, {});
+    EXPECT_EQ(set.sptRecords[1].tauMax, 10.0);
+    set.sptRecords[0].resultClass = 0;
+    auto result = correctPoints(set, histories, CarryOver::ZeroOrNegative);
+    EXPECT_EQ(result.rows.size(), 3u);
+    EXPECT_GT(set.sptRecords[0].correctedEquivAcc, 0.0);
+    EXPECT_EQ(set.sptRecords[0].correctedClass, 0);  // the FLIP set keeps "*1"
+    EXPECT_GT(set.sptRecords[0].flCorrected, 0.0);   // and still gets an FL
+    flip.flipPointCount = 0;
+    EXPECT_TRUE(flipHistories(data.working, flip, 7).empty());
+}
+
 // STRAS.TXT of this run: peaks of part 1 give TauMax, the histories the correction.
 void writeStras(const std::filesystem::path& dir, int points, int steps) {
     std::vector<tarvix::PointPeaks> peaks;
