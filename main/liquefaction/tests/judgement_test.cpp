@@ -69,6 +69,32 @@ TEST(Judgement, ThreeBranches) {
     EXPECT_EQ(rows[0][2].text, "10.0");
 }
 
+struct BranchCase {
+    double fc, ip, n;
+    int branch;
+};
+
+class Branch : public testing::TestWithParam<BranchCase> {};
+
+// The bounds of the fines and plasticity tests; the third point lies in region III or IV with
+// its additive value, so 10 <= IP < 20 is re-corrected there.
+TEST_P(Branch, BoundsOfTheCorrections) {
+    auto data = threePoints();
+    auto& r = data.working.sptRecords[2];
+    r.fc = GetParam().fc;
+    r.ip = GetParam().ip;
+    r.n = GetParam().n;
+    judgePoints(data.working, kTau, false, {});
+    EXPECT_EQ(r.correctionBranch, GetParam().branch);
+}
+
+INSTANTIATE_TEST_SUITE_P(Judgement, Branch,
+                         testing::Values(BranchCase{5, 30, 5, 0}, BranchCase{5.001, 30, 5, 1},
+                                         BranchCase{15, 9.99, 5, 2},
+                                         // N + 8 = 13 lies in region II: the additive stays
+                                         BranchCase{15, 10, 5, 3}, BranchCase{15, 10, 6, 4},
+                                         BranchCase{15, 19.99, 5, 4}, BranchCase{15, 20, 5, 3}));
+
 TEST(Judgement, PlasticityOfTwentyKeepsPlainNWithoutRangeFailure) {
     auto data = threePoints();
     auto& r = data.working.sptRecords[2];
