@@ -7,6 +7,7 @@
 #include "main/app/recent_files.h"
 #include "main/app/window_texts.h"
 #include "main/input/basic_conditions_page.h"
+#include "main/liquefaction/ui/liquefaction_page.h"
 #include "main/platform/file_dialogs.h"
 #include "main/platform/prompter.h"
 #include "main/platform/settings_store.h"
@@ -109,6 +110,11 @@ void MainWindow::showProjectDisplays() {
         basic->setOutputFolder(QString::fromStdString(m_programDir.string()));
     }
     if (auto* wave = dynamic_cast<waves::InputWavePage*>(m_pages[3])) wave->clearTitle();
+    // The results of the previous project are gone: empty result grids and charts.
+    if (auto* liquefaction = dynamic_cast<liquefaction::LiquefactionPage*>(m_pages[2])) {
+        liquefaction->initResultGrids();
+        liquefaction->redrawCharts();
+    }
 }
 
 void MainWindow::startNewProject() {
