@@ -19,6 +19,7 @@
 #include "main/platform/edit_grid.h"
 #include "main/platform/named_controls.h"
 #include "main/platform/picture_box.h"
+#include "main/platform/picture_canvas.h"
 #include "main/project/model.h"
 
 namespace liquefaction {
@@ -82,7 +83,14 @@ void layOutResultGrid(platform::ReadOnlyGrid* grid, const Column (&columns)[N], 
         grid->setFixedAlignment(c, GridAlign::CenterCenter);
     }
     grid->setControlWidthTwips(width);
-    grid->setRowHeightTwips(0, 800);
+    // 800 twips hold three header lines in the fonts the layout was made for; a font with a
+    // taller line still shows all four lines of the corrected-acceleration header.
+    int lines = 1;
+    for (const Column& c : columns)
+        lines = std::max<int>(lines, static_cast<int>(QString::fromUtf8(c.header).count('\n')) + 1);
+    const int needed =
+        (lines * (grid->fontMetrics().lineSpacing() + 3) + 8) * platform::kTwipsPerPixel;
+    grid->setRowHeightTwips(0, std::max(800, needed));
     grid->setRedraw(true);
 }
 

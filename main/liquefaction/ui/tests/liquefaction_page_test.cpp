@@ -11,6 +11,7 @@
 #include <QTabWidget>
 
 #include "main/liquefaction/judgement.h"
+#include "main/liquefaction/ui/judgement_command.h"
 #include "main/liquefaction/ui/liquefaction_charts.h"
 #include "main/liquefaction/ui/region_explanation_dialog.h"
 #include "main/liquefaction/waveform.h"
@@ -126,6 +127,21 @@ TEST_F(Page, ResultGridsShowTextsAndColours) {
     EXPECT_EQ(ek->cellText(11, 1).toStdString(), mark);
     EXPECT_EQ(ek->cellText(11, 0), "液状化\r\n判定");
     EXPECT_EQ(page.correctionGrid()->rows(), 2);  // header and the empty row
+}
+
+TEST_F(Page, HistoryViewKeepsTheJudgedTimeBase) {
+    LiquefactionPage page(services);
+    data.working.outputWave.count = 4;
+    data.working.outputWave.dt = 0.01;
+    JudgementStep step;
+    step.judgement.stresses.histories.assign(5, std::vector<double>{1, -1, 1, -1});
+    page.showJudgement(step);
+    data.working.outputWave.count = 9000;  // a surface wave loaded afterwards
+    data.working.outputWave.dt = 0.02;
+    EXPECT_EQ(page.judgedHistoriesShown().steps, 4);
+    EXPECT_EQ(page.judgedHistoriesShown().dt, 0.01);
+    page.initResultGrids();  // a new run or project: nothing to list
+    EXPECT_TRUE(page.judgedHistoriesShown().columns.empty());
 }
 
 TEST(Charts, DepthRangeNeverBelowOneMetre) {
