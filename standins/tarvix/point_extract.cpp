@@ -8,6 +8,7 @@
 
 #include "common/cp932.h"
 #include "common/filecase.h"
+#include "engines/response/exchange/files.h"
 #include "engines/response/exchange/free_format.h"
 #include "engines/response/exchange/record_file.h"
 #include "standins/exchange/point_text.h"
@@ -30,8 +31,8 @@ struct Names {
 
 Names namesOf(PointKind kind) {
     if (kind == PointKind::ShearStress)
-        return {"tarvix_s", "mdat_s.dat", "STRAS", kShearStressTextFile};
-    return {"tarvix_a", "mdat_a.dat", "ACCEL", kAccelerationTextFile};
+        return {"tarvix_s", kStressPointListFile, dravolt::kStrasFile, kShearStressTextFile};
+    return {"tarvix_a", kAccelerationPointListFile, dravolt::kAccelFile, kAccelerationTextFile};
 }
 
 using Pair = std::pair<int, int>;  // sublayer, point of that sublayer (1-based)
