@@ -100,6 +100,17 @@ TEST_F(JudgementCommand, UnsortedTableIsRefusedBeforeAnyProgram) {
     EXPECT_TRUE(prompter.asked()[0].text.startsWith("No.2"));
 }
 
+TEST_F(JudgementCommand, UnwritablePicturesAreReportedOnce) {
+    std::filesystem::create_directory(dir / "せん断応力時刻歴001S.BMP");
+    std::filesystem::create_directory(dir / "せん断応力時刻歴002S.BMP");
+    auto step = runJudgement(data, dir.path(), runner, prompter);
+    ASSERT_TRUE(step.ok());
+    ASSERT_EQ(prompter.asked().size(), 1u);
+    EXPECT_EQ(prompter.asked()[0].icon, platform::Icon::Warning);
+    EXPECT_TRUE(prompter.asked()[0].text.contains("せん断応力時刻歴002S.BMP"));
+    EXPECT_NE(data.working.sptRecords[1].sptExtraC, 0.0);  // TauPeak all the same
+}
+
 TEST_F(JudgementCommand, NothingRunsWithoutJudgement) {
     data.options.judgeLiquefaction = 0;
     auto step = runJudgement(data, dir.path(), runner, prompter);
