@@ -1,0 +1,201 @@
+// The column sweep on vector registers, one lane a frequency line. Per layer and line it takes
+// one square root, one sine and cosine and one exponential: the half-layer exponentials give
+// the mid-layer strain, and their squares carry the amplitudes to the next layer.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "engines/response/layer_sweep.cpp"
+#include "hwy/foreach_target.h"  // IWYU pragma: keep
+// Must come after foreach_target.h.
+#include "hwy/highway.h"
+#include "hwy/contrib/math/math-inl.h"
+
+#include <cmath>
+
+#include "engines/response/layer_sweep.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace dravolt {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+using D = hn::ScalableTag<float>;
+using V = hn::Vec<D>;
+
+struct CV {
+    V r, i;
+};
+
+HWY_INLINE CV mul(CV a, CV b) {
+    return {hn::MulSub(a.r, b.r, hn::Mul(a.i, b.i)), hn::MulAdd(a.r, b.i, hn::Mul(a.i, b.r))};
+}
+HWY_INLINE CV add(CV a, CV b) { return {hn::Add(a.r, b.r), hn::Add(a.i, b.i)}; }
+HWY_INLINE CV sub(CV a, CV b) { return {hn::Sub(a.r, b.r), hn::Sub(a.i, b.i)}; }
+HWY_INLINE CV scale(V s, CV a) { return {hn::Mul(s, a.r), hn::Mul(s, a.i)}; }
+HWY_INLINE CV broadcast(D d, Complex c) { return {hn::Set(d, c.real()), hn::Set(d, c.imag())}; }
+// a / b as a times conj(b) over |b|^2.
+HWY_INLINE CV div(CV a, CV b) {
+    const V inv = hn::Div(hn::Set(D(), 1.0f), hn::MulAdd(b.r, b.r, hn::Mul(b.i, b.i)));
+    return {hn::Mul(hn::MulAdd(a.r, b.r, hn::Mul(a.i, b.i)), inv),
+            hn::Mul(hn::MulSub(a.i, b.r, hn::Mul(a.r, b.i)), inv)};
+}
+
+// Principal square root (non-negative real part); 0 for 0.
+HWY_INLINE CV principalRoot(D d, CV z) {
+    const V r = hn::Sqrt(hn::MulAdd(z.r, z.r, hn::Mul(z.i, z.i)));
+    const V t = hn::Sqrt(hn::Mul(hn::Add(r, hn::Abs(z.r)), hn::Set(d, 0.5f)));
+    const V q = hn::Div(z.i, hn::Add(t, t));
+    const auto positive = hn::Ge(z.r, hn::Zero(d));
+    const auto zero = hn::Eq(r, hn::Zero(d));
+    const V re = hn::IfThenElse(positive, t, hn::Abs(q));
+    const V im = hn::IfThenElse(positive, q, hn::CopySign(t, z.i));
+    return {hn::IfThenZeroElse(zero, re), hn::IfThenZeroElse(zero, im)};
+}
+
+// Beyond this phase the vector sine and cosine lose accuracy: such lanes take the library's.
+constexpr float kVectorPhaseLimit = 8192.0f;
+
+// exp(i k z) and exp(-i k z).
+HWY_INLINE void expPair(D d, CV k, V z, CV& up, CV& down) {
+    const V phase = hn::Mul(k.r, z);
+    const V decay = hn::Mul(k.i, z);
+    V s, c;
+    if (HWY_UNLIKELY(!hn::AllFalse(d, hn::Gt(hn::Abs(phase), hn::Set(d, kVectorPhaseLimit))))) {
+        HWY_ALIGN float p[hn::MaxLanes(d)], sv[hn::MaxLanes(d)], cv[hn::MaxLanes(d)];
+        hn::Store(phase, d, p);
+        for (size_t j = 0; j < hn::Lanes(d); ++j) ::sincosf(p[j], &sv[j], &cv[j]);
+        s = hn::Load(d, sv);
+        c = hn::Load(d, cv);
+    } else {
+        s = hn::Sin(d, phase);
+        c = hn::Cos(d, phase);
+    }
+    const V shrink = hn::Exp(d, decay);
+    const V grow = hn::Div(hn::Set(d, 1.0f), shrink);
+    up = {hn::Mul(grow, c), hn::Mul(grow, s)};
+    down = {hn::Mul(shrink, c), hn::Neg(hn::Mul(shrink, s))};
+}
+
+struct Props {
+    CV g, v, k;
+};
+
+HWY_INLINE Props layerProps(D d, const SweepColumn& col, const SweepLayer& layer, int layerIndex,
+                            int line, int first, V omega) {
+    Props p;
+    if (layer.fixed) {
+        p.g = broadcast(d, layer.gstar);
+        p.v = broadcast(d, layer.vstar);
+        p.k = {hn::Mul(omega, hn::Set(d, layer.slowness.real())),
+               hn::Mul(omega, hn::Set(d, layer.slowness.imag()))};
+        return p;
+    }
+    V h = hn::Zero(d);
+    if (layer.alpha != 0.0f || layer.beta != 0.0f)
+        h = hn::Mul(hn::Add(hn::Div(hn::Set(d, layer.alpha), omega),
+                            hn::Mul(hn::Set(d, layer.beta), omega)),
+                    hn::Set(d, 0.5f));
+    const size_t curve = static_cast<size_t>(layerIndex) * col.curveStride + (line - first);
+    if (!col.shake) h = hn::Add(h, hn::LoadU(d, col.curveDamping + curve));
+    if (layer.modelDamping) h = hn::Add(h, hn::LoadU(d, layer.modelDamping + line));
+    const V one = hn::Set(d, 1.0f);
+    if (col.shake) {
+        h = hn::Add(h, hn::Set(d, layer.damping));
+        const V g = hn::Set(d, layer.ratio * layer.g0);
+        // A damping of 1 or more has no real root left; the imaginary part then ends at 0.
+        const V root = hn::Sqrt(hn::Max(hn::NegMulAdd(h, h, one), hn::Zero(d)));
+        const V hh = hn::Mul(h, h);
+        p.g = {hn::Mul(g, hn::NegMulAdd(hn::Set(d, 2.0f), hh, one)),
+               hn::Mul(hn::Mul(hn::Mul(hn::Set(d, 2.0f), h), g), root)};
+    } else {
+        // G / (1 - 2ih)
+        const V g = hn::Mul(hn::LoadU(d, col.curveRatio + curve), hn::Set(d, layer.g0));
+        const V inv = hn::Div(g, hn::MulAdd(hn::Set(d, 4.0f), hn::Mul(h, h), one));
+        p.g = {inv, hn::Mul(hn::Mul(hn::Set(d, 2.0f), h), inv)};
+    }
+    const V perRho = hn::Set(d, 1.0f / layer.rho);
+    p.v = principalRoot(d, scale(perRho, p.g));
+    // omega / V*
+    const V over = hn::Div(omega, hn::MulAdd(p.v.r, p.v.r, hn::Mul(p.v.i, p.v.i)));
+    p.k = {hn::Mul(over, p.v.r), hn::Neg(hn::Mul(over, p.v.i))};
+    return p;
+}
+
+void sweepLines(const SweepColumn& col, int first, int count, Complex* const* strain, float* denR,
+                float* denI, float* topR, float* topI, const SweepState& state) {
+    const D d;
+    const int lanes = static_cast<int>(hn::Lanes(d));
+    const int ns = static_cast<int>(col.layers.size());
+    const V one = hn::Set(d, 1.0f), half = hn::Set(d, 0.5f);
+    for (int line = first; line < first + count; line += lanes) {
+        const V omega = hn::LoadU(d, col.omega + line);
+        CV e = {one, hn::Zero(d)}, f = e;
+        CV den = {hn::Zero(d), hn::Zero(d)}, top = den;
+        Props cur = layerProps(d, col, col.layers[0], 0, line, first, omega);
+        for (int i = 0; i < ns; ++i) {
+            const SweepLayer& layer = col.layers[i];
+            if (i == col.denLayer)
+                den = add(scale(hn::Set(d, col.denE), e), scale(hn::Set(d, col.denF), f));
+            if (i == col.topLayer) top = e;
+            if (state.kr) {
+                const size_t at = static_cast<size_t>(i) * state.stride + line;
+                hn::StoreU(cur.k.r, d, state.kr + at);
+                hn::StoreU(cur.k.i, d, state.ki + at);
+                hn::StoreU(e.r, d, state.er + at);
+                hn::StoreU(e.i, d, state.ei + at);
+                hn::StoreU(f.r, d, state.fr + at);
+                hn::StoreU(f.i, d, state.fi + at);
+                hn::StoreU(cur.g.r, d, state.gr + at);
+                hn::StoreU(cur.g.i, d, state.gi + at);
+            }
+            if (i + 1 == ns) break;
+            const SweepLayer& below = col.layers[i + 1];
+            const Props next = layerProps(d, col, below, i + 1, line, first, omega);
+            CV upHalf, downHalf;
+            expPair(d, cur.k, hn::Set(d, layer.thickness / 2.0f), upHalf, downHalf);
+            // The strain at mid-layer, still to be multiplied by v / den.
+            const CV ik = {hn::Neg(cur.k.i), cur.k.r};
+            const CV mid = mul(ik, sub(mul(e, upHalf), mul(f, downHalf)));
+            hn::StoreInterleaved2(mid.r, mid.i, d, reinterpret_cast<float*>(strain[i] + line));
+            const CV up = mul(upHalf, upHalf), down = mul(downHalf, downHalf);
+            const CV alpha = layer.fixedRatio
+                                 ? broadcast(d, layer.ratioBelow)
+                                 : div(scale(hn::Set(d, layer.rho), cur.v),
+                                       scale(hn::Set(d, below.rho), next.v));
+            const CV plus = {hn::Add(one, alpha.r), alpha.i};
+            const CV minus = {hn::Sub(one, alpha.r), hn::Neg(alpha.i)};
+            const CV ue = mul(up, e), fd = mul(f, down);
+            e = scale(half, add(mul(plus, ue), mul(minus, fd)));
+            f = scale(half, add(mul(minus, ue), mul(plus, fd)));
+            cur = next;
+        }
+        hn::StoreU(den.r, d, denR + line);
+        hn::StoreU(den.i, d, denI + line);
+        hn::StoreU(top.r, d, topR + line);
+        hn::StoreU(top.i, d, topI + line);
+        const CV c = div({hn::LoadU(d, col.vr + line), hn::LoadU(d, col.vi + line)}, den);
+        for (int i = 0; i + 1 < ns; ++i) {
+            float* s = reinterpret_cast<float*>(strain[i] + line);
+            CV m;
+            hn::LoadInterleaved2(d, s, m.r, m.i);
+            m = mul(m, c);
+            hn::StoreInterleaved2(m.r, m.i, d, s);
+        }
+    }
+}
+
+}  // namespace HWY_NAMESPACE
+}  // namespace dravolt
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace dravolt {
+
+HWY_EXPORT(sweepLines);
+
+void sweepLines(const SweepColumn& column, int first, int count, Complex* const* strain,
+                float* denR, float* denI, float* topR, float* topI, const SweepState& state) {
+    HWY_DYNAMIC_DISPATCH(sweepLines)
+    (column, first, count, strain, denR, denI, topR, topI, state);
+}
+
+}  // namespace dravolt
+#endif  // HWY_ONCE

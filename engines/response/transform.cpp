@@ -1,0 +1,239 @@
+// The engine's FFT: radix-2 on split real and imaginary arrays, so that every butterfly
+// stage from the third on runs on full vector registers. The first two stages and the
+// bit-reversed reordering are one scalar pass; twiddles are tabled once per plan; the work
+// arrays belong to the calling thread and are sized once, so a transform never allocates.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "engines/response/transform.cpp"
+#include "hwy/foreach_target.h"  // IWYU pragma: keep
+// Must come after foreach_target.h.
+#include "hwy/highway.h"
+
+#include "engines/response/signal.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace dravolt {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+template <class D>
+HWY_INLINE void stage(D d, float* HWY_RESTRICT re, float* HWY_RESTRICT im, int n, int half,
+                      const float* HWY_RESTRICT wr, const float* HWY_RESTRICT wi) {
+    const int lanes = static_cast<int>(hn::Lanes(d));
+    for (int start = 0; start < n; start += 2 * half) {
+        float* ar = re + start;
+        float* ai = im + start;
+        float* br = ar + half;
+        float* bi = ai + half;
+        for (int m = 0; m < half; m += lanes) {
+            const auto xr = hn::LoadU(d, br + m), xi = hn::LoadU(d, bi + m);
+            const auto cr = hn::LoadU(d, wr + m), ci = hn::LoadU(d, wi + m);
+            const auto tr = hn::MulSub(cr, xr, hn::Mul(ci, xi));
+            const auto ti = hn::MulAdd(cr, xi, hn::Mul(ci, xr));
+            const auto pr = hn::LoadU(d, ar + m), pi = hn::LoadU(d, ai + m);
+            hn::StoreU(hn::Add(pr, tr), d, ar + m);
+            hn::StoreU(hn::Add(pi, ti), d, ai + m);
+            hn::StoreU(hn::Sub(pr, tr), d, br + m);
+            hn::StoreU(hn::Sub(pi, ti), d, bi + m);
+        }
+    }
+}
+
+// Butterfly stages of half-length 4 and more; wr/wi hold the stage tables at half - 1.
+void fftStages(float* HWY_RESTRICT re, float* HWY_RESTRICT im, int n, const float* wr,
+               const float* wi) {
+    const hn::ScalableTag<float> d;
+    const hn::CappedTag<float, 4> d4;
+    const int lanes = static_cast<int>(hn::Lanes(d));
+    for (int half = 4; half < n; half *= 2) {
+        if (half >= lanes)
+            stage(d, re, im, n, half, wr + half - 1, wi + half - 1);
+        else
+            stage(d4, re, im, n, half, wr + half - 1, wi + half - 1);
+    }
+}
+
+// out[2j] = re[j], out[2j+1] = im[j] for 2j < count.
+void interleave(const float* HWY_RESTRICT re, const float* HWY_RESTRICT im, int count,
+                float* HWY_RESTRICT out) {
+    const hn::ScalableTag<float> d;
+    const int lanes = static_cast<int>(hn::Lanes(d));
+    int j = 0;
+    for (; 2 * (j + lanes) <= count; j += lanes)
+        hn::StoreInterleaved2(hn::LoadU(d, re + j), hn::LoadU(d, im + j), d, out + 2 * j);
+    for (; 2 * j < count; ++j) {
+        out[2 * j] = re[j];
+        if (2 * j + 1 < count) out[2 * j + 1] = im[j];
+    }
+}
+
+}  // namespace HWY_NAMESPACE
+}  // namespace dravolt
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+#include <cmath>
+#include <memory>
+
+namespace dravolt {
+
+HWY_EXPORT(fftStages);
+HWY_EXPORT(interleave);
+
+namespace {
+
+// Per-thread work arrays, grown to the largest transform seen and then reused.
+struct Work {
+    std::vector<float> re, im;
+    std::vector<Complex> folded;
+    void reserve(int n) {
+        if (static_cast<int>(re.size()) < n) {
+            re.resize(n);
+            im.resize(n);
+        }
+    }
+};
+
+Work& work() {
+    thread_local Work w;
+    return w;
+}
+
+}  // namespace
+
+struct FftPlan::Tables {
+    std::vector<int> reverse;       // bit-reversed index of each position
+    std::vector<float> wr, wiMinus, wiPlus;  // stage tables at half - 1: exp(-+ i pi m / half)
+    std::vector<Complex> twiddle;  // exp(-i 2 pi m / n), m = 0..n/2-1
+    std::unique_ptr<FftPlan> half;  // length n/2, for inverseReal
+};
+
+FftPlan::FftPlan(int n) : m_n(n), m_t(std::make_unique<Tables>()) {
+    Tables& t = *m_t;
+    t.reverse.resize(n);
+    int bits = 0;
+    while ((1 << bits) < n) ++bits;
+    for (int i = 0; i < n; ++i) {
+        int r = 0;
+        for (int b = 0; b < bits; ++b)
+            if (i & (1 << b)) r |= 1 << (bits - 1 - b);
+        t.reverse[i] = r;
+    }
+    // Twiddles in double, then rounded once: no drift along the tables.
+    const double pi = 3.14159265358979323846;
+    t.twiddle.resize(std::max(n / 2, 1));
+    for (int m = 0; m < n / 2; ++m) {
+        const double theta = -2.0 * pi * m / n;
+        t.twiddle[m] =
+            Complex(static_cast<float>(std::cos(theta)), static_cast<float>(std::sin(theta)));
+    }
+    const size_t stages = std::max(n - 1, 1);
+    t.wr.resize(stages);
+    t.wiMinus.resize(stages);
+    t.wiPlus.resize(stages);
+    for (int half = 1; half < n; half *= 2)
+        for (int m = 0; m < half; ++m) {
+            const double theta = -pi * m / half;
+            t.wr[half - 1 + m] = static_cast<float>(std::cos(theta));
+            t.wiMinus[half - 1 + m] = static_cast<float>(std::sin(theta));
+            t.wiPlus[half - 1 + m] = -t.wiMinus[half - 1 + m];
+        }
+    if (n >= 4) t.half = std::make_unique<FftPlan>(n / 2);
+}
+
+FftPlan::~FftPlan() = default;
+FftPlan::FftPlan(FftPlan&&) noexcept = default;
+
+// Takes src in bit-reversed order into the split arrays, doing the first two stages on the
+// way (their twiddles are 1 and -+i), then the vector stages.
+void FftPlan::run(const Complex* src, int sign, float* re, float* im) const {
+    const int n = m_n;
+    const Tables& t = *m_t;
+    const int* rev = t.reverse.data();
+    if (n < 4) {
+        const Complex a = src[0], b = n == 2 ? src[1] : Complex();
+        re[0] = a.real() + b.real();
+        im[0] = a.imag() + b.imag();
+        if (n == 2) {
+            re[1] = a.real() - b.real();
+            im[1] = a.imag() - b.imag();
+        }
+        return;
+    }
+    // The second stage's odd twiddle, -i for sign -1 and +i for sign +1, times b = (br, bi).
+    const float s = sign < 0 ? 1.0f : -1.0f;
+    for (int q = 0; q < n; q += 4) {
+        const Complex a0 = src[rev[q]], a1 = src[rev[q + 1]];
+        const Complex a2 = src[rev[q + 2]], a3 = src[rev[q + 3]];
+        const float b0r = a0.real() + a1.real(), b0i = a0.imag() + a1.imag();
+        const float b1r = a0.real() - a1.real(), b1i = a0.imag() - a1.imag();
+        const float b2r = a2.real() + a3.real(), b2i = a2.imag() + a3.imag();
+        const float b3r = a2.real() - a3.real(), b3i = a2.imag() - a3.imag();
+        const float tr = s * b3i, ti = -s * b3r;
+        re[q] = b0r + b2r;
+        im[q] = b0i + b2i;
+        re[q + 2] = b0r - b2r;
+        im[q + 2] = b0i - b2i;
+        re[q + 1] = b1r + tr;
+        im[q + 1] = b1i + ti;
+        re[q + 3] = b1r - tr;
+        im[q + 3] = b1i - ti;
+    }
+    HWY_DYNAMIC_DISPATCH(fftStages)
+    (re, im, n, t.wr.data(), (sign < 0 ? t.wiMinus : t.wiPlus).data());
+}
+
+void FftPlan::transform(std::span<Complex> x, int sign) const {
+    const int n = m_n;
+    if (n < 2) return;
+    if (n == 2) {
+        const Complex a = x[0], b = x[1];
+        x[0] = a + b;
+        x[1] = a - b;
+        return;
+    }
+    Work& w = work();
+    w.reserve(n);
+    run(x.data(), sign, w.re.data(), w.im.data());
+    HWY_DYNAMIC_DISPATCH(interleave)
+    (w.re.data(), w.im.data(), 2 * n, reinterpret_cast<float*>(x.data()));
+}
+
+void FftPlan::inverseReal(std::span<const Complex> x, std::span<float> out) const {
+    const int n = m_n;
+    if (n < 4) {
+        Complex full[2] = {Complex(x[0].real(), 0.0f), Complex()};
+        if (n == 2) full[1] = Complex(x[1].real(), 0.0f);
+        transform(std::span<Complex>(full, n), 1);
+        for (size_t j = 0; j < out.size(); ++j) out[j] = full[j].real();
+        return;
+    }
+    // Even and odd samples as the real and imaginary parts of one half-length transform.
+    const int m = n / 2;
+    Work& w = work();
+    w.reserve(m);
+    if (static_cast<int>(w.folded.size()) < m) w.folded.resize(m);
+    Complex* z = w.folded.data();
+    const Complex* tw = m_t->twiddle.data();
+    const float x0 = x[0].real(), xm = x[m].real();
+    z[0] = Complex(x0 + xm, x0 - xm);
+    for (int k = 1; k <= m / 2; ++k) {
+        const int j = m - k;
+        const float ar = x[k].real(), ai = x[k].imag();
+        const float br = x[j].real(), bi = -x[j].imag();
+        const float er = ar + br, ei = ai + bi;
+        const float dr = ar - br, di = ai - bi;
+        // (a - b) conj(w_k) and -conj(a - b) conj(w_j).
+        const float ckr = tw[k].real(), cki = -tw[k].imag();
+        const float cjr = tw[j].real(), cji = -tw[j].imag();
+        const float okr = dr * ckr - di * cki, oki = dr * cki + di * ckr;
+        const float ojr = -(dr * cjr + di * cji), oji = -(dr * cji - di * cjr);
+        z[k] = Complex(er - oki, ei + okr);
+        z[j] = Complex(er - oji, -ei + ojr);
+    }
+    m_t->half->run(z, 1, w.re.data(), w.im.data());
+    const int count = static_cast<int>(std::min<size_t>(out.size(), n));
+    HWY_DYNAMIC_DISPATCH(interleave)(w.re.data(), w.im.data(), count, out.data());
+}
+
+}  // namespace dravolt
+#endif  // HWY_ONCE
