@@ -182,6 +182,39 @@ void sweepLines(const SweepColumn& col, int first, int count, Complex* const* st
     }
 }
 
+void pointSpectra(PointKind kind, const PointLines& p, float z, Complex* a, Complex* b) {
+    const D d;
+    const int lanes = static_cast<int>(hn::Lanes(d));
+    const V zv = hn::Set(d, z);
+    for (int line = 1; line < p.nf; line += lanes) {
+        const CV k = {hn::LoadU(d, p.kr + line), hn::LoadU(d, p.ki + line)};
+        const CV e = {hn::LoadU(d, p.er + line), hn::LoadU(d, p.ei + line)};
+        const CV f = {hn::LoadU(d, p.fr + line), hn::LoadU(d, p.fi + line)};
+        CV ra, rb;
+        if (kind == PointKind::Top) {
+            const CV u = add(e, f);
+            ra = mul({hn::LoadU(d, p.q1r + line), hn::LoadU(d, p.q1i + line)}, u);
+            rb = mul({hn::LoadU(d, p.q2r + line), hn::LoadU(d, p.q2i + line)}, u);
+        } else {
+            CV up, down;
+            expPair(d, k, zv, up, down);
+            const CV eu = mul(e, up), fd = mul(f, down);
+            if (kind == PointKind::Motion) {
+                const CV q = {hn::LoadU(d, p.q1r + line), hn::LoadU(d, p.q1i + line)};
+                ra = mul(q, add(eu, fd));
+                rb = mul(q, add(eu, eu));
+            } else {
+                const CV q = {hn::LoadU(d, p.q3r + line), hn::LoadU(d, p.q3i + line)};
+                const CV ik = {hn::Neg(k.i), k.r};
+                ra = mul(q, mul(ik, sub(eu, fd)));
+                rb = mul({hn::LoadU(d, p.gr + line), hn::LoadU(d, p.gi + line)}, ra);
+            }
+        }
+        hn::StoreInterleaved2(ra.r, ra.i, d, reinterpret_cast<float*>(a + line));
+        hn::StoreInterleaved2(rb.r, rb.i, d, reinterpret_cast<float*>(b + line));
+    }
+}
+
 }  // namespace HWY_NAMESPACE
 }  // namespace dravolt
 HWY_AFTER_NAMESPACE();
@@ -190,6 +223,11 @@ HWY_AFTER_NAMESPACE();
 namespace dravolt {
 
 HWY_EXPORT(sweepLines);
+HWY_EXPORT(pointSpectra);
+
+void pointSpectra(PointKind kind, const PointLines& lines, float z, Complex* a, Complex* b) {
+    HWY_DYNAMIC_DISPATCH(pointSpectra)(kind, lines, z, a, b);
+}
 
 void sweepLines(const SweepColumn& column, int first, int count, Complex* const* strain,
                 float* denR, float* denI, float* topR, float* topI, const SweepState& state) {

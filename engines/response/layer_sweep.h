@@ -58,4 +58,19 @@ struct SweepColumn {
 void sweepLines(const SweepColumn& column, int first, int count, Complex* const* strain,
                 float* denR, float* denI, float* topR, float* topI, const SweepState& state);
 
+// The spectra of one output point of the final pass, lines 1 .. nf-1 (a[0], b[0] untouched).
+enum class PointKind {
+    Motion,  // a = q1 (E e^ikz + F e^-ikz), b = q1 2 E e^ikz: total and incident motion at z
+    Top,     // a = q1 (E + F), b = q2 (E + F): motion and displacement at the layer top
+    Stress,  // a = q3 ik (E e^ikz - F e^-ikz), b = G* a: strain and stress at z
+};
+struct PointLines {
+    int nf = 0;
+    // The layer's wave state by line (rows of SweepState).
+    const float *kr, *ki, *er, *ei, *fr, *fi, *gr, *gi;
+    // Per-line factors: the spectra over the denominator.
+    const float *q1r, *q1i, *q2r, *q2i, *q3r, *q3i;
+};
+void pointSpectra(PointKind kind, const PointLines& lines, float z, Complex* a, Complex* b);
+
 }  // namespace dravolt

@@ -1,9 +1,42 @@
-#include "engines/response/signal.h"
+// Record routines; the peak runs on vector registers.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "engines/response/signal.cpp"
+#include "hwy/foreach_target.h"  // IWYU pragma: keep
+// Must come after foreach_target.h.
+#include "hwy/highway.h"
 
 #include <cmath>
 #include <utility>
 
+#include "engines/response/signal.h"
+
+HWY_BEFORE_NAMESPACE();
 namespace dravolt {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+float peakMagnitude(const float* HWY_RESTRICT x, size_t n) {
+    const hn::ScalableTag<float> d;
+    const size_t lanes = hn::Lanes(d);
+    auto p0 = hn::Zero(d), p1 = hn::Zero(d);
+    size_t i = 0;
+    for (; i + 2 * lanes <= n; i += 2 * lanes) {
+        p0 = hn::Max(p0, hn::Abs(hn::LoadU(d, x + i)));
+        p1 = hn::Max(p1, hn::Abs(hn::LoadU(d, x + i + lanes)));
+    }
+    float peak = hn::GetLane(hn::MaxOfLanes(d, hn::Max(p0, p1)));
+    for (; i < n; ++i) peak = std::max(peak, std::fabs(x[i]));
+    return peak;
+}
+
+}  // namespace HWY_NAMESPACE
+}  // namespace dravolt
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace dravolt {
+
+HWY_EXPORT(peakMagnitude);
 
 void trend(std::span<float> x, float dt) {
     const int n = static_cast<int>(x.size());
@@ -29,9 +62,7 @@ void trend(std::span<float> x, float dt) {
 }
 
 float wmax(std::span<const float> x) {
-    float peak = 0.0f;
-    for (float v : x) peak = std::max(peak, std::fabs(v));
-    return peak;
+    return HWY_DYNAMIC_DISPATCH(peakMagnitude)(x.data(), x.size());
 }
 
 float cross(std::span<const float> x, float dt) {
@@ -119,3 +150,4 @@ void fast(std::span<Complex> x, int sign) {
 }
 
 }  // namespace dravolt
+#endif  // HWY_ONCE
