@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -171,6 +172,13 @@ void benchModel(const fs::path& dir, const Model& m, int points, int runs) {
     }
 }
 
+// This thread's CPU time: on a shared machine the wall clock also counts other processes.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec * 1e-9;
+}
+
 // The transform on its own, in this process on one thread: the engine's inverse of a
 // half spectrum (one per layer and pass) and the full complex transform.
 void benchTransform(int n) {
@@ -184,11 +192,9 @@ void benchTransform(int n) {
         std::vector<double> t;
         for (int r = 0; r < 7; ++r) {
             const int reps = 200;
-            const auto start = std::chrono::steady_clock::now();
+            const double start = threadSeconds();
             for (int i = 0; i < reps; ++i) fn();
-            t.push_back(
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-                reps);
+            t.push_back((threadSeconds() - start) / reps);
         }
         return *std::min_element(t.begin(), t.end());
     };
@@ -229,7 +235,7 @@ int main(int argc, char** argv) {
     const char* engine = std::getenv("RESPONSE_BENCH_ENGINE");
     fs::copy_file(engine ? fs::path(engine) : fs::path(SORVENDA_PROGRAM_DIR) / "Dravolt",
                   dir / "Dravolt");
-    std::printf("transform, one thread, best of 7 x 200:\n");
+    std::printf("transform, one thread, CPU time, best of 7 x 200:\n");
     for (int n : {8192, 32768}) benchTransform(n);
     Model worst = kWorst;
     worst.passes = passes;

@@ -50,7 +50,31 @@ HWY_INLINE CV principalRoot(D d, CV z) {
     return {hn::IfThenZeroElse(zero, re), hn::IfThenZeroElse(zero, im)};
 }
 
-// Beyond this phase the vector sine and cosine lose accuracy: such lanes take the library's.
+// Sine and cosine of one argument sharing one reduction by pi/2 (three-part, exact products
+// for quotients below 2^16) and polynomials on [-pi/4, pi/4].
+HWY_INLINE void sinCos(D d, V x, V& s, V& c) {
+    const hn::RebindToSigned<D> di;
+    const V q = hn::Round(hn::Mul(x, hn::Set(d, 0.63661975f)));
+    const auto qi = hn::ConvertTo(di, q);
+    V r = hn::NegMulAdd(q, hn::Set(d, 1.5703125f), x);
+    r = hn::NegMulAdd(q, hn::Set(d, 4.837512969970703125e-4f), r);
+    r = hn::NegMulAdd(q, hn::Set(d, 7.54978995489188216e-8f), r);
+    const V r2 = hn::Mul(r, r);
+    V ps = hn::MulAdd(hn::Set(d, -1.9515295891e-4f), r2, hn::Set(d, 8.3321608736e-3f));
+    ps = hn::MulAdd(ps, r2, hn::Set(d, -1.6666654611e-1f));
+    const V sr = hn::MulAdd(hn::Mul(r2, r), ps, r);
+    V pc = hn::MulAdd(hn::Set(d, 2.443315711809948e-5f), r2, hn::Set(d, -1.388731625493765e-3f));
+    pc = hn::MulAdd(pc, r2, hn::Set(d, 4.166664568298827e-2f));
+    const V cr = hn::MulAdd(hn::Mul(r2, r2), pc, hn::NegMulAdd(hn::Set(d, 0.5f), r2, hn::Set(d, 1.0f)));
+    const auto one = hn::Set(di, 1), two = hn::Set(di, 2);
+    const auto swap = hn::RebindMask(d, hn::Eq(hn::And(qi, one), one));
+    const V sinSign = hn::BitCast(d, hn::ShiftLeft<30>(hn::And(qi, two)));
+    const V cosSign = hn::BitCast(d, hn::ShiftLeft<30>(hn::And(hn::Add(qi, one), two)));
+    s = hn::Xor(hn::IfThenElse(swap, cr, sr), sinSign);
+    c = hn::Xor(hn::IfThenElse(swap, sr, cr), cosSign);
+}
+
+// Beyond this phase the reduction above loses accuracy: such lanes take the library's.
 constexpr float kVectorPhaseLimit = 8192.0f;
 
 // exp(i k z) and exp(-i k z).
@@ -65,8 +89,7 @@ HWY_INLINE void expPair(D d, CV k, V z, CV& up, CV& down) {
         s = hn::Load(d, sv);
         c = hn::Load(d, cv);
     } else {
-        s = hn::Sin(d, phase);
-        c = hn::Cos(d, phase);
+        sinCos(d, phase, s, c);
     }
     const V shrink = hn::Exp(d, decay);
     const V grow = hn::Div(hn::Set(d, 1.0f), shrink);

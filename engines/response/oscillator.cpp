@@ -51,6 +51,7 @@ void drespLanes(const float* HWY_RESTRICT a, size_t n, float dt, const float* om
     const V third = hn::Set(d, dt2 / 3.0f), sixth = hn::Set(d, dt2 / 6.0f);
     for (int first = 0; first < count; first += kGroup * lanes) {
         const int vectors = std::min(kGroup, (count - first + lanes - 1) / lanes);
+        // dv: -1 over the step's denominator.
         V dv[kGroup], c[kGroup], w2[kGroup], x[kGroup], v[kGroup], u[kGroup];
         V sa[kGroup], sv[kGroup], sd[kGroup];
         for (int g = 0; g < kGroup; ++g) {
@@ -60,8 +61,8 @@ void drespLanes(const float* HWY_RESTRICT a, size_t n, float dt, const float* om
                 om[l] = omegas[std::min(first + g * lanes + l, count - 1)];
             const V omega = hn::Load(d, om);
             const V wdt = hn::Mul(omega, dtv);
-            dv[g] = hn::Add(hn::Add(hn::Set(d, 1.0f), hn::Mul(hn::Mul(hn::Set(d, h), omega), dtv)),
-                            hn::Div(hn::Mul(wdt, wdt), hn::Set(d, 6.0f)));
+            dv[g] = hn::Div(hn::Set(d, -1.0f), hn::Add(hn::Add(hn::Set(d, 1.0f), hn::Mul(hn::Mul(hn::Set(d, h), omega), dtv)),
+                            hn::Div(hn::Mul(wdt, wdt), hn::Set(d, 6.0f))));
             c[g] = hn::Mul(hn::Set(d, 2.0f * h), omega);
             w2[g] = hn::Mul(omega, omega);
             x[g] = hn::Zero(d);
@@ -77,7 +78,7 @@ void drespLanes(const float* HWY_RESTRICT a, size_t n, float dt, const float* om
             for (int g = 0; g < kGroup; ++g) {
                 const V vh = hn::MulAdd(u[g], halfDt, v[g]);
                 const V xp = hn::MulAdd(u[g], third, hn::MulAdd(v[g], dtv, x[g]));
-                u[g] = hn::Neg(hn::Div(hn::Add(hn::MulAdd(w2[g], xp, hn::Mul(c[g], vh)), ai), dv[g]));
+                u[g] = hn::Mul(hn::Add(hn::MulAdd(w2[g], xp, hn::Mul(c[g], vh)), ai), dv[g]);
                 v[g] = hn::MulAdd(u[g], halfDt, vh);
                 x[g] = hn::MulAdd(u[g], sixth, xp);
                 sa[g] = hn::Max(sa[g], hn::Abs(hn::Add(u[g], ai)));

@@ -38,17 +38,74 @@ HWY_INLINE void stage(D d, float* HWY_RESTRICT re, float* HWY_RESTRICT im, int n
     }
 }
 
-// Butterfly stages of half-length 4 and more; wr/wi hold the stage tables at half - 1.
+// Butterfly stages from half-length firstHalf on; wr/wi hold the stage tables at half - 1. The
+// stages that stay within a block run block by block while the block is in the first-level
+// cache.
 void fftStages(float* HWY_RESTRICT re, float* HWY_RESTRICT im, int n, const float* wr,
-               const float* wi) {
+               const float* wi, int firstHalf) {
     const hn::ScalableTag<float> d;
     const hn::CappedTag<float, 4> d4;
     const int lanes = static_cast<int>(hn::Lanes(d));
-    for (int half = 4; half < n; half *= 2) {
+    auto run = [&](float* r, float* i, int length, int half) {
         if (half >= lanes)
-            stage(d, re, im, n, half, wr + half - 1, wi + half - 1);
+            stage(d, r, i, length, half, wr + half - 1, wi + half - 1);
         else
-            stage(d4, re, im, n, half, wr + half - 1, wi + half - 1);
+            stage(d4, r, i, length, half, wr + half - 1, wi + half - 1);
+    };
+    const int block = std::min(n, 2048);
+    for (int start = 0; start < n; start += block)
+        for (int half = firstHalf; half < block; half *= 2) run(re + start, im + start, block, half);
+    for (int half = std::max(firstHalf, block); half < n; half *= 2) run(re, im, n, half);
+}
+
+// The reordering and the first three stages, in 8 x 8 tiles so that every cache line read is
+// used whole: index (hi, mid, lo) of 3, b - 6 and 3 bits goes to (rev lo, rev mid, rev hi),
+// and the eight values of one (mid, lo) land side by side. The tile's eight rows (hi) are
+// vectors over lo, so the three stages run on all eight columns at once.
+void reorderFirstStages(const float* HWY_RESTRICT src, const int* HWY_RESTRICT rev, int n,
+                        float* HWY_RESTRICT re, float* HWY_RESTRICT im, const float* wr,
+                        const float* wi) {
+    const hn::CappedTag<float, 8> d;
+    using V = hn::Vec<decltype(d)>;
+    const int lanes = static_cast<int>(hn::Lanes(d));
+    static constexpr int r3[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    int bits = 0;
+    while ((1 << bits) < n) ++bits;
+    const int shift = bits - 3;
+    HWY_ALIGN float tr[8][8], ti[8][8];
+    // The tiles in the order of their destination, so that the writes run along the arrays.
+    for (int revMid = 0; revMid < (n >> 3); revMid += 8) {
+        const int mid = rev[revMid] >> 3;
+        for (int lo0 = 0; lo0 < 8; lo0 += lanes) {
+            V vr[8], vi[8];
+            // Position p of a column holds row hi = rev(p).
+            for (int p = 0; p < 8; ++p)
+                hn::LoadInterleaved2(d, src + 2 * ((r3[p] << shift) | (mid << 3) | lo0), vr[p],
+                                     vi[p]);
+            for (int half = 1; half < 8; half *= 2)
+                for (int start = 0; start < 8; start += 2 * half)
+                    for (int m = 0; m < half; ++m) {
+                        const V cr = hn::Set(d, wr[half - 1 + m]), ci = hn::Set(d, wi[half - 1 + m]);
+                        const int a = start + m, b = a + half;
+                        const V xr = hn::MulSub(cr, vr[b], hn::Mul(ci, vi[b]));
+                        const V xi = hn::MulAdd(cr, vi[b], hn::Mul(ci, vr[b]));
+                        vr[b] = hn::Sub(vr[a], xr);
+                        vi[b] = hn::Sub(vi[a], xi);
+                        vr[a] = hn::Add(vr[a], xr);
+                        vi[a] = hn::Add(vi[a], xi);
+                    }
+            for (int p = 0; p < 8; ++p) {
+                hn::Store(vr[p], d, tr[p] + lo0);
+                hn::Store(vi[p], d, ti[p] + lo0);
+            }
+        }
+        for (int lo = 0; lo < 8; ++lo) {
+            const int base = (r3[lo] << shift) | revMid;
+            for (int p = 0; p < 8; ++p) {
+                re[base + p] = tr[p][lo];
+                im[base + p] = ti[p][lo];
+            }
+        }
     }
 }
 
@@ -66,6 +123,38 @@ void interleave(const float* HWY_RESTRICT re, const float* HWY_RESTRICT im, int 
     }
 }
 
+// The folding of a half spectrum into one half-length transform (see inverseReal) for lines
+// k = 1, 2 ... in whole vectors while their mirror lines m - k lie above m / 2. Returns the
+// first line left to do.
+int foldLines(const float* HWY_RESTRICT x, const float* HWY_RESTRICT tw, int m,
+              float* HWY_RESTRICT z) {
+    const hn::ScalableTag<float> d;
+    const int lanes = static_cast<int>(hn::Lanes(d));
+    int k = 1;
+    for (; k + lanes - 1 < m / 2; k += lanes) {
+        const int j0 = m - (k + lanes - 1);  // lowest mirror line of this vector
+        hn::Vec<decltype(d)> ar, ai, br, bi, wkr, wki, wjr, wji;
+        hn::LoadInterleaved2(d, x + 2 * k, ar, ai);
+        hn::LoadInterleaved2(d, x + 2 * j0, br, bi);
+        hn::LoadInterleaved2(d, tw + 2 * k, wkr, wki);
+        hn::LoadInterleaved2(d, tw + 2 * j0, wjr, wji);
+        br = hn::Reverse(d, br);
+        bi = hn::Neg(hn::Reverse(d, bi));  // b = conj(x[m - k])
+        const auto ckr = wkr, cki = hn::Neg(wki);
+        const auto cjr = hn::Reverse(d, wjr), cji = hn::Neg(hn::Reverse(d, wji));
+        const auto er = hn::Add(ar, br), ei = hn::Add(ai, bi);
+        const auto dr = hn::Sub(ar, br), di = hn::Sub(ai, bi);
+        const auto okr = hn::MulSub(dr, ckr, hn::Mul(di, cki));
+        const auto oki = hn::MulAdd(dr, cki, hn::Mul(di, ckr));
+        const auto ojr = hn::Neg(hn::MulAdd(dr, cjr, hn::Mul(di, cji)));
+        const auto oji = hn::Neg(hn::MulSub(dr, cji, hn::Mul(di, cjr)));
+        hn::StoreInterleaved2(hn::Sub(er, oki), hn::Add(ei, okr), d, z + 2 * k);
+        hn::StoreInterleaved2(hn::Reverse(d, hn::Sub(er, oji)),
+                              hn::Reverse(d, hn::Sub(ojr, ei)), d, z + 2 * j0);
+    }
+    return k;
+}
+
 }  // namespace HWY_NAMESPACE
 }  // namespace dravolt
 HWY_AFTER_NAMESPACE();
@@ -78,19 +167,27 @@ namespace dravolt {
 
 HWY_EXPORT(fftStages);
 HWY_EXPORT(interleave);
+HWY_EXPORT(foldLines);
+HWY_EXPORT(reorderFirstStages);
 
 namespace {
 
 // Per-thread work arrays, grown to the largest transform seen and then reused.
+// The imaginary parts start a little past a power-of-two distance from the real parts, so
+// that the two streams of a butterfly do not fall on the same cache sets.
 struct Work {
-    std::vector<float> re, im;
+    std::vector<float> data;
     std::vector<Complex> folded;
+    int size = 0;
     void reserve(int n) {
-        if (static_cast<int>(re.size()) < n) {
-            re.resize(n);
-            im.resize(n);
+        if (size < n) {
+            size = n;
+            data.assign(2 * static_cast<size_t>(n) + kSkew, 0.0f);
         }
     }
+    float* re() { return data.data(); }
+    float* im() { return data.data() + size + kSkew; }
+    static constexpr int kSkew = 48;
 };
 
 Work& work() {
@@ -159,27 +256,34 @@ void FftPlan::run(const Complex* src, int sign, float* re, float* im) const {
         }
         return;
     }
-    // The second stage's odd twiddle, -i for sign -1 and +i for sign +1, times b = (br, bi).
-    const float s = sign < 0 ? 1.0f : -1.0f;
-    for (int q = 0; q < n; q += 4) {
-        const Complex a0 = src[rev[q]], a1 = src[rev[q + 1]];
-        const Complex a2 = src[rev[q + 2]], a3 = src[rev[q + 3]];
-        const float b0r = a0.real() + a1.real(), b0i = a0.imag() + a1.imag();
-        const float b1r = a0.real() - a1.real(), b1i = a0.imag() - a1.imag();
-        const float b2r = a2.real() + a3.real(), b2i = a2.imag() + a3.imag();
-        const float b3r = a2.real() - a3.real(), b3i = a2.imag() - a3.imag();
-        const float tr = s * b3i, ti = -s * b3r;
-        re[q] = b0r + b2r;
-        im[q] = b0i + b2i;
-        re[q + 2] = b0r - b2r;
-        im[q + 2] = b0i - b2i;
-        re[q + 1] = b1r + tr;
-        im[q + 1] = b1i + ti;
-        re[q + 3] = b1r - tr;
-        im[q + 3] = b1i - ti;
+    const float* wr = t.wr.data();
+    const float* wi = (sign < 0 ? t.wiMinus : t.wiPlus).data();
+    if (n < 64) {
+        // The second stage's odd twiddle, -i for sign -1 and +i for sign +1, times b.
+        const float s = sign < 0 ? 1.0f : -1.0f;
+        for (int q = 0; q < n; q += 4) {
+            const Complex a0 = src[rev[q]], a1 = src[rev[q + 1]];
+            const Complex a2 = src[rev[q + 2]], a3 = src[rev[q + 3]];
+            const float b0r = a0.real() + a1.real(), b0i = a0.imag() + a1.imag();
+            const float b1r = a0.real() - a1.real(), b1i = a0.imag() - a1.imag();
+            const float b2r = a2.real() + a3.real(), b2i = a2.imag() + a3.imag();
+            const float b3r = a2.real() - a3.real(), b3i = a2.imag() - a3.imag();
+            const float tr = s * b3i, ti = -s * b3r;
+            re[q] = b0r + b2r;
+            im[q] = b0i + b2i;
+            re[q + 2] = b0r - b2r;
+            im[q + 2] = b0i - b2i;
+            re[q + 1] = b1r + tr;
+            im[q + 1] = b1i + ti;
+            re[q + 3] = b1r - tr;
+            im[q + 3] = b1i - ti;
+        }
+        HWY_DYNAMIC_DISPATCH(fftStages)(re, im, n, wr, wi, 4);
+        return;
     }
-    HWY_DYNAMIC_DISPATCH(fftStages)
-    (re, im, n, t.wr.data(), (sign < 0 ? t.wiMinus : t.wiPlus).data());
+    HWY_DYNAMIC_DISPATCH(reorderFirstStages)
+    (reinterpret_cast<const float*>(src), rev, n, re, im, wr, wi);
+    HWY_DYNAMIC_DISPATCH(fftStages)(re, im, n, wr, wi, 8);
 }
 
 void FftPlan::transform(std::span<Complex> x, int sign) const {
@@ -193,9 +297,9 @@ void FftPlan::transform(std::span<Complex> x, int sign) const {
     }
     Work& w = work();
     w.reserve(n);
-    run(x.data(), sign, w.re.data(), w.im.data());
+    run(x.data(), sign, w.re(), w.im());
     HWY_DYNAMIC_DISPATCH(interleave)
-    (w.re.data(), w.im.data(), 2 * n, reinterpret_cast<float*>(x.data()));
+    (w.re(), w.im(), 2 * n, reinterpret_cast<float*>(x.data()));
 }
 
 void FftPlan::inverseReal(std::span<const Complex> x, std::span<float> out) const {
@@ -216,7 +320,10 @@ void FftPlan::inverseReal(std::span<const Complex> x, std::span<float> out) cons
     const Complex* tw = m_t->twiddle.data();
     const float x0 = x[0].real(), xm = x[m].real();
     z[0] = Complex(x0 + xm, x0 - xm);
-    for (int k = 1; k <= m / 2; ++k) {
+    const int done = HWY_DYNAMIC_DISPATCH(foldLines)(reinterpret_cast<const float*>(x.data()),
+                                                      reinterpret_cast<const float*>(tw), m,
+                                                      reinterpret_cast<float*>(z));
+    for (int k = done; k <= m / 2; ++k) {
         const int j = m - k;
         const float ar = x[k].real(), ai = x[k].imag();
         const float br = x[j].real(), bi = -x[j].imag();
@@ -230,9 +337,9 @@ void FftPlan::inverseReal(std::span<const Complex> x, std::span<float> out) cons
         z[k] = Complex(er - oki, ei + okr);
         z[j] = Complex(er - oji, -ei + ojr);
     }
-    m_t->half->run(z, 1, w.re.data(), w.im.data());
+    m_t->half->run(z, 1, w.re(), w.im());
     const int count = static_cast<int>(std::min<size_t>(out.size(), n));
-    HWY_DYNAMIC_DISPATCH(interleave)(w.re.data(), w.im.data(), count, out.data());
+    HWY_DYNAMIC_DISPATCH(interleave)(w.re(), w.im(), count, out.data());
 }
 
 }  // namespace dravolt
