@@ -275,17 +275,21 @@ void Iteration::curveTables(int first, int count, Scratch& scratch) const {
         const float peak = m_r.maxStrain[i];
         float* ratio = scratch.curveRatio.data() + static_cast<size_t>(i) * stride;
         float* damping = scratch.curveDamping.data() + static_cast<size_t>(i) * stride;
+        // The effective strain's fall as estran has it, its divisor taken once.
+        const float fall = corner != fc && fc != 0.0f ? std::log10(corner / fc) : 1.0f;
         for (int j = 0; j < count; ++j) {
             const float freq = m_omega[first + j] / kTwoPi;
             CurveValue v;
-            if (!dependent || fc == 0.0f)
-                v = m_atZero[i];
-            else if (freq < fc)
+            if (!dependent || fc == 0.0f || corner == fc) {
+                v = freq < fc && dependent ? m_atPeak[i] : m_atZero[i];
+            } else if (freq < fc) {
                 v = m_atPeak[i];
-            else if (corner > fc && freq >= corner)
+            } else if (corner > fc && freq >= corner) {
                 v = m_atZero[i];
-            else
-                v = m_curves[i].at(estran(freq, corner, fc, peak));
+            } else {
+                const float r = std::log10(freq / fc) / fall;
+                v = m_curves[i].at(std::max(peak * (1.0f - r * r), 0.0f));
+            }
             ratio[j] = v.ratio;
             damping[j] = v.damping;
         }

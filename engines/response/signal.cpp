@@ -29,6 +29,26 @@ float peakMagnitude(const float* HWY_RESTRICT x, size_t n) {
     return peak;
 }
 
+// The first sample index from `from` on (a multiple of the lane count past it) whose block of
+// lanes holds a sign change against its predecessor or a magnitude reaching `peak`; n when
+// none does. Blocks without either change nothing in the zero-crossing scan but its last value.
+int nextEventBlock(const float* HWY_RESTRICT x, int from, int n, float peak) {
+    const hn::ScalableTag<float> d;
+    const int lanes = static_cast<int>(hn::Lanes(d));
+    const auto zero = hn::Zero(d);
+    const auto p = hn::Set(d, peak);
+    int i = from;
+    for (; i + lanes <= n; i += lanes) {
+        const auto v = hn::LoadU(d, x + i);
+        const auto before = hn::LoadU(d, x + i - 1);
+        const auto product = hn::Mul(before, v);
+        const auto sign = hn::Or(hn::Lt(product, zero),
+                                 hn::And(hn::Eq(product, zero), hn::Ne(before, zero)));
+        if (!hn::AllFalse(d, hn::Or(sign, hn::Ge(hn::Abs(v), p)))) return i;
+    }
+    return i;
+}
+
 }  // namespace HWY_NAMESPACE
 }  // namespace dravolt
 HWY_AFTER_NAMESPACE();
@@ -37,6 +57,7 @@ HWY_AFTER_NAMESPACE();
 namespace dravolt {
 
 HWY_EXPORT(peakMagnitude);
+HWY_EXPORT(nextEventBlock);
 
 void trend(std::span<float> x, float dt) {
     const int n = static_cast<int>(x.size());
@@ -72,28 +93,41 @@ float cross(std::span<const float> x, float dt) {
     bool peakFlag = false;
     float halfPeriod = 0.0f;
     const int n = static_cast<int>(x.size());
-    for (int i = 1; i <= n; ++i) {
-        const float v = x[i - 1];
-        const float product = previous * v;
-        bool crossing = false;
-        float position = 0.0f;
-        if (product < 0.0f) {
-            crossing = true;
-            position = static_cast<float>(i) - v / (v - previous);
-        } else if (product == 0.0f && previous != 0.0f) {
-            crossing = true;
-            position = static_cast<float>(i);
+    // Scalar steps through the blocks where something happens; the rest is skipped whole.
+    const int block = 16;
+    int i = 1;
+    while (i <= n) {
+        if (i > 1) {
+            const int from = HWY_DYNAMIC_DISPATCH(nextEventBlock)(x.data(), i - 1, n, peak);
+            if (from > i - 1) {
+                previous = x[from - 1];
+                i = from + 1;
+                if (i > n) break;
+            }
         }
-        if (crossing) {
-            if (peakFlag) halfPeriod = position - lastCrossing;
-            peakFlag = false;
-            lastCrossing = position;
+        for (const int end = std::min(i + block, n + 1); i < end; ++i) {
+            const float v = x[i - 1];
+            const float product = previous * v;
+            bool crossing = false;
+            float position = 0.0f;
+            if (product < 0.0f) {
+                crossing = true;
+                position = static_cast<float>(i) - v / (v - previous);
+            } else if (product == 0.0f && previous != 0.0f) {
+                crossing = true;
+                position = static_cast<float>(i);
+            }
+            if (crossing) {
+                if (peakFlag) halfPeriod = position - lastCrossing;
+                peakFlag = false;
+                lastCrossing = position;
+            }
+            if (std::fabs(v) >= peak) {
+                peak = std::fabs(v);
+                peakFlag = true;
+            }
+            previous = v;
         }
-        if (std::fabs(v) >= peak) {
-            peak = std::fabs(v);
-            peakFlag = true;
-        }
-        previous = v;
     }
     // Only a record without any crossing gets here with no half period: the whole record is
     // then its one half-wave.
