@@ -100,7 +100,10 @@ private:
     int m_stride = 0;                            // padded line count of the per-line arrays
     std::vector<float> m_omega, m_vr, m_vi;      // per line, padded
     std::vector<float> m_damping;                // nx rows of m_stride
-    std::vector<std::vector<Complex>> m_strain;  // per layer but the base, padded lines
+    // Strain spectra per layer but the base, padded lines, in one block whose rows are a cache
+    // line longer than a power-of-two multiple: the sweep writes all rows at one line, and
+    // rows a power of two apart would fall on the same cache sets.
+    std::vector<Complex> m_strain;
     std::vector<Complex*> m_strainRows;
     std::vector<float> m_denR, m_denI, m_topR, m_topI;
     std::vector<CurveValue> m_atPeak, m_atZero;  // per layer and pass, strain-interpolating
@@ -155,9 +158,10 @@ void Iteration::setUp(const std::vector<float>& record) {
     r.dominantFrequency.assign(m_ns, 0.0f);
     r.ratio.assign(m_ns, 0.0f);
     r.damping.assign(m_ns, 0.0f);
-    m_strain.assign(std::max(m_ns - 1, 0), std::vector<Complex>(m_stride));
+    const size_t strainStride = static_cast<size_t>(m_stride) + 8;
+    m_strain.assign(strainStride * std::max(m_ns - 1, 0), Complex());
     m_strainRows.clear();
-    for (auto& row : m_strain) m_strainRows.push_back(row.data());
+    for (int i = 0; i + 1 < m_ns; ++i) m_strainRows.push_back(m_strain.data() + i * strainStride);
     m_denR.assign(m_stride, 0.0f);
     m_denI.assign(m_stride, 0.0f);
     m_topR.assign(m_stride, 0.0f);
@@ -333,7 +337,7 @@ void Iteration::strainHistories() {
     std::vector<char> unsettled(std::max(layers, 0), 0);
     parallelFor(layers, m_workers, [&](int i, int worker) {
         Scratch& scratch = m_scratch[worker];
-        std::span<Complex> s(m_strain[i].data(), r.nf);
+        std::span<Complex> s(m_strainRows[i], r.nf);
         std::vector<float>& history = scratch.history;
         s[0] = Complex();
         if (!m_shake) {

@@ -243,18 +243,17 @@ void pointSpectra(PointKind kind, const PointLines& p, float z, Complex* a, Comp
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
+#include "engines/response/simd_dispatch.h"
 namespace dravolt {
 
-HWY_EXPORT(sweepLines);
-HWY_EXPORT(pointSpectra);
 
 void pointSpectra(PointKind kind, const PointLines& lines, float z, Complex* a, Complex* b) {
-    HWY_DYNAMIC_DISPATCH(pointSpectra)(kind, lines, z, a, b);
+    DRAVOLT_DISPATCH(pointSpectra)(kind, lines, z, a, b);
 }
 
 void sweepLines(const SweepColumn& column, int first, int count, Complex* const* strain,
                 float* denR, float* denI, float* topR, float* topI, const SweepState& state) {
-    HWY_DYNAMIC_DISPATCH(sweepLines)
+    DRAVOLT_DISPATCH(sweepLines)
     (column, first, count, strain, denR, denI, topR, topI, state);
 }
 

@@ -12,6 +12,7 @@
 #include "engines/response/oscillator.h"
 
 #if HWY_ONCE
+#include "engines/response/simd_dispatch.h"
 namespace dravolt {
 
 float estran(float f, float p, float fc, float gammaMax) {
@@ -104,12 +105,11 @@ HWY_AFTER_NAMESPACE();
 #if HWY_ONCE
 namespace dravolt {
 
-HWY_EXPORT(drespLanes);
 
 void drespMany(std::span<const float> a, float dt, std::span<const float> omegas, float h,
                std::span<OscillatorPeaks> out) {
     if (omegas.empty()) return;
-    HWY_DYNAMIC_DISPATCH(drespLanes)
+    DRAVOLT_DISPATCH(drespLanes)
     (a.data(), a.size(), dt, omegas.data(), static_cast<int>(omegas.size()), h, out.data());
 }
 

@@ -54,10 +54,9 @@ int nextEventBlock(const float* HWY_RESTRICT x, int from, int n, float peak) {
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
+#include "engines/response/simd_dispatch.h"
 namespace dravolt {
 
-HWY_EXPORT(peakMagnitude);
-HWY_EXPORT(nextEventBlock);
 
 void trend(std::span<float> x, float dt) {
     const int n = static_cast<int>(x.size());
@@ -83,7 +82,7 @@ void trend(std::span<float> x, float dt) {
 }
 
 float wmax(std::span<const float> x) {
-    return HWY_DYNAMIC_DISPATCH(peakMagnitude)(x.data(), x.size());
+    return DRAVOLT_DISPATCH(peakMagnitude)(x.data(), x.size());
 }
 
 float cross(std::span<const float> x, float dt) {
@@ -98,7 +97,7 @@ float cross(std::span<const float> x, float dt) {
     int i = 1;
     while (i <= n) {
         if (i > 1) {
-            const int from = HWY_DYNAMIC_DISPATCH(nextEventBlock)(x.data(), i - 1, n, peak);
+            const int from = DRAVOLT_DISPATCH(nextEventBlock)(x.data(), i - 1, n, peak);
             if (from > i - 1) {
                 previous = x[from - 1];
                 i = from + 1;

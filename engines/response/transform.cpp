@@ -160,15 +160,12 @@ int foldLines(const float* HWY_RESTRICT x, const float* HWY_RESTRICT tw, int m,
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
+#include "engines/response/simd_dispatch.h"
 #include <cmath>
 #include <memory>
 
 namespace dravolt {
 
-HWY_EXPORT(fftStages);
-HWY_EXPORT(interleave);
-HWY_EXPORT(foldLines);
-HWY_EXPORT(reorderFirstStages);
 
 namespace {
 
@@ -278,12 +275,12 @@ void FftPlan::run(const Complex* src, int sign, float* re, float* im) const {
             re[q + 3] = b1r - tr;
             im[q + 3] = b1i - ti;
         }
-        HWY_DYNAMIC_DISPATCH(fftStages)(re, im, n, wr, wi, 4);
+        DRAVOLT_DISPATCH(fftStages)(re, im, n, wr, wi, 4);
         return;
     }
-    HWY_DYNAMIC_DISPATCH(reorderFirstStages)
+    DRAVOLT_DISPATCH(reorderFirstStages)
     (reinterpret_cast<const float*>(src), rev, n, re, im, wr, wi);
-    HWY_DYNAMIC_DISPATCH(fftStages)(re, im, n, wr, wi, 8);
+    DRAVOLT_DISPATCH(fftStages)(re, im, n, wr, wi, 8);
 }
 
 void FftPlan::transform(std::span<Complex> x, int sign) const {
@@ -298,7 +295,7 @@ void FftPlan::transform(std::span<Complex> x, int sign) const {
     Work& w = work();
     w.reserve(n);
     run(x.data(), sign, w.re(), w.im());
-    HWY_DYNAMIC_DISPATCH(interleave)
+    DRAVOLT_DISPATCH(interleave)
     (w.re(), w.im(), 2 * n, reinterpret_cast<float*>(x.data()));
 }
 
@@ -320,7 +317,7 @@ void FftPlan::inverseReal(std::span<const Complex> x, std::span<float> out) cons
     const Complex* tw = m_t->twiddle.data();
     const float x0 = x[0].real(), xm = x[m].real();
     z[0] = Complex(x0 + xm, x0 - xm);
-    const int done = HWY_DYNAMIC_DISPATCH(foldLines)(reinterpret_cast<const float*>(x.data()),
+    const int done = DRAVOLT_DISPATCH(foldLines)(reinterpret_cast<const float*>(x.data()),
                                                       reinterpret_cast<const float*>(tw), m,
                                                       reinterpret_cast<float*>(z));
     for (int k = done; k <= m / 2; ++k) {
@@ -339,7 +336,7 @@ void FftPlan::inverseReal(std::span<const Complex> x, std::span<float> out) cons
     }
     m_t->half->run(z, 1, w.re(), w.im());
     const int count = static_cast<int>(std::min<size_t>(out.size(), n));
-    HWY_DYNAMIC_DISPATCH(interleave)(w.re(), w.im(), count, out.data());
+    DRAVOLT_DISPATCH(interleave)(w.re(), w.im(), count, out.data());
 }
 
 }  // namespace dravolt
