@@ -14,10 +14,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -51,8 +51,7 @@ std::string inputDat(const Model& m, bool shake, int points) {
     if (m.converge)
         s << kLayers << "," << kLayers << ",6,2,1,1,1," << m.passes << ",0.02\r\n";
     else
-        s << kLayers << "," << kLayers << ",6,2,1,1,1," << std::max(m.passes - 2, 1)
-          << ",1e-9\r\n";
+        s << kLayers << "," << kLayers << ",6,2,1,1,1," << std::max(m.passes - 2, 1) << ",1e-9\r\n";
     s << "0,0\r\n";
     for (int i = 1; i <= kLayers; ++i) {
         const double vs = 120.0 + 4.0 * i;

@@ -67,7 +67,10 @@ void lowPassHalf(std::span<Complex> half, int n, float dt, float fcut) {
 class Iteration {
 public:
     Iteration(const EngineInput& in, const FftPlan& plan, int workers)
-        : m_in(in), m_plan(plan), m_workers(std::max(workers, 1)), m_ns(in.ns),
+        : m_in(in),
+          m_plan(plan),
+          m_workers(std::max(workers, 1)),
+          m_ns(in.ns),
           m_shake(in.shakeMethod()) {
         for (const Layer& layer : in.layers)
             m_curves.emplace_back(in.materials[layer.material - 1], m_shake);
@@ -97,9 +100,9 @@ private:
     bool m_shake;
     std::vector<LayerCurve> m_curves;
     IterationResult m_r;
-    int m_stride = 0;                            // padded line count of the per-line arrays
-    std::vector<float> m_omega, m_vr, m_vi;      // per line, padded
-    std::vector<float> m_damping;                // nx rows of m_stride
+    int m_stride = 0;                        // padded line count of the per-line arrays
+    std::vector<float> m_omega, m_vr, m_vi;  // per line, padded
+    std::vector<float> m_damping;            // nx rows of m_stride
     // Strain spectra per layer but the base, padded lines, in one block whose rows are a cache
     // line longer than a power-of-two multiple: the sweep writes all rows at one line, and
     // rows a power of two apart would fall on the same cache sets.
@@ -146,8 +149,8 @@ void Iteration::setUp(const std::vector<float>& record) {
     m_damping.assign(static_cast<size_t>(m_in.nx) * m_stride, 0.0f);
     for (int j = 0; j < m_in.nx; ++j)
         for (int k = 1; k < m_stride; ++k)
-            m_damping[static_cast<size_t>(j) * m_stride + k] = dampingModelValue(
-                m_in.dampingModels[j], m_omega[std::min(k, r.nf - 1)] / kTwoPi);
+            m_damping[static_cast<size_t>(j) * m_stride + k] =
+                dampingModelValue(m_in.dampingModels[j], m_omega[std::min(k, r.nf - 1)] / kTwoPi);
 
     r.den.assign(r.nf, Complex());
     r.u1.assign(r.nf, Complex());
@@ -199,7 +202,8 @@ void Iteration::columnSetUp() {
         s.alpha = mat.alpha;
         s.beta = mat.beta;
         if (m_in.nx > 0 && layer.dampingModel > 0)
-            s.modelDamping = m_damping.data() + static_cast<size_t>(layer.dampingModel - 1) * m_stride;
+            s.modelDamping =
+                m_damping.data() + static_cast<size_t>(layer.dampingModel - 1) * m_stride;
     }
     const int l = m_in.inputLayer - 1;
     if (m_in.backAnalysis()) {
@@ -315,7 +319,7 @@ void Iteration::frequencySteps(int first, int count, bool finalPass, Scratch& sc
     SweepState state;
     if (finalPass) {
         IterationResult::FinalState& f = r.finalState;
-        state = SweepState{f.stride,   f.kr.data(), f.ki.data(), f.er.data(), f.ei.data(),
+        state = SweepState{f.stride,    f.kr.data(), f.ki.data(), f.er.data(), f.ei.data(),
                            f.fr.data(), f.fi.data(), f.gr.data(), f.gi.data()};
     }
     sweepLines(column, first, count, m_strainRows.data(), m_denR.data(), m_denI.data(),

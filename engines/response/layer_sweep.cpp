@@ -5,12 +5,11 @@
 #define HWY_TARGET_INCLUDE "engines/response/layer_sweep.cpp"
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 // Must come after foreach_target.h.
-#include "hwy/highway.h"
-#include "hwy/contrib/math/math-inl.h"
-
 #include <cmath>
 
 #include "engines/response/layer_sweep.h"
+#include "hwy/contrib/math/math-inl.h"
+#include "hwy/highway.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace dravolt {
@@ -65,7 +64,8 @@ HWY_INLINE void sinCos(D d, V x, V& s, V& c) {
     const V sr = hn::MulAdd(hn::Mul(r2, r), ps, r);
     V pc = hn::MulAdd(hn::Set(d, 2.443315711809948e-5f), r2, hn::Set(d, -1.388731625493765e-3f));
     pc = hn::MulAdd(pc, r2, hn::Set(d, 4.166664568298827e-2f));
-    const V cr = hn::MulAdd(hn::Mul(r2, r2), pc, hn::NegMulAdd(hn::Set(d, 0.5f), r2, hn::Set(d, 1.0f)));
+    const V cr =
+        hn::MulAdd(hn::Mul(r2, r2), pc, hn::NegMulAdd(hn::Set(d, 0.5f), r2, hn::Set(d, 1.0f)));
     const auto one = hn::Set(di, 1), two = hn::Set(di, 2);
     const auto swap = hn::RebindMask(d, hn::Eq(hn::And(qi, one), one));
     const V sinSign = hn::BitCast(d, hn::ShiftLeft<30>(hn::And(qi, two)));
@@ -179,10 +179,9 @@ void sweepLines(const SweepColumn& col, int first, int count, Complex* const* st
             const CV mid = mul(ik, sub(mul(e, upHalf), mul(f, downHalf)));
             hn::StoreInterleaved2(mid.r, mid.i, d, reinterpret_cast<float*>(strain[i] + line));
             const CV up = mul(upHalf, upHalf), down = mul(downHalf, downHalf);
-            const CV alpha = layer.fixedRatio
-                                 ? broadcast(d, layer.ratioBelow)
-                                 : div(scale(hn::Set(d, layer.rho), cur.v),
-                                       scale(hn::Set(d, below.rho), next.v));
+            const CV alpha = layer.fixedRatio ? broadcast(d, layer.ratioBelow)
+                                              : div(scale(hn::Set(d, layer.rho), cur.v),
+                                                    scale(hn::Set(d, below.rho), next.v));
             const CV plus = {hn::Add(one, alpha.r), alpha.i};
             const CV minus = {hn::Sub(one, alpha.r), hn::Neg(alpha.i)};
             const CV ue = mul(up, e), fd = mul(f, down);
@@ -245,7 +244,6 @@ HWY_AFTER_NAMESPACE();
 #if HWY_ONCE
 #include "engines/response/simd_dispatch.h"
 namespace dravolt {
-
 
 void pointSpectra(PointKind kind, const PointLines& lines, float z, Complex* a, Complex* b) {
     DRAVOLT_DISPATCH(pointSpectra)(kind, lines, z, a, b);

@@ -18,8 +18,8 @@ struct SweepLayer {
     float g0 = 0.0f;
     float alpha = 0.0f;  // Rayleigh terms
     float beta = 0.0f;
-    float ratio = 1.0f;    // SHAKE-compatible: G/G0 of the pass
-    float damping = 0.0f;  // SHAKE-compatible: h of the pass
+    float ratio = 1.0f;                   // SHAKE-compatible: G/G0 of the pass
+    float damping = 0.0f;                 // SHAKE-compatible: h of the pass
     const float* modelDamping = nullptr;  // per line, or none
     // Fixed: the complex modulus is the same at every line (SHAKE-compatible, no Rayleigh or
     // model damping), computed once per pass.

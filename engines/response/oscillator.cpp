@@ -4,12 +4,11 @@
 #define HWY_TARGET_INCLUDE "engines/response/oscillator.cpp"
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 // Must come after foreach_target.h.
-#include "hwy/highway.h"
-
 #include <algorithm>
 #include <cmath>
 
 #include "engines/response/oscillator.h"
+#include "hwy/highway.h"
 
 #if HWY_ONCE
 #include "engines/response/simd_dispatch.h"
@@ -62,8 +61,10 @@ void drespLanes(const float* HWY_RESTRICT a, size_t n, float dt, const float* om
                 om[l] = omegas[std::min(first + g * lanes + l, count - 1)];
             const V omega = hn::Load(d, om);
             const V wdt = hn::Mul(omega, dtv);
-            dv[g] = hn::Div(hn::Set(d, -1.0f), hn::Add(hn::Add(hn::Set(d, 1.0f), hn::Mul(hn::Mul(hn::Set(d, h), omega), dtv)),
-                            hn::Div(hn::Mul(wdt, wdt), hn::Set(d, 6.0f))));
+            dv[g] = hn::Div(
+                hn::Set(d, -1.0f),
+                hn::Add(hn::Add(hn::Set(d, 1.0f), hn::Mul(hn::Mul(hn::Set(d, h), omega), dtv)),
+                        hn::Div(hn::Mul(wdt, wdt), hn::Set(d, 6.0f))));
             c[g] = hn::Mul(hn::Set(d, 2.0f * h), omega);
             w2[g] = hn::Mul(omega, omega);
             x[g] = hn::Zero(d);
@@ -104,7 +105,6 @@ HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
 namespace dravolt {
-
 
 void drespMany(std::span<const float> a, float dt, std::span<const float> omegas, float h,
                std::span<OscillatorPeaks> out) {

@@ -64,10 +64,21 @@ struct LineFactors {
     PointLines lines(const IterationResult& it, int layer) const {
         const auto& s = it.finalState;
         const size_t row = static_cast<size_t>(layer) * s.stride;
-        return PointLines{it.nf,          s.kr.data() + row, s.ki.data() + row, s.er.data() + row,
-                          s.ei.data() + row, s.fr.data() + row, s.fi.data() + row,
-                          s.gr.data() + row, s.gi.data() + row, q1r.data(),        q1i.data(),
-                          q2r.data(),        q2i.data(),        q3r.data(),        q3i.data()};
+        return PointLines{it.nf,
+                          s.kr.data() + row,
+                          s.ki.data() + row,
+                          s.er.data() + row,
+                          s.ei.data() + row,
+                          s.fr.data() + row,
+                          s.fi.data() + row,
+                          s.gr.data() + row,
+                          s.gi.data() + row,
+                          q1r.data(),
+                          q1i.data(),
+                          q2r.data(),
+                          q2i.data(),
+                          q3r.data(),
+                          q3i.data()};
     }
 };
 

@@ -3,12 +3,11 @@
 #define HWY_TARGET_INCLUDE "engines/response/signal.cpp"
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 // Must come after foreach_target.h.
-#include "hwy/highway.h"
-
 #include <cmath>
 #include <utility>
 
 #include "engines/response/signal.h"
+#include "hwy/highway.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace dravolt {
@@ -42,8 +41,8 @@ int nextEventBlock(const float* HWY_RESTRICT x, int from, int n, float peak) {
         const auto v = hn::LoadU(d, x + i);
         const auto before = hn::LoadU(d, x + i - 1);
         const auto product = hn::Mul(before, v);
-        const auto sign = hn::Or(hn::Lt(product, zero),
-                                 hn::And(hn::Eq(product, zero), hn::Ne(before, zero)));
+        const auto sign =
+            hn::Or(hn::Lt(product, zero), hn::And(hn::Eq(product, zero), hn::Ne(before, zero)));
         if (!hn::AllFalse(d, hn::Or(sign, hn::Ge(hn::Abs(v), p)))) return i;
     }
     return i;
@@ -56,7 +55,6 @@ HWY_AFTER_NAMESPACE();
 #if HWY_ONCE
 #include "engines/response/simd_dispatch.h"
 namespace dravolt {
-
 
 void trend(std::span<float> x, float dt) {
     const int n = static_cast<int>(x.size());
@@ -81,9 +79,7 @@ void trend(std::span<float> x, float dt) {
     for (int i = 0; i < n; ++i) x[i] = x[i] - a - b * t[i];
 }
 
-float wmax(std::span<const float> x) {
-    return DRAVOLT_DISPATCH(peakMagnitude)(x.data(), x.size());
-}
+float wmax(std::span<const float> x) { return DRAVOLT_DISPATCH(peakMagnitude)(x.data(), x.size()); }
 
 float cross(std::span<const float> x, float dt) {
     float previous = 0.0f;

@@ -55,11 +55,11 @@ F pickKernel(F avx3, F avx2, F sse4, F ssse3, F baseline) {
 #endif
 
 // The kernel f of this processor, as a function pointer chosen on first use.
-#define DRAVOLT_DISPATCH(f)                                                                   \
-    ([] {                                                                                     \
-        using Kernel = decltype(&HWY_STATIC_DISPATCH(f));                                     \
-        static const Kernel kernel = ::dravolt::pickKernel<Kernel>(                           \
-            DRAVOLT_KERNEL_AVX3(f), DRAVOLT_KERNEL_AVX2(f), DRAVOLT_KERNEL_SSE4(f),           \
-            DRAVOLT_KERNEL_SSSE3(f), &HWY_STATIC_DISPATCH(f));                                \
-        return kernel;                                                                        \
+#define DRAVOLT_DISPATCH(f)                                                         \
+    ([] {                                                                           \
+        using Kernel = decltype(&HWY_STATIC_DISPATCH(f));                           \
+        static const Kernel kernel = ::dravolt::pickKernel<Kernel>(                 \
+            DRAVOLT_KERNEL_AVX3(f), DRAVOLT_KERNEL_AVX2(f), DRAVOLT_KERNEL_SSE4(f), \
+            DRAVOLT_KERNEL_SSSE3(f), &HWY_STATIC_DISPATCH(f));                      \
+        return kernel;                                                              \
     }())

@@ -6,9 +6,8 @@
 #define HWY_TARGET_INCLUDE "engines/response/transform.cpp"
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 // Must come after foreach_target.h.
-#include "hwy/highway.h"
-
 #include "engines/response/signal.h"
+#include "hwy/highway.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace dravolt {
@@ -54,7 +53,8 @@ void fftStages(float* HWY_RESTRICT re, float* HWY_RESTRICT im, int n, const floa
     };
     const int block = std::min(n, 2048);
     for (int start = 0; start < n; start += block)
-        for (int half = firstHalf; half < block; half *= 2) run(re + start, im + start, block, half);
+        for (int half = firstHalf; half < block; half *= 2)
+            run(re + start, im + start, block, half);
     for (int half = std::max(firstHalf, block); half < n; half *= 2) run(re, im, n, half);
 }
 
@@ -85,7 +85,8 @@ void reorderFirstStages(const float* HWY_RESTRICT src, const int* HWY_RESTRICT r
             for (int half = 1; half < 8; half *= 2)
                 for (int start = 0; start < 8; start += 2 * half)
                     for (int m = 0; m < half; ++m) {
-                        const V cr = hn::Set(d, wr[half - 1 + m]), ci = hn::Set(d, wi[half - 1 + m]);
+                        const V cr = hn::Set(d, wr[half - 1 + m]),
+                                ci = hn::Set(d, wi[half - 1 + m]);
                         const int a = start + m, b = a + half;
                         const V xr = hn::MulSub(cr, vr[b], hn::Mul(ci, vi[b]));
                         const V xi = hn::MulAdd(cr, vi[b], hn::Mul(ci, vr[b]));
@@ -149,8 +150,8 @@ int foldLines(const float* HWY_RESTRICT x, const float* HWY_RESTRICT tw, int m,
         const auto ojr = hn::Neg(hn::MulAdd(dr, cjr, hn::Mul(di, cji)));
         const auto oji = hn::Neg(hn::MulSub(dr, cji, hn::Mul(di, cjr)));
         hn::StoreInterleaved2(hn::Sub(er, oki), hn::Add(ei, okr), d, z + 2 * k);
-        hn::StoreInterleaved2(hn::Reverse(d, hn::Sub(er, oji)),
-                              hn::Reverse(d, hn::Sub(ojr, ei)), d, z + 2 * j0);
+        hn::StoreInterleaved2(hn::Reverse(d, hn::Sub(er, oji)), hn::Reverse(d, hn::Sub(ojr, ei)), d,
+                              z + 2 * j0);
     }
     return k;
 }
@@ -160,12 +161,12 @@ int foldLines(const float* HWY_RESTRICT x, const float* HWY_RESTRICT tw, int m,
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
-#include "engines/response/simd_dispatch.h"
 #include <cmath>
 #include <memory>
 
-namespace dravolt {
+#include "engines/response/simd_dispatch.h"
 
+namespace dravolt {
 
 namespace {
 
@@ -195,10 +196,10 @@ Work& work() {
 }  // namespace
 
 struct FftPlan::Tables {
-    std::vector<int> reverse;       // bit-reversed index of each position
+    std::vector<int> reverse;                // bit-reversed index of each position
     std::vector<float> wr, wiMinus, wiPlus;  // stage tables at half - 1: exp(-+ i pi m / half)
-    std::vector<Complex> twiddle;  // exp(-i 2 pi m / n), m = 0..n/2-1
-    std::unique_ptr<FftPlan> half;  // length n/2, for inverseReal
+    std::vector<Complex> twiddle;            // exp(-i 2 pi m / n), m = 0..n/2-1
+    std::unique_ptr<FftPlan> half;           // length n/2, for inverseReal
 };
 
 FftPlan::FftPlan(int n) : m_n(n), m_t(std::make_unique<Tables>()) {
@@ -318,8 +319,8 @@ void FftPlan::inverseReal(std::span<const Complex> x, std::span<float> out) cons
     const float x0 = x[0].real(), xm = x[m].real();
     z[0] = Complex(x0 + xm, x0 - xm);
     const int done = DRAVOLT_DISPATCH(foldLines)(reinterpret_cast<const float*>(x.data()),
-                                                      reinterpret_cast<const float*>(tw), m,
-                                                      reinterpret_cast<float*>(z));
+                                                 reinterpret_cast<const float*>(tw), m,
+                                                 reinterpret_cast<float*>(z));
     for (int k = done; k <= m / 2; ++k) {
         const int j = m - k;
         const float ar = x[k].real(), ai = x[k].imag();
