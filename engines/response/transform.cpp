@@ -58,6 +58,33 @@ void fftStages(float* HWY_RESTRICT re, float* HWY_RESTRICT im, int n, const floa
     for (int half = std::max(firstHalf, block); half < n; half *= 2) run(re, im, n, half);
 }
 
+#if HWY_TARGET != HWY_SCALAR
+#define DRAVOLT_TRANSPOSE8 1
+// Transposes eight vectors of eight lanes (v[row] lane col becomes v[col] lane row).
+template <class D, class V>
+HWY_INLINE void transpose8(D d, V* v) {
+    const hn::Repartition<double, D> dd;
+    V t[8];
+    for (int i = 0; i < 8; i += 2) {
+        t[i] = hn::InterleaveLower(d, v[i], v[i + 1]);
+        t[i + 1] = hn::InterleaveUpper(d, v[i], v[i + 1]);
+    }
+    V u[8];
+    for (int i = 0; i < 8; i += 4)
+        for (int j = 0; j < 2; ++j) {
+            const auto a = hn::BitCast(dd, t[i + j]), b = hn::BitCast(dd, t[i + j + 2]);
+            u[i + 2 * j] = hn::BitCast(d, hn::InterleaveLower(dd, a, b));
+            u[i + 2 * j + 1] = hn::BitCast(d, hn::InterleaveUpper(dd, a, b));
+        }
+    for (int i = 0; i < 4; ++i) {
+        v[i] = hn::ConcatLowerLower(d, u[i + 4], u[i]);
+        v[i + 4] = hn::ConcatUpperUpper(d, u[i + 4], u[i]);
+    }
+}
+#else
+#define DRAVOLT_TRANSPOSE8 0
+#endif
+
 // The reordering and the first three stages, in 8 x 8 tiles so that every cache line read is
 // used whole: index (hi, mid, lo) of 3, b - 6 and 3 bits goes to (rev lo, rev mid, rev hi),
 // and the eight values of one (mid, lo) land side by side. The tile's eight rows (hi) are
@@ -95,11 +122,25 @@ void reorderFirstStages(const float* HWY_RESTRICT src, const int* HWY_RESTRICT r
                         vr[a] = hn::Add(vr[a], xr);
                         vi[a] = hn::Add(vi[a], xi);
                     }
+#if DRAVOLT_TRANSPOSE8
+            if constexpr (hn::MaxLanes(d) == 8) {
+                // Columns to rows in registers: each row is one destination run of eight.
+                transpose8(d, vr);
+                transpose8(d, vi);
+                for (int lo = 0; lo < 8; ++lo) {
+                    const int base = (r3[lo] << shift) | revMid;
+                    hn::StoreU(vr[lo], d, re + base);
+                    hn::StoreU(vi[lo], d, im + base);
+                }
+                continue;
+            }
+#endif
             for (int p = 0; p < 8; ++p) {
                 hn::Store(vr[p], d, tr[p] + lo0);
                 hn::Store(vi[p], d, ti[p] + lo0);
             }
         }
+        if (DRAVOLT_TRANSPOSE8 && hn::MaxLanes(d) == 8) continue;
         for (int lo = 0; lo < 8; ++lo) {
             const int base = (r3[lo] << shift) | revMid;
             for (int p = 0; p < 8; ++p) {
@@ -109,6 +150,8 @@ void reorderFirstStages(const float* HWY_RESTRICT src, const int* HWY_RESTRICT r
         }
     }
 }
+
+#undef DRAVOLT_TRANSPOSE8
 
 // out[2j] = re[j], out[2j+1] = im[j] for 2j < count.
 void interleave(const float* HWY_RESTRICT re, const float* HWY_RESTRICT im, int count,

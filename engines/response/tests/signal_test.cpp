@@ -127,9 +127,27 @@ TEST(Signal, LowPassKeepsTheLinesBelowTheCut) {
 }
 
 TEST(Signal, FastMatchesTheDefinitionAndInvertsWithScaling) {
-    const int n = 64;
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    // 4096 takes the tiled reordering and the stages run block by block and then whole.
+    for (int length : {8, 4096}) {
+        std::vector<Complex> z(length);
+        for (auto& c : z) c = Complex(u(rng), u(rng));
+        const double tolerance = 2e-5 * std::sqrt(length / 64.0);
+        for (int sign : {-1, 1}) {
+            std::vector<Complex> y = z;
+            fast(y, sign);
+            for (int k = 0; k<length; k += length> 64 ? 37 : 1) {
+                std::complex<double> sum;
+                for (int j = 0; j < length; ++j)
+                    sum += std::complex<double>(z[j]) *
+                           std::polar(1.0, sign * 2.0 * 3.14159265358979 * j * double(k) / length);
+                EXPECT_NEAR(y[k].real(), sum.real(), tolerance) << length << " " << k;
+                EXPECT_NEAR(y[k].imag(), sum.imag(), tolerance) << length << " " << k;
+            }
+        }
+    }
+    const int n = 64;
     std::vector<Complex> x(n);
     for (auto& c : x) c = Complex(u(rng), u(rng));
     for (int sign : {-1, 1}) {
