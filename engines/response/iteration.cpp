@@ -13,16 +13,19 @@ namespace {
 // G/G0 and damping of one material: the user's own table or a model.
 class LayerCurve {
 public:
-    LayerCurve(const Material& m, bool shake) : m_material(&m), m_model(shake, m.type, m.p) {}
+    LayerCurve(const Material& m, bool shake)
+        : m_material(&m), m_model(shake, m.type, m.p), m_table(m.strains) {}
     CurveValue at(float strain) const {
         if (m_material->type != 0) return m_model.at(strain);
-        return CurveValue{hokan(m_material->strains, m_material->ratios, strain),
-                          hokan(m_material->strains, m_material->dampings, strain)};
+        CurveValue v;
+        m_table.pair(m_material->ratios, m_material->dampings, strain, v.ratio, v.damping);
+        return v;
     }
 
 private:
     const Material* m_material;
     MaterialModel m_model;
+    StrainTable m_table;
 };
 
 // A damping model's value at frequency f (Hz).
