@@ -1,6 +1,8 @@
 #include "engines/response/iteration.h"
 
+#include <algorithm>
 #include <cmath>
+#include <ranges>
 
 #include "engines/response/layer_sweep.h"
 #include "engines/response/oscillator.h"
@@ -288,22 +290,32 @@ void Iteration::curveTables(int first, int count, Scratch& scratch) const {
         float* damping = scratch.curveDamping.data() + static_cast<size_t>(i) * stride;
         // The effective strain's fall as estran has it, its divisor taken once.
         const float fall = corner != fc && fc != 0.0f ? std::log10(corner / fc) : 1.0f;
-        for (int j = 0; j < count; ++j) {
-            const float freq = m_omega[first + j] / kTwoPi;
-            CurveValue v;
-            if (!dependent || fc == 0.0f || corner == fc) {
-                v = freq < fc && dependent ? m_atPeak[i] : m_atZero[i];
-            } else if (freq < fc) {
-                v = m_atPeak[i];
-            } else if (corner > fc && freq >= corner) {
-                v = m_atZero[i];
-            } else {
-                const float r = std::log10(freq / fc) / fall;
-                v = m_curves[i].at(std::max(peak * (1.0f - r * r), 0.0f));
-            }
+        auto fill = [&](int from, int to, const CurveValue& v) {
+            std::fill(ratio + from, ratio + to, v.ratio);
+            std::fill(damping + from, damping + to, v.damping);
+        };
+        if (!dependent || fc == 0.0f) {
+            fill(0, stride, m_atZero[i]);
+            continue;
+        }
+        // The frequency grows with the line: the lines below fc and those from the corner on
+        // are two runs, found by bisection with the same comparisons the lines would make.
+        auto freqAt = [&](int j) { return m_omega[first + j] / kTwoPi; };
+        const int below = *std::ranges::partition_point(std::views::iota(0, count),
+                                                        [&](int k) { return freqAt(k) < fc; });
+        const int upTo = corner == fc  ? below
+                         : corner < fc ? count
+                                       : *std::ranges::partition_point(
+                                             std::views::iota(below, count),
+                                             [&](int k) { return freqAt(k) < corner; });
+        fill(0, below, m_atPeak[i]);
+        for (int j = below; j < upTo; ++j) {
+            const float r = std::log10(freqAt(j) / fc) / fall;
+            const CurveValue v = m_curves[i].at(std::max(peak * (1.0f - r * r), 0.0f));
             ratio[j] = v.ratio;
             damping[j] = v.damping;
         }
+        fill(upTo, count, m_atZero[i]);
         for (int j = count; j < stride; ++j) {
             ratio[j] = ratio[count - 1];
             damping[j] = damping[count - 1];
