@@ -37,6 +37,51 @@ HWY_INLINE void stage(D d, float* HWY_RESTRICT re, float* HWY_RESTRICT im, int n
     }
 }
 
+// Two stages at once, of half-lengths h and 2h (h a multiple of the lanes): the same
+// butterflies in the same order as two calls of stage, with half the loads and stores.
+template <class D>
+HWY_INLINE void stagePair(D d, float* HWY_RESTRICT re, float* HWY_RESTRICT im, int n, int h,
+                          const float* HWY_RESTRICT wr, const float* HWY_RESTRICT wi) {
+    const int lanes = static_cast<int>(hn::Lanes(d));
+    const float *w1r = wr + h - 1, *w1i = wi + h - 1;
+    const float *w2r = wr + 2 * h - 1, *w2i = wi + 2 * h - 1;
+    for (int start = 0; start < n; start += 4 * h) {
+        float* r0 = re + start;
+        float* i0 = im + start;
+        for (int m = 0; m < h; m += lanes) {
+            const auto a0r = hn::LoadU(d, r0 + m), a0i = hn::LoadU(d, i0 + m);
+            const auto a1r = hn::LoadU(d, r0 + h + m), a1i = hn::LoadU(d, i0 + h + m);
+            const auto a2r = hn::LoadU(d, r0 + 2 * h + m), a2i = hn::LoadU(d, i0 + 2 * h + m);
+            const auto a3r = hn::LoadU(d, r0 + 3 * h + m), a3i = hn::LoadU(d, i0 + 3 * h + m);
+            auto cr = hn::LoadU(d, w1r + m), ci = hn::LoadU(d, w1i + m);
+            auto tr = hn::MulSub(cr, a1r, hn::Mul(ci, a1i));
+            auto ti = hn::MulAdd(cr, a1i, hn::Mul(ci, a1r));
+            const auto b0r = hn::Add(a0r, tr), b0i = hn::Add(a0i, ti);
+            const auto b1r = hn::Sub(a0r, tr), b1i = hn::Sub(a0i, ti);
+            tr = hn::MulSub(cr, a3r, hn::Mul(ci, a3i));
+            ti = hn::MulAdd(cr, a3i, hn::Mul(ci, a3r));
+            const auto b2r = hn::Add(a2r, tr), b2i = hn::Add(a2i, ti);
+            const auto b3r = hn::Sub(a2r, tr), b3i = hn::Sub(a2i, ti);
+            cr = hn::LoadU(d, w2r + m);
+            ci = hn::LoadU(d, w2i + m);
+            tr = hn::MulSub(cr, b2r, hn::Mul(ci, b2i));
+            ti = hn::MulAdd(cr, b2i, hn::Mul(ci, b2r));
+            hn::StoreU(hn::Add(b0r, tr), d, r0 + m);
+            hn::StoreU(hn::Add(b0i, ti), d, i0 + m);
+            hn::StoreU(hn::Sub(b0r, tr), d, r0 + 2 * h + m);
+            hn::StoreU(hn::Sub(b0i, ti), d, i0 + 2 * h + m);
+            cr = hn::LoadU(d, w2r + h + m);
+            ci = hn::LoadU(d, w2i + h + m);
+            tr = hn::MulSub(cr, b3r, hn::Mul(ci, b3i));
+            ti = hn::MulAdd(cr, b3i, hn::Mul(ci, b3r));
+            hn::StoreU(hn::Add(b1r, tr), d, r0 + h + m);
+            hn::StoreU(hn::Add(b1i, ti), d, i0 + h + m);
+            hn::StoreU(hn::Sub(b1r, tr), d, r0 + 3 * h + m);
+            hn::StoreU(hn::Sub(b1i, ti), d, i0 + 3 * h + m);
+        }
+    }
+}
+
 // Butterfly stages from half-length firstHalf on; wr/wi hold the stage tables at half - 1. The
 // stages that stay within a block run block by block while the block is in the first-level
 // cache.
@@ -51,11 +96,24 @@ void fftStages(float* HWY_RESTRICT re, float* HWY_RESTRICT im, int n, const floa
         else
             stage(d4, r, i, length, half, wr + half - 1, wi + half - 1);
     };
+    // Stages below `limit` on length-`length` pieces, two at a time where both have whole
+    // vectors.
+    auto stages = [&](float* r, float* i, int length, int from, int limit) {
+        int half = from;
+        while (half < limit) {
+            if (half >= lanes && 2 * half < limit) {
+                stagePair(d, r, i, length, half, wr, wi);
+                half *= 4;
+            } else {
+                run(r, i, length, half);
+                half *= 2;
+            }
+        }
+    };
     const int block = std::min(n, 2048);
     for (int start = 0; start < n; start += block)
-        for (int half = firstHalf; half < block; half *= 2)
-            run(re + start, im + start, block, half);
-    for (int half = std::max(firstHalf, block); half < n; half *= 2) run(re, im, n, half);
+        stages(re + start, im + start, block, firstHalf, block);
+    stages(re, im, n, std::max(firstHalf, block), n);
 }
 
 #if HWY_TARGET != HWY_SCALAR
