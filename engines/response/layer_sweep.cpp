@@ -6,6 +6,7 @@
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 // Must come after foreach_target.h.
 #include <cmath>
+#include <vector>
 
 #include "engines/response/layer_sweep.h"
 #include "hwy/contrib/math/math-inl.h"
@@ -148,6 +149,10 @@ void sweepLines(const SweepColumn& col, int first, int count, Complex* const* st
     const int lanes = static_cast<int>(hn::Lanes(d));
     const int ns = static_cast<int>(col.layers.size());
     const V one = hn::Set(d, 1.0f), half = hn::Set(d, 0.5f);
+    // The mid-layer strains of the current lines, kept until the denominator is known.
+    thread_local std::vector<float> midBuffer;
+    if (midBuffer.size() < static_cast<size_t>(2 * ns * lanes)) midBuffer.resize(2 * ns * lanes);
+    float* HWY_RESTRICT mids = midBuffer.data();
     for (int line = first; line < first + count; line += lanes) {
         const V omega = hn::LoadU(d, col.omega + line);
         CV e = {one, hn::Zero(d)}, f = e;
@@ -177,7 +182,8 @@ void sweepLines(const SweepColumn& col, int first, int count, Complex* const* st
             // The strain at mid-layer, still to be multiplied by v / den.
             const CV ik = {hn::Neg(cur.k.i), cur.k.r};
             const CV mid = mul(ik, sub(mul(e, upHalf), mul(f, downHalf)));
-            hn::StoreInterleaved2(mid.r, mid.i, d, reinterpret_cast<float*>(strain[i] + line));
+            hn::StoreU(mid.r, d, mids + 2 * i * lanes);
+            hn::StoreU(mid.i, d, mids + (2 * i + 1) * lanes);
             const CV up = mul(upHalf, upHalf), down = mul(downHalf, downHalf);
             const CV alpha = layer.fixedRatio ? broadcast(d, layer.ratioBelow)
                                               : div(scale(hn::Set(d, layer.rho), cur.v),
@@ -195,11 +201,9 @@ void sweepLines(const SweepColumn& col, int first, int count, Complex* const* st
         hn::StoreU(top.i, d, topI + line);
         const CV c = div({hn::LoadU(d, col.vr + line), hn::LoadU(d, col.vi + line)}, den);
         for (int i = 0; i + 1 < ns; ++i) {
-            float* s = reinterpret_cast<float*>(strain[i] + line);
-            CV m;
-            hn::LoadInterleaved2(d, s, m.r, m.i);
-            m = mul(m, c);
-            hn::StoreInterleaved2(m.r, m.i, d, s);
+            const CV m = mul(
+                {hn::LoadU(d, mids + 2 * i * lanes), hn::LoadU(d, mids + (2 * i + 1) * lanes)}, c);
+            hn::StoreInterleaved2(m.r, m.i, d, reinterpret_cast<float*>(strain[i] + line));
         }
     }
 }
