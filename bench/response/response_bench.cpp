@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "engines/response/exchange/files.h"
 #include "engines/response/signal.h"
 
 namespace fs = std::filesystem;
@@ -130,7 +131,7 @@ Run runEngine(const fs::path& dir, bool oneCore) {
               usage.ru_stime.tv_usec * 1e-6;
     run.memory = usage.ru_maxrss / 1024.0;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream eps(dir / "EPSMAX");
+    std::ifstream eps(dir / dravolt::kEpsmaxFile);
     std::getline(eps, run.epsmax);
     if (!run.epsmax.empty() && run.epsmax.back() == '\r') run.epsmax.pop_back();
     return run;
@@ -142,7 +143,7 @@ double median(std::vector<double> v) {
 }
 
 void benchModel(const fs::path& dir, const Model& m, int points, int runs) {
-    std::ofstream(dir / "WAVE", std::ios::binary) << waveFile(m.samples);
+    std::ofstream(dir / dravolt::kWaveFile, std::ios::binary) << waveFile(m.samples);
     std::printf("%s: %d layers, %d samples, %d periods, %s\n", m.name, m.layers, m.samples,
                 m.periods,
                 m.converge ? "tolerance 0.02"
@@ -150,7 +151,7 @@ void benchModel(const fs::path& dir, const Model& m, int points, int runs) {
                               " acceleration and stress points a layer")
                                  .c_str());
     for (bool shake : {true, false}) {
-        std::ofstream(dir / "input.dat", std::ios::binary) << inputDat(m, shake, points);
+        std::ofstream(dir / dravolt::kInputFile, std::ios::binary) << inputDat(m, shake, points);
         for (bool oneCore : {true, false}) {
             std::vector<double> wall, cpu;
             Run last;
@@ -215,8 +216,8 @@ int writeInputs(const fs::path& root, int points) {
             const fs::path dir = root / ((m == &kWorst ? std::string("worst-") : "typical-") +
                                          (shake ? "shake" : "interpolating"));
             fs::create_directories(dir);
-            std::ofstream(dir / "WAVE", std::ios::binary) << waveFile(m->samples);
-            std::ofstream(dir / "input.dat", std::ios::binary)
+            std::ofstream(dir / dravolt::kWaveFile, std::ios::binary) << waveFile(m->samples);
+            std::ofstream(dir / dravolt::kInputFile, std::ios::binary)
                 << inputDat(*m, shake, m == &kWorst ? points : 0);
         }
     return 0;

@@ -5,6 +5,7 @@
 #include <ranges>
 
 #include "engines/response/layer_sweep.h"
+#include "engines/response/material_curves.h"
 #include "engines/response/oscillator.h"
 #include "engines/response/parallel.h"
 

@@ -76,15 +76,15 @@ private:
 void writeOptions(FileBuilder& out, const AnalysisOptions& o) {
     out.integer(o.analysisMethod);
     out.real(o.elasticLimitFrequency);
-    out.integer(o.judgeLiquefaction);
-    out.integer(o.waveformCorrection);
-    out.integer(o.flipWaveformCorrection);
-    out.integer(o.nRangeCheck);
-    out.integer(o.flipNRangeCheck);
-    out.integer(o.calculateKh);
-    out.integer(o.outputAtElevation);
+    out.integer(o.judgeLiquefaction ? 1 : 0);
+    out.integer(o.waveformCorrection ? 1 : 0);
+    out.integer(o.flipWaveformCorrection ? 1 : 0);
+    out.integer(o.nRangeCheck ? 1 : 0);
+    out.integer(o.flipNRangeCheck ? 1 : 0);
+    out.integer(o.calculateKh ? 1 : 0);
+    out.integer(o.outputAtElevation ? 1 : 0);
     out.real(o.outputElevation);
-    out.integer(o.computeResponseSpectrum);
+    out.integer(o.computeResponseSpectrum ? 1 : 0);
     out.integer(o.periodDivisions);
     out.real(o.periodMin);
     out.real(o.periodMax);
@@ -95,8 +95,8 @@ void writeOptions(FileBuilder& out, const AnalysisOptions& o) {
     out.integer(o.roundingRule);
     out.integer(o.roundingDigits);
     out.integer(o.designStandard);
-    out.integer(o.applySmacFilter);
-    out.integer(o.outputWave2E);
+    out.integer(o.applySmacFilter ? 1 : 0);
+    out.integer(o.outputWave2E ? 1 : 0);
 }
 
 void writeConditions(FileBuilder& out, const ConditionsRecord& c) {
@@ -107,12 +107,12 @@ void writeConditions(FileBuilder& out, const ConditionsRecord& c) {
     out.reals(c.khCoefA);
     out.reals(c.khCoefB);
     out.reals(c.khCoefC);
-    out.integer(c.periodFromGround);
+    out.integer(c.periodFromGround ? 1 : 0);
     out.real(c.pierPeriod);
     out.real(c.pierDamping);
     out.real(c.lateralK25);
     out.real(c.lateralK35);
-    out.integer(c.pierRetaining);
+    out.integer(c.pierRetaining ? 1 : 0);
 }
 
 void checkCount(int count, const char* what) {
@@ -173,7 +173,7 @@ void writeGround(FileBuilder& out, const DataSet& set) {
         out.real(p.n);
         out.real(p.fc);
         out.real(p.ip);
-        out.integer(p.excluded);
+        out.integer(p.excluded ? 1 : 0);
     }
     const WaveRecord& w = set.inputWave;
     if (static_cast<size_t>(n.inputWaveCount) > w.acc.size())
@@ -182,7 +182,7 @@ void writeGround(FileBuilder& out, const DataSet& set) {
     out.real(w.dt);
     out.integer(w.waveType);
     out.real(w.targetMax);
-    out.integer(w.scaleToMax);
+    out.integer(w.scaleToMax ? 1 : 0);
     out.real(w.peak);
     out.real(w.peakTime);
     for (int i = 0; i < n.inputWaveCount; ++i) out.real(w.acc[i]);
@@ -231,15 +231,6 @@ void writeDeck(FileBuilder& out, const fs::path& programDir) {
 
 }  // namespace
 
-std::string FileError::text() const {
-    std::string t = message;
-    if (!file.empty()) {
-        t += "\n" + file.string();
-        if (line > 0) t += " (" + std::to_string(line) + "行目)";
-    }
-    return t;
-}
-
 fs::path projectFilePath(const std::string& basePath) {
     const fs::path wanted = fs::path(basePath + ".ZQT");
     return common::findNoCase(wanted.parent_path(), wanted.filename().string());
@@ -249,7 +240,8 @@ fs::path snapshotPath(const fs::path& programDir, const std::string& ext) {
     return common::findNoCase(programDir, "ZQT_JKN." + ext);
 }
 
-FileStatus formatConditionFile(ProjectData& data, const fs::path& programDir, std::string& bytes) {
+common::Status formatConditionFile(ProjectData& data, const fs::path& programDir,
+                                   std::string& bytes) {
     try {
         FileBuilder out(bytes);
         data.options.jobName = trimBlanks(data.options.jobName);
@@ -268,20 +260,21 @@ FileStatus formatConditionFile(ProjectData& data, const fs::path& programDir, st
         writeDeck(out, programDir);
     } catch (const WriteFailure& f) {
         bytes.clear();
-        return FileError{"", {}, 0, f.detail};
+        return common::Error{"", {}, 0, f.detail};
     }
-    return std::nullopt;
+    return {};
 }
 
-FileStatus writeConditionFile(ProjectData& data, const std::string& name, std::int16_t workFileFlag,
-                              const fs::path& programDir) {
+common::Status writeConditionFile(ProjectData& data, const std::string& name,
+                                  std::int16_t workFileFlag, const fs::path& programDir) {
     const bool snapshot = workFileFlag != 0;
     const fs::path path = snapshot ? snapshotPath(programDir, name) : projectFilePath(name);
     const char* message = snapshot ? kSnapshotWriteFailed : kProjectWriteFailed;
     std::string bytes;
-    if (FileStatus failed = formatConditionFile(data, programDir, bytes)) {
-        failed->message = message;
-        failed->file = path;
+    if (common::Status formatted = formatConditionFile(data, programDir, bytes); !formatted) {
+        common::Error failed = formatted.error();
+        failed.message = message;
+        failed.file = path.string();
         return failed;
     }
     // A rename would get past a project the user made read-only: refuse it as rewriting the file
@@ -290,10 +283,10 @@ FileStatus writeConditionFile(ProjectData& data, const std::string& name, std::i
     const fs::file_status existing = fs::status(path, ec);
     if (!ec && fs::is_regular_file(existing) &&
         (existing.permissions() & fs::perms::owner_write) == fs::perms::none)
-        return FileError{message, path, 0, "the file is read-only"};
+        return common::Error{message, path.string(), 0, "the file is read-only"};
     if (!common::writeFileAtomic(path, bytes))
-        return FileError{message, path, 0, "the file cannot be written"};
-    return std::nullopt;
+        return common::Error{message, path.string(), 0, "the file cannot be written"};
+    return {};
 }
 
 }  // namespace project

@@ -7,12 +7,9 @@
 #include <QDialog>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QMainWindow>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
-#include <QToolBar>
 
 #include "main/input/tests/page_fixture.h"
 #include "main/input/tests/sample_model.h"
@@ -35,16 +32,16 @@ protected:
 TEST_F(BasicConditionsTest, ShowStoreShowKeepsTheData) {
     auto& o = data.options;
     o.analysisMethod = 1;
-    o.outputAtElevation = 1;
+    o.outputAtElevation = true;
     o.outputElevation = -3.5;
-    o.outputWave2E = 1;
+    o.outputWave2E = true;
     o.periodDivisions = 512;
     o.periodMin = 0.05;
     o.periodMax = 5.0;
-    o.waveformCorrection = 0;
-    o.flipWaveformCorrection = 0;
-    o.applySmacFilter = 1;
-    o.computeResponseSpectrum = 1;
+    o.waveformCorrection = false;
+    o.flipWaveformCorrection = false;
+    o.applySmacFilter = true;
+    o.computeResponseSpectrum = true;
     auto& c = data.working.conditions;
     c.structureType = project::kCantileverSheetPileC;
     c.fishingStructure = 1;
@@ -52,7 +49,7 @@ TEST_F(BasicConditionsTest, ShowStoreShowKeepsTheData) {
         for (int slot : {0, 1, 3, 4}) c.structParams[p][slot] = 1.25 + p + 10 * slot;
     }
     c.frictionMat = 1;
-    c.pierRetaining = 1;
+    c.pierRetaining = true;
     c.pierPeriod = 0.85;
     c.pierDamping = 0.15;
     c.lateralK25 = 1200;
@@ -66,18 +63,18 @@ TEST_F(BasicConditionsTest, ShowStoreShowKeepsTheData) {
     const auto& bo = before.options;
     EXPECT_EQ(o.jobName, bo.jobName);
     EXPECT_EQ(o.analysisMethod, bo.analysisMethod);
-    EXPECT_EQ(o.outputAtElevation, 1);
+    EXPECT_TRUE(o.outputAtElevation);
     EXPECT_DOUBLE_EQ(o.outputElevation, -3.5);
-    EXPECT_EQ(o.outputWave2E, 1);
+    EXPECT_TRUE(o.outputWave2E);
     EXPECT_EQ(o.periodDivisions, 512);
     EXPECT_DOUBLE_EQ(o.periodMin, 0.05);
     EXPECT_DOUBLE_EQ(o.periodMax, 5.0);
-    EXPECT_EQ(o.judgeLiquefaction, 1);
-    EXPECT_EQ(o.calculateKh, 1);
-    EXPECT_EQ(o.waveformCorrection, 0);
-    EXPECT_EQ(o.flipWaveformCorrection, 0);
-    EXPECT_EQ(o.applySmacFilter, 1);
-    EXPECT_EQ(o.computeResponseSpectrum, 1);
+    EXPECT_TRUE(o.judgeLiquefaction);
+    EXPECT_TRUE(o.calculateKh);
+    EXPECT_FALSE(o.waveformCorrection);
+    EXPECT_FALSE(o.flipWaveformCorrection);
+    EXPECT_TRUE(o.applySmacFilter);
+    EXPECT_TRUE(o.computeResponseSpectrum);
     EXPECT_EQ(o.designStandard, 0);
     const auto& bc = before.working.conditions;
     EXPECT_EQ(c.structureType, bc.structureType);
@@ -88,13 +85,13 @@ TEST_F(BasicConditionsTest, ShowStoreShowKeepsTheData) {
         }
     }
     EXPECT_EQ(c.frictionMat, 1);
-    EXPECT_EQ(c.pierRetaining, 1);
+    EXPECT_TRUE(c.pierRetaining);
     EXPECT_DOUBLE_EQ(c.pierPeriod, 0.85);
     EXPECT_DOUBLE_EQ(c.pierDamping, 0.15);
     EXPECT_DOUBLE_EQ(c.lateralK25, 1200);
     EXPECT_DOUBLE_EQ(c.lateralK35, 600);
     EXPECT_DOUBLE_EQ(c.targetResidual, 25.5);
-    EXPECT_EQ(c.periodFromGround, 1);
+    EXPECT_TRUE(c.periodFromGround);
     const auto& w = data.working;
     const auto& bw = before.working;
     ASSERT_EQ(w.counts.tuLayerCount, bw.counts.tuLayerCount);
@@ -198,7 +195,7 @@ TEST_F(BasicConditionsTest, FillingATableFromTheLayersKeepsTheOtherTableAsEdited
         set.layers[i].vs = vs[i];
     }
     set.counts.layerCount = 4;
-    data.working.conditions.periodFromGround = 0;
+    data.working.conditions.periodFromGround = false;
     page.showData(data);
     grid("Aflg_Tb")->setRowText(3, "3\t2\t100");
 
@@ -219,7 +216,7 @@ TEST_F(BasicConditionsTest, FillingATableFromTheLayersKeepsTheOtherTableAsEdited
          {"lbl_sonota(18)", "lbl_sonota(26)", "lbl_sonota(92)", "lbl_sonota(99)"}) {
         EXPECT_EQ(text(label), "Tu = 0.380s");
     }
-    EXPECT_EQ(data.working.conditions.periodFromGround, 1);
+    EXPECT_TRUE(data.working.conditions.periodFromGround);
     EXPECT_TRUE(child<QCheckBox>(page, "chk_gm1(2)")->isChecked());
     EXPECT_EQ(data.working.counts.tbLayerCount, 3);
     EXPECT_DOUBLE_EQ(data.working.tbLayers[2].vs, 100);
@@ -330,80 +327,55 @@ TEST_F(BasicConditionsTest, DetailsOfTheStructureLogic) {
     EXPECT_FALSE(shown(page, "txt_gm0_g(2)"));
 }
 
-// A main window with the items the page governs.
-struct FakeWindow {
-    FakeWindow(QWidget* page) {
-        QMenu* input = window.menuBar()->addMenu("データ入力");
-        for (int i = 0; i < 6; ++i) {
-            input->addAction(QString("入力%1").arg(i))
-                ->setObjectName(QString("inp_menu(%1)").arg(i));
-            window.menuBar()
-                ->addAction(QString("頁%1").arg(i))
-                ->setObjectName(QString("opt_menu(%1)").arg(i));
-        }
-        QMenu* calc = window.menuBar()->addMenu("計算");
-        calc->setObjectName("mnu_cal");
-        calc->menuAction()->setObjectName("mnu_cal");
-        calc->addAction("一括計算")->setObjectName("cal");
-        calc->addAction("フィルター処理")->setObjectName("fill");
-        QToolBar* bar = window.addToolBar("tools");
-        for (int i : {5, 6})
-            bar->addAction(QString::number(i))->setObjectName(QString("Toolbar1(%1)").arg(i));
-        window.setCentralWidget(page);
-    }
-    QAction* action(const char* name) { return window.findChild<QAction*>(name); }
-    QMainWindow window;
-};
+using platform::WindowCommand;
 
 TEST_F(BasicConditionsTest, TheFlipNavigatorOffersOnlyItsOwnPages) {
-    auto* own = new BasicConditionsPage(services);
-    FakeWindow w(own);
     data.options.analysisMethod = 2;
     data.flip.counts.layerCount = 20;
     const int workingLayers = data.working.counts.layerCount;
-    own->showData(data);
-    for (int i = 1; i <= 4; ++i) {
-        EXPECT_FALSE(w.action(QString("inp_menu(%1)").arg(i).toLatin1())->isVisible());
-        EXPECT_FALSE(w.action(QString("opt_menu(%1)").arg(i).toLatin1())->isVisible());
-    }
-    EXPECT_TRUE(w.action("inp_menu(0)")->isVisible());
-    EXPECT_TRUE(w.action("inp_menu(5)")->isVisible());
-    EXPECT_FALSE(w.action("mnu_cal")->isVisible());
-    EXPECT_FALSE(w.action("Toolbar1(6)")->isVisible());
-    EXPECT_FALSE(w.action("cal")->isEnabled());
-    EXPECT_FALSE(w.action("fill")->isEnabled());  // even with the seismic coefficient on
-    EXPECT_TRUE(shown(*own, "Fra_sonota(28)"));
-    EXPECT_FALSE(shown(*own, "Fra_sonota(2)"));
-    auto* t = own->findChild<QTabWidget*>("tab_gm(0)");
-    EXPECT_FALSE(t->isTabVisible(1));
-    EXPECT_FALSE(t->isTabVisible(2));
+    page.showData(data);
+    EXPECT_TRUE(windowState.flipMode());
+    EXPECT_FALSE(windowState.commandAllowed(WindowCommand::Calculation));
+    // even with the seismic coefficient on
+    EXPECT_FALSE(windowState.commandAllowed(WindowCommand::FilterProcessing));
+    EXPECT_TRUE(shown(page, "Fra_sonota(28)"));
+    EXPECT_FALSE(shown(page, "Fra_sonota(2)"));
+    EXPECT_FALSE(tabs()->isTabVisible(1));
+    EXPECT_FALSE(tabs()->isTabVisible(2));
     // The FLIP column is drawn through the working set, which comes back unchanged.
     EXPECT_EQ(data.working.counts.layerCount, workingLayers);
-    EXPECT_EQ(data.switches.flipSw, 0);
-    EXPECT_EQ(data.normalModelLoaded, -1);
+    EXPECT_FALSE(data.switches.flipSw);
+    EXPECT_TRUE(data.normalModelLoaded);
 
     // Back to a one-dimensional method with the seismic coefficient off.
-    child<QCheckBox>(*own, "chk_gm1(1)")->setChecked(false);
-    child<QRadioButton>(*own, "Opt_jk1(0)")->setChecked(true);
-    EXPECT_TRUE(w.action("mnu_cal")->isVisible());
-    EXPECT_TRUE(w.action("cal")->isEnabled());
-    EXPECT_TRUE(w.action("Toolbar1(5)")->isEnabled());
-    EXPECT_TRUE(w.action("Toolbar1(6)")->isVisible());
-    EXPECT_FALSE(w.action("Toolbar1(6)")->isEnabled());
-    EXPECT_FALSE(w.action("fill")->isEnabled());
-    EXPECT_FALSE(shown(*own, "Fra_sonota(28)"));
+    child<QCheckBox>(page, "chk_gm1(1)")->setChecked(false);
+    child<QRadioButton>(page, "Opt_jk1(0)")->setChecked(true);
+    EXPECT_FALSE(windowState.flipMode());
+    EXPECT_TRUE(windowState.commandAllowed(WindowCommand::Calculation));
+    EXPECT_FALSE(windowState.commandAllowed(WindowCommand::FilterProcessing));
+    EXPECT_FALSE(shown(page, "Fra_sonota(28)"));
+    // The seismic coefficient brings the filter processing back.
+    child<QCheckBox>(page, "chk_gm1(1)")->setChecked(true);
+    EXPECT_TRUE(windowState.commandAllowed(WindowCommand::FilterProcessing));
 }
 
 TEST_F(BasicConditionsTest, UncheckingLiquefactionDisablesItsItems) {
-    auto* own = new BasicConditionsPage(services);
-    FakeWindow w(own);
-    own->showData(data);
-    EXPECT_TRUE(w.action("inp_menu(2)")->isEnabled());
-    child<QCheckBox>(*own, "chk_gm1(0)")->setChecked(false);
-    EXPECT_FALSE(child<QCheckBox>(*own, "chk_gm1(3)")->isEnabled());
-    EXPECT_FALSE(child<QPushButton>(*own, "Command28")->isEnabled());
-    EXPECT_FALSE(w.action("inp_menu(2)")->isEnabled());
-    EXPECT_FALSE(w.action("opt_menu(2)")->isEnabled());
+    page.showData(data);
+    EXPECT_TRUE(windowState.liquefactionPageEnabled());
+    child<QCheckBox>(page, "chk_gm1(0)")->setChecked(false);
+    EXPECT_FALSE(child<QCheckBox>(page, "chk_gm1(3)")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(page, "Command28")->isEnabled());
+    EXPECT_FALSE(windowState.liquefactionPageEnabled());
+}
+
+TEST_F(BasicConditionsTest, TheResponseSpectrumOptionOpensTheSpectrumTabs) {
+    page.showData(data);
+    for (int index : {0, 1}) {
+        child<QRadioButton>(page, QString("Opt_jk4(%1)").arg(1 - index))->setChecked(true);
+        windowState.setSpectrumTabsEnabled(false);
+        child<QRadioButton>(page, QString("Opt_jk4(%1)").arg(index))->setChecked(true);
+        EXPECT_TRUE(windowState.spectrumTabsEnabled()) << index;
+    }
 }
 
 }  // namespace
