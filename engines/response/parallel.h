@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <thread>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #ifdef __linux__
@@ -57,6 +59,9 @@ public:
         work(0);
         lock.lock();
         m_done.wait(lock, [this] { return m_running == 0; });
+        // A piece that threw stops the handing out; its exception reaches the caller once
+        // every thread has let go of the work.
+        if (m_error) std::rethrow_exception(std::exchange(m_error, nullptr));
     }
     ~WorkerPool() {
         {
@@ -70,7 +75,13 @@ public:
 private:
     WorkerPool() = default;
     void work(int worker) {
-        for (int i = m_next++; i < m_count; i = m_next++) m_call(m_context, i, worker);
+        try {
+            for (int i = m_next++; i < m_count; i = m_next++) m_call(m_context, i, worker);
+        } catch (...) {
+            m_next = m_count;
+            std::lock_guard<std::mutex> lock(m_errorMutex);
+            if (!m_error) m_error = std::current_exception();
+        }
     }
     void loop(int index) {
         long seen = 0;
@@ -88,6 +99,8 @@ private:
     }
 
     std::mutex m_runMutex;
+    std::mutex m_errorMutex;
+    std::exception_ptr m_error;
     std::mutex m_mutex;
     std::condition_variable m_wake, m_done;
     std::vector<std::thread> m_threads;
