@@ -2,7 +2,7 @@
 // One linear analysis of the layered column at a block of frequency lines, run over the lines
 // in vector registers: per layer the complex modulus, velocity and wave number, the up- and
 // down-going amplitudes carried down the column, and the strain spectrum at each layer's
-// middle. Per-line arrays are padded (see sweepPadding) so that a block may run past its end.
+// middle. Per-line arrays are padded (kSweepPadding) so that a block may run past its end.
 #include <vector>
 
 #include "engines/response/signal.h"
