@@ -31,12 +31,11 @@ private:
     StrainTable m_table;
 };
 
-// A damping model's value at frequency f (Hz).
-float dampingModelValue(const DampingModel& model, float f) {
+// A damping model's value at frequency f (Hz); b and c are its two terms that do not depend
+// on the frequency, taken once per model.
+float dampingModelValue(const DampingModel& model, float f, float b, float c) {
     const auto& p = model.p;
     const float a = p[0] * std::pow(f, p[1]);
-    const float b = p[0] * std::pow(p[4], p[1]);
-    const float c = p[0] * std::pow(p[3], p[1]);
     const float ab = a >= b ? a : b;
     switch (model.type) {
         case 1:
@@ -152,11 +151,20 @@ void Iteration::setUp(const std::vector<float>& record) {
         m_vr[k] = r.v[k].real();
         m_vi[k] = r.v[k].imag();
     }
+    // The damping models some layer uses, per line; the lines past the last repeat it.
     m_damping.assign(static_cast<size_t>(m_in.nx) * m_stride, 0.0f);
-    for (int j = 0; j < m_in.nx; ++j)
-        for (int k = 1; k < m_stride; ++k)
-            m_damping[static_cast<size_t>(j) * m_stride + k] =
-                dampingModelValue(m_in.dampingModels[j], m_omega[std::min(k, r.nf - 1)] / kTwoPi);
+    for (int j = 0; j < m_in.nx; ++j) {
+        if (std::none_of(m_in.layers.begin(), m_in.layers.end(),
+                         [&](const Layer& layer) { return layer.dampingModel == j + 1; }))
+            continue;
+        const DampingModel& model = m_in.dampingModels[j];
+        const auto& p = model.p;
+        const float b = p[0] * std::pow(p[4], p[1]);
+        const float c = p[0] * std::pow(p[3], p[1]);
+        float* row = m_damping.data() + static_cast<size_t>(j) * m_stride;
+        for (int k = 1; k < r.nf; ++k) row[k] = dampingModelValue(model, m_omega[k] / kTwoPi, b, c);
+        std::fill(row + r.nf, row + m_stride, row[r.nf - 1]);
+    }
 
     r.den.assign(r.nf, Complex());
     r.u1.assign(r.nf, Complex());
