@@ -19,6 +19,7 @@
 #include "main/platform/settings_store.h"
 #include "main/platform/worker_runner.h"
 #include "main/project/model.h"
+#include "main/reports/ui/print_command.h"
 #include "main/waves/editor/wave_editor_files.h"
 #include "main/waves/editor/wave_editor_filter.h"
 #include "main/waves/wave_file.h"
@@ -91,8 +92,7 @@ WaveEditorDialog::WaveEditorDialog(platform::PageServices& services, QWidget* pa
 
     m_print = namedButton("Command6", QStringLiteral("帳票印刷"), this);
     placeTwips(m_print, 8880, 6120, 1215, 615);
-    // Printing comes with the report viewer; until then the button stands disabled.
-    m_print->setEnabled(false);
+    connect(m_print, &QPushButton::clicked, this, &WaveEditorDialog::printReport);
     m_close = namedButton("CancelButton", QStringLiteral("閉じる"), this);
     placeTwips(m_close, 10200, 6120, 1215, 615);
     connect(m_close, &QPushButton::clicked, this, &WaveEditorDialog::closeEditor);
@@ -389,7 +389,16 @@ void WaveEditorDialog::setBusy(bool busy) {
     m_busy = busy;
     m_filterFrame->setEnabled(!busy);
     m_combineFrame->setEnabled(!busy);
+    m_print->setEnabled(!busy);
     m_close->setEnabled(!busy);
+}
+
+void WaveEditorDialog::printReport() {
+    if (m_busy) return;
+    // The editor's commands wait for the viewer: a correction meanwhile would rewrite the
+    // report it shows.
+    reports::printWaveEditorReport({*m_services.prompter, *m_services.runner, m_services.programDir,
+                                    [this](bool enabled) { setBusy(!enabled); }});
 }
 
 void WaveEditorDialog::filter() {

@@ -30,6 +30,7 @@ public:
     void rotate();                                    // "角度補正"
     void filter();                                    // "SMAC-B2相当波補正"
     void saveResult();                                // either "名前を付けて保存"
+    void printReport();                               // "帳票印刷"
     void closeEditor();                               // "閉じる"
 
     int waveMode() const { return m_waveMode; }

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 
 #include "calculator/exchange/input_files.h"
@@ -141,6 +142,30 @@ TEST(WaveEditorDialog, CombinationWritesFilesGraphsAndFigures) {
     f.click("CancelButton");
     EXPECT_FALSE(f.has("WAVE_EDIT.PDR"));
     EXPECT_TRUE(f.has("WAVE_360.PZK"));
+}
+
+// The report of a combination through the report-viewer stand-in, as the user prints it.
+TEST(WaveEditorDialog, CombinationReportPrintsThroughTheViewer) {
+    EditorFixture f("print");
+    setenv("SORVENDA_PDF_ONLY", "1", 1);  // no viewer window on the test machine
+    fs::create_symlink(fs::path(SORVENDA_PROGRAM_DIR) / "Pallodex2", f.dir / "Pallodex2");
+    platform::QtWorkerRunner runner(f.dir);
+    f.services.runner = &runner;
+    f.read("cmd_ns", f.wave("ns.txt", 1500, 0.01, nsSample));
+    f.read("cmd_ew", f.wave("ew.txt", 1200, 0.01, ewSample));
+    f.click("cmd_nsew");
+    f.click("Command6");
+    EXPECT_TRUE(f.prompter.asked().empty());
+    EXPECT_TRUE(f.has("WAVE_EDIT.PDR"));
+    const fs::path pdf = f.dir / "地震波形の編集.pdf";
+    ASSERT_TRUE(fs::exists(pdf));
+    EXPECT_GT(fs::file_size(pdf), 1000u);
+    const fs::path shots = fs::path(SORVENDA_PROGRAM_DIR).parent_path() / "screenshots";
+    fs::create_directories(shots);
+    const std::string command = "pdftoppm -r 60 -png '" + pdf.string() + "' '" +
+                                (shots / "wave_editor_report").string() + "' 2>/dev/null";
+    (void)std::system(command.c_str());
+    EXPECT_TRUE(f.dialog->findChild<QWidget*>("Frame2")->isEnabled());
 }
 
 TEST(WaveEditorDialog, RotationUsesTheBoxText) {
