@@ -307,6 +307,11 @@ struct ResponseSpectra {
     std::vector<double> specOutput = std::vector<double>(1, 0.0);
     std::vector<double> specPier = std::vector<double>(1, 0.0);
     double specDampingShown = 0;  // not reset
+    // The periods each spectrum was computed on (specPeriod is the axis of the last one only):
+    // a graph draws a spectrum against its own periods and never past its own length.
+    std::vector<double> inputPeriods = std::vector<double>(1, 0.0);
+    std::vector<double> outputPeriods = std::vector<double>(1, 0.0);
+    std::vector<double> pierPeriods = std::vector<double>(1, 0.0);
 };
 
 // The imported FLIP deck's layers and wave card, and FLIP's own results.
