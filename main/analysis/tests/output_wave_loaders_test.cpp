@@ -38,7 +38,7 @@ TEST(OutputWaveLoaders, FlipFormatTakesTheAccelerationBlock) {
     auto w = flipWaveCopy(flipBlock(100, 2, 9.0) + flipBlock(1001, 1, 0.5));
     ASSERT_TRUE(w);
     EXPECT_DOUBLE_EQ(w->resultDt, 0.01);
-    EXPECT_EQ(w->waveAnsText.substr(0, 27), " 1000          .01 \r\n-100 \r\n");  // the second row, in gal
+    EXPECT_EQ(w->waveAnsText.substr(0, 28), " 1000          .01 \r\n-100 \r\n");  // the second row, in gal
     for (const std::string& bad :
          {flipBlock(100, 2, 1.0), flipBlock(1, 1, 1.0), flipBlock(50, 1, 1.0).substr(0, 300)})
         EXPECT_FALSE(flipWaveCopy(bad));
