@@ -92,6 +92,7 @@ MainWindow::MainWindow(const WindowServices& services, QWidget* parent)
     buildMenus();
     buildToolBar();
     buildCentralArea();
+    buildCalculationCommands();
     statusBar()->setObjectName("StatusBar1");
     resize(800, 606);
 }
@@ -140,12 +141,14 @@ void MainWindow::buildMenus() {
     // Until the analysis method says otherwise, the FLIP navigator is not offered.
     action("inp_menu(5)")->setVisible(false);
 
-    // The calculation, the result list and the wave editor come with their own subsystems;
-    // their items stand in place, disabled.
+    // The wave editor comes with its own subsystem; its item stands in place, disabled.
     QMenu* calc = addMenu(bar, "mnu_cal", "計算");
-    addItem(calc, "cal", "計算条件による一括計算", false);
-    addItem(calc, "fill", "フィルター処理", false);
-    addItem(calc, "ans", "層内ひずみと収束誤差の確認（応答一覧）", false);
+    connect(addItem(calc, "cal", "計算条件による一括計算"), &QAction::triggered, this,
+            &MainWindow::runBatchCalculation);
+    connect(addItem(calc, "fill", "フィルター処理"), &QAction::triggered, this,
+            &MainWindow::runFilterProcessing);
+    connect(addItem(calc, "ans", "層内ひずみと収束誤差の確認（応答一覧）"), &QAction::triggered,
+            this, &MainWindow::showResponseList);
 
     QMenu* tools = addMenu(bar, "mnu_tool", "ツール");
     addItem(tools, "hakei", "地震波形の編集", false);
@@ -207,9 +210,9 @@ void MainWindow::buildToolBar() {
         m_toolButtons[b.index] = action;
         next = b.index + 1;
     }
-    // Buttons whose commands come with later subsystems (5, 6, 7) and the view buttons that
-    // have no command (9, 10, 11).
-    for (int index : {5, 6, 7, 9, 10, 11}) markWithoutCommand(m_toolButtons[index]);
+    // The button whose command comes with a later subsystem (7) and the view buttons that have
+    // no command (9, 10, 11).
+    for (int index : {7, 9, 10, 11}) markWithoutCommand(m_toolButtons[index]);
 }
 
 void MainWindow::toolButtonClicked(int index) {
@@ -222,6 +225,12 @@ void MainWindow::toolButtonClicked(int index) {
             break;
         case 3:
             save();
+            break;
+        case 5:
+            runBatchCalculation();
+            break;
+        case 6:
+            runFilterProcessing();
             break;
         case 13:
             showManual();

@@ -21,6 +21,10 @@ class SettingsStore;
 class WorkerRunner;
 }  // namespace platform
 
+namespace analysis {
+class CalculationCommands;
+}
+
 namespace app {
 
 class FlipNavigatorPage;
@@ -65,6 +69,13 @@ public:
     // The recent-file items from the settings.
     void getRecentFiles();
 
+    // Calculation menu: the batch calculation, the filter processing, the response list.
+    void runBatchCalculation();
+    void runFilterProcessing();
+    void showResponseList();
+    // The run's commands; result views, liquefaction steps and report writers are set here.
+    analysis::CalculationCommands* calculationCommands() const { return m_calculation; }
+
     // Help menu.
     void showManual();
     void showRevisionHistory();
@@ -92,6 +103,7 @@ private:
     void buildMenus();
     void buildToolBar();
     void buildCentralArea();
+    void buildCalculationCommands();
     void switchPage(int index);
     void toolButtonClicked(int index);
 
@@ -136,6 +148,7 @@ private:
     std::array<QAction*, 7> m_recentItems{};
     std::array<QAction*, kToolButtonCount + 1> m_toolButtons{};
     QToolBar* m_toolBar = nullptr;
+    analysis::CalculationCommands* m_calculation = nullptr;
     bool m_unloaded = false;
     bool m_loadFailed = false;
 };

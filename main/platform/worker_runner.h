@@ -6,6 +6,8 @@
 // began refuse to close until the worker has ended.
 #include <QString>
 #include <QStringList>
+
+class QProcess;
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -49,6 +51,10 @@ public:
 
     WorkerResult run(const QString& program, WindowMode mode = WindowMode::Hidden,
                      const QStringList& arguments = {});
+
+    // Ends the program that run() is waiting for (its own process only); run() then returns it
+    // as crashed. Does nothing when no program runs.
+    virtual void cancel() {}
 };
 
 // QProcess implementation. The child's standard output and error go to "<program>.log" in the
@@ -63,9 +69,11 @@ public:
     // Where the output of `program` is written.
     std::filesystem::path logFile(const QString& program) const;
     const std::filesystem::path& programDir() const { return m_programDir; }
+    void cancel() override;
 
 private:
     std::filesystem::path m_programDir;
+    QProcess* m_running = nullptr;
 };
 
 // Test double: records the requests. An optional action runs in place of the program, to write
@@ -81,6 +89,8 @@ public:
     void queue(WorkerResult result) { m_results.push_back(result); }
     void queueExitCode(int code);
     void setAction(Action action) { m_action = std::move(action); }
+    void cancel() override { ++m_cancels; }
+    int cancels() const { return m_cancels; }
     const std::vector<WorkerRequest>& requests() const { return m_requests; }
     // Program names of the requests, in order.
     QStringList programs() const;
@@ -89,6 +99,7 @@ private:
     std::deque<WorkerResult> m_results;
     std::vector<WorkerRequest> m_requests;
     Action m_action;
+    int m_cancels = 0;
 };
 
 }  // namespace platform

@@ -22,7 +22,9 @@ std::vector<double> sine(size_t n, double dt, double period, double amp) {
 
 struct SpectrumTest : ::testing::Test {
     void SetUp() override {
-        dir = fs::temp_directory_path() / "sorvenda_spectrum_test";
+        dir = fs::temp_directory_path() /
+              (std::string("sorvenda_spectrum_") +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
         project::resetConditionValues(data, {});
