@@ -1,7 +1,9 @@
 #include "main/analysis/response_spectrum.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 #include "common/cp932.h"
 #include "common/filecase.h"
@@ -98,12 +100,33 @@ common::Result<SpectrumResult> responseSpectrum(std::span<const double> record, 
     out.damping = damping;
     out.periods.resize(static_cast<size_t>(k));
     out.values.resize(static_cast<size_t>(k));
-    for (int i = 0; i < k; ++i) {
-        const double t = i * step + axis.periodMin;
-        out.periods[static_cast<size_t>(i)] = t;
-        out.values[static_cast<size_t>(i)] = peakResponse(x, dt, damping, kTwoPi / t);
-        if (progress) progress(i + 1, k);
+    for (int i = 0; i < k; ++i) out.periods[static_cast<size_t>(i)] = i * step + axis.periodMin;
+    // The periods are independent: helpers take them one by one while this thread, which also
+    // takes its share, reports the progress (and so keeps the window alive).
+    std::atomic<int> next{0};
+    std::atomic<int> done{0};
+    auto take = [&] {
+        const int i = next.fetch_add(1);
+        if (i >= k) return false;
+        out.values[static_cast<size_t>(i)] =
+            peakResponse(x, dt, damping, kTwoPi / out.periods[static_cast<size_t>(i)]);
+        done.fetch_add(1);
+        return true;
+    };
+    {
+        const size_t work = static_cast<size_t>(k) * n;
+        const unsigned helpers =
+            work < 200000 ? 0u : std::min(std::max(std::thread::hardware_concurrency(), 1u), 8u) - 1;
+        std::vector<std::jthread> pool;
+        for (unsigned t = 0; t < helpers; ++t)
+            pool.emplace_back([&] {
+                while (take()) {
+                }
+            });
+        while (take())
+            if (progress) progress(done.load(), k);
     }
+    if (progress) progress(k, k);
     if (pierPeriod) out.pierSa = roundToMilli(peakResponse(x, dt, damping, kTwoPi / *pierPeriod));
     if (progress) progress(0, k);
     return out;

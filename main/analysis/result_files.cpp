@@ -1,5 +1,6 @@
 #include "main/analysis/result_files.h"
 
+#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -25,29 +26,50 @@ common::Result<std::string> load(const std::filesystem::path& dir, const char* n
     return common::cp932ToUtf8(*bytes);
 }
 
-// Reads numbers one after another, naming the file and line of the first that is missing.
+// Reads numbers one after another (items separated by commas, blanks or line ends; a stray CR is
+// a blank), naming the file and line of the first that is missing or no number. The result
+// files run to tens of thousands of rows, so items are taken straight from the text.
 struct Numbers {
-    common::ListReader in;
+    std::string_view text;
+    size_t pos = 0;
+    int line = 1;
     const char* file;
     std::optional<common::Error> error;
 
-    Numbers(std::string_view text, const char* f) : in(text), file(f) {}
+    Numbers(std::string_view t, const char* f) : text(t), file(f) {}
+
+    static bool separator(char c) {
+        return c == ',' || c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    }
+    // Skips the blanks, commas and line ends before the next item.
+    void skip() {
+        while (pos < text.size() && separator(text[pos])) {
+            if (text[pos] == '\n') ++line;
+            ++pos;
+        }
+    }
     double next() {
         if (error) return 0;
-        const int line = in.lineNumber();
-        if (in.atEnd()) {
+        skip();
+        if (pos >= text.size()) {
             error = bad(file, line, "データが足りません");
             return 0;
         }
-        auto v = in.real();
-        if (!v || !std::isfinite(*v)) {
+        size_t end = pos;
+        while (end < text.size() && !separator(text[end])) ++end;
+        const char* first = text.data() + pos;
+        const char* last = text.data() + end;
+        pos = end;
+        if (*first == '+') ++first;
+        double v = 0;
+        const auto res = std::from_chars(first, last, v);
+        if (res.ec != std::errc() || res.ptr == first || !std::isfinite(v)) {
             error = bad(file, line, "数値でない値があります");
             return 0;
         }
-        return *v;
+        return v;
     }
     std::optional<long long> count(long long max) {
-        const int line = in.lineNumber();
         const double v = next();
         if (error) return std::nullopt;
         const long long n = common::roundHalfEven(v);
