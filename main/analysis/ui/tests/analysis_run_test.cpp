@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -185,7 +186,11 @@ TEST_F(AnalysisRunTest, BatchCalculationGivesEveryResult) {
     EXPECT_EQ(data.spectra.specCount, 256);
     EXPECT_EQ(views.fourierPictures, (std::vector<int>{0, -1}));
     EXPECT_TRUE(project::snapshotExists(dir, "CAL"));
-    EXPECT_TRUE(fs::exists(dir / fs::u8path("フィルター.BMP")));
+    const QImage picture(QString::fromStdString((dir / fs::u8path("フィルター.BMP")).string()));
+    EXPECT_EQ(picture.size(), QSize(550, 400));
+    const fs::path shots = fs::path(SORVENDA_PROGRAM_DIR).parent_path() / "screenshots";
+    fs::create_directories(shots);
+    picture.save(QString::fromStdString((shots / "filter_picture_gravity_quay.png").string()));
     EXPECT_EQ(commands->progressWindow(), nullptr);
     EXPECT_EQ(enabledStates, (std::vector<bool>{false, true}));
     EXPECT_NE(data.calcDate[1], 0);
