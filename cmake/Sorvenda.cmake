@@ -1,11 +1,13 @@
 # Build helpers shared by every folder.
 #
-#   sorvenda_add_library(<name> [QT] SOURCES ... [LINKS ...])
-#       static library <name> with alias Sorvenda::<name>; QT links Qt6 Widgets
+#   sorvenda_add_library(<name> [QT | GUI] SOURCES ... [LINKS ...])
+#       static library <name> with alias Sorvenda::<name>; QT links Qt6 Widgets, GUI only
+#       Qt6 Gui (images, painting, fonts: no widgets)
 #   sorvenda_add_program(<name> SOURCES ... [LINKS ...] [QT])
 #       executable placed in the program folder build/program
-#   sorvenda_add_gtest(<name> SOURCES ... [LINKS ...])
-#       GoogleTest executable in build/tests, registered with CTest
+#   sorvenda_add_gtest(<name> [QT] SOURCES ... [LINKS ...])
+#       GoogleTest executable in build/tests, registered with CTest, with the test support
+#       library (QT: also its Qt part: application, scripted fakes)
 #
 # Sources include headers from the repository root: #include "common/cp932.h".
 
@@ -13,12 +15,18 @@ set(SORVENDA_PROGRAM_DIR ${CMAKE_BINARY_DIR}/program)
 set(SORVENDA_TEST_DIR ${CMAKE_BINARY_DIR}/tests)
 file(MAKE_DIRECTORY ${SORVENDA_PROGRAM_DIR})
 
+# Our code builds without warnings: every warning is an error. Qt's and GoogleTest's headers
+# come in through imported targets, as system headers, so their warnings do not count.
+option(SORVENDA_WERROR "Treat warnings in our code as errors" ON)
 function(sorvenda_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow -Wno-unused-parameter)
+  if(SORVENDA_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 function(sorvenda_add_library name)
-  cmake_parse_arguments(A "QT" "" "SOURCES;LINKS" ${ARGN})
+  cmake_parse_arguments(A "QT;GUI" "" "SOURCES;LINKS" ${ARGN})
   add_library(${name} STATIC ${A_SOURCES})
   add_library(Sorvenda::${name} ALIAS ${name})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
@@ -26,6 +34,9 @@ function(sorvenda_add_library name)
   if(A_QT)
     set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
     target_link_libraries(${name} PUBLIC Qt6::Widgets)
+  elseif(A_GUI)
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+    target_link_libraries(${name} PUBLIC Qt6::Gui)
   endif()
   sorvenda_warnings(${name})
 endfunction()
@@ -50,10 +61,11 @@ function(sorvenda_add_gtest name)
   cmake_parse_arguments(A "QT" "" "SOURCES;LINKS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PRIVATE ${A_LINKS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${A_LINKS} Sorvenda::test_support
+                        GTest::gtest GTest::gmock GTest::gtest_main)
   if(A_QT)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
-    target_link_libraries(${name} PRIVATE Qt6::Widgets)
+    target_link_libraries(${name} PRIVATE Sorvenda::test_support_qt)
   endif()
   target_compile_definitions(${name} PRIVATE
     SORVENDA_PROGRAM_DIR="${SORVENDA_PROGRAM_DIR}"

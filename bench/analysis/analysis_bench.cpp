@@ -38,7 +38,8 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         const std::string log = (m_dir / (program + ".log")).string();
-        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
         const fs::path cwd = fs::current_path();
         fs::current_path(m_dir);
@@ -132,7 +133,8 @@ project::ProjectData model(int layers, double sublayer, int samples, int periods
 }
 
 int bench(const char* title, project::ProjectData data) {
-    const fs::path dir = fs::temp_directory_path() / ("sorvenda_analysis_bench_" + std::to_string(getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("sorvenda_analysis_bench_" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     for (const char* worker : {"Dravolt", "tarvix_f", "Merenix"})
@@ -141,8 +143,9 @@ int bench(const char* title, project::ProjectData data) {
     analysis::ResultViews views;
     analysis::LiquefactionSteps liquefaction;
     analysis::ReportWriters reports;
-    analysis::RunContext ctx{data, dir, host, views, liquefaction, reports, "", {}, {},
-                             [] { return std::chrono::system_clock::now(); }};
+    analysis::RunContext ctx{
+        data,    dir, host, views, liquefaction,
+        reports, "",  {},   {},    [] { return std::chrono::system_clock::now(); }};
     std::printf("%s\n", title);
     const auto t0 = Clock::now();
     host.start();

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "common/cp932.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -20,16 +21,11 @@ namespace fs = std::filesystem;
 class MerenixProgram : public testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-        std::replace(name.begin(), name.end(), '/', '_');
-        m_dir = fs::temp_directory_path() / ("merenix_" + std::to_string(::getpid()) + "_" + name);
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
+        m_dir = m_temp.path();
         fs::copy_file(fs::path(SORVENDA_PROGRAM_DIR) / "Merenix", m_dir / "Merenix");
     }
     void TearDown() override {
-        if (!HasFailure()) fs::remove_all(m_dir);
+        if (HasFailure()) m_temp.keep();
     }
 
     void write(const std::string& name, const std::string& text) {
@@ -61,6 +57,7 @@ protected:
         return names;
     }
 
+    testsupport::TempDir m_temp{"merenix"};
     fs::path m_dir;
     std::string m_console;
 };

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include "tests/support/temp_dir.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -16,19 +18,18 @@ TEST(Cp932, RoundTripsCharactersThatPlainShiftJisLoses) {
 }
 
 TEST(Cp932, LinesAreWrittenWithCrLfAndReadWhateverTheLineEnd) {
-    fs::path dir = fs::temp_directory_path() / "cp932_test";
-    fs::create_directories(dir);
+    testsupport::TempDir temp("cp932_test");
+    const fs::path dir = temp.path();
     fs::path f = dir / "a.txt";
     ASSERT_TRUE(common::writeCp932Lines(f, {"無題", "", "x"}));
     EXPECT_EQ(*common::readFileBytes(f), common::utf8ToCp932("無題") + "\r\n\r\nx\r\n");
     EXPECT_EQ(*common::readCp932Lines(f), (std::vector<std::string>{"無題", "", "x"}));
     EXPECT_EQ(common::splitLines("a\nb\rc"), (std::vector<std::string>{"a", "b", "c"}));
-    fs::remove_all(dir);
 }
 
 TEST(Cp932, FailedAtomicWriteKeepsTheOldFile) {
-    fs::path dir = fs::temp_directory_path() / "cp932_atomic";
-    fs::create_directories(dir);
+    testsupport::TempDir temp("cp932_atomic");
+    const fs::path dir = temp.path();
     fs::path f = dir / "keep.txt";
     ASSERT_TRUE(common::writeFileAtomic(f, "old"));
     // A directory in place of the temporary file makes the write fail.
@@ -36,13 +37,11 @@ TEST(Cp932, FailedAtomicWriteKeepsTheOldFile) {
     EXPECT_FALSE(common::writeFileAtomic(f, "new"));
     EXPECT_EQ(*common::readFileBytes(f), "old");
     EXPECT_FALSE(common::readFileBytes(dir / "missing").has_value());
-    fs::remove_all(dir);
 }
 
 TEST(Cp932, AtomicWriteKeepsLinksAndPermissionsAndRefusesReadOnlyFiles) {
-    fs::path dir = fs::temp_directory_path() / "cp932_links";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    testsupport::TempDir temp("cp932_links");
+    const fs::path dir = temp.path();
     ASSERT_TRUE(common::writeFileAtomic(dir / "real.txt", "a"));
     fs::permissions(dir / "real.txt", fs::perms::owner_read | fs::perms::owner_write);
     fs::create_symlink("real.txt", dir / "link.txt");
@@ -54,7 +53,6 @@ TEST(Cp932, AtomicWriteKeepsLinksAndPermissionsAndRefusesReadOnlyFiles) {
     fs::permissions(dir / "real.txt", fs::perms::owner_read);
     EXPECT_FALSE(common::writeFileAtomic(dir / "real.txt", "c"));
     EXPECT_EQ(*common::readFileBytes(dir / "real.txt"), "b");
-    fs::remove_all(dir);
 }
 
 }  // namespace

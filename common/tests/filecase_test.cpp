@@ -4,14 +4,15 @@
 
 #include <fstream>
 
+#include "tests/support/temp_dir.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
 TEST(FileCase, ReadersFindFilesWhateverTheirCase) {
-    fs::path dir = fs::temp_directory_path() / "filecase_test";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    testsupport::TempDir temp("filecase_test");
+    const fs::path dir = temp.path();
     std::ofstream(dir / "wave_ans") << "x";
     std::ofstream(dir / "AS.BMP") << "x";
     std::ofstream(dir / "bs.bmp") << "x";
@@ -23,7 +24,6 @@ TEST(FileCase, ReadersFindFilesWhateverTheirCase) {
     EXPECT_TRUE(fs::exists(dir / "keep.bmp"));
     EXPECT_EQ(common::removeNoCase(dir, "WAVE_ANS"), 1);
     EXPECT_FALSE(common::existsNoCase(dir, "wave_ans"));
-    fs::remove_all(dir);
 }
 
 TEST(FileCase, PatternsMatchWhateverTheCase) {

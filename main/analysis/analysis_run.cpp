@@ -84,7 +84,9 @@ private:
     void progress(const char* text) {
         if (m.host.progressOpen()) m.host.setProgressMessage(text);
     }
-    bool worker(const char* program, bool shown = false) { return m.host.runWorker(program, shown); }
+    bool worker(const char* program, bool shown = false) {
+        return m.host.runWorker(program, shown);
+    }
     bool spectrum(SpectrumMode mode);
     bool readSurface();
     bool readCalculatorResults(bool filtered);
@@ -436,22 +438,42 @@ RunEnd Run::filter() {
 }  // namespace
 
 const std::vector<const char*>& batchResultFiles() {
-    static const std::vector<const char*> names = {
-        "KTW00000.PDT", "KTW00010.PDT", "KTW00020.PDT", "KTW00030.PDT", "KTW00040.PDT",
-        kKhResultFileName, kFourierFileName, kFilteredWaveFileName, kSpectrumFileName,
-        kResponseMaximaFileName, kResponseWaveFileName, "SMAC_OUT", "WAVE_IN",
-        "加速度フーリエスペクトル1.BMP", "加速度フーリエスペクトル2.BMP",
-        "加速度応答スペクトル1.BMP", "加速度応答スペクトル2.BMP", "加速度応答スペクトル3.BMP",
-        "地表面加速度波形1.BMP", "地表面加速度波形2.BMP", "入力加速度波形.BMP", "*S.BMP"};
+    static const std::vector<const char*> names = {"KTW00000.PDT",
+                                                   "KTW00010.PDT",
+                                                   "KTW00020.PDT",
+                                                   "KTW00030.PDT",
+                                                   "KTW00040.PDT",
+                                                   kKhResultFileName,
+                                                   kFourierFileName,
+                                                   kFilteredWaveFileName,
+                                                   kSpectrumFileName,
+                                                   kResponseMaximaFileName,
+                                                   kResponseWaveFileName,
+                                                   "SMAC_OUT",
+                                                   "WAVE_IN",
+                                                   "加速度フーリエスペクトル1.BMP",
+                                                   "加速度フーリエスペクトル2.BMP",
+                                                   "加速度応答スペクトル1.BMP",
+                                                   "加速度応答スペクトル2.BMP",
+                                                   "加速度応答スペクトル3.BMP",
+                                                   "地表面加速度波形1.BMP",
+                                                   "地表面加速度波形2.BMP",
+                                                   "入力加速度波形.BMP",
+                                                   "*S.BMP"};
     return names;
 }
 
 const std::vector<const char*>& filterResultFiles() {
-    static const std::vector<const char*> names = {
-        "KTW00040.PDT", kKhResultFileName, kFourierFileName, kFilteredWaveFileName,
-        "加速度フーリエスペクトル1.BMP", "加速度フーリエスペクトル2.BMP",
-        "加速度応答スペクトル2.BMP", "加速度応答スペクトル3.BMP", "地表面加速度波形1.BMP",
-        "地表面加速度波形2.BMP"};
+    static const std::vector<const char*> names = {"KTW00040.PDT",
+                                                   kKhResultFileName,
+                                                   kFourierFileName,
+                                                   kFilteredWaveFileName,
+                                                   "加速度フーリエスペクトル1.BMP",
+                                                   "加速度フーリエスペクトル2.BMP",
+                                                   "加速度応答スペクトル2.BMP",
+                                                   "加速度応答スペクトル3.BMP",
+                                                   "地表面加速度波形1.BMP",
+                                                   "地表面加速度波形2.BMP"};
     return names;
 }
 

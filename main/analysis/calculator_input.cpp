@@ -29,7 +29,9 @@ struct Items {
 };
 
 constexpr FilterPicture quayPicture(const char* name) { return {name, 550, 400}; }
-constexpr FilterPicture breakwaterPicture(bool mat) { return {mat ? "Image5" : "Image6", 425, 400}; }
+constexpr FilterPicture breakwaterPicture(bool mat) {
+    return {mat ? "Image5" : "Image6", 425, 400};
+}
 
 bool replace(const std::filesystem::path& dir, const char* name, const std::string& text) {
     common::removeNoCase(dir, name);
@@ -41,7 +43,8 @@ bool replace(const std::filesystem::path& dir, const char* name, const std::stri
 bool spectrumOnly(const project::ProjectData& data) {
     const auto& c = data.working.conditions;
     const auto& o = data.options;
-    return o.calculateKh == 0 || (o.designStandard == 0 && c.structureType == project::kOpenTypePier) ||
+    return o.calculateKh == 0 ||
+           (o.designStandard == 0 && c.structureType == project::kOpenTypePier) ||
            (o.designStandard == 1 && c.fishingStructure == 0);
 }
 
@@ -51,7 +54,8 @@ common::Result<KhConditionFile> composeKhConditionFile(const project::ProjectDat
     KhConditionFile file;
     Items items;
     items.real(data.working.inputWave.resultDt);
-    if (o.calculateKh == 0 || (o.designStandard == 0 && c.structureType == project::kOpenTypePier)) {
+    if (o.calculateKh == 0 ||
+        (o.designStandard == 0 && c.structureType == project::kOpenTypePier)) {
         items.integer(kSpectrumOnlyCode);
         file.text = items.s;
         return file;
@@ -66,7 +70,8 @@ common::Result<KhConditionFile> composeKhConditionFile(const project::ProjectDat
             tb = groundPeriod(data, 0);
             tu = groundPeriod(data, 1);
             if (!(tb > 0) || !(tu > 0))
-                periodError = "地盤の固有周期が計算できません。固有周期の地盤条件を確認して下さい。";
+                periodError =
+                    "地盤の固有周期が計算できません。固有周期の地盤条件を確認して下さい。";
         }
         items.real(p[project::kParamH][static_cast<size_t>(slot)])
             .real(tb)
@@ -88,10 +93,10 @@ common::Result<KhConditionFile> composeKhConditionFile(const project::ProjectDat
             case project::kSheetPileCoupledAnchor:
             case project::kDoubleSheetPile:
                 file.filterCode = c.structureType;
-                file.picture = quayPicture(c.structureType == project::kSheetPileVerticalAnchor ? "Image2"
-                                           : c.structureType == project::kSheetPileCoupledAnchor
-                                               ? "Image8"
-                                               : "Image13");
+                file.picture =
+                    quayPicture(c.structureType == project::kSheetPileVerticalAnchor  ? "Image2"
+                                : c.structureType == project::kSheetPileCoupledAnchor ? "Image8"
+                                                                                      : "Image13");
                 items.integer(file.filterCode);
                 slotBlock(0, nullptr);
                 break;

@@ -229,8 +229,13 @@ common::Result<EngineInputFiles> composeAnalysisInput(project::ProjectData& data
         in.line(ListWriter().integer(1).str());
         ListWriter values;
         if (s < 6)
-            values.real(kDampingSets[s][0]).real(kDampingSets[s][1]).real(0).real(0.5).real(5.0)
-                .real(0).real(0);
+            values.real(kDampingSets[s][0])
+                .real(kDampingSets[s][1])
+                .real(0)
+                .real(0.5)
+                .real(5.0)
+                .real(0)
+                .real(0);
         else
             for (int k = 0; k < 7; ++k) values.real(0);
         in.line(values.str());
@@ -300,7 +305,8 @@ common::Result<EngineInputFiles> composeAnalysisInput(project::ProjectData& data
         // The extraction program would run without its point list and hand back the surface
         // wave as if it were the wave at the elevation.
         if (atElevation && !elevationFound)
-            return refuse("出力標高が地盤の範囲外です。地表面から基盤上面までの標高を指定して下さい。");
+            return refuse(
+                "出力標高が地盤の範囲外です。地表面から基盤上面までの標高を指定して下さい。");
         if (judge) {
             files.accelPoints = accel.s;
             Text stressPoints;

@@ -39,7 +39,7 @@ struct EngineInputControls {
 // The composed files (UTF-8 text with CR LF; all of them are plain ASCII).
 struct EngineInputFiles {
     std::string inputDat;
-    std::string wave;  // empty when the filter step writes it
+    std::string wave;                            // empty when the filter step writes it
     std::optional<std::string> accelPoints;      // mdat_a.dat
     std::optional<std::string> stressPoints;     // mdat_s.dat
     std::optional<std::string> elevationPoints;  // mdat_f.dat

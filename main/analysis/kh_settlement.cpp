@@ -59,7 +59,8 @@ common::Status settleKh(project::ProjectData& data, const std::string& commandLi
     }
     switch (k.structureType) {
         case project::kGravityBreakwater:
-            if (lowerTrimmed(commandLine) == "/ulno") k.designKh = std::clamp(k.designKh, 0.05, 0.25);
+            if (lowerTrimmed(commandLine) == "/ulno")
+                k.designKh = std::clamp(k.designKh, 0.05, 0.25);
             return {};
         case project::kOpenTypePier:
             k.designKh = k.pierSa / 980.0;

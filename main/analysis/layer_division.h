@@ -10,8 +10,8 @@
 namespace analysis {
 
 struct DividedRow {
-    int source = 0;    // the layer row the sublayer is a copy of
-    double top = 0;    // its own top elevation (m)
+    int source = 0;  // the layer row the sublayer is a copy of
+    double top = 0;  // its own top elevation (m)
 };
 
 // The rows of the divided column, from the top down, the base last. Division stops once more

@@ -1,10 +1,10 @@
 #include "main/analysis/model_limits.h"
 
-#include "main/analysis/layer_division.h"
-
 #include <algorithm>
 #include <array>
 #include <cmath>
+
+#include "main/analysis/layer_division.h"
 
 namespace analysis {
 

@@ -84,12 +84,9 @@ common::Result<LoadedWave> flipWaveCopy(std::string_view text) {
         if (k == 1) out.resultDt = *t;
         values += numberLine(*v * 100.0);
     }
-    out.waveAnsText = common::PrintLine()
-                          .add(static_cast<double>(m - 1))
-                          .zone()
-                          .add(out.resultDt)
-                          .str() +
-                      kCrLf + values;
+    out.waveAnsText =
+        common::PrintLine().add(static_cast<double>(m - 1)).zone().add(out.resultDt).str() + kCrLf +
+        values;
     return out;
 }
 

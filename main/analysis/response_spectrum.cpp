@@ -54,7 +54,8 @@ common::Result<SpectrumResult> responseSpectrum(std::span<const double> record, 
     const size_t n = record.size();
     if (n < 2) return common::fail("応答スペクトル：波形のデータ数が2未満です。");
     if (n > kMaxRecord) return common::fail("応答スペクトル：波形のデータ数が多すぎます。");
-    if (!(dt > 0) || !std::isfinite(dt)) return common::fail("応答スペクトル：時間間隔が0以下です。");
+    if (!(dt > 0) || !std::isfinite(dt))
+        return common::fail("応答スペクトル：時間間隔が0以下です。");
     if (!(axis.periodMin > 0) || !std::isfinite(axis.periodMin))
         return common::fail("応答スペクトル：最小周期が0以下です。");
     if (!(axis.periodMax > axis.periodMin) || !std::isfinite(axis.periodMax))
@@ -62,7 +63,8 @@ common::Result<SpectrumResult> responseSpectrum(std::span<const double> record, 
     if (axis.divisions < 1) return common::fail("応答スペクトル：周期の分割数が1未満です。");
     if (pierPeriod && !(*pierPeriod > 0))
         return common::fail("応答スペクトル：桟橋の固有周期が0以下です。");
-    if (!std::isfinite(damping)) return common::fail("応答スペクトル：減衰定数が正しくありません。");
+    if (!std::isfinite(damping))
+        return common::fail("応答スペクトル：減衰定数が正しくありません。");
 
     std::vector<double> x(record.begin(), record.end());
     // Least-squares trend against time, removed.
@@ -83,7 +85,8 @@ common::Result<SpectrumResult> responseSpectrum(std::span<const double> record, 
     const double a = xm - b * tm;
     for (size_t i = 0; i < n; ++i) x[i] = (x[i] - a) - b * (static_cast<double>(i) * dt);
     for (double v : x)
-        if (!std::isfinite(v)) return common::fail("応答スペクトル：波形に数値でない値があります。");
+        if (!std::isfinite(v))
+            return common::fail("応答スペクトル：波形に数値でない値があります。");
 
     if (rescaleTarget) {
         double p = 0;
@@ -116,7 +119,8 @@ common::Result<SpectrumResult> responseSpectrum(std::span<const double> record, 
     {
         const size_t work = static_cast<size_t>(k) * n;
         const unsigned helpers =
-            work < 200000 ? 0u : std::min(std::max(std::thread::hardware_concurrency(), 1u), 8u) - 1;
+            work < 200000 ? 0u
+                          : std::min(std::max(std::thread::hardware_concurrency(), 1u), 8u) - 1;
         std::vector<std::jthread> pool;
         for (unsigned t = 0; t < helpers; ++t)
             pool.emplace_back([&] {
@@ -139,8 +143,8 @@ std::string spectrumFileText(SpectrumMode mode, const SpectrumResult& result) {
     out += "\r\n";
     out += common::PrintLine().add("減衰定数=").add(result.damping).str() + "\r\n";
     for (size_t k = 0; k < result.periods.size(); ++k)
-        out += common::PrintLine().add(result.periods[k]).zone().add(result.values[k]).str() +
-               "\r\n";
+        out +=
+            common::PrintLine().add(result.periods[k]).zone().add(result.values[k]).str() + "\r\n";
     return out;
 }
 
@@ -164,12 +168,13 @@ common::Status calcResponseSpectrum(project::ProjectData& data, SpectrumMode mod
     }
     if (record.empty()) return {};
     const PeriodAxis axis{opt.periodMin, opt.periodMax, opt.periodDivisions};
-    const double target = set.inputWave.scaleToMax == 1 ? set.inputWave.targetMax : set.inputWave.peak;
+    const double target =
+        set.inputWave.scaleToMax == 1 ? set.inputWave.targetMax : set.inputWave.peak;
     const bool pier = mode == SpectrumMode::Pier;
     const double damping = pier ? set.conditions.pierDamping : opt.spectrumDamping;
-    auto result = responseSpectrum(record, dt, damping, axis,
-                                   mode == SpectrumMode::Input ? &target : nullptr,
-                                   pier ? &set.conditions.pierPeriod : nullptr, progress);
+    auto result =
+        responseSpectrum(record, dt, damping, axis, mode == SpectrumMode::Input ? &target : nullptr,
+                         pier ? &set.conditions.pierPeriod : nullptr, progress);
     if (!result) return result.error();
 
     common::removeNoCase(dir, kSpectrumFileName);

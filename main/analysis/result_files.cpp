@@ -129,11 +129,10 @@ common::Result<project::ResponseList> parseResponseList(std::string_view text,
     project::ResponseList r;
     for (long long i = 0; i < *n; ++i) {
         const auto k = static_cast<size_t>(i);
-        std::array<double*, 10> columns = {&r.respElevation[k],   &r.respMaxAcc[k],
-                                           &r.respMaxDisp[k],     &r.respMaxRelDisp[k],
-                                           &r.respMaxStress[k],   &r.respMaxStrain[k],
-                                           &r.respExtraG[k],      &r.respConvG[k],
-                                           &r.respConvDamping[k], &r.respConvError[k]};
+        std::array<double*, 10> columns = {
+            &r.respElevation[k],   &r.respMaxAcc[k],    &r.respMaxDisp[k], &r.respMaxRelDisp[k],
+            &r.respMaxStress[k],   &r.respMaxStrain[k], &r.respExtraG[k],  &r.respConvG[k],
+            &r.respConvDamping[k], &r.respConvError[k]};
         const int values = i == *n - 1 ? 4 : 10;
         for (int c = 0; c < values; ++c) *columns[static_cast<size_t>(c)] = in.next();
         if (in.error) return *in.error;
@@ -231,7 +230,8 @@ common::Status parseKhResults(std::string_view text, const project::ProjectData&
         }
         Numbers line(lines[next++], kKhResultFileName);
         for (double* v : values) *v = line.next();
-        if (line.error) error = bad(kKhResultFileName, static_cast<int>(next), "データが足りません");
+        if (line.error)
+            error = bad(kKhResultFileName, static_cast<int>(next), "データが足りません");
     };
     project::ConditionsRecord r = into;
     const auto& c = data.working.conditions;

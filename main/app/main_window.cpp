@@ -16,9 +16,7 @@
 #include "main/app/tool_icons.h"
 #include "main/platform/named_controls.h"
 #include "main/platform/picture_box.h"
-#ifdef SORVENDA_HAVE_WAVE_PAGE
 #include "main/waves/ui/input_wave_page.h"
-#endif
 
 namespace app {
 
@@ -292,13 +290,11 @@ void MainWindow::buildCentralArea() {
         pagesRow->insertWidget(0, m_soilColumn, 0, Qt::AlignTop);
     }
     m_flipPage = dynamic_cast<FlipNavigatorPage*>(m_pages[5]);
-#ifdef SORVENDA_HAVE_WAVE_PAGE
     // The File menu's item 6 shows the last wave file as soon as one is read.
     if (auto* wavePage = qobject_cast<waves::InputWavePage*>(m_pages[3])) {
         connect(wavePage, &waves::InputWavePage::recentWaveFileChanged, this,
                 &MainWindow::getRecentFiles);
     }
-#endif
     column->addLayout(pagesRow, 1);
     setCentralWidget(central);
 }

@@ -1,6 +1,5 @@
 // The File menu: new, open, save, Save As and the recent projects.
 #include <QAction>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <fstream>
@@ -63,7 +62,6 @@ bool MainWindow::writeProjectFile(const QString& path) {
 }
 
 bool MainWindow::askToSaveChanges(const QString& text) {
-    QDir::setCurrent(QString::fromStdString(m_programDir.string()));
     storePages();
     writeSnapshot("EDT");
     if (project::conditionFilesDiffer("EDT", "ORG", m_programDir) != -1) return true;
@@ -118,7 +116,6 @@ void MainWindow::startNewProject() {
     showPages();
     storePages();
     if (m_data.switches.flipSw == 0) selectPage(0);
-    QDir::setCurrent(QString::fromStdString(m_programDir.string()));
     writeSnapshot("ORG");
     setUntitled();
 }
@@ -133,7 +130,6 @@ void MainWindow::openProject() {
     if (m_data.switches.filePath.empty()) m_data.switches.filePath = dataFolder().toStdString();
     QString path = m_dialogs.openFile(QStringLiteral("開く"), fromStd(m_data.switches.filePath),
                                       kProjectFilter);
-    QDir::setCurrent(QString::fromStdString(m_programDir.string()));
     if (path.isEmpty()) return;
     m_data.switches.filePath = folderOf(path).toStdString();
     openProjectFile(path);
@@ -162,7 +158,6 @@ void MainWindow::openProjectFile(const QString& path) {
     setProjectIdentity(path);
     showPages();
     storePages();
-    QDir::setCurrent(QString::fromStdString(m_programDir.string()));
     writeSnapshot("ORG");
     pushRecentProject(m_settings, path);
     getRecentFiles();
@@ -172,13 +167,11 @@ bool MainWindow::save() {
     storePages();
     if (m_data.projectPath == project::kUntitled) return saveAs();
     if (!writeProjectFile(fromStd(m_data.projectPath))) return false;
-    QDir::setCurrent(QString::fromStdString(m_programDir.string()));
     writeSnapshot("ORG");
     return true;
 }
 
 bool MainWindow::saveAs() {
-    QDir::setCurrent(QString::fromStdString(m_programDir.string()));
     storePages();
     QString initialDir;
     QString initialName = fromStd(m_data.projectPath);
@@ -199,7 +192,6 @@ bool MainWindow::saveAs() {
     // goes to that name again, not over the file the project was opened from.
     setProjectIdentity(path);
     if (!writeProjectFile(path)) return false;
-    QDir::setCurrent(QString::fromStdString(m_programDir.string()));
     writeSnapshot("ORG");
     pushRecentProject(m_settings, path);
     getRecentFiles();

@@ -1,6 +1,5 @@
 // The Help menu: manual, about window, revision history and the updater.
 #include <QAction>
-#include <QDir>
 #include <QUrl>
 
 #include "main/app/about_dialog.h"
@@ -33,7 +32,6 @@ void MainWindow::showAbout() {
 }
 
 void MainWindow::showManual() {
-    QDir::setCurrent(QString::fromStdString(m_programDir.string()));
     QString manual = QString::fromStdString((m_programDir / "操作説明.pdf").string());
     if (!m_dialogs.shellOpen(manual)) {
         m_prompter.warning(
@@ -43,7 +41,6 @@ void MainWindow::showManual() {
 }
 
 void MainWindow::showRevisionHistory() {
-    QDir::setCurrent(QString::fromStdString(m_programDir.string()));
     auto entry = readRevisionHistoryEntry(m_programDir);
     if (!entry) {
         m_prompter.warning(kProductTitle,
@@ -54,7 +51,6 @@ void MainWindow::showRevisionHistory() {
 }
 
 void MainWindow::checkForUpdate() {
-    QDir::setCurrent(QString::fromStdString(m_programDir.string()));
     storePages();
     writeSnapshot("EDT");
     if (project::conditionFilesDiffer("EDT", "ORG", m_programDir) == -1) {

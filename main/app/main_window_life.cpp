@@ -1,7 +1,6 @@
 // The load of the main window and its closing.
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QMenuBar>
 #include <QToolBar>
 
@@ -31,8 +30,6 @@ const QString kFlipFolderMissing =
 bool MainWindow::load() {
     m_data.switches.autoSw = 0;
     m_data.commandLineText = m_commandLine.trimmed().toStdString();
-    QString programDir = QString::fromStdString(m_programDir.string());
-    QDir::setCurrent(programDir);
     // Without the version file the program still works; the caption then shows no number.
     m_versionText = QString::fromStdString(readVersionText(m_programDir).value_or(""));
     m_data.versionText = m_versionText.toStdString();
@@ -59,7 +56,6 @@ bool MainWindow::load() {
     selectPage(0);
     showProjectDisplays();
 
-    QDir::setCurrent(programDir);
     if (!writeSnapshot("ORG")) {
         loadFailed();
         return false;
@@ -95,7 +91,6 @@ void MainWindow::loadFailed() {
 
 bool MainWindow::queryClose() {
     if (m_data.switches.autoSw == -1 || m_loadFailed) return true;
-    QDir::setCurrent(QString::fromStdString(m_programDir.string()));
     storePages();
     writeSnapshot("EDT");
     if (project::conditionFilesDiffer("EDT", "ORG", m_programDir) != -1) return true;
@@ -114,7 +109,6 @@ bool MainWindow::queryClose() {
 }
 
 void MainWindow::unload() {
-    QDir::setCurrent(QString::fromStdString(m_programDir.string()));
     m_settings.save("Settings", "VerCheckFlag", m_checkVersionAtStart ? "True" : "False");
     m_settings.sync();
     m_unloaded = true;

@@ -1,29 +1,20 @@
 #include "main/app/page_factory.h"
 
 #include "main/app/placeholder_pages.h"
-
-#ifdef SORVENDA_HAVE_INPUT_PAGES
 #include "main/input/basic_conditions_page.h"
 #include "main/input/ground_page.h"
-#endif
-#ifdef SORVENDA_HAVE_WAVE_PAGE
 #include "main/waves/ui/input_wave_page.h"
-#endif
 
 namespace app {
 
 platform::ProjectPage* createPage(int index, platform::PageServices& services, QWidget* parent) {
     switch (index) {
-#ifdef SORVENDA_HAVE_INPUT_PAGES
         case 0:
             return new input::BasicConditionsPage(services, parent);
         case 1:
             return new input::GroundPage(services, parent);
-#endif
-#ifdef SORVENDA_HAVE_WAVE_PAGE
         case 3:
             return new waves::InputWavePage(services, parent);
-#endif
         case 5:
             return new FlipNavigatorPage(services, parent);
         default:

@@ -179,12 +179,12 @@ FlipNavigatorPage::FlipNavigatorPage(platform::PageServices& services, QWidget* 
     grid->setRowStretch(4, 1);
 }
 
-void FlipNavigatorPage::showData(project::ProjectData& data) {
+void FlipNavigatorPage::showData(project::ProjectData& projectData) {
     m_folder->setText(QString::fromStdString((services().programDir / kFlipFolder).string()));
-    m_elevation->setText(
-        QString::fromStdString(common::formatPattern(data.options.flipOutputElevation, "0.000")) +
-        "m");
-    m_dataFile->setText(QString::fromStdString(data.flipData.flipDataFile));
+    m_elevation->setText(QString::fromStdString(common::formatPattern(
+                             projectData.options.flipOutputElevation, "0.000")) +
+                         "m");
+    m_dataFile->setText(QString::fromStdString(projectData.flipData.flipDataFile));
 }
 
 void FlipNavigatorPage::setFlipProgram(const QString& name, bool is64Bit) {

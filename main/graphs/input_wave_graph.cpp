@@ -16,7 +16,7 @@ const QColor kRed(255, 0, 0);
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
-void drawCurve(platform::PictureBox& plot, const std::vector<double>& y, double dt,
+void drawCurve(platform::PictureCanvas& plot, const std::vector<double>& y, double dt,
                const QColor& color) {
     for (size_t i = 0; i + 1 < y.size(); ++i)
         plot.line(static_cast<double>(i) * dt, y[i], static_cast<double>(i + 1) * dt, y[i + 1],
@@ -33,16 +33,17 @@ std::string targetText(double target) {
     return s;
 }
 
-void drawTimeAxis(platform::PictureBox& axis, int length) {
+void drawTimeAxis(platform::PictureCanvas& axis, int length) {
     axis.setForeColor(kBlack);
     axis.line(0, 9, length, 9);
     for (int t = 0; t <= length; t += 10) {
         axis.line(t, 9, t, 7);
-        axis.printAt(t - length / 60.0, 5, qs(project::padLeft(3, common::formatPattern(t, "##0"))));
+        axis.printAt(t - length / 60.0, 5,
+                     qs(project::padLeft(3, common::formatPattern(t, "##0"))));
     }
 }
 
-void drawAccelerationAxis(platform::PictureBox& axis, double top) {
+void drawAccelerationAxis(platform::PictureCanvas& axis, double top) {
     axis.setForeColor(kBlack);
     const double step = accelerationTickStep(top);
     axis.line(9, -top, 9, top);
@@ -88,7 +89,7 @@ std::optional<std::string> drawInputWaveGraph(const InputWaveGraphBoxes& boxes,
     if (count <= 0 || static_cast<size_t>(count) > wave.acc.size()) return std::nullopt;
     const size_t n = static_cast<size_t>(count);
 
-    platform::PictureBox& panel = *boxes.panel;
+    platform::PictureCanvas& panel = *boxes.panel;
     panel.setTwipScale();
     panel.setForeColor(kBlack);
     // The labels are drawn again at every call; painting their place first keeps smoothed
@@ -118,7 +119,7 @@ std::optional<std::string> drawInputWaveGraph(const InputWaveGraphBoxes& boxes,
     // A peak near the largest double leaves no finite scale: only the unit labels are drawn.
     if (!length || !std::isfinite(2 * top * 1.06666666)) return std::nullopt;
 
-    platform::PictureBox& plot = *boxes.plot;
+    platform::PictureCanvas& plot = *boxes.plot;
     const double width = *length * 1.03333333333;
     const double left = -(*length * 0.03333333333 * 0.5);
     const double height = -(2 * top * 1.06666666);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "main/platform/picture_box.h"
+#include "main/platform/picture_canvas.h"
 #include "main/project/model.h"
 
 namespace graphs {
@@ -16,10 +16,10 @@ namespace graphs {
 // panel: panel 11535 x 4695 (single border, light grey), plot (840, 420) 10335 x 3555 (white),
 // acceleration axis (240, 420) 615 x 3555 and time axis (840, 3960) 10335 x 495 (light grey).
 struct InputWaveGraphBoxes {
-    platform::PictureBox* panel = nullptr;     // Picture2
-    platform::PictureBox* plot = nullptr;      // Pic_gm3
-    platform::PictureBox* accAxis = nullptr;   // Pic_gm3x
-    platform::PictureBox* timeAxis = nullptr;  // Pic_gm3y
+    platform::PictureCanvas* panel = nullptr;     // Picture2
+    platform::PictureCanvas* plot = nullptr;      // Pic_gm3
+    platform::PictureCanvas* accAxis = nullptr;   // Pic_gm3x
+    platform::PictureCanvas* timeAxis = nullptr;  // Pic_gm3y
 };
 
 // Maximum of the acceleration axis: the first multiple of 100 strictly above the peak

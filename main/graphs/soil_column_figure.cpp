@@ -8,7 +8,7 @@
 
 namespace graphs {
 
-using platform::PictureBox;
+using platform::PictureCanvas;
 using platform::rgb;
 
 QColor RampColor::color() const {
@@ -48,7 +48,7 @@ const QColor kWhite = rgb(255, 255, 255);
 constexpr double kMaxElevation = 100000.0;
 constexpr int kMaxSublayerLines = 2000;
 
-void dottedLine(PictureBox& pic, double x1, double y1, double x2, double y2, const QColor& c) {
+void dottedLine(PictureCanvas& pic, double x1, double y1, double x2, double y2, const QColor& c) {
     pic.setDrawStyle(platform::DrawStyle::Dot);
     pic.line(x1, y1, x2, y2, c);
     pic.setDrawStyle(platform::DrawStyle::Solid);
@@ -62,7 +62,7 @@ QString elevationLabel(int k) {
     return QString(std::max(pad, 0), ' ') + QString::fromStdString(text);
 }
 
-void drawLayers(PictureBox& pic, const project::ProjectData& data, int layerCount) {
+void drawLayers(PictureCanvas& pic, const project::ProjectData& data, int layerCount) {
     const auto& layers = data.working.layers;
     const bool flip = data.switches.flipSw == -1;
     for (int i = 0; i + 1 < layerCount; ++i) {
@@ -92,7 +92,7 @@ void drawLayers(PictureBox& pic, const project::ProjectData& data, int layerCoun
     }
 }
 
-void drawElevationAxis(PictureBox& pic, int top, int bot, double u) {
+void drawElevationAxis(PictureCanvas& pic, int top, int bot, double u) {
     pic.line(14, top, 14, bot, kWhite);
     pic.setForeColor(kWhite);
     for (int k = bot; k <= top; ++k) {
@@ -104,7 +104,7 @@ void drawElevationAxis(PictureBox& pic, int top, int bot, double u) {
     }
 }
 
-void drawNValues(PictureBox& pic, const project::ProjectData& data, double top0, double base) {
+void drawNValues(PictureCanvas& pic, const project::ProjectData& data, double top0, double base) {
     pic.line(50, top0, 75, top0, kWhite);
     pic.line(50, base, 75, base, kWhite);
     pic.line(75, top0, 75, base, kWhite);
@@ -128,7 +128,7 @@ void drawNValues(PictureBox& pic, const project::ProjectData& data, double top0,
 }
 
 // The captions of the legend bar, placed in twips of the column box.
-void drawLegendCaptions(PictureBox& pic) {
+void drawLegendCaptions(PictureCanvas& pic) {
     pic.setTwipScale();
     pic.setForeColor(kWhite);
     // The legend stands in the narrow strip right of the N-value panel: a smaller type.
@@ -147,7 +147,7 @@ void drawLegendCaptions(PictureBox& pic) {
 
 }  // namespace
 
-void drawSoilColumn(PictureBox& pic, const project::ProjectData& data) {
+void drawSoilColumn(PictureCanvas& pic, const project::ProjectData& data) {
     pic.clear();
     pic.setTextFont(platform::japaneseUiFont(8));
     pic.setDrawStyle(platform::DrawStyle::Solid);
@@ -197,7 +197,7 @@ void drawSoilColumn(PictureBox& pic, const project::ProjectData& data) {
     pic.refresh();
 }
 
-void drawVsLegend(PictureBox& legend) {
+void drawVsLegend(PictureCanvas& legend) {
     legend.setScale(0, 3072, 200, -3069);
     for (int k = 0; k <= 768; ++k) {
         const double y = 4.0 * k;
@@ -208,7 +208,7 @@ void drawVsLegend(PictureBox& legend) {
 
 namespace {
 
-void drawStrainGrid(PictureBox& plot) {
+void drawStrainGrid(PictureCanvas& plot) {
     const QColor light = rgb(225, 225, 225);
     const QColor silver = rgb(192, 192, 192);
     for (int e = -6; e <= -2; ++e) {
@@ -223,7 +223,7 @@ void drawStrainGrid(PictureBox& plot) {
 void drawStrainLabels(const StrainFigureBoxes& boxes) {
     const QFont font = platform::japaneseMonospaceFont(9);
     if (boxes.gLabels) {
-        PictureBox& g = *boxes.gLabels;
+        PictureCanvas& g = *boxes.gLabels;
         g.setScale(0, 10.5, 10, -10.5);
         g.setTextFont(font);
         g.setForeColor(Qt::black);
@@ -232,7 +232,7 @@ void drawStrainLabels(const StrainFigureBoxes& boxes) {
         }
     }
     if (boxes.hLabels) {
-        PictureBox& h = *boxes.hLabels;
+        PictureCanvas& h = *boxes.hLabels;
         h.setScale(0, 10.5, 10, -10.5);
         h.setTextFont(font);
         h.setForeColor(Qt::black);
@@ -242,7 +242,7 @@ void drawStrainLabels(const StrainFigureBoxes& boxes) {
         }
     }
     if (boxes.strainLabels) {
-        PictureBox& x = *boxes.strainLabels;
+        PictureCanvas& x = *boxes.strainLabels;
         const double widthTwips = x.innerWidth() * platform::kTwipsPerPixel;
         x.setScale(-5, 10, widthTwips / 1227.0, -10);
         x.setTextFont(font);
@@ -258,7 +258,7 @@ void drawStrainLabels(const StrainFigureBoxes& boxes) {
 
 void drawStrainFigure(const StrainFigureBoxes& boxes, const project::MaterialCurveRecord& curve) {
     if (!boxes.plot) return;
-    PictureBox& plot = *boxes.plot;
+    PictureCanvas& plot = *boxes.plot;
     plot.clear();
     plot.setScale(-6, 10.5, 5, -10.5);
     plot.setDrawStyle(platform::DrawStyle::Solid);

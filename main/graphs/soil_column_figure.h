@@ -4,7 +4,7 @@
 // figure of a user curve (ground page).
 #include <QColor>
 
-#include "main/platform/picture_box.h"
+#include "main/platform/picture_canvas.h"
 #include "main/project/model.h"
 
 namespace graphs {
@@ -25,17 +25,17 @@ QColor vsColor(double vs);
 // Draws the soil column of data.working into `column` (3900 x 7035 twips, black): layers
 // coloured by Vs, sublayer divisions (the FLIP output points while flipSw is -1), the elevation
 // axis, groundwater, surcharge, the N-value panel and the legend captions.
-void drawSoilColumn(platform::PictureBox& column, const project::ProjectData& data);
+void drawSoilColumn(platform::PictureCanvas& column, const project::ProjectData& data);
 
 // Draws the Vs legend bar (200 x 3072 twips), green at the top to magenta at the bottom.
-void drawVsLegend(platform::PictureBox& legend);
+void drawVsLegend(platform::PictureCanvas& legend);
 
 // The boxes of the strain-dependence figure: the plot and its three label strips.
 struct StrainFigureBoxes {
-    platform::PictureBox* plot = nullptr;          // 6135 x 3435 twips
-    platform::PictureBox* gLabels = nullptr;       // left, 615 x 3435
-    platform::PictureBox* hLabels = nullptr;       // right, 615 x 3435
-    platform::PictureBox* strainLabels = nullptr;  // below, 7335 x 555
+    platform::PictureCanvas* plot = nullptr;          // 6135 x 3435 twips
+    platform::PictureCanvas* gLabels = nullptr;       // left, 615 x 3435
+    platform::PictureCanvas* hLabels = nullptr;       // right, 615 x 3435
+    platform::PictureCanvas* strainLabels = nullptr;  // below, 7335 x 555
 };
 
 // Draws the grid, the labels and the curve: G/G0 x 10 in red and h x 20 in blue against

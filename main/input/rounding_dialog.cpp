@@ -28,9 +28,12 @@ QString RoundingDialog::digitsLabelText(int digits) {
     return "：" + formatNumber(digits, "0") + "桁";
 }
 
-RoundingDialog::RoundingDialog(project::ProjectData& data, std::filesystem::path programDir,
+RoundingDialog::RoundingDialog(project::ProjectData& projectData, std::filesystem::path programDir,
                                platform::Prompter* prompter, QWidget* parent)
-    : QDialog(parent), m_data(data), m_programDir(std::move(programDir)), m_prompter(prompter) {
+    : QDialog(parent),
+      m_data(projectData),
+      m_programDir(std::move(programDir)),
+      m_prompter(prompter) {
     setObjectName("Dialog17");
     setWindowTitle("設計震度の桁数と丸め方法");
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);

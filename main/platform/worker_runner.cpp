@@ -98,8 +98,8 @@ WorkerResult QtWorkerRunner::run(const WorkerRequest& request) {
         if (process.state() == QProcess::NotRunning) break;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
-
     m_running = nullptr;
+
     WorkerResult result;
     if (process.exitStatus() == QProcess::CrashExit) {
         result.outcome = WorkerResult::Outcome::Crashed;
@@ -113,27 +113,6 @@ WorkerResult QtWorkerRunner::run(const WorkerRequest& request) {
 
 void QtWorkerRunner::cancel() {
     if (m_running) m_running->kill();
-}
-
-WorkerResult FakeWorkerRunner::run(const WorkerRequest& request) {
-    m_requests.push_back(request);
-    WorkerResult result{WorkerResult::Outcome::Finished, 0};
-    if (m_action) result = m_action(request);
-    if (!m_results.empty()) {
-        result = m_results.front();
-        m_results.pop_front();
-    }
-    return result;
-}
-
-void FakeWorkerRunner::queueExitCode(int code) {
-    queue({code == 0 ? WorkerResult::Outcome::Finished : WorkerResult::Outcome::ExitCode, code});
-}
-
-QStringList FakeWorkerRunner::programs() const {
-    QStringList names;
-    for (const auto& r : m_requests) names << r.program;
-    return names;
 }
 
 }  // namespace platform

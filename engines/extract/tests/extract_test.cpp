@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/cp932.h"
+#include "tests/support/temp_dir.h"
 
 namespace tarvix {
 namespace {
@@ -187,14 +188,9 @@ TEST(ExtractHistories, FileWithoutPointRecordsIsAReadError) {
 class ExtractProgram : public testing::Test {
 protected:
     void SetUp() override {
-        m_dir = fs::temp_directory_path() /
-                ("extract_test_" + std::to_string(getpid()) + "_" +
-                 testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
+        m_dir = m_temp.path();
         fs::copy_file(fs::path(SORVENDA_PROGRAM_DIR) / "tarvix_f", m_dir / "tarvix_f");
     }
-    void TearDown() override { fs::remove_all(m_dir); }
 
     void write(const std::string& name, const std::string& bytes) {
         std::ofstream(m_dir / name, std::ios::binary) << bytes;
@@ -209,6 +205,7 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
+    testsupport::TempDir m_temp{"extract_test"};
     fs::path m_dir;
 };
 

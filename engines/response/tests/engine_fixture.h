@@ -11,20 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
+
 namespace dravolt::testing {
 
 class EngineFolder {
 public:
-    EngineFolder() {
-        static int counter = 0;
-        m_dir = std::filesystem::temp_directory_path() /
-                ("dravolt_test_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
-        std::filesystem::remove_all(m_dir);
-        std::filesystem::create_directories(m_dir);
+    EngineFolder() : m_dir(m_temp.path()) {
         std::filesystem::copy_file(std::filesystem::path(SORVENDA_PROGRAM_DIR) / "Dravolt",
                                    m_dir / "Dravolt");
     }
-    ~EngineFolder() { std::filesystem::remove_all(m_dir); }
     EngineFolder(const EngineFolder&) = delete;
     EngineFolder& operator=(const EngineFolder&) = delete;
 
@@ -52,6 +48,7 @@ public:
     const std::string& console() const { return m_console; }
 
 private:
+    testsupport::TempDir m_temp{"dravolt_test"};
     std::filesystem::path m_dir;
     std::string m_console;
 };

@@ -86,10 +86,10 @@ TEST(Iteration, RayleighAndModelDampingAddToTheLayerDamping) {
     const float hCurve = in.materials[0].p[2];  // hyperbolic at zero strain: hmin
     for (int k : {3, 100, 256}) {
         const float omega = r.omega[k], f = omega / kTwoPi;
-        const float model =
+        const float hModel =
             std::min(std::max(0.07f * std::pow(f, -0.5f), 0.07f * std::pow(5.0f, -0.5f)),
                      0.07f * std::pow(0.5f, -0.5f));
-        const float h = (0.3f / omega + 0.002f * omega) * 0.5f + model + hCurve;
+        const float h = (0.3f / omega + 0.002f * omega) * 0.5f + hModel + hCurve;
         const float g = in.layers[0].g0;
         const Complex gstar = r.state(0, k).gstar;
         EXPECT_NEAR(gstar.real(), g * (1 - 2 * h * h), 1e-5f * g) << k;

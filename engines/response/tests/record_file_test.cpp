@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
+
 namespace dravolt {
 namespace {
 
@@ -121,8 +123,8 @@ TEST(RecordFile, ReadsFromAFile) {
     RecordWriter w;
     w.put(std::int32_t{3}).end();
     w.put(std::vector<float>{1.5f, -2.0f}).end();
-    auto path = std::filesystem::temp_directory_path() /
-                ("record_file_test_" + std::to_string(getpid()) + "_STRAS");
+    testsupport::TempDir temp("record_file_test");
+    const auto path = temp.path() / "STRAS";
     {
         std::ofstream out(path, std::ios::binary);
         out << w.bytes();
@@ -134,7 +136,6 @@ TEST(RecordFile, ReadsFromAFile) {
     EXPECT_EQ(r.getReal(), 1.5f);
     EXPECT_EQ(r.getReal(), -2.0f);
     EXPECT_TRUE(r.atEnd());
-    std::filesystem::remove(path);
 }
 
 }  // namespace

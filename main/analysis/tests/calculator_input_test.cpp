@@ -66,8 +66,8 @@ TEST(KhConditionFile, OneItemALineByFilterCode) {
         {"double sheet pile", khData(9), lines({"0.01", "9", "10", "0.5", "0.8", "15", "0.9"}),
          "Image13"},
         {"fishing general", general, lines({"0.01", "-1"}), "Image6"},
-        {"fishing gravity quay", fishingQuay,
-         lines({"0.01", "11", "10", "0.5", "0.8", "10", "1"}), "Image14"},
+        {"fishing gravity quay", fishingQuay, lines({"0.01", "11", "10", "0.5", "0.8", "10", "1"}),
+         "Image14"},
     };
     for (const Case& c : cases) {
         auto file = composeKhConditionFile(c.data);

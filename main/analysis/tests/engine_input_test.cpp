@@ -9,6 +9,7 @@
 #include "main/analysis/layer_division.h"
 #include "main/analysis/model_limits.h"
 #include "main/analysis/tests/sample_column.h"
+#include "tests/support/temp_dir.h"
 
 namespace analysis {
 namespace {
@@ -27,17 +28,17 @@ EngineInputControls controls() {
     return c;
 }
 
-const char* const kCurveBlock[] = {"0.1,0.002", "0", "3", "1E-06", "0.0001", "0.01", "1",
-                                   "0.8",       "0.2", "0.01", "0.05", "0.2"};
+const char* const kCurveBlock[] = {"0.1,0.002", "0",   "3",   "1E-06", "0.0001", "0.01",
+                                   "1",         "0.8", "0.2", "0.01",  "0.05",   "0.2"};
 
 std::string expectedInputDat() {
-    std::string s = crlf({"SHAKE   6.0", "7,7,11,2,0,1,1,0,0.05", "0,0",
-                          "1.83548918336027,150,2,1,0", "1.83548918336027,150,2,2,0",
-                          "1.93746080465806,200,1.5,3,0", "1.93746080465806,200,1.5,4,0",
-                          "1.93746080465806,200,1,5,0", "2.03943242595586,300,5,6,0",
-                          "2.14140404725365,500,0,7,0",
-                          // materials: code 0 twice (stress at the middle 28 and 55)
-                          "0,0", "4", "5,28,0.5,98", "0,0", "4", "5,55,0.5,98"});
+    std::string s =
+        crlf({"SHAKE   6.0", "7,7,11,2,0,1,1,0,0.05", "0,0", "1.83548918336027,150,2,1,0",
+              "1.83548918336027,150,2,2,0", "1.93746080465806,200,1.5,3,0",
+              "1.93746080465806,200,1.5,4,0", "1.93746080465806,200,1,5,0",
+              "2.03943242595586,300,5,6,0", "2.14140404725365,500,0,7,0",
+              // materials: code 0 twice (stress at the middle 28 and 55)
+              "0,0", "4", "5,28,0.5,98", "0,0", "4", "5,55,0.5,98"});
     for (int k = 0; k < 3; ++k)
         for (const char* l : kCurveBlock) s += std::string(l) + "\r\n";
     s += crlf({"0,0", "-1", "0.02", "0,0", "-1", "0.05"});
@@ -125,8 +126,7 @@ TEST(EngineInput, RefusesWhatTheEngineWouldRefuseOrCut) {
         {"spt above the surface",
          [](project::ProjectData& d) { d.working.sptRecords[0].depth = -1.0; },
          "地表面より上にＮ値が存在します。"},
-        {"unsorted spt table",
-         [](project::ProjectData& d) { d.working.sptRecords[1].depth = 5.0; },
+        {"unsorted spt table", [](project::ProjectData& d) { d.working.sptRecords[1].depth = 5.0; },
          "液状化条件エラー：Ｎ値の深度が上から順に並んでいません。"},
         {"elevation below the base top",
          [](project::ProjectData& d) { d.options.outputElevation = -8.0; },
@@ -142,7 +142,8 @@ TEST(EngineInput, RefusesWhatTheEngineWouldRefuseOrCut) {
          "地盤条件エラー：材料特性「オリジナル1」（番号3）のポイントがありません。"},
         {"curve of 100 points",
          [](project::ProjectData& d) { d.materialCurves[0].pointCount = 100; },
-         "地盤条件エラー：材料特性「オリジナル1」（番号3）のポイント数が制限値(99点)を超えました。"},
+         "地盤条件エラー：材料特性「オリジナル1」（番号3）のポイント数が制限値(99点)"
+         "を超えました。"},
     };
     for (const Case& c : cases) {
         auto data = sampleColumn();
@@ -186,9 +187,8 @@ TEST(EngineInput, WaterTableOnABoundaryAndRemainders) {
 }
 
 TEST(EngineInput, WritesTheFilesAndRemovesStaleOnes) {
-    const auto dir = std::filesystem::temp_directory_path() / "sorvenda_engine_input_test";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const testsupport::TempDir tmp;
+    const auto& dir = tmp.path();
     std::ofstream(dir / "STRAS.TXT") << "old";
     std::ofstream(dir / "MDAT_F.DAT") << "old";
     auto data = sampleColumn();
@@ -205,7 +205,6 @@ TEST(EngineInput, WritesTheFilesAndRemovesStaleOnes) {
     data.working.inputWave.dt = 0;
     EXPECT_FALSE(writeAnalysisInput(dir, data, controls()));
     EXPECT_FALSE(std::filesystem::exists(dir / "input.dat"));
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

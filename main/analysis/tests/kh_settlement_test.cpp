@@ -25,9 +25,9 @@ TEST(KhSettlement, FormulaOfEachStructure) {
         int type;
         double a, e, c, da;
     };
-    const Case cases[] = {{1, 1.78, 0.55, 0.04, 10},  {2, 1.91, 0.69, 0.03, 15},
-                          {9, 1.91, 0.69, 0.03, 15},  {3, 1.32, 0.74, 0.05, 15},
-                          {7, 1.4, 0.86, 0.06, 20},   {8, 1.4, 0.86, 0.06, 20}};
+    const Case cases[] = {{1, 1.78, 0.55, 0.04, 10}, {2, 1.91, 0.69, 0.03, 15},
+                          {9, 1.91, 0.69, 0.03, 15}, {3, 1.32, 0.74, 0.05, 15},
+                          {7, 1.4, 0.86, 0.06, 20},  {8, 1.4, 0.86, 0.06, 20}};
     for (const Case& k : cases) {
         auto data = quay(k.type);
         ASSERT_TRUE(settleKh(data, ""));

@@ -6,6 +6,7 @@
 
 #include "common/cp932.h"
 #include "main/project/reset.h"
+#include "tests/support/temp_dir.h"
 
 namespace analysis {
 namespace {
@@ -38,16 +39,16 @@ TEST(OutputWaveLoaders, FlipFormatTakesTheAccelerationBlock) {
     auto w = flipWaveCopy(flipBlock(100, 2, 9.0) + flipBlock(1001, 1, 0.5));
     ASSERT_TRUE(w);
     EXPECT_DOUBLE_EQ(w->resultDt, 0.01);
-    EXPECT_EQ(w->waveAnsText.substr(0, 28), " 1000          .01 \r\n-100 \r\n");  // the second row, in gal
+    EXPECT_EQ(w->waveAnsText.substr(0, 28),
+              " 1000          .01 \r\n-100 \r\n");  // the second row, in gal
     for (const std::string& bad :
          {flipBlock(100, 2, 1.0), flipBlock(1, 1, 1.0), flipBlock(50, 1, 1.0).substr(0, 300)})
         EXPECT_FALSE(flipWaveCopy(bad));
 }
 
 TEST(OutputWaveLoaders, AppliesOnlyAWaveThatReadsBackWhole) {
-    const fs::path dir = fs::temp_directory_path() / "sorvenda_loader_test";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const testsupport::TempDir tmp;
+    const fs::path& dir = tmp.path();
     project::ProjectData data;
     project::resetConditionValues(data, {});
     data.switches.filterSw = -1;
@@ -60,7 +61,6 @@ TEST(OutputWaveLoaders, AppliesOnlyAWaveThatReadsBackWhole) {
     EXPECT_EQ(data.working.outputWave.peak, -2);
     EXPECT_EQ(data.working.inputWave.resultDt, 0.02);
     EXPECT_EQ(*common::readFileBytes(dir / "WAVE_ANS"), w->waveAnsText);
-    fs::remove_all(dir);
 }
 
 }  // namespace

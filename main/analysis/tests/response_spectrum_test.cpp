@@ -8,6 +8,7 @@
 
 #include "common/cp932.h"
 #include "main/project/reset.h"
+#include "tests/support/temp_dir.h"
 
 namespace analysis {
 namespace {
@@ -21,22 +22,15 @@ std::vector<double> sine(size_t n, double dt, double period, double amp) {
 }
 
 struct SpectrumTest : ::testing::Test {
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              (std::string("sorvenda_spectrum_") +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        project::resetConditionValues(data, {});
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    void SetUp() override { project::resetConditionValues(data, {}); }
     void setOutput(std::vector<double> x, double dt) {
         data.working.outputWave.count = static_cast<std::int32_t>(x.size());
         x.push_back(0);
         data.working.outputWave.acc = std::move(x);
         data.working.outputWave.dt = dt;
     }
-    fs::path dir;
+    testsupport::TempDir tmp;
+    const fs::path& dir = tmp.path();
     project::ProjectData data;
 };
 

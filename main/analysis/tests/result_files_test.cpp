@@ -8,8 +8,9 @@ namespace analysis {
 namespace {
 
 TEST(SurfaceWave, ReadsEveryLayoutAlike) {
-    const char* engine = "       3       0.010000\r\n       1.500000\r\n      -2.000000\r\n"
-                         "       0.500000\r\n";
+    const char* engine =
+        "       3       0.010000\r\n       1.500000\r\n      -2.000000\r\n"
+        "       0.500000\r\n";
     const char* rows = "3 0.01\r\n  1.5  -2.0  0.5\r\n";
     const char* ours = " 3            .01 \r\n 1.5 \r\n-2 \r\n .5 \r\n";
     for (const char* text : {engine, rows, ours}) {
@@ -39,8 +40,8 @@ TEST(SurfaceWave, FirstSampleOfLargestMagnitudeAndZeroWave) {
 }
 
 TEST(SurfaceWave, RefusesShortNegativeExcessiveAndDamaged) {
-    for (const char* text : {"100 0.01\n1 2 3\n", "-1 0.01\n", "40000 0.01\n", "2 0.01\n1 x\n",
-                             ""}) {
+    for (const char* text :
+         {"100 0.01\n1 2 3\n", "-1 0.01\n", "40000 0.01\n", "2 0.01\n1 x\n", ""}) {
         auto w = parseSurfaceWave(text);
         EXPECT_FALSE(w) << text;
     }
@@ -99,9 +100,11 @@ TEST(CalculatorResults, CoefficientFileByStructure) {
         "    135.00000000             低減係数で更に補正した地表面最大加速度\r\n";
     data.working.conditions.structureType = project::kDeepMixing;
     project::ConditionsRecord c;
-    ASSERT_TRUE(parseKhResults("0.123               設計震度\r\n0.080               "
-                               "設計震度(改良工)\r\n" + details,
-                               data, c));
+    ASSERT_TRUE(
+        parseKhResults("0.123               設計震度\r\n0.080               "
+                       "設計震度(改良工)\r\n" +
+                           details,
+                       data, c));
     EXPECT_EQ(c.designKh, 0.123);
     EXPECT_EQ(c.improvedBodyKh, 0.08);
     EXPECT_EQ(c.khFilterB, 0.5);

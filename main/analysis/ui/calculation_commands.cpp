@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
@@ -30,9 +29,7 @@ const QString kListTitle = QStringLiteral("応答一覧");
 
 QString fromStd(const std::string& s) { return QString::fromStdString(s); }
 
-std::filesystem::path toPath(const QString& s) {
-    return std::filesystem::path(s.toStdU16String());
-}
+std::filesystem::path toPath(const QString& s) { return std::filesystem::path(s.toStdU16String()); }
 
 }  // namespace
 
@@ -127,7 +124,6 @@ ProgressWindow* CalculationCommands::progressWindow() const { return m_host->win
 
 RunEnd CalculationCommands::run(bool batch) {
     if (m_running) return RunEnd::Refused;
-    QDir::setCurrent(QString::fromStdU16String(m_services.programDir.u16string()));
     if (m_hooks.storeAndAskToSave && !m_hooks.storeAndAskToSave()) return RunEnd::Refused;
     m_running = true;
     m_host->reset();
@@ -153,18 +149,21 @@ RunEnd CalculationCommands::runFilter() { return run(false); }
 void CalculationCommands::showResponseList() {
     auto& data = *m_services.data;
     if (data.response.respPointCount < 1) {
-        m_services.prompter->ask({kProduct, QStringLiteral("未解析のため表示する項目がありません")});
+        m_services.prompter->ask(
+            {kProduct, QStringLiteral("未解析のため表示する項目がありません")});
         return;
     }
     if (m_hooks.storePages) m_hooks.storePages();
     if (m_hooks.writeSnapshot) m_hooks.writeSnapshot("EDT");
     const auto& dir = m_services.programDir;
     if (!project::snapshotExists(dir, "CAL")) {
-        m_services.prompter->info(kListTitle, QStringLiteral("未解析のため表示する項目がありません。"));
+        m_services.prompter->info(kListTitle,
+                                  QStringLiteral("未解析のため表示する項目がありません。"));
         return;
     }
     if (project::conditionFilesDiffer("CAL", "EDT", dir) == -1) {
-        m_services.prompter->info(kListTitle, QStringLiteral("前回の計算よりデータが更新されています。"));
+        m_services.prompter->info(kListTitle,
+                                  QStringLiteral("前回の計算よりデータが更新されています。"));
         return;
     }
     m_views->showResponseList();
@@ -175,11 +174,9 @@ void CalculationCommands::showResponseList() {
 bool CalculationCommands::loadWave(bool flip) {
     auto& data = *m_services.data;
     const auto& dir = m_services.programDir;
-    if (data.switches.wavePath.empty())
-        data.switches.wavePath = (dir / "WAVE_DATA").string();
-    const QString path = m_services.dialogs->openFile(
-        QString(), fromStd(data.switches.wavePath), QStringLiteral("すべてのファイル (*.*)|*.*"));
-    QDir::setCurrent(QString::fromStdU16String(dir.u16string()));
+    if (data.switches.wavePath.empty()) data.switches.wavePath = (dir / "WAVE_DATA").string();
+    const QString path = m_services.dialogs->openFile(QString(), fromStd(data.switches.wavePath),
+                                                      QStringLiteral("すべてのファイル (*.*)|*.*"));
     if (path.isEmpty()) return false;
     data.switches.wavePath = path.toStdString();
     auto refuse = [&] {
@@ -203,14 +200,15 @@ bool CalculationCommands::loadSimpleWave() { return loadWave(false); }
 bool CalculationCommands::loadFlipWave() { return loadWave(true); }
 
 void CalculationCommands::saveWaveCopy() {
-    const QString path = m_services.dialogs->saveFile(
-        QString(), QString(), QStringLiteral("波形ﾌｧｲﾙ (*.txt)|*.txt"));
+    const QString path = m_services.dialogs->saveFile(QString(), QString(),
+                                                      QStringLiteral("波形ﾌｧｲﾙ (*.txt)|*.txt"));
     if (path.isEmpty()) return;
     const auto from = common::findNoCase(m_services.programDir, kResponseWaveFileName);
     auto bytes = common::readFileBytes(from);
     // A copy that cannot be made says so: the user would otherwise take an old file for it.
     if (!bytes || !common::writeFileAtomic(toPath(path), *bytes))
-        m_services.prompter->warning(kProduct, QStringLiteral("波形ﾌｧｲﾙ(WAVE_ANS)を保存できませんでした。"));
+        m_services.prompter->warning(kProduct,
+                                     QStringLiteral("波形ﾌｧｲﾙ(WAVE_ANS)を保存できませんでした。"));
 }
 
 QString CalculationCommands::waveClipboardText(const project::OutputWaveRecord& wave) {

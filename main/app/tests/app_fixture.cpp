@@ -1,29 +1,16 @@
 #include "main/app/tests/app_fixture.h"
 
-#include <QApplication>
-#include <fstream>
-#include <sstream>
+#include "tests/support/application.h"
+#include "tests/support/temp_dir.h"
 
 namespace app::testing {
 
-void ensureApplication() {
-    if (QApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "app_tests";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-}
+void ensureApplication() { testsupport::ensureApplication(); }
 
-std::string readBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+std::string readBytes(const std::filesystem::path& path) { return testsupport::readBytes(path); }
 
 void writeBytes(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
+    testsupport::writeBytes(path, bytes);
 }
 
 void AppFixture::SetUp() {
@@ -38,7 +25,9 @@ void AppFixture::SetUp() {
 MainWindow& AppFixture::openWindow(bool load) {
     window = std::make_unique<MainWindow>(
         WindowServices{prompter, dialogs, settings, runner, m_dirPath, QString()});
-    if (load) EXPECT_TRUE(window->load());
+    if (load) {
+        EXPECT_TRUE(window->load());
+    }
     return *window;
 }
 

@@ -13,6 +13,9 @@
 #include "main/platform/prompter.h"
 #include "main/platform/settings_store.h"
 #include "main/platform/worker_runner.h"
+#include "tests/support/fake_worker_runner.h"
+#include "tests/support/scripted_file_dialogs.h"
+#include "tests/support/scripted_prompter.h"
 
 namespace app::testing {
 

@@ -95,8 +95,8 @@ TEST_F(CalculationTest, MenuItemRunsTheWholeAnalysis) {
         window->show();
         QImage shot = window->grab().toImage();
         QPainter p(&shot);
-        p.drawImage((shot.width() - progress->width()) / 2, (shot.height() - progress->height()) / 2,
-                    progress->grab().toImage());
+        p.drawImage((shot.width() - progress->width()) / 2,
+                    (shot.height() - progress->height()) / 2, progress->grab().toImage());
         p.setPen(QColor(120, 120, 120));
         p.drawRect((shot.width() - progress->width()) / 2, (shot.height() - progress->height()) / 2,
                    progress->width() - 1, progress->height() - 1);
@@ -108,7 +108,8 @@ TEST_F(CalculationTest, MenuItemRunsTheWholeAnalysis) {
     EXPECT_TRUE(menusBlocked);
     // The conditions were changed since the start: the save question was asked and answered No.
     ASSERT_FALSE(prompter.texts().empty());
-    EXPECT_EQ(prompter.texts().front(), QStringLiteral("検討条件が更新されています。保存しますか？"));
+    EXPECT_EQ(prompter.texts().front(),
+              QStringLiteral("検討条件が更新されています。保存しますか？"));
     EXPECT_EQ(prompter.texts().size(), 1u);
     const auto& d = window->data();
     EXPECT_EQ(d.response.respPointCount, 7);

@@ -3,6 +3,7 @@
 
 #include "main/app/project_names.h"
 #include "main/app/tests/app_fixture.h"
+#include "tests/support/scripted_file_dialogs.h"
 
 namespace app::testing {
 namespace {

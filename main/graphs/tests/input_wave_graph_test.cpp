@@ -2,37 +2,30 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <cmath>
 #include <memory>
+
+#include "tests/support/application.h"
 
 namespace {
 
 using platform::BorderStyle;
-using platform::PictureBox;
-
-QApplication& app() {
-    static int argc = 1;
-    static char name[] = "input_wave_graph_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication instance(argc, argv);
-    return instance;
-}
+using platform::PictureCanvas;
 
 struct Graph {
     Graph() {
-        app();
-        panel = std::make_unique<PictureBox>(11535, 4695, BorderStyle::FixedSingle);
+        testsupport::ensureGuiApplication();
+        panel = std::make_unique<PictureCanvas>(11535, 4695, BorderStyle::FixedSingle);
         panel->setBackColor(QColor(0xE0, 0xE0, 0xE0));
-        plot = std::make_unique<PictureBox>(10335, 3555);
-        acc = std::make_unique<PictureBox>(615, 3555);
-        time = std::make_unique<PictureBox>(10335, 495);
+        plot = std::make_unique<PictureCanvas>(10335, 3555);
+        acc = std::make_unique<PictureCanvas>(615, 3555);
+        time = std::make_unique<PictureCanvas>(10335, 495);
         acc->setBackColor(QColor(0xE0, 0xE0, 0xE0));
         time->setBackColor(QColor(0xE0, 0xE0, 0xE0));
         boxes = {panel.get(), plot.get(), acc.get(), time.get()};
     }
     // Whether a pixel of that colour lies within one pixel of the scale point (x, y).
-    bool colorNear(const PictureBox& box, double x, double y, const QColor& c) const {
+    bool colorNear(const PictureCanvas& box, double x, double y, const QColor& c) const {
         int px = static_cast<int>(std::lround(box.toPixelX(x)));
         int py = static_cast<int>(std::lround(box.toPixelY(y)));
         for (int dx = -1; dx <= 1; ++dx)
@@ -44,7 +37,7 @@ struct Graph {
             }
         return false;
     }
-    std::unique_ptr<PictureBox> panel, plot, acc, time;
+    std::unique_ptr<PictureCanvas> panel, plot, acc, time;
     graphs::InputWaveGraphBoxes boxes;
 };
 

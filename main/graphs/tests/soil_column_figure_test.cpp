@@ -2,27 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <cmath>
 #include <cstdlib>
+
+#include "tests/support/application.h"
 
 namespace graphs {
 namespace {
 
 using platform::BorderStyle;
-using platform::PictureBox;
+using platform::PictureCanvas;
 
-void ensureApp() {
-    if (QApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "soil_column_figure_test";
-    static char* argv[] = {name, nullptr};
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static QApplication* app = new QApplication(argc, argv);
-    (void)app;
-}
-
-QColor pixelAt(const PictureBox& pic, double x, double y) {
+QColor pixelAt(const PictureCanvas& pic, double x, double y) {
     return pic.pixel(static_cast<int>(std::lround(pic.toPixelX(x))),
                      static_cast<int>(std::lround(pic.toPixelY(y))));
 }
@@ -55,8 +46,8 @@ project::ProjectData twoLayerColumn() {
 }
 
 TEST(SoilColumn, ScalesTheColumnAndFillsLayersByVs) {
-    ensureApp();
-    PictureBox pic(3900, 7035, BorderStyle::FixedSingle);
+    testsupport::ensureGuiApplication();
+    PictureCanvas pic(3900, 7035, BorderStyle::FixedSingle);
     pic.setBackColor(Qt::black);
     const project::ProjectData d = twoLayerColumn();
     drawSoilColumn(pic, d);
@@ -73,8 +64,8 @@ TEST(SoilColumn, ScalesTheColumnAndFillsLayersByVs) {
 }
 
 TEST(SoilColumn, AColumnWithoutHeightStaysEmpty) {
-    ensureApp();
-    PictureBox pic(3900, 7035, BorderStyle::FixedSingle);
+    testsupport::ensureGuiApplication();
+    PictureCanvas pic(3900, 7035, BorderStyle::FixedSingle);
     pic.setBackColor(Qt::black);
     project::ProjectData d = twoLayerColumn();
     d.working.layers[0].topElevation = 0;
@@ -87,8 +78,8 @@ TEST(SoilColumn, AColumnWithoutHeightStaysEmpty) {
 }
 
 TEST(SoilColumn, AMistypedHugeElevationIsNotDrawnAndDoesNotHang) {
-    ensureApp();
-    PictureBox pic(3900, 7035, BorderStyle::FixedSingle);
+    testsupport::ensureGuiApplication();
+    PictureCanvas pic(3900, 7035, BorderStyle::FixedSingle);
     pic.setBackColor(Qt::black);
     project::ProjectData d = twoLayerColumn();
     // 1 m sublayers cannot step down from 1E+20: the division would never end.
@@ -100,8 +91,8 @@ TEST(SoilColumn, AMistypedHugeElevationIsNotDrawnAndDoesNotHang) {
 }
 
 TEST(StrainFigure, DrawsMarkersAtTheScaledPoints) {
-    ensureApp();
-    PictureBox plot(6135, 3435, BorderStyle::FixedSingle);
+    testsupport::ensureGuiApplication();
+    PictureCanvas plot(6135, 3435, BorderStyle::FixedSingle);
     project::MaterialCurveRecord curve;
     curve.pointCount = 1;
     curve.strain[0] = 1e-4;

@@ -5,24 +5,20 @@
 #include <filesystem>
 
 #include "common/cp932.h"
+#include "tests/support/temp_dir.h"
 
 namespace input {
 namespace {
 
 class CurveFileTest : public ::testing::Test {
 protected:
-    CurveFileTest() {
-        // One folder a test: ctest runs the tests side by side.
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = std::filesystem::temp_directory_path() /
-              (std::string("input_curve_file_test_") + info->name());
-        std::filesystem::create_directories(dir);
-    }
-    ~CurveFileTest() override { std::filesystem::remove_all(dir); }
+    CurveFileTest() : dir(m_temp.path()) {}
 
     void writeText(const std::string& name, const std::string& utf8) {
         ASSERT_TRUE(common::writeFileAtomic(dir / name, common::utf8ToCp932(utf8)));
     }
+    // One folder a test: ctest runs the tests side by side.
+    testsupport::TempDir m_temp{"input_curve_file_test"};
     std::filesystem::path dir;
 };
 

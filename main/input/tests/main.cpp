@@ -1,11 +1,10 @@
-// GoogleTest main with a QApplication, offscreen unless a platform is chosen.
+// GoogleTest main with the test programs' QApplication, offscreen unless a platform is chosen.
 #include <gtest/gtest.h>
 
-#include <QApplication>
+#include "tests/support/application.h"
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    testsupport::ensureApplication();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -16,25 +16,23 @@
 #include "main/platform/project_page.h"
 #include "main/platform/prompter.h"
 #include "main/project/model.h"
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "tests/support/application.h"
+#include "tests/support/scripted_file_dialogs.h"
+#include "tests/support/scripted_prompter.h"
+#include "tests/support/temp_dir.h"
 
 namespace input::testing {
 
 class PageTest : public ::testing::Test {
 protected:
-    PageTest() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        programDir = std::filesystem::temp_directory_path() /
-                     (std::string("input_tests_") + info->test_suite_name() + "_" + info->name());
-        std::filesystem::remove_all(programDir);
+    PageTest() : programDir(m_temp.path()) {
+        testsupport::ensureApplication();
         std::filesystem::create_directories(programDir / "GH_DATA");
         services.data = &data;
         services.prompter = &prompter;
         services.dialogs = &dialogs;
         services.programDir = programDir;
     }
-    ~PageTest() override { std::filesystem::remove_all(programDir); }
 
     template <class T = QWidget>
     static T* child(const QWidget& page, const QString& name) {
@@ -47,6 +45,10 @@ protected:
         return w && !w->isHidden();
     }
 
+private:
+    testsupport::TempDir m_temp{"input_tests"};
+
+protected:
     project::ProjectData data;
     platform::ScriptedPrompter prompter;
     platform::ScriptedFileDialogs dialogs;

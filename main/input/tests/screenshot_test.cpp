@@ -13,6 +13,9 @@
 #include "main/input/tests/sample_model.h"
 #include "main/platform/file_dialogs.h"
 #include "main/platform/prompter.h"
+#include "tests/support/scripted_file_dialogs.h"
+#include "tests/support/scripted_prompter.h"
+#include "tests/support/temp_dir.h"
 
 namespace input {
 namespace {
@@ -31,7 +34,8 @@ TEST(Screenshots, PagesWithAFiveLayerModel) {
     services.data = &data;
     services.prompter = &prompter;
     services.dialogs = &dialogs;
-    services.programDir = std::filesystem::temp_directory_path();
+    testsupport::TempDir programDir("input_screenshots");
+    services.programDir = programDir.path();
 
     BasicConditionsPage basic(services);
     basic.resize(1000, 640);

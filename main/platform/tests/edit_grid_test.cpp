@@ -2,17 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 
-#include "main/platform/tests/test_app.h"
+#include "tests/support/application.h"
 
 namespace platform {
 namespace {
 
 // A table set up as the input pages do it: header row, number column, 100 data rows.
-class EditGridTest : public test::WidgetTest {
+class EditGridTest : public testsupport::WidgetTest {
 protected:
     void SetUp() override {
         grid.setRedraw(false);
@@ -210,7 +211,7 @@ TEST_F(EditGridTest, CellsOfASecondFixedColumnShowButCannotBeEdited) {
     EXPECT_EQ(weights.rowText(2), "2\t-3.000\t\t8.000");
 }
 
-class ReadOnlyGridTest : public test::WidgetTest {
+class ReadOnlyGridTest : public testsupport::WidgetTest {
 protected:
     void SetUp() override {
         grid.setRows(1);

@@ -5,7 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "main/platform/tests/test_app.h"
+#include "tests/support/application.h"
+#include "tests/support/scripted_file_dialogs.h"
 
 namespace platform {
 namespace {
@@ -36,7 +37,7 @@ TEST(QtFileDialogs, ShellOpenTakesExistingDocumentsAndWebAddressesOnly) {
           "smb://server/share/history.pdf", "x-scheme-handler://run", ""})
         EXPECT_FALSE(shellOpenTarget(refused).isValid()) << refused;
     // Nothing refused reaches the desktop.
-    test::app();
+    testsupport::ensureApplication();
     EXPECT_FALSE(QtFileDialogs().shellOpen("javascript:alert(1)"));
 }
 

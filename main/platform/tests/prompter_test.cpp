@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 
-#include "main/platform/tests/test_app.h"
+#include "tests/support/application.h"
+#include "tests/support/scripted_prompter.h"
 
 namespace platform {
 namespace {
@@ -34,7 +36,7 @@ TEST(ScriptedPrompter, RecordsEveryPromptAndAnswersFromTheQueue) {
 
 // The real box must carry the exact title, text, icon and preselected button.
 TEST(QtPrompter, ShowsTheExactPromptAndReportsTheButton) {
-    test::app();
+    testsupport::ensureApplication();
     QtPrompter prompter;
     QString title, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -62,7 +64,7 @@ TEST(QtPrompter, ShowsTheExactPromptAndReportsTheButton) {
 }
 
 TEST(QtPrompter, TextIsPlainAndCrLfIsOneLineBreak) {
-    test::app();
+    testsupport::ensureApplication();
     QtPrompter prompter;
     QString text;
     Qt::TextFormat format = Qt::AutoText;
@@ -79,7 +81,7 @@ TEST(QtPrompter, TextIsPlainAndCrLfIsOneLineBreak) {
 }
 
 TEST(QtPrompter, ClosingTheBoxAnswersCancel) {
-    test::app();
+    testsupport::ensureApplication();
     QtPrompter prompter;
     QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
     EXPECT_EQ(prompter.question("t", "q", Buttons::YesNoCancel, Answer::Yes), Answer::Cancel);

@@ -4,7 +4,7 @@
 
 #include <QTemporaryDir>
 
-#include "main/platform/tests/test_app.h"
+#include "tests/support/application.h"
 
 namespace platform {
 namespace {

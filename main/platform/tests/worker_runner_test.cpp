@@ -9,14 +9,15 @@
 #include <fstream>
 #include <iterator>
 
-#include "main/platform/tests/test_app.h"
+#include "tests/support/application.h"
+#include "tests/support/fake_worker_runner.h"
 
 namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
 
-class WorkerRunnerTest : public test::WidgetTest {
+class WorkerRunnerTest : public testsupport::WidgetTest {
 protected:
     fs::path folder() const { return fs::path(m_dir.path().toStdString()); }
 

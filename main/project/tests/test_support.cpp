@@ -5,32 +5,19 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <random>
-#include <sstream>
-
 #include "common/cp932.h"
 #include "main/project/reset.h"
 
 namespace project::test {
 namespace fs = std::filesystem;
 
-ProgramDir::ProgramDir() {
-    std::random_device rd;
-    m_path = fs::temp_directory_path() / ("project_test_" + std::to_string(rd()));
-    fs::create_directories(m_path / kFlipFolderName);
-}
+ProgramDir::ProgramDir() { fs::create_directories(path() / kFlipFolderName); }
 
-ProgramDir::~ProgramDir() {
-    std::error_code ec;
-    fs::remove_all(m_path, ec);
-}
+fs::path ProgramDir::flip() const { return path() / kFlipFolderName; }
 
-fs::path ProgramDir::flip() const { return m_path / kFlipFolderName; }
+void ProgramDir::touch(const std::string& name) const { writeBytes(path() / name, ""); }
 
-void ProgramDir::touch(const std::string& name) const { writeBytes(m_path / name, ""); }
-
-bool ProgramDir::has(const std::string& name) const { return fs::exists(m_path / name); }
+bool ProgramDir::has(const std::string& name) const { return fs::exists(path() / name); }
 
 namespace {
 bool setImmutable(const fs::path& file, bool on) {
@@ -68,16 +55,10 @@ Undeletable::~Undeletable() {
     }
 }
 
-std::string readBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string readBytes(const fs::path& file) { return testsupport::readBytes(file); }
 
 void writeBytes(const fs::path& file, const std::string& bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << bytes;
+    testsupport::writeBytes(file, bytes);
 }
 
 std::string cp932File(const std::vector<std::string>& lines) {

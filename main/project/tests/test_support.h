@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "main/project/model.h"
+#include "tests/support/temp_dir.h"
 
 namespace project::test {
 
@@ -11,14 +12,13 @@ namespace project::test {
 class ProgramDir {
 public:
     ProgramDir();
-    ~ProgramDir();
-    const std::filesystem::path& path() const { return m_path; }
+    const std::filesystem::path& path() const { return m_dir.path(); }
     std::filesystem::path flip() const;
     void touch(const std::string& name) const;  // an empty file in the program folder
     bool has(const std::string& name) const;
 
 private:
-    std::filesystem::path m_path;
+    testsupport::TempDir m_dir{"project_test"};
 };
 
 // Makes a file impossible to delete or replace until the guard ends (the immutable flag for

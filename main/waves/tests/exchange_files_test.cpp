@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/cp932.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -46,9 +47,8 @@ TEST(FilterExchangeFiles, FilterResultTakesSecondItemOfFirstRows) {
 }
 
 TEST(FilterExchangeFiles, WritersReplaceFilesOfAnyCase) {
-    auto dir = std::filesystem::temp_directory_path() / "waves_exchange_test";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    testsupport::TempDir temp("waves_exchange_test");
+    const auto dir = temp.path();
     { std::ofstream(dir / "WAVE_IN") << "old"; }
     { std::ofstream(dir / "WAVE") << "old"; }
     std::vector<double> s{1, 2};
@@ -60,7 +60,6 @@ TEST(FilterExchangeFiles, WritersReplaceFilesOfAnyCase) {
     EXPECT_EQ(common::readFileBytes(dir / "ksq_dat.ksq").value_or(""), "0.01\r\n99\r\n");
     EXPECT_EQ(common::readFileBytes(dir / "wave").value_or(""),
               waves::engineWaveText(s, 0.01, 0.02));
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

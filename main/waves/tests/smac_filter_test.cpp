@@ -16,6 +16,7 @@
 #include "common/cp932.h"
 #include "common/listline.h"
 #include "main/waves/exchange_files.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -23,14 +24,7 @@ namespace {
 
 class SmacFilterTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_dir = fs::temp_directory_path() /
-                ("waves_smac_" +
-                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
+    void SetUp() override { m_dir = m_temp.path(); }
 
     void putStaleResults() {
         std::ofstream(m_dir / "wave") << "3,0.01,9\r\n1\r\n2\r\n3\r\n";
@@ -38,6 +32,7 @@ protected:
     }
     std::string file(const char* name) { return common::readFileBytes(m_dir / name).value_or(""); }
 
+    testsupport::TempDir m_temp{"waves_smac"};
     fs::path m_dir;
 };
 
@@ -146,7 +141,6 @@ TEST_F(SmacFilterTest, ShortResultIsAFailure) {
     EXPECT_FALSE(fs::exists(m_dir / "wave"));
 }
 
-#ifdef SORVENDA_HAVE_MERENIX
 // The filter-only correction computed directly: a gain of 1 / (1 - x^2 + 2ix), x = f / 7.14,
 // on the lines 0 .. N/2 of the record padded to the next power of two above its length, the
 // upper half the conjugate mirror of the lower.
@@ -169,7 +163,8 @@ std::vector<double> expectedSmac(const std::vector<double>& x, double dt) {
     for (size_t j = 0; j < x.size(); ++j) {
         std::complex<double> s;
         for (size_t k = 0; k < n; ++k)
-            s += spectrum[k] * std::polar(1.0, 2 * std::numbers::pi * double(k * j % n) / double(n));
+            s +=
+                spectrum[k] * std::polar(1.0, 2 * std::numbers::pi * double(k * j % n) / double(n));
         out[j] = s.real();
     }
     return out;
@@ -222,6 +217,5 @@ TEST_F(SmacFilterTest, RealCalculatorWritesTheEngineWave) {
     EXPECT_GT(largest, 95);
     EXPECT_LT(largest, 110);
 }
-#endif
 
 }  // namespace

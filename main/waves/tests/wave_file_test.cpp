@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/cp932.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -139,8 +140,8 @@ TEST(PortLabWaveFile, BlankPeakAndBadHeaders) {
 }
 
 TEST(WaveFileOnDisk, MissingFileAndDetailNameTheFile) {
-    auto dir = std::filesystem::temp_directory_path() / "waves_file_test";
-    std::filesystem::create_directories(dir);
+    testsupport::TempDir temp("waves_file_test");
+    const auto dir = temp.path();
     auto missing = waves::readWaveFile(dir / "none.dat", WaveFormat::Simple, true);
     EXPECT_EQ(missing.error, WaveReadError::CannotOpen);
     { std::ofstream(dir / "bad.dat", std::ios::binary) << "2 0.01\r\n1.0\r\nzz\r\n"; }
@@ -148,7 +149,6 @@ TEST(WaveFileOnDisk, MissingFileAndDetailNameTheFile) {
     EXPECT_EQ(bad.error, WaveReadError::BadContent);
     EXPECT_NE(bad.detail.find("bad.dat"), std::string::npos);
     EXPECT_NE(bad.detail.find("行 3"), std::string::npos) << bad.detail;
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "common/cp932.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -38,13 +39,12 @@ TEST(WaveRecord, EngineWaveCarriesTargetOrOwnPeak) {
     set.inputWave.scaleToMax = 0;
     EXPECT_DOUBLE_EQ(waves::enginePeakMs2(set.inputWave), 1.25);
 
-    auto dir = std::filesystem::temp_directory_path() / "waves_record_test";
-    std::filesystem::create_directories(dir);
+    testsupport::TempDir temp("waves_record_test");
+    const auto dir = temp.path();
     ASSERT_TRUE(waves::writeEngineWave(dir, set));
     // The samples go as held; the engine scales them to the peak of line 1.
     EXPECT_EQ(common::readFileBytes(dir / "wave").value_or(""),
               "3,0.02,1.25\r\n10.0000000000\r\n-125.0000000000\r\n50.0000000000\r\n");
-    std::filesystem::remove_all(dir);
 
     auto in = waves::filterInputOf(set);
     EXPECT_EQ(in.samples.size(), 3u);

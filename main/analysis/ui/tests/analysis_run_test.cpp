@@ -22,19 +22,18 @@
 #include "main/platform/worker_runner.h"
 #include "main/project/project_file.h"
 #include "main/project/snapshot.h"
+#include "tests/support/application.h"
+#include "tests/support/scripted_file_dialogs.h"
+#include "tests/support/scripted_prompter.h"
 
 namespace analysis {
 namespace {
 
 namespace fs = std::filesystem;
 
-QApplication& app() {
-    static int argc = 1;
-    static char name[] = "analysis_ui_tests";
-    static char* argv[] = {name, nullptr};
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static QApplication* application = new QApplication(argc, argv);
-    return *application;
+int app() {
+    testsupport::ensureApplication();
+    return 0;
 }
 
 // Records what the run asks of the views.
@@ -117,9 +116,9 @@ protected:
             return !project::writeConditionFile(data, ext, 1, dir);
         };
         hooks.engineControls = [] {
-            EngineInputControls c;
-            c.linearDampingM2 = 0.02;
-            return c;
+            EngineInputControls controls;
+            controls.linearDampingM2 = 0.02;
+            return controls;
         };
         hooks.outputFolder = [this] { return outputFolder; };
         commands = std::make_unique<CalculationCommands>(services, nullptr, std::move(hooks), "");
@@ -182,7 +181,8 @@ TEST_F(AnalysisRunTest, BatchCalculationGivesEveryResult) {
     EXPECT_EQ(views.kh[0], c.designKh);
     // Spectra of the input and the output wave; the unfiltered Fourier picture, then the
     // filtered one.
-    EXPECT_EQ(views.spectra, (std::vector<SpectrumMode>{SpectrumMode::Input, SpectrumMode::Output}));
+    EXPECT_EQ(views.spectra,
+              (std::vector<SpectrumMode>{SpectrumMode::Input, SpectrumMode::Output}));
     EXPECT_EQ(data.spectra.specCount, 256);
     EXPECT_EQ(views.fourierPictures, (std::vector<int>{0, -1}));
     EXPECT_TRUE(project::snapshotExists(dir, "CAL"));
@@ -201,14 +201,16 @@ TEST_F(AnalysisRunTest, OutputElevationTakesAndCopiesTheExtractedWave) {
     data.options.outputElevation = 0.0;
     QTemporaryDir out;
     outputFolder = fs::path(out.path().toStdString());
-    ASSERT_EQ(commands->runBatch(), RunEnd::Success) << (prompter.texts().empty() ? QString() : prompter.texts().back()).toStdString();
+    ASSERT_EQ(commands->runBatch(), RunEnd::Success)
+        << (prompter.texts().empty() ? QString() : prompter.texts().back()).toStdString();
     EXPECT_EQ(runner.programs, QStringList({"Dravolt", "tarvix_f", "Merenix"}));
     auto ours = common::readFileBytes(dir / "WAVE_ANS");
     auto copy = common::readFileBytes(outputFolder / "WAVE_ANS");
     ASSERT_TRUE(ours && copy);
     EXPECT_EQ(*ours, *copy);
     // The extraction program's layout (rows of values), not the engine's one value a line.
-    EXPECT_EQ(views.spectra, (std::vector<SpectrumMode>{SpectrumMode::Input, SpectrumMode::Output}));
+    EXPECT_EQ(views.spectra,
+              (std::vector<SpectrumMode>{SpectrumMode::Input, SpectrumMode::Output}));
     EXPECT_EQ(data.working.outputWave.count, 2048);
     EXPECT_EQ(data.switches.filterSw, -1);
 }
@@ -217,8 +219,9 @@ TEST_F(AnalysisRunTest, FilterProcessingOnALoadedWave) {
     const fs::path file = dir / "loaded.txt";
     std::string text = "1000,0.02\r\n";
     for (int i = 0; i < 1000; ++i)
-        text += std::to_string(200 * std::sin(2 * M_PI * 1.1 * i * 0.02) * std::exp(-0.1 * i * 0.02)) +
-                "\r\n";
+        text +=
+            std::to_string(200 * std::sin(2 * M_PI * 1.1 * i * 0.02) * std::exp(-0.1 * i * 0.02)) +
+            "\r\n";
     std::ofstream(file) << text;
     dialogs.queue(QString::fromStdString(file.string()));
     ASSERT_TRUE(commands->loadSimpleWave());
@@ -233,8 +236,9 @@ TEST_F(AnalysisRunTest, FilterProcessingOnALoadedWave) {
 }
 
 TEST_F(AnalysisRunTest, FilterProcessingWithoutAWaveStopsAtTheParameterCheck) {
-    expectFailedWith(commands->runFilter(),
-                     "フィルター処理のパラメータ異常。地表面波形とフィルター係数を確認して下さい。");
+    expectFailedWith(
+        commands->runFilter(),
+        "フィルター処理のパラメータ異常。地表面波形とフィルター係数を確認して下さい。");
     EXPECT_TRUE(runner.programs.isEmpty());
 }
 

@@ -13,25 +13,24 @@
 #include "main/platform/worker_runner.h"
 #include "main/project/model.h"
 #include "main/waves/ui/input_wave_page.h"
+#include "tests/support/application.h"
+#include "tests/support/fake_worker_runner.h"
+#include "tests/support/scripted_file_dialogs.h"
+#include "tests/support/scripted_prompter.h"
+#include "tests/support/temp_dir.h"
 
 namespace wavetest {
 
-inline QApplication& app() {
-    static int argc = 1;
-    static char name[] = "waves_ui_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication instance(argc, argv);
+inline void app() {
+    testsupport::ensureApplication();
     // The program's own form font, as the main program sets it at start-up.
     static bool fontSet = (QApplication::setFont(platform::japaneseUiFont(9.0)), true);
     (void)fontSet;
-    return instance;
 }
 
 struct PageFixture {
-    explicit PageFixture(const std::string& name) {
+    explicit PageFixture(const std::string& name) : m_temp("waves_ui_" + name), dir(m_temp.path()) {
         app();
-        dir = std::filesystem::temp_directory_path() / ("waves_ui_" + name);
-        std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "WAVE_DATA");
         services.data = &data;
         services.prompter = &prompter;
@@ -42,10 +41,7 @@ struct PageFixture {
         page = std::make_unique<waves::InputWavePage>(services);
         page->showData(data);
     }
-    ~PageFixture() {
-        page.reset();
-        std::filesystem::remove_all(dir);
-    }
+    ~PageFixture() { page.reset(); }
     // Writes a file into WAVE_DATA and returns its full name.
     QString put(const std::string& name, const std::string& bytes) {
         auto path = dir / "WAVE_DATA" / name;
@@ -62,6 +58,10 @@ struct PageFixture {
         return page->findChild<T*>(QString::fromUtf8(name));
     }
 
+private:
+    testsupport::TempDir m_temp;
+
+public:
     std::filesystem::path dir;
     project::ProjectData data;
     platform::ScriptedPrompter prompter;

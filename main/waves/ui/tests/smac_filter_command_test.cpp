@@ -63,7 +63,6 @@ TEST(SmacFilterCommand, FailureShowsTheMessageAndLeavesNoEngineWave) {
     EXPECT_FALSE(std::filesystem::exists(f.dir / "wave"));
 }
 
-#ifdef SORVENDA_HAVE_MERENIX
 // The real calculator started the way the program starts it, from a program folder of its own.
 TEST(SmacFilterCommand, RealCalculatorThroughTheWorkerRunner) {
     PageFixture f("smac_real");
@@ -92,6 +91,5 @@ TEST(SmacFilterCommand, RealCalculatorThroughTheWorkerRunner) {
         f.page->grab().save(
             QString::fromStdString((std::filesystem::path(out) / "smac_overlay.png").string()));
 }
-#endif
 
 }  // namespace
