@@ -171,6 +171,17 @@ void CalculationCommands::showResponseList() {
     m_reports->response();
 }
 
+bool CalculationCommands::computeResponseSpectrum(SpectrumMode mode, const SpectrumProgress& bar) {
+    if (m_running) return false;
+    auto st = calcResponseSpectrum(*m_services.data, mode, m_services.programDir, bar);
+    if (!st) {
+        m_services.prompter->warning(kProduct, fromStd(st.error().message));
+        return false;
+    }
+    m_views->spectrumChanged(mode);
+    return true;
+}
+
 bool CalculationCommands::loadWave(bool flip) {
     auto& data = *m_services.data;
     const auto& dir = m_services.programDir;

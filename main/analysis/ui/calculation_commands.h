@@ -53,6 +53,10 @@ public:
     RunEnd runFilter();
     // ans_Click.
     void showResponseList();
+    // "応答スペクトルの計算" of the input-wave page (Input) and of the output-wave page (Output):
+    // the spectrum of the wave as last stored, its graph redrawn; a computation that cannot be
+    // made says why. `bar` follows the periods (the page's own progress bar).
+    bool computeResponseSpectrum(SpectrumMode mode, const SpectrumProgress& bar = {});
     // Command5 "簡易ﾌｫｰﾏｯﾄ", Command7 "FLIPﾌｫｰﾏｯﾄ": true when a wave was loaded.
     bool loadSimpleWave();
     bool loadFlipWave();

@@ -311,3 +311,21 @@ TEST_F(AnalysisRunTest, GeneralStructureKeepsTheSwitchOn) {
 
 }  // namespace
 }  // namespace analysis
+
+namespace analysis {
+namespace {
+
+TEST_F(AnalysisRunTest, PageSpectrumButtonSaysWhyItCannotCompute) {
+    std::vector<int> bar;
+    ASSERT_TRUE(commands->computeResponseSpectrum(SpectrumMode::Input,
+                                                  [&](int done, int) { bar.push_back(done); }));
+    EXPECT_EQ(views.spectra, std::vector<SpectrumMode>{SpectrumMode::Input});
+    EXPECT_EQ(bar.back(), 0);  // the bar is put back at the end
+    data.options.periodMin = 0;
+    EXPECT_FALSE(commands->computeResponseSpectrum(SpectrumMode::Input));
+    ASSERT_EQ(prompter.texts().size(), 1u);
+    EXPECT_EQ(prompter.texts()[0], QStringLiteral("応答スペクトル：最小周期が0以下です。"));
+}
+
+}  // namespace
+}  // namespace analysis
