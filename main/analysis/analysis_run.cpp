@@ -132,11 +132,6 @@ void Run::dropBatchResults() {
     set.outputWave = project::OutputWaveRecord{};
     set.fourierSpectrum = project::SpectrumRecord{};
     d.response = project::ResponseList{};
-    auto& s = d.spectra;
-    s.specOutput.assign(1, 0.0);
-    s.specPier.assign(1, 0.0);
-    s.outputPeriods.assign(1, 0.0);
-    s.pierPeriods.assign(1, 0.0);
     dropFilterResults();
 }
 
@@ -145,8 +140,12 @@ void Run::dropFilterResults() {
     set.outputWave.accFiltered.assign(1, 0.0);
     set.outputWave.peakFiltered = 0;
     set.fourierSpectrum = project::SpectrumRecord{};
-    d.spectra.specPier.assign(1, 0.0);
-    d.spectra.pierPeriods.assign(1, 0.0);
+    // Both runs compute the output wave's spectrum again, and the pier's.
+    auto& s = d.spectra;
+    s.specOutput.assign(1, 0.0);
+    s.outputPeriods.assign(1, 0.0);
+    s.specPier.assign(1, 0.0);
+    s.pierPeriods.assign(1, 0.0);
     auto& c = set.conditions;
     c.designKh = c.bodyKh = c.improvedBodyKh = 0;
     c.pierSa = 0;

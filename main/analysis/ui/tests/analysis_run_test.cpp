@@ -329,3 +329,38 @@ TEST_F(AnalysisRunTest, PageSpectrumButtonSaysWhyItCannotCompute) {
 
 }  // namespace
 }  // namespace analysis
+
+namespace analysis {
+namespace {
+
+// The calculator's coefficient file of every structure reads back and settles.
+TEST_F(AnalysisRunTest, EveryStructureSettlesItsCoefficient) {
+    data.working.conditions.pierPeriod = 0.5;
+    for (int type : {0, 1, 2, 3, 4, 6, 7, 8, 9}) {
+        SCOPED_TRACE(type);
+        data.working.conditions.structureType = static_cast<std::int16_t>(type);
+        prompter.clear();
+        ASSERT_EQ(commands->runBatch(), RunEnd::Success)
+            << (prompter.texts().empty() ? std::string() : prompter.texts().back().toStdString());
+        const auto& c = data.working.conditions;
+        EXPECT_GT(c.designKh, 0.0);
+        EXPECT_LT(c.designKh, 1.0);
+        EXPECT_EQ(views.kh[0], c.designKh);
+        if (type == 4) {
+            EXPECT_DOUBLE_EQ(c.improvedBodyKh, 0.65 * c.bodyKh);
+        }
+        if (type == 6) {
+            EXPECT_EQ(data.switches.filterSw, 0);
+            EXPECT_DOUBLE_EQ(c.designKh, c.pierSa / 980);
+            EXPECT_EQ(data.spectra.pierPeriods.size(), 257u);
+        } else {
+            EXPECT_EQ(data.switches.filterSw, -1);
+        }
+        if (type == 0) {
+            EXPECT_GT(c.filteredAbsMax, 0);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace analysis
