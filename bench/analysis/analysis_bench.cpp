@@ -73,7 +73,7 @@ public:
     void warning(const std::string& text) override { std::printf("message: %s\n", text.c_str()); }
     void message(const std::string& text) override { warning(text); }
     bool writeSnapshot(const char* ext) override {
-        return !project::writeConditionFile(m_data, ext, 1, m_dir);
+        return static_cast<bool>(project::writeConditionFile(m_data, ext, 1, m_dir));
     }
     bool runSmacFilterStep() override { return false; }
     bool saveFilterPicture(const analysis::FilterPicture&) override { return true; }

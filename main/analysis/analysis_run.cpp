@@ -149,7 +149,7 @@ void Run::dropFilterResults() {
     auto& c = set.conditions;
     c.designKh = c.bodyKh = c.improvedBodyKh = 0;
     c.pierSa = 0;
-    d.switches.filterSw = 0;
+    d.switches.filterSw = false;
 }
 
 bool Run::writeCalculatorInput(bool withWave) {
@@ -209,7 +209,7 @@ bool Run::readCalculatorResults(bool filtered) {
         if (!wave) return false;
         d.working.outputWave.accFiltered = std::move(wave->acc);
         d.working.outputWave.peakFiltered = wave->peak;
-        d.switches.filterSw = -1;
+        d.switches.filterSw = true;
     }
     return true;
 }
@@ -218,10 +218,10 @@ bool Run::fourierViews(bool filtered) {
     stage(kStageFourierView);
     if (filtered) {
         // The unfiltered picture first, then the filtered one.
-        d.switches.filterSw = 0;
+        d.switches.filterSw = false;
         m.views.fourierChanged();
         auto st = m.views.saveFourierPicture();
-        d.switches.filterSw = -1;
+        d.switches.filterSw = true;
         if (!st) return false;
     }
     m.views.fourierChanged();
@@ -252,9 +252,9 @@ void Run::setStamp() {
 RunEnd Run::batch() {
     m_batch = true;
     auto& set = d.working;
-    d.switches.flipSw = 0;
+    d.switches.flipSw = false;
     m.views.showRangeLegends(d.options.nRangeCheck != 0);
-    d.switches.filterSw = 0;
+    d.switches.filterSw = false;
     // ZQT_JKN.CAL goes first: a run that stops while deleting must not leave the old stamp of
     // "calculated" beside deleted results.
     common::removeNoCase(m.programDir, kCalSnapshot);
@@ -365,7 +365,7 @@ RunEnd Run::batch() {
         m.reports.kh();
         showKh();
     }
-    if (d.switches.filterSw == -1) {
+    if (d.switches.filterSw) {
         stage(kStageFilteredView);
         if (!readSurface()) return fail();
         if (!m.views.saveOutputWavePicture()) return fail();
@@ -381,7 +381,7 @@ RunEnd Run::batch() {
 
 RunEnd Run::filter() {
     auto& set = d.working;
-    d.switches.flipSw = 0;
+    d.switches.flipSw = false;
     common::removeNoCase(m.programDir, kCalSnapshot);
     if (!deleteResults(filterResultFiles())) return RunEnd::Refused;
     dropFilterResults();

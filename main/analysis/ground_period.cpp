@@ -29,7 +29,7 @@ double groundPeriod(std::span<const project::PeriodLayerRecord> rows, int count)
 }
 
 double groundPeriod(const project::ProjectData& data, int selector) {
-    const project::DataSet& set = data.switches.flipSw != 0 ? data.flip : data.working;
+    const project::DataSet& set = data.switches.flipSw ? data.flip : data.working;
     if (selector == 0) return groundPeriod(set.tbLayers, set.counts.tbLayerCount);
     return groundPeriod(set.tuLayers, set.counts.tuLayerCount);
 }

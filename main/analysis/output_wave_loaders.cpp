@@ -101,7 +101,7 @@ common::Status applyLoadedWave(const std::filesystem::path& dir, project::Projec
     set.inputWave.resultDt = wave.resultDt;
     set.outputWave.accFiltered.assign(1, 0.0);
     set.fourierSpectrum = project::SpectrumRecord{};
-    data.switches.filterSw = 0;
+    data.switches.filterSw = false;
     storeSurfaceWave(std::move(*read), set.outputWave);
     return {};
 }

@@ -14,6 +14,7 @@
 #include "main/app/page_factory.h"
 #include "main/app/placeholder_pages.h"
 #include "main/app/tool_icons.h"
+#include "main/input/basic_conditions_page.h"
 #include "main/platform/named_controls.h"
 #include "main/platform/picture_box.h"
 #include "main/waves/ui/input_wave_page.h"
@@ -27,20 +28,9 @@ const char* const kPageButtonCaptions[kPageCount] = {"基本条件", "地盤",  
 const char* const kPageMenuCaptions[kPageCount] = {
     "基本条件", "地盤条件", "液状化条件", "入力地震波の設定", "出力波形の表示", "FLIP解析ﾅﾋﾞ"};
 
-// Items whose commands come with later subsystems stay disabled, whatever the pages' option
-// logic asks of them (the pages honour this property).
-void markWithoutCommand(QAction* action) {
-    action->setEnabled(false);
-    action->setProperty("withoutCommand", true);
-}
-
-QAction* addItem(QMenu* menu, const char* name, const QString& text, bool enabled = true) {
+QAction* addItem(QMenu* menu, const char* name, const QString& text) {
     QAction* action = menu->addAction(text);
     action->setObjectName(QString::fromLatin1(name));
-    if (enabled)
-        action->setEnabled(true);
-    else
-        markWithoutCommand(action);
     return action;
 }
 
@@ -85,12 +75,14 @@ MainWindow::MainWindow(const WindowServices& services, QWidget* parent)
     m_pageServices.settings = &m_settings;
     m_pageServices.dialogs = &m_dialogs;
     m_pageServices.runner = &m_runner;
+    m_pageServices.windowState = &m_windowState;
     m_pageServices.programDir = m_programDir;
 
     buildMenus();
     buildToolBar();
     buildCentralArea();
     buildCalculationCommands();
+    bindWindowState();
     statusBar()->setObjectName("StatusBar1");
     resize(800, 606);
 }
@@ -111,7 +103,8 @@ void MainWindow::buildMenus() {
     connect(addItem(file, "add_save", "名前を付けて保存（&A）"), &QAction::triggered, this,
             &MainWindow::saveAs);
     file->addSeparator();
-    addItem(file, "printout", "帳票印刷（&P）", false);
+    m_commandItems[static_cast<int>(platform::WindowCommand::Print)][0] =
+        addItem(file, "printout", "帳票印刷（&P）");
     m_recentItems[0] = file->addSeparator();
     m_recentItems[0]->setObjectName("mnuRecentFile(0)");
     for (int i = 1; i < 7; ++i) {
@@ -135,21 +128,29 @@ void MainWindow::buildMenus() {
         QAction* item = input->addAction(QString::fromUtf8(kPageMenuCaptions[i]));
         item->setObjectName(platform::element("inp_menu", i));
         connect(item, &QAction::triggered, this, [this, i] { selectPage(i); });
+        m_pageItems[i] = item;
     }
-    // Until the analysis method says otherwise, the FLIP navigator is not offered.
-    action("inp_menu(5)")->setVisible(false);
 
-    // The wave editor comes with its own subsystem; its item stands in place, disabled.
+    using platform::WindowCommand;
     QMenu* calc = addMenu(bar, "mnu_cal", "計算");
-    connect(addItem(calc, "cal", "計算条件による一括計算"), &QAction::triggered, this,
+    m_calculationMenu = calc->menuAction();
+    m_commandItems[static_cast<int>(WindowCommand::Calculation)][0] =
+        addItem(calc, "cal", "計算条件による一括計算");
+    m_commandItems[static_cast<int>(WindowCommand::FilterProcessing)][0] =
+        addItem(calc, "fill", "フィルター処理");
+    m_commandItems[static_cast<int>(WindowCommand::ResponseList)][0] =
+        addItem(calc, "ans", "層内ひずみと収束誤差の確認（応答一覧）");
+    auto item = [this](WindowCommand c) { return m_commandItems[static_cast<int>(c)][0]; };
+    connect(item(WindowCommand::Calculation), &QAction::triggered, this,
             &MainWindow::runBatchCalculation);
-    connect(addItem(calc, "fill", "フィルター処理"), &QAction::triggered, this,
+    connect(item(WindowCommand::FilterProcessing), &QAction::triggered, this,
             &MainWindow::runFilterProcessing);
-    connect(addItem(calc, "ans", "層内ひずみと収束誤差の確認（応答一覧）"), &QAction::triggered,
-            this, &MainWindow::showResponseList);
+    connect(item(WindowCommand::ResponseList), &QAction::triggered, this,
+            &MainWindow::showResponseList);
 
     QMenu* tools = addMenu(bar, "mnu_tool", "ツール");
-    addItem(tools, "hakei", "地震波形の編集", false);
+    m_commandItems[static_cast<int>(WindowCommand::WaveEditor)][0] =
+        addItem(tools, "hakei", "地震波形の編集");
 
     QMenu* help = addMenu(bar, "mnu_help", "ヘルプ");
     connect(addItem(help, "help", "操作説明書"), &QAction::triggered, this,
@@ -164,6 +165,7 @@ void MainWindow::buildMenus() {
             &MainWindow::checkForUpdate);
     QAction* newver = addItem(help, "newver", "起動時に最新バージョンをチェック(&V)");
     newver->setCheckable(true);
+    m_versionCheckItem = newver;
     // The switch, not the action, owns the check mark: a click flips the switch and the mark
     // is set from it.
     connect(newver, &QAction::triggered, this, &MainWindow::toggleVersionCheck);
@@ -208,9 +210,67 @@ void MainWindow::buildToolBar() {
         m_toolButtons[b.index] = action;
         next = b.index + 1;
     }
-    // The button whose command comes with a later subsystem (7) and the view buttons that have
-    // no command (9, 10, 11).
-    for (int index : {7, 9, 10, 11}) markWithoutCommand(m_toolButtons[index]);
+    using platform::WindowCommand;
+    m_commandItems[static_cast<int>(WindowCommand::Calculation)][1] = m_toolButtons[5];
+    m_commandItems[static_cast<int>(WindowCommand::FilterProcessing)][1] = m_toolButtons[6];
+    m_commandItems[static_cast<int>(WindowCommand::Print)][1] = m_toolButtons[7];
+    // The view buttons have no command.
+    for (int index : {9, 10, 11}) m_toolButtons[index]->setEnabled(false);
+}
+
+bool MainWindow::commandExists(platform::WindowCommand command) {
+    // The reports and the wave editor come with their own subsystems; until then their items
+    // stand in place, disabled.
+    switch (command) {
+        case platform::WindowCommand::Calculation:
+        case platform::WindowCommand::FilterProcessing:
+        case platform::WindowCommand::ResponseList:
+            return true;
+        case platform::WindowCommand::Print:
+        case platform::WindowCommand::WaveEditor:
+            return false;
+    }
+    return false;
+}
+
+void MainWindow::bindWindowState() {
+    for (int i = 0; i < platform::kWindowCommandCount; ++i) {
+        updateCommand(static_cast<platform::WindowCommand>(i));
+    }
+    connect(&m_windowState, &platform::WindowState::commandAllowedChanged, this,
+            [this](platform::WindowCommand command) { updateCommand(command); });
+    updateFlipMode();
+    connect(&m_windowState, &platform::WindowState::flipModeChanged, this,
+            &MainWindow::updateFlipMode);
+    auto liquefaction = [this](bool on) {
+        m_pageItems[2]->setEnabled(on);
+        m_pageButtons[2]->setEnabled(on);
+    };
+    liquefaction(m_windowState.liquefactionPageEnabled());
+    connect(&m_windowState, &platform::WindowState::liquefactionPageEnabledChanged, this,
+            liquefaction);
+}
+
+void MainWindow::updateCommand(platform::WindowCommand command) {
+    const bool enabled = commandExists(command) && m_windowState.commandAllowed(command);
+    for (QAction* item : m_commandItems[static_cast<int>(command)]) {
+        if (item) item->setEnabled(enabled);
+    }
+}
+
+void MainWindow::updateFlipMode() {
+    // The FLIP navigator replaces pages 1 to 4 and brings its own calculation.
+    const bool flip = m_windowState.flipMode();
+    for (int i = 1; i <= 4; ++i) {
+        m_pageItems[i]->setVisible(!flip);
+        m_pageButtons[i]->setVisible(!flip);
+    }
+    m_pageItems[5]->setVisible(flip);
+    m_pageButtons[5]->setVisible(flip);
+    m_calculationMenu->setVisible(!flip);
+    if (!flip) m_calculationMenu->setEnabled(true);
+    m_toolButtons[5]->setVisible(!flip);
+    m_toolButtons[6]->setVisible(!flip);
 }
 
 void MainWindow::toolButtonClicked(int index) {
@@ -261,7 +321,6 @@ void MainWindow::buildCentralArea() {
         row->addWidget(button);
     }
     row->addStretch(1);
-    m_pageButtons[5]->setVisible(false);
     // A click (or code that selects the button) switches the page; unselecting does nothing.
     connect(m_pageGroup, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
         if (checked) switchPage(id);
@@ -280,7 +339,9 @@ void MainWindow::buildCentralArea() {
     }
     // The soil-column figure stands left of page 0; a basic-conditions page that draws its own
     // brings it along.
-    m_soilColumn = m_pages[0]->findChild<QWidget*>("Pic1");
+    if (auto* basic = dynamic_cast<input::BasicConditionsPage*>(m_pages[0])) {
+        m_soilColumn = basic->soilColumn();
+    }
     if (!m_soilColumn) {
         auto* soilColumn =
             new platform::PictureBox(3900, 7035, platform::BorderStyle::FixedSingle, central);
@@ -340,7 +401,7 @@ QAction* MainWindow::action(const QString& name) const { return findChild<QActio
 
 void MainWindow::setCheckVersionAtStart(bool on) {
     m_checkVersionAtStart = on;
-    action("newver")->setChecked(on);
+    m_versionCheckItem->setChecked(on);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "main/platform/project_page.h"
+#include "main/platform/window_state.h"
 #include "main/project/model.h"
 
 class QAction;
@@ -93,8 +94,13 @@ public:
     QString versionText() const { return m_versionText; }
     bool checkVersionAtStart() const { return m_checkVersionAtStart; }
     void setCheckVersionAtStart(bool on);
-    // An action of the menus or the toolbar by its control name.
+    // An action of the menus or the toolbar by its control name (for tests).
     QAction* action(const QString& name) const;
+    // What the pages' options allow of the window's pages, tabs and commands.
+    platform::WindowState& windowState() { return m_windowState; }
+    // Whether the command has been built into the program; a command runs only when it
+    // exists and the options allow it.
+    static bool commandExists(platform::WindowCommand command);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -104,6 +110,9 @@ private:
     void buildToolBar();
     void buildCentralArea();
     void buildCalculationCommands();
+    void bindWindowState();
+    void updateCommand(platform::WindowCommand command);
+    void updateFlipMode();
     void switchPage(int index);
     void toolButtonClicked(int index);
 
@@ -136,6 +145,7 @@ private:
     QString m_commandLine;
 
     project::ProjectData m_data;
+    platform::WindowState m_windowState;
     platform::PageServices m_pageServices;
     QString m_versionText;
     bool m_checkVersionAtStart = false;
@@ -146,6 +156,11 @@ private:
     FlipNavigatorPage* m_flipPage = nullptr;
     QWidget* m_soilColumn = nullptr;
     std::array<QAction*, 7> m_recentItems{};
+    std::array<QAction*, kPageCount> m_pageItems{};
+    // The menu item and the toolbar button (where it has one) of each governed command.
+    std::array<std::array<QAction*, 2>, platform::kWindowCommandCount> m_commandItems{};
+    QAction* m_calculationMenu = nullptr;
+    QAction* m_versionCheckItem = nullptr;
     std::array<QAction*, kToolButtonCount + 1> m_toolButtons{};
     QToolBar* m_toolBar = nullptr;
     analysis::CalculationCommands* m_calculation = nullptr;

@@ -1,19 +1,19 @@
 // The File menu: new, open, save, Save As and the recent projects.
 #include <QAction>
-#include <QLabel>
-#include <QLineEdit>
 #include <fstream>
 
 #include "main/app/main_window.h"
 #include "main/app/project_names.h"
 #include "main/app/recent_files.h"
 #include "main/app/window_texts.h"
+#include "main/input/basic_conditions_page.h"
 #include "main/platform/file_dialogs.h"
 #include "main/platform/prompter.h"
 #include "main/platform/settings_store.h"
 #include "main/project/project_file.h"
 #include "main/project/reset.h"
 #include "main/project/snapshot.h"
+#include "main/waves/ui/input_wave_page.h"
 
 namespace app {
 
@@ -33,8 +33,8 @@ QString MainWindow::dataFolder() const {
 
 bool MainWindow::writeSnapshot(const char* ext) {
     auto status = project::writeConditionFile(m_data, ext, 1, m_programDir);
-    if (status) {
-        m_prompter.warning(kProductTitle, fromStd(status->text()));
+    if (!status) {
+        m_prompter.warning(kProductTitle, fromStd(status.error().text()));
         return false;
     }
     return true;
@@ -53,9 +53,9 @@ bool MainWindow::writeProjectFile(const QString& path) {
     }
     auto status =
         project::writeConditionFile(m_data, basePathOf(path).toStdString(), 0, m_programDir);
-    if (status) {
+    if (!status) {
         if (created) std::filesystem::remove(file, ec);
-        m_prompter.warning(kProductTitle, fromStd(status->text()));
+        m_prompter.warning(kProductTitle, fromStd(status.error().text()));
         return false;
     }
     return true;
@@ -105,17 +105,17 @@ bool MainWindow::resetProject() {
 void MainWindow::showProjectDisplays() {
     // The output folder of the surface wave starts at the program folder; the input wave's
     // title belongs to the wave that was read.
-    if (auto* folder = findChild<QLineEdit*>("wave_fname")) {
-        folder->setText(QString::fromStdString(m_programDir.string()));
+    if (auto* basic = dynamic_cast<input::BasicConditionsPage*>(m_pages[0])) {
+        basic->setOutputFolder(QString::fromStdString(m_programDir.string()));
     }
-    if (auto* title = findChild<QLabel*>("lbl_title")) title->clear();
+    if (auto* wave = dynamic_cast<waves::InputWavePage*>(m_pages[3])) wave->clearTitle();
 }
 
 void MainWindow::startNewProject() {
     resetProject();
     showPages();
     storePages();
-    if (m_data.switches.flipSw == 0) selectPage(0);
+    if (!m_data.switches.flipSw) selectPage(0);
     writeSnapshot("ORG");
     setUntitled();
 }
@@ -147,9 +147,9 @@ void MainWindow::openProjectFile(const QString& path) {
     bool deleteFailed = false;
     auto status = project::readProjectFile(m_data, basePathOf(path).toStdString(), m_programDir,
                                            &deleteFailed);
-    if (status) {
+    if (!status) {
         // Nothing of a file that could not be read stays: the user gets a fresh project.
-        m_prompter.warning(kProductTitle, fromStd(status->text()));
+        m_prompter.warning(kProductTitle, fromStd(status.error().text()));
         startNewProject();
         return;
     }

@@ -66,6 +66,12 @@ PlaceholderPage::PlaceholderPage(int index, platform::PageServices& services, QW
     for (const QString& caption : subTabCaptions(index)) {
         m_tabs->addTab(emptyPane(m_tabs), caption);
     }
+    if (index == 4) {
+        // The output wave's spectrum tab follows the basic conditions' spectrum option.
+        m_tabs->setTabEnabled(1, windowState().spectrumTabsEnabled());
+        connect(&windowState(), &platform::WindowState::spectrumTabsEnabledChanged, m_tabs,
+                [this](bool on) { m_tabs->setTabEnabled(1, on); });
+    }
 }
 
 void PlaceholderPage::showData(project::ProjectData&) {

@@ -64,7 +64,7 @@ QString elevationLabel(int k) {
 
 void drawLayers(PictureCanvas& pic, const project::ProjectData& data, int layerCount) {
     const auto& layers = data.working.layers;
-    const bool flip = data.switches.flipSw == -1;
+    const bool flip = data.switches.flipSw;
     for (int i = 0; i + 1 < layerCount; ++i) {
         const double top = layers[i].topElevation;
         const double bottom = layers[i + 1].topElevation;

@@ -11,6 +11,7 @@
 #include "main/input/formula_pictures.h"
 #include "main/input/number_box.h"
 #include "main/input/page_widgets.h"
+#include "main/input/structure_views.h"
 #include "main/platform/edit_grid.h"
 #include "main/platform/picture_box.h"
 
@@ -20,22 +21,6 @@ namespace {
 
 // Captions of the structure-type buttons by button index; the code stored for each button is
 // structureCodeOfButton.
-const char* const kStructureCaptions[] = {"矢板式係船岸（控え直杭）",
-                                          "任意係船岸",
-                                          "重力式係船岸",
-                                          "深層混合処理(CDM工法)",
-                                          "重力式防波堤",
-                                          "矢板式係船岸（控え組杭）",
-                                          "横桟橋",
-                                          "自立矢板式係船岸（C型地盤）",
-                                          "自立矢板式係船岸（S型地盤）",
-                                          "二重矢板式係船岸",
-                                          "一般構造物",
-                                          "重力式係船岸"};
-
-// The order in which the buttons are listed on the page: by structure code.
-const int kStructureButtonOrder[] = {4, 2, 0, 5, 3, 1, 6, 7, 8, 9};
-
 void compact(QLayout* layout) {
     layout->setContentsMargins(8, 6, 8, 6);
     layout->setSpacing(4);
@@ -82,9 +67,9 @@ QWidget* BasicConditionsPage::buildCalculationTab() {
 
     auto* jobRow = new QHBoxLayout;
     m_labels[6] = namedLabel(element("lbl_sonota", 6), "業務名称", tab);
-    m_txtGm0[1] = new NumberBox("txt_gm0(1)", nullptr, tab);
+    m_jobName = new NumberBox("txt_gm0(1)", nullptr, tab);
     jobRow->addWidget(m_labels[6]);
-    jobRow->addWidget(m_txtGm0[1], 1);
+    jobRow->addWidget(m_jobName, 1);
     v->addLayout(jobRow);
 
     // Analysis method and the rounding display side by side.
@@ -95,17 +80,18 @@ QWidget* BasicConditionsPage::buildCalculationTab() {
     const char* methodCaptions[] = {"等価線形化法 （SHAKE互換）",
                                     "ひずみ補間付き等価線形化法 （RAVEX互換）", "FLIP解析ﾅﾋﾞｹﾞｰﾀ"};
     for (int i = 0; i < 3; ++i) {
-        m_optJk1[i] = namedRadio(element("Opt_jk1", i), methodCaptions[i], m_frames[0]);
-        methods->addWidget(m_optJk1[i]);
+        m_methodButtons[i] = namedRadio(element("Opt_jk1", i), methodCaptions[i], m_frames[0]);
+        methods->addWidget(m_methodButtons[i]);
     }
     m_frames[27] = namedFrame("Fra_sonota(27)", "設計震度、帳票の表記方法", tab);
     auto* rounding = new QGridLayout(m_frames[27]);
     compact(rounding);
     rounding->addWidget(new QLabel("小数点以下桁数", m_frames[27]), 0, 0);
-    m_labels[55] = namedLabel(element("lbl_sonota", 55), "：2桁", m_frames[27]);
+    m_labels[55] = m_roundingDigits = namedLabel(element("lbl_sonota", 55), "：2桁", m_frames[27]);
     rounding->addWidget(m_labels[55], 0, 1);
     rounding->addWidget(new QLabel("丸め方法", m_frames[27]), 1, 0);
-    m_labels[56] = namedLabel(element("lbl_sonota", 56), "：四捨五入", m_frames[27]);
+    m_labels[56] = m_roundingRule =
+        namedLabel(element("lbl_sonota", 56), "：四捨五入", m_frames[27]);
     rounding->addWidget(m_labels[56], 1, 1);
     auto* edit = namedButton("Command16", "編集", m_frames[27]);
     rounding->addWidget(edit, 0, 2, 2, 1, Qt::AlignVCenter);
@@ -121,39 +107,40 @@ QWidget* BasicConditionsPage::buildCalculationTab() {
     auto* switches = new QGridLayout(m_frames[2]);
     compact(switches);
     switches->setHorizontalSpacing(0);
-    m_chkGm1[0] = namedCheck(element("chk_gm1", 0), "液状化の判定を行う　　　（", m_frames[2]);
-    m_chkGm1[3] = namedCheck(element("chk_gm1", 3),
-                             "地震動波形の影響を考慮した等価加速度の補正を行う）", m_frames[2]);
-    m_chkGm1[1] = namedCheck(element("chk_gm1", 1), "照査用設計震度の算出を行う", m_frames[2]);
-    m_command28 = namedButton("Command28", "帳票印刷設定", m_frames[2]);
-    switches->addWidget(m_chkGm1[0], 0, 0);
-    switches->addWidget(m_chkGm1[3], 0, 1);
-    switches->addWidget(m_chkGm1[1], 1, 0);
-    switches->addWidget(m_command28, 1, 1, Qt::AlignRight);
+    m_judgeLiquefaction =
+        namedCheck(element("chk_gm1", 0), "液状化の判定を行う　　　（", m_frames[2]);
+    m_waveformCorrection = namedCheck(
+        element("chk_gm1", 3), "地震動波形の影響を考慮した等価加速度の補正を行う）", m_frames[2]);
+    m_calculateKh = namedCheck(element("chk_gm1", 1), "照査用設計震度の算出を行う", m_frames[2]);
+    m_liquefactionChartPrint = namedButton("Command28", "帳票印刷設定", m_frames[2]);
+    switches->addWidget(m_judgeLiquefaction, 0, 0);
+    switches->addWidget(m_waveformCorrection, 0, 1);
+    switches->addWidget(m_calculateKh, 1, 0);
+    switches->addWidget(m_liquefactionChartPrint, 1, 1, Qt::AlignRight);
     switches->setColumnStretch(1, 1);
     v->addWidget(m_frames[2]);
     m_frames[28] = namedFrame("Fra_sonota(28)", "液状化判定の補正", tab);
     auto* flipCorrection = new QHBoxLayout(m_frames[28]);
     compact(flipCorrection);
-    m_chkGm1[4] = namedCheck(element("chk_gm1", 4),
-                             "地震動波形の影響を考慮した等価加速度の補正を行う", m_frames[28]);
-    m_command29 = namedButton("Command29", "帳票印刷設定", m_frames[28]);
-    flipCorrection->addWidget(m_chkGm1[4], 1);
-    flipCorrection->addWidget(m_command29);
+    m_flipWaveformCorrection = namedCheck(
+        element("chk_gm1", 4), "地震動波形の影響を考慮した等価加速度の補正を行う", m_frames[28]);
+    m_flipChartPrint = namedButton("Command29", "帳票印刷設定", m_frames[28]);
+    flipCorrection->addWidget(m_flipWaveformCorrection, 1);
+    flipCorrection->addWidget(m_flipChartPrint);
     m_frames[28]->hide();
     v->addWidget(m_frames[28]);
 
     m_frames[29] = namedFrame("Fra_sonota(29)", "設計震度を算出する際の適用基準", tab);
     auto* standards = new QVBoxLayout(m_frames[29]);
     compact(standards);
-    m_optJk6[0] =
+    m_standardButtons[0] =
         namedRadio(element("Opt_jk6", 0),
                    "港湾基準（構造物に合わせてフィルター条件を設定して下さい）", m_frames[29]);
-    m_optJk6[1] =
+    m_standardButtons[1] =
         namedRadio(element("Opt_jk6", 1),
                    "漁港基準（漁港新基準：重力式計算岸のフィルターを追加しました）", m_frames[29]);
-    standards->addWidget(m_optJk6[0]);
-    standards->addWidget(m_optJk6[1]);
+    standards->addWidget(m_standardButtons[0]);
+    standards->addWidget(m_standardButtons[1]);
     v->addWidget(m_frames[29]);
 
     m_frames[30] = namedFrame(
@@ -161,37 +148,38 @@ QWidget* BasicConditionsPage::buildCalculationTab() {
         "入力地震波の補正（漁港施設の地震・津波対策において必要になる場合があります）", tab);
     auto* smac = new QVBoxLayout(m_frames[30]);
     compact(smac);
-    m_chkSmac =
+    m_smacFilter =
         namedCheck("Chk_smac", "入力地震波に対しSMAC-B2相当フィルタを適用します", m_frames[30]);
-    smac->addWidget(m_chkSmac);
+    smac->addWidget(m_smacFilter);
     v->addWidget(m_frames[30]);
 
     m_frames[3] = namedFrame("Fra_sonota(3)", "加速度波形の算出位置", tab);
     auto* position = new QGridLayout(m_frames[3]);
     compact(position);
-    m_optJk2[0] = namedRadio(element("Opt_jk2", 0), "地表面位置（標準）", m_frames[3]);
-    m_optJk2[1] = namedRadio(element("Opt_jk2", 1), "任意指定位置", m_frames[3]);
+    m_outputPositionButtons[0] =
+        namedRadio(element("Opt_jk2", 0), "地表面位置（標準）", m_frames[3]);
+    m_outputPositionButtons[1] = namedRadio(element("Opt_jk2", 1), "任意指定位置", m_frames[3]);
     m_labels[7] = namedLabel(element("lbl_sonota", 7), "標高 (m)", m_frames[3]);
-    m_txtGm0[0] = new NumberBox("txt_gm0(0)", "###0.000", m_frames[3]);
-    m_txtGm0[0]->setFixedWidth(kBoxWidth);
+    m_outputElevation = new NumberBox("txt_gm0(0)", "###0.000", m_frames[3]);
+    m_outputElevation->setFixedWidth(kBoxWidth);
     m_frames[37] = namedFrame("Fra_sonota(37)", "", m_frames[3]);
     auto* waveType = new QHBoxLayout(m_frames[37]);
     waveType->setContentsMargins(6, 2, 6, 2);
     m_labels[57] = namedLabel(element("lbl_sonota", 57), "出力波形のタイプ", m_frames[37]);
-    m_option2E[0] = namedRadio(element("Option_2E", 0), "E+F（標準）", m_frames[37]);
-    m_option2E[1] = namedRadio(element("Option_2E", 1), "2E", m_frames[37]);
+    m_outputWaveTypeButtons[0] = namedRadio(element("Option_2E", 0), "E+F（標準）", m_frames[37]);
+    m_outputWaveTypeButtons[1] = namedRadio(element("Option_2E", 1), "2E", m_frames[37]);
     waveType->addWidget(m_labels[57]);
-    waveType->addWidget(m_option2E[0]);
-    waveType->addWidget(m_option2E[1]);
-    m_upDown[0] = namedCheck(element("UpDown_SW", 0), "地表面から逆解析", m_frames[3]);
-    m_upDown[1] = namedCheck(element("UpDown_SW", 1), "ひずみ依存性を無視", m_frames[3]);
-    position->addWidget(m_optJk2[0], 0, 0);
-    position->addWidget(m_optJk2[1], 0, 1);
+    waveType->addWidget(m_outputWaveTypeButtons[0]);
+    waveType->addWidget(m_outputWaveTypeButtons[1]);
+    m_engineSwitches[0] = namedCheck(element("UpDown_SW", 0), "地表面から逆解析", m_frames[3]);
+    m_engineSwitches[1] = namedCheck(element("UpDown_SW", 1), "ひずみ依存性を無視", m_frames[3]);
+    position->addWidget(m_outputPositionButtons[0], 0, 0);
+    position->addWidget(m_outputPositionButtons[1], 0, 1);
     position->addWidget(m_labels[7], 0, 2, Qt::AlignRight);
-    position->addWidget(m_txtGm0[0], 0, 3);
+    position->addWidget(m_outputElevation, 0, 3);
     position->addWidget(m_frames[37], 1, 0, 1, 2);
-    position->addWidget(m_upDown[0], 1, 2);
-    position->addWidget(m_upDown[1], 1, 3);
+    position->addWidget(m_engineSwitches[0], 1, 2);
+    position->addWidget(m_engineSwitches[1], 1, 3);
     position->addWidget(new QLabel("加速度波形の出力ﾌｫﾙﾀﾞ （ﾌｧｲﾙ名：WAVE_ANS）", m_frames[3]), 2, 0,
                         1, 4);
     m_waveFolder = new QLineEdit(m_frames[3]);
@@ -212,16 +200,16 @@ QGroupBox* BasicConditionsPage::buildBreakwaterFrame() {
     auto* f = namedFrame("fra_gm0(0)", "構造物種別による条件", nullptr);
     auto* g = new QGridLayout(f);
     compact(g);
-    m_chkGm0 = namedCheck("chk_gm0", "摩擦増大マットを使用", f);
-    g->addWidget(m_chkGm0, 0, 0, 1, 2);
+    m_frictionMat = namedCheck("chk_gm0", "摩擦増大マットを使用", f);
+    g->addWidget(m_frictionMat, 0, 0, 1, 2);
     g->addWidget(new QLabel("残留変形量の目標値 （cm） Dres_t", f), 1, 0);
-    m_txtA[0] = new NumberBox("txt_gm0_a(0)", "###0.000", f);
-    m_txtA[0]->setFixedWidth(kBoxWidth);
-    g->addWidget(m_txtA[0], 1, 1);
+    m_breakwaterBoxes[0] = new NumberBox("txt_gm0_a(0)", "###0.000", f);
+    m_breakwaterBoxes[0]->setFixedWidth(kBoxWidth);
+    g->addWidget(m_breakwaterBoxes[0], 1, 1);
     // The reduction factor of this frame is not part of the breakwater's conditions; the box
     // is kept (hidden) so that the frame has the same members as the others.
-    m_txtA[1] = new NumberBox("txt_gm0_a(1)", "###0.000", f);
-    m_txtA[1]->hide();
+    m_breakwaterBoxes[1] = new NumberBox("txt_gm0_a(1)", "###0.000", f);
+    m_breakwaterBoxes[1]->hide();
     g->setRowStretch(2, 1);
     g->setColumnStretch(0, 1);
     return f;
@@ -237,23 +225,23 @@ QGroupBox* BasicConditionsPage::buildParameterFrame(int frameIndex, const QStrin
     QString tuCaption = "海底面下地盤の固有周期 （s）";
     switch (frameIndex) {
         case 1:
-            boxes5 = &m_txtB;
+            boxes5 = &m_caissonBoxes;
             tbLabel = 27;
             tuLabel = 26;
             tuCaption = "ｹｰｿﾝ下地盤の固有周期 （s）";
             break;
         case 2:
-            boxes5 = &m_txtC;
+            boxes5 = &m_sheetPileBoxes;
             tbLabel = 17;
             tuLabel = 18;
             break;
         case 6:
-            boxes6 = &m_txtF;
+            boxes6 = &m_cantileverCBoxes;
             tbLabel = 91;
             tuLabel = 92;
             break;
         default:
-            boxes6 = &m_txtG;
+            boxes6 = &m_cantileverSBoxes;
             tbLabel = 98;
             tuLabel = 99;
             break;
@@ -297,25 +285,26 @@ QGroupBox* BasicConditionsPage::buildPierFrame() {
     auto* f = namedFrame("fra_gm0(5)", "構造物種別による条件", nullptr);
     auto* g = new QGridLayout(f);
     compact(g);
-    m_lblGm1[3] = namedLabel(element("lbl_gm1", 3), "応答スぺクトルの描画条件", f);
-    g->addWidget(m_lblGm1[3], 0, 0, 1, 2);
+    m_spectrumLabels[3] = namedLabel(element("lbl_gm1", 3), "応答スぺクトルの描画条件", f);
+    g->addWidget(m_spectrumLabels[3], 0, 0, 1, 2);
     const char* captions[] = {"固有周期の分割数 （≦1024）", "最小固有周期 （s）",
                               "最大固有周期 （s）"};
     for (int i = 0; i < 3; ++i) {
-        m_lblGm1[i] = namedLabel(element("lbl_gm1", i), captions[i], f);
-        m_txtGm0[2 + i] = new NumberBox(element("txt_gm0", 2 + i), i == 0 ? "###0" : "###0.000", f);
-        m_txtGm0[2 + i]->setFixedWidth(kBoxWidth);
-        g->addWidget(m_lblGm1[i], 1 + i, 0);
-        g->addWidget(m_txtGm0[2 + i], 1 + i, 1);
+        m_spectrumLabels[i] = namedLabel(element("lbl_gm1", i), captions[i], f);
+        m_spectrumPeriodBoxes[i] =
+            new NumberBox(element("txt_gm0", 2 + i), i == 0 ? "###0" : "###0.000", f);
+        m_spectrumPeriodBoxes[i]->setFixedWidth(kBoxWidth);
+        g->addWidget(m_spectrumLabels[i], 1 + i, 0);
+        g->addWidget(m_spectrumPeriodBoxes[i], 1 + i, 1);
     }
-    m_txtGm0[2]->setClamp(2, project::kMaxPeriodDivisions);
-    m_txtE[0] = new NumberBox("txt_gm0_e(0)", "###0.000", f);
-    m_txtE[1] = new NumberBox("txt_gm0_e(1)", "###0.000", f);
+    m_spectrumPeriodBoxes[0]->setClamp(2, project::kMaxPeriodDivisions);
+    m_pierBoxes[0] = new NumberBox("txt_gm0_e(0)", "###0.000", f);
+    m_pierBoxes[1] = new NumberBox("txt_gm0_e(1)", "###0.000", f);
     g->addWidget(new QLabel("構造物の固有周期 （s）", f), 4, 0);
     g->addWidget(new QLabel("応答スペクトル減衰定数", f), 5, 0);
     for (int i = 0; i < 2; ++i) {
-        m_txtE[i]->setFixedWidth(kBoxWidth);
-        g->addWidget(m_txtE[i], 4 + i, 1);
+        m_pierBoxes[i]->setFixedWidth(kBoxWidth);
+        g->addWidget(m_pierBoxes[i], 4 + i, 1);
     }
     g->setRowStretch(6, 1);
     g->setColumnStretch(0, 1);
@@ -334,25 +323,25 @@ QWidget* BasicConditionsPage::buildFilterTab() {
     auto* port = new QVBoxLayout(m_frames[38]);
     compact(port);
     port->setSpacing(1);
-    for (int code = 0; code < 10; ++code) {
-        const int index = kStructureButtonOrder[code];
-        m_optGm4[index] =
-            namedRadio(element("opt_gm4", index), kStructureCaptions[index], m_frames[38]);
-        port->addWidget(m_optGm4[index]);
-    }
-    m_optGm4[1]->hide();
-    m_optGm4[1]->setEnabled(false);
-    m_chkDdm = namedCheck("chk_ddm", "桟橋土留", m_frames[38]);
-    m_chkDdm->setEnabled(false);
-    port->addWidget(m_chkDdm);
+    const auto addButtons = [this](bool fishingTypes, QGroupBox* frame, QVBoxLayout* layout) {
+        for (const StructureView& view : structureViews()) {
+            if (isFishingType(view.type) != fishingTypes) continue;
+            QRadioButton*& button = m_structureButtons[view.type];
+            button = namedRadio(element("opt_gm4", view.button), view.caption, frame);
+            layout->addWidget(button);
+        }
+    };
+    addButtons(false, m_frames[38], port);
+    // The arbitrary quay is not offered.
+    m_structureButtons[project::kArbitraryQuay]->hide();
+    m_structureButtons[project::kArbitraryQuay]->setEnabled(false);
+    m_pierRetaining = namedCheck("chk_ddm", "桟橋土留", m_frames[38]);
+    m_pierRetaining->setEnabled(false);
+    port->addWidget(m_pierRetaining);
     m_frames[42] = namedFrame("Fra_sonota(42)", "構造物種別", tab);
     auto* fishing = new QVBoxLayout(m_frames[42]);
     compact(fishing);
-    for (int index : {10, 11}) {
-        m_optGm4[index] =
-            namedRadio(element("opt_gm4", index), kStructureCaptions[index], m_frames[42]);
-        fishing->addWidget(m_optGm4[index]);
-    }
+    addButtons(true, m_frames[42], fishing);
     fishing->addStretch();
     m_frames[42]->hide();
     types->addWidget(m_frames[38]);
@@ -361,8 +350,8 @@ QWidget* BasicConditionsPage::buildFilterTab() {
 
     // Parameter frames: one place, at most one shown.
     auto* params = new QVBoxLayout;
-    m_chkGm1[2] = namedCheck(element("chk_gm1", 2), "地盤を設定して固有周期を算出する", tab);
-    params->addWidget(m_chkGm1[2]);
+    m_periodFromGround = namedCheck(element("chk_gm1", 2), "地盤を設定して固有周期を算出する", tab);
+    params->addWidget(m_periodFromGround);
     m_paramFrames[0] = buildBreakwaterFrame();
     m_paramFrames[1] = buildParameterFrame(1, "txt_gm0_b");
     m_paramFrames[2] = buildParameterFrame(2, "txt_gm0_c");
@@ -451,20 +440,23 @@ QWidget* BasicConditionsPage::buildPeriodTab() {
     tab->setFlat(true);
     auto* h = new QHBoxLayout(tab);
     compact(h);
-    m_frames[31] = namedFrame("Fra_sonota(31)", "海底面下の地盤条件", tab);
+    m_frames[31] = m_lowerGroundFrame = namedFrame("Fra_sonota(31)", "海底面下の地盤条件", tab);
     m_frames[32] = namedFrame("Fra_sonota(32)", "背後地の地盤条件", tab);
     m_gridTu = makePeriodGrid("Aflg_Tu", m_frames[31]);
     m_gridTb = makePeriodGrid("Aflg_Tb", m_frames[32]);
-    m_cmdGm1[0] = namedButton(element("cmd_gm1", 0), "地盤条件を呼出して上書き", m_frames[31]);
-    m_cmdGm1[1] = namedButton(element("cmd_gm1", 1), "地盤条件を呼出して上書き", m_frames[32]);
+    m_groundCallButtons[0] =
+        namedButton(element("cmd_gm1", 0), "地盤条件を呼出して上書き", m_frames[31]);
+    m_groundCallButtons[1] =
+        namedButton(element("cmd_gm1", 1), "地盤条件を呼出して上書き", m_frames[32]);
     for (int i = 0; i < 2; ++i) {
         QGroupBox* f = i == 0 ? m_frames[31] : m_frames[32];
         auto* v = new QVBoxLayout(f);
         compact(v);
-        v->addWidget(m_cmdGm1[i], 0, Qt::AlignLeft);
+        v->addWidget(m_groundCallButtons[i], 0, Qt::AlignLeft);
         v->addWidget(i == 0 ? m_gridTu : m_gridTb, 1);
         h->addWidget(f);
-        connect(m_cmdGm1[i], &QPushButton::clicked, this, [this, i] { fillPeriodTable(i); });
+        connect(m_groundCallButtons[i], &QPushButton::clicked, this,
+                [this, i] { fillPeriodTable(i); });
     }
     // A grid's table follows it whenever the focus leaves the grid (its cell editor included).
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
@@ -483,22 +475,28 @@ void BasicConditionsPage::buildHiddenSpectrumFrame() {
     // the page; the frame is never shown.
     m_frames[1] = namedFrame("Fra_sonota(1)", "加速度応答スペクトルの計算 (Nigam法) ", this);
     auto* h = new QHBoxLayout(m_frames[1]);
-    m_optJk4[0] = namedRadio(element("Opt_jk4", 0), "計算する", m_frames[1]);
-    m_optJk4[1] = namedRadio(element("Opt_jk4", 1), "計算しない", m_frames[1]);
-    m_txtGm0[5] = new NumberBox("txt_gm0(5)", "###0.000", m_frames[1]);
-    h->addWidget(m_optJk4[0]);
-    h->addWidget(m_optJk4[1]);
-    h->addWidget(m_txtGm0[5]);
+    m_spectrumButtons[0] = namedRadio(element("Opt_jk4", 0), "計算する", m_frames[1]);
+    m_spectrumButtons[1] = namedRadio(element("Opt_jk4", 1), "計算しない", m_frames[1]);
+    m_spectrumDamping = new NumberBox("txt_gm0(5)", "###0.000", m_frames[1]);
+    h->addWidget(m_spectrumButtons[0]);
+    h->addWidget(m_spectrumButtons[1]);
+    h->addWidget(m_spectrumDamping);
     m_frames[1]->hide();
 }
+
+QWidget* BasicConditionsPage::soilColumn() const { return m_column; }
 
 QString BasicConditionsPage::outputFolder() const { return m_waveFolder->text(); }
 
 void BasicConditionsPage::setOutputFolder(const QString& folder) { m_waveFolder->setText(folder); }
 
-bool BasicConditionsPage::backAnalysisFromSurface() const { return m_upDown[0]->isChecked(); }
+bool BasicConditionsPage::backAnalysisFromSurface() const {
+    return m_engineSwitches[0]->isChecked();
+}
 
-bool BasicConditionsPage::ignoreStrainDependence() const { return m_upDown[1]->isChecked(); }
+bool BasicConditionsPage::ignoreStrainDependence() const {
+    return m_engineSwitches[1]->isChecked();
+}
 
 project::ProjectData* BasicConditionsPage::data() { return m_data ? m_data : services().data; }
 

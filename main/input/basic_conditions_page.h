@@ -42,6 +42,8 @@ public:
     // The output folder of the surface wave (read-only box `wave_fname`).
     QString outputFolder() const;
     void setOutputFolder(const QString& folder);
+    // The soil-column figure ("Pic1") the window shows beside this page.
+    QWidget* soilColumn() const;
     // The two switches of the engine input that are read live, not stored.
     bool backAnalysisFromSurface() const;
     bool ignoreStrainDependence() const;
@@ -67,7 +69,7 @@ private:
     void connectHandlers();
 
     // Click handlers of the option logic.
-    void structureTypeClicked(int index);
+    void structureTypeClicked(project::StructureType type);
     void pierRetainingClicked();
     void frictionMatClicked();
     void analysisMethodClicked(int index);
@@ -95,32 +97,46 @@ private:
     QTabWidget* m_tabs = nullptr;
     platform::PictureBox* m_column = nullptr;
     platform::PictureBox* m_legend = nullptr;
-    QMap<int, QLabel*> m_labels;           // lbl_sonota(n)
-    QMap<int, QGroupBox*> m_frames;        // Fra_sonota(n)
-    QMap<int, QGroupBox*> m_paramFrames;   // fra_gm0(n)
-    QMap<QString, QLabel*> m_pictures;     // formula pictures by name
-    std::array<NumberBox*, 6> m_txtGm0{};  // txt_gm0(0..5)
-    std::array<NumberBox*, 2> m_txtA{};
-    std::array<NumberBox*, 5> m_txtB{};
-    std::array<NumberBox*, 5> m_txtC{};
-    std::array<NumberBox*, 2> m_txtE{};
-    std::array<NumberBox*, 6> m_txtF{};
-    std::array<NumberBox*, 6> m_txtG{};
-    std::array<QLabel*, 4> m_lblGm1{};
-    std::array<QRadioButton*, 3> m_optJk1{};
-    std::array<QRadioButton*, 2> m_optJk4{};
-    std::array<QRadioButton*, 2> m_optJk2{};
-    std::array<QRadioButton*, 2> m_option2E{};
-    std::array<QRadioButton*, 2> m_optJk6{};
-    std::array<QRadioButton*, 12> m_optGm4{};
-    std::array<QCheckBox*, 5> m_chkGm1{};
-    std::array<QCheckBox*, 2> m_upDown{};
-    QCheckBox* m_chkSmac = nullptr;
-    QCheckBox* m_chkGm0 = nullptr;
-    QCheckBox* m_chkDdm = nullptr;
-    QPushButton* m_command28 = nullptr;
-    QPushButton* m_command29 = nullptr;
-    std::array<QPushButton*, 2> m_cmdGm1{};
+    QMap<int, QLabel*> m_labels;          // lbl_sonota(n)
+    QMap<int, QGroupBox*> m_frames;       // Fra_sonota(n)
+    QMap<int, QGroupBox*> m_paramFrames;  // fra_gm0(n)
+    QMap<QString, QLabel*> m_pictures;    // formula pictures by name
+    QLabel* m_roundingDigits = nullptr;   // lbl_sonota(55)
+    QLabel* m_roundingRule = nullptr;     // lbl_sonota(56)
+    // Fra_sonota(31): the ground below the sea bed or the caisson, by structure type.
+    QGroupBox* m_lowerGroundFrame = nullptr;
+    NumberBox* m_outputElevation = nullptr;  // txt_gm0(0)
+    NumberBox* m_jobName = nullptr;          // txt_gm0(1)
+    // txt_gm0(2..4): the spectrum's period divisions, shortest and longest period.
+    std::array<NumberBox*, 3> m_spectrumPeriodBoxes{};
+    NumberBox* m_spectrumDamping = nullptr;                  // txt_gm0(5)
+    std::array<NumberBox*, 2> m_breakwaterBoxes{};           // txt_gm0_a(n)
+    std::array<NumberBox*, 5> m_caissonBoxes{};              // txt_gm0_b(n)
+    std::array<NumberBox*, 5> m_sheetPileBoxes{};            // txt_gm0_c(n)
+    std::array<NumberBox*, 2> m_pierBoxes{};                 // txt_gm0_e(n)
+    std::array<NumberBox*, 6> m_cantileverCBoxes{};          // txt_gm0_f(n)
+    std::array<NumberBox*, 6> m_cantileverSBoxes{};          // txt_gm0_g(n)
+    std::array<QLabel*, 4> m_spectrumLabels{};               // lbl_gm1(0..3)
+    std::array<QRadioButton*, 3> m_methodButtons{};          // Opt_jk1(n)
+    std::array<QRadioButton*, 2> m_spectrumButtons{};        // Opt_jk4(n)
+    std::array<QRadioButton*, 2> m_outputPositionButtons{};  // Opt_jk2(n)
+    std::array<QRadioButton*, 2> m_outputWaveTypeButtons{};  // Option_2E(n)
+    std::array<QRadioButton*, 2> m_standardButtons{};        // Opt_jk6(n)
+    // opt_gm4(n), by structure type (the fishing-port types at their own values).
+    std::array<QRadioButton*, 12> m_structureButtons{};
+    // chk_gm1(0..4)
+    QCheckBox* m_judgeLiquefaction = nullptr;
+    QCheckBox* m_calculateKh = nullptr;
+    QCheckBox* m_periodFromGround = nullptr;
+    QCheckBox* m_waveformCorrection = nullptr;
+    QCheckBox* m_flipWaveformCorrection = nullptr;
+    std::array<QCheckBox*, 2> m_engineSwitches{};       // UpDown_SW(n)
+    QCheckBox* m_smacFilter = nullptr;                  // Chk_smac
+    QCheckBox* m_frictionMat = nullptr;                 // chk_gm0
+    QCheckBox* m_pierRetaining = nullptr;               // chk_ddm
+    QPushButton* m_liquefactionChartPrint = nullptr;    // Command28
+    QPushButton* m_flipChartPrint = nullptr;            // Command29
+    std::array<QPushButton*, 2> m_groundCallButtons{};  // cmd_gm1(n)
     platform::EditGrid* m_gridTb = nullptr;
     platform::EditGrid* m_gridTu = nullptr;
     QLineEdit* m_waveFolder = nullptr;

@@ -14,7 +14,6 @@
 #include "main/input/number_box.h"
 #include "main/input/page_widgets.h"
 #include "main/input/rounding_dialog.h"
-#include "main/input/window_items.h"
 #include "main/platform/edit_grid.h"
 #include "main/platform/file_dialogs.h"
 #include "main/platform/picture_box.h"
@@ -24,11 +23,6 @@
 namespace input {
 
 namespace {
-
-// Structure-type button of each code 0..9, and back.
-constexpr int kButtonOfCode[] = {4, 2, 0, 5, 3, 1, 6, 7, 8, 9};
-// The order in which the store looks for the selected button.
-constexpr int kStoreOrder[] = {4, 2, 0, 5, 3, 1, 6, 7, 8, 9};
 
 constexpr double kMinImprovementFactor = 0.001;
 
@@ -41,134 +35,133 @@ void setSwitch(QCheckBox* box, bool on) { box->setChecked(on); }
 void BasicConditionsPage::showData(project::ProjectData& d) {
     m_data = &d;
     // The page always works on the one-dimensional set's tables.
-    d.switches.flipSw = 0;
+    d.switches.flipSw = false;
     const auto& o = d.options;
     const auto& c = d.working.conditions;
-    const WindowItems items(this);
 
-    m_chkSmac->setChecked(d.options.applySmacFilter != 0);
+    m_smacFilter->setChecked(d.options.applySmacFilter != 0);
     m_tabs->setTabEnabled(1, o.calculateKh != 0);
     if (o.calculateKh == 1) m_tabs->setTabEnabled(2, periodTabAllowed());
 
-    m_txtGm0[1]->setText(QString::fromStdString(o.jobName));
-    m_txtGm0[0]->setNumber(o.outputElevation);
-    m_txtGm0[2]->setNumber(o.periodDivisions);
-    m_txtGm0[3]->setNumber(o.periodMin);
-    m_txtGm0[4]->setNumber(o.periodMax);
+    m_jobName->setText(QString::fromStdString(o.jobName));
+    m_outputElevation->setNumber(o.outputElevation);
+    m_spectrumPeriodBoxes[0]->setNumber(o.periodDivisions);
+    m_spectrumPeriodBoxes[1]->setNumber(o.periodMin);
+    m_spectrumPeriodBoxes[2]->setNumber(o.periodMax);
     // The damping box is hidden; it always offers the standard 0.05.
-    m_txtGm0[5]->setNumber(0.05);
-    label(55)->setText(RoundingDialog::digitsLabelText(o.roundingDigits));
+    m_spectrumDamping->setNumber(0.05);
+    m_roundingDigits->setText(RoundingDialog::digitsLabelText(o.roundingDigits));
 
     if (o.analysisMethod >= 0 && o.analysisMethod <= 2)
-        m_optJk1[o.analysisMethod]->setChecked(true);
-    m_optJk4[o.computeResponseSpectrum == 1 ? 0 : 1]->setChecked(true);
-    setSwitch(m_chkGm1[0], o.judgeLiquefaction == 1);
-    setSwitch(m_chkGm1[1], o.calculateKh == 1);
-    m_optJk2[o.outputAtElevation != 0 ? 1 : 0]->setChecked(true);
-    m_option2E[o.outputWave2E != 0 ? 1 : 0]->setChecked(true);
-    setSwitch(m_chkGm1[3], o.waveformCorrection == 1);
-    setSwitch(m_chkGm1[4], o.flipWaveformCorrection == 1);
+        m_methodButtons[o.analysisMethod]->setChecked(true);
+    m_spectrumButtons[o.computeResponseSpectrum == 1 ? 0 : 1]->setChecked(true);
+    setSwitch(m_judgeLiquefaction, o.judgeLiquefaction == 1);
+    setSwitch(m_calculateKh, o.calculateKh == 1);
+    m_outputPositionButtons[o.outputAtElevation != 0 ? 1 : 0]->setChecked(true);
+    m_outputWaveTypeButtons[o.outputWave2E != 0 ? 1 : 0]->setChecked(true);
+    setSwitch(m_waveformCorrection, o.waveformCorrection == 1);
+    setSwitch(m_flipWaveformCorrection, o.flipWaveformCorrection == 1);
 
-    const bool liquefaction = m_chkGm1[0]->isChecked();
-    m_chkGm1[3]->setEnabled(liquefaction);
-    m_command28->setEnabled(kChartPrintSettingsAvailable && liquefaction);
-    items.setEnabled("opt_menu(2)", liquefaction);
-    items.setEnabled("inp_menu(2)", liquefaction);
-    const bool kh = m_chkGm1[1]->isChecked();
+    const bool liquefaction = m_judgeLiquefaction->isChecked();
+    m_waveformCorrection->setEnabled(liquefaction);
+    m_liquefactionChartPrint->setEnabled(kChartPrintSettingsAvailable && liquefaction);
+    windowState().setLiquefactionPageEnabled(liquefaction);
+    const bool kh = m_calculateKh->isChecked();
     frame(29)->setEnabled(kh);
-    m_optJk6[0]->setEnabled(kh);
-    m_optJk6[1]->setEnabled(kh);
+    m_standardButtons[0]->setEnabled(kh);
+    m_standardButtons[1]->setEnabled(kh);
 
     const QString rule = RoundingDialog::ruleCaption(o.roundingRule);
-    if (!rule.isEmpty()) label(56)->setText("：" + rule);
-    items.setToolbarEnabled(6, o.analysisMethod != 2 && kh);
+    if (!rule.isEmpty()) m_roundingRule->setText("：" + rule);
+    windowState().setCommandAllowed(platform::WindowCommand::FilterProcessing,
+                                    o.analysisMethod != 2 && kh);
 
-    m_txtA[0]->setNumber(c.targetResidual);
-    m_chkGm0->setChecked(c.frictionMat != 0);
+    m_breakwaterBoxes[0]->setNumber(c.targetResidual);
+    m_frictionMat->setChecked(c.frictionMat != 0);
     const auto& sp = c.structParams;
-    for (int p = 0; p < 5; ++p) m_txtB[p]->setNumber(sp[p][1]);
-    for (int p = 0; p < 5; ++p) m_txtC[p]->setNumber(sp[p][0]);
-    m_txtE[0]->setNumber(c.pierPeriod);
-    m_txtE[1]->setNumber(c.pierDamping);
-    for (int p = 0; p < 5; ++p) m_txtF[p]->setNumber(sp[p][3]);
-    m_txtF[5]->setNumber(c.lateralK25);
-    for (int p = 0; p < 5; ++p) m_txtG[p]->setNumber(sp[p][4]);
-    m_txtG[5]->setNumber(c.lateralK35);
-    m_chkDdm->setChecked(c.pierRetaining != 0);
+    for (int p = 0; p < 5; ++p) m_caissonBoxes[p]->setNumber(sp[p][1]);
+    for (int p = 0; p < 5; ++p) m_sheetPileBoxes[p]->setNumber(sp[p][0]);
+    m_pierBoxes[0]->setNumber(c.pierPeriod);
+    m_pierBoxes[1]->setNumber(c.pierDamping);
+    for (int p = 0; p < 5; ++p) m_cantileverCBoxes[p]->setNumber(sp[p][3]);
+    m_cantileverCBoxes[5]->setNumber(c.lateralK25);
+    for (int p = 0; p < 5; ++p) m_cantileverSBoxes[p]->setNumber(sp[p][4]);
+    m_cantileverSBoxes[5]->setNumber(c.lateralK35);
+    m_pierRetaining->setChecked(c.pierRetaining != 0);
 
     if (c.structureType >= 0 && c.structureType <= 9) {
-        m_optGm4[kButtonOfCode[c.structureType]]->setChecked(true);
+        m_structureButtons[c.structureType]->setChecked(true);
     }
     if (c.fishingStructure == 0 || c.fishingStructure == 1) {
-        m_optGm4[10 + c.fishingStructure]->setChecked(true);
+        m_structureButtons[project::fishingStructureType(c.fishingStructure)]->setChecked(true);
     }
     if (o.designStandard == 0 || o.designStandard == 1)
-        m_optJk6[o.designStandard]->setChecked(true);
+        m_standardButtons[o.designStandard]->setChecked(true);
 
     showPeriodGrid(m_gridTu, d.working, false);
     showPeriodLabels(true, analysis::groundPeriod(d, 0));
     showPeriodGrid(m_gridTb, d.working, true);
     showPeriodLabels(false, analysis::groundPeriod(d, 1));
 
-    m_chkGm1[2]->setChecked(c.periodFromGround != 0);
+    m_periodFromGround->setChecked(c.periodFromGround != 0);
     graphs::drawVsLegend(*m_legend);
     drawSoilColumn();
-    frame(28)->setVisible(m_optJk1[2]->isChecked());
+    frame(28)->setVisible(m_methodButtons[2]->isChecked());
 }
 
 void BasicConditionsPage::storeData(project::ProjectData& d) {
     m_data = &d;
     auto& o = d.options;
     auto& c = d.working.conditions;
-    o.jobName = m_txtGm0[1]->text().toStdString();
-    o.outputElevation = m_txtGm0[0]->number();
-    o.periodDivisions = to16(leadingCount(m_txtGm0[2]->text()));
-    o.periodMin = m_txtGm0[3]->number();
-    o.periodMax = m_txtGm0[4]->number();
-    o.spectrumDamping = m_txtGm0[5]->number();
+    o.jobName = m_jobName->text().toStdString();
+    o.outputElevation = m_outputElevation->number();
+    o.periodDivisions = to16(leadingCount(m_spectrumPeriodBoxes[0]->text()));
+    o.periodMin = m_spectrumPeriodBoxes[1]->number();
+    o.periodMax = m_spectrumPeriodBoxes[2]->number();
+    o.spectrumDamping = m_spectrumDamping->number();
     o.roundingDigits = to16(std::clamp<int>(o.roundingDigits, 1, 3));
 
     for (int i = 0; i < 3; ++i) {
-        if (m_optJk1[i]->isChecked()) o.analysisMethod = to16(i);
+        if (m_methodButtons[i]->isChecked()) o.analysisMethod = to16(i);
     }
-    o.computeResponseSpectrum = m_optJk4[0]->isChecked() ? 1 : 0;
-    o.judgeLiquefaction = m_chkGm1[0]->isChecked() ? 1 : 0;
-    o.calculateKh = m_chkGm1[1]->isChecked() ? 1 : 0;
-    o.waveformCorrection = m_chkGm1[3]->isChecked() ? 1 : 0;
-    o.flipWaveformCorrection = m_chkGm1[4]->isChecked() ? 1 : 0;
-    o.outputAtElevation = m_optJk2[0]->isChecked() ? 0 : 1;
-    o.outputWave2E = m_option2E[0]->isChecked() ? 0 : 1;
-    o.designStandard = m_optJk6[0]->isChecked() ? 0 : 1;
-    o.applySmacFilter = m_chkSmac->isChecked() ? 1 : 0;
+    o.computeResponseSpectrum = m_spectrumButtons[0]->isChecked() ? 1 : 0;
+    o.judgeLiquefaction = m_judgeLiquefaction->isChecked() ? 1 : 0;
+    o.calculateKh = m_calculateKh->isChecked() ? 1 : 0;
+    o.waveformCorrection = m_waveformCorrection->isChecked() ? 1 : 0;
+    o.flipWaveformCorrection = m_flipWaveformCorrection->isChecked() ? 1 : 0;
+    o.outputAtElevation = m_outputPositionButtons[0]->isChecked() ? 0 : 1;
+    o.outputWave2E = m_outputWaveTypeButtons[0]->isChecked() ? 0 : 1;
+    o.designStandard = m_standardButtons[0]->isChecked() ? 0 : 1;
+    o.applySmacFilter = m_smacFilter->isChecked() ? 1 : 0;
 
-    c.targetResidual = m_txtA[0]->number();
-    c.frictionMat = m_chkGm0->isChecked() ? 1 : 0;
+    c.targetResidual = m_breakwaterBoxes[0]->number();
+    c.frictionMat = m_frictionMat->isChecked() ? 1 : 0;
     auto& sp = c.structParams;
-    for (int p = 0; p < 5; ++p) sp[p][1] = m_txtB[p]->number();
-    checkImprovementFactor(1, m_txtB[4], d);
-    c.pierRetaining = m_chkDdm->isChecked() ? 1 : 0;
-    for (int p = 0; p < 5; ++p) sp[p][0] = m_txtC[p]->number();
-    checkImprovementFactor(0, m_txtC[4], d);
-    c.pierPeriod = m_txtE[0]->number();
-    c.pierDamping = m_txtE[1]->number();
-    for (int p = 0; p < 5; ++p) sp[p][3] = m_txtF[p]->number();
-    checkImprovementFactor(3, m_txtF[4], d);
-    c.lateralK25 = m_txtF[5]->number();
-    for (int p = 0; p < 5; ++p) sp[p][4] = m_txtG[p]->number();
-    checkImprovementFactor(4, m_txtG[4], d);
-    c.lateralK35 = m_txtG[5]->number();
+    for (int p = 0; p < 5; ++p) sp[p][1] = m_caissonBoxes[p]->number();
+    checkImprovementFactor(1, m_caissonBoxes[4], d);
+    c.pierRetaining = m_pierRetaining->isChecked() ? 1 : 0;
+    for (int p = 0; p < 5; ++p) sp[p][0] = m_sheetPileBoxes[p]->number();
+    checkImprovementFactor(0, m_sheetPileBoxes[4], d);
+    c.pierPeriod = m_pierBoxes[0]->number();
+    c.pierDamping = m_pierBoxes[1]->number();
+    for (int p = 0; p < 5; ++p) sp[p][3] = m_cantileverCBoxes[p]->number();
+    checkImprovementFactor(3, m_cantileverCBoxes[4], d);
+    c.lateralK25 = m_cantileverCBoxes[5]->number();
+    for (int p = 0; p < 5; ++p) sp[p][4] = m_cantileverSBoxes[p]->number();
+    checkImprovementFactor(4, m_cantileverSBoxes[4], d);
+    c.lateralK35 = m_cantileverSBoxes[5]->number();
 
-    for (int index : kStoreOrder) {
-        if (m_optGm4[index]->isChecked()) {
-            c.structureType = to16(static_cast<int>(
-                std::find(std::begin(kButtonOfCode), std::end(kButtonOfCode), index) -
-                std::begin(kButtonOfCode)));
+    for (int type = project::kGravityBreakwater; type <= project::kDoubleSheetPile; ++type) {
+        if (m_structureButtons[type]->isChecked()) {
+            c.structureType = to16(type);
             break;
         }
     }
-    if (m_optGm4[10]->isChecked()) c.fishingStructure = 0;
-    if (m_optGm4[11]->isChecked()) c.fishingStructure = 1;
-    c.periodFromGround = m_chkGm1[2]->isChecked() ? 1 : 0;
+    for (auto type : {project::kFishingGeneralStructure, project::kFishingGravityQuayWall}) {
+        if (m_structureButtons[type]->isChecked())
+            c.fishingStructure = to16(project::fishingStructureCode(type));
+    }
+    c.periodFromGround = m_periodFromGround->isChecked() ? 1 : 0;
 
     readPeriodGrid(m_gridTb, d.working, true);
     showPeriodLabels(true, analysis::groundPeriod(d, 0));

@@ -4,6 +4,8 @@
 #include <QWidget>
 #include <filesystem>
 
+#include "main/platform/window_state.h"
+
 namespace project {
 struct ProjectData;
 }
@@ -22,6 +24,8 @@ struct PageServices {
     SettingsStore* settings = nullptr;
     FileDialogs* dialogs = nullptr;
     WorkerRunner* runner = nullptr;
+    // The window's pages, tabs and commands as the pages' options allow them.
+    WindowState* windowState = nullptr;
     std::filesystem::path programDir;
 };
 
@@ -36,9 +40,14 @@ public:
 
 protected:
     PageServices& services() { return m_services; }
+    // The window's state; a page without a window (in a test) keeps one of its own.
+    WindowState& windowState() {
+        return m_services.windowState ? *m_services.windowState : m_ownState;
+    }
 
 private:
     PageServices& m_services;
+    WindowState m_ownState;
 };
 
 }  // namespace platform

@@ -16,23 +16,26 @@ void resetSptRecord(SptRecord& record) {
 }
 
 void resetConditionsRecord(ConditionsRecord& c) {
-    c.structureType = 0;
-    c.fishingStructure = 0;
-    c.structParams = defaultStructParams();
-    c.targetResidual = 30.0;
-    c.frictionMat = 0;
-    c.khCoefA = {1.05, -0.88, 0.96, -0.23, 1.0, 6.8};
-    c.khCoefB = {0.36, -0.29, 1.78, -0.55, 0.04};
-    c.khCoefC = {0.04, 0.08, 0.04, 0.44, 0.28};
-    c.designKh = 0;
-    c.bodyKh = 0;
-    c.improvedBodyKh = 0;
-    c.periodFromGround = 0;
-    c.pierPeriod = 0;
-    c.pierDamping = 0.2;
-    c.lateralK25 = 1000.0;
-    c.lateralK35 = 550.0;
-    c.pierRetaining = 0;
+    ConditionsRecord fresh;
+    // The calculator's intermediate values and the pier's spectral acceleration are never reset.
+    fresh.khFilterB = c.khFilterB;
+    fresh.filteredPeakAcc = c.filteredPeakAcc;
+    fresh.filteredRss = c.filteredRss;
+    fresh.reductionRatio = c.reductionRatio;
+    fresh.correctedPeakAcc = c.correctedPeakAcc;
+    fresh.improvementReduction = c.improvementReduction;
+    fresh.reducedPeakAcc = c.reducedPeakAcc;
+    fresh.filteredMax = c.filteredMax;
+    fresh.filteredMin = c.filteredMin;
+    fresh.filteredAbsMax = c.filteredAbsMax;
+    fresh.rawMax = c.rawMax;
+    fresh.rawMin = c.rawMin;
+    fresh.rawAbsMax = c.rawAbsMax;
+    fresh.maxDeformation = c.maxDeformation;
+    fresh.breakwaterFilterA = c.breakwaterFilterA;
+    fresh.breakwaterFilterB = c.breakwaterFilterB;
+    fresh.pierSa = c.pierSa;
+    c = fresh;
 }
 
 namespace {
@@ -64,12 +67,12 @@ void saveNormalModel(ProjectData& data) { copyDataSet(data.working, data.saved);
 
 void restoreNormalModel(ProjectData& data) {
     copyDataSet(data.saved, data.working);
-    data.normalModelLoaded = -1;
+    data.normalModelLoaded = true;
 }
 
 void loadFlipModel(ProjectData& data) {
     copyDataSet(data.flip, data.working);
-    data.normalModelLoaded = 0;
+    data.normalModelLoaded = false;
 }
 
 void saveFlipModel(ProjectData& data) { copyDataSet(data.working, data.flip); }
@@ -136,6 +139,41 @@ void initFlipValues(ProjectData& data) {
     fd.flipMaxStrain.fill(0);
     fd.flipMaxStress.fill(0);
     fd.flipDataFile = "ファイル名";
+}
+
+StructureType fishingStructureType(int fishingStructure) {
+    return fishingStructure == 1 ? kFishingGravityQuayWall : kFishingGeneralStructure;
+}
+
+int fishingStructureCode(StructureType type) { return type == kFishingGravityQuayWall ? 1 : 0; }
+
+std::optional<int> calculatorFilterCode(StructureType type, bool pierRetaining) {
+    switch (type) {
+        case kGravityBreakwater:
+            return 0;
+        case kGravityQuayWall:
+            return pierRetaining ? 7 : 1;
+        case kSheetPileVerticalAnchor:
+            return 2;
+        case kSheetPileCoupledAnchor:
+            return 3;
+        case kDeepMixing:
+            return 4;
+        case kOpenTypePier:
+        case kFishingGeneralStructure:
+            return kSpectrumOnlyFilterCode;
+        case kCantileverSheetPileC:
+        case kCantileverSheetPileS:
+            return 6;
+        case kDoubleSheetPile:
+            return 9;
+        case kFishingGravityQuayWall:
+            return 11;
+        case kArbitraryQuay:
+        case kStructureNone:
+            break;
+    }
+    return std::nullopt;
 }
 
 }  // namespace project

@@ -6,9 +6,10 @@
 //
 // Kinds follow the files: 16-bit switches and codes are std::int16_t, sample counts
 // std::int32_t, reals double, texts UTF-8 std::string (CP932 only at the file boundary).
-// Option switches hold 0 or 1; main-window switches hold 0 or -1.
+// Option switches hold 0 or 1 as in the file; the main window's own switches are bool.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,8 @@ struct CountsRecord {
     std::int32_t ewWaveCount = 0;
     std::int16_t reservedCountC = 0;
     std::int16_t dampingSetCount = 11;
+
+    bool operator==(const CountsRecord&) const = default;
 };
 
 // Structure types of StructureType. The FLIP set also uses 10, 11 and kStructureNone.
@@ -62,6 +65,18 @@ enum StructureType : std::int16_t {
     kFishingGeneralStructure = 11,
     kStructureNone = -1,
 };
+
+// The fishing-port standard keeps its structure in FishingStructure: 0 general structure,
+// 1 gravity quay wall.
+StructureType fishingStructureType(int fishingStructure);
+int fishingStructureCode(StructureType type);
+
+// The calculator's filter code: which filter and which seismic-coefficient rule it applies.
+// The spectrum-only code asks for the response spectrum alone.
+inline constexpr int kSpectrumOnlyFilterCode = -1;
+// The filter code of a structure type (the gravity quay wall with a retaining pier has its
+// own). The arbitrary quay and unknown types have none: nothing is computed for them.
+std::optional<int> calculatorFilterCode(StructureType type, bool pierRetaining);
 
 // StructParams[parameter][frame slot].
 enum StructParam { kParamH = 0, kParamTb = 1, kParamTu = 2, kParamDa = 3, kParamAs = 4 };
@@ -116,6 +131,8 @@ struct ConditionsRecord {
     double lateralK25 = 1000.0;
     double lateralK35 = 550.0;
     std::int16_t pierRetaining = 0;
+
+    bool operator==(const ConditionsRecord&) const = default;
 };
 
 struct LayerRecord {
@@ -131,6 +148,8 @@ struct LayerRecord {
     // Thickness of the computation sublayers (m); in the FLIP set the number of elements of the
     // layer in the FLIP deck.
     double sublayerThickness = 0;
+
+    bool operator==(const LayerRecord&) const = default;
 };
 
 // The point's boundary values on the liquefaction judgement chart (SptRecord::chartBounds).
@@ -175,11 +194,15 @@ struct SptRecord {
     // Peak of the point's shear-stress history (kN/m2, signed), stored when its picture is drawn.
     double sptExtraC = 0;                 // not reset
     std::array<double, 4> chartBounds{};  // by ChartBound; -1.0 when not applicable; not reset
+
+    bool operator==(const SptRecord&) const = default;
 };
 
 struct PeriodLayerRecord {
     double thickness = 0;
     double vs = 0;
+
+    bool operator==(const PeriodLayerRecord&) const = default;
 };
 
 struct SiteRecord {
@@ -192,6 +215,8 @@ struct SiteRecord {
     // layer taken as the ground surface before quay construction.
     std::int16_t sptOwnSurface = 0;
     double extraOverburden = 0;
+
+    bool operator==(const SiteRecord&) const = default;
 };
 
 enum WaveType : std::int16_t { kWaveE = 1, kWaveEF = 2, kWave2E = 3, kWaveF = 4 };
@@ -208,6 +233,8 @@ struct WaveRecord {
     double peakTime = 0;
     std::int16_t waveType = kWave2E;
     std::string title;
+
+    bool operator==(const WaveRecord&) const = default;
 };
 
 struct OutputWaveRecord {
@@ -218,6 +245,8 @@ struct OutputWaveRecord {
     double peak = 0;
     double peakTime = 0;
     double peakFiltered = 0;
+
+    bool operator==(const OutputWaveRecord&) const = default;
 };
 
 struct SpectrumRecord {
@@ -225,6 +254,8 @@ struct SpectrumRecord {
     std::vector<double> freq = std::vector<double>(1, 0.0);
     std::vector<double> amp = std::vector<double>(1, 0.0);
     std::vector<double> ampFiltered = std::vector<double>(1, 0.0);
+
+    bool operator==(const SpectrumRecord&) const = default;
 };
 
 struct MaterialCurveRecord {
@@ -233,6 +264,8 @@ struct MaterialCurveRecord {
     std::array<double, kCurvePoints> strain{};
     std::array<double, kCurvePoints> gRatio{};
     std::array<double, kCurvePoints> damping{};
+
+    bool operator==(const MaterialCurveRecord&) const = default;
 };
 
 // "オリジナル" followed by the curve number 1..10 (index 0..9).
@@ -251,6 +284,8 @@ struct DataSet {
     WaveRecord inputWave;
     OutputWaveRecord outputWave;
     SpectrumRecord fourierSpectrum;
+
+    bool operator==(const DataSet&) const = default;
 };
 
 // Analysis options: single values shared by both sets. The three Flip* members are the FLIP
@@ -282,6 +317,8 @@ struct AnalysisOptions {
     std::int16_t applySmacFilter = 0;
     std::int16_t outputWave2E = 0;         // 0 E+F, 1 2E
     std::int16_t liqChartPrintOption = 0;  // copy of the setting Eki_PdfFlag; not stored
+
+    bool operator==(const AnalysisOptions&) const = default;
 };
 
 // The response list read from the engine's SOEP_ANS, in its column order.
@@ -297,6 +334,8 @@ struct ResponseList {
     std::array<double, kTableRows> respConvG{};
     std::array<double, kTableRows> respConvDamping{};
     std::array<double, kTableRows> respConvError{};
+
+    bool operator==(const ResponseList&) const = default;
 };
 
 // Computed acceleration response spectra.
@@ -312,6 +351,8 @@ struct ResponseSpectra {
     std::vector<double> inputPeriods = std::vector<double>(1, 0.0);
     std::vector<double> outputPeriods = std::vector<double>(1, 0.0);
     std::vector<double> pierPeriods = std::vector<double>(1, 0.0);
+
+    bool operator==(const ResponseSpectra&) const = default;
 };
 
 // The imported FLIP deck's layers and wave card, and FLIP's own results.
@@ -331,28 +372,32 @@ struct FlipData {
     std::array<double, kTableRows> flipMaxStress{};
     // [output point][time step]; not reset.
     std::vector<std::vector<double>> flipStressHistory;
+
+    bool operator==(const FlipData&) const = default;
 };
 
 // Main-window values that the dialogs share. Switches hold 0 or -1.
 struct MainSwitches {
-    std::int16_t tabNo = 0;     // page shown, 0..5
-    std::int16_t filterSw = 0;  // a filtered surface wave exists
-    std::string flipPath;       // folders where the file dialogs start
+    std::int16_t tabNo = 0;  // page shown, 0..5
+    bool filterSw = false;   // a filtered surface wave exists
+    std::string flipPath;    // folders where the file dialogs start
     std::string filePath;
     std::string ghPath;
     // The wave dialog's folder before the dialog, the chosen file's full name after it.
     std::string wavePath;
-    std::int16_t flipSw = 0;      // the FLIP set is being worked on
-    std::int16_t autoSw = 0;      // the updater asked the program to end
+    bool flipSw = false;          // the FLIP set is being worked on
+    bool autoSw = false;          // the updater asked the program to end
     std::int16_t dialog5Bsw = 0;  // which result view is shown next
     std::int16_t dialog6Bsw = 0;
     std::int16_t dialog14Bsw = 0;
     std::int16_t dialog10Bsw = 0;
     std::int16_t dialog4Bsw = 0;
-    std::int16_t dialog4DspSw = 0;  // -1: output-wave view without save and list buttons
-    std::int16_t readSw = 0;        // an input wave file was read
-    std::int16_t form3LoadSw = 0;   // the progress window is open
-    std::int16_t flipEki = 0;       // passed to the FLIP ground-table report writer
+    bool dialog4DspSw = false;  // output-wave view without save and list buttons
+    bool readSw = false;        // an input wave file was read
+    bool form3LoadSw = false;   // the progress window is open
+    std::int16_t flipEki = 0;   // passed to the FLIP ground-table report writer
+
+    bool operator==(const MainSwitches&) const = default;
 };
 
 inline constexpr const char* kUntitled = "無題";
@@ -364,9 +409,9 @@ struct ProjectData {
     DataSet working;
     DataSet saved;
     DataSet flip;
-    // -1 while the one-dimensional data is in `working`, 0 while the FLIP set is. Only the
-    // FLIP navigator sets it.
-    std::int16_t normalModelLoaded = 0;
+    // True while the one-dimensional data is in `working`, false while the FLIP set is. Only
+    // the FLIP navigator sets it.
+    bool normalModelLoaded = false;
 
     AnalysisOptions options;
 
@@ -390,6 +435,8 @@ struct ProjectData {
     ResponseSpectra spectra;
     FlipData flipData;
     MainSwitches switches;
+
+    bool operator==(const ProjectData&) const = default;
 };
 
 // Default values of a freshly reset SPT record, keeping the four fields that a reset leaves.
@@ -401,8 +448,8 @@ void resetConditionsRecord(ConditionsRecord& conditions);
 // conditions, site and waves whole, the table rows 0..count - 1 of the source.
 void copyDataSet(const DataSet& from, DataSet& to);
 void saveNormalModel(ProjectData& data);     // working -> saved
-void restoreNormalModel(ProjectData& data);  // saved -> working; normalModelLoaded = -1
-void loadFlipModel(ProjectData& data);       // flip -> working; normalModelLoaded = 0
+void restoreNormalModel(ProjectData& data);  // saved -> working; normalModelLoaded = true
+void loadFlipModel(ProjectData& data);       // flip -> working; normalModelLoaded = false
 void saveFlipModel(ProjectData& data);       // working -> flip
 
 // Gives the FLIP set and the FLIP results their defaults (no files touched).

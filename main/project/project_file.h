@@ -4,9 +4,9 @@
 // with fixed values for what they lack.
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <string>
 
+#include "common/result.h"
 #include "main/project/model.h"
 
 namespace project {
@@ -16,19 +16,8 @@ inline constexpr const char* kSnapshotWriteFailed = "計算用条件ﾌｧｲﾙ
 inline constexpr const char* kProjectReadFailed = "条件ﾌｧｲﾙ(.ZQT)が読み込み出来ません。";
 inline constexpr int kProjectFormatVersion = 12;
 
-// What went wrong, for the caller to show: the fixed message, the file and, for a read, the
-// 1-based line where the reader stopped (0 when no line applies).
-struct FileError {
-    std::string message;
-    std::filesystem::path file;
-    int line = 0;
-    std::string detail;  // short technical reason (English), for logs and tests
-    // The message followed by the file name and line, ready for a message box.
-    std::string text() const;
-};
-// Empty on success.
-using FileStatus = std::optional<FileError>;
-
+// A failure carries the fixed message, the file and, for a read, the 1-based line where the
+// reader stopped (0 when no line applies); its text() is ready for a message box.
 // The project file of `basePath` (the chosen path without its 4-character extension): an
 // existing file whatever the case of its extension, else basePath + ".ZQT".
 std::filesystem::path projectFilePath(const std::string& basePath);
@@ -39,14 +28,15 @@ std::filesystem::path snapshotPath(const std::filesystem::path& programDir, cons
 // taken from "FLIP解析/FLIP_CAL.dat" under programDir. Fails on a count beyond its table, an
 // input-wave count larger than the samples held, a value that is not a finite number (it would
 // not read back) or a deck of more than 32767 lines.
-FileStatus formatConditionFile(ProjectData& data, const std::filesystem::path& programDir,
-                               std::string& bytes);
+common::Status formatConditionFile(ProjectData& data, const std::filesystem::path& programDir,
+                                   std::string& bytes);
 
 // Writes the project file (workFileFlag 0, name = basePath) or the snapshot "ZQT_JKN." + name
 // in programDir (workFileFlag nonzero). The previous file is replaced only by a complete new
 // one, so a failed save keeps it.
-FileStatus writeConditionFile(ProjectData& data, const std::string& name, std::int16_t workFileFlag,
-                              const std::filesystem::path& programDir);
+common::Status writeConditionFile(ProjectData& data, const std::string& name,
+                                  std::int16_t workFileFlag,
+                                  const std::filesystem::path& programDir);
 
 // Reads the project of `basePath`. On success `data` holds the project (reset first, so work
 // files are deleted and the FLIP deck is re-created from the file); on failure nothing is
@@ -55,7 +45,8 @@ FileStatus writeConditionFile(ProjectData& data, const std::string& name, std::i
 // refresh the FLIP page (structure caption, peak box, layer grid) and the pages, then write the ORG
 // snapshot. `deleteFailed` (optional) is set when the reset could not delete a work file (the read
 // still succeeds; the caller shows kDeleteFailedMessage).
-FileStatus readProjectFile(ProjectData& data, const std::string& basePath,
-                           const std::filesystem::path& programDir, bool* deleteFailed = nullptr);
+common::Status readProjectFile(ProjectData& data, const std::string& basePath,
+                               const std::filesystem::path& programDir,
+                               bool* deleteFailed = nullptr);
 
 }  // namespace project

@@ -365,11 +365,12 @@ std::string joinLines(const std::vector<std::string>& lines) {
 
 }  // namespace
 
-FileStatus readProjectFile(ProjectData& data, const std::string& basePath,
-                           const fs::path& programDir, bool* deleteFailed) {
+common::Status readProjectFile(ProjectData& data, const std::string& basePath,
+                               const fs::path& programDir, bool* deleteFailed) {
     const fs::path path = projectFilePath(basePath);
     auto bytes = common::readFileBytes(path);
-    if (!bytes) return FileError{kProjectReadFailed, path, 0, "the file cannot be opened"};
+    if (!bytes)
+        return common::Error{kProjectReadFailed, path.string(), 0, "the file cannot be opened"};
 
     ProjectData fresh = data;
     resetConditionValues(fresh, readRoundingDefaults(programDir));
@@ -385,22 +386,22 @@ FileStatus readProjectFile(ProjectData& data, const std::string& basePath,
     try {
         deck = parseProject(fresh, in);
     } catch (const ReadFailure& f) {
-        return FileError{kProjectReadFailed, path, f.line, f.detail};
+        return common::Error{kProjectReadFailed, path.string(), f.line, f.detail};
     }
 
     // The whole file is read: only now touch the program folder.
     const fs::path folder = flipFolder(programDir);
     if (!deck.empty() &&
         !common::writeFileAtomic(common::findNoCase(folder, kFlipDeckName), joinLines(deck)))
-        return FileError{kProjectReadFailed, folder / kFlipDeckName, 0,
-                         "the FLIP deck cannot be written"};
+        return common::Error{kProjectReadFailed, (folder / kFlipDeckName).string(), 0,
+                             "the FLIP deck cannot be written"};
     // The FLIP folder is cleared even when a program-folder file stayed: a previous project's
     // FLIP_CAL.dat left there would be saved into this project with its next save.
     const bool workDeleted = deleteWorkFiles(programDir);
     const bool flipDeleted = deleteFlipWorkFiles(programDir, !deck.empty());
     if (deleteFailed) *deleteFailed = !(workDeleted && flipDeleted);
     data = std::move(fresh);
-    return std::nullopt;
+    return {};
 }
 
 }  // namespace project

@@ -231,15 +231,6 @@ void writeDeck(FileBuilder& out, const fs::path& programDir) {
 
 }  // namespace
 
-std::string FileError::text() const {
-    std::string t = message;
-    if (!file.empty()) {
-        t += "\n" + file.string();
-        if (line > 0) t += " (" + std::to_string(line) + "行目)";
-    }
-    return t;
-}
-
 fs::path projectFilePath(const std::string& basePath) {
     const fs::path wanted = fs::path(basePath + ".ZQT");
     return common::findNoCase(wanted.parent_path(), wanted.filename().string());
@@ -249,7 +240,8 @@ fs::path snapshotPath(const fs::path& programDir, const std::string& ext) {
     return common::findNoCase(programDir, "ZQT_JKN." + ext);
 }
 
-FileStatus formatConditionFile(ProjectData& data, const fs::path& programDir, std::string& bytes) {
+common::Status formatConditionFile(ProjectData& data, const fs::path& programDir,
+                                   std::string& bytes) {
     try {
         FileBuilder out(bytes);
         data.options.jobName = trimBlanks(data.options.jobName);
@@ -268,20 +260,21 @@ FileStatus formatConditionFile(ProjectData& data, const fs::path& programDir, st
         writeDeck(out, programDir);
     } catch (const WriteFailure& f) {
         bytes.clear();
-        return FileError{"", {}, 0, f.detail};
+        return common::Error{"", {}, 0, f.detail};
     }
-    return std::nullopt;
+    return {};
 }
 
-FileStatus writeConditionFile(ProjectData& data, const std::string& name, std::int16_t workFileFlag,
-                              const fs::path& programDir) {
+common::Status writeConditionFile(ProjectData& data, const std::string& name,
+                                  std::int16_t workFileFlag, const fs::path& programDir) {
     const bool snapshot = workFileFlag != 0;
     const fs::path path = snapshot ? snapshotPath(programDir, name) : projectFilePath(name);
     const char* message = snapshot ? kSnapshotWriteFailed : kProjectWriteFailed;
     std::string bytes;
-    if (FileStatus failed = formatConditionFile(data, programDir, bytes)) {
-        failed->message = message;
-        failed->file = path;
+    if (common::Status formatted = formatConditionFile(data, programDir, bytes); !formatted) {
+        common::Error failed = formatted.error();
+        failed.message = message;
+        failed.file = path.string();
         return failed;
     }
     // A rename would get past a project the user made read-only: refuse it as rewriting the file
@@ -290,10 +283,10 @@ FileStatus writeConditionFile(ProjectData& data, const std::string& name, std::i
     const fs::file_status existing = fs::status(path, ec);
     if (!ec && fs::is_regular_file(existing) &&
         (existing.permissions() & fs::perms::owner_write) == fs::perms::none)
-        return FileError{message, path, 0, "the file is read-only"};
+        return common::Error{message, path.string(), 0, "the file is read-only"};
     if (!common::writeFileAtomic(path, bytes))
-        return FileError{message, path, 0, "the file cannot be written"};
-    return std::nullopt;
+        return common::Error{message, path.string(), 0, "the file cannot be written"};
+    return {};
 }
 
 }  // namespace project

@@ -50,7 +50,7 @@ TEST(GroundPeriod, SelectsTheTableOfTheCurrentSet) {
     data.flip.counts.tbLayerCount = 1;
     EXPECT_DOUBLE_EQ(groundPeriod(data, 0), 0.2);
     for (int selector : {1, 2, -1}) EXPECT_DOUBLE_EQ(groundPeriod(data, selector), 0.1);
-    data.switches.flipSw = -1;
+    data.switches.flipSw = true;
     EXPECT_DOUBLE_EQ(groundPeriod(data, 0), 0.4);
     EXPECT_EQ(groundPeriod(data, 1), 0.0);  // the FLIP Tu table is empty
 }

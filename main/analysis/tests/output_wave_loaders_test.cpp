@@ -51,11 +51,11 @@ TEST(OutputWaveLoaders, AppliesOnlyAWaveThatReadsBackWhole) {
     const fs::path& dir = tmp.path();
     project::ProjectData data;
     project::resetConditionValues(data, {});
-    data.switches.filterSw = -1;
+    data.switches.filterSw = true;
     data.working.fourierSpectrum.count = 5;
     auto w = simpleWaveCopy("3,0.02,1.5,-2.0,0.5");
     ASSERT_TRUE(applyLoadedWave(dir, data, *w));
-    EXPECT_EQ(data.switches.filterSw, 0);
+    EXPECT_FALSE(data.switches.filterSw);
     EXPECT_EQ(data.working.fourierSpectrum.count, 0);
     EXPECT_EQ(data.working.outputWave.count, 3);
     EXPECT_EQ(data.working.outputWave.peak, -2);

@@ -55,7 +55,7 @@ public:
                 m.m_services.runner->cancel();
             });
         }
-        m.m_services.data->switches.form3LoadSw = -1;
+        m.m_services.data->switches.form3LoadSw = true;
         m_window->setMessage(fromStd(message));
         m_window->show();
         if (m.m_window) {
@@ -77,7 +77,7 @@ public:
     void closeProgress() override {
         if (m_window) m_window->finish();
         m_window = nullptr;
-        m.m_services.data->switches.form3LoadSw = 0;
+        m.m_services.data->switches.form3LoadSw = false;
     }
     bool progressOpen() const override { return m_window != nullptr; }
     void setCommandsEnabled(bool enabled) override {

@@ -113,7 +113,7 @@ TEST_F(CalculationTest, MenuItemRunsTheWholeAnalysis) {
     EXPECT_EQ(prompter.texts().size(), 1u);
     const auto& d = window->data();
     EXPECT_EQ(d.response.respPointCount, 7);
-    EXPECT_EQ(d.switches.filterSw, -1);
+    EXPECT_TRUE(d.switches.filterSw);
     EXPECT_GT(d.working.conditions.designKh, 0.04);
     EXPECT_TRUE(window->centralWidget()->isEnabled());
     auto* progress = window->findChild<analysis::ProgressWindow*>("Form3");
@@ -135,7 +135,7 @@ TEST_F(CalculationTest, MenuItemRunsTheWholeAnalysis) {
     prompter.clear();
     prompter.queue(platform::Answer::No);
     window->action("fill")->trigger();
-    EXPECT_EQ(window->data().switches.filterSw, -1);
+    EXPECT_TRUE(window->data().switches.filterSw);
     EXPECT_EQ(prompter.texts().size(), 1u);  // the save question only
     window->selectPage(4);
     saveScreenshot(window->grab().toImage(), "analysis_window_after_run.png");

@@ -208,6 +208,54 @@ TEST_F(MainWindowTest, CalculationCommandsFollowTheBasicConditions) {
     EXPECT_FALSE(w.action("Toolbar1(6)")->isEnabled());
 }
 
+TEST_F(MainWindowTest, TheFlipMethodOffersOnlyTheFlipPagesAndNoCalculation) {
+    MainWindow& w = openWindow();
+    platform::WindowState& state = w.windowState();
+    auto button = [&](int i) { return w.findChild<QRadioButton*>(QString("opt_menu(%1)").arg(i)); };
+    EXPECT_FALSE(w.action("inp_menu(5)")->isVisible());
+    EXPECT_TRUE(button(5)->isHidden());
+    state.setFlipMode(true);
+    for (int i = 1; i <= 4; ++i) {
+        EXPECT_FALSE(w.action(QString("inp_menu(%1)").arg(i))->isVisible()) << i;
+        EXPECT_TRUE(button(i)->isHidden()) << i;
+    }
+    EXPECT_TRUE(w.action("inp_menu(0)")->isVisible());
+    EXPECT_TRUE(w.action("inp_menu(5)")->isVisible());
+    EXPECT_FALSE(button(5)->isHidden());
+    EXPECT_FALSE(w.action("mnu_cal")->isVisible());
+    EXPECT_FALSE(w.action("Toolbar1(5)")->isVisible());
+    EXPECT_FALSE(w.action("Toolbar1(6)")->isVisible());
+    state.setFlipMode(false);
+    EXPECT_TRUE(w.action("mnu_cal")->isVisible());
+    EXPECT_TRUE(w.action("Toolbar1(6)")->isVisible());
+    EXPECT_FALSE(w.action("inp_menu(5)")->isVisible());
+
+    state.setLiquefactionPageEnabled(false);
+    EXPECT_FALSE(w.action("inp_menu(2)")->isEnabled());
+    EXPECT_FALSE(button(2)->isEnabled());
+    state.setLiquefactionPageEnabled(true);
+    EXPECT_TRUE(w.action("inp_menu(2)")->isEnabled());
+}
+
+TEST_F(MainWindowTest, TheResponseSpectrumOptionReachesTheWavePagesSpectrumTabs) {
+    MainWindow& w = openWindow();
+    auto* input = w.page(3)->findChild<QTabWidget*>();
+    auto* output = w.page(4)->findChild<QTabWidget*>();
+    ASSERT_NE(input, nullptr);
+    ASSERT_NE(output, nullptr);
+    ASSERT_EQ(input->tabText(1), "加速度応答スペクトル");
+    w.windowState().setSpectrumTabsEnabled(false);
+    EXPECT_FALSE(input->isTabEnabled(1));
+    EXPECT_FALSE(output->isTabEnabled(1));
+    // The basic-conditions page's option, as the engineer chooses it.
+    auto* notComputed = w.page(0)->findChild<QRadioButton*>("Opt_jk4(1)");
+    auto* computed = w.page(0)->findChild<QRadioButton*>("Opt_jk4(0)");
+    if (!notComputed || !computed) GTEST_SKIP() << "page 0 is not the basic-conditions page";
+    (computed->isChecked() ? notComputed : computed)->click();
+    EXPECT_TRUE(input->isTabEnabled(1));
+    EXPECT_TRUE(output->isTabEnabled(1));
+}
+
 TEST_F(MainWindowTest, ToolbarHasThirteenButtonsWithTheirTips) {
     MainWindow& w = openWindow();
     QList<QAction*> actions = w.findChild<QToolBar*>("Toolbar1")->actions();

@@ -7,12 +7,9 @@
 #include <QDialog>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QMainWindow>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
-#include <QToolBar>
 
 #include "main/input/tests/page_fixture.h"
 #include "main/input/tests/sample_model.h"
@@ -330,80 +327,55 @@ TEST_F(BasicConditionsTest, DetailsOfTheStructureLogic) {
     EXPECT_FALSE(shown(page, "txt_gm0_g(2)"));
 }
 
-// A main window with the items the page governs.
-struct FakeWindow {
-    FakeWindow(QWidget* page) {
-        QMenu* input = window.menuBar()->addMenu("データ入力");
-        for (int i = 0; i < 6; ++i) {
-            input->addAction(QString("入力%1").arg(i))
-                ->setObjectName(QString("inp_menu(%1)").arg(i));
-            window.menuBar()
-                ->addAction(QString("頁%1").arg(i))
-                ->setObjectName(QString("opt_menu(%1)").arg(i));
-        }
-        QMenu* calc = window.menuBar()->addMenu("計算");
-        calc->setObjectName("mnu_cal");
-        calc->menuAction()->setObjectName("mnu_cal");
-        calc->addAction("一括計算")->setObjectName("cal");
-        calc->addAction("フィルター処理")->setObjectName("fill");
-        QToolBar* bar = window.addToolBar("tools");
-        for (int i : {5, 6})
-            bar->addAction(QString::number(i))->setObjectName(QString("Toolbar1(%1)").arg(i));
-        window.setCentralWidget(page);
-    }
-    QAction* action(const char* name) { return window.findChild<QAction*>(name); }
-    QMainWindow window;
-};
+using platform::WindowCommand;
 
 TEST_F(BasicConditionsTest, TheFlipNavigatorOffersOnlyItsOwnPages) {
-    auto* own = new BasicConditionsPage(services);
-    FakeWindow w(own);
     data.options.analysisMethod = 2;
     data.flip.counts.layerCount = 20;
     const int workingLayers = data.working.counts.layerCount;
-    own->showData(data);
-    for (int i = 1; i <= 4; ++i) {
-        EXPECT_FALSE(w.action(QString("inp_menu(%1)").arg(i).toLatin1())->isVisible());
-        EXPECT_FALSE(w.action(QString("opt_menu(%1)").arg(i).toLatin1())->isVisible());
-    }
-    EXPECT_TRUE(w.action("inp_menu(0)")->isVisible());
-    EXPECT_TRUE(w.action("inp_menu(5)")->isVisible());
-    EXPECT_FALSE(w.action("mnu_cal")->isVisible());
-    EXPECT_FALSE(w.action("Toolbar1(6)")->isVisible());
-    EXPECT_FALSE(w.action("cal")->isEnabled());
-    EXPECT_FALSE(w.action("fill")->isEnabled());  // even with the seismic coefficient on
-    EXPECT_TRUE(shown(*own, "Fra_sonota(28)"));
-    EXPECT_FALSE(shown(*own, "Fra_sonota(2)"));
-    auto* t = own->findChild<QTabWidget*>("tab_gm(0)");
-    EXPECT_FALSE(t->isTabVisible(1));
-    EXPECT_FALSE(t->isTabVisible(2));
+    page.showData(data);
+    EXPECT_TRUE(windowState.flipMode());
+    EXPECT_FALSE(windowState.commandAllowed(WindowCommand::Calculation));
+    // even with the seismic coefficient on
+    EXPECT_FALSE(windowState.commandAllowed(WindowCommand::FilterProcessing));
+    EXPECT_TRUE(shown(page, "Fra_sonota(28)"));
+    EXPECT_FALSE(shown(page, "Fra_sonota(2)"));
+    EXPECT_FALSE(tabs()->isTabVisible(1));
+    EXPECT_FALSE(tabs()->isTabVisible(2));
     // The FLIP column is drawn through the working set, which comes back unchanged.
     EXPECT_EQ(data.working.counts.layerCount, workingLayers);
-    EXPECT_EQ(data.switches.flipSw, 0);
-    EXPECT_EQ(data.normalModelLoaded, -1);
+    EXPECT_FALSE(data.switches.flipSw);
+    EXPECT_TRUE(data.normalModelLoaded);
 
     // Back to a one-dimensional method with the seismic coefficient off.
-    child<QCheckBox>(*own, "chk_gm1(1)")->setChecked(false);
-    child<QRadioButton>(*own, "Opt_jk1(0)")->setChecked(true);
-    EXPECT_TRUE(w.action("mnu_cal")->isVisible());
-    EXPECT_TRUE(w.action("cal")->isEnabled());
-    EXPECT_TRUE(w.action("Toolbar1(5)")->isEnabled());
-    EXPECT_TRUE(w.action("Toolbar1(6)")->isVisible());
-    EXPECT_FALSE(w.action("Toolbar1(6)")->isEnabled());
-    EXPECT_FALSE(w.action("fill")->isEnabled());
-    EXPECT_FALSE(shown(*own, "Fra_sonota(28)"));
+    child<QCheckBox>(page, "chk_gm1(1)")->setChecked(false);
+    child<QRadioButton>(page, "Opt_jk1(0)")->setChecked(true);
+    EXPECT_FALSE(windowState.flipMode());
+    EXPECT_TRUE(windowState.commandAllowed(WindowCommand::Calculation));
+    EXPECT_FALSE(windowState.commandAllowed(WindowCommand::FilterProcessing));
+    EXPECT_FALSE(shown(page, "Fra_sonota(28)"));
+    // The seismic coefficient brings the filter processing back.
+    child<QCheckBox>(page, "chk_gm1(1)")->setChecked(true);
+    EXPECT_TRUE(windowState.commandAllowed(WindowCommand::FilterProcessing));
 }
 
 TEST_F(BasicConditionsTest, UncheckingLiquefactionDisablesItsItems) {
-    auto* own = new BasicConditionsPage(services);
-    FakeWindow w(own);
-    own->showData(data);
-    EXPECT_TRUE(w.action("inp_menu(2)")->isEnabled());
-    child<QCheckBox>(*own, "chk_gm1(0)")->setChecked(false);
-    EXPECT_FALSE(child<QCheckBox>(*own, "chk_gm1(3)")->isEnabled());
-    EXPECT_FALSE(child<QPushButton>(*own, "Command28")->isEnabled());
-    EXPECT_FALSE(w.action("inp_menu(2)")->isEnabled());
-    EXPECT_FALSE(w.action("opt_menu(2)")->isEnabled());
+    page.showData(data);
+    EXPECT_TRUE(windowState.liquefactionPageEnabled());
+    child<QCheckBox>(page, "chk_gm1(0)")->setChecked(false);
+    EXPECT_FALSE(child<QCheckBox>(page, "chk_gm1(3)")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(page, "Command28")->isEnabled());
+    EXPECT_FALSE(windowState.liquefactionPageEnabled());
+}
+
+TEST_F(BasicConditionsTest, TheResponseSpectrumOptionOpensTheSpectrumTabs) {
+    page.showData(data);
+    for (int index : {0, 1}) {
+        child<QRadioButton>(page, QString("Opt_jk4(%1)").arg(1 - index))->setChecked(true);
+        windowState.setSpectrumTabsEnabled(false);
+        child<QRadioButton>(page, QString("Opt_jk4(%1)").arg(index))->setChecked(true);
+        EXPECT_TRUE(windowState.spectrumTabsEnabled()) << index;
+    }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "main/platform/file_dialogs.h"
 #include "main/platform/project_page.h"
 #include "main/platform/prompter.h"
+#include "main/platform/window_state.h"
 #include "main/project/model.h"
 #include "tests/support/application.h"
 #include "tests/support/scripted_file_dialogs.h"
@@ -31,6 +32,7 @@ protected:
         services.data = &data;
         services.prompter = &prompter;
         services.dialogs = &dialogs;
+        services.windowState = &windowState;
         services.programDir = programDir;
     }
 
@@ -52,6 +54,7 @@ protected:
     project::ProjectData data;
     platform::ScriptedPrompter prompter;
     platform::ScriptedFileDialogs dialogs;
+    platform::WindowState windowState;
     platform::PageServices services;
     std::filesystem::path programDir;
 };

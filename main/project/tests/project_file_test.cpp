@@ -19,7 +19,7 @@ using test::writeBytes;
 
 std::string bytesOf(ProjectData d, const fs::path& programDir) {
     std::string bytes;
-    EXPECT_FALSE(formatConditionFile(d, programDir, bytes));
+    EXPECT_TRUE(formatConditionFile(d, programDir, bytes).ok());
     return bytes;
 }
 
@@ -74,7 +74,7 @@ TEST(ProjectFile, WrittenAndReadBackGivesTheSameBytes) {
     writeBytes(dir.flip() / "FLIP_CAL.dat", flipDeck());
     const std::string base = (dir.path() / "data" / "岸壁").string();
     fs::create_directories(dir.path() / "data");
-    ASSERT_FALSE(writeConditionFile(d, base, 0, dir.path()));
+    ASSERT_TRUE(writeConditionFile(d, base, 0, dir.path()).ok());
     EXPECT_EQ(d.options.jobName, "○○港 岸壁改良, 第２工区 ｶﾞﾝﾍﾟｷ");  // trimmed in the model
     const std::string first = readBytes(base + ".ZQT");
     EXPECT_NE(first.find(common::utf8ToCp932("\"八戸港 ﾊﾁﾉﾍ NS波\"\r\n")), std::string::npos);
@@ -85,7 +85,7 @@ TEST(ProjectFile, WrittenAndReadBackGivesTheSameBytes) {
     dir.touch("SOEP_ANS");  // results of whatever was open before
     ProjectData back;
     resetConditions(back, dir.path());
-    ASSERT_FALSE(readProjectFile(back, base, dir.path()));
+    ASSERT_TRUE(readProjectFile(back, base, dir.path()).ok());
     EXPECT_EQ(back.projectFileVersion, 12);
     EXPECT_FALSE(dir.has("SOEP_ANS"));
     EXPECT_EQ(back.options.jobName, d.options.jobName);
@@ -104,8 +104,13 @@ TEST(ProjectFile, WrittenAndReadBackGivesTheSameBytes) {
     EXPECT_EQ(back.flipData.flipElevation[0], -1.0);
     EXPECT_EQ(back.flipData.flipElevation[19], -20.0);
 
-    ASSERT_FALSE(writeConditionFile(back, base, 0, dir.path()));
+    ASSERT_TRUE(writeConditionFile(back, base, 0, dir.path()).ok());
     EXPECT_EQ(readBytes(base + ".ZQT"), first);
+    // Read once more, the file gives the very same project.
+    ProjectData again;
+    resetConditions(again, dir.path());
+    ASSERT_TRUE(readProjectFile(again, base, dir.path()).ok());
+    EXPECT_TRUE(again == back);
 }
 
 TEST(ProjectFile, ExistingFileIsReplacedWhateverTheCaseOfItsExtension) {
@@ -114,17 +119,17 @@ TEST(ProjectFile, ExistingFileIsReplacedWhateverTheCaseOfItsExtension) {
     const fs::path lower = dir.path() / "Quay.zqt";
     writeBytes(lower, "old");
     const std::string base = (dir.path() / "Quay").string();
-    ASSERT_FALSE(writeConditionFile(d, base, 0, dir.path()));
+    ASSERT_TRUE(writeConditionFile(d, base, 0, dir.path()).ok());
     EXPECT_FALSE(fs::exists(dir.path() / "Quay.ZQT"));
     EXPECT_EQ(readBytes(lower), bytesOf(d, dir.path()));
     ProjectData back;
-    EXPECT_FALSE(readProjectFile(back, base, dir.path()));
+    EXPECT_TRUE(readProjectFile(back, base, dir.path()).ok());
 }
 
 TEST(ProjectFile, SnapshotGoesToTheProgramFolder) {
     ProgramDir dir;
     ProjectData d = test::sampleProject();
-    ASSERT_FALSE(writeConditionFile(d, "ORG", 1, dir.path()));
+    ASSERT_TRUE(writeConditionFile(d, "ORG", 1, dir.path()).ok());
     EXPECT_EQ(readBytes(dir.path() / "ZQT_JKN.ORG"), bytesOf(d, dir.path()));
 }
 
@@ -134,9 +139,9 @@ TEST(ProjectFile, TextsThatWouldBreakTheFileStillReadBack) {
     d.working.inputWave.title = "EL \"CENTRO\" 1940";
     d.options.jobName = "\"A\",B";
     const std::string base = (dir.path() / "q").string();
-    ASSERT_FALSE(writeConditionFile(d, base, 0, dir.path()));
+    ASSERT_TRUE(writeConditionFile(d, base, 0, dir.path()).ok());
     ProjectData back;
-    ASSERT_FALSE(readProjectFile(back, base, dir.path()));
+    ASSERT_TRUE(readProjectFile(back, base, dir.path()).ok());
     EXPECT_EQ(back.working.inputWave.title, "EL 'CENTRO' 1940");
     EXPECT_EQ(back.options.jobName, "\"A\",B");
     EXPECT_EQ(back.working.counts.layerCount, 2);
@@ -149,7 +154,7 @@ TEST(ProjectFile, NewerVersionReadsLikeTwelve) {
     bytes.replace(0, 6, "000013");
     writeBytes(dir.path() / "n.ZQT", bytes);
     ProjectData back;
-    ASSERT_FALSE(readProjectFile(back, (dir.path() / "n").string(), dir.path()));
+    ASSERT_TRUE(readProjectFile(back, (dir.path() / "n").string(), dir.path()).ok());
     EXPECT_EQ(back.projectFileVersion, 13);
     EXPECT_EQ(back.options.outputWave2E, 1);
 }
@@ -163,7 +168,7 @@ TEST(ProjectFile, ReadForcesTheReservedCountsOfTheWorkingSetOnly) {
     d.flip.counts.dampingSetCount = 7;
     writeBytes(dir.path() / "r.ZQT", bytesOf(d, dir.path()));
     ProjectData back;
-    ASSERT_FALSE(readProjectFile(back, (dir.path() / "r").string(), dir.path()));
+    ASSERT_TRUE(readProjectFile(back, (dir.path() / "r").string(), dir.path()).ok());
     EXPECT_EQ(back.working.counts.reservedCountC, 0);
     EXPECT_EQ(back.working.counts.dampingSetCount, 11);
     EXPECT_EQ(back.flip.counts.reservedCountC, 4);
@@ -206,15 +211,15 @@ TEST(ProjectFile, DamagedFileLeavesEverythingAsItWas) {
         dir.touch("input.dat");
         writeBytes(dir.path() / "bad.ZQT", c.bytes);
 
-        FileStatus status = readProjectFile(d, (dir.path() / "bad").string(), dir.path());
-        ASSERT_TRUE(status) << c.name;
-        EXPECT_EQ(status->message, kProjectReadFailed) << c.name;
-        EXPECT_EQ(status->file, dir.path() / "bad.ZQT") << c.name;
-        EXPECT_NE(status->text().find("bad.ZQT"), std::string::npos) << c.name;
+        common::Status status = readProjectFile(d, (dir.path() / "bad").string(), dir.path());
+        ASSERT_FALSE(status.ok()) << c.name;
+        EXPECT_EQ(status.error().message, kProjectReadFailed) << c.name;
+        EXPECT_EQ(status.error().file, (dir.path() / "bad.ZQT").string()) << c.name;
+        EXPECT_NE(status.error().text().find("bad.ZQT"), std::string::npos) << c.name;
         if (c.line > 0) {
-            EXPECT_EQ(status->line, c.line) << c.name;
+            EXPECT_EQ(status.error().line, c.line) << c.name;
         } else {
-            EXPECT_GT(status->line, 1) << c.name;
+            EXPECT_GT(status.error().line, 1) << c.name;
         }
         EXPECT_EQ(bytesOf(d, dir.path()), before) << c.name;
         EXPECT_TRUE(dir.has("input.dat")) << c.name;
@@ -226,13 +231,13 @@ TEST(ProjectFile, FieldsTheFileLacksDoNotComeFromTheParkedSet) {
     ProgramDir dir;
     ProjectData d = test::sampleProject();
     const std::string base = (dir.path() / "p").string();
-    ASSERT_FALSE(writeConditionFile(d, base, 0, dir.path()));
+    ASSERT_TRUE(writeConditionFile(d, base, 0, dir.path()).ok());
     // What the FLIP navigator parks in the saved set while another project is open.
     d.saved.conditions.designKh = 0.25;
     d.saved.conditions.bodyKh = 0.3;
     d.saved.conditions.fishingStructure = 1;
     d.saved.counts.judgedSptCount = 5;
-    ASSERT_FALSE(readProjectFile(d, base, dir.path()));
+    ASSERT_TRUE(readProjectFile(d, base, dir.path()).ok());
     EXPECT_EQ(d.working.conditions.designKh, 0);
     EXPECT_EQ(d.working.conditions.bodyKh, 0);
     EXPECT_EQ(d.working.conditions.fishingStructure, 0);
@@ -244,14 +249,14 @@ TEST(ProjectFile, PreviousDeckGoesEvenWhenAWorkFileStays) {
     ProgramDir dir;
     ProjectData d = test::sampleProject();  // no deck in the FLIP folder: the file carries none
     const std::string base = (dir.path() / "p").string();
-    ASSERT_FALSE(writeConditionFile(d, base, 0, dir.path()));
+    ASSERT_TRUE(writeConditionFile(d, base, 0, dir.path()).ok());
     writeBytes(dir.flip() / "FLIP_CAL.dat", flipDeck());  // the previous project's deck
     dir.touch("input.dat");
     bool deleteFailed = false;
     {
         test::Undeletable lock(dir.path() / "input.dat");
         if (lock.skipped()) GTEST_SKIP() << "cannot make a file undeletable here";
-        ASSERT_FALSE(readProjectFile(d, base, dir.path(), &deleteFailed));
+        ASSERT_TRUE(readProjectFile(d, base, dir.path(), &deleteFailed).ok());
     }
     EXPECT_TRUE(deleteFailed);
     EXPECT_FALSE(fs::exists(dir.flip() / "FLIP_CAL.dat"));
@@ -260,9 +265,9 @@ TEST(ProjectFile, PreviousDeckGoesEvenWhenAWorkFileStays) {
 TEST(ProjectFile, MissingFileIsRefused) {
     ProgramDir dir;
     ProjectData d = test::sampleProject();
-    FileStatus status = readProjectFile(d, (dir.path() / "none").string(), dir.path());
-    ASSERT_TRUE(status);
-    EXPECT_EQ(status->message, kProjectReadFailed);
+    common::Status status = readProjectFile(d, (dir.path() / "none").string(), dir.path());
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.error().message, kProjectReadFailed);
     EXPECT_EQ(d.working.counts.layerCount, 2);
 }
 
@@ -270,22 +275,22 @@ TEST(ProjectFile, FailedSaveKeepsTheOldFile) {
     ProgramDir dir;
     ProjectData d = test::sampleProject();
     const std::string base = (dir.path() / "keep").string();
-    ASSERT_FALSE(writeConditionFile(d, base, 0, dir.path()));
+    ASSERT_TRUE(writeConditionFile(d, base, 0, dir.path()).ok());
     const std::string old = readBytes(base + ".ZQT");
 
     ProjectData broken = d;
     broken.working.counts.layerCount = 102;
-    FileStatus status = writeConditionFile(broken, base, 0, dir.path());
-    ASSERT_TRUE(status);
-    EXPECT_EQ(status->message, kProjectWriteFailed);
+    common::Status status = writeConditionFile(broken, base, 0, dir.path());
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.error().message, kProjectWriteFailed);
     EXPECT_EQ(readBytes(base + ".ZQT"), old);
 
     broken = d;
     broken.working.counts.inputWaveCount = 6;  // more than the samples held
-    EXPECT_TRUE(writeConditionFile(broken, "EDT", 1, dir.path()));
+    EXPECT_FALSE(writeConditionFile(broken, "EDT", 1, dir.path()).ok());
     broken = d;
     broken.working.layers[1].k0 = std::nan("");  // would be written as text no reader accepts
-    EXPECT_TRUE(writeConditionFile(broken, base, 0, dir.path()));
+    EXPECT_FALSE(writeConditionFile(broken, base, 0, dir.path()).ok());
     EXPECT_EQ(readBytes(base + ".ZQT"), old);
 
     d.options.jobName = "changed";
@@ -293,8 +298,8 @@ TEST(ProjectFile, FailedSaveKeepsTheOldFile) {
                     fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
     status = writeConditionFile(d, base, 0, dir.path());  // a read-only project stays as it is
-    ASSERT_TRUE(status);
-    EXPECT_EQ(status->message, kProjectWriteFailed);
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.error().message, kProjectWriteFailed);
     EXPECT_EQ(readBytes(base + ".ZQT"), old);
     fs::permissions(base + ".ZQT", fs::perms::owner_write, fs::perm_options::add);
     {
@@ -302,9 +307,9 @@ TEST(ProjectFile, FailedSaveKeepsTheOldFile) {
         if (lock.skipped()) GTEST_SKIP() << "cannot make a file unreplaceable here";
         status = writeConditionFile(d, base, 0, dir.path());
     }
-    ASSERT_TRUE(status);
+    ASSERT_FALSE(status.ok());
     EXPECT_EQ(readBytes(base + ".ZQT"), old);
-    EXPECT_EQ(writeConditionFile(d, "CAL", 1, dir.path() / "missing")->message,
+    EXPECT_EQ(writeConditionFile(d, "CAL", 1, dir.path() / "missing").error().message,
               kSnapshotWriteFailed);
 }
 

@@ -17,8 +17,8 @@ ProjectData readFixture(const ProgramDir& dir, const std::vector<std::string>& l
     test::writeBytes(dir.path() / "old.ZQT", test::cp932File(lines));
     ProjectData d;
     resetConditions(d, dir.path());
-    FileStatus status = readProjectFile(d, (dir.path() / "old").string(), dir.path());
-    EXPECT_FALSE(status) << (status ? status->text() + " " + status->detail : "");
+    common::Status status = readProjectFile(d, (dir.path() / "old").string(), dir.path());
+    EXPECT_TRUE(status.ok()) << (status ? "" : status.error().text() + " " + status.error().detail);
     return d;
 }
 
@@ -398,7 +398,7 @@ TEST(OlderVersions, EachVersionReadsWhatItHoldsAndFixesWhatItLacks) {
     {
         ProjectData copy = d;
         std::string bytes;
-        ASSERT_FALSE(formatConditionFile(copy, dir.path(), bytes));
+        ASSERT_TRUE(formatConditionFile(copy, dir.path(), bytes).ok());
         EXPECT_EQ(bytes, test::cp932File(VersionedFile(12).write(d)));
     }
     test::writeBytes(dir.path() / "marume.dat", "1\r\n1\r\n");

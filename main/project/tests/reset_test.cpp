@@ -21,7 +21,7 @@ TEST(ResetConditions, GivesTheDefaultsAndKeepsWhatIsNotReset) {
     d.saved.sptRecords[7].fl = 0.8;
     d.saved.layers[0].vs = 99;
     d.options.keepSoilPropsOnFlipRead = 1;
-    d.switches.flipSw = -1;
+    d.switches.flipSw = true;
     d.calcDate = {26, 12, 13, 0};
 
     ASSERT_TRUE(resetConditions(d, dir.path()));
@@ -60,7 +60,7 @@ TEST(ResetConditions, GivesTheDefaultsAndKeepsWhatIsNotReset) {
     EXPECT_EQ(d.options.periodDivisions, 256);
     EXPECT_EQ(d.options.roundingDigits, 2);
     EXPECT_EQ(d.calcDate[0], 0);
-    EXPECT_EQ(d.switches.flipSw, -1);
+    EXPECT_TRUE(d.switches.flipSw);
     EXPECT_EQ(d.flip.conditions.structureType, kStructureNone);
     EXPECT_EQ(d.flip.counts.layerCount, 0);
     EXPECT_EQ(d.flipData.flipDataFile, "ファイル名");
@@ -130,11 +130,11 @@ TEST(FlipModel, CopiesSetsAndMarksTheCurrentOne) {
     EXPECT_EQ(d.saved.layers[2].vs, 0);
     EXPECT_EQ(d.saved.inputWave.acc.size(), 3u);
     loadFlipModel(d);
-    EXPECT_EQ(d.normalModelLoaded, 0);
+    EXPECT_FALSE(d.normalModelLoaded);
     EXPECT_EQ(d.working.counts.layerCount, 0);
     EXPECT_EQ(d.working.layers[0].vs, 100);  // rows beyond the count keep what they hold
     restoreNormalModel(d);
-    EXPECT_EQ(d.normalModelLoaded, -1);
+    EXPECT_TRUE(d.normalModelLoaded);
     EXPECT_EQ(d.working.counts.layerCount, 2);
 }
 

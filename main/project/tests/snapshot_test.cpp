@@ -45,25 +45,25 @@ TEST(ConditionFilesDiffer, MissingSnapshotCountsAsDifferent) {
 TEST(ConditionFilesDiffer, AnyStoredChangeShowsAndARevertedOneDoesNot) {
     ProgramDir dir;
     ProjectData d = test::sampleProject();
-    ASSERT_FALSE(writeConditionFile(d, "ORG", 1, dir.path()));
-    ASSERT_FALSE(writeConditionFile(d, "CAL", 1, dir.path()));
-    ASSERT_FALSE(writeConditionFile(d, "EDT", 1, dir.path()));
+    ASSERT_TRUE(writeConditionFile(d, "ORG", 1, dir.path()).ok());
+    ASSERT_TRUE(writeConditionFile(d, "CAL", 1, dir.path()).ok());
+    ASSERT_TRUE(writeConditionFile(d, "EDT", 1, dir.path()).ok());
     EXPECT_TRUE(snapshotExists(dir.path(), "CAL"));
     EXPECT_EQ(conditionFilesDiffer("EDT", "ORG", dir.path()), 0);
     EXPECT_EQ(conditionFilesDiffer("CAL", "EDT", dir.path()), 0);
 
     d.options.jobName += "X";
-    ASSERT_FALSE(writeConditionFile(d, "EDT", 1, dir.path()));
+    ASSERT_TRUE(writeConditionFile(d, "EDT", 1, dir.path()).ok());
     EXPECT_EQ(conditionFilesDiffer("EDT", "ORG", dir.path()), -1);
     EXPECT_EQ(conditionFilesDiffer("CAL", "EDT", dir.path()), -1);
 
     d.options.jobName.pop_back();
     d.working.conditions.designKh = 0.3;  // a result, not a condition: not in the snapshot
-    ASSERT_FALSE(writeConditionFile(d, "EDT", 1, dir.path()));
+    ASSERT_TRUE(writeConditionFile(d, "EDT", 1, dir.path()).ok());
     EXPECT_EQ(conditionFilesDiffer("EDT", "ORG", dir.path()), 0);
 
     d.flip.site.surcharge = 10;  // the FLIP set is part of the conditions
-    ASSERT_FALSE(writeConditionFile(d, "EDT", 1, dir.path()));
+    ASSERT_TRUE(writeConditionFile(d, "EDT", 1, dir.path()).ok());
     EXPECT_EQ(conditionFilesDiffer("EDT", "ORG", dir.path()), -1);
 }
 

@@ -19,8 +19,8 @@
 #include "common/filecase.h"
 #include "common/listline.h"
 #include "common/numfmt.h"
-#include "main/platform/named_controls.h"
 #include "main/platform/file_dialogs.h"
+#include "main/platform/named_controls.h"
 #include "main/platform/picture_box.h"
 #include "main/platform/prompter.h"
 #include "main/platform/settings_store.h"
@@ -100,6 +100,10 @@ InputWavePage::InputWavePage(platform::PageServices& services, QWidget* parent)
     new QVBoxLayout(m_spectrumTab);
     m_tabs->addTab(m_spectrumTab, QStringLiteral("加速度応答スペクトル"));
     layout->addWidget(m_tabs);
+    // The basic conditions' response-spectrum option governs the spectrum tab.
+    m_tabs->setTabEnabled(1, windowState().spectrumTabsEnabled());
+    connect(&windowState(), &platform::WindowState::spectrumTabsEnabledChanged, m_tabs,
+            [this](bool on) { m_tabs->setTabEnabled(1, on); });
 }
 
 QWidget* InputWavePage::buildWaveTab() {
@@ -299,7 +303,7 @@ bool InputWavePage::readWave(WaveFormat format) {
     d.switches.wavePath = chosen.toStdString();
     const std::filesystem::path path = std::filesystem::path(chosen.toStdString());
 
-    WaveReadResult read = readWaveFile(path, format, d.switches.flipSw == 0);
+    WaveReadResult read = readWaveFile(path, format, !d.switches.flipSw);
     if (!read.ok()) {
         // The wave read before stays as it was: nothing of the file is taken.
         services().prompter->warning(
@@ -314,10 +318,12 @@ bool InputWavePage::readWave(WaveFormat format) {
     if (services().settings) services().settings->save(kRecentSection, kRecentWaveKey, chosen);
     common::removeNoCase(services().programDir, kFilterResultFileName);
     repaintGraph();
-    d.switches.readSw = -1;
+    d.switches.readSw = true;
     emit recentWaveFileChanged();
     return true;
 }
+
+void InputWavePage::clearTitle() { m_title->clear(); }
 
 void InputWavePage::applyPortLabHeader(double headerPeak) {
     project::WaveRecord& wave = data().working.inputWave;

@@ -38,6 +38,8 @@ public:
     // The boxes of the graph, for the report picture composed from them.
     const graphs::InputWaveGraphBoxes& graphBoxes() const { return m_boxes; }
     QLabel* titleLabel() const { return m_title; }
+    // The title belongs to the wave that was read; a new project starts without one.
+    void clearTitle();
     // The sub-tab "加速度応答スペクトル", filled by the response-spectrum graph's owner.
     QWidget* spectrumTab() const { return m_spectrumTab; }
     // Called at the end of showData to rescale the response-spectrum graph of the page.

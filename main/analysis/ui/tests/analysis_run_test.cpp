@@ -42,7 +42,7 @@ struct RecordingViews : ResultViews {
     int outputWaveRedraws = 0;
     std::vector<SpectrumMode> spectra;
     std::array<double, 3> kh{-1, -1, -1};
-    std::vector<int> fourierPictures;  // FILTER_SW at each save
+    std::vector<bool> fourierPictures;  // FILTER_SW at each save
     project::ProjectData* data = nullptr;
     void showResponseList() override { ++responseLists; }
     void outputWaveChanged() override { ++outputWaveRedraws; }
@@ -113,7 +113,7 @@ protected:
         CommandHooks hooks;
         hooks.setCommandsEnabled = [this](bool on) { enabledStates.push_back(on); };
         hooks.writeSnapshot = [this](const char* ext) {
-            return !project::writeConditionFile(data, ext, 1, dir);
+            return static_cast<bool>(project::writeConditionFile(data, ext, 1, dir));
         };
         hooks.engineControls = [] {
             EngineInputControls controls;
@@ -139,11 +139,11 @@ protected:
         EXPECT_EQ(prompter.texts().back(), QString::fromUtf8(stage));
         EXPECT_EQ(prompter.asked().back().icon, platform::Icon::Warning);
         EXPECT_EQ(commands->progressWindow(), nullptr);
-        EXPECT_EQ(data.switches.form3LoadSw, 0);
+        EXPECT_FALSE(data.switches.form3LoadSw);
         ASSERT_FALSE(enabledStates.empty());
         EXPECT_TRUE(enabledStates.back());
         EXPECT_FALSE(project::snapshotExists(dir, "CAL"));
-        EXPECT_EQ(data.switches.filterSw, 0);
+        EXPECT_FALSE(data.switches.filterSw);
         EXPECT_EQ(data.working.conditions.designKh, 0);
     }
 
@@ -171,7 +171,7 @@ TEST_F(AnalysisRunTest, BatchCalculationGivesEveryResult) {
     // The surface wave, filtered, and the coefficient settled from the calculator's values.
     const auto& w = data.working.outputWave;
     EXPECT_EQ(w.count, 2048);
-    EXPECT_EQ(data.switches.filterSw, -1);
+    EXPECT_TRUE(data.switches.filterSw);
     EXPECT_NE(w.peakFiltered, 0);
     EXPECT_GT(std::fabs(w.peakFiltered), 0.1 * std::fabs(w.peak));
     EXPECT_GT(data.working.fourierSpectrum.count, 2048);
@@ -184,7 +184,7 @@ TEST_F(AnalysisRunTest, BatchCalculationGivesEveryResult) {
     EXPECT_EQ(views.spectra,
               (std::vector<SpectrumMode>{SpectrumMode::Input, SpectrumMode::Output}));
     EXPECT_EQ(data.spectra.specCount, 256);
-    EXPECT_EQ(views.fourierPictures, (std::vector<int>{0, -1}));
+    EXPECT_EQ(views.fourierPictures, (std::vector<bool>{false, true}));
     EXPECT_TRUE(project::snapshotExists(dir, "CAL"));
     const QImage picture(QString::fromStdString((dir / fs::u8path("フィルター.BMP")).string()));
     EXPECT_EQ(picture.size(), QSize(550, 400));
@@ -212,7 +212,7 @@ TEST_F(AnalysisRunTest, OutputElevationTakesAndCopiesTheExtractedWave) {
     EXPECT_EQ(views.spectra,
               (std::vector<SpectrumMode>{SpectrumMode::Input, SpectrumMode::Output}));
     EXPECT_EQ(data.working.outputWave.count, 2048);
-    EXPECT_EQ(data.switches.filterSw, -1);
+    EXPECT_TRUE(data.switches.filterSw);
 }
 
 TEST_F(AnalysisRunTest, FilterProcessingOnALoadedWave) {
@@ -229,7 +229,7 @@ TEST_F(AnalysisRunTest, FilterProcessingOnALoadedWave) {
     EXPECT_EQ(data.working.inputWave.resultDt, 0.02);
     ASSERT_EQ(commands->runFilter(), RunEnd::Success);
     EXPECT_EQ(runner.programs, QStringList({"Merenix"}));
-    EXPECT_EQ(data.switches.filterSw, -1);
+    EXPECT_TRUE(data.switches.filterSw);
     EXPECT_NE(data.working.outputWave.peakFiltered, 0);
     EXPECT_GT(data.working.conditions.designKh, 0.04);
     EXPECT_EQ(data.working.outputWave.count, 1000);  // the loaded wave stays
@@ -300,7 +300,7 @@ TEST_F(AnalysisRunTest, GeneralStructureKeepsTheSwitchOn) {
     data.working.conditions.fishingStructure = 0;
     ASSERT_EQ(commands->runBatch(), RunEnd::Success);
     EXPECT_EQ(data.options.calculateKh, 1);
-    EXPECT_EQ(data.switches.filterSw, 0);
+    EXPECT_FALSE(data.switches.filterSw);
     EXPECT_DOUBLE_EQ(data.working.conditions.designKh,
                      generalStructureKh(data.working.outputWave.peak));
     replaceWorker("Merenix", "exit 1");
@@ -350,11 +350,11 @@ TEST_F(AnalysisRunTest, EveryStructureSettlesItsCoefficient) {
             EXPECT_DOUBLE_EQ(c.improvedBodyKh, 0.65 * c.bodyKh);
         }
         if (type == 6) {
-            EXPECT_EQ(data.switches.filterSw, 0);
+            EXPECT_FALSE(data.switches.filterSw);
             EXPECT_DOUBLE_EQ(c.designKh, c.pierSa / 980);
             EXPECT_EQ(data.spectra.pierPeriods.size(), 257u);
         } else {
-            EXPECT_EQ(data.switches.filterSw, -1);
+            EXPECT_TRUE(data.switches.filterSw);
         }
         if (type == 0) {
             EXPECT_GT(c.filteredAbsMax, 0);

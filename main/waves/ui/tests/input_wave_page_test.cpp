@@ -41,7 +41,7 @@ TEST(InputWavePage, ReadsSimpleFileAndRemembersIt) {
     EXPECT_DOUBLE_EQ(f.wave().peak, -3.5);  // first sample of magnitude 3.5
     EXPECT_DOUBLE_EQ(f.wave().peakTime, 0.01);
     EXPECT_EQ(f.wave().title, "quake.dat");
-    EXPECT_EQ(f.data.switches.readSw, -1);
+    EXPECT_TRUE(f.data.switches.readSw);
     EXPECT_EQ(f.settings.get("Recent Files", "RecentFile6"),
               QString::fromStdString((f.dir / "WAVE_DATA" / "quake.dat").string()));
     EXPECT_FALSE(std::filesystem::exists(f.dir / "SMAC_OUT"));
@@ -115,7 +115,7 @@ TEST(InputWavePage, BadFileLeavesThePreviousWaveAndPage) {
 
 TEST(InputWavePage, FlipSetTakesLongWaves) {
     PageFixture f("flip");
-    f.data.switches.flipSw = -1;
+    f.data.switches.flipSw = true;
     f.dialogs.queue(f.put("long.dat", simpleFile(32769)));
     EXPECT_TRUE(f.page->readWave(WaveFormat::Simple));
     EXPECT_EQ(f.count(), 32769);
