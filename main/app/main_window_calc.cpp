@@ -1,7 +1,5 @@
 // The Calculation menu of the main window: the run's commands get what only the window knows
 // (its pages, its save question, its snapshots and the live controls the engine input reads).
-#include <QDir>
-
 #include "main/analysis/ui/calculation_commands.h"
 #include "main/app/main_window.h"
 #include "main/input/basic_conditions_page.h"
