@@ -364,3 +364,41 @@ TEST_F(AnalysisRunTest, EveryStructureSettlesItsCoefficient) {
 
 }  // namespace
 }  // namespace analysis
+
+namespace analysis {
+namespace {
+
+struct RecordingLiquefaction : LiquefactionSteps {
+    QStringList steps;
+    void initGrids() override { steps << "grids"; }
+    void clearResults() override { steps << "clear"; }
+    common::Status judge() override {
+        steps << "judge";
+        return {};
+    }
+    void stressPictures() override { steps << "pictures"; }
+};
+
+TEST_F(AnalysisRunTest, LiquefactionRunsTheOutsideExtractionsByName) {
+    RecordingLiquefaction liquefaction;
+    commands->setLiquefactionSteps(&liquefaction);
+    data.options.judgeLiquefaction = 1;
+    // Until their stand-ins exist the outside programs are missing: the stage says so.
+    expectFailedWith(commands->runBatch(), "液状化判定／最大加速度の取出しで異常終了しました");
+    EXPECT_EQ(liquefaction.steps, QStringList({"grids", "clear"}));
+    EXPECT_TRUE(fs::exists(dir / "mdat_a.dat"));
+    EXPECT_TRUE(fs::exists(dir / "mdat_s.dat"));
+
+    replaceWorker("tarvix_a", "exit 0");
+    replaceWorker("tarvix_s", "exit 0");
+    liquefaction.steps.clear();
+    runner.programs.clear();
+    prompter.clear();
+    ASSERT_EQ(commands->runBatch(), RunEnd::Success);
+    EXPECT_EQ(runner.programs, QStringList({"Dravolt", "tarvix_a", "tarvix_s", "Merenix"}));
+    EXPECT_EQ(liquefaction.steps, QStringList({"grids", "clear", "judge", "pictures"}));
+    EXPECT_EQ(data.working.counts.judgedSptCount, 3);
+}
+
+}  // namespace
+}  // namespace analysis
