@@ -309,12 +309,6 @@ TEST_F(AnalysisRunTest, GeneralStructureKeepsTheSwitchOn) {
     EXPECT_EQ(data.options.calculateKh, 1);
 }
 
-}  // namespace
-}  // namespace analysis
-
-namespace analysis {
-namespace {
-
 TEST_F(AnalysisRunTest, PageSpectrumButtonSaysWhyItCannotCompute) {
     std::vector<int> bar;
     ASSERT_TRUE(commands->computeResponseSpectrum(SpectrumMode::Input,
@@ -326,12 +320,6 @@ TEST_F(AnalysisRunTest, PageSpectrumButtonSaysWhyItCannotCompute) {
     ASSERT_EQ(prompter.texts().size(), 1u);
     EXPECT_EQ(prompter.texts()[0], QStringLiteral("応答スペクトル：最小周期が0以下です。"));
 }
-
-}  // namespace
-}  // namespace analysis
-
-namespace analysis {
-namespace {
 
 // The calculator's coefficient file of every structure reads back and settles.
 TEST_F(AnalysisRunTest, EveryStructureSettlesItsCoefficient) {
@@ -361,12 +349,6 @@ TEST_F(AnalysisRunTest, EveryStructureSettlesItsCoefficient) {
         }
     }
 }
-
-}  // namespace
-}  // namespace analysis
-
-namespace analysis {
-namespace {
 
 struct RecordingLiquefaction : LiquefactionSteps {
     QStringList steps;
