@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -380,6 +381,28 @@ TEST_F(AnalysisRunTest, LiquefactionRunsTheOutsideExtractionsByName) {
     EXPECT_EQ(runner.programs, QStringList({"Dravolt", "tarvix_a", "tarvix_s", "Merenix"}));
     EXPECT_EQ(liquefaction.steps, QStringList({"grids", "clear", "judge", "pictures"}));
     EXPECT_EQ(data.working.counts.judgedSptCount, 3);
+}
+
+TEST_F(AnalysisRunTest, ProgressWindowWithItsBar) {
+    // It deletes itself when the run finishes it.
+    QPointer<ProgressWindow> window = new ProgressWindow(nullptr);
+    window->setMessage(QStringLiteral("入力波形を応答スペクトルに変換"));
+    window->setProgress(40, 100);
+    window->show();
+    EXPECT_TRUE(window->barVisible());
+    const fs::path shots = fs::path(SORVENDA_PROGRAM_DIR).parent_path() / "screenshots";
+    fs::create_directories(shots);
+    window->grab().save(
+        QString::fromStdString((shots / "analysis_progress_spectrum.png").string()));
+    window->hideBar();
+    EXPECT_FALSE(window->barVisible());
+    // Only the run closes it.
+    window->close();
+    EXPECT_TRUE(window->isVisible());
+    window->finish();
+    EXPECT_FALSE(window->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
 }
 
 }  // namespace
