@@ -194,7 +194,7 @@ TEST_F(MainWindowTest, MenusCarryTheirTextsInOrder) {
 
 TEST_F(MainWindowTest, CalculationCommandsFollowTheBasicConditions) {
     MainWindow& w = openWindow();
-    w.data().options.calculateKh = 1;
+    w.data().options.calculateKh = true;
     w.showPages();
     for (const char* name : {"cal", "fill", "Toolbar1(5)", "Toolbar1(6)"}) {
         ASSERT_NE(w.action(name), nullptr) << name;
