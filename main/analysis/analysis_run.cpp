@@ -2,7 +2,10 @@
 
 #include <ctime>
 
+#include "calculator/exchange/input_files.h"
+#include "calculator/exchange/output_files.h"
 #include "common/filecase.h"
+#include "engines/response/exchange/files.h"
 #include "main/analysis/calculator_input.h"
 #include "main/analysis/kh_settlement.h"
 #include "main/analysis/response_spectrum.h"
@@ -437,42 +440,26 @@ RunEnd Run::filter() {
 }  // namespace
 
 const std::vector<const char*>& batchResultFiles() {
-    static const std::vector<const char*> names = {"KTW00000.PDT",
-                                                   "KTW00010.PDT",
-                                                   "KTW00020.PDT",
-                                                   "KTW00030.PDT",
-                                                   "KTW00040.PDT",
-                                                   kKhResultFileName,
-                                                   kFourierFileName,
-                                                   kFilteredWaveFileName,
-                                                   kSpectrumFileName,
-                                                   kResponseMaximaFileName,
-                                                   kResponseWaveFileName,
-                                                   "SMAC_OUT",
-                                                   "WAVE_IN",
-                                                   "加速度フーリエスペクトル1.BMP",
-                                                   "加速度フーリエスペクトル2.BMP",
-                                                   "加速度応答スペクトル1.BMP",
-                                                   "加速度応答スペクトル2.BMP",
-                                                   "加速度応答スペクトル3.BMP",
-                                                   "地表面加速度波形1.BMP",
-                                                   "地表面加速度波形2.BMP",
-                                                   "入力加速度波形.BMP",
-                                                   "*S.BMP"};
+    static const std::vector<const char*> names = {
+        "KTW00000.PDT", "KTW00010.PDT", "KTW00020.PDT", "KTW00030.PDT", "KTW00040.PDT",
+        merenix::kKhFile, merenix::kFourierCsv, merenix::kFilteredWaveCsv, dravolt::kAcspAnsFile,
+        dravolt::kSoepAnsFile, dravolt::kWaveAnsFile, merenix::kSmacOut, merenix::kSmacWaveFile,
+        // clang-format off
+        "加速度フーリエスペクトル1.BMP", "加速度フーリエスペクトル2.BMP",
+        "加速度応答スペクトル1.BMP", "加速度応答スペクトル2.BMP", "加速度応答スペクトル3.BMP",
+        "地表面加速度波形1.BMP", "地表面加速度波形2.BMP", "入力加速度波形.BMP", "*S.BMP"};
+    // clang-format on
     return names;
 }
 
 const std::vector<const char*>& filterResultFiles() {
-    static const std::vector<const char*> names = {"KTW00040.PDT",
-                                                   kKhResultFileName,
-                                                   kFourierFileName,
-                                                   kFilteredWaveFileName,
-                                                   "加速度フーリエスペクトル1.BMP",
-                                                   "加速度フーリエスペクトル2.BMP",
-                                                   "加速度応答スペクトル2.BMP",
-                                                   "加速度応答スペクトル3.BMP",
-                                                   "地表面加速度波形1.BMP",
-                                                   "地表面加速度波形2.BMP"};
+    static const std::vector<const char*> names = {
+        "KTW00040.PDT", merenix::kKhFile, merenix::kFourierCsv, merenix::kFilteredWaveCsv,
+        // clang-format off
+        "加速度フーリエスペクトル1.BMP", "加速度フーリエスペクトル2.BMP",
+        "加速度応答スペクトル2.BMP", "加速度応答スペクトル3.BMP",
+        "地表面加速度波形1.BMP", "地表面加速度波形2.BMP"};
+    // clang-format on
     return names;
 }
 
@@ -480,11 +467,11 @@ common::Status copySurfaceWave(const fs::path& programDir, const fs::path& folde
     if (folder.empty()) return {};
     std::error_code ec;
     if (fs::equivalent(folder, programDir, ec)) return {};
-    const fs::path from = common::findNoCase(programDir, kResponseWaveFileName);
-    fs::copy_file(from, folder / kResponseWaveFileName, fs::copy_options::overwrite_existing, ec);
+    const fs::path from = common::findNoCase(programDir, dravolt::kWaveAnsFile);
+    fs::copy_file(from, folder / dravolt::kWaveAnsFile, fs::copy_options::overwrite_existing, ec);
     if (ec)
         return common::inFile(common::fail("WAVE_ANS を出力フォルダにコピーできません。"),
-                              (folder / kResponseWaveFileName).string());
+                              (folder / dravolt::kWaveAnsFile).string());
     return {};
 }
 

@@ -2,31 +2,16 @@
 
 #include <algorithm>
 
+#include "calculator/exchange/input_files.h"
 #include "common/cp932.h"
 #include "common/filecase.h"
-#include "common/listline.h"
 #include "main/analysis/ground_period.h"
 
 namespace analysis {
 
 namespace {
 
-using common::ListWriter;
-
-constexpr const char* kCrLf = "\r\n";
 constexpr const char* kWriteError = "計算用ﾌｧｲﾙの出力エラー";
-
-struct Items {
-    std::string s;
-    Items& real(double v) {
-        s += ListWriter().real(v).str() + kCrLf;
-        return *this;
-    }
-    Items& integer(long long v) {
-        s += ListWriter().integer(v).str() + kCrLf;
-        return *this;
-    }
-};
 
 constexpr FilterPicture quayPicture(const char* name) { return {name, 550, 400}; }
 constexpr FilterPicture breakwaterPicture(bool mat) {
@@ -52,73 +37,75 @@ common::Result<KhConditionFile> composeKhConditionFile(const project::ProjectDat
     const auto& c = data.working.conditions;
     const auto& o = data.options;
     KhConditionFile file;
-    Items items;
-    items.real(data.working.inputWave.resultDt);
+    merenix::SettingsRecord r;
+    r.timeStep = data.working.inputWave.resultDt;
+    r.filterCode = merenix::code::kSpectrumOnly;
     if (o.calculateKh == 0 ||
         (o.designStandard == 0 && c.structureType == project::kOpenTypePier)) {
-        items.integer(kSpectrumOnlyCode);
-        file.text = items.s;
+        file.text = merenix::settingsText(r);
         return file;
     }
-    std::string periodError;
+    bool periodFailed = false;
     // The five parameters of a frame slot, with the improvement factor given or replaced.
     auto slotBlock = [&](int slot, const double* improvement) {
         const auto& p = c.structParams;
-        double tb = p[project::kParamTb][static_cast<size_t>(slot)];
-        double tu = p[project::kParamTu][static_cast<size_t>(slot)];
+        const auto k = static_cast<size_t>(slot);
+        r.wallHeight = p[project::kParamH][k];
+        r.periodTb = p[project::kParamTb][k];
+        r.periodTu = p[project::kParamTu][k];
         if (c.periodFromGround != 0) {
-            tb = groundPeriod(data, 0);
-            tu = groundPeriod(data, 1);
-            if (!(tb > 0) || !(tu > 0))
-                periodError =
-                    "地盤の固有周期が計算できません。固有周期の地盤条件を確認して下さい。";
+            r.periodTb = groundPeriod(data, 0);
+            r.periodTu = groundPeriod(data, 1);
+            periodFailed = !(r.periodTb > 0) || !(r.periodTu > 0);
         }
-        items.real(p[project::kParamH][static_cast<size_t>(slot)])
-            .real(tb)
-            .real(tu)
-            .real(p[project::kParamDa][static_cast<size_t>(slot)])
-            .real(improvement ? *improvement : p[project::kParamAs][static_cast<size_t>(slot)]);
+        r.deformation = p[project::kParamDa][k];
+        r.improvement = improvement ? *improvement : p[project::kParamAs][k];
     };
     static constexpr double kCdmImprovement = 0.64;
     static constexpr double kNoImprovement = 1.0;
+    namespace code = merenix::code;
     if (o.designStandard == 0) {
         switch (c.structureType) {
             case project::kGravityQuayWall:
-                file.filterCode = c.pierRetaining != 0 ? 7 : 1;
+                r.filterCode = c.pierRetaining != 0 ? code::kPierRetaining : code::kGravityQuay;
                 file.picture = quayPicture(c.pierRetaining == 1 ? "Image12" : "Image7");
-                items.integer(file.filterCode);
                 slotBlock(1, nullptr);
                 break;
             case project::kSheetPileVerticalAnchor:
+                r.filterCode = code::kVerticalAnchor;
+                file.picture = quayPicture("Image2");
+                slotBlock(0, nullptr);
+                break;
             case project::kSheetPileCoupledAnchor:
+                r.filterCode = code::kCoupledAnchor;
+                file.picture = quayPicture("Image8");
+                slotBlock(0, nullptr);
+                break;
             case project::kDoubleSheetPile:
-                file.filterCode = c.structureType;
-                file.picture =
-                    quayPicture(c.structureType == project::kSheetPileVerticalAnchor  ? "Image2"
-                                : c.structureType == project::kSheetPileCoupledAnchor ? "Image8"
-                                                                                      : "Image13");
-                items.integer(file.filterCode);
+                r.filterCode = code::kDoubleSheetPile;
+                file.picture = quayPicture("Image13");
                 slotBlock(0, nullptr);
                 break;
             case project::kDeepMixing:
-                file.filterCode = 4;
+                r.filterCode = code::kDeepMixing;
                 file.picture = quayPicture("Image7");
-                items.integer(4);
                 slotBlock(1, &kCdmImprovement);
                 break;
             case project::kGravityBreakwater:
-                file.filterCode = 0;
+                r.filterCode = code::kBreakwater;
                 file.picture = breakwaterPicture(c.frictionMat == 1);
-                items.integer(0).integer(c.frictionMat).real(c.targetResidual).real(1.0);
+                r.matUsed = c.frictionMat;
+                r.targetDeformation = c.targetResidual;
+                r.improvement = 1.0;
                 break;
             case project::kCantileverSheetPileC:
             case project::kCantileverSheetPileS: {
                 const bool sType = c.structureType == project::kCantileverSheetPileS;
-                file.filterCode = 6;
+                r.filterCode = code::kCantilever;
                 file.picture = quayPicture("Image11");
-                items.integer(6);
                 slotBlock(sType ? 4 : 3, nullptr);
-                items.integer(sType ? 1 : 0).real(sType ? c.lateralK35 : c.lateralK25);
+                r.sGround = sType ? 1 : 0;
+                r.subgradeK = sType ? c.lateralK35 : c.lateralK25;
                 break;
             }
             default:
@@ -129,50 +116,43 @@ common::Result<KhConditionFile> composeKhConditionFile(const project::ProjectDat
         // The general structure's coefficient comes from the peak of the wave; its picture is
         // the breakwater's, chosen by the mat switch.
         file.picture = breakwaterPicture(c.frictionMat == 1);
-        items.integer(kSpectrumOnlyCode);
     } else if (c.fishingStructure == 1) {
-        file.filterCode = 11;
+        r.filterCode = code::kFishingQuay;
         file.picture = quayPicture("Image14");
-        items.integer(11);
         slotBlock(1, &kNoImprovement);
     } else {
         return common::fail(
             "この構造物にはフィルターが定義されていません。構造物の種類を確認して下さい。");
     }
-    if (!periodError.empty()) return common::fail(periodError);
-    file.text = items.s;
+    if (periodFailed)
+        return common::fail("地盤の固有周期が計算できません。固有周期の地盤条件を確認して下さい。");
+    file.filterCode = r.filterCode;
+    file.text = merenix::settingsText(r);
     return file;
 }
 
 std::string responseWaveText(const project::OutputWaveRecord& wave) {
-    const auto n = static_cast<size_t>(std::max(wave.count, 0));
-    std::string out =
-        common::PrintLine().add(static_cast<double>(wave.count)).zone().add(wave.dt).str();
-    out += kCrLf;
-    out.reserve(out.size() + n * 20);
-    for (size_t i = 0; i < n && i < wave.acc.size(); ++i) {
-        out += common::formatPrintNumber(wave.acc[i]);
-        out += kCrLf;
-    }
-    return out;
+    const auto n = std::min(static_cast<size_t>(std::max(wave.count, 0)), wave.acc.size());
+    return merenix::surfaceWaveText(static_cast<size_t>(std::max(wave.count, 0)), wave.dt,
+                                    std::span<const double>(wave.acc.data(), n));
 }
 
 common::Result<KhConditionFile> writeKhConditionFile(const std::filesystem::path& dir,
                                                      const project::ProjectData& data) {
     // An older file would be read by the calculator as this run's conditions.
-    if (!common::deleteMatchingNoCase(dir, kKhConditionFileName))
-        return common::inFile(common::fail(kWriteError), kKhConditionFileName);
+    if (!common::deleteMatchingNoCase(dir, merenix::kSettingsFile))
+        return common::inFile(common::fail(kWriteError), merenix::kSettingsFile);
     auto file = composeKhConditionFile(data);
     if (!file) return file;
-    if (!replace(dir, kKhConditionFileName, file->text))
-        return common::inFile(common::fail(kWriteError), kKhConditionFileName);
+    if (!replace(dir, merenix::kSettingsFile, file->text))
+        return common::inFile(common::fail(kWriteError), merenix::kSettingsFile);
     return file;
 }
 
 common::Status writeResponseWaveFile(const std::filesystem::path& dir,
                                      const project::OutputWaveRecord& wave) {
-    if (!replace(dir, kResponseWaveFileName, responseWaveText(wave)))
-        return common::inFile(common::fail(kWriteError), kResponseWaveFileName);
+    if (!replace(dir, merenix::kWaveFile, responseWaveText(wave)))
+        return common::inFile(common::fail(kWriteError), merenix::kWaveFile);
     return {};
 }
 

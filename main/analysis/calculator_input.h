@@ -10,12 +10,8 @@
 
 namespace analysis {
 
-inline constexpr const char* kKhConditionFileName = "ksq_dat.ksq";
-inline constexpr const char* kResponseWaveFileName = "WAVE_ANS";
+// The report picture of the filter formula (read by the report viewer's templates).
 inline constexpr const char* kFilterPictureFileName = "フィルター.BMP";
-
-// The filter code that makes the calculator write the Fourier spectrum only.
-inline constexpr int kSpectrumOnlyCode = -1;
 
 // Which formula the report picture "フィルター.BMP" shows.
 struct FilterPicture {
@@ -26,7 +22,7 @@ struct FilterPicture {
 
 struct KhConditionFile {
     std::string text;  // one item a line, CR LF
-    int filterCode = kSpectrumOnlyCode;
+    int filterCode = -1;
     FilterPicture picture;
 };
 

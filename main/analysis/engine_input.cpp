@@ -8,101 +8,76 @@
 #include "common/filecase.h"
 #include "common/listline.h"
 #include "common/numfmt.h"
+#include "engines/extract/exchange/extract_files.h"
+#include "engines/response/exchange/files.h"
+#include "engines/response/exchange/input_file_writer.h"
+#include "engines/response/exchange/wave_file.h"
 #include "main/analysis/layer_division.h"
 #include "main/analysis/model_limits.h"
-#include "main/waves/exchange_files.h"
 
 namespace analysis {
 
 namespace {
 
-using common::ListWriter;
-using common::PrintLine;
-
-constexpr const char* kCrLf = "\r\n";
 constexpr double kGravity = 9.80665;
 
 // The scattering-damping models 1 to 6 of the ground page; sets 7 to 11 are zeros.
 constexpr double kDampingSets[6][2] = {{0.07396, -0.57}, {0.04775, -0.53}, {0.06745, -0.73},
                                        {0.07924, -0.46}, {0.11721, -0.51}, {0.01377, -0.68}};
 
-struct Text {
-    std::string s;
-    void line(const std::string& l) {
-        s += l;
-        s += kCrLf;
-    }
-};
-
 common::Error refuse(std::string message) { return common::fail(std::move(message)); }
 
-// Depth list of one sublayer as a print line: each depth but the last followed by ",".
-std::string depthLine(const std::vector<double>& depths) {
-    PrintLine p;
-    for (size_t k = 0; k < depths.size(); ++k) {
-        if (k) p.add(",");
-        p.add(depths[k]);
-    }
-    return p.str();
-}
-
-// The pairs "sublayer, position" of the SPT points of one sublayer.
-std::string pairLine(int sublayer, size_t points) {
-    PrintLine p;
-    for (size_t k = 0; k < points; ++k) {
-        if (k) p.add(",");
-        p.add(static_cast<double>(sublayer)).add(",").add(static_cast<double>(k + 1));
-    }
-    return p.str();
-}
-
-void materialBlock(Text& t, const project::ProjectData& data, const project::LayerRecord& layer,
-                   int code, double sigmaM, const EngineInputControls& controls) {
-    t.line(ListWriter().real(layer.rayleighAlpha).real(layer.rayleighBeta).str());
+// The material of a sublayer by its code (sigmaM: effective vertical stress at its middle).
+dravolt::InputMaterial materialOf(const project::ProjectData& data,
+                                  const project::LayerRecord& layer, int code, double sigmaM,
+                                  const EngineInputControls& controls) {
+    dravolt::InputMaterial m;
+    m.alpha = layer.rayleighAlpha;
+    m.beta = layer.rayleighBeta;
     const double k0 = layer.k0;
     switch (code) {
         case 0:
         case 1:
         case 2: {
             static constexpr double kIp[3] = {5.0, 25.0, 35.0};
-            t.line(ListWriter().integer(4).str());
-            t.line(ListWriter().real(kIp[code]).real(sigmaM).real(k0).real(98.0).str());
-            return;
+            m.type = 4;
+            m.params = {kIp[code], sigmaM, k0, 98.0};
+            return m;
         }
         case -2:
         case -3:
-            t.line(ListWriter().integer(-1).str());
-            t.line(ListWriter()
-                       .real(code == -2 ? controls.linearDampingM2 : controls.linearDampingM3)
-                       .str());
-            return;
+            m.type = -1;
+            m.params = {code == -2 ? controls.linearDampingM2 : controls.linearDampingM3};
+            return m;
         case -5:
-            t.line(ListWriter().integer(5).str());
-            t.line(ListWriter().real(sigmaM).real(k0).real(98.0).str());
-            return;
+            m.type = 5;
+            m.params = {sigmaM, k0, 98.0};
+            return m;
         case -6:
-            t.line(ListWriter().integer(6).str());
-            return;
+            m.type = 6;
+            return m;
         case -7:
-            t.line(ListWriter().integer(7).str());
-            t.line(ListWriter().real(sigmaM).real(k0).real(98.0).real(0.3).str());
-            return;
+            m.type = 7;
+            m.params = {sigmaM, k0, 98.0, 0.3};
+            return m;
         default:
             break;
     }
     if (code >= 3 && code < 3 + project::kUserCurves) {
         const auto& curve = data.materialCurves[static_cast<size_t>(code - 3)];
-        const int n = std::clamp<int>(curve.pointCount, 0, project::kCurvePoints);
-        t.line(ListWriter().integer(0).str());
-        t.line(ListWriter().integer(curve.pointCount).str());
-        for (const auto* column : {&curve.strain, &curve.gRatio, &curve.damping})
-            for (int k = 0; k < n; ++k)
-                t.line(ListWriter().real((*column)[static_cast<size_t>(k)]).str());
-        return;
+        const auto n =
+            static_cast<size_t>(std::clamp<int>(curve.pointCount, 0, project::kCurvePoints));
+        m.type = 0;
+        m.curvePoints = curve.pointCount;
+        m.strains.assign(curve.strain.begin(), curve.strain.begin() + static_cast<long>(n));
+        m.ratios.assign(curve.gRatio.begin(), curve.gRatio.begin() + static_cast<long>(n));
+        m.dampings.assign(curve.damping.begin(), curve.damping.begin() + static_cast<long>(n));
+        return m;
     }
     // Linear with the damping of the base: the base itself and every other code.
-    t.line(ListWriter().integer(-1).str());
-    t.line(ListWriter().real(data.working.site.baseDamping).str());
+    m.type = -1;
+    m.params = {data.working.site.baseDamping};
+    return m;
 }
 
 // What the engine would refuse or cut, checked before anything is written.
@@ -177,25 +152,14 @@ common::Result<EngineInputFiles> composeAnalysisInput(project::ProjectData& data
         return set.layers[static_cast<size_t>(rows[static_cast<size_t>(i)].source)];
     };
 
-    Text in;
-    in.line(std::string(opt.analysisMethod == 0 ? "SHAKE   " : "RAVEX   ") +
-            common::formatPattern(opt.elasticLimitFrequency, "###0.0"));
-    const int accelFlag = judge || atElevation ? 1 : 0;
-    in.line(ListWriter()
-                .integer(ns)
-                .integer(ns)
-                .integer(project::kDampingSetCount)
-                .integer(set.inputWave.waveType)
-                .integer(0)
-                .integer(accelFlag)
-                .integer(opt.judgeLiquefaction)
-                .integer(0)
-                .real(0.05)
-                .str());
-    in.line(ListWriter()
-                .integer(controls.backAnalysisFromSurface ? 1 : 0)
-                .integer(controls.ignoreStrainDependence ? 1 : 0)
-                .str());
+    dravolt::InputFileSpec spec;
+    spec.shakeMethod = opt.analysisMethod == 0;
+    spec.cornerFrequency = opt.elasticLimitFrequency;
+    spec.waveKind = set.inputWave.waveType;
+    spec.accelPoints = judge || atElevation;
+    spec.stressPoints = judge;
+    spec.backAnalysis = controls.backAnalysisFromSurface;
+    spec.noStrainDependence = controls.ignoreStrainDependence;
 
     // Sublayers with the effective vertical stress at their middles.
     std::vector<double> sigmaMid(static_cast<size_t>(ns));
@@ -209,13 +173,8 @@ common::Result<EngineInputFiles> composeAnalysisInput(project::ProjectData& data
         const bool below = zt <= water && zn < water;
         if (!above && !below) return refuse("地下水位による層分割エラー");
         const auto& layer = layerOf(i);
-        in.line(ListWriter()
-                    .real(layer.unitWeight / kGravity)
-                    .real(layer.vs)
-                    .real(h)
-                    .integer(i + 1)
-                    .integer(opt.analysisMethod == 0 ? 0 : layer.dampingNo)
-                    .str());
+        spec.sublayers.push_back({layer.unitWeight / kGravity, layer.vs, h,
+                                  opt.analysisMethod == 0 ? 0 : layer.dampingNo});
         const double gamma = above ? layer.unitWeight : layer.submergedUnitWeight;
         sigmaMid[static_cast<size_t>(i)] = stress + 0.5 * h * gamma;
         stress += h * gamma;
@@ -223,22 +182,12 @@ common::Result<EngineInputFiles> composeAnalysisInput(project::ProjectData& data
     }
     codes.back() = -1;
     for (int i = 0; i < ns; ++i)
-        materialBlock(in, data, layerOf(i), codes[static_cast<size_t>(i)],
-                      sigmaMid[static_cast<size_t>(i)], controls);
-    for (int s = 0; s < project::kDampingSetCount; ++s) {
-        in.line(ListWriter().integer(1).str());
-        ListWriter values;
-        if (s < 6)
-            values.real(kDampingSets[s][0])
-                .real(kDampingSets[s][1])
-                .real(0)
-                .real(0.5)
-                .real(5.0)
-                .real(0)
-                .real(0);
-        else
-            for (int k = 0; k < 7; ++k) values.real(0);
-        in.line(values.str());
+        spec.materials.push_back(materialOf(data, layerOf(i), codes[static_cast<size_t>(i)],
+                                            sigmaMid[static_cast<size_t>(i)], controls));
+    for (int k = 0; k < project::kDampingSetCount; ++k) {
+        std::array<double, 7> values{};
+        if (k < 6) values = {kDampingSets[k][0], kDampingSets[k][1], 0, 0.5, 5.0, 0, 0};
+        spec.dampingSets.push_back(values);
     }
 
     EngineInputFiles files;
@@ -270,11 +219,14 @@ common::Result<EngineInputFiles> composeAnalysisInput(project::ProjectData& data
             for (int k = 0; k < judged; ++k)
                 if (elevationOf(k) > topOf(0)) return refuse("地表面より上にＮ値が存在します。");
 
-        Text accel;
-        if (judge) {
-            accel.line("A");
-            accel.line(ListWriter().integer(judged).str());
-        }
+        using Pairs = std::vector<std::pair<int, int>>;
+        std::vector<Pairs> accelPairs, stressPairs;
+        auto pairsOf = [](int sublayer, size_t points) {
+            Pairs pairs;
+            for (size_t k = 0; k < points; ++k)
+                pairs.emplace_back(sublayer, static_cast<int>(k) + 1);
+            return pairs;
+        };
         bool elevationFound = false;
         for (int i = 0; i < ns; ++i) {
             std::vector<double> depths = judge ? sptDepths(i) : std::vector<double>{};
@@ -283,24 +235,17 @@ common::Result<EngineInputFiles> composeAnalysisInput(project::ProjectData& data
             const double zn = topOf(i + 1);
             if (atElevation && zn < opt.outputElevation && opt.outputElevation <= zt) {
                 depths.push_back(zt - opt.outputElevation);
-                Text f;
-                f.line(opt.outputWave2E == 0 ? "A" : "E");
-                f.line(ListWriter().integer(1).str());
-                f.line(PrintLine()
-                           .add(static_cast<double>(i + 1))
-                           .add(",")
-                           .add(static_cast<double>(depths.size()))
-                           .str());
-                files.elevationPoints = f.s;
+                files.elevationPoints =
+                    tarvix::selectionFileText(opt.outputWave2E == 0 ? 'A' : 'E', 1,
+                                              {{{i + 1, static_cast<int>(depths.size())}}});
                 elevationFound = true;
             }
             if (static_cast<int>(depths.size()) > kEngineMaxPointsPerLayer)
                 return refuse("地盤条件エラー：第" + std::to_string(i + 1) +
                               "層の出力点数が制限値(" + std::to_string(kEngineMaxPointsPerLayer) +
                               "点)を超えました。");
-            in.line(ListWriter().integer(static_cast<long long>(depths.size())).str());
-            if (!depths.empty()) in.line(depthLine(depths));
-            if (judge && sptPoints > 0) accel.line(pairLine(i + 1, sptPoints));
+            if (sptPoints > 0) accelPairs.push_back(pairsOf(i + 1, sptPoints));
+            spec.accelDepths.push_back(std::move(depths));
         }
         // The extraction program would run without its point list and hand back the surface
         // wave as if it were the wave at the elevation.
@@ -308,33 +253,25 @@ common::Result<EngineInputFiles> composeAnalysisInput(project::ProjectData& data
             return refuse(
                 "出力標高が地盤の範囲外です。地表面から基盤上面までの標高を指定して下さい。");
         if (judge) {
-            files.accelPoints = accel.s;
-            Text stressPoints;
-            stressPoints.line("S");
-            stressPoints.line(ListWriter().integer(judged).str());
+            files.accelPoints = tarvix::selectionFileText('A', judged, accelPairs);
             for (int i = 0; i < ns; ++i) {
-                const std::vector<double> depths = sptDepths(i);
-                in.line(ListWriter().integer(static_cast<long long>(depths.size())).str());
-                if (!depths.empty()) {
-                    in.line(depthLine(depths));
-                    stressPoints.line(pairLine(i + 1, depths.size()));
-                }
+                std::vector<double> depths = sptDepths(i);
+                if (!depths.empty()) stressPairs.push_back(pairsOf(i + 1, depths.size()));
+                spec.stressDepths.push_back(std::move(depths));
             }
-            files.stressPoints = stressPoints.s;
+            files.stressPoints = tarvix::selectionFileText('S', judged, stressPairs);
         }
     }
-    in.line(ListWriter()
-                .integer(opt.periodDivisions)
-                .real(opt.periodMin)
-                .real(opt.periodMax)
-                .real(opt.spectrumDamping)
-                .str());
-    files.inputDat = std::move(in.s);
+    spec.periodCount = opt.periodDivisions;
+    spec.firstPeriod = opt.periodMin;
+    spec.lastPeriod = opt.periodMax;
+    spec.spectrumDamping = opt.spectrumDamping;
+    files.inputDat = dravolt::inputFileText(spec);
 
     if (!controls.smacFilter) {
         const auto& w = set.inputWave;
         const double peak = std::fabs((w.scaleToMax == 1 ? w.targetMax : w.peak) * 0.01);
-        files.wave = waves::engineWaveText(
+        files.wave = dravolt::waveFileText(
             std::span<const double>(w.acc.data(), static_cast<size_t>(set.counts.inputWaveCount)),
             w.dt, peak);
     }
@@ -348,23 +285,23 @@ common::Status writeAnalysisInput(const std::filesystem::path& dir, project::Pro
     const common::Error writeError = common::fail("計算用ﾌｧｲﾙの出力エラー");
     // Lists of an earlier run must not pass for this run's lists, nor the stresses extracted
     // with them.
-    for (const char* name : {kAccelPointFileName, kStressPointFileName, kElevationPointFileName,
-                             kStressHistoryFileName})
+    for (const char* name : {tarvix::kAccelPointFile, tarvix::kStressPointFile,
+                             tarvix::kSelectionFile, tarvix::kStressHistoryFile})
         if (!common::deleteMatchingNoCase(dir, name)) return common::inFile(writeError, name);
     auto put = [&](const char* name, const std::string& text) {
         common::removeNoCase(dir, name);
         return common::writeFileAtomic(dir / name, text);
     };
-    if (!put(kEngineInputFileName, files->inputDat))
-        return common::inFile(writeError, kEngineInputFileName);
-    if (files->accelPoints && !put(kAccelPointFileName, *files->accelPoints))
-        return common::inFile(writeError, kAccelPointFileName);
-    if (files->elevationPoints && !put(kElevationPointFileName, *files->elevationPoints))
-        return common::inFile(writeError, kElevationPointFileName);
-    if (files->stressPoints && !put(kStressPointFileName, *files->stressPoints))
-        return common::inFile(writeError, kStressPointFileName);
-    if (!controls.smacFilter && !put(waves::kEngineWaveFileName, files->wave))
-        return common::inFile(writeError, waves::kEngineWaveFileName);
+    if (!put(dravolt::kInputFile, files->inputDat))
+        return common::inFile(writeError, dravolt::kInputFile);
+    if (files->accelPoints && !put(tarvix::kAccelPointFile, *files->accelPoints))
+        return common::inFile(writeError, tarvix::kAccelPointFile);
+    if (files->elevationPoints && !put(tarvix::kSelectionFile, *files->elevationPoints))
+        return common::inFile(writeError, tarvix::kSelectionFile);
+    if (files->stressPoints && !put(tarvix::kStressPointFile, *files->stressPoints))
+        return common::inFile(writeError, tarvix::kStressPointFile);
+    if (!controls.smacFilter && !put(dravolt::kWaveFile, files->wave))
+        return common::inFile(writeError, dravolt::kWaveFile);
     return {};
 }
 

@@ -16,14 +16,6 @@
 
 namespace analysis {
 
-inline constexpr const char* kEngineInputFileName = "input.dat";
-inline constexpr const char* kAccelPointFileName = "mdat_a.dat";
-inline constexpr const char* kStressPointFileName = "mdat_s.dat";
-inline constexpr const char* kElevationPointFileName = "mdat_f.dat";
-// Written by the outside stress extraction from mdat_s.dat; an old one must not outlive a new
-// point list.
-inline constexpr const char* kStressHistoryFileName = "STRAS.TXT";
-
 // Output points the engine reads per sublayer.
 inline constexpr int kEngineMaxPointsPerLayer = 97;
 

@@ -6,7 +6,7 @@
 #include "common/cp932.h"
 #include "common/filecase.h"
 #include "common/listline.h"
-#include "main/analysis/calculator_input.h"
+#include "engines/response/exchange/wave_ans_file.h"
 #include "main/analysis/result_files.h"
 
 namespace analysis {
@@ -46,7 +46,8 @@ common::Result<LoadedWave> simpleWaveCopy(std::string_view text) {
     }
     if (items.size() < 2) return refused("no count and time step");
     const double count = std::round(items[0]);
-    if (count < 0 || count > static_cast<double>(items.size() - 2) || count > kMaxWaveSamples)
+    if (count < 0 || count > static_cast<double>(items.size() - 2) ||
+        count > dravolt::kMaxWaveAnsSamples)
         return refused("count above the values present");
     LoadedWave out;
     out.resultDt = items[1];
@@ -70,7 +71,8 @@ common::Result<LoadedWave> flipWaveCopy(std::string_view text) {
         i += 1 + static_cast<size_t>(m);
     }
     if (!found || i >= lines.size()) return refused("no acceleration block");
-    if (m < 2 || m - 1 > kMaxWaveSamples) return refused("block length", static_cast<int>(i));
+    if (m < 2 || m - 1 > dravolt::kMaxWaveAnsSamples)
+        return refused("block length", static_cast<int>(i));
     i += 2;  // the title line and the first data row
     LoadedWave out;
     std::string values;
@@ -94,8 +96,8 @@ common::Status applyLoadedWave(const std::filesystem::path& dir, project::Projec
                                const LoadedWave& wave) {
     auto read = parseSurfaceWave(wave.waveAnsText);
     if (!read) return refused(read.error().message);
-    common::removeNoCase(dir, kResponseWaveFileName);
-    if (!common::writeFileAtomic(dir / kResponseWaveFileName, wave.waveAnsText))
+    common::removeNoCase(dir, dravolt::kWaveAnsFile);
+    if (!common::writeFileAtomic(dir / dravolt::kWaveAnsFile, wave.waveAnsText))
         return refused("WAVE_ANS not written");
     auto& set = data.working;
     set.inputWave.resultDt = wave.resultDt;

@@ -8,6 +8,7 @@
 #include "common/cp932.h"
 #include "common/filecase.h"
 #include "common/listline.h"
+#include "engines/response/exchange/files.h"
 
 namespace analysis {
 
@@ -177,11 +178,11 @@ common::Status calcResponseSpectrum(project::ProjectData& data, SpectrumMode mod
                          pier ? &set.conditions.pierPeriod : nullptr, progress);
     if (!result) return result.error();
 
-    common::removeNoCase(dir, kSpectrumFileName);
-    if (!common::writeFileAtomic(dir / kSpectrumFileName,
+    common::removeNoCase(dir, dravolt::kAcspAnsFile);
+    if (!common::writeFileAtomic(dir / dravolt::kAcspAnsFile,
                                  common::utf8ToCp932(spectrumFileText(mode, *result))))
         return common::inFile(common::fail("応答スペクトルのファイルに書き込み出来ません。"),
-                              kSpectrumFileName);
+                              dravolt::kAcspAnsFile);
 
     auto& s = data.spectra;
     const auto k = result->periods.size();

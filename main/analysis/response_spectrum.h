@@ -13,8 +13,6 @@
 
 namespace analysis {
 
-inline constexpr const char* kSpectrumFileName = "ACSP_ANS";
-
 enum class SpectrumMode { Input = 0, Output = 1, Pier = 2 };
 
 struct PeriodAxis {

@@ -4,10 +4,13 @@
 #include <cmath>
 #include <string>
 
+#include "calculator/exchange/output_files.h"
 #include "common/cp932.h"
 #include "common/filecase.h"
 #include "common/listline.h"
-#include "main/analysis/calculator_input.h"
+#include "common/number_reader.h"
+#include "engines/response/exchange/soep_ans_file.h"
+#include "engines/response/exchange/wave_ans_file.h"
 
 namespace analysis {
 
@@ -19,96 +22,64 @@ common::Error bad(const char* file, int line, const std::string& what) {
     return e;
 }
 
-common::Result<std::string> load(const std::filesystem::path& dir, const char* name) {
-    if (!common::existsNoCase(dir, name)) return bad(name, 0, "ファイルがありません");
-    auto bytes = common::readFileBytes(common::findNoCase(dir, name));
-    if (!bytes) return bad(name, 0, "ファイルが読み込めません");
-    return common::cp932ToUtf8(*bytes);
+SurfaceWave surfaceWaveOf(dravolt::WaveAnsRecord r) {
+    SurfaceWave w;
+    w.count = r.count;
+    w.dt = r.dt;
+    w.acc = std::move(r.acc);
+    w.peak = r.peak;
+    w.peakTime = r.peakTime;
+    return w;
 }
 
-// Reads numbers one after another (items separated by commas, blanks or line ends; a stray CR is
-// a blank), naming the file and line of the first that is missing or no number. The result
-// files run to tens of thousands of rows, so items are taken straight from the text.
-struct Numbers {
-    std::string_view text;
-    size_t pos = 0;
-    int line = 1;
-    const char* file;
-    std::optional<common::Error> error;
+common::Result<project::ResponseList> responseListOf(
+    common::Result<std::vector<std::array<double, 10>>> rows, double topElevation) {
+    if (!rows) return rows.error();
+    project::ResponseList r;
+    for (size_t i = 0; i < rows->size(); ++i) {
+        const auto& v = (*rows)[i];
+        r.respElevation[i] = topElevation + v[0];
+        r.respMaxAcc[i] = v[1];
+        r.respMaxDisp[i] = v[2];
+        r.respMaxRelDisp[i] = v[3];
+        r.respMaxStress[i] = v[4];
+        r.respMaxStrain[i] = v[5];
+        r.respExtraG[i] = v[6];
+        r.respConvG[i] = v[7];
+        r.respConvDamping[i] = v[8];
+        r.respConvError[i] = v[9];
+    }
+    r.respPointCount = static_cast<std::int16_t>(rows->size());
+    return r;
+}
 
-    Numbers(std::string_view t, const char* f) : text(t), file(f) {}
+common::Result<project::SpectrumRecord> spectrumOf(common::Result<merenix::FourierRows> rows) {
+    if (!rows) return rows.error();
+    project::SpectrumRecord s;
+    s.count = rows->count;
+    s.freq = std::move(rows->freq);
+    s.amp = std::move(rows->before);
+    s.ampFiltered = std::move(rows->after);
+    return s;
+}
 
-    static bool separator(char c) {
-        return c == ',' || c == ' ' || c == '\t' || c == '\r' || c == '\n';
-    }
-    // Skips the blanks, commas and line ends before the next item.
-    void skip() {
-        while (pos < text.size() && separator(text[pos])) {
-            if (text[pos] == '\n') ++line;
-            ++pos;
-        }
-    }
-    double next() {
-        if (error) return 0;
-        skip();
-        if (pos >= text.size()) {
-            error = bad(file, line, "データが足りません");
-            return 0;
-        }
-        size_t end = pos;
-        while (end < text.size() && !separator(text[end])) ++end;
-        const char* first = text.data() + pos;
-        const char* last = text.data() + end;
-        pos = end;
-        if (*first == '+') ++first;
-        double v = 0;
-        const auto res = std::from_chars(first, last, v);
-        if (res.ec != std::errc() || res.ptr == first || !std::isfinite(v)) {
-            error = bad(file, line, "数値でない値があります");
-            return 0;
-        }
-        return v;
-    }
-    std::optional<long long> count(long long max) {
-        const double v = next();
-        if (error) return std::nullopt;
-        const long long n = common::roundHalfEven(v);
-        if (n < 0 || n > max) {
-            error = bad(file, line, "データ数が正しくありません");
-            return std::nullopt;
-        }
-        return n;
-    }
-};
+common::Result<FilteredWave> filteredOf(common::Result<merenix::FilteredRecord> r) {
+    if (!r) return r.error();
+    return FilteredWave{std::move(r->acc), r->peak};
+}
 
 }  // namespace
 
 common::Result<SurfaceWave> parseSurfaceWave(std::string_view text) {
-    Numbers in(text, kResponseWaveFileName);
-    auto n = in.count(kMaxWaveSamples);
-    SurfaceWave w;
-    w.dt = in.next();
-    if (in.error) return *in.error;
-    w.count = static_cast<std::int32_t>(*n);
-    w.acc.assign(static_cast<size_t>(*n) + 1, 0.0);
-    double m = 0;
-    for (long long i = 0; i < *n; ++i) {
-        const double a = in.next();
-        if (in.error) return *in.error;
-        w.acc[static_cast<size_t>(i)] = a;
-        if (std::fabs(a) > m) {
-            m = std::fabs(a);
-            w.peak = a;
-            w.peakTime = static_cast<double>(i + 1) * w.dt;
-        }
-    }
-    return w;
+    auto r = dravolt::parseWaveAnsFile(text);
+    if (!r) return r.error();
+    return surfaceWaveOf(std::move(*r));
 }
 
 common::Result<SurfaceWave> readSurfaceWave(const std::filesystem::path& dir) {
-    auto text = load(dir, kResponseWaveFileName);
-    if (!text) return text.error();
-    return parseSurfaceWave(*text);
+    auto r = dravolt::readWaveAnsFile(dir);
+    if (!r) return r.error();
+    return surfaceWaveOf(std::move(*r));
 }
 
 void storeSurfaceWave(SurfaceWave wave, project::OutputWaveRecord& record) {
@@ -123,82 +94,29 @@ void storeSurfaceWave(SurfaceWave wave, project::OutputWaveRecord& record) {
 
 common::Result<project::ResponseList> parseResponseList(std::string_view text,
                                                         double topElevation) {
-    Numbers in(text, kResponseMaximaFileName);
-    auto n = in.count(project::kTableRows);
-    if (in.error) return *in.error;
-    project::ResponseList r;
-    for (long long i = 0; i < *n; ++i) {
-        const auto k = static_cast<size_t>(i);
-        std::array<double*, 10> columns = {
-            &r.respElevation[k],   &r.respMaxAcc[k],    &r.respMaxDisp[k], &r.respMaxRelDisp[k],
-            &r.respMaxStress[k],   &r.respMaxStrain[k], &r.respExtraG[k],  &r.respConvG[k],
-            &r.respConvDamping[k], &r.respConvError[k]};
-        const int values = i == *n - 1 ? 4 : 10;
-        for (int c = 0; c < values; ++c) *columns[static_cast<size_t>(c)] = in.next();
-        if (in.error) return *in.error;
-        r.respElevation[k] += topElevation;
-    }
-    r.respPointCount = static_cast<std::int16_t>(*n);
-    return r;
+    return responseListOf(dravolt::parseSoepAnsFile(text), topElevation);
 }
 
 common::Result<project::ResponseList> readResponseList(const std::filesystem::path& dir,
                                                        double topElevation) {
-    auto text = load(dir, kResponseMaximaFileName);
-    if (!text) return text.error();
-    return parseResponseList(*text, topElevation);
+    return responseListOf(dravolt::readSoepAnsFile(dir), topElevation);
 }
 
 common::Result<project::SpectrumRecord> parseFourierSpectrum(std::string_view text) {
-    Numbers in(text, kFourierFileName);
-    auto n = in.count(kMaxFourierRows);
-    if (in.error) return *in.error;
-    project::SpectrumRecord s;
-    s.count = static_cast<std::int32_t>(*n);
-    s.freq.assign(static_cast<size_t>(*n) + 1, 0.0);
-    s.amp = s.freq;
-    s.ampFiltered = s.freq;
-    for (size_t i = 0; i < static_cast<size_t>(*n); ++i) {
-        s.freq[i] = in.next();
-        s.amp[i] = in.next();
-        s.ampFiltered[i] = in.next();
-        if (in.error) return *in.error;
-    }
-    return s;
+    return spectrumOf(merenix::parseFourierFile(text));
 }
 
 common::Result<project::SpectrumRecord> readFourierSpectrum(const std::filesystem::path& dir) {
-    auto text = load(dir, kFourierFileName);
-    if (!text) return text.error();
-    return parseFourierSpectrum(*text);
+    return spectrumOf(merenix::readFourierFile(dir));
 }
 
 common::Result<FilteredWave> parseFilteredWave(std::string_view text, std::int32_t count) {
-    if (count < 0 || count > kMaxWaveSamples)
-        return bad(kFilteredWaveFileName, 0, "データ数が正しくありません");
-    Numbers in(text, kFilteredWaveFileName);
-    FilteredWave w;
-    w.acc.assign(static_cast<size_t>(count) + 1, 0.0);
-    double m = 0;
-    for (size_t i = 0; i < static_cast<size_t>(count); ++i) {
-        in.next();
-        const double a = in.next();
-        in.next();
-        if (in.error) return *in.error;
-        w.acc[i] = a;
-        if (std::fabs(a) > m) {
-            m = std::fabs(a);
-            w.peak = a;
-        }
-    }
-    return w;
+    return filteredOf(merenix::parseFilteredWaveFile(text, count));
 }
 
 common::Result<FilteredWave> readFilteredWave(const std::filesystem::path& dir,
                                               std::int32_t count) {
-    auto text = load(dir, kFilteredWaveFileName);
-    if (!text) return text.error();
-    return parseFilteredWave(*text, count);
+    return filteredOf(merenix::readFilteredWaveFile(dir, count));
 }
 
 common::Status parseKhResults(std::string_view text, const project::ProjectData& data,
@@ -210,13 +128,13 @@ common::Status parseKhResults(std::string_view text, const project::ProjectData&
     auto whole = [&]() -> double {
         if (error) return 0;
         if (next >= lines.size()) {
-            error = bad(kKhResultFileName, static_cast<int>(next) + 1, "データが足りません");
+            error = bad(merenix::kKhFile, static_cast<int>(next) + 1, "データが足りません");
             return 0;
         }
         common::ListReader line(lines[next++]);
         auto v = line.real();
         if (!v || !std::isfinite(*v)) {
-            error = bad(kKhResultFileName, static_cast<int>(next), "数値でない値があります");
+            error = bad(merenix::kKhFile, static_cast<int>(next), "数値でない値があります");
             return 0;
         }
         return *v;
@@ -225,13 +143,13 @@ common::Status parseKhResults(std::string_view text, const project::ProjectData&
     auto leading = [&](std::initializer_list<double*> values) {
         if (error) return;
         if (next >= lines.size()) {
-            error = bad(kKhResultFileName, static_cast<int>(next) + 1, "データが足りません");
+            error = bad(merenix::kKhFile, static_cast<int>(next) + 1, "データが足りません");
             return;
         }
-        Numbers line(lines[next++], kKhResultFileName);
+        common::NumberReader line(lines[next++], merenix::kKhFile);
         for (double* v : values) *v = line.next();
-        if (line.error)
-            error = bad(kKhResultFileName, static_cast<int>(next), "データが足りません");
+        if (line.failed())
+            error = bad(merenix::kKhFile, static_cast<int>(next), "データが足りません");
     };
     project::ConditionsRecord r = into;
     const auto& c = data.working.conditions;
@@ -254,9 +172,11 @@ common::Status parseKhResults(std::string_view text, const project::ProjectData&
 }
 
 common::Status readKhResults(const std::filesystem::path& dir, project::ProjectData& data) {
-    auto text = load(dir, kKhResultFileName);
-    if (!text) return text.error();
-    return parseKhResults(*text, data, data.working.conditions);
+    if (!common::existsNoCase(dir, merenix::kKhFile))
+        return bad(merenix::kKhFile, 0, "ファイルがありません");
+    auto bytes = common::readFileBytes(common::findNoCase(dir, merenix::kKhFile));
+    if (!bytes) return bad(merenix::kKhFile, 0, "ファイルが読み込めません");
+    return parseKhResults(common::cp932ToUtf8(*bytes), data, data.working.conditions);
 }
 
 }  // namespace analysis

@@ -1,7 +1,8 @@
 #pragma once
-// Readers of the workers' result files as the main program takes them back: the surface wave
-// WAVE_ANS (the engine's, the extraction program's or one the main program wrote), the
-// response maxima SOEP_ANS, and the calculator's fu_spc.csv, kekks.csv and sek_kh.dat.
+// The workers' result files taken into the project data: the surface wave WAVE_ANS (the
+// engine's, the extraction program's or one the main program wrote), the response maxima
+// SOEP_ANS, and the calculator's fu_spc.csv, kekks.csv and sek_kh.dat. The files' readers live
+// in the workers' exchange libraries; here they become project records.
 //
 // Each reads into a fresh value and fails as a whole: a negative, excessive or short count, or
 // an item that is no number, leaves the caller's data as it was.
@@ -14,16 +15,6 @@
 #include "main/project/model.h"
 
 namespace analysis {
-
-inline constexpr const char* kResponseMaximaFileName = "SOEP_ANS";
-inline constexpr const char* kFourierFileName = "fu_spc.csv";
-inline constexpr const char* kFilteredWaveFileName = "kekks.csv";
-inline constexpr const char* kKhResultFileName = "sek_kh.dat";
-
-// Largest sample count any worker handles.
-inline constexpr int kMaxWaveSamples = project::kMaxInputWaveSamples;
-// Largest row count of the calculator's spectrum (a transform of 65,536 points).
-inline constexpr int kMaxFourierRows = 65536;
 
 struct SurfaceWave {
     std::int32_t count = 0;

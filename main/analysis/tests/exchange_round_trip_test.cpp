@@ -3,11 +3,11 @@
 // program's readers. A layout cannot drift between the two sides unnoticed.
 #include <gtest/gtest.h>
 
-#include "calculator/input_files.h"
-#include "calculator/output_files.h"
-#include "engines/extract/extract.h"
-#include "engines/response/engine_input.h"
-#include "engines/response/results.h"
+#include "calculator/exchange/input_files.h"
+#include "calculator/exchange/output_files.h"
+#include "engines/extract/exchange/extract_files.h"
+#include "engines/response/exchange/engine_input.h"
+#include "engines/response/exchange/wave_ans_file.h"
 #include "main/analysis/calculator_input.h"
 #include "main/analysis/engine_input.h"
 #include "main/analysis/result_files.h"
@@ -51,6 +51,11 @@ TEST(ExchangeRoundTrip, ExtractionReadsItsPointList) {
     const tarvix::Selection s = tarvix::readSelection(reader);
     EXPECT_EQ(s.kind, 'A');
     EXPECT_EQ(s.pairs, (std::vector<std::pair<int, int>>{{3, 2}}));
+    // The liquefaction point lists have the same layout.
+    dravolt::FreeFormatReader stress(*files->stressPoints, "mdat_s.dat");
+    const tarvix::Selection points = tarvix::readSelection(stress);
+    EXPECT_EQ(points.kind, 'S');
+    EXPECT_EQ(points.pairs, (std::vector<std::pair<int, int>>{{1, 1}, {2, 1}, {3, 1}}));
 }
 
 TEST(ExchangeRoundTrip, CalculatorReadsItsConditionsAndTheWave) {
@@ -83,12 +88,8 @@ TEST(ExchangeRoundTrip, CalculatorReadsItsConditionsAndTheWave) {
 }
 
 TEST(ExchangeRoundTrip, SurfaceWaveOfTheEngineAndOfTheExtraction) {
-    dravolt::EngineInput in;
-    in.ndata = 3;
-    in.dt = 0.01f;
-    dravolt::ResponseResults res;
-    res.aOut = {1.5f, -250.25f, 0.125f};
-    auto w = parseSurfaceWave(dravolt::waveAnsText(in, res));
+    const std::vector<float> samples = {1.5f, -250.25f, 0.125f};
+    auto w = parseSurfaceWave(dravolt::waveAnsFileText(3, 0.01f, samples));
     ASSERT_TRUE(w);
     EXPECT_EQ(w->count, 3);
     EXPECT_NEAR(w->dt, 0.01, 1e-6);

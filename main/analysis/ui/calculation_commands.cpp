@@ -11,6 +11,7 @@
 #include "common/cp932.h"
 #include "common/filecase.h"
 #include "common/listline.h"
+#include "engines/response/exchange/files.h"
 #include "main/analysis/output_wave_loaders.h"
 #include "main/analysis/ui/progress_window.h"
 #include "main/input/formula_pictures.h"
@@ -214,7 +215,7 @@ void CalculationCommands::saveWaveCopy() {
     const QString path = m_services.dialogs->saveFile(QString(), QString(),
                                                       QStringLiteral("波形ﾌｧｲﾙ (*.txt)|*.txt"));
     if (path.isEmpty()) return;
-    const auto from = common::findNoCase(m_services.programDir, kResponseWaveFileName);
+    const auto from = common::findNoCase(m_services.programDir, dravolt::kWaveAnsFile);
     auto bytes = common::readFileBytes(from);
     // A copy that cannot be made says so: the user would otherwise take an old file for it.
     if (!bytes || !common::writeFileAtomic(toPath(path), *bytes))
