@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engines/extract/exchange/extract_files.h"
+#include "engines/response/exchange/files.h"
 #include "main/analysis/layer_division.h"
 #include "main/analysis/model_limits.h"
 #include "main/analysis/tests/sample_column.h"
@@ -189,22 +191,23 @@ TEST(EngineInput, WaterTableOnABoundaryAndRemainders) {
 TEST(EngineInput, WritesTheFilesAndRemovesStaleOnes) {
     const testsupport::TempDir tmp;
     const auto& dir = tmp.path();
-    std::ofstream(dir / "STRAS.TXT") << "old";
+    std::ofstream(dir / tarvix::kStressHistoryFile) << "old";
+    // An old list in another spelling of its name is found and removed too.
     std::ofstream(dir / "MDAT_F.DAT") << "old";
     auto data = sampleColumn();
     data.options.outputAtElevation = 0;
     ASSERT_TRUE(writeAnalysisInput(dir, data, controls()));
-    EXPECT_FALSE(std::filesystem::exists(dir / "STRAS.TXT"));
+    EXPECT_FALSE(std::filesystem::exists(dir / tarvix::kStressHistoryFile));
     EXPECT_FALSE(std::filesystem::exists(dir / "MDAT_F.DAT"));
-    EXPECT_TRUE(std::filesystem::exists(dir / "input.dat"));
-    EXPECT_TRUE(std::filesystem::exists(dir / "wave"));
-    EXPECT_TRUE(std::filesystem::exists(dir / "mdat_a.dat"));
-    EXPECT_TRUE(std::filesystem::exists(dir / "mdat_s.dat"));
+    EXPECT_TRUE(std::filesystem::exists(dir / dravolt::kInputFile));
+    EXPECT_TRUE(std::filesystem::exists(dir / dravolt::kWaveFile));
+    EXPECT_TRUE(std::filesystem::exists(dir / tarvix::kAccelPointFile));
+    EXPECT_TRUE(std::filesystem::exists(dir / tarvix::kStressPointFile));
     // A refused model writes nothing.
-    std::filesystem::remove(dir / "input.dat");
+    std::filesystem::remove(dir / dravolt::kInputFile);
     data.working.inputWave.dt = 0;
     EXPECT_FALSE(writeAnalysisInput(dir, data, controls()));
-    EXPECT_FALSE(std::filesystem::exists(dir / "input.dat"));
+    EXPECT_FALSE(std::filesystem::exists(dir / dravolt::kInputFile));
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ TEST(ExchangeRoundTrip, EngineReadsInputDatAndWave) {
     controls.linearDampingM2 = 0.02;
     auto files = composeAnalysisInput(data, controls);
     ASSERT_TRUE(files);
-    dravolt::FreeFormatReader reader(files->inputDat, "input.dat");
+    dravolt::FreeFormatReader reader(files->inputDat, dravolt::kInputFile);
     dravolt::EngineInput in;
     dravolt::RecordHeaders headers;
     dravolt::readInputFile(reader, in, headers);
@@ -47,12 +47,12 @@ TEST(ExchangeRoundTrip, ExtractionReadsItsPointList) {
     auto data = testing::sampleColumn();
     auto files = composeAnalysisInput(data, {});
     ASSERT_TRUE(files && files->elevationPoints);
-    dravolt::FreeFormatReader reader(*files->elevationPoints, "mdat_f.dat");
+    dravolt::FreeFormatReader reader(*files->elevationPoints, tarvix::kSelectionFile);
     const tarvix::Selection s = tarvix::readSelection(reader);
     EXPECT_EQ(s.kind, 'A');
     EXPECT_EQ(s.pairs, (std::vector<std::pair<int, int>>{{3, 2}}));
     // The liquefaction point lists have the same layout.
-    dravolt::FreeFormatReader stress(*files->stressPoints, "mdat_s.dat");
+    dravolt::FreeFormatReader stress(*files->stressPoints, tarvix::kStressPointFile);
     const tarvix::Selection points = tarvix::readSelection(stress);
     EXPECT_EQ(points.kind, 'S');
     EXPECT_EQ(points.pairs, (std::vector<std::pair<int, int>>{{1, 1}, {2, 1}, {3, 1}}));

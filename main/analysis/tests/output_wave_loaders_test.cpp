@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "common/cp932.h"
+#include "engines/response/exchange/files.h"
 #include "main/project/reset.h"
 #include "tests/support/temp_dir.h"
 
@@ -60,7 +61,7 @@ TEST(OutputWaveLoaders, AppliesOnlyAWaveThatReadsBackWhole) {
     EXPECT_EQ(data.working.outputWave.count, 3);
     EXPECT_EQ(data.working.outputWave.peak, -2);
     EXPECT_EQ(data.working.inputWave.resultDt, 0.02);
-    EXPECT_EQ(*common::readFileBytes(dir / "WAVE_ANS"), w->waveAnsText);
+    EXPECT_EQ(*common::readFileBytes(dir / dravolt::kWaveAnsFile), w->waveAnsText);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/cp932.h"
+#include "engines/response/exchange/files.h"
 #include "main/project/reset.h"
 #include "tests/support/temp_dir.h"
 
@@ -60,7 +61,7 @@ TEST_F(SpectrumTest, ShortRecordFileAndPierValue) {
     EXPECT_EQ(s.specDampingShown, 0.2);
     EXPECT_DOUBLE_EQ(data.working.conditions.pierSa,
                      std::floor(s.specPier[0] / 0.001 + 0.501) * 0.001);
-    auto lines = common::readCp932Lines(dir / "ACSP_ANS");
+    auto lines = common::readCp932Lines(dir / dravolt::kAcspAnsFile);
     ASSERT_TRUE(lines);
     ASSERT_EQ(lines->size(), 102u);
     EXPECT_EQ((*lines)[0], "桟橋用の応答スペクトル");

@@ -14,6 +14,8 @@
 #include <fstream>
 
 #include "common/cp932.h"
+#include "engines/extract/exchange/extract_files.h"
+#include "engines/response/exchange/files.h"
 #include "main/analysis/kh_settlement.h"
 #include "main/analysis/tests/sample_column.h"
 #include "main/analysis/ui/calculation_commands.h"
@@ -205,8 +207,8 @@ TEST_F(AnalysisRunTest, OutputElevationTakesAndCopiesTheExtractedWave) {
     ASSERT_EQ(commands->runBatch(), RunEnd::Success)
         << (prompter.texts().empty() ? QString() : prompter.texts().back()).toStdString();
     EXPECT_EQ(runner.programs, QStringList({"Dravolt", "tarvix_f", "Merenix"}));
-    auto ours = common::readFileBytes(dir / "WAVE_ANS");
-    auto copy = common::readFileBytes(outputFolder / "WAVE_ANS");
+    auto ours = common::readFileBytes(dir / dravolt::kWaveAnsFile);
+    auto copy = common::readFileBytes(outputFolder / dravolt::kWaveAnsFile);
     ASSERT_TRUE(ours && copy);
     EXPECT_EQ(*ours, *copy);
     // The extraction program's layout (rows of values), not the engine's one value a line.
@@ -369,8 +371,8 @@ TEST_F(AnalysisRunTest, LiquefactionRunsTheOutsideExtractionsByName) {
     // Until their stand-ins exist the outside programs are missing: the stage says so.
     expectFailedWith(commands->runBatch(), "液状化判定／最大加速度の取出しで異常終了しました");
     EXPECT_EQ(liquefaction.steps, QStringList({"grids", "clear"}));
-    EXPECT_TRUE(fs::exists(dir / "mdat_a.dat"));
-    EXPECT_TRUE(fs::exists(dir / "mdat_s.dat"));
+    EXPECT_TRUE(fs::exists(dir / tarvix::kAccelPointFile));
+    EXPECT_TRUE(fs::exists(dir / tarvix::kStressPointFile));
 
     replaceWorker("tarvix_a", "exit 0");
     replaceWorker("tarvix_s", "exit 0");
