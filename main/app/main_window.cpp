@@ -350,6 +350,7 @@ void MainWindow::buildCentralArea() {
         m_soilColumn = soilColumn;
         pagesRow->insertWidget(0, m_soilColumn, 0, Qt::AlignTop);
     }
+    connectPages(m_pages.data(), kPageCount, m_pageServices);
     m_flipPage = dynamic_cast<FlipNavigatorPage*>(m_pages[5]);
     // The File menu's item 6 shows the last wave file as soon as one is read.
     if (auto* wavePage = qobject_cast<waves::InputWavePage*>(m_pages[3])) {
