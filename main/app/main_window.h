@@ -4,7 +4,9 @@
 #include <QMainWindow>
 #include <array>
 #include <filesystem>
+#include <memory>
 
+#include "main/analysis/run_services.h"
 #include "main/platform/project_page.h"
 #include "main/platform/window_state.h"
 #include "main/project/model.h"
@@ -164,6 +166,7 @@ private:
     std::array<QAction*, kToolButtonCount + 1> m_toolButtons{};
     QToolBar* m_toolBar = nullptr;
     analysis::CalculationCommands* m_calculation = nullptr;
+    std::unique_ptr<analysis::ResultViews> m_views;
     bool m_unloaded = false;
     bool m_loadFailed = false;
 };

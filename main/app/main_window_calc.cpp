@@ -1,7 +1,16 @@
 // The Calculation menu of the main window: the run's commands get what only the window knows
 // (its pages, its save question, its snapshots and the live controls the engine input reads).
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "common/numfmt.h"
 #include "main/analysis/ui/calculation_commands.h"
 #include "main/app/main_window.h"
+#include "main/dialogs/response_list_dialog.h"
+#include "main/graphs/report_pictures.h"
+#include "main/graphs/ui/output_wave_page.h"
 #include "main/input/basic_conditions_page.h"
 #include "main/input/ground_page.h"
 #include "main/project/project_file.h"
@@ -9,6 +18,97 @@
 #include "main/waves/ui/smac_filter_command.h"
 
 namespace app {
+
+namespace {
+
+// The run's views are the window's pages and the response list.
+class WindowViews : public analysis::ResultViews {
+public:
+    WindowViews(project::ProjectData& data, platform::SettingsStore& settings,
+                const std::filesystem::path& programDir, QWidget* window,
+                waves::InputWavePage* wavePage, graphs::OutputWavePage* outputPage)
+        : m_data(data),
+          m_settings(settings),
+          m_dir(programDir),
+          m_window(window),
+          m_wavePage(wavePage),
+          m_outputPage(outputPage) {}
+
+    void clearOutputWavePage() override {
+        if (m_outputPage) m_outputPage->clearGraphs();
+    }
+    void showKh(double designKh, double bodyKh, double improvedBodyKh) override {
+        if (!m_outputPage) return;
+        const double values[3] = {designKh, bodyKh, improvedBodyKh};
+        for (int i = 0; i < 3; ++i)
+            m_outputPage->coefficientBox(i)->setText(
+                QString::fromStdString(common::formatPattern(values[i], "##0.000")));
+    }
+    void repaintInputWave() override {
+        if (m_wavePage) m_wavePage->repaintGraph();
+    }
+    void outputWaveChanged() override {
+        if (m_outputPage) m_outputPage->redrawOutputWave();
+    }
+    void spectrumChanged(analysis::SpectrumMode mode) override {
+        if (!m_outputPage) return;
+        switch (mode) {
+            case analysis::SpectrumMode::Input:
+                if (auto* panel = m_outputPage->inputSpectrum().panel) panel->rescale();
+                break;
+            case analysis::SpectrumMode::Output:
+                m_outputPage->rescaleOutputSpectrum();
+                break;
+            case analysis::SpectrumMode::Pier:
+                m_outputPage->rescalePierSpectrum();
+                break;
+        }
+    }
+    void fourierChanged() override {
+        if (m_outputPage) m_outputPage->rescaleFourier();
+    }
+    void showResponseList() override {
+        dialogs::ResponseListDialog view(dialogs::ResponseListKind::OneDimensional, m_data,
+                                         m_settings, m_window);
+        view.exec();
+    }
+    common::Status saveInputWavePicture() override {
+        if (!m_wavePage) return {};
+        return graphs::saveInputWavePicture(m_wavePage->graphBoxes(), m_data.switches.flipSw,
+                                            m_dir);
+    }
+    common::Status saveOutputWavePicture() override {
+        return m_outputPage ? m_outputPage->saveOutputWavePicture() : common::Status{};
+    }
+    common::Status saveFourierPicture() override {
+        return m_outputPage ? m_outputPage->saveFourierPicture() : common::Status{};
+    }
+    common::Status saveResponseSpectrumPictures() override {
+        return m_outputPage ? m_outputPage->saveResponseSpectrumPictures() : common::Status{};
+    }
+    common::Status savePierSpectrumPicture() override {
+        return m_outputPage ? m_outputPage->savePierPicture() : common::Status{};
+    }
+
+private:
+    project::ProjectData& m_data;
+    platform::SettingsStore& m_settings;
+    std::filesystem::path m_dir;
+    QWidget* m_window;
+    waves::InputWavePage* m_wavePage;
+    graphs::OutputWavePage* m_outputPage;
+};
+
+// A page button's progress bar, following the periods of its spectrum.
+analysis::SpectrumProgress barOf(QProgressBar* bar) {
+    return [bar](int done, int total) {
+        if (!bar) return;
+        bar->setRange(0, std::max(total, 1));
+        bar->setValue(done);
+    };
+}
+
+}  // namespace
 
 void MainWindow::buildCalculationCommands() {
     analysis::CommandHooks hooks;
@@ -42,6 +142,39 @@ void MainWindow::buildCalculationCommands() {
     };
     m_calculation = new analysis::CalculationCommands(m_pageServices, this, std::move(hooks),
                                                       m_commandLine.trimmed().toStdString());
+    auto* wavePage = qobject_cast<waves::InputWavePage*>(m_pages[3]);
+    auto* outputPage = qobject_cast<graphs::OutputWavePage*>(m_pages[4]);
+    m_views =
+        std::make_unique<WindowViews>(m_data, m_settings, m_programDir, this, wavePage, outputPage);
+    m_calculation->setResultViews(m_views.get());
+    if (!outputPage) return;
+    // The output-wave page's commands.
+    for (QPushButton* button : {outputPage->loadSimpleButton(), outputPage->loadFlipButton(),
+                                outputPage->saveWaveButton(), outputPage->clipboardButton()})
+        button->setEnabled(true);
+    connect(outputPage->loadSimpleButton(), &QPushButton::clicked, m_calculation,
+            &analysis::CalculationCommands::loadSimpleWave);
+    connect(outputPage->loadFlipButton(), &QPushButton::clicked, m_calculation,
+            &analysis::CalculationCommands::loadFlipWave);
+    connect(outputPage->saveWaveButton(), &QPushButton::clicked, m_calculation,
+            &analysis::CalculationCommands::saveWaveCopy);
+    connect(outputPage->clipboardButton(), &QPushButton::clicked, m_calculation,
+            &analysis::CalculationCommands::copyWaveToClipboard);
+    connect(m_calculation, &analysis::CalculationCommands::outputWaveLoaded, outputPage,
+            [outputPage](const QString& title) { outputPage->titleLabel()->setText(title); });
+    outputPage->computeSpectrumButton()->setEnabled(true);
+    connect(outputPage->computeSpectrumButton(), &QPushButton::clicked, this, [this, outputPage] {
+        m_calculation->computeResponseSpectrum(analysis::SpectrumMode::Output,
+                                               barOf(outputPage->outputSpectrumProgress()));
+    });
+    const graphs::InputSpectrumTab& input = outputPage->inputSpectrum();
+    if (input.computeButton) {
+        input.computeButton->setEnabled(true);
+        connect(input.computeButton, &QPushButton::clicked, this, [this, input] {
+            m_calculation->computeResponseSpectrum(analysis::SpectrumMode::Input,
+                                                   barOf(input.progress));
+        });
+    }
 }
 
 void MainWindow::runBatchCalculation() { m_calculation->runBatch(); }

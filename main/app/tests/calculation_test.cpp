@@ -1,9 +1,11 @@
 // The Calculation menu of the main window with the real workers, in a copy of the program
 // folder; screenshots of the progress window during the engine and of the window after a run.
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
+#include <QTabWidget>
 #include <QTimer>
 #include <cmath>
 #include <fstream>
@@ -11,6 +13,7 @@
 #include "main/analysis/ui/calculation_commands.h"
 #include "main/analysis/ui/progress_window.h"
 #include "main/app/tests/app_fixture.h"
+#include "main/dialogs/response_list_dialog.h"
 #include "main/project/snapshot.h"
 
 namespace app::testing {
@@ -29,6 +32,17 @@ protected:
         window = std::make_unique<MainWindow>(
             WindowServices{prompter, dialogs, settings, *real, dir(), QString()});
         ASSERT_TRUE(window->load());
+        // The response list opens modally after the engine: the user looks and closes it.
+        closer.setInterval(50);
+        QObject::connect(&closer, &QTimer::timeout, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* list = qobject_cast<dialogs::ResponseListDialog*>(w);
+                    list && list->isVisible()) {
+                    ++listsShown;
+                    list->close();
+                }
+        });
+        closer.start();
     }
 
     // A three-layer column over the base and a decaying two-tone wave of 20 s.
@@ -77,6 +91,8 @@ protected:
     }
 
     std::unique_ptr<platform::QtWorkerRunner> real;
+    QTimer closer;
+    int listsShown = 0;
 };
 
 TEST_F(CalculationTest, MenuItemRunsTheWholeAnalysis) {
@@ -113,6 +129,7 @@ TEST_F(CalculationTest, MenuItemRunsTheWholeAnalysis) {
     EXPECT_EQ(prompter.texts().size(), 1u);
     const auto& d = window->data();
     EXPECT_EQ(d.response.respPointCount, 7);
+    EXPECT_EQ(listsShown, 1);
     EXPECT_TRUE(d.switches.filterSw);
     EXPECT_GT(d.working.conditions.designKh, 0.04);
     EXPECT_TRUE(window->centralWidget()->isEnabled());
@@ -125,6 +142,7 @@ TEST_F(CalculationTest, MenuItemRunsTheWholeAnalysis) {
     prompter.clear();
     window->action("ans")->trigger();
     EXPECT_TRUE(prompter.texts().empty());
+    EXPECT_EQ(listsShown, 2);
     window->data().options.jobName = "changed";
     window->showPages();
     window->action("ans")->trigger();
@@ -139,6 +157,16 @@ TEST_F(CalculationTest, MenuItemRunsTheWholeAnalysis) {
     EXPECT_EQ(prompter.texts().size(), 1u);  // the save question only
     window->selectPage(4);
     saveScreenshot(window->grab().toImage(), "analysis_window_after_run.png");
+    auto* tabs = window->findChild<QTabWidget*>();
+    for (QTabWidget* t : window->findChildren<QTabWidget*>())
+        if (t->isVisible() && t->count() >= 3 && t->tabText(2).contains(QStringLiteral("フーリエ")))
+            tabs = t;
+    ASSERT_NE(tabs, nullptr);
+    tabs->setCurrentIndex(1);
+    saveScreenshot(window->grab().toImage(), "analysis_window_spectrum_after_run.png");
+    tabs->setCurrentIndex(2);
+    saveScreenshot(window->grab().toImage(), "analysis_window_fourier_after_run.png");
+    tabs->setCurrentIndex(0);
 }
 
 TEST_F(CalculationTest, ResponseListBeforeAnyRun) {
