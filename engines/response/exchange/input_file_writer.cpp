@@ -49,7 +49,8 @@ std::string inputFileText(const InputFileSpec& spec) {
                .integer(spec.stressPoints ? 1 : 0)
                .integer(0)
                .real(spec.tolerance));
-    t.list(ListWriter().integer(spec.backAnalysis ? 1 : 0).integer(spec.noStrainDependence ? 1 : 0));
+    t.list(
+        ListWriter().integer(spec.backAnalysis ? 1 : 0).integer(spec.noStrainDependence ? 1 : 0));
     for (size_t i = 0; i < spec.sublayers.size(); ++i) {
         const InputSublayer& l = spec.sublayers[i];
         t.list(ListWriter()

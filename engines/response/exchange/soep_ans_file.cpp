@@ -13,7 +13,8 @@ common::Result<std::vector<std::array<double, 10>>> parseSoepAnsFile(std::string
     std::vector<std::array<double, 10>> rows(static_cast<size_t>(*n));
     for (long long i = 0; i < *n; ++i) {
         const int values = i == *n - 1 ? 4 : 10;
-        for (int c = 0; c < values; ++c) rows[static_cast<size_t>(i)][static_cast<size_t>(c)] = in.next();
+        for (int c = 0; c < values; ++c)
+            rows[static_cast<size_t>(i)][static_cast<size_t>(c)] = in.next();
     }
     if (in.failed()) return in.error();
     return rows;
