@@ -170,6 +170,7 @@ private:
     QToolBar* m_toolBar = nullptr;
     analysis::CalculationCommands* m_calculation = nullptr;
     std::unique_ptr<analysis::ResultViews> m_views;
+    std::unique_ptr<analysis::ReportWriters> m_reports;
     bool m_unloaded = false;
     bool m_loadFailed = false;
 };

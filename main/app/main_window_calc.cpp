@@ -13,7 +13,12 @@
 #include "main/graphs/ui/output_wave_page.h"
 #include "main/input/basic_conditions_page.h"
 #include "main/input/ground_page.h"
+#include "main/platform/prompter.h"
+#include "main/platform/settings_store.h"
 #include "main/project/project_file.h"
+#include "main/reports/condition_report.h"
+#include "main/reports/kh_report.h"
+#include "main/reports/response_report.h"
 #include "main/waves/ui/input_wave_page.h"
 #include "main/waves/ui/smac_filter_command.h"
 
@@ -99,6 +104,61 @@ private:
     graphs::OutputWavePage* m_outputPage;
 };
 
+// The report writers of the run: each failure is shown with its writer's message and the
+// information icon, and the run goes on; the general structure's chapter, which has no message
+// of its own, ends the run through its stage.
+class WindowReports : public analysis::ReportWriters {
+public:
+    WindowReports(project::ProjectData& data, platform::Prompter& prompter,
+                  platform::SettingsStore& settings, const std::filesystem::path& programDir,
+                  std::function<analysis::EngineInputControls()> controls)
+        : m_data(data),
+          m_prompter(prompter),
+          m_settings(settings),
+          m_dir(programDir),
+          m_controls(std::move(controls)) {}
+
+    void conditions() override { report(reports::writeConditionReport(m_data, widgets(), m_dir)); }
+    void inputWave() override { report(reports::writeInputWaveReport(m_data, widgets(), m_dir)); }
+    void ground() override { report(reports::writeGroundReport(m_data, m_dir)); }
+    void outputWaveForm() override {
+        report(reports::writeOutputWaveForm(m_data, widgets(), m_dir));
+    }
+    void startResponse() override { report(reports::startResponseReport(m_data, m_dir)); }
+    void response() override {
+        const int flag = reports::hzPdfFlagValue(m_settings
+                                                     .get(QStringLiteral("Settings"),
+                                                          QString::fromUtf8(dialogs::kPdfFlagKey),
+                                                          QStringLiteral("0"))
+                                                     .toStdString());
+        report(reports::writeResponseReport(m_data, flag, m_dir));
+    }
+    void kh() override { report(reports::writeKhReport(m_data, m_dir)); }
+    common::Status generalKh() override { return reports::writeGeneralKhReport(m_data, m_dir); }
+
+private:
+    reports::ConditionWidgets widgets() const {
+        reports::ConditionWidgets w;
+        if (m_controls) {
+            const analysis::EngineInputControls c = m_controls();
+            w.reverseFromSurface = c.backAnalysisFromSurface;
+            w.smacFilter = c.smacFilter;
+        }
+        return w;
+    }
+    void report(const common::Status& status) {
+        if (!status && !status.error().message.empty())
+            m_prompter.info(QStringLiteral("Sorvenda"),
+                            QString::fromStdString(status.error().message));
+    }
+
+    project::ProjectData& m_data;
+    platform::Prompter& m_prompter;
+    platform::SettingsStore& m_settings;
+    std::filesystem::path m_dir;
+    std::function<analysis::EngineInputControls()> m_controls;
+};
+
 // A page button's progress bar, following the periods of its spectrum.
 analysis::SpectrumProgress barOf(QProgressBar* bar) {
     return [bar](int done, int total) {
@@ -122,7 +182,7 @@ void MainWindow::buildCalculationCommands() {
         return waves::runSmacFilterStep(m_pageServices,
                                         qobject_cast<waves::InputWavePage*>(m_pages[3]));
     };
-    hooks.engineControls = [this] {
+    auto engineControls = [this] {
         analysis::EngineInputControls controls;
         controls.smacFilter = m_data.options.applySmacFilter != 0;
         if (auto* basic = dynamic_cast<input::BasicConditionsPage*>(m_pages[0])) {
@@ -135,6 +195,7 @@ void MainWindow::buildCalculationCommands() {
         }
         return controls;
     };
+    hooks.engineControls = engineControls;
     hooks.outputFolder = [this]() -> std::filesystem::path {
         if (auto* basic = dynamic_cast<input::BasicConditionsPage*>(m_pages[0]))
             return std::filesystem::path(basic->outputFolder().toStdU16String());
@@ -147,6 +208,9 @@ void MainWindow::buildCalculationCommands() {
     m_views =
         std::make_unique<WindowViews>(m_data, m_settings, m_programDir, this, wavePage, outputPage);
     m_calculation->setResultViews(m_views.get());
+    m_reports = std::make_unique<WindowReports>(m_data, m_prompter, m_settings, m_programDir,
+                                                engineControls);
+    m_calculation->setReportWriters(m_reports.get());
     if (!outputPage) return;
     // The output-wave page's commands.
     for (QPushButton* button : {outputPage->loadSimpleButton(), outputPage->loadFlipButton(),

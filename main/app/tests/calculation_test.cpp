@@ -136,6 +136,9 @@ TEST_F(CalculationTest, MenuItemRunsTheWholeAnalysis) {
     auto* progress = window->findChild<analysis::ProgressWindow*>("Form3");
     EXPECT_TRUE(!progress || !progress->isVisible());
     EXPECT_TRUE(project::snapshotExists(dir(), "CAL"));
+    // The chapters of the conditions, the response and the seismic coefficient.
+    for (const char* chapter : {"KTW00010.PDT", "KTW00030.PDT", "KTW00040.PDT"})
+        EXPECT_TRUE(fs::exists(dir() / chapter)) << chapter;
 
     // The response list on demand: unchanged conditions show it (the view comes with the result
     // views), changed ones are refused.
