@@ -171,6 +171,7 @@ private:
     analysis::CalculationCommands* m_calculation = nullptr;
     std::unique_ptr<analysis::ResultViews> m_views;
     std::unique_ptr<analysis::ReportWriters> m_reports;
+    std::unique_ptr<analysis::LiquefactionSteps> m_liquefaction;
     bool m_unloaded = false;
     bool m_loadFailed = false;
 };

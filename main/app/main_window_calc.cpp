@@ -13,6 +13,9 @@
 #include "main/graphs/ui/output_wave_page.h"
 #include "main/input/basic_conditions_page.h"
 #include "main/input/ground_page.h"
+#include "main/liquefaction/overburden.h"
+#include "main/liquefaction/ui/judgement_command.h"
+#include "main/liquefaction/ui/liquefaction_page.h"
 #include "main/platform/prompter.h"
 #include "main/platform/settings_store.h"
 #include "main/project/project_file.h"
@@ -159,6 +162,33 @@ private:
     std::function<analysis::EngineInputControls()> m_controls;
 };
 
+// The liquefaction step of the run on the liquefaction page. The judgement runs the outside
+// extraction programs itself, so they run once more after the run's own start of them; both
+// write the same files.
+class WindowLiquefaction : public analysis::LiquefactionSteps {
+public:
+    WindowLiquefaction(project::ProjectData& data, platform::PageServices& services,
+                       liquefaction::LiquefactionPage* page)
+        : m_data(data), m_services(services), m_page(page) {}
+
+    void initGrids() override {
+        if (m_page) m_page->initResultGrids();
+    }
+    void clearResults() override { liquefaction::clearLiquefactionResults(m_data.working); }
+    common::Status judge() override {
+        auto step = liquefaction::runJudgement(m_data, m_services.programDir, *m_services.runner,
+                                               *m_services.prompter);
+        if (!step) return step.error();
+        if (m_page && step->ran) m_page->showJudgement(*step);
+        return {};
+    }
+
+private:
+    project::ProjectData& m_data;
+    platform::PageServices& m_services;
+    liquefaction::LiquefactionPage* m_page;
+};
+
 // A page button's progress bar, following the periods of its spectrum.
 analysis::SpectrumProgress barOf(QProgressBar* bar) {
     return [bar](int done, int total) {
@@ -211,6 +241,9 @@ void MainWindow::buildCalculationCommands() {
     m_reports = std::make_unique<WindowReports>(m_data, m_prompter, m_settings, m_programDir,
                                                 engineControls);
     m_calculation->setReportWriters(m_reports.get());
+    m_liquefaction = std::make_unique<WindowLiquefaction>(
+        m_data, m_pageServices, qobject_cast<liquefaction::LiquefactionPage*>(m_pages[2]));
+    m_calculation->setLiquefactionSteps(m_liquefaction.get());
     if (!outputPage) return;
     // The output-wave page's commands.
     for (QPushButton* button : {outputPage->loadSimpleButton(), outputPage->loadFlipButton(),

@@ -26,7 +26,7 @@ protected:
     void SetUp() override {
         AppFixture::SetUp();
         const fs::path program = SORVENDA_PROGRAM_DIR;
-        for (const char* worker : {"Dravolt", "tarvix_f", "Merenix"})
+        for (const char* worker : {"Dravolt", "tarvix_f", "Merenix", "tarvix_a", "tarvix_s"})
             fs::copy_file(program / worker, dir() / worker);
         real = std::make_unique<platform::QtWorkerRunner>(dir());
         window = std::make_unique<MainWindow>(
@@ -185,6 +185,27 @@ TEST_F(CalculationTest, ClipboardTextOfTheOutputWave) {
     w.acc = {12.5, -0.25, 0};
     EXPECT_EQ(analysis::CalculationCommands::waveClipboardText(w),
               QStringLiteral(" .01\t 12.5\r\n .02\t-.25\r\n"));
+}
+
+TEST_F(CalculationTest, LiquefactionJudgedInTheRun) {
+    enterModel();
+    auto& d = window->data();
+    d.options.judgeLiquefaction = true;
+    const double depths[] = {1.0, 2.5, 4.0};
+    for (size_t i = 0; i < 3; ++i) {
+        d.working.sptRecords[i].depth = depths[i];
+        d.working.sptRecords[i].n = 5.0 + 5 * static_cast<double>(i);
+        d.working.sptRecords[i].fc = 10;
+    }
+    d.working.counts.sptCount = 3;
+    window->showPages();
+    window->action("cal")->trigger();
+    ASSERT_GE(prompter.texts().size(), 1u);
+    EXPECT_EQ(prompter.texts().back(),
+              QStringLiteral("検討条件が更新されています。保存しますか？"));
+    EXPECT_EQ(window->data().working.counts.judgedSptCount, 3);
+    EXPECT_NE(window->data().working.sptRecords[2].fl, project::kEmptyFl);
+    EXPECT_TRUE(window->data().switches.filterSw);
 }
 
 }  // namespace
