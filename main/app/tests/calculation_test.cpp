@@ -103,9 +103,13 @@ TEST_F(CalculationTest, MenuItemRunsTheWholeAnalysis) {
     fs::permissions(dir() / "Dravolt", fs::perms::owner_all);
     QString during;
     bool menusBlocked = false;
-    QTimer::singleShot(300, [&] {
+    // A look at the window once the engine runs.
+    QTimer poll;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* progress = window->findChild<analysis::ProgressWindow*>("Form3");
-        ASSERT_NE(progress, nullptr);
+        if (!progress || !progress->isVisible()) return;
+        poll.stop();
         during = progress->findChild<QLabel*>("cal_msg")->text();
         menusBlocked = !window->menuBar()->isEnabled() && !window->centralWidget()->isEnabled();
         window->show();
@@ -119,6 +123,7 @@ TEST_F(CalculationTest, MenuItemRunsTheWholeAnalysis) {
         p.end();
         saveScreenshot(shot, "analysis_progress_during_engine.png");
     });
+    poll.start();
     window->action("cal")->trigger();
     EXPECT_EQ(during, QStringLiteral("解析中...しばらくお待ち下さい"));
     EXPECT_TRUE(menusBlocked);

@@ -285,12 +285,17 @@ TEST_F(AnalysisRunTest, FailuresShowTheirStageAndLeaveNoResult) {
 TEST_F(AnalysisRunTest, StopEndsTheRunningEngine) {
     replaceWorker("Dravolt", "sleep 20");
     QString messageDuringRun;
-    QTimer::singleShot(300, [&] {
+    // As soon as the progress window shows, the user stops the engine.
+    QTimer poll;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
         ProgressWindow* window = commands->progressWindow();
-        ASSERT_NE(window, nullptr);
+        if (!window || !window->isVisible()) return;
+        poll.stop();
         messageDuringRun = window->message();
         window->findChild<QPushButton*>("cmd_stop")->click();
     });
+    poll.start();
     QElapsedTimer clock;
     clock.start();
     expectFailedWith(commands->runBatch(), "応答解析にて異常終了しました");
