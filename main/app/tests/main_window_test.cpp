@@ -184,23 +184,26 @@ TEST_F(MainWindowTest, MenusCarryTheirTextsInOrder) {
     EXPECT_EQ(file.mid(0, 7), QStringList({"新規作成（&N）", "開く（&O）", "-", "上書き保存（&S）",
                                            "名前を付けて保存（&A）", "-", "帳票印刷（&P）"}));
     EXPECT_EQ(file.last(), "システムの終了");
-    // Commands of later subsystems stand in place, disabled (the calculation items follow the
+    // The response list and the wave editor are always offered (the calculation items follow the
     // basic-conditions page's options instead).
-    for (const char* name : {"ans"}) {
-        ASSERT_NE(w.action(name), nullptr) << name;
-        EXPECT_FALSE(w.action(name)->isEnabled()) << name;
-    }
+    EXPECT_TRUE(w.action("ans")->isEnabled());
     EXPECT_TRUE(w.action("hakei")->isEnabled());
 }
 
-TEST_F(MainWindowTest, CalculationCommandsStayDisabledUntilTheyExist) {
+TEST_F(MainWindowTest, CalculationCommandsFollowTheBasicConditions) {
     MainWindow& w = openWindow();
     w.data().options.calculateKh = true;
     w.showPages();
     for (const char* name : {"cal", "fill", "Toolbar1(5)", "Toolbar1(6)"}) {
         ASSERT_NE(w.action(name), nullptr) << name;
-        EXPECT_FALSE(w.action(name)->isEnabled()) << name;
+        EXPECT_TRUE(w.action(name)->isEnabled()) << name;
     }
+    // The filter processing needs the seismic coefficient.
+    w.data().options.calculateKh = 0;
+    w.showPages();
+    EXPECT_TRUE(w.action("cal")->isEnabled());
+    EXPECT_FALSE(w.action("fill")->isEnabled());
+    EXPECT_FALSE(w.action("Toolbar1(6)")->isEnabled());
 }
 
 TEST_F(MainWindowTest, TheFlipMethodOffersOnlyTheFlipPagesAndNoCalculation) {
