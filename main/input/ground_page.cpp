@@ -23,6 +23,13 @@ void compact(QLayout* layout) {
     layout->setSpacing(4);
 }
 
+// The number lists come and go with the table's current column: they take the room the page
+// has instead of asking for their texts' width, which would widen the main window for good.
+void fitIntoLayout(QGroupBox* list) {
+    list->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    list->hide();
+}
+
 platform::PictureBox* figureBox(const char* name, int w, int h, platform::BorderStyle border,
                                 const QColor& back, QWidget* parent) {
     auto* box = new platform::PictureBox(w, h, border, parent);
@@ -65,7 +72,7 @@ QGroupBox* GroundPage::buildMaterialList() {
     g->setColumnStretch(0, 3);
     g->setColumnStretch(1, 2);
     g->setColumnStretch(2, 2);
-    f->hide();
+    fitIntoLayout(f);
     return f;
 }
 
@@ -87,8 +94,9 @@ QGroupBox* GroundPage::buildDampingList() {
         "(日本建築学会構造系論文集、第460号、pp.37-46、1994)",
         f);
     note->setStyleSheet("color: #505050;");
+    note->setWordWrap(true);
     g->addWidget(note, 4, 0, 1, 2);
-    f->hide();
+    fitIntoLayout(f);
     return f;
 }
 
