@@ -83,11 +83,9 @@ void drawAccelerationAxis(platform::PictureCanvas& axis, double top,
     const QFont normal = axis.textFont();
     const QString widest = qs(common::formatPattern(-top, "###0"));
     const double room = 6.6;
-    if (axis.textWidth(widest) > room) {
-        QFont small = normal;
-        small.setPointSizeF(std::max(6.0, normal.pointSizeF() * room / axis.textWidth(widest)));
-        axis.setTextFont(small);
-    }
+    if (axis.textWidth(widest) > room)
+        axis.setTextFont(platform::japaneseMonospaceFont(
+            std::max(6.5, 9.0 * room / axis.textWidth(widest))));
     for (long long k = 0; k <= ticks; ++k) {
         const double v = -top + static_cast<double>(k) * step;
         axis.line(7, v, 9, v);
@@ -149,7 +147,8 @@ std::optional<std::string> drawInputWaveGraph(const InputWaveGraphBoxes& boxes,
         panel.printAt(x, y, text);
         if (texts) record(&texts->unitLabels, textRect(panel, x, y, text));
     };
-    unitLabel(11160, 4200, QStringLiteral("(秒)"));
+    // Below the end of the time axis: beside it the panel has no room for the text.
+    unitLabel(11160, 4455, QStringLiteral("(秒)"));
     unitLabel(240, 180, QStringLiteral("(gal)"));
 
     float largest = 0;  // single precision, as the axis has always been sized

@@ -177,8 +177,8 @@ void drawIncompleteNote(PictureCanvas& pic, int firstHidden) {
     const QFont normal = pic.textFont();
     pic.setTextFont(platform::japaneseUiFont(7.5));
     pic.setForeColor(rgb(255, 255, 0));
-    pic.printAt(60, 30, QStringLiteral("地盤データに不備があります"));
-    pic.printAt(60, 230, QStringLiteral("%1行目以下は描いていません").arg(firstHidden + 1));
+    // One line: the strip above the column's captions holds no more.
+    pic.printAt(60, 15, QStringLiteral("地盤データ不備：%1行目以下は描いていません").arg(firstHidden + 1));
     pic.setForeColor(kWhite);
     pic.setTextFont(normal);
 }

@@ -34,7 +34,7 @@ void PeriodLabel::paintEvent(QPaintEvent* event) {
     p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
                              QPalette::WindowText));
     p.setFont(font());
-    p.drawText(contentsRect(), static_cast<int>(alignment()), text().left(equals + 1));
+    p.drawText(contentsRect(), static_cast<int>(alignment()), text().left(equals).trimmed());
 }
 
 VerticalLabel::VerticalLabel(const QString& text, QWidget* parent)

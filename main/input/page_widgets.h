@@ -23,8 +23,9 @@ inline constexpr int kSymbolWidth = 30;
 QWidget* symbolCell(QLabel* label, QWidget* box, QWidget* parent);
 
 // A period label ("Tb = 0.412s") that a value box covers while the box is shown: it then
-// draws only its symbol up to the "=", so that no cut-off piece of the number shows beside the
-// box; with the box hidden it is an ordinary label. Its text is always the whole caption.
+// draws only its symbol ("Tb"), as the other rows show theirs, so that no cut-off piece of
+// the caption shows beside the box; with the box hidden it is an ordinary label. Its text is
+// always the whole caption.
 class PeriodLabel : public QLabel {
 public:
     PeriodLabel(const QString& name, const QString& text, QWidget* parent);

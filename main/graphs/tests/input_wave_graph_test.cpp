@@ -176,7 +176,15 @@ TEST(InputWaveGraph, TextsDoNotOverlapAndStayInside) {
 
         const QRectF panelArea(0, 0, g.panel->innerWidth(), g.panel->innerHeight());
         ASSERT_EQ(texts.unitLabels.size(), 2u);
-        for (const QRectF& r : texts.unitLabels) EXPECT_TRUE(panelArea.contains(r)) << target;
+        // The plot and the axis strips lie over the panel: the unit labels stay clear of them.
+        const auto px = [](double twips) { return twips / platform::kTwipsPerPixel; };
+        const QRectF covered[] = {QRectF(px(840), px(420), px(10335), px(3555)),
+                                  QRectF(px(240), px(420), px(615), px(3555)),
+                                  QRectF(px(840), px(3960), px(10335), px(495))};
+        for (const QRectF& r : texts.unitLabels) {
+            EXPECT_TRUE(panelArea.contains(r)) << target;
+            for (const QRectF& box : covered) EXPECT_FALSE(box.intersects(r)) << target;
+        }
     }
 }
 

@@ -73,7 +73,7 @@ TEST(SoilColumn, AColumnWithoutHeightDrawsNoLayers) {
     drawSoilColumn(pic, d);
     const QImage& img = pic.image();
     // Below the note at the top that says the column is incomplete.
-    for (int y = 40; y < img.height(); y += 7) {
+    for (int y = 20; y < img.height(); y += 7) {
         EXPECT_EQ(img.pixelColor(img.width() / 6, y), QColor(Qt::black)) << "row " << y;
     }
 }
@@ -99,7 +99,7 @@ TEST(SoilColumn, DrawsOnlyThePlausiblePartAndSaysSo) {
     layers[1].vs = 0;
     layers[2].topElevation = -20;
     d.working.counts.layerCount = 4;
-    const QRect noteArea(0, 0, pic.innerWidth() - 1, 30);
+    const QRect noteArea(0, 0, pic.innerWidth() - 1, 15);
     drawSoilColumn(pic, d);
     EXPECT_EQ(pixelAt(pic, 32, 3.0), vsColor(150));
     EXPECT_GT(pic.scaleTop() + pic.scaleHeight(), -11);  // the column ends at -10 m

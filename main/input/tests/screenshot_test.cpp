@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QMessageBox>
 #include <QTabWidget>
@@ -50,6 +51,13 @@ TEST(Screenshots, PagesWithAFiveLayerModel) {
     tabs->setCurrentIndex(1);
     QApplication::processEvents();
     EXPECT_TRUE(basic.grab().save(shotPath("basic_filter.png")));
+    // Periods typed in: the boxes stand over the period labels, whose symbols show beside them.
+    auto* fromGround = basic.findChild<QCheckBox*>("chk_gm1(2)");
+    ASSERT_NE(fromGround, nullptr);
+    fromGround->setChecked(!fromGround->isChecked());
+    QApplication::processEvents();
+    EXPECT_TRUE(basic.grab().save(shotPath("basic_filter_typed_periods.png")));
+    fromGround->setChecked(!fromGround->isChecked());
     for (int code : {0, 6, 7}) {
         data.working.conditions.structureType = static_cast<std::int16_t>(code);
         basic.showData(data);
