@@ -3,7 +3,7 @@
 #include <cmath>
 #include <optional>
 
-#include "calculator/rounding.h"
+#include "calculator/exchange/rounding.h"
 
 namespace merenix {
 namespace {

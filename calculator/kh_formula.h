@@ -1,5 +1,5 @@
 #pragma once
-#include "calculator/records.h"
+#include "calculator/exchange/records.h"
 
 namespace merenix {
 

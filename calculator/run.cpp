@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "calculator/exchange/input_files.h"
+#include "calculator/exchange/output_files.h"
 #include "calculator/fft.h"
-#include "calculator/input_files.h"
 #include "calculator/kh_formula.h"
-#include "calculator/output_files.h"
 #include "calculator/structure_filter.h"
 #include "common/cp932.h"
 #include "common/filecase.h"
@@ -14,13 +14,6 @@ namespace merenix {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string waveFileName(int filterCode) {
-    return filterCode == code::kSmacB2 ? kSmacWaveFile : kWaveFile;
-}
-
-// Codes whose run ends with sek_kh.dat: every code from 0 on except the wave-only filter.
-bool writesKh(int filterCode) { return filterCode >= 0 && filterCode != code::kSmacB2; }
 
 bool filterValuesFinite(const CFilter& f) {
     for (double v : {f.wallHeight, f.periodTb, f.periodTu, f.subgradeK, f.targetDeformation,
@@ -32,21 +25,6 @@ bool filterValuesFinite(const CFilter& f) {
             if (!std::isfinite(a[i])) return false;
     }
     return std::isfinite(f.userFilter[5]);
-}
-
-// A file that ends before the values that the filter code computes with would give a
-// seismic coefficient from zeros; only the wave filter and the spectrum run are written
-// short on purpose (time step and code alone).
-std::optional<std::string> settingsProblem(const CCalculate& calc, int valueLines) {
-    if (valueLines == 0) return "ksq_dat.ksq holds no values";
-    if (valueLines < 2) return "ksq_dat.ksq ends before its filter code";
-    const int code = calc.filter.filterCode;
-    const int needed = settingsLineCount(code);
-    if (writesKh(code) && valueLines < needed) {
-        return "ksq_dat.ksq ends after " + std::to_string(valueLines) + " of the " +
-               std::to_string(needed) + " values of filter code " + std::to_string(code);
-    }
-    return std::nullopt;
 }
 
 class ResultWriter {
@@ -96,7 +74,7 @@ void scaleSpectrum(CCalculate& calc) {
 
 std::optional<std::string> inputProblem(const CCalculate& calc) {
     const CFilter& f = calc.filter;
-    const std::string wave = waveFileName(f.filterCode);
+    const std::string wave = waveFileLabel(f.filterCode);
     if (calc.timeStep == 0) return "the time step in ksq_dat.ksq is 0";
     if (!std::isfinite(calc.timeStep)) return "the time step in ksq_dat.ksq is not a finite number";
     if (!filterValuesFinite(f)) return "ksq_dat.ksq holds a value that is not a finite number";
@@ -122,18 +100,11 @@ std::optional<std::string> inputProblem(const CCalculate& calc) {
 
 int run(const fs::path& folder, std::ostream& console) {
     CCalculate calc;
-    const auto settings = common::readFileBytes(common::findNoCase(folder, kSettingsFile));
-    if (!settings)
-        return fail(console, kExitInputFile, std::string("cannot open ") + kSettingsFile);
-    const int valueLines = readSettings(calc, *settings);
-    if (auto problem = settingsProblem(calc, valueLines))
-        return fail(console, kExitInputFile, *problem);
-
+    if (auto read = readSettingsFile(folder, calc); !read)
+        return fail(console, kExitInputFile, read.error().message);
     const int filterCode = calc.filter.filterCode;
-    const std::string waveName = waveFileName(filterCode);
-    const auto wave = common::readFileBytes(common::findNoCase(folder, waveName));
-    if (!wave) return fail(console, kExitInputFile, "cannot open " + waveName);
-    readWave(calc, *wave);
+    if (auto read = readWaveFile(folder, calc); !read)
+        return fail(console, kExitInputFile, read.error().message);
     if (auto problem = inputProblem(calc)) return fail(console, kExitUndefined, *problem);
 
     ResultWriter out(folder, console);

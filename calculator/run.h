@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "calculator/records.h"
+#include "calculator/exchange/records.h"
 
 namespace merenix {
 

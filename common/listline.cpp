@@ -209,3 +209,22 @@ std::optional<std::string> ListReader::lineText() {
 }
 
 }  // namespace common
+
+namespace common {
+
+std::optional<double> strictNumber(std::string_view item) {
+    if (item.empty()) return 0.0;
+    std::string s(item);
+    for (char& c : s)
+        if (c == 'D' || c == 'd') c = 'e';  // Fortran-written records use D exponents
+    const char* first = s.data();
+    const char* last = s.data() + s.size();
+    if (*first == '+') ++first;
+    if (first == last || *first == '+') return std::nullopt;
+    double v = 0;
+    auto res = std::from_chars(first, last, v, std::chars_format::general);
+    if (res.ec != std::errc() || res.ptr != last || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+}  // namespace common

@@ -72,6 +72,12 @@ private:
 // The numeric value of a text: the number formed by its leading characters, blanks ignored;
 // 0 when it does not begin with a number (as a text box or a fixed column is read).
 double leadingNumber(std::string_view text);
+// A whole list item as a number, for data files: unlike a text box, a data file must not turn
+// "12a" or "abc" into a value silently, so the item has to be a number and nothing else. One
+// leading '+' is allowed, a Fortran D exponent reads as E, and infinities and NaN are refused.
+// An empty item (two commas in a row) is 0, as list items have always read; a reader that
+// needs a value there checks for the empty item itself.
+std::optional<double> strictNumber(std::string_view item);
 // A count taken from such a value: nearest integer, halves to even.
 long long roundHalfEven(double value);
 

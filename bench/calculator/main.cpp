@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "calculator/exchange/input_files.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -63,7 +65,7 @@ int main() {
     fs::create_directories(dir);
     fs::copy_file(fs::path(SORVENDA_PROGRAM_DIR) / "Merenix", dir / "Merenix");
     writeRecord(dir / "wave_ans", 32768);
-    writeRecord(dir / "wave_in", 32768);
+    writeRecord(dir / merenix::kSmacWaveFile, 32768);
 
     struct Case {
         const char* name;
@@ -77,7 +79,7 @@ int main() {
     bool ok = true;
     std::printf("Merenix on 32768 samples (transform length 65536), 7 runs each\n");
     for (const Case& c : cases) {
-        std::ofstream(dir / "ksq_dat.ksq", std::ios::binary) << c.settings;
+        std::ofstream(dir / merenix::kSettingsFile, std::ios::binary) << c.settings;
         std::vector<double> wall, cpu;
         for (int i = 0; i < 7; ++i) {
             const Timing t = timeRun(dir);

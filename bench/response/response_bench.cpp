@@ -14,6 +14,8 @@
 #include <sstream>
 #include <string>
 
+#include "engines/response/exchange/files.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -82,13 +84,14 @@ int main(int argc, char** argv) {
     const fs::path dir = fs::temp_directory_path() / ("response_bench_" + std::to_string(getpid()));
     fs::create_directories(dir);
     fs::copy_file(fs::path(SORVENDA_PROGRAM_DIR) / "Dravolt", dir / "Dravolt");
-    std::ofstream(dir / "WAVE", std::ios::binary) << waveFile();
+    std::ofstream(dir / dravolt::kWaveFile, std::ios::binary) << waveFile();
     std::printf(
         "Dravolt: %d layers, %d samples, %d acceleration and %d stress points a layer, "
         "1024 periods, %d passes\n",
         kLayers, kSamples, points, points, passes);
     for (bool shake : {true, false}) {
-        std::ofstream(dir / "input.dat", std::ios::binary) << inputDat(shake, points, passes);
+        std::ofstream(dir / dravolt::kInputFile, std::ios::binary)
+            << inputDat(shake, points, passes);
         const auto start = std::chrono::steady_clock::now();
         std::fflush(stdout);
         const pid_t pid = fork();
@@ -102,7 +105,7 @@ int main(int argc, char** argv) {
         wait4(pid, &status, 0, &usage);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        std::ifstream eps(dir / "EPSMAX");
+        std::ifstream eps(dir / dravolt::kEpsmaxFile);
         std::string epsmax;
         std::getline(eps, epsmax);
         if (!epsmax.empty() && epsmax.back() == '\r') epsmax.pop_back();

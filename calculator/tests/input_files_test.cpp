@@ -1,4 +1,4 @@
-#include "calculator/input_files.h"
+#include "calculator/exchange/input_files.h"
 
 #include <gtest/gtest.h>
 

@@ -11,6 +11,8 @@
 #include <map>
 #include <sstream>
 
+#include "calculator/exchange/input_files.h"
+#include "calculator/exchange/output_files.h"
 #include "common/cp932.h"
 #include "tests/support/temp_dir.h"
 
@@ -50,7 +52,8 @@ protected:
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(m_dir)) {
             const std::string n = e.path().filename().string();
-            if (n != "Merenix" && n != "ksq_dat.ksq" && n != "wave_ans" && n != "wave_in")
+            if (n != "Merenix" && n != merenix::kSettingsFile && n != "wave_ans" &&
+                n != merenix::kSmacWaveFile)
                 names.push_back(n);
         }
         std::sort(names.begin(), names.end());
@@ -83,11 +86,12 @@ std::string ksq(std::initializer_list<const char*> items) {
 double leading(const std::string& line) { return std::strtod(line.c_str(), nullptr); }
 
 TEST_F(MerenixProgram, SpectrumOnlyWritesThreeFiles) {
-    write("ksq_dat.ksq", ksq({"0.01", "-1"}));
+    write(merenix::kSettingsFile, ksq({"0.01", "-1"}));
     write("wave_ans", noiseWave());
     ASSERT_EQ(run(), 0) << m_console;
-    EXPECT_EQ(results(), (std::vector<std::string>{"fu_spc.csv", "wave.csv", "wave_f.csv"}));
-    const auto fu = lines("fu_spc.csv");
+    EXPECT_EQ(results(), (std::vector<std::string>{merenix::kFourierCsv, merenix::kWaveCsv,
+                                                   merenix::kSpectrumCsv}));
+    const auto fu = lines(merenix::kFourierCsv);
     ASSERT_EQ(fu.size(), 1024u);
     EXPECT_EQ(fu[0], "1023");
     for (size_t i = 1; i < fu.size(); ++i)
@@ -95,14 +99,15 @@ TEST_F(MerenixProgram, SpectrumOnlyWritesThreeFiles) {
 }
 
 TEST_F(MerenixProgram, WaveFilterWritesSmacOutFromWaveIn) {
-    write("ksq_dat.ksq", ksq({"0.01", "99"}));
-    write("wave_in", noiseWave());
+    write(merenix::kSettingsFile, ksq({"0.01", "99"}));
+    write(merenix::kSmacWaveFile, noiseWave());
     write("wave_ans", "1 0.01\r\n12345\r\n");  // must not be read
     ASSERT_EQ(run(), 0) << m_console;
-    EXPECT_EQ(results(), (std::vector<std::string>{"SMAC_OUT", "fu_spc.csv", "wave.csv",
-                                                   "wave_f.csv", "wave_flt.csv"}));
-    const auto wave = lines("wave.csv");
-    const auto out = lines("SMAC_OUT");
+    EXPECT_EQ(results(),
+              (std::vector<std::string>{merenix::kSmacOut, merenix::kFourierCsv, merenix::kWaveCsv,
+                                        merenix::kSpectrumCsv, merenix::kFilteredSpectrumCsv}));
+    const auto wave = lines(merenix::kWaveCsv);
+    const auto out = lines(merenix::kSmacOut);
     ASSERT_EQ(out.size(), 1024u);
     EXPECT_EQ(wave[0], "0.0000000000000000,35.0000000000000000,0.0000000000000000");
     // A low-pass filter keeps the level of a slow record: the mean stays.
@@ -115,22 +120,25 @@ TEST_F(MerenixProgram, WaveFilterWritesSmacOutFromWaveIn) {
 }
 
 TEST_F(MerenixProgram, ThousandSamplesGiveFilesOfTheTransformLength) {
-    write("ksq_dat.ksq", ksq({"0.01", "1", "10", "0.5", "0.3", "10", "1"}));
+    write(merenix::kSettingsFile, ksq({"0.01", "1", "10", "0.5", "0.3", "10", "1"}));
     write("wave_ans", noiseWave());
     ASSERT_EQ(run(), 0) << m_console;
-    EXPECT_EQ(results(), (std::vector<std::string>{"fu_spc.csv", "kekks.csv", "sek_kh.dat",
-                                                   "wave.csv", "wave_f.csv", "wave_flt.csv"}));
-    for (const char* name : {"wave.csv", "wave_f.csv", "wave_flt.csv", "kekks.csv"}) {
+    EXPECT_EQ(results(),
+              (std::vector<std::string>{merenix::kFourierCsv, merenix::kFilteredWaveCsv,
+                                        merenix::kKhFile, merenix::kWaveCsv, merenix::kSpectrumCsv,
+                                        merenix::kFilteredSpectrumCsv}));
+    for (const char* name : {merenix::kWaveCsv, merenix::kSpectrumCsv,
+                             merenix::kFilteredSpectrumCsv, merenix::kFilteredWaveCsv}) {
         const auto rows = lines(name);
         ASSERT_EQ(rows.size(), 1024u) << name;
         EXPECT_DOUBLE_EQ(leading(rows[1]), 1 / 10.24) << name;
         EXPECT_DOUBLE_EQ(leading(rows[1023]), 1023 / 10.24) << name;
     }
-    const auto fu = lines("fu_spc.csv");
+    const auto fu = lines(merenix::kFourierCsv);
     ASSERT_EQ(fu.size(), 1024u);
     EXPECT_EQ(fu[0], "1023");
     EXPECT_DOUBLE_EQ(leading(fu[1]), 1 / 10.24);
-    EXPECT_TRUE(read("kekks.csv").find("\r\n") != std::string::npos);
+    EXPECT_TRUE(read(merenix::kFilteredWaveCsv).find("\r\n") != std::string::npos);
 }
 
 // Reference values from an independent direct-sum evaluation of the same record.
@@ -149,11 +157,11 @@ TEST_P(MerenixCodes, SeismicCoefficientMatchesTheReference) {
     const CodeCase& c = GetParam();
     std::string text = ksq({"0.01"}) + std::to_string(c.code) + "\r\n";
     for (const char* s : c.settings) text += std::string(s) + "\r\n";
-    write("ksq_dat.ksq", text);
+    write(merenix::kSettingsFile, text);
     write("wave_ans", noiseWave());
     ASSERT_EQ(run(), 0) << m_console;
 
-    const auto kh = lines("sek_kh.dat");
+    const auto kh = lines(merenix::kKhFile);
     const size_t expectedLines = c.code == 0 ? 7 : c.code == 4 ? 9 : 8;
     ASSERT_EQ(kh.size(), expectedLines);
     EXPECT_EQ(kh[0], std::string(c.kh) + "               設計震度");
@@ -223,10 +231,10 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(MerenixProgram, BreakwaterLinesCarryTheRecordPeaks) {
-    write("ksq_dat.ksq", ksq({"0.01", "0", "0", "30", "1"}));
+    write(merenix::kSettingsFile, ksq({"0.01", "0", "0", "30", "1"}));
     write("wave_ans", noiseWave());
     ASSERT_EQ(run(), 0) << m_console;
-    const auto kh = lines("sek_kh.dat");
+    const auto kh = lines(merenix::kKhFile);
     ASSERT_EQ(kh.size(), 7u);
     EXPECT_EQ(kh[1],
               "    220.00000000       -180.00000000        220.00000000    "
@@ -241,7 +249,7 @@ TEST_F(MerenixProgram, InputFilesAreFoundWhateverTheirCaseAndOldResultsReplaced)
     write("Wave_Ans", noiseWave());
     write("SEK_KH.DAT", "old");
     ASSERT_EQ(run(), 0) << m_console;
-    EXPECT_FALSE(exists("sek_kh.dat"));
+    EXPECT_FALSE(exists(merenix::kKhFile));
     EXPECT_EQ(common::splitLines(read("SEK_KH.DAT")).size(), 8u);
 }
 
@@ -257,11 +265,11 @@ TEST_F(MerenixProgram, UndefinedCoefficientAfterTheFilterWritesNoSeismicCoeffici
          "not a finite number"},
     };
     for (const auto& [settings, says] : cases) {
-        write("ksq_dat.ksq", settings);
+        write(merenix::kSettingsFile, settings);
         write("wave_ans", noiseWave());
         EXPECT_EQ(run(), 3);
         EXPECT_NE(m_console.find(says), std::string::npos) << m_console;
-        EXPECT_FALSE(exists("sek_kh.dat"));
+        EXPECT_FALSE(exists(merenix::kKhFile));
         for (const auto& name : results()) {
             const std::string text = read(name);
             EXPECT_EQ(text.find("nan"), std::string::npos) << name;
@@ -272,13 +280,13 @@ TEST_F(MerenixProgram, UndefinedCoefficientAfterTheFilterWritesNoSeismicCoeffici
 
 // A result that cannot be created ends the run at once; what was written before stays.
 TEST_F(MerenixProgram, UncreatableResultEndsTheRunWithFailure) {
-    write("ksq_dat.ksq", ksq({"0.01", "1", "10", "0.5", "0.3", "10", "1"}));
+    write(merenix::kSettingsFile, ksq({"0.01", "1", "10", "0.5", "0.3", "10", "1"}));
     write("wave_ans", noiseWave(10));
-    fs::create_directory(m_dir / "kekks.csv");
+    fs::create_directory(m_dir / merenix::kFilteredWaveCsv);
     EXPECT_NE(run(), 0);
     EXPECT_NE(m_console.find("cannot write"), std::string::npos) << m_console;
-    EXPECT_EQ(lines("wave_flt.csv").size(), 16u);
-    EXPECT_FALSE(exists("sek_kh.dat"));
+    EXPECT_EQ(lines(merenix::kFilteredSpectrumCsv).size(), 16u);
+    EXPECT_FALSE(exists(merenix::kKhFile));
 }
 
 struct FailCase {
@@ -297,7 +305,7 @@ class MerenixFailures : public MerenixProgram, public testing::WithParamInterfac
 // would carry "nan" or "inf" is written.
 TEST_P(MerenixFailures, EndsWithMessageAndNoResultFile) {
     const FailCase& c = GetParam();
-    if (!c.settings.empty()) write("ksq_dat.ksq", c.settings == "empty" ? "" : c.settings);
+    if (!c.settings.empty()) write(merenix::kSettingsFile, c.settings == "empty" ? "" : c.settings);
     if (!c.wave.empty()) write("wave_ans", c.wave);
     EXPECT_EQ(run(), c.exitCode);
     EXPECT_TRUE(m_console.starts_with("Merenix: ")) << m_console;
@@ -316,17 +324,17 @@ const std::string kBreakwater = ksq({"0.01", "0", "0", "30", "1"});
 
 // Without a peak to divide by, the wave filter and the spectrum still have an answer.
 TEST_F(MerenixProgram, FilterAndSpectrumRunsAcceptARecordOfZeros) {
-    write("ksq_dat.ksq", ksq({"0.01", "99"}));
-    write("wave_in", zeroWave(3));
+    write(merenix::kSettingsFile, ksq({"0.01", "99"}));
+    write(merenix::kSmacWaveFile, zeroWave(3));
     ASSERT_EQ(run(), 0) << m_console;
-    const auto rows = lines("SMAC_OUT");
+    const auto rows = lines(merenix::kSmacOut);
     ASSERT_EQ(rows.size(), 4u);
     for (const auto& row : rows)
         EXPECT_TRUE(row.ends_with(",0.0000000000000000,0.0000000000000000")) << row;
-    write("ksq_dat.ksq", ksq({"0.01", "-1"}));
+    write(merenix::kSettingsFile, ksq({"0.01", "-1"}));
     write("wave_ans", zeroWave(0));
     ASSERT_EQ(run(), 0) << m_console;
-    EXPECT_EQ(read("fu_spc.csv"), "0\r\n");
+    EXPECT_EQ(read(merenix::kFourierCsv), "0\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,4 +1,4 @@
-#include "calculator/output_files.h"
+#include "calculator/exchange/output_files.h"
 
 #include <gtest/gtest.h>
 

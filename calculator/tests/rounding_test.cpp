@@ -1,4 +1,4 @@
-#include "calculator/rounding.h"
+#include "calculator/exchange/rounding.h"
 
 #include <gtest/gtest.h>
 

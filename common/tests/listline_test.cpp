@@ -92,3 +92,28 @@ TEST(LeadingNumber, ValueOfText) {
 }
 
 }  // namespace
+
+TEST(StrictNumber, WholeItemMustBeANumber) {
+    struct Case {
+        const char* item;
+        std::optional<double> value;
+    };
+    const Case cases[] = {
+        {"12.5", 12.5},
+        {"+3", 3.0},
+        {"-0.25", -0.25},
+        {"1.5E+2", 150.0},
+        {"2D3", 2000.0},
+        {"-1d-2", -0.01},
+        {"", 0.0},
+        {"12a", std::nullopt},
+        {"abc", std::nullopt},
+        {"++1", std::nullopt},
+        {"+", std::nullopt},
+        {"inf", std::nullopt},
+        {"nan", std::nullopt},
+        {"1e999", std::nullopt},
+        {" 1", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(common::strictNumber(c.item), c.value) << c.item;
+}

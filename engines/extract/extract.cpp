@@ -5,13 +5,11 @@
 
 #include "common/cp932.h"
 #include "common/filecase.h"
-#include "engines/response/fixed_format.h"
+#include "engines/response/exchange/fixed_format.h"
 
 namespace tarvix {
 
 namespace {
-
-constexpr int kFieldsPerLine = 50;
 
 // A peak record (not used) and a history record. The values must be there even when nobody
 // wants them, as a short record means a damaged file.
@@ -23,36 +21,6 @@ void readHistory(dravolt::RecordReader& records, std::vector<float>& into) {
 }
 
 }  // namespace
-
-std::string Selection::recordFileName() const {
-    if (kind == 'A') return "ACCEL";
-    if (kind == 'E') return "ACCE2";
-    return "STRAS";
-}
-
-Selection readSelection(dravolt::FreeFormatReader& reader) {
-    Selection selection;
-    std::string first = reader.readLine();
-    selection.kind = first.empty() ? ' ' : first[0];
-    int count = 0;
-    reader.read(count);
-    if (count < 0 || count > kMaxSelections)
-        throw RefusedInput(reader.name() + ": " + std::to_string(count) +
-                           " points asked for; the program takes 0 to " +
-                           std::to_string(kMaxSelections));
-    std::vector<int> numbers(2 * count);
-    reader.readInts(numbers);
-    for (int k = 0; k < count; ++k) {
-        int layer = numbers[2 * k], point = numbers[2 * k + 1];
-        if (layer < 1 || layer > kMaxLayers || point < 1 || point > kMaxPoints)
-            throw RefusedInput(reader.name() + ": the pair (" + std::to_string(layer) + ", " +
-                               std::to_string(point) + ") is outside layers 1 to " +
-                               std::to_string(kMaxLayers) + " and points 1 to " +
-                               std::to_string(kMaxPoints));
-        selection.pairs.emplace_back(layer, point);
-    }
-    return selection;
-}
 
 Extraction extractHistories(const Selection& selection, dravolt::RecordReader& records) {
     const std::string name = selection.recordFileName();
@@ -108,51 +76,39 @@ Extraction extractHistories(const Selection& selection, dravolt::RecordReader& r
     return out;
 }
 
-std::string formatWaveAns(const Selection& selection, const Extraction& extraction) {
-    std::string text;
-    dravolt::appendI(text, extraction.ndata, 8);
-    dravolt::appendF(text, extraction.dt, 12, 5);
-    dravolt::endRecord(text);
-    const size_t n = extraction.first.size();
-    const bool percent = selection.twoHistories();
-    for (int t = 0; t < extraction.ndata; ++t) {
-        std::vector<float> row;
-        row.reserve(n + extraction.second.size());
-        for (const auto& column : extraction.first)
-            row.push_back(percent ? column[t] * 100.0f : column[t]);
-        for (const auto& column : extraction.second) row.push_back(column[t]);
-        // A row of more than 50 values runs on over further lines; an empty row is one line.
-        size_t written = 0;
-        do {
-            for (int f = 0; f < kFieldsPerLine && written < row.size(); ++f, ++written)
-                dravolt::appendF(text, row[written], 12, 5);
-            dravolt::endRecord(text);
-        } while (written < row.size());
+common::Result<Extraction> readRecordFile(const std::filesystem::path& folder,
+                                          const Selection& selection) {
+    const std::string name = selection.recordFileName();
+    const auto path = common::findNoCase(folder, name);
+    try {
+        auto records = dravolt::RecordReader::fromFile(path, name);
+        return extractHistories(selection, records);
+    } catch (const RefusedInput& e) {
+        return refusedError(e.what(), path.string());
+    } catch (const dravolt::ReadError& e) {
+        return common::fail(e.what(), path.string());
     }
-    return text;
 }
 
 int runExtraction(const std::filesystem::path& folder, std::ostream& console) {
     try {
-        auto selectionReader = dravolt::FreeFormatReader::fromFile(
-            common::findNoCase(folder, "mdat_f.dat"), "mdat_f.dat");
-        Selection selection = readSelection(selectionReader);
-        const std::string recordName = selection.recordFileName();
-        auto records =
-            dravolt::RecordReader::fromFile(common::findNoCase(folder, recordName), recordName);
-        Extraction extraction = extractHistories(selection, records);
-        if (!common::writeFileAtomic(common::findNoCase(folder, "WAVE_ANS"),
-                                     formatWaveAns(selection, extraction))) {
-            console << "tarvix_f: WAVE_ANS cannot be written\n";
+        auto read = readSelectionFile(folder);
+        if (!read) {
+            console << "tarvix_f: " << read.error().message << '\n';
+            return extractExitCode(read.error());
+        }
+        const Selection& selection = read.value();
+        auto extraction = readRecordFile(folder, selection);
+        if (!extraction) {
+            console << "tarvix_f: " << extraction.error().message << '\n';
+            return extractExitCode(extraction.error());
+        }
+        if (!common::writeFileAtomic(common::findNoCase(folder, kWaveAnsFile),
+                                     formatWaveAns(selection, *extraction))) {
+            console << "tarvix_f: " << kWaveAnsFile << " cannot be written\n";
             return kReadErrorExitCode;
         }
         return 0;
-    } catch (const RefusedInput& e) {
-        console << "tarvix_f: " << e.what() << '\n';
-        return kRefusedExitCode;
-    } catch (const dravolt::ReadError& e) {
-        console << "tarvix_f: " << e.what() << '\n';
-        return kReadErrorExitCode;
     } catch (const std::exception& e) {
         console << "tarvix_f: " << e.what() << '\n';
         return kReadErrorExitCode;

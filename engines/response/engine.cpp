@@ -4,7 +4,8 @@
 
 #include "common/cp932.h"
 #include "common/filecase.h"
-#include "engines/response/engine_input.h"
+#include "engines/response/exchange/engine_input.h"
+#include "engines/response/exchange/files.h"
 #include "engines/response/iteration.h"
 #include "engines/response/parallel.h"
 #include "engines/response/results.h"
@@ -62,9 +63,9 @@ void consoleLine(std::ostream& console, const std::string& utf8) {
 
 struct Files {
     explicit Files(const std::filesystem::path& folder)
-        : accel(folder, "ACCEL"), stras(folder, "STRAS"), acce2(folder, "ACCE2") {
+        : accel(folder, kAccelFile), stras(folder, kStrasFile), acce2(folder, kAcce2File) {
         // TRANS is opened with the record files: it exists from the start of a run.
-        const auto trans = common::findNoCase(folder, "TRANS");
+        const auto trans = common::findNoCase(folder, kTransFile);
         if (!std::filesystem::exists(trans)) std::ofstream(trans, std::ios::binary | std::ios::app);
     }
     // Header records go out as soon as they are complete, so a stopped run leaves them.
@@ -98,17 +99,18 @@ int run(const std::filesystem::path& folder, std::ostream& console) {
     Files files(folder);
     EngineInput in;
     RecordHeaders headers;
+    common::Status read;
     try {
-        auto input =
-            FreeFormatReader::fromFile(common::findNoCase(folder, "input.dat"), "input.dat");
-        readInputFile(input, in, headers);
-        auto wave = FreeFormatReader::fromFile(common::findNoCase(folder, "WAVE"), "WAVE");
-        readWave(wave, in, headers);
+        read = readEngineFiles(folder, in, headers);
     } catch (...) {
         files.flushHeaders(headers);
         throw;
     }
     files.flushHeaders(headers);
+    if (!read) {
+        consoleLine(console, read.error().message);
+        return engineExitCode(read.error());
+    }
     consoleLine(console, "解析中...しばらくお待ち下さい");
 
     scaleToTarget(in);
@@ -117,19 +119,19 @@ int run(const std::filesystem::path& folder, std::ostream& console) {
     IterationResult it = runIteration(in, in.samples, plan, workers);
 
     ResponseResults res = computeSurface(in, in.samples, it, plan, workers);
-    writeText(folder, "EPSMAX", epsmaxText(it));
+    writeText(folder, kEpsmaxFile, epsmaxText(it));
     const std::string listing = consoleListing(in, it, res);
     console.write(listing.data(), static_cast<std::streamsize>(listing.size()));
     console.flush();
-    writeText(folder, "WAVE_ANS", waveAnsText(in, res));
-    if (in.spectrumFlag > 0) writeText(folder, "ACSP_ANS", acspAnsText(in, res));
+    writeText(folder, kWaveAnsFile, waveAnsText(in, res));
+    if (in.spectrumFlag > 0) writeText(folder, kAcspAnsFile, acspAnsText(in, res));
 
     RecordSinks sinks{[&](RecordWriter& w) { files.accel.append(w); },
                       [&](RecordWriter& w) { files.acce2.append(w); },
                       [&](RecordWriter& w) { files.stras.append(w); }};
     computePoints(in, it, plan, workers, res, sinks);
-    writeText(folder, "SOEP_ANS", soepAnsText(in, it, res));
-    writeText(folder, "TRANS", transText(it));
+    writeText(folder, kSoepAnsFile, soepAnsText(in, it, res));
+    writeText(folder, kTransFile, transText(it));
     files.close();
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engines/response/material_curves.h"
 #include "engines/response/oscillator.h"
 #include "engines/response/parallel.h"
 

@@ -4,7 +4,7 @@
 // the result files are built from.
 #include <vector>
 
-#include "engines/response/engine_input.h"
+#include "engines/response/exchange/engine_input.h"
 #include "engines/response/signal.h"
 
 namespace dravolt {

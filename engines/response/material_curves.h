@@ -3,11 +3,10 @@
 #include <array>
 #include <span>
 
-#include "engines/response/material_tables.h"
+#include "engines/response/exchange/engine_input.h"  // MaterialParams
+#include "engines/response/exchange/material_tables.h"
 
 namespace dravolt {
-
-using MaterialParams = std::array<float, 4>;
 
 // Interpolation linear in log10 of the strain; end values held outside the table.
 // Strains must be positive and ascending.

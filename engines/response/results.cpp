@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-#include "engines/response/fixed_format.h"
+#include "engines/response/exchange/fixed_format.h"
+#include "engines/response/exchange/wave_ans_file.h"
 #include "engines/response/oscillator.h"
 #include "engines/response/parallel.h"
 
@@ -236,16 +237,7 @@ std::string epsmaxText(const IterationResult& it) {
 }
 
 std::string waveAnsText(const EngineInput& in, const ResponseResults& res) {
-    std::string s;
-    s.reserve(17 * (res.aOut.size() + 2));
-    appendI(s, in.ndata, 8);
-    appendF(s, in.dt, 15, 6);
-    endRecord(s);
-    for (float v : res.aOut) {
-        appendF(s, v, 15, 6);
-        endRecord(s);
-    }
-    return s;
+    return waveAnsFileText(in.ndata, in.dt, res.aOut);
 }
 
 std::string acspAnsText(const EngineInput& in, const ResponseResults& res) {

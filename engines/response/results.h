@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "engines/response/engine_input.h"
+#include "engines/response/exchange/engine_input.h"
+#include "engines/response/exchange/record_file.h"
 #include "engines/response/iteration.h"
-#include "engines/response/record_file.h"
 
 namespace dravolt {
 

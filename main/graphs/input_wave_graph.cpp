@@ -155,7 +155,7 @@ std::optional<std::string> drawInputWaveGraph(const InputWaveGraphBoxes& boxes,
     for (size_t i = 0; i < n; ++i)
         if (static_cast<float>(std::fabs(wave.acc[i])) > largest)
             largest = static_cast<float>(std::fabs(wave.acc[i]));
-    const bool scaled = wave.scaleToMax == 1;
+    const bool scaled = wave.scaleToMax;
     double factor = 1;
     double shownPeak = largest;
     // A wave of zeros cannot be scaled: it is shown flat as it is.

@@ -39,9 +39,9 @@ void BasicConditionsPage::showData(project::ProjectData& d) {
     const auto& o = d.options;
     const auto& c = d.working.conditions;
 
-    m_smacFilter->setChecked(d.options.applySmacFilter != 0);
-    m_tabs->setTabEnabled(1, o.calculateKh != 0);
-    if (o.calculateKh == 1) m_tabs->setTabEnabled(2, periodTabAllowed());
+    m_smacFilter->setChecked(d.options.applySmacFilter);
+    m_tabs->setTabEnabled(1, o.calculateKh);
+    if (o.calculateKh) m_tabs->setTabEnabled(2, periodTabAllowed());
 
     m_jobName->setText(QString::fromStdString(o.jobName));
     m_outputElevation->setNumber(o.outputElevation);
@@ -54,13 +54,13 @@ void BasicConditionsPage::showData(project::ProjectData& d) {
 
     if (o.analysisMethod >= 0 && o.analysisMethod <= 2)
         m_methodButtons[o.analysisMethod]->setChecked(true);
-    m_spectrumButtons[o.computeResponseSpectrum == 1 ? 0 : 1]->setChecked(true);
-    setSwitch(m_judgeLiquefaction, o.judgeLiquefaction == 1);
-    setSwitch(m_calculateKh, o.calculateKh == 1);
-    m_outputPositionButtons[o.outputAtElevation != 0 ? 1 : 0]->setChecked(true);
-    m_outputWaveTypeButtons[o.outputWave2E != 0 ? 1 : 0]->setChecked(true);
-    setSwitch(m_waveformCorrection, o.waveformCorrection == 1);
-    setSwitch(m_flipWaveformCorrection, o.flipWaveformCorrection == 1);
+    m_spectrumButtons[o.computeResponseSpectrum ? 0 : 1]->setChecked(true);
+    setSwitch(m_judgeLiquefaction, o.judgeLiquefaction);
+    setSwitch(m_calculateKh, o.calculateKh);
+    m_outputPositionButtons[o.outputAtElevation ? 1 : 0]->setChecked(true);
+    m_outputWaveTypeButtons[o.outputWave2E ? 1 : 0]->setChecked(true);
+    setSwitch(m_waveformCorrection, o.waveformCorrection);
+    setSwitch(m_flipWaveformCorrection, o.flipWaveformCorrection);
 
     const bool liquefaction = m_judgeLiquefaction->isChecked();
     m_waveformCorrection->setEnabled(liquefaction);
@@ -87,7 +87,7 @@ void BasicConditionsPage::showData(project::ProjectData& d) {
     m_cantileverCBoxes[5]->setNumber(c.lateralK25);
     for (int p = 0; p < 5; ++p) m_cantileverSBoxes[p]->setNumber(sp[p][4]);
     m_cantileverSBoxes[5]->setNumber(c.lateralK35);
-    m_pierRetaining->setChecked(c.pierRetaining != 0);
+    m_pierRetaining->setChecked(c.pierRetaining);
 
     if (c.structureType >= 0 && c.structureType <= 9) {
         m_structureButtons[c.structureType]->setChecked(true);
@@ -103,7 +103,7 @@ void BasicConditionsPage::showData(project::ProjectData& d) {
     showPeriodGrid(m_gridTb, d.working, true);
     showPeriodLabels(false, analysis::groundPeriod(d, 1));
 
-    m_periodFromGround->setChecked(c.periodFromGround != 0);
+    m_periodFromGround->setChecked(c.periodFromGround);
     graphs::drawVsLegend(*m_legend);
     drawSoilColumn();
     frame(28)->setVisible(m_methodButtons[2]->isChecked());
@@ -124,22 +124,22 @@ void BasicConditionsPage::storeData(project::ProjectData& d) {
     for (int i = 0; i < 3; ++i) {
         if (m_methodButtons[i]->isChecked()) o.analysisMethod = to16(i);
     }
-    o.computeResponseSpectrum = m_spectrumButtons[0]->isChecked() ? 1 : 0;
-    o.judgeLiquefaction = m_judgeLiquefaction->isChecked() ? 1 : 0;
-    o.calculateKh = m_calculateKh->isChecked() ? 1 : 0;
-    o.waveformCorrection = m_waveformCorrection->isChecked() ? 1 : 0;
-    o.flipWaveformCorrection = m_flipWaveformCorrection->isChecked() ? 1 : 0;
-    o.outputAtElevation = m_outputPositionButtons[0]->isChecked() ? 0 : 1;
-    o.outputWave2E = m_outputWaveTypeButtons[0]->isChecked() ? 0 : 1;
+    o.computeResponseSpectrum = m_spectrumButtons[0]->isChecked();
+    o.judgeLiquefaction = m_judgeLiquefaction->isChecked();
+    o.calculateKh = m_calculateKh->isChecked();
+    o.waveformCorrection = m_waveformCorrection->isChecked();
+    o.flipWaveformCorrection = m_flipWaveformCorrection->isChecked();
+    o.outputAtElevation = !m_outputPositionButtons[0]->isChecked();
+    o.outputWave2E = !m_outputWaveTypeButtons[0]->isChecked();
     o.designStandard = m_standardButtons[0]->isChecked() ? 0 : 1;
-    o.applySmacFilter = m_smacFilter->isChecked() ? 1 : 0;
+    o.applySmacFilter = m_smacFilter->isChecked();
 
     c.targetResidual = m_breakwaterBoxes[0]->number();
     c.frictionMat = m_frictionMat->isChecked() ? 1 : 0;
     auto& sp = c.structParams;
     for (int p = 0; p < 5; ++p) sp[p][1] = m_caissonBoxes[p]->number();
     checkImprovementFactor(1, m_caissonBoxes[4], d);
-    c.pierRetaining = m_pierRetaining->isChecked() ? 1 : 0;
+    c.pierRetaining = m_pierRetaining->isChecked();
     for (int p = 0; p < 5; ++p) sp[p][0] = m_sheetPileBoxes[p]->number();
     checkImprovementFactor(0, m_sheetPileBoxes[4], d);
     c.pierPeriod = m_pierBoxes[0]->number();
@@ -161,7 +161,7 @@ void BasicConditionsPage::storeData(project::ProjectData& d) {
         if (m_structureButtons[type]->isChecked())
             c.fishingStructure = to16(project::fishingStructureCode(type));
     }
-    c.periodFromGround = m_periodFromGround->isChecked() ? 1 : 0;
+    c.periodFromGround = m_periodFromGround->isChecked();
 
     readPeriodGrid(m_gridTb, d.working, true);
     showPeriodLabels(true, analysis::groundPeriod(d, 0));
@@ -246,7 +246,7 @@ void BasicConditionsPage::fillPeriodTable(int index) {
         to16(analysis::fillPeriodRowsFromLayers(set, tb ? set.tbLayers : set.tuLayers));
     (tb ? set.counts.tbLayerCount : set.counts.tuLayerCount) = count;
     showPeriodLabels(tb, analysis::groundPeriod(*d, tb ? 0 : 1));
-    set.conditions.periodFromGround = 1;
+    set.conditions.periodFromGround = true;
     showData(*d);
 }
 

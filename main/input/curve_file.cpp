@@ -9,7 +9,8 @@
 
 namespace input {
 
-bool writeCurveFile(const std::filesystem::path& path, const project::MaterialCurveRecord& curve) {
+common::Status writeCurveFile(const std::filesystem::path& path,
+                              const project::MaterialCurveRecord& curve) {
     std::vector<std::string> lines;
     lines.push_back(common::ListWriter().text(curve.name).str());
     lines.push_back(common::ListWriter().integer(curve.pointCount).str());
@@ -22,25 +23,35 @@ bool writeCurveFile(const std::filesystem::path& path, const project::MaterialCu
                             .real(curve.damping[i])
                             .str());
     }
-    return common::writeCp932Lines(path, lines);
+    if (!common::writeCp932Lines(path, lines))
+        return common::fail("the curve file cannot be written", path.string());
+    return {};
 }
 
-std::optional<project::MaterialCurveRecord> readCurveFile(const std::filesystem::path& path) {
+common::Result<project::MaterialCurveRecord> readCurveFile(const std::filesystem::path& path) {
     const auto bytes = common::readFileBytes(path);
-    if (!bytes) return std::nullopt;
+    if (!bytes) return common::fail("the curve file cannot be opened", path.string());
     common::ListReader reader(common::cp932ToUtf8(*bytes));
+    auto bad = [&](const char* why) {
+        return common::fail(why, path.string(), reader.lineNumber());
+    };
     project::MaterialCurveRecord curve;
     const auto name = reader.item();
-    if (!name) return std::nullopt;
+    if (!name) return bad("no curve name");
     curve.name = *name;
+    const int countLine = reader.lineNumber();
     const auto count = reader.integer();
-    if (!count || *count < 0 || *count > project::kCurvePoints) return std::nullopt;
+    if (!count || *count < 0 || *count > project::kCurvePoints)
+        return common::fail("the point count is not a number from 0 to 101", path.string(),
+                            countLine);
     curve.pointCount = static_cast<std::int16_t>(*count);
     for (long long p = 0; p < *count; ++p) {
+        const int line = reader.lineNumber();
         const auto strain = reader.real();
         const auto gRatio = reader.real();
         const auto damping = reader.real();
-        if (!strain || !gRatio || !damping) return std::nullopt;
+        if (!strain || !gRatio || !damping)
+            return common::fail("a point is missing or not a number", path.string(), line);
         const auto i = static_cast<size_t>(p);
         curve.strain[i] = *strain;
         curve.gRatio[i] = *gRatio;

@@ -23,7 +23,7 @@ FlipStructureDisplay flipStructureDisplay(const ConditionsRecord& c) {
             d.caption = "重力式防波堤";
             break;
         case kGravityQuayWall:
-            d.caption = c.pierRetaining != 0 ? "重力式係船岸(桟橋土留部)" : "重力式係船岸";
+            d.caption = c.pierRetaining ? "重力式係船岸(桟橋土留部)" : "重力式係船岸";
             break;
         case kSheetPileVerticalAnchor:
             d.caption = "矢板式係船岸(控え直杭)";
@@ -63,7 +63,7 @@ FlipStructureDisplay flipStructureDisplay(const ConditionsRecord& c) {
 }
 
 std::string flipInputPeakText(const WaveRecord& w) {
-    return common::formatGeneral(w.scaleToMax != 0 ? w.targetMax : w.peak);
+    return common::formatGeneral(w.scaleToMax ? w.targetMax : w.peak);
 }
 
 }  // namespace project

@@ -6,11 +6,14 @@
 
 namespace project {
 
-RoundingDefaults readRoundingDefaults(const std::filesystem::path& programDir) {
+common::Result<RoundingDefaults> readRoundingFile(const std::filesystem::path& programDir) {
     RoundingDefaults d;
-    if (!common::existsNoCase(programDir, kRoundingFileName)) return d;
+    if (!common::existsNoCase(programDir, kRoundingFileName))
+        return common::fail(std::string(kRoundingFileName) + " is missing", kRoundingFileName);
     auto bytes = common::readFileBytes(common::findNoCase(programDir, kRoundingFileName));
-    if (!bytes) return d;
+    if (!bytes)
+        return common::fail(std::string(kRoundingFileName) + " cannot be opened",
+                            kRoundingFileName);
     common::ListReader reader(*bytes);
     // The rule picks one of four options in the rounding dialog, so a value outside them must
     // never get through.
@@ -21,10 +24,20 @@ RoundingDefaults readRoundingDefaults(const std::filesystem::path& programDir) {
     return d;
 }
 
-bool writeRoundingDefaults(const std::filesystem::path& programDir, int rule, int digits) {
-    if (rule < 0 || rule > 3 || digits < 1 || digits > 3) return false;
+RoundingDefaults readRoundingDefaults(const std::filesystem::path& programDir) {
+    auto read = readRoundingFile(programDir);
+    return read ? *read : RoundingDefaults{};
+}
+
+common::Status writeRoundingDefaults(const std::filesystem::path& programDir, int rule,
+                                     int digits) {
+    if (rule < 0 || rule > 3 || digits < 1 || digits > 3)
+        return common::fail("rounding rule or decimals out of range", kRoundingFileName);
     std::string text = std::to_string(rule) + "\r\n" + std::to_string(digits) + "\r\n";
-    return common::writeFileAtomic(common::findNoCase(programDir, kRoundingFileName), text);
+    if (!common::writeFileAtomic(common::findNoCase(programDir, kRoundingFileName), text))
+        return common::fail(std::string(kRoundingFileName) + " cannot be written",
+                            kRoundingFileName);
+    return {};
 }
 
 }  // namespace project

@@ -79,7 +79,7 @@ void saveFlipModel(ProjectData& data) { copyDataSet(data.working, data.flip); }
 
 void initFlipValues(ProjectData& data) {
     DataSet& f = data.flip;
-    const bool keepSpt = data.options.keepSoilPropsOnFlipRead != 0;
+    const bool keepSpt = data.options.keepSoilPropsOnFlipRead;
 
     ConditionsRecord& c = f.conditions;
     c.structureType = kStructureNone;
@@ -89,7 +89,7 @@ void initFlipValues(ProjectData& data) {
     c.designKh = 0;
     c.bodyKh = 0;
     c.improvedBodyKh = 0;
-    c.periodFromGround = 0;
+    c.periodFromGround = false;
     c.pierPeriod = 0;
     c.pierDamping = 0.2;
     c.lateralK25 = 1000.0;
@@ -119,7 +119,7 @@ void initFlipValues(ProjectData& data) {
     f.inputWave.dt = 0;
     f.inputWave.acc.assign(1, 0.0);
     f.inputWave.targetMax = 0;
-    f.inputWave.scaleToMax = 0;
+    f.inputWave.scaleToMax = false;
     f.inputWave.waveType = kWave2E;
 
     const SpectrumRecord& shape = data.working.fourierSpectrum;

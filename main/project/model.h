@@ -124,13 +124,13 @@ struct ConditionsRecord {
     double maxDeformation = 0;
     double breakwaterFilterA = 0;
     double breakwaterFilterB = 0;
-    std::int16_t periodFromGround = 0;
+    bool periodFromGround = false;
     double pierPeriod = 0;
     double pierDamping = 0.2;
     double pierSa = 0;  // computed; never reset, never stored
     double lateralK25 = 1000.0;
     double lateralK35 = 550.0;
-    std::int16_t pierRetaining = 0;
+    bool pierRetaining = false;
 
     bool operator==(const ConditionsRecord&) const = default;
 };
@@ -178,7 +178,7 @@ struct SptRecord {
     double correctedEquivAcc = 0;
     double fc = 0;
     double ip = 0;
-    std::int16_t excluded = 0;
+    bool excluded = false;
     std::int16_t resultClass = 0;  // -3..0, 1..4 for regions I..IV
     std::int16_t correctedClass = 0;
     std::int16_t chartFlag = 0;
@@ -228,7 +228,7 @@ struct WaveRecord {
     // held in the data set's CountsRecord.
     std::vector<double> acc = std::vector<double>(1, 0.0);
     double targetMax = 0;
-    std::int16_t scaleToMax = 0;
+    bool scaleToMax = false;
     double peak = 0;
     double peakTime = 0;
     std::int16_t waveType = kWave2E;
@@ -294,15 +294,15 @@ struct AnalysisOptions {
     std::string jobName;
     std::int16_t analysisMethod = 0;  // 0 SHAKE-compatible, 1 strain-interpolating, 2 FLIP
     double elasticLimitFrequency = 6.0;
-    std::int16_t judgeLiquefaction = 0;
-    std::int16_t waveformCorrection = 1;
-    std::int16_t flipWaveformCorrection = 1;
-    std::int16_t nRangeCheck = 0;
-    std::int16_t flipNRangeCheck = 0;
-    std::int16_t calculateKh = 0;
-    std::int16_t outputAtElevation = 0;  // 0 ground surface, 1 outputElevation
+    bool judgeLiquefaction = false;
+    bool waveformCorrection = true;
+    bool flipWaveformCorrection = true;
+    bool nRangeCheck = false;
+    bool flipNRangeCheck = false;
+    bool calculateKh = false;
+    bool outputAtElevation = false;  // 0 ground surface, 1 outputElevation
     double outputElevation = 0;
-    std::int16_t computeResponseSpectrum = 0;
+    bool computeResponseSpectrum = false;
     std::int16_t reservedOptionA = 0;
     std::int16_t reservedOptionB = 0;
     std::int16_t periodDivisions = 256;
@@ -312,10 +312,10 @@ struct AnalysisOptions {
     double flipOutputElevation = 0;
     std::int16_t roundingRule = 0;  // 0 四捨五入, 1 五捨五入, 2 切り上げ, 3 切り捨て
     std::int16_t roundingDigits = 2;           // 1..3
-    std::int16_t keepSoilPropsOnFlipRead = 0;  // not in the project file
+    bool keepSoilPropsOnFlipRead = false;  // not in the project file
     std::int16_t designStandard = 0;           // 0 port, 1 fishing port
-    std::int16_t applySmacFilter = 0;
-    std::int16_t outputWave2E = 0;         // 0 E+F, 1 2E
+    bool applySmacFilter = false;
+    bool outputWave2E = false;         // 0 E+F, 1 2E
     std::int16_t liqChartPrintOption = 0;  // copy of the setting Eki_PdfFlag; not stored
 
     bool operator==(const AnalysisOptions&) const = default;
@@ -357,7 +357,7 @@ struct FlipData {
     // φ, Vs.
     std::array<std::vector<double>, 7> flipLayerColumns{};
     std::array<double, 4> flipWaveCond{};  // peak (gal), sample count, time step; 3 unused
-    std::int16_t flipWaveMismatch = 0;
+    bool flipWaveMismatch = false;
     std::int16_t flipPointCount = 0;
     std::array<double, kFlipNodeRows> flipElevation{};
     std::array<double, kFlipNodeRows> flipMaxVel{};
@@ -382,11 +382,11 @@ struct MainSwitches {
     std::string wavePath;
     bool flipSw = false;          // the FLIP set is being worked on
     bool autoSw = false;          // the updater asked the program to end
-    std::int16_t dialog5Bsw = 0;  // which result view is shown next
-    std::int16_t dialog6Bsw = 0;
-    std::int16_t dialog14Bsw = 0;
-    std::int16_t dialog10Bsw = 0;
-    std::int16_t dialog4Bsw = 0;
+    bool dialog5Bsw = false;  // which result view is shown next
+    bool dialog6Bsw = false;
+    bool dialog14Bsw = false;
+    bool dialog10Bsw = false;
+    bool dialog4Bsw = false;
     bool dialog4DspSw = false;  // output-wave view without save and list buttons
     bool readSw = false;        // an input wave file was read
     bool form3LoadSw = false;   // the progress window is open

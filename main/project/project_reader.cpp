@@ -54,6 +54,8 @@ public:
         return static_cast<std::int16_t>(integer(std::numeric_limits<std::int16_t>::min(),
                                                  std::numeric_limits<std::int16_t>::max()));
     }
+    // A switch of the file: 0 off, any other value on.
+    bool flag() { return int16() != 0; }
     std::int32_t int32() {
         return static_cast<std::int32_t>(integer(std::numeric_limits<std::int32_t>::min(),
                                                  std::numeric_limits<std::int32_t>::max()));
@@ -81,24 +83,24 @@ private:
 void readOptions(ItemReader& in, AnalysisOptions& o, int v) {
     o.analysisMethod = in.int16();
     o.elasticLimitFrequency = in.real();
-    o.judgeLiquefaction = in.int16();
+    o.judgeLiquefaction = in.flag();
     if (v >= 9) {
-        o.waveformCorrection = in.int16();
-        o.flipWaveformCorrection = in.int16();
+        o.waveformCorrection = in.flag();
+        o.flipWaveformCorrection = in.flag();
     } else {
-        o.waveformCorrection = o.flipWaveformCorrection = 1;
+        o.waveformCorrection = o.flipWaveformCorrection = true;
     }
     if (v >= 10) {
-        o.nRangeCheck = in.int16();
-        o.flipNRangeCheck = in.int16();
+        o.nRangeCheck = in.flag();
+        o.flipNRangeCheck = in.flag();
     } else {
         // Older projects always applied the validity range.
-        o.nRangeCheck = o.flipNRangeCheck = 1;
+        o.nRangeCheck = o.flipNRangeCheck = true;
     }
-    o.calculateKh = in.int16();
-    o.outputAtElevation = in.int16();
+    o.calculateKh = in.flag();
+    o.outputAtElevation = in.flag();
     o.outputElevation = in.real();
-    o.computeResponseSpectrum = in.int16();
+    o.computeResponseSpectrum = in.flag();
     o.periodDivisions = in.int16();
     o.periodMin = in.real();
     o.periodMax = in.real();
@@ -110,9 +112,9 @@ void readOptions(ItemReader& in, AnalysisOptions& o, int v) {
     if (v >= 7) o.roundingDigits = in.int16();
     if (v >= 11) {
         o.designStandard = in.int16();
-        o.applySmacFilter = in.int16();
+        o.applySmacFilter = in.flag();
     }
-    if (v >= 12) o.outputWave2E = in.int16();
+    if (v >= 12) o.outputWave2E = in.flag();
 }
 
 void readConditions(ItemReader& in, ConditionsRecord& c, int v) {
@@ -133,7 +135,7 @@ void readConditions(ItemReader& in, ConditionsRecord& c, int v) {
     in.reals(c.khCoefA, c.khCoefA.size());
     in.reals(c.khCoefB, c.khCoefB.size());
     in.reals(c.khCoefC, c.khCoefC.size());
-    c.periodFromGround = in.int16();
+    c.periodFromGround = in.flag();
     if (v >= 3) {
         c.pierPeriod = in.real();
         c.pierDamping = in.real();
@@ -148,7 +150,7 @@ void readConditions(ItemReader& in, ConditionsRecord& c, int v) {
         c.lateralK25 = 1000.0;
         c.lateralK35 = 550.0;
     }
-    c.pierRetaining = v >= 8 ? in.int16() : 0;
+    c.pierRetaining = v >= 8 ? in.flag() : false;
 }
 
 std::int16_t tableCount(ItemReader& in) {
@@ -207,14 +209,14 @@ void readGround(ItemReader& in, DataSet& set, bool withExtraOverburden) {
         p.n = in.real();
         p.fc = in.real();
         p.ip = in.real();
-        p.excluded = in.int16();
+        p.excluded = in.flag();
     }
     WaveRecord& w = set.inputWave;
     w.title = in.text();
     w.dt = in.real();
     w.waveType = in.int16();
     w.targetMax = in.real();
-    w.scaleToMax = in.int16();
+    w.scaleToMax = in.flag();
     w.peak = in.real();
     w.peakTime = in.real();
     // Grown while reading, so that a damaged count cannot claim memory the file does not back.

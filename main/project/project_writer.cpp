@@ -76,15 +76,15 @@ private:
 void writeOptions(FileBuilder& out, const AnalysisOptions& o) {
     out.integer(o.analysisMethod);
     out.real(o.elasticLimitFrequency);
-    out.integer(o.judgeLiquefaction);
-    out.integer(o.waveformCorrection);
-    out.integer(o.flipWaveformCorrection);
-    out.integer(o.nRangeCheck);
-    out.integer(o.flipNRangeCheck);
-    out.integer(o.calculateKh);
-    out.integer(o.outputAtElevation);
+    out.integer(o.judgeLiquefaction ? 1 : 0);
+    out.integer(o.waveformCorrection ? 1 : 0);
+    out.integer(o.flipWaveformCorrection ? 1 : 0);
+    out.integer(o.nRangeCheck ? 1 : 0);
+    out.integer(o.flipNRangeCheck ? 1 : 0);
+    out.integer(o.calculateKh ? 1 : 0);
+    out.integer(o.outputAtElevation ? 1 : 0);
     out.real(o.outputElevation);
-    out.integer(o.computeResponseSpectrum);
+    out.integer(o.computeResponseSpectrum ? 1 : 0);
     out.integer(o.periodDivisions);
     out.real(o.periodMin);
     out.real(o.periodMax);
@@ -95,8 +95,8 @@ void writeOptions(FileBuilder& out, const AnalysisOptions& o) {
     out.integer(o.roundingRule);
     out.integer(o.roundingDigits);
     out.integer(o.designStandard);
-    out.integer(o.applySmacFilter);
-    out.integer(o.outputWave2E);
+    out.integer(o.applySmacFilter ? 1 : 0);
+    out.integer(o.outputWave2E ? 1 : 0);
 }
 
 void writeConditions(FileBuilder& out, const ConditionsRecord& c) {
@@ -107,12 +107,12 @@ void writeConditions(FileBuilder& out, const ConditionsRecord& c) {
     out.reals(c.khCoefA);
     out.reals(c.khCoefB);
     out.reals(c.khCoefC);
-    out.integer(c.periodFromGround);
+    out.integer(c.periodFromGround ? 1 : 0);
     out.real(c.pierPeriod);
     out.real(c.pierDamping);
     out.real(c.lateralK25);
     out.real(c.lateralK35);
-    out.integer(c.pierRetaining);
+    out.integer(c.pierRetaining ? 1 : 0);
 }
 
 void checkCount(int count, const char* what) {
@@ -173,7 +173,7 @@ void writeGround(FileBuilder& out, const DataSet& set) {
         out.real(p.n);
         out.real(p.fc);
         out.real(p.ip);
-        out.integer(p.excluded);
+        out.integer(p.excluded ? 1 : 0);
     }
     const WaveRecord& w = set.inputWave;
     if (static_cast<size_t>(n.inputWaveCount) > w.acc.size())
@@ -182,7 +182,7 @@ void writeGround(FileBuilder& out, const DataSet& set) {
     out.real(w.dt);
     out.integer(w.waveType);
     out.real(w.targetMax);
-    out.integer(w.scaleToMax);
+    out.integer(w.scaleToMax ? 1 : 0);
     out.real(w.peak);
     out.real(w.peakTime);
     for (int i = 0; i < n.inputWaveCount; ++i) out.real(w.acc[i]);

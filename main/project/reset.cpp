@@ -1,11 +1,15 @@
 #include "main/project/reset.h"
 
-#include "common/filecase.h"
-
 #include <cctype>
 #include <string>
 #include <system_error>
 #include <vector>
+
+#include "calculator/exchange/input_files.h"
+#include "calculator/exchange/output_files.h"
+#include "common/filecase.h"
+#include "engines/extract/exchange/extract_files.h"
+#include "engines/response/exchange/files.h"
 
 namespace project {
 namespace fs = std::filesystem;
@@ -14,16 +18,35 @@ namespace {
 
 // The program folder's work, exchange and result files of one project, in deletion order.
 const char* const kWorkFiles[] = {
-    "ZQT_JKN.CAL", "ZQT_JKN.ORG", "ZQT_JKN.EDT", "input.dat",   "mdat_a.dat", "mdat_s.dat",
-    "mdat_f.dat",  "sek_kh.dat",  "fu_spc.csv",  "kekks.csv",   "ACSP_ANS",   "SOEP_ANS",
-    "WAVE_ANS",    "ACCEL.TXT",   "STRAS.TXT",   "ksq_dat.ksq", "ACCEL",      "STRAS",
-    "wave",        "SMAC_OUT",    "*.PDT",       "STR???S.PZK", "*S.BMP",
+    "ZQT_JKN.CAL",
+    "ZQT_JKN.ORG",
+    "ZQT_JKN.EDT",
+    dravolt::kInputFile,
+    "mdat_a.dat",
+    "mdat_s.dat",
+    tarvix::kSelectionFile,
+    merenix::kKhFile,
+    merenix::kFourierCsv,
+    merenix::kFilteredWaveCsv,
+    dravolt::kAcspAnsFile,
+    dravolt::kSoepAnsFile,
+    dravolt::kWaveAnsFile,
+    "ACCEL.TXT",
+    "STRAS.TXT",
+    merenix::kSettingsFile,
+    dravolt::kAccelFile,
+    dravolt::kStrasFile,
+    dravolt::kWaveFile,
+    merenix::kSmacOut,
+    "*.PDT",
+    "STR???S.PZK",
+    "*S.BMP",
 };
 
 const char* const kFlipFolderFiles[] = {"WAVEFILE.txt", "FLIP_CAL.dat", "ff.*"};
-const char* const kFlipProgramFiles[] = {"KTW00F10.PDT", "KTW00F20.PDT", "KTW00F30.PDT",
-                                         "KTW00F40.PDT", "STR???F.PZK",  "*F.BMP",
-                                         "SMAC_OUT"};
+const char* const kFlipProgramFiles[] = {"KTW00F10.PDT",   "KTW00F20.PDT", "KTW00F30.PDT",
+                                         "KTW00F40.PDT",   "STR???F.PZK",  "*F.BMP",
+                                         merenix::kSmacOut};
 
 template <size_t N>
 bool deleteAll(const fs::path& dir, const char* const (&patterns)[N]) {
@@ -65,7 +88,7 @@ void resetConditionValues(ProjectData& data, const RoundingDefaults& rounding) {
     w.inputWave.dt = 0;
     w.inputWave.acc.assign(1, 0.0);
     w.inputWave.targetMax = 0;
-    w.inputWave.scaleToMax = 0;
+    w.inputWave.scaleToMax = false;
     w.inputWave.waveType = kWave2E;
 
     for (int i = 0; i < kUserCurves; ++i) {

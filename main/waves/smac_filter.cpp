@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "calculator/exchange/input_files.h"
+#include "calculator/exchange/output_files.h"
 #include "common/filecase.h"
-#include "main/waves/exchange_files.h"
+#include "engines/response/exchange/wave_file.h"
 #include "main/waves/wave_file.h"
 #include "main/waves/wave_scaling.h"
 
@@ -24,18 +26,18 @@ bool filterInputUsable(const FilterInput& input) {
 
 FilterOutcome runSmacFilter(const std::filesystem::path& dir, const FilterInput& input,
                             const CalculatorRun& runCalculator) {
-    common::removeNoCase(dir, kEngineWaveFileName);
-    common::removeNoCase(dir, kFilterResultFileName);
+    common::removeNoCase(dir, dravolt::kWaveFile);
+    common::removeNoCase(dir, merenix::kSmacOut);
 
     // The calculator's two files are written before the wave is judged, so that they always
     // show what this run was given; a wave that cannot be scaled stops wave_in after its
     // count line.
     auto samples = samplesForFilter(input.samples, input.scaleToMax, input.peak, input.targetMax);
     if (!samples) {
-        writeFilterInputs(dir, input.samples.size(), {}, input.dt);
+        (void)merenix::writeSmacInputs(dir, input.samples.size(), {}, input.dt);
         return failed("最大加速度が 0 の波形は変換できません");
     }
-    if (!writeFilterInputs(dir, samples->size(), *samples, input.dt))
+    if (!merenix::writeSmacInputs(dir, samples->size(), *samples, input.dt))
         return failed("計算用ﾌｧｲﾙを書き込めません");
     if (samples->empty()) return failed("入力地震波がありません");
     if (!(input.dt >= 0.0001)) return failed("時間間隔が 0.0001 秒未満です");
@@ -46,16 +48,16 @@ FilterOutcome runSmacFilter(const std::filesystem::path& dir, const FilterInput&
 
     FilterOutcome out;
     out.calculatorFinished = true;
-    auto filtered = readFilterResult(dir, samples->size(), &out.detail);
+    auto filtered = merenix::readSmacOut(dir, samples->size());
     if (!filtered) {
-        out.detail = "SMAC_OUT: " + out.detail;
+        out.detail = std::string(merenix::kSmacOut) + ": " + filtered.error().message;
         return out;
     }
-    out.filtered = std::move(*filtered);
+    out.filtered = std::move(filtered).value();
     out.filteredPeak = findPeak(out.filtered).value;
-    if (!writeEngineWaveFile(dir, out.filtered, input.dt, std::fabs(out.filteredPeak * 0.01))) {
-        common::removeNoCase(dir, kEngineWaveFileName);
-        out.detail = "wave を書き込めません";
+    if (!dravolt::writeWaveFile(dir, out.filtered, input.dt, std::fabs(out.filteredPeak * 0.01))) {
+        common::removeNoCase(dir, dravolt::kWaveFile);
+        out.detail = std::string(dravolt::kWaveFile) + " を書き込めません";
         return out;
     }
     out.ok = true;

@@ -10,37 +10,20 @@
 namespace waves {
 namespace {
 
-// A whole list item as a number. Unlike a text box, a wave file must not turn "12a" or "abc"
-// into a sample silently: the item has to be a number and nothing else. An empty item (two
-// commas in a row) is 0, as list items have always read.
-std::optional<double> strictNumber(std::string_view item) {
-    if (item.empty()) return 0.0;
-    std::string s(item);
-    for (char& c : s)
-        if (c == 'D' || c == 'd') c = 'e';  // Fortran-written records use D exponents
-    const char* first = s.data();
-    const char* last = s.data() + s.size();
-    if (*first == '+') ++first;
-    if (first == last || *first == '+') return std::nullopt;
-    double v = 0;
-    auto res = std::from_chars(first, last, v, std::chars_format::general);
-    if (res.ec != std::errc() || res.ptr != last || !std::isfinite(v)) return std::nullopt;
-    return v;
-}
+using common::strictNumber;
 
-WaveReadResult failure(WaveReadError error, std::string detail) {
-    WaveReadResult r;
-    r.error = error;
-    r.detail = std::move(detail);
-    return r;
+common::Error failure(const char* message, std::string detail, int line = 0) {
+    common::Error e = common::fail(message, {}, line);
+    e.detail = std::move(detail);
+    return e;
 }
 
 std::string lineText(int line) { return "行 " + std::to_string(line); }
 
 // Reads `count` samples from the reader; `lineOffset` turns the reader's line numbers into
 // the file's.
-bool readSamples(common::ListReader& in, long long count, int lineOffset, WaveFile& wave,
-                 WaveReadResult& error) {
+std::optional<common::Error> readSamples(common::ListReader& in, long long count, int lineOffset,
+                                         WaveFile& wave) {
     wave.acc.clear();
     // The count comes from the file: grow with what is really there rather than trust it.
     wave.acc.reserve(static_cast<size_t>(std::min<long long>(count, kMaxInputSamples)));
@@ -48,58 +31,55 @@ bool readSamples(common::ListReader& in, long long count, int lineOffset, WaveFi
         int line = in.lineNumber() + lineOffset;
         auto item = in.item();
         if (!item) {
-            error = failure(WaveReadError::BadContent, "データ数 " + std::to_string(count) +
-                                                           " に対し加速度値が " +
-                                                           std::to_string(i) + " 個しかありません");
-            return false;
+            return failure(kWaveUnreadableMessage, "データ数 " + std::to_string(count) +
+                                                       " に対し加速度値が " + std::to_string(i) +
+                                                       " 個しかありません");
         }
         auto v = strictNumber(*item);
         if (!v) {
-            error = failure(WaveReadError::BadContent,
-                            lineText(line) + ": 数値でない値 \"" + *item + "\"");
-            return false;
+            return failure(kWaveUnreadableMessage,
+                           lineText(line) + ": 数値でない値 \"" + *item + "\"", line);
         }
         wave.acc.push_back(*v);
     }
-    return true;
+    return std::nullopt;
 }
 
-WaveReadResult finish(WaveFile wave, long long count) {
+common::Result<WaveFile> finish(WaveFile wave, long long count) {
     if (!(wave.dt >= kMinTimeStep) || count < 1)
-        return failure(WaveReadError::BadStepOrCount,
+        return failure(kWaveUnreadableMessage,
                        count < 1 ? "データ数が 0 以下です" : "時間間隔が 0.001 秒未満です");
     PeakSample p = findPeak(wave.acc);
     if (p.index >= 0) {
         wave.peak = p.value;
         wave.peakTime = wave.dt * static_cast<double>(p.index + 1);
     }
-    WaveReadResult r;
-    r.wave = std::move(wave);
-    return r;
+    return wave;
 }
 
 bool tooMany(long long count, bool lengthLimit) { return lengthLimit && count > kMaxInputSamples; }
 
-WaveReadResult parseSimple(std::string_view text, bool lengthLimit) {
+common::Result<WaveFile> parseSimple(std::string_view text, bool lengthLimit) {
     common::ListReader in(text);
     WaveFile wave;
     int line = in.lineNumber();
     auto countItem = in.item();
     auto count = countItem ? strictNumber(*countItem) : std::nullopt;
     if (!count)
-        return failure(WaveReadError::BadContent, lineText(line) + ": データ数が読めません");
+        return failure(kWaveUnreadableMessage, lineText(line) + ": データ数が読めません", line);
     line = in.lineNumber();
     auto dtItem = in.item();
     auto dt = dtItem ? strictNumber(*dtItem) : std::nullopt;
-    if (!dt) return failure(WaveReadError::BadContent, lineText(line) + ": 時間間隔が読めません");
+    if (!dt)
+        return failure(kWaveUnreadableMessage, lineText(line) + ": 時間間隔が読めません", line);
     if (std::fabs(*count) > 1e15)
-        return failure(WaveReadError::BadContent, lineText(1) + ": データ数が大きすぎます");
+        return failure(kWaveUnreadableMessage, lineText(1) + ": データ数が大きすぎます", 1);
     long long n = common::roundHalfEven(*count);
     if (tooMany(n, lengthLimit))
-        return failure(WaveReadError::TooManySamples, "データ数 " + std::to_string(n));
+        return failure(kWaveTooLongMessage, "データ数 " + std::to_string(n));
     wave.dt = *dt;
-    WaveReadResult error;
-    if (n > 0 && !readSamples(in, n, 0, wave, error)) return error;
+    if (n > 0)
+        if (auto error = readSamples(in, n, 0, wave)) return *error;
     return finish(std::move(wave), n);
 }
 
@@ -120,7 +100,7 @@ std::string columns(const std::string& utf8, size_t from, long long length) {
     return utf8.substr(start, end - start);
 }
 
-WaveReadResult parsePortLab(std::string_view bytes, bool lengthLimit) {
+common::Result<WaveFile> parsePortLab(std::string_view bytes, bool lengthLimit) {
     size_t eol = bytes.find_first_of("\r\n");
     std::string header = common::cp932ToUtf8(bytes.substr(0, eol));
     size_t next = eol;
@@ -135,13 +115,13 @@ WaveReadResult parsePortLab(std::string_view bytes, bool lengthLimit) {
     wave.dt = common::leadingNumber(columns(header, 70, 6));
     double count = common::leadingNumber(columns(header, 76, -1));
     if (std::fabs(count) > 1e15)
-        return failure(WaveReadError::BadContent, lineText(1) + ": データ数が大きすぎます");
+        return failure(kWaveUnreadableMessage, lineText(1) + ": データ数が大きすぎます", 1);
     long long n = common::roundHalfEven(count);
     if (tooMany(n, lengthLimit))
-        return failure(WaveReadError::TooManySamples, "データ数 " + std::to_string(n));
+        return failure(kWaveTooLongMessage, "データ数 " + std::to_string(n));
     common::ListReader in(common::cp932ToUtf8(bytes.substr(next)));
-    WaveReadResult error;
-    if (n > 0 && !readSamples(in, n, 1, wave, error)) return error;
+    if (n > 0)
+        if (auto error = readSamples(in, n, 1, wave)) return *error;
     return finish(std::move(wave), n);
 }
 
@@ -160,28 +140,26 @@ PeakSample findPeak(const std::vector<double>& samples) {
     return p;
 }
 
-WaveReadResult parseWaveText(std::string_view bytes, WaveFormat format, bool lengthLimit) {
+common::Result<WaveFile> parseWaveText(std::string_view bytes, WaveFormat format,
+                                       bool lengthLimit) {
     if (format == WaveFormat::PortLab) return parsePortLab(bytes, lengthLimit);
     return parseSimple(common::cp932ToUtf8(bytes), lengthLimit);
 }
 
-WaveReadResult readWaveFile(const std::filesystem::path& path, WaveFormat format,
-                            bool lengthLimit) {
+common::Result<WaveFile> readWaveFile(const std::filesystem::path& path, WaveFormat format,
+                                      bool lengthLimit) {
+    const std::string name = path.filename().string();
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec))
-        return failure(WaveReadError::CannotOpen, path.filename().string() + " はフォルダです");
+        return common::inFile(failure(kWaveUnreadableMessage, name + " はフォルダです"), name);
     auto bytes = common::readFileBytes(path);
     if (!bytes)
-        return failure(WaveReadError::CannotOpen, path.filename().string() + " を開けません");
-    WaveReadResult r = parseWaveText(*bytes, format, lengthLimit);
-    if (!r.ok()) r.detail = path.filename().string() + " " + r.detail;
-    return r;
-}
-
-std::string waveReadMessage(WaveReadError error) {
-    if (error == WaveReadError::TooManySamples)
-        return "32768件以上の波形ﾌｧｲﾙは読み込み出来ません。";
-    return "波形ﾌｧｲﾙが読み込み出来ません。";
+        return common::inFile(failure(kWaveUnreadableMessage, name + " を開けません"), name);
+    auto read = parseWaveText(*bytes, format, lengthLimit);
+    if (read) return read;
+    common::Error error = read.error();
+    error.detail = name + " " + error.detail;
+    return common::inFile(std::move(error), name);
 }
 
 }  // namespace waves

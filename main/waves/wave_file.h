@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/result.h"
+
 namespace waves {
 
 enum class WaveFormat { Simple, PortLab };
@@ -25,28 +27,19 @@ struct WaveFile {
     double headerPeak = 0;    // port-laboratory header columns 47-56 (gal); 0 for the simple format
 };
 
-enum class WaveReadError {
-    None,
-    CannotOpen,      // missing or unreadable file
-    BadContent,      // text where a number belongs, fewer samples than announced
-    TooManySamples,  // above kMaxInputSamples while the limit applies
-    BadStepOrCount,  // time step below kMinTimeStep, or no samples
-};
-
-struct WaveReadResult {
-    WaveFile wave;  // valid only when error is None
-    WaveReadError error = WaveReadError::None;
-    std::string detail;  // where and why, for the message
-    bool ok() const { return error == WaveReadError::None; }
-};
+// The messages the user sees for a failed read; the error's detail says where and why.
+inline constexpr const char* kWaveUnreadableMessage = "波形ﾌｧｲﾙが読み込み出来ません。";
+inline constexpr const char* kWaveTooLongMessage = "32768件以上の波形ﾌｧｲﾙは読み込み出来ません。";
 
 // Parses the bytes of a wave file (CP932 text). `lengthLimit` refuses more than
-// kMaxInputSamples samples before any of them is read.
-WaveReadResult parseWaveText(std::string_view bytes, WaveFormat format, bool lengthLimit);
-WaveReadResult readWaveFile(const std::filesystem::path& path, WaveFormat format, bool lengthLimit);
-
-// The message the user sees for a failed read.
-std::string waveReadMessage(WaveReadError error);
+// kMaxInputSamples samples (kWaveTooLongMessage) before any of them is read; any other fault
+// (text where a number belongs, fewer samples than announced, a time step below kMinTimeStep,
+// no samples) gives kWaveUnreadableMessage.
+common::Result<WaveFile> parseWaveText(std::string_view bytes, WaveFormat format, bool lengthLimit);
+// As parseWaveText; a missing or unreadable file gives kWaveUnreadableMessage too. The error
+// names the file, and its detail starts with the file's name.
+common::Result<WaveFile> readWaveFile(const std::filesystem::path& path, WaveFormat format,
+                                      bool lengthLimit);
 
 // Peak of a record: the first sample of largest magnitude (strictly greater replaces), with
 // its index; index -1 and value 0 when every sample is 0 or the record is empty.

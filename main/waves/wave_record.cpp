@@ -4,7 +4,7 @@
 #include <cmath>
 #include <span>
 
-#include "main/waves/exchange_files.h"
+#include "engines/response/exchange/wave_file.h"
 
 namespace waves {
 namespace {
@@ -29,18 +29,19 @@ void storeWave(project::DataSet& set, const WaveFile& wave, const std::string& t
 }
 
 double enginePeakMs2(const project::WaveRecord& wave) {
-    return wave.scaleToMax == 1 ? std::fabs(wave.targetMax * 0.01) : std::fabs(wave.peak * 0.01);
+    return wave.scaleToMax ? std::fabs(wave.targetMax * 0.01) : std::fabs(wave.peak * 0.01);
 }
 
-bool writeEngineWave(const std::filesystem::path& dir, const project::DataSet& set) {
-    return writeEngineWaveFile(dir, samplesOf(set), set.inputWave.dt, enginePeakMs2(set.inputWave));
+common::Status writeEngineWave(const std::filesystem::path& dir, const project::DataSet& set) {
+    return dravolt::writeWaveFile(dir, samplesOf(set), set.inputWave.dt,
+                                  enginePeakMs2(set.inputWave));
 }
 
 FilterInput filterInputOf(const project::DataSet& set) {
     FilterInput in;
     in.dt = set.inputWave.dt;
     in.samples = samplesOf(set);
-    in.scaleToMax = set.inputWave.scaleToMax == 1;
+    in.scaleToMax = set.inputWave.scaleToMax;
     in.targetMax = set.inputWave.targetMax;
     in.peak = set.inputWave.peak;
     return in;

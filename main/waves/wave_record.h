@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "common/result.h"
 #include "main/project/model.h"
 #include "main/waves/smac_filter.h"
 #include "main/waves/wave_file.h"
@@ -20,7 +21,7 @@ void storeWave(project::DataSet& set, const WaveFile& wave, const std::string& t
 double enginePeakMs2(const project::WaveRecord& wave);
 
 // The engine wave file of an unfiltered input wave (the analysis writer's case).
-bool writeEngineWave(const std::filesystem::path& dir, const project::DataSet& set);
+common::Status writeEngineWave(const std::filesystem::path& dir, const project::DataSet& set);
 
 // The filter step's view of a data set's input wave.
 FilterInput filterInputOf(const project::DataSet& set);

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "common/cp932.h"
+#include "engines/extract/exchange/extract_files.h"
+#include "engines/response/exchange/files.h"
 #include "tests/support/temp_dir.h"
 
 namespace tarvix {
@@ -50,7 +52,7 @@ std::string recordFile(const std::vector<int>& counts, int ndata, float dt, int 
 }
 
 Selection selectionOf(const std::string& text) {
-    dravolt::FreeFormatReader reader(text, "mdat_f.dat");
+    dravolt::FreeFormatReader reader(text, tarvix::kSelectionFile);
     return readSelection(reader);
 }
 
@@ -69,12 +71,12 @@ TEST(ExtractSelection, KindLetterCountAndPairs) {
         const char* file;
         bool two;
     };
-    for (Case c : {Case{'A', "ACCEL", false},
-                   {'E', "ACCE2", false},
-                   {'S', "STRAS", true},
-                   {'a', "STRAS", false},
-                   {'e', "STRAS", false},
-                   {' ', "STRAS", false}}) {
+    for (Case c : {Case{'A', dravolt::kAccelFile, false},
+                   {'E', dravolt::kAcce2File, false},
+                   {'S', dravolt::kStrasFile, true},
+                   {'a', dravolt::kStrasFile, false},
+                   {'e', dravolt::kStrasFile, false},
+                   {' ', dravolt::kStrasFile, false}}) {
         Selection k;
         k.kind = c.kind;
         EXPECT_EQ(k.recordFileName(), c.file) << c.kind;
@@ -180,7 +182,7 @@ TEST(ExtractHistories, FileWithoutPointRecordsIsAReadError) {
     } catch (const RefusedInput&) {
         ADD_FAILURE() << "reported as too large";
     } catch (const dravolt::ReadError& e) {
-        EXPECT_NE(std::string(e.what()).find("ACCEL"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find(dravolt::kAccelFile), std::string::npos) << e.what();
     }
 }
 
@@ -215,27 +217,27 @@ TEST_F(ExtractProgram, RewritesWaveAnsWhateverTheCaseOfTheNames) {
     write("wave_ans", "old surface wave\r\n");
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(read("wave_ans"), "       2     0.01000\r\n   201.00000\r\n   201.25000\r\n");
-    EXPECT_FALSE(fs::exists(m_dir / "WAVE_ANS"));
+    EXPECT_FALSE(fs::exists(m_dir / tarvix::kWaveAnsFile));
     EXPECT_EQ(read("console.txt"), "");
 }
 
 TEST_F(ExtractProgram, FailureLeavesWaveAnsAsItWas) {
-    write("mdat_f.dat", "E\r\n1\r\n1,1\r\n");  // no ACCE2
-    write("WAVE_ANS", "old surface wave\r\n");
+    write(tarvix::kSelectionFile, "E\r\n1\r\n1,1\r\n");  // no ACCE2
+    write(tarvix::kWaveAnsFile, "old surface wave\r\n");
     EXPECT_EQ(run(), 1);
-    EXPECT_EQ(read("WAVE_ANS"), "old surface wave\r\n");
-    EXPECT_NE(read("console.txt").find("ACCE2"), std::string::npos);
+    EXPECT_EQ(read(tarvix::kWaveAnsFile), "old surface wave\r\n");
+    EXPECT_NE(read("console.txt").find(dravolt::kAcce2File), std::string::npos);
 
-    write("ACCE2", recordFile({1}, 2, 0.01f, 1));
-    write("mdat_f.dat", "E\r\n1\r\n1,120\r\n");
+    write(dravolt::kAcce2File, recordFile({1}, 2, 0.01f, 1));
+    write(tarvix::kSelectionFile, "E\r\n1\r\n1,120\r\n");
     EXPECT_EQ(run(), 2);
-    EXPECT_EQ(read("WAVE_ANS"), "old surface wave\r\n");
+    EXPECT_EQ(read(tarvix::kWaveAnsFile), "old surface wave\r\n");
 }
 
 TEST_F(ExtractProgram, MissingSelectionFileIsAnErrorAndCreatesNothing) {
     EXPECT_EQ(run(), 1);
-    EXPECT_FALSE(fs::exists(m_dir / "WAVE_ANS"));
-    EXPECT_FALSE(fs::exists(m_dir / "mdat_f.dat"));
+    EXPECT_FALSE(fs::exists(m_dir / tarvix::kWaveAnsFile));
+    EXPECT_FALSE(fs::exists(m_dir / tarvix::kSelectionFile));
 }
 
 // The engine's own record files: a three-layer column with output points in the first two
@@ -245,7 +247,7 @@ protected:
     void SetUp() override {
         ExtractProgram::SetUp();
         fs::copy_file(fs::path(SORVENDA_PROGRAM_DIR) / "Dravolt", m_dir / "Dravolt");
-        write("input.dat",
+        write(dravolt::kInputFile,
               "SHAKE   6.0\r\n"
               "3,3,0,1,0,1,1,0,0.05\r\n"
               "0,0\r\n"
@@ -268,12 +270,12 @@ protected:
                 std::to_string(100.0 * std::sin(2 * 3.14159265 * 3.0 * t) * std::exp(-2.0 * t)) +
                 "\r\n";
         }
-        write("wave", wave);
+        write(dravolt::kWaveFile, wave);
         std::string command = "'" + (m_dir / "Dravolt").string() + "' > '" +
                               (m_dir / "engine.txt").string() + "' 2>&1";
         int status = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << read("engine.txt");
-        m_surface = read("WAVE_ANS");
+        m_surface = read(tarvix::kWaveAnsFile);
     }
 
     // The history of the k-th point record pair of a record file, as stored.
@@ -310,9 +312,9 @@ std::vector<std::vector<double>> numbersOf(const std::string& text) {
 }
 
 TEST_F(ExtractAfterEngine, SurfacePointMatchesTheEngineSurfaceWave) {
-    write("mdat_f.dat", "A\r\n1\r\n 1 , 1 \r\n");
+    write(tarvix::kSelectionFile, "A\r\n1\r\n 1 , 1 \r\n");
     ASSERT_EQ(run(), 0) << read("console.txt");
-    auto ours = numbersOf(read("WAVE_ANS"));
+    auto ours = numbersOf(read(tarvix::kWaveAnsFile));
     auto engine = numbersOf(m_surface);
     ASSERT_EQ(ours.size(), 257u);
     ASSERT_EQ(engine.size(), 257u);
@@ -328,10 +330,11 @@ TEST_F(ExtractAfterEngine, SurfacePointMatchesTheEngineSurfaceWave) {
 
 TEST_F(ExtractAfterEngine, ColumnsAreTheStoredHistories) {
     // Points in file order: layer 1 point 1, layer 2 points 1 and 2.
-    write("mdat_f.dat", "E\r\n2\r\n2,2\r\n1,1\r\n");
+    write(tarvix::kSelectionFile, "E\r\n2\r\n2,2\r\n1,1\r\n");
     ASSERT_EQ(run(), 0) << read("console.txt");
-    auto rows = numbersOf(read("WAVE_ANS"));
-    std::vector<float> second = storedHistory("ACCE2", 2), first = storedHistory("ACCE2", 0);
+    auto rows = numbersOf(read(tarvix::kWaveAnsFile));
+    std::vector<float> second = storedHistory(dravolt::kAcce2File, 2),
+                       first = storedHistory(dravolt::kAcce2File, 0);
     ASSERT_EQ(rows.size(), 257u);
     for (size_t j = 1; j < rows.size(); ++j) {
         ASSERT_EQ(rows[j].size(), 2u);
@@ -339,10 +342,11 @@ TEST_F(ExtractAfterEngine, ColumnsAreTheStoredHistories) {
         EXPECT_NEAR(rows[j][1], first[j - 1], 5e-6);
     }
 
-    write("mdat_f.dat", "S\r\n1\r\n1,1\r\n");
+    write(tarvix::kSelectionFile, "S\r\n1\r\n1,1\r\n");
     ASSERT_EQ(run(), 0) << read("console.txt");
-    rows = numbersOf(read("WAVE_ANS"));
-    std::vector<float> strain = storedHistory("STRAS", 0), stress = storedHistory("STRAS", 1);
+    rows = numbersOf(read(tarvix::kWaveAnsFile));
+    std::vector<float> strain = storedHistory(dravolt::kStrasFile, 0),
+                       stress = storedHistory(dravolt::kStrasFile, 1);
     for (size_t j = 1; j < rows.size(); ++j) {
         ASSERT_EQ(rows[j].size(), 2u);
         EXPECT_NEAR(rows[j][0], strain[j - 1] * 100.0f, 5e-6);

@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "common/cp932.h"
-#include "engines/response/record_file.h"
+#include "engines/response/exchange/files.h"
+#include "engines/response/exchange/record_file.h"
 #include "engines/response/tests/engine_fixture.h"
 
 namespace dravolt {
@@ -76,11 +77,11 @@ float column(const std::string& line, int index) {  // fields of 12 columns
 TEST(EngineFiles, RecordFilesHoldHeadersThenPeakAndHistoryPerPoint) {
     EngineFolder f;
     Column c;
-    f.write("input.dat", c.inputDat());
-    f.write("WAVE", wave(300, 0.01, 2.0));
+    f.write(dravolt::kInputFile, c.inputDat());
+    f.write(dravolt::kWaveFile, wave(300, 0.01, 2.0));
     ASSERT_EQ(f.run(), 0) << f.console();
 
-    for (const char* name : {"ACCEL", "ACCE2"}) {
+    for (const char* name : {dravolt::kAccelFile, dravolt::kAcce2File}) {
         RecordReader r(f.read(name), name);
         r.beginRecord();
         EXPECT_EQ(r.getInt(), 3);
@@ -109,7 +110,7 @@ TEST(EngineFiles, RecordFilesHoldHeadersThenPeakAndHistoryPerPoint) {
         EXPECT_TRUE(r.atEnd());
     }
 
-    RecordReader s(f.read("STRAS"), "STRAS");
+    RecordReader s(f.read(dravolt::kStrasFile), dravolt::kStrasFile);
     s.beginRecord();
     EXPECT_EQ(s.getInt(), 3);
     s.beginRecord();
@@ -125,7 +126,7 @@ TEST(EngineFiles, RecordFilesHoldHeadersThenPeakAndHistoryPerPoint) {
     auto stressPeak = readReals(s), stresses = readReals(s);
     EXPECT_TRUE(s.atEnd());
     // Layer 2 has no damping: its complex modulus is the real G = R G0, so stress = G strain.
-    auto soep = crlfLines(f.read("SOEP_ANS"));
+    auto soep = crlfLines(f.read(dravolt::kSoepAnsFile));
     const float g = column(soep[2], 7);
     for (size_t j = 0; j < strains.size(); ++j)
         EXPECT_NEAR(stresses[j], g * strains[j], 1e-3f * stressPeak[0] + 1e-6f) << j;
@@ -138,11 +139,11 @@ TEST(EngineFiles, RecordFilesHoldHeadersThenPeakAndHistoryPerPoint) {
 TEST(EngineFiles, TextFilesHaveTheirFixedLayouts) {
     EngineFolder f;
     Column c;
-    f.write("input.dat", c.inputDat());
-    f.write("WAVE", wave(300, 0.01, 2.0));
+    f.write(dravolt::kInputFile, c.inputDat());
+    f.write(dravolt::kWaveFile, wave(300, 0.01, 2.0));
     ASSERT_EQ(f.run(), 0) << f.console();
 
-    auto soep = crlfLines(f.read("SOEP_ANS"));
+    auto soep = crlfLines(f.read(dravolt::kSoepAnsFile));
     ASSERT_EQ(soep.size(), 4u);
     EXPECT_EQ(soep[0], "       3");
     EXPECT_EQ(soep[1].size(), 120u);
@@ -155,7 +156,7 @@ TEST(EngineFiles, TextFilesHaveTheirFixedLayouts) {
     EXPECT_LT(column(soep[1], 7), column(soep[1], 6));  // softened by the strain
     EXPECT_GT(column(soep[1], 8), 0.0f);
 
-    auto waveAns = crlfLines(f.read("WAVE_ANS"));
+    auto waveAns = crlfLines(f.read(dravolt::kWaveAnsFile));
     ASSERT_EQ(waveAns.size(), 301u);
     EXPECT_EQ(waveAns[0], "     300       0.010000");
     for (size_t j = 1; j < waveAns.size(); ++j) ASSERT_EQ(waveAns[j].size(), 15u);
@@ -165,16 +166,16 @@ TEST(EngineFiles, TextFilesHaveTheirFixedLayouts) {
         peak = std::max(peak, std::fabs(std::stof(waveAns[j])));
     EXPECT_NEAR(peak, column(soep[1], 1), 1e-3f * peak);
 
-    auto eps = crlfLines(f.read("EPSMAX"));
+    auto eps = crlfLines(f.read(dravolt::kEpsmaxFile));
     ASSERT_EQ(eps.size(), 1u);
     EXPECT_EQ(eps[0].size(), 17u);
     EXPECT_EQ(eps[0].substr(0, 5), "0    ");
 
-    auto trans = crlfLines(f.read("TRANS"));
+    auto trans = crlfLines(f.read(dravolt::kTransFile));
     ASSERT_EQ(trans.size(), 257u);  // 300 samples: 512 lines, 256 above zero
     EXPECT_EQ(trans[0].substr(0, 15), "            256");
     EXPECT_EQ(trans[256].substr(0, 15), "   0.500000E+02");  // 256 DF, the Nyquist line
-    EXPECT_FALSE(f.exists("ACSP_ANS"));
+    EXPECT_FALSE(f.exists(dravolt::kAcspAnsFile));
     // The console listing: one line per sample, time from dt.
     EXPECT_NE(f.console().find("\n      0.0100"), std::string::npos);
 }
@@ -184,30 +185,30 @@ TEST(EngineFiles, IterationLimitShowsInEpsmax) {
     Column c;
     c.limit = 1;
     c.tolerance = "1e-9";
-    f.write("input.dat", c.inputDat());
-    f.write("WAVE", wave(300, 0.01, 3.0));
+    f.write(dravolt::kInputFile, c.inputDat());
+    f.write(dravolt::kWaveFile, wave(300, 0.01, 3.0));
     ASSERT_EQ(f.run(), 0) << f.console();
-    EXPECT_EQ(f.read("EPSMAX").substr(0, 5), "1    ");
+    EXPECT_EQ(f.read(dravolt::kEpsmaxFile).substr(0, 5), "1    ");
 }
 
 TEST(EngineFiles, WithoutStrainDependenceTheChangeIsZero) {
     EngineFolder f;
     Column c;
     c.noStrain = "1";
-    f.write("input.dat", c.inputDat());
-    f.write("WAVE", wave(300, 0.01, 3.0));
+    f.write(dravolt::kInputFile, c.inputDat());
+    f.write(dravolt::kWaveFile, wave(300, 0.01, 3.0));
     ASSERT_EQ(f.run(), 0) << f.console();
-    EXPECT_EQ(f.read("EPSMAX"), "0           0.000\r\n");
+    EXPECT_EQ(f.read(dravolt::kEpsmaxFile), "0           0.000\r\n");
 }
 
 TEST(EngineFiles, StrainInterpolatingMethodReportsNoConvergedModulus) {
     EngineFolder f;
     Column c;
     c.method = "RAVEX   3.5";
-    f.write("input.dat", c.inputDat());
-    f.write("WAVE", wave(300, 0.01, 2.0));
+    f.write(dravolt::kInputFile, c.inputDat());
+    f.write(dravolt::kWaveFile, wave(300, 0.01, 2.0));
     ASSERT_EQ(f.run(), 0) << f.console();
-    auto soep = crlfLines(f.read("SOEP_ANS"));
+    auto soep = crlfLines(f.read(dravolt::kSoepAnsFile));
     for (int i = 1; i <= 2; ++i) {
         EXPECT_EQ(soep[i].substr(84, 12), "        0.00");
         EXPECT_EQ(soep[i].substr(96, 12), "     0.00000");
@@ -220,26 +221,27 @@ TEST(EngineFiles, WithoutPointsTheRecordFilesHoldTheShapeRecordOnly) {
     Column c;
     c.accelFlag = 0;
     c.stressFlag = 0;
-    f.write("input.dat", c.inputDat());
-    f.write("WAVE", wave(300, 0.01, 2.0));
+    f.write(dravolt::kInputFile, c.inputDat());
+    f.write(dravolt::kWaveFile, wave(300, 0.01, 2.0));
     ASSERT_EQ(f.run(), 0) << f.console();
     std::string shape("\x08\0\0\0\x2c\x01\0\0", 8);
     const float dt = 0.01f;
     shape.append(reinterpret_cast<const char*>(&dt), 4).append("\x08\0\0\0", 4);
-    for (const char* name : {"ACCEL", "ACCE2", "STRAS"}) EXPECT_EQ(f.read(name), shape) << name;
+    for (const char* name : {dravolt::kAccelFile, dravolt::kAcce2File, dravolt::kStrasFile})
+        EXPECT_EQ(f.read(name), shape) << name;
     // The layer tops still have their maxima.
-    EXPECT_GT(column(crlfLines(f.read("SOEP_ANS"))[2], 1), 0.0f);
+    EXPECT_GT(column(crlfLines(f.read(dravolt::kSoepAnsFile))[2], 1), 0.0f);
 }
 
 TEST(EngineFiles, FilesAreFoundWhateverTheirCase) {
     EngineFolder f;
     Column c;
     f.write("INPUT.DAT", c.inputDat());
-    f.write("wave", wave(300, 0.01, 2.0));
+    f.write(dravolt::kWaveFile, wave(300, 0.01, 2.0));
     f.write("wave_ans", "old");
     ASSERT_EQ(f.run(), 0) << f.console();
     EXPECT_EQ(f.read("wave_ans").substr(0, 8), "     300");
-    EXPECT_FALSE(f.exists("WAVE_ANS"));
+    EXPECT_FALSE(f.exists(dravolt::kWaveAnsFile));
 }
 
 struct StopCase {
@@ -263,9 +265,10 @@ TEST(EngineFiles, InputChecksStopTheRunAndLeaveUnwrittenFilesAlone) {
         {"no samples", [](Column&, std::string& w) { w = "0 0.01 0\r\n"; }, 2, "NDATA", 76},
         {"too many points", [](Column& c, std::string&) { c.accelPoints = "98\r\n"; }, 2,
          "more than 97", 12},
-        {"short wave", [](Column&, std::string& w) { w = "300 0.01 0\r\n1 2 3\r\n"; }, 1, "WAVE",
-         76},
-        {"not a number", [](Column& c, std::string&) { c.tolerance = "x"; }, 1, "input.dat", 0},
+        {"short wave", [](Column&, std::string& w) { w = "300 0.01 0\r\n1 2 3\r\n"; }, 1,
+         dravolt::kWaveFileLabel, 76},
+        {"not a number", [](Column& c, std::string&) { c.tolerance = "x"; }, 1, dravolt::kInputFile,
+         0},
     };
     for (const StopCase& sc : cases) {
         SCOPED_TRACE(sc.name);
@@ -273,19 +276,19 @@ TEST(EngineFiles, InputChecksStopTheRunAndLeaveUnwrittenFilesAlone) {
         Column c;
         std::string w = wave(300, 0.01, 2.0);
         sc.change(c, w);
-        f.write("input.dat", c.inputDat());
-        f.write("WAVE", w);
-        f.write("TRANS", "previous");
-        f.write("SOEP_ANS", "previous");
+        f.write(dravolt::kInputFile, c.inputDat());
+        f.write(dravolt::kWaveFile, w);
+        f.write(dravolt::kTransFile, "previous");
+        f.write(dravolt::kSoepAnsFile, "previous");
         EXPECT_EQ(f.run(), sc.exitCode);
         EXPECT_NE(common::cp932ToUtf8(f.console()).find(sc.console), std::string::npos)
             << f.console();
-        EXPECT_EQ(f.read("TRANS"), "previous");
-        EXPECT_EQ(f.read("SOEP_ANS"), "previous");
-        EXPECT_FALSE(f.exists("EPSMAX"));
-        EXPECT_TRUE(f.exists("STRAS"));
-        EXPECT_EQ(f.read("ACCEL").size(), sc.accelBytes);
-        EXPECT_EQ(f.read("ACCE2"), f.read("ACCEL"));
+        EXPECT_EQ(f.read(dravolt::kTransFile), "previous");
+        EXPECT_EQ(f.read(dravolt::kSoepAnsFile), "previous");
+        EXPECT_FALSE(f.exists(dravolt::kEpsmaxFile));
+        EXPECT_TRUE(f.exists(dravolt::kStrasFile));
+        EXPECT_EQ(f.read(dravolt::kAccelFile).size(), sc.accelBytes);
+        EXPECT_EQ(f.read(dravolt::kAcce2File), f.read(dravolt::kAccelFile));
     }
 }
 
@@ -301,8 +304,8 @@ TEST(EngineFiles, RefusedLayerTablesAndMaterialNumbers) {
     };
     for (const char* input : inputs) {
         EngineFolder f;
-        f.write("input.dat", input);
-        f.write("WAVE", wave(10, 0.01, 0.0));
+        f.write(dravolt::kInputFile, input);
+        f.write(dravolt::kWaveFile, wave(10, 0.01, 0.0));
         EXPECT_EQ(f.run(), 2) << input;
         EXPECT_NE(f.console().find("INPUT ERROR"), std::string::npos) << f.console();
     }

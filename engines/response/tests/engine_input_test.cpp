@@ -1,8 +1,10 @@
-#include "engines/response/engine_input.h"
+#include "engines/response/exchange/engine_input.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "engines/response/exchange/files.h"
 
 namespace dravolt {
 namespace {
@@ -22,7 +24,7 @@ std::string fiveLayers(const std::string& record1, const std::string& record2,
 }
 
 EngineInput read(const std::string& text, RecordHeaders& headers) {
-    FreeFormatReader reader(text, "input.dat");
+    FreeFormatReader reader(text, dravolt::kInputFile);
     EngineInput in;
     readInputFile(reader, in, headers);
     return in;
@@ -83,7 +85,7 @@ TEST(EngineInput, UserCurveWithNoPointsStillTakesThreeLines) {
         "SHAKE   6.0\r\n1,2,0,1,0,0,0,0,0\r\n0,0\r\n2.0,300,0,2,0\r\n"
         "0,0\r\n0\r\n-1\r\nskipped\r\nskipped\r\nskipped\r\n0,0\r\n-1\r\n0.05\r\n";
     EXPECT_THROW(read(text, h), EngineStop);  // a layer curve without points is refused...
-    FreeFormatReader reader(text, "input.dat");
+    FreeFormatReader reader(text, dravolt::kInputFile);
     EngineInput in;
     try {
         readInputFile(reader, in, h);
@@ -99,7 +101,7 @@ TEST(EngineInput, WaveSamplesAndShapeRecord) {
     RecordHeaders h;
     EngineInput in;
     in.ns = 1;
-    FreeFormatReader reader("4, 0.02, 1.5 extra\r\n1 2\r\n3\r\n4 5\r\n", "WAVE");
+    FreeFormatReader reader("4, 0.02, 1.5 extra\r\n1 2\r\n3\r\n4 5\r\n", dravolt::kWaveFileLabel);
     readWave(reader, in, h);
     EXPECT_EQ(in.samples, (std::vector<float>{1, 2, 3, 4}));
     EXPECT_EQ(in.targetPeak, 1.5f);

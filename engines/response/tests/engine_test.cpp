@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "common/cp932.h"
-#include "engines/response/record_file.h"
+#include "engines/response/exchange/files.h"
+#include "engines/response/exchange/record_file.h"
 #include "engines/response/tests/engine_fixture.h"
 
 namespace dravolt {
@@ -133,12 +134,13 @@ TEST(EngineClosedForm, DampedLayerOnElasticBase) {
     const double dt = 0.01;
     const auto record = testRecord(1000, dt);
     EngineFolder f;
-    f.write("input.dat", col.inputDat(0));
-    f.write("WAVE", waveText(record, dt, 0.0));
+    f.write(dravolt::kInputFile, col.inputDat(0));
+    f.write(dravolt::kWaveFile, waveText(record, dt, 0.0));
     ASSERT_EQ(f.run(), 0) << f.console();
     expectTransMatches(
-        f.read("TRANS"), [&](double fr) { return 1.0 / std::abs(col.base(fr)); }, 1024, dt);
-    expectWaveMatches(f.read("WAVE_ANS"),
+        f.read(dravolt::kTransFile), [&](double fr) { return 1.0 / std::abs(col.base(fr)); }, 1024,
+        dt);
+    expectWaveMatches(f.read(dravolt::kWaveAnsFile),
                       expectedOutput(record, dt, [&](double fr) { return 1.0 / col.base(fr); }));
 }
 
@@ -164,8 +166,8 @@ TEST(EngineClosedForm, BaseMotionAndFilteredDisplacements) {
     const double dt = 0.01;
     const auto record = testRecord(1000, dt);
     EngineFolder f;
-    f.write("input.dat", col.inputDat(0));
-    f.write("WAVE", waveText(record, dt, 0.0));
+    f.write(dravolt::kInputFile, col.inputDat(0));
+    f.write(dravolt::kWaveFile, waveText(record, dt, 0.0));
     ASSERT_EQ(f.run(), 0) << f.console();
 
     // At the top of the base the 2E motion is the input itself, the total motion cos k*H times
@@ -175,10 +177,12 @@ TEST(EngineClosedForm, BaseMotionAndFilteredDisplacements) {
         const Cd gstar(g * (1 - 2 * col.h * col.h), 2 * col.h * g * std::sqrt(1 - col.h * col.h));
         return 2 * M_PI * fr / std::sqrt(gstar / col.rho1) * col.thickness;
     };
-    expectWaveMatches(f.read("WAVE_ANS"),
+    expectWaveMatches(f.read(dravolt::kWaveAnsFile),
                       expectedOutput(record, dt, [&](double fr) { return 1.0 / col.base(fr); }));
-    const std::vector<float> acce2 = storedHistory(f.read("ACCE2"), "ACCE2");
-    const std::vector<float> accel = storedHistory(f.read("ACCEL"), "ACCEL");
+    const std::vector<float> acce2 =
+        storedHistory(f.read(dravolt::kAcce2File), dravolt::kAcce2File);
+    const std::vector<float> accel =
+        storedHistory(f.read(dravolt::kAccelFile), dravolt::kAccelFile);
     const auto input = expectedOutput(record, dt, [](double) { return Cd(1); });
     const auto baseTotal =
         expectedOutput(record, dt, [&](double fr) { return std::cos(kH(fr)) / col.base(fr); });
@@ -207,7 +211,7 @@ TEST(EngineClosedForm, BaseMotionAndFilteredDisplacements) {
         peakOf(displacement([&](double fr) { return (1.0 - std::cos(kH(fr))) / col.base(fr); }));
     const double base =
         peakOf(displacement([&](double fr) { return std::cos(kH(fr)) / col.base(fr); }));
-    auto soep = crlfLines(f.read("SOEP_ANS"));
+    auto soep = crlfLines(f.read(dravolt::kSoepAnsFile));
     ASSERT_EQ(soep.size(), 3u);
     ASSERT_GT(relative, 0.01);
     EXPECT_NEAR(std::stod(soep[1].substr(24, 12)), surface, 1e-3 * surface);
@@ -223,12 +227,13 @@ TEST(EngineClosedForm, StrainInterpolatingModulusOnALinearLayer) {
     const double dt = 0.02;
     const auto record = testRecord(500, dt);
     EngineFolder f;
-    f.write("input.dat", col.inputDat(0));
-    f.write("WAVE", waveText(record, dt, 0.0));
+    f.write(dravolt::kInputFile, col.inputDat(0));
+    f.write(dravolt::kWaveFile, waveText(record, dt, 0.0));
     ASSERT_EQ(f.run(), 0) << f.console();
     expectTransMatches(
-        f.read("TRANS"), [&](double fr) { return 1.0 / std::abs(col.base(fr)); }, 512, dt);
-    expectWaveMatches(f.read("WAVE_ANS"),
+        f.read(dravolt::kTransFile), [&](double fr) { return 1.0 / std::abs(col.base(fr)); }, 512,
+        dt);
+    expectWaveMatches(f.read(dravolt::kWaveAnsFile),
                       expectedOutput(record, dt, [&](double fr) { return 1.0 / col.base(fr); }));
 }
 
@@ -239,12 +244,12 @@ TEST(EngineClosedForm, BackAnalysisGivesTheBaseMotionAndIgnoresTheWaveKind) {
     EngineFolder f;
     std::string input = col.inputDat(1);
     input.replace(input.find("2,2,0,3"), 7, "2,2,0,9");
-    f.write("input.dat", input);
-    f.write("wave", waveText(record, dt, 0.0));
+    f.write(dravolt::kInputFile, input);
+    f.write(dravolt::kWaveFile, waveText(record, dt, 0.0));
     ASSERT_EQ(f.run(), 0) << f.console();
     expectTransMatches(
-        f.read("TRANS"), [&](double fr) { return std::abs(col.base(fr)); }, 1024, dt);
-    expectWaveMatches(f.read("WAVE_ANS"),
+        f.read(dravolt::kTransFile), [&](double fr) { return std::abs(col.base(fr)); }, 1024, dt);
+    expectWaveMatches(f.read(dravolt::kWaveAnsFile),
                       expectedOutput(record, dt, [&](double fr) { return col.base(fr); }));
 }
 

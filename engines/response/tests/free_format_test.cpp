@@ -1,15 +1,17 @@
-#include "engines/response/free_format.h"
+#include "engines/response/exchange/free_format.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "engines/response/exchange/files.h"
+
 namespace dravolt {
 namespace {
 
 TEST(FreeFormat, ReadRunsOverLinesAndSkipsTheRestOfItsLastLine) {
-    FreeFormatReader r("1, 2\r\n\r\n 3.5 ,4 99 98\r\n5\r\n", "input.dat");
+    FreeFormatReader r("1, 2\r\n\r\n 3.5 ,4 99 98\r\n5\r\n", dravolt::kInputFile);
     int a = 0, b = 0, d = 0, e = 0;
     float c = 0;
     r.read(a, b, c, d);
@@ -23,14 +25,14 @@ TEST(FreeFormat, ReadRunsOverLinesAndSkipsTheRestOfItsLastLine) {
 }
 
 TEST(FreeFormat, SeparatorsAreCommasBlanksTabsLineEndsAndStrayCarriageReturns) {
-    FreeFormatReader r(" 1.5 ,\t2.5,3.5\r4.5 ,\n 5.5\n", "wave");
+    FreeFormatReader r(" 1.5 ,\t2.5,3.5\r4.5 ,\n 5.5\n", dravolt::kWaveFile);
     std::vector<float> v(5);
     r.readReals(v);
     EXPECT_EQ(v, (std::vector<float>{1.5f, 2.5f, 3.5f, 4.5f, 5.5f}));
 }
 
 TEST(FreeFormat, OneValueALineReadsLikeManyALine) {
-    FreeFormatReader a("1\n2\n3\n", "wave"), b("1 2 3\n", "wave");
+    FreeFormatReader a("1\n2\n3\n", dravolt::kWaveFile), b("1 2 3\n", dravolt::kWaveFile);
     std::vector<float> va(3), vb(3);
     a.readReals(va);
     b.readReals(vb);
@@ -38,7 +40,7 @@ TEST(FreeFormat, OneValueALineReadsLikeManyALine) {
 }
 
 TEST(FreeFormat, ReadOfNoValuesStillTakesALine) {
-    FreeFormatReader r("7 8\n9\n", "input.dat");
+    FreeFormatReader r("7 8\n9\n", dravolt::kInputFile);
     r.readReals({});
     int v = 0;
     r.read(v);
@@ -93,7 +95,7 @@ TEST(FreeFormat, FaultsThrowWithFileAndLine) {
                    {" , 1 2\n", "input.dat, line 1: an empty value between commas"},
                    {"1 2\n", "input.dat: the file ends (after line 1) before all values were read"},
                    {"", "input.dat: the file ends (after line 0) before all values were read"}}) {
-        FreeFormatReader r(c.text, "input.dat");
+        FreeFormatReader r(c.text, dravolt::kInputFile);
         int a = 0, b = 0, d = 0;
         try {
             r.read(a, b, d);
@@ -105,16 +107,17 @@ TEST(FreeFormat, FaultsThrowWithFileAndLine) {
 }
 
 TEST(FreeFormat, ACommaAtALineEndDoesNotMakeAnEmptyValue) {
-    FreeFormatReader r("1 ,\n, 2\n", "input.dat");
+    FreeFormatReader r("1 ,\n, 2\n", dravolt::kInputFile);
     int a = 0, b = 0;
     EXPECT_THROW(r.read(a, b), ReadError);  // two commas around one line end: empty value
-    FreeFormatReader ok("1 ,\n 2\n", "input.dat");
+    FreeFormatReader ok("1 ,\n 2\n", dravolt::kInputFile);
     ok.read(a, b);
     EXPECT_EQ(b, 2);
 }
 
 TEST(FreeFormat, MissingFileIsAReadError) {
-    EXPECT_THROW(FreeFormatReader::fromFile("/nonexistent/input.dat", "input.dat"), ReadError);
+    EXPECT_THROW(FreeFormatReader::fromFile("/nonexistent/input.dat", dravolt::kInputFile),
+                 ReadError);
 }
 
 TEST(FreeFormat, MethodRecord) {
@@ -131,7 +134,7 @@ TEST(FreeFormat, MethodRecord) {
                    {"SHAKE  6 25", "SHAK", 6.25f},
                    {"SHAKE   10.0xx", "SHAK", 10.0f},
                    {"shake  -1.5", "shak", -1.5f}}) {
-        FreeFormatReader r(std::string(c.line) + "\r\n1\r\n", "input.dat");
+        FreeFormatReader r(std::string(c.line) + "\r\n1\r\n", dravolt::kInputFile);
         MethodRecord m = readMethodRecord(r);
         EXPECT_EQ(m.word, c.word) << c.line;
         EXPECT_EQ(m.frequency, c.frequency) << c.line;
@@ -139,7 +142,7 @@ TEST(FreeFormat, MethodRecord) {
         r.read(next);
         EXPECT_EQ(next, 1);
     }
-    FreeFormatReader bad("SHAKE  abc\n", "input.dat");
+    FreeFormatReader bad("SHAKE  abc\n", dravolt::kInputFile);
     EXPECT_THROW(readMethodRecord(bad), ReadError);
 }
 

@@ -1,4 +1,4 @@
-#include "engines/response/record_file.h"
+#include "engines/response/exchange/record_file.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engines/response/exchange/files.h"
 #include "tests/support/temp_dir.h"
 
 namespace dravolt {
@@ -62,7 +63,7 @@ TEST(RecordFile, RoundTripOfAPointLayout) {
     w.put(-123.5f).end();
     w.put(history).end();
 
-    RecordReader r(std::string(w.bytes()), "ACCEL");
+    RecordReader r(std::string(w.bytes()), dravolt::kAccelFile);
     r.beginRecord();
     EXPECT_EQ(r.getInt(), 2);
     r.beginRecord();
@@ -103,7 +104,7 @@ TEST(RecordFile, DamagedFilesThrow) {
           Case{badTrailer, "ACCEL, record 1: the length marks around the record differ"},
           Case{huge, "ACCEL, record 1: the file ends inside the record"},
           Case{negative, "ACCEL, record 1: the record has a negative length"}}) {
-        RecordReader r(c.bytes, "ACCEL");
+        RecordReader r(c.bytes, dravolt::kAccelFile);
         try {
             r.beginRecord();
             ADD_FAILURE() << c.message;
@@ -111,7 +112,7 @@ TEST(RecordFile, DamagedFilesThrow) {
             EXPECT_EQ(std::string(e.what()), c.message);
         }
     }
-    RecordReader r(good, "ACCEL");
+    RecordReader r(good, dravolt::kAccelFile);
     r.beginRecord();
     std::vector<float> three(3);
     EXPECT_THROW(r.getReals(three), ReadError);
@@ -119,7 +120,7 @@ TEST(RecordFile, DamagedFilesThrow) {
 }
 
 TEST(RecordFile, ReadsFromAFile) {
-    EXPECT_THROW(RecordReader::fromFile("/nonexistent/ACCEL", "ACCEL"), ReadError);
+    EXPECT_THROW(RecordReader::fromFile("/nonexistent/ACCEL", dravolt::kAccelFile), ReadError);
     RecordWriter w;
     w.put(std::int32_t{3}).end();
     w.put(std::vector<float>{1.5f, -2.0f}).end();
@@ -129,7 +130,7 @@ TEST(RecordFile, ReadsFromAFile) {
         std::ofstream out(path, std::ios::binary);
         out << w.bytes();
     }
-    RecordReader r = RecordReader::fromFile(path, "STRAS");
+    RecordReader r = RecordReader::fromFile(path, dravolt::kStrasFile);
     r.beginRecord();
     EXPECT_EQ(r.getInt(), 3);
     r.beginRecord();

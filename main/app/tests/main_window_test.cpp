@@ -195,7 +195,7 @@ TEST_F(MainWindowTest, MenusCarryTheirTextsInOrder) {
 
 TEST_F(MainWindowTest, CalculationCommandsStayDisabledUntilTheyExist) {
     MainWindow& w = openWindow();
-    w.data().options.calculateKh = 1;
+    w.data().options.calculateKh = true;
     w.showPages();
     for (const char* name : {"cal", "fill", "Toolbar1(5)", "Toolbar1(6)"}) {
         ASSERT_NE(w.action(name), nullptr) << name;

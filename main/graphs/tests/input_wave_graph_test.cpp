@@ -110,7 +110,7 @@ TEST(InputWaveGraph, ScaledWaveReachesTheTarget) {
     auto w = plateauWave();
     for (double& a : w.acc) a = -a;
     w.peak = -250;
-    w.scaleToMax = 1;
+    w.scaleToMax = true;
     w.targetMax = 500;  // factor 2, axis to 600
     graphs::drawInputWaveGraph(g.boxes, w, 2000, nullptr);
     EXPECT_DOUBLE_EQ(g.plot->scaleTop(), std::floor(600 * 1.06666666));

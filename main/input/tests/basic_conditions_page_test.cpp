@@ -32,16 +32,16 @@ protected:
 TEST_F(BasicConditionsTest, ShowStoreShowKeepsTheData) {
     auto& o = data.options;
     o.analysisMethod = 1;
-    o.outputAtElevation = 1;
+    o.outputAtElevation = true;
     o.outputElevation = -3.5;
-    o.outputWave2E = 1;
+    o.outputWave2E = true;
     o.periodDivisions = 512;
     o.periodMin = 0.05;
     o.periodMax = 5.0;
-    o.waveformCorrection = 0;
-    o.flipWaveformCorrection = 0;
-    o.applySmacFilter = 1;
-    o.computeResponseSpectrum = 1;
+    o.waveformCorrection = false;
+    o.flipWaveformCorrection = false;
+    o.applySmacFilter = true;
+    o.computeResponseSpectrum = true;
     auto& c = data.working.conditions;
     c.structureType = project::kCantileverSheetPileC;
     c.fishingStructure = 1;
@@ -49,7 +49,7 @@ TEST_F(BasicConditionsTest, ShowStoreShowKeepsTheData) {
         for (int slot : {0, 1, 3, 4}) c.structParams[p][slot] = 1.25 + p + 10 * slot;
     }
     c.frictionMat = 1;
-    c.pierRetaining = 1;
+    c.pierRetaining = true;
     c.pierPeriod = 0.85;
     c.pierDamping = 0.15;
     c.lateralK25 = 1200;
@@ -63,18 +63,18 @@ TEST_F(BasicConditionsTest, ShowStoreShowKeepsTheData) {
     const auto& bo = before.options;
     EXPECT_EQ(o.jobName, bo.jobName);
     EXPECT_EQ(o.analysisMethod, bo.analysisMethod);
-    EXPECT_EQ(o.outputAtElevation, 1);
+    EXPECT_TRUE(o.outputAtElevation);
     EXPECT_DOUBLE_EQ(o.outputElevation, -3.5);
-    EXPECT_EQ(o.outputWave2E, 1);
+    EXPECT_TRUE(o.outputWave2E);
     EXPECT_EQ(o.periodDivisions, 512);
     EXPECT_DOUBLE_EQ(o.periodMin, 0.05);
     EXPECT_DOUBLE_EQ(o.periodMax, 5.0);
-    EXPECT_EQ(o.judgeLiquefaction, 1);
-    EXPECT_EQ(o.calculateKh, 1);
-    EXPECT_EQ(o.waveformCorrection, 0);
-    EXPECT_EQ(o.flipWaveformCorrection, 0);
-    EXPECT_EQ(o.applySmacFilter, 1);
-    EXPECT_EQ(o.computeResponseSpectrum, 1);
+    EXPECT_TRUE(o.judgeLiquefaction);
+    EXPECT_TRUE(o.calculateKh);
+    EXPECT_FALSE(o.waveformCorrection);
+    EXPECT_FALSE(o.flipWaveformCorrection);
+    EXPECT_TRUE(o.applySmacFilter);
+    EXPECT_TRUE(o.computeResponseSpectrum);
     EXPECT_EQ(o.designStandard, 0);
     const auto& bc = before.working.conditions;
     EXPECT_EQ(c.structureType, bc.structureType);
@@ -85,13 +85,13 @@ TEST_F(BasicConditionsTest, ShowStoreShowKeepsTheData) {
         }
     }
     EXPECT_EQ(c.frictionMat, 1);
-    EXPECT_EQ(c.pierRetaining, 1);
+    EXPECT_TRUE(c.pierRetaining);
     EXPECT_DOUBLE_EQ(c.pierPeriod, 0.85);
     EXPECT_DOUBLE_EQ(c.pierDamping, 0.15);
     EXPECT_DOUBLE_EQ(c.lateralK25, 1200);
     EXPECT_DOUBLE_EQ(c.lateralK35, 600);
     EXPECT_DOUBLE_EQ(c.targetResidual, 25.5);
-    EXPECT_EQ(c.periodFromGround, 1);
+    EXPECT_TRUE(c.periodFromGround);
     const auto& w = data.working;
     const auto& bw = before.working;
     ASSERT_EQ(w.counts.tuLayerCount, bw.counts.tuLayerCount);
@@ -195,7 +195,7 @@ TEST_F(BasicConditionsTest, FillingATableFromTheLayersKeepsTheOtherTableAsEdited
         set.layers[i].vs = vs[i];
     }
     set.counts.layerCount = 4;
-    data.working.conditions.periodFromGround = 0;
+    data.working.conditions.periodFromGround = false;
     page.showData(data);
     grid("Aflg_Tb")->setRowText(3, "3\t2\t100");
 
@@ -216,7 +216,7 @@ TEST_F(BasicConditionsTest, FillingATableFromTheLayersKeepsTheOtherTableAsEdited
          {"lbl_sonota(18)", "lbl_sonota(26)", "lbl_sonota(92)", "lbl_sonota(99)"}) {
         EXPECT_EQ(text(label), "Tu = 0.380s");
     }
-    EXPECT_EQ(data.working.conditions.periodFromGround, 1);
+    EXPECT_TRUE(data.working.conditions.periodFromGround);
     EXPECT_TRUE(child<QCheckBox>(page, "chk_gm1(2)")->isChecked());
     EXPECT_EQ(data.working.counts.tbLayerCount, 3);
     EXPECT_DOUBLE_EQ(data.working.tbLayers[2].vs, 100);

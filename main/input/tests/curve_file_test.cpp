@@ -60,15 +60,21 @@ TEST_F(CurveFileTest, ItemsMaySpreadOverLinesAndBlanks) {
 }
 
 TEST_F(CurveFileTest, ShortOrDamagedFilesAreRefused) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"short.csv", "\"a\"\r\n3\r\n1E-06,1,0.01\r\n0.001,0.5,0.1\r\n"},
-        {"word.csv", "\"a\"\r\n2\r\n1E-06,1,0.01\r\n0.001,abc,0.1\r\n"},
-        {"count.csv", "\"a\"\r\n102\r\n"},
-        {"negative.csv", "\"a\"\r\n-1\r\n"},
-        {"empty.csv", ""}};
-    for (const auto& [name, text] : cases) {
-        writeText(name, text);
-        EXPECT_FALSE(readCurveFile(dir / name)) << name;
+    struct Case {
+        const char* name;
+        const char* text;
+        int line;  // where the reader stopped
+    };
+    const Case cases[] = {{"short.csv", "\"a\"\r\n3\r\n1E-06,1,0.01\r\n0.001,0.5,0.1\r\n", 5},
+                          {"word.csv", "\"a\"\r\n2\r\n1E-06,1,0.01\r\n0.001,abc,0.1\r\n", 4},
+                          {"count.csv", "\"a\"\r\n102\r\n", 2},
+                          {"negative.csv", "\"a\"\r\n-1\r\n", 2},
+                          {"empty.csv", "", 1}};
+    for (const auto& c : cases) {
+        writeText(c.name, c.text);
+        auto read = readCurveFile(dir / c.name);
+        ASSERT_FALSE(read) << c.name;
+        EXPECT_EQ(read.error().line, c.line) << c.name;
     }
     EXPECT_FALSE(readCurveFile(dir / "missing.csv"));
 }

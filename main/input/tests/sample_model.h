@@ -8,9 +8,9 @@ namespace input::testing {
 inline project::ProjectData sampleModel() {
     project::ProjectData d;
     d.options.jobName = "○○港岸壁（-12m）耐震性能照査";
-    d.options.calculateKh = 1;
-    d.options.judgeLiquefaction = 1;
-    d.options.waveformCorrection = 1;
+    d.options.calculateKh = true;
+    d.options.judgeLiquefaction = true;
+    d.options.waveformCorrection = true;
     d.options.roundingDigits = 2;
     d.materialCurves = {};
     for (int k = 0; k < project::kUserCurves; ++k)
@@ -63,7 +63,7 @@ inline project::ProjectData sampleModel() {
     c.structParams[project::kParamTu][1] = 0.62;
     c.structParams[project::kParamDa][1] = 15.0;
     c.targetResidual = 30.0;
-    c.periodFromGround = 1;
+    c.periodFromGround = true;
     c.pierDamping = 0.2;
     c.lateralK25 = 1000.0;
     c.lateralK35 = 550.0;

@@ -9,7 +9,7 @@ TEST(FlipStructureDisplay, CaptionAndBoxesFollowTheStructureType) {
     ConditionsRecord c;
     c.structureType = kGravityQuayWall;
     EXPECT_EQ(flipStructureDisplay(c).caption, "重力式係船岸");
-    c.pierRetaining = 1;
+    c.pierRetaining = true;
     EXPECT_EQ(flipStructureDisplay(c).caption, "重力式係船岸(桟橋土留部)");
 
     c.structureType = kDeepMixing;
@@ -36,7 +36,7 @@ TEST(FlipInputPeakText, TargetWhenScaledElsePeak) {
     w.peak = -312.5;
     w.targetMax = 300;
     EXPECT_EQ(flipInputPeakText(w), "-312.5");
-    w.scaleToMax = 1;
+    w.scaleToMax = true;
     EXPECT_EQ(flipInputPeakText(w), "300");
 }
 
@@ -49,7 +49,7 @@ TEST(InitFlipValues, KeepsTheSptInputsOnlyWhenAsked) {
         d.flip.sptRecords[2].depth = 7.5;
         d.flip.sptRecords[2].fl = 0.9;
         d.flip.conditions.khCoefA[0] = 2.0;
-        d.flip.conditions.pierRetaining = 1;
+        d.flip.conditions.pierRetaining = true;
         initFlipValues(d);
         EXPECT_EQ(d.flip.counts.sptCount, keep ? 3 : 0);
         EXPECT_EQ(d.flip.sptRecords[2].depth, keep ? 7.5 : 0.0);
@@ -58,7 +58,7 @@ TEST(InitFlipValues, KeepsTheSptInputsOnlyWhenAsked) {
         EXPECT_EQ(d.flip.counts.dampingSetCount, 11);
         EXPECT_EQ(d.flip.conditions.structureType, kStructureNone);
         EXPECT_EQ(d.flip.conditions.khCoefA[0], 2.0);  // left as they were
-        EXPECT_EQ(d.flip.conditions.pierRetaining, 1);
+        EXPECT_TRUE(d.flip.conditions.pierRetaining);
     }
 }
 

@@ -16,6 +16,9 @@ TEST(Marume, MissingFileGivesRuleZeroAndTwoDigits) {
     RoundingDefaults d = readRoundingDefaults(dir.path());
     EXPECT_EQ(d.rule, 0);
     EXPECT_EQ(d.digits, 2);
+    auto read = readRoundingFile(dir.path());
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.error().file, kRoundingFileName);
 }
 
 TEST(Marume, ReadsWhatIsThereAndFallsBackPerValue) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "common/cp932.h"
+#include "engines/response/exchange/files.h"
 #include "main/project/reset.h"
 #include "main/project/tests/test_support.h"
 
@@ -82,16 +83,16 @@ TEST(ProjectFile, WrittenAndReadBackGivesTheSameBytes) {
     EXPECT_EQ(first.find("\n\n"), std::string::npos);  // every line ends in CR LF
 
     fs::remove(dir.flip() / "FLIP_CAL.dat");
-    dir.touch("SOEP_ANS");  // results of whatever was open before
+    dir.touch(dravolt::kSoepAnsFile);  // results of whatever was open before
     ProjectData back;
     resetConditions(back, dir.path());
     ASSERT_TRUE(readProjectFile(back, base, dir.path()).ok());
     EXPECT_EQ(back.projectFileVersion, 12);
-    EXPECT_FALSE(dir.has("SOEP_ANS"));
+    EXPECT_FALSE(dir.has(dravolt::kSoepAnsFile));
     EXPECT_EQ(back.options.jobName, d.options.jobName);
     EXPECT_EQ(back.working.inputWave.acc.size(), 5u);
     EXPECT_EQ(back.working.layers[1].vs, 300.0);
-    EXPECT_EQ(back.working.sptRecords[1].excluded, 1);
+    EXPECT_TRUE(back.working.sptRecords[1].excluded);
     EXPECT_EQ(back.working.sptRecords[1].equivN, -99.0);
     EXPECT_EQ(back.saved.layers[1].vs, 300.0);
     EXPECT_EQ(back.flip.conditions.structureType, kFishingGravityQuayWall);
@@ -156,7 +157,7 @@ TEST(ProjectFile, NewerVersionReadsLikeTwelve) {
     ProjectData back;
     ASSERT_TRUE(readProjectFile(back, (dir.path() / "n").string(), dir.path()).ok());
     EXPECT_EQ(back.projectFileVersion, 13);
-    EXPECT_EQ(back.options.outputWave2E, 1);
+    EXPECT_TRUE(back.options.outputWave2E);
 }
 
 TEST(ProjectFile, ReadForcesTheReservedCountsOfTheWorkingSetOnly) {
@@ -208,7 +209,7 @@ TEST(ProjectFile, DamagedFileLeavesEverythingAsItWas) {
         ProjectData d = test::sampleProject();
         const std::string before = bytesOf(d, dir.path());
         const std::string deckBefore = readBytes(dir.flip() / "FLIP_CAL.dat");
-        dir.touch("input.dat");
+        dir.touch(dravolt::kInputFile);
         writeBytes(dir.path() / "bad.ZQT", c.bytes);
 
         common::Status status = readProjectFile(d, (dir.path() / "bad").string(), dir.path());
@@ -222,7 +223,7 @@ TEST(ProjectFile, DamagedFileLeavesEverythingAsItWas) {
             EXPECT_GT(status.error().line, 1) << c.name;
         }
         EXPECT_EQ(bytesOf(d, dir.path()), before) << c.name;
-        EXPECT_TRUE(dir.has("input.dat")) << c.name;
+        EXPECT_TRUE(dir.has(dravolt::kInputFile)) << c.name;
         EXPECT_EQ(readBytes(dir.flip() / "FLIP_CAL.dat"), deckBefore) << c.name;
     }
 }
@@ -251,10 +252,10 @@ TEST(ProjectFile, PreviousDeckGoesEvenWhenAWorkFileStays) {
     const std::string base = (dir.path() / "p").string();
     ASSERT_TRUE(writeConditionFile(d, base, 0, dir.path()).ok());
     writeBytes(dir.flip() / "FLIP_CAL.dat", flipDeck());  // the previous project's deck
-    dir.touch("input.dat");
+    dir.touch(dravolt::kInputFile);
     bool deleteFailed = false;
     {
-        test::Undeletable lock(dir.path() / "input.dat");
+        test::Undeletable lock(dir.path() / dravolt::kInputFile);
         if (lock.skipped()) GTEST_SKIP() << "cannot make a file undeletable here";
         ASSERT_TRUE(readProjectFile(d, base, dir.path(), &deleteFailed).ok());
     }

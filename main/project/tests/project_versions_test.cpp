@@ -81,10 +81,10 @@ TEST(OlderVersions, VersionTwoGetsTheFixedValuesOfWhatItLacks) {
     const AnalysisOptions& o = d.options;
     EXPECT_EQ(o.analysisMethod, 1);
     EXPECT_EQ(o.elasticLimitFrequency, 5.5);
-    EXPECT_EQ(o.waveformCorrection, 1);
-    EXPECT_EQ(o.flipWaveformCorrection, 1);
-    EXPECT_EQ(o.nRangeCheck, 1);
-    EXPECT_EQ(o.flipNRangeCheck, 1);
+    EXPECT_TRUE(o.waveformCorrection);
+    EXPECT_TRUE(o.flipWaveformCorrection);
+    EXPECT_TRUE(o.nRangeCheck);
+    EXPECT_TRUE(o.flipNRangeCheck);
     EXPECT_EQ(o.outputElevation, -7.5);
     EXPECT_EQ(o.flipOutputElevation, 0);
     EXPECT_EQ(o.periodDivisions, 512);
@@ -112,7 +112,7 @@ TEST(OlderVersions, VersionTwoGetsTheFixedValuesOfWhatItLacks) {
     EXPECT_EQ(w.counts.dampingSetCount, 11);
     EXPECT_EQ(w.site.extraOverburden, 4.5);
     EXPECT_EQ(w.sptRecords[0].depth, 2.5);
-    EXPECT_EQ(w.sptRecords[0].excluded, 1);
+    EXPECT_TRUE(w.sptRecords[0].excluded);
     EXPECT_EQ(w.inputWave.title, "波形ﾅﾐ");
     EXPECT_EQ(w.inputWave.acc, (std::vector<double>{1.5, -2.5, 0.0}));
     EXPECT_EQ(w.inputWave.peak, -280);
@@ -194,7 +194,7 @@ TEST(OlderVersions, VersionSixHasTheFlipPartButNoDigitsOrSwitches) {
     EXPECT_EQ(d.working.conditions.structParams[kParamAs][4], 0.8);
     EXPECT_EQ(d.working.conditions.pierPeriod, 0.45);
     EXPECT_EQ(d.working.conditions.lateralK35, 600);
-    EXPECT_EQ(d.working.conditions.pierRetaining, 0);
+    EXPECT_FALSE(d.working.conditions.pierRetaining);
     EXPECT_EQ(d.materialCurves[9].name, "c10");
     EXPECT_EQ(d.flip.conditions.structureType, kDoubleSheetPile);
     EXPECT_EQ(d.flip.counts.reservedCountC, 4);
@@ -369,12 +369,12 @@ ProjectData everyGatedItemSet() {
     ProjectData d = test::sampleProject();
     AnalysisOptions& o = d.options;
     o.jobName = "版別";
-    o.waveformCorrection = o.flipWaveformCorrection = 0;
-    o.nRangeCheck = o.flipNRangeCheck = 0;
+    o.waveformCorrection = o.flipWaveformCorrection = false;
+    o.nRangeCheck = o.flipNRangeCheck = false;
     o.flipOutputElevation = -4.5;
     o.roundingRule = 3;
     o.roundingDigits = 3;
-    o.designStandard = o.applySmacFilter = o.outputWave2E = 1;
+    o.designStandard = o.applySmacFilter = o.outputWave2E = true;
     for (ConditionsRecord* c : {&d.working.conditions, &d.flip.conditions}) {
         c->structParams[kParamH][3] = 7;
         c->structParams[kParamDa][4] = 33;
@@ -438,7 +438,7 @@ TEST(OlderVersions, EachVersionReadsWhatItHoldsAndFixesWhatItLacks) {
 
         const DataSet& w = r.working;
         EXPECT_EQ(w.site.extraOverburden, from(2, 9.8, 0));
-        EXPECT_EQ(w.sptRecords[1].excluded, 1);
+        EXPECT_TRUE(w.sptRecords[1].excluded);
         EXPECT_EQ(w.inputWave.acc, d.working.inputWave.acc);
         EXPECT_EQ(r.materialCurves[0].name, v >= 1 ? "粘土ｸﾚｲ" : "オリジナル1");
         EXPECT_EQ(r.materialCurves[0].damping[1], 0.15);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "calculator/exchange/input_files.h"
+#include "calculator/exchange/output_files.h"
+#include "engines/response/exchange/files.h"
 #include "main/project/tests/test_support.h"
 
 namespace project {
@@ -20,7 +23,7 @@ TEST(ResetConditions, GivesTheDefaultsAndKeepsWhatIsNotReset) {
     d.working.sptRecords[5].correctionCoef = 1.7;
     d.saved.sptRecords[7].fl = 0.8;
     d.saved.layers[0].vs = 99;
-    d.options.keepSoilPropsOnFlipRead = 1;
+    d.options.keepSoilPropsOnFlipRead = true;
     d.switches.flipSw = true;
     d.calcDate = {26, 12, 13, 0};
 
@@ -56,7 +59,7 @@ TEST(ResetConditions, GivesTheDefaultsAndKeepsWhatIsNotReset) {
     EXPECT_EQ(d.materialCurves[9].name, "オリジナル10");
     EXPECT_EQ(d.materialCurves[0].pointCount, 0);
     EXPECT_EQ(d.options.jobName, "");
-    EXPECT_EQ(d.options.keepSoilPropsOnFlipRead, 0);
+    EXPECT_FALSE(d.options.keepSoilPropsOnFlipRead);
     EXPECT_EQ(d.options.periodDivisions, 256);
     EXPECT_EQ(d.options.roundingDigits, 2);
     EXPECT_EQ(d.calcDate[0], 0);
@@ -77,11 +80,13 @@ TEST(ResetConditions, TakesTheRoundingFromMarume) {
 
 TEST(ResetConditions, DeletesExactlyTheListedWorkFiles) {
     ProgramDir dir;
-    const char* doomed[] = {"ZQT_JKN.ORG", "ZQT_JKN.CAL",  "input.dat",   "WAVE_ANS",
-                            "wave",        "KTW00010.PDT", "STR001S.PZK", "GRAPH1S.BMP",
-                            "STR001F.PZK", "ACC_F.BMP",    "SMAC_OUT"};
-    const char* kept[] = {"ACCE2",      "EPSMAX",     "TRANS",     "wave_in",
-                          "STR01S.PZK", "marume.dat", "SYSVER.DAT"};
+    const char* doomed[] = {"ZQT_JKN.ORG",         "ZQT_JKN.CAL",      dravolt::kInputFile,
+                            dravolt::kWaveAnsFile, dravolt::kWaveFile, "KTW00010.PDT",
+                            "STR001S.PZK",         "GRAPH1S.BMP",      "STR001F.PZK",
+                            "ACC_F.BMP",           merenix::kSmacOut};
+    const char* kept[] = {
+        dravolt::kAcce2File, dravolt::kEpsmaxFile, dravolt::kTransFile, merenix::kSmacWaveFile,
+        "STR01S.PZK",        "marume.dat",         "SYSVER.DAT"};
     for (const char* f : doomed) dir.touch(f);
     for (const char* f : kept) dir.touch(f);
     dir.touch("Wave_Ans");  // the engine's spelling differs from the program's
@@ -101,20 +106,20 @@ TEST(ResetConditions, DeletesExactlyTheListedWorkFiles) {
 
 TEST(ResetConditions, StopsAtAFileThatCannotBeDeleted) {
     ProgramDir dir;
-    dir.touch("input.dat");
-    dir.touch("kekks.csv");
+    dir.touch(dravolt::kInputFile);
+    dir.touch(merenix::kFilteredWaveCsv);
     ProjectData d;
     d.flip.conditions.structureType = kDeepMixing;
     d.options.jobName = "x";
     bool ok;
     {
-        test::Undeletable lock(dir.path() / "input.dat");
+        test::Undeletable lock(dir.path() / dravolt::kInputFile);
         if (lock.skipped()) GTEST_SKIP() << "cannot make a file undeletable here";
         ok = resetConditions(d, dir.path());
     }
     EXPECT_FALSE(ok);
     EXPECT_EQ(d.options.jobName, "");   // the values are reset before the files
-    EXPECT_TRUE(dir.has("kekks.csv"));  // later in the list: left
+    EXPECT_TRUE(dir.has(merenix::kFilteredWaveCsv));          // later in the list: left
     EXPECT_EQ(d.flip.conditions.structureType, kDeepMixing);  // the FLIP set keeps its values
 }
 

@@ -73,19 +73,19 @@ ProjectData sampleProject() {
     initFlipValues(d);
     d.options.jobName = "  ○○港 岸壁改良, 第２工区 ｶﾞﾝﾍﾟｷ ";
     d.options.analysisMethod = 1;
-    d.options.judgeLiquefaction = 1;
+    d.options.judgeLiquefaction = true;
     d.options.outputElevation = -12.5;
     d.options.periodMin = 0.02;
     d.options.roundingRule = 2;
     d.options.roundingDigits = 3;
     d.options.designStandard = 1;
-    d.options.outputWave2E = 1;
+    d.options.outputWave2E = true;
 
     DataSet& w = d.working;
     w.conditions.structureType = kCantileverSheetPileC;
     w.conditions.structParams[kParamH][3] = 11.25;
     w.conditions.structParams[kParamTb][3] = 0.321;
-    w.conditions.pierRetaining = 1;
+    w.conditions.pierRetaining = true;
     w.counts.layerCount = 2;
     w.layers[0] = {0.0, 18.0, 8.0, 150.0, 3, 2, 0.0, 0.002, 0.5, 1.0};
     w.layers[1] = {-10.0, 20.0, 10.0, 300.0, 0, 1, 0.0, 0.0, 0.0, 2.0};
@@ -97,7 +97,7 @@ ProjectData sampleProject() {
     w.sptRecords[0].fc = 12.3;
     w.sptRecords[1].depth = 3.5;
     w.sptRecords[1].n = 11;
-    w.sptRecords[1].excluded = 1;
+    w.sptRecords[1].excluded = true;
     w.site.groundWaterElevation = -1.2;
     w.site.extraOverburden = 9.8;
     w.counts.inputWaveCount = 4;

@@ -13,9 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "calculator/exchange/input_files.h"
+#include "calculator/exchange/output_files.h"
 #include "common/cp932.h"
 #include "common/listline.h"
-#include "main/waves/exchange_files.h"
+#include "engines/response/exchange/files.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -27,8 +29,8 @@ protected:
     void SetUp() override { m_dir = m_temp.path(); }
 
     void putStaleResults() {
-        std::ofstream(m_dir / "wave") << "3,0.01,9\r\n1\r\n2\r\n3\r\n";
-        std::ofstream(m_dir / "SMAC_OUT") << "0,1,0\r\n0,2,0\r\n0,3,0\r\n";
+        std::ofstream(m_dir / dravolt::kWaveFile) << "3,0.01,9\r\n1\r\n2\r\n3\r\n";
+        std::ofstream(m_dir / merenix::kSmacOut) << "0,1,0\r\n0,2,0\r\n0,3,0\r\n";
     }
     std::string file(const char* name) { return common::readFileBytes(m_dir / name).value_or(""); }
 
@@ -38,12 +40,13 @@ protected:
 
 // A stand-in calculator: halves the samples of wave_in into SMAC_OUT.
 std::optional<int> halvingCalculator(const fs::path& dir) {
-    auto lines = common::splitLines(common::readFileBytes(dir / "wave_in").value_or(""));
+    auto lines =
+        common::splitLines(common::readFileBytes(dir / merenix::kSmacWaveFile).value_or(""));
     std::string out;
     for (size_t i = 1; i < lines.size(); ++i)
         out += "0.5," + common::formatGeneral(common::leadingNumber(lines[i]) * 0.5) + ",0\r\n";
     out += "9,9,9\r\n";  // padding rows beyond the record are not read
-    std::ofstream(dir / "SMAC_OUT", std::ios::binary) << out;
+    std::ofstream(dir / merenix::kSmacOut, std::ios::binary) << out;
     return 0;
 }
 
@@ -53,11 +56,11 @@ TEST_F(SmacFilterTest, FilteredRecordBecomesEngineWaveWithItsOwnPeak) {
     auto outcome = waves::runSmacFilter(m_dir, in, [&] { return halvingCalculator(m_dir); });
     ASSERT_TRUE(outcome.ok) << outcome.detail;
     // The calculator was given the wave scaled to the target with its sign.
-    EXPECT_EQ(file("wave_in"),
+    EXPECT_EQ(file(merenix::kSmacWaveFile),
               " 4             .01 \r\n20.00000000\r\n-300.00000000\r\n40.00000000\r\n"
               "-50.00000000\r\n");
-    EXPECT_EQ(file("ksq_dat.ksq"), "0.01\r\n99\r\n");
-    EXPECT_EQ(file("wave"),
+    EXPECT_EQ(file(merenix::kSettingsFile), "0.01\r\n99\r\n");
+    EXPECT_EQ(file(dravolt::kWaveFile),
               "4,0.01,1.5\r\n10.0000000000\r\n-150.0000000000\r\n20.0000000000\r\n"
               "-25.0000000000\r\n");
     EXPECT_DOUBLE_EQ(outcome.filteredPeak, -150);
@@ -68,7 +71,7 @@ TEST_F(SmacFilterTest, PeakAtLastNegativeSample) {
     waves::FilterInput in{0.02, acc, false, 0, -25};
     auto outcome = waves::runSmacFilter(m_dir, in, [&] { return halvingCalculator(m_dir); });
     ASSERT_TRUE(outcome.ok);
-    EXPECT_EQ(common::splitLines(file("wave"))[0], "4,0.02,0.125");
+    EXPECT_EQ(common::splitLines(file(dravolt::kWaveFile))[0], "4,0.02,0.125");
 }
 
 TEST_F(SmacFilterTest, FailuresLeaveNoStaleResultBehind) {
@@ -99,9 +102,9 @@ TEST_F(SmacFilterTest, FailuresLeaveNoStaleResultBehind) {
         EXPECT_FALSE(outcome.ok) << c.name;
         EXPECT_FALSE(outcome.detail.empty()) << c.name;
         EXPECT_EQ(ran, c.calculatorRuns) << c.name;
-        EXPECT_FALSE(fs::exists(m_dir / "wave")) << c.name;
+        EXPECT_FALSE(fs::exists(m_dir / dravolt::kWaveFile)) << c.name;
         if (!c.calculatorRuns) {
-            EXPECT_FALSE(fs::exists(m_dir / "SMAC_OUT")) << c.name;
+            EXPECT_FALSE(fs::exists(m_dir / merenix::kSmacOut)) << c.name;
         }
     }
 }
@@ -117,7 +120,9 @@ TEST_F(SmacFilterTest, RefusedWaveStillWritesTheCalculatorFiles) {
         waves::FilterInput input;
         std::string waveIn;
     } cases[] = {
-        {"step too small", {0.00005, acc, false, 0, 3}, waves::filterWaveText(acc, 0.00005)},
+        {"step too small",
+         {0.00005, acc, false, 0, 3},
+         merenix::smacWaveText(acc.size(), acc, 0.00005)},
         {"no samples", {0.01, none, false, 0, 0}, " 0             .01 \r\n"},
         {"zero peak scaled", {0.01, acc, true, 300, 0}, " 3             .01 \r\n"},
     };
@@ -126,8 +131,8 @@ TEST_F(SmacFilterTest, RefusedWaveStillWritesTheCalculatorFiles) {
         fs::create_directories(m_dir);
         auto outcome = waves::runSmacFilter(m_dir, c.input, [] { return std::optional<int>(0); });
         EXPECT_FALSE(outcome.ok) << c.name;
-        EXPECT_EQ(file("ksq_dat.ksq"), waves::smacSettingsText(c.input.dt)) << c.name;
-        EXPECT_EQ(file("wave_in"), c.waveIn) << c.name;
+        EXPECT_EQ(file(merenix::kSettingsFile), merenix::smacSettingsText(c.input.dt)) << c.name;
+        EXPECT_EQ(file(merenix::kSmacWaveFile), c.waveIn) << c.name;
     }
 }
 
@@ -138,7 +143,7 @@ TEST_F(SmacFilterTest, ShortResultIsAFailure) {
         return std::optional<int>(0);
     });
     EXPECT_FALSE(outcome.ok);
-    EXPECT_FALSE(fs::exists(m_dir / "wave"));
+    EXPECT_FALSE(fs::exists(m_dir / dravolt::kWaveFile));
 }
 
 // The filter-only correction computed directly: a gain of 1 / (1 - x^2 + 2ix), x = f / 7.14,
@@ -195,7 +200,7 @@ TEST_F(SmacFilterTest, RealCalculatorWritesTheEngineWave) {
     ASSERT_TRUE(outcome.ok) << outcome.detail;
 
     // The engine reads: n, dt and the peak in m/s2 as list items, then n samples.
-    auto lines = common::splitLines(file("wave"));
+    auto lines = common::splitLines(file(dravolt::kWaveFile));
     ASSERT_EQ(lines.size(), acc.size() + 1);
     common::ListReader head(lines[0]);
     EXPECT_EQ(head.integer(), 1000);

@@ -13,7 +13,9 @@ namespace {
 
 using waves::parseWaveText;
 using waves::WaveFormat;
-using waves::WaveReadError;
+
+const std::string kUnreadable = waves::kWaveUnreadableMessage;
+const std::string kTooLong = waves::kWaveTooLongMessage;
 
 // 30 samples: index 10 holds -250 and index 20 holds +250, the rest small.
 std::string samplesText(const char* sep) {
@@ -33,14 +35,14 @@ TEST(SimpleWaveFile, LayoutOfItemsDoesNotMatter) {
     };
     for (const auto& text : layouts) {
         auto r = parseWaveText(text, WaveFormat::Simple, true);
-        ASSERT_TRUE(r.ok()) << text << r.detail;
-        ASSERT_EQ(r.wave.acc.size(), 30u);
-        EXPECT_DOUBLE_EQ(r.wave.dt, 0.02);
-        EXPECT_DOUBLE_EQ(r.wave.acc[0], 0.5);
-        EXPECT_DOUBLE_EQ(r.wave.acc[29], 29.5);
+        ASSERT_TRUE(r.ok()) << text << r.error().detail;
+        ASSERT_EQ(r->acc.size(), 30u);
+        EXPECT_DOUBLE_EQ(r->dt, 0.02);
+        EXPECT_DOUBLE_EQ(r->acc[0], 0.5);
+        EXPECT_DOUBLE_EQ(r->acc[29], 29.5);
         // Equal magnitudes: the earlier sample is the peak, its time (index + 1) x dt.
-        EXPECT_DOUBLE_EQ(r.wave.peak, -250.0);
-        EXPECT_DOUBLE_EQ(r.wave.peakTime, 11 * 0.02);
+        EXPECT_DOUBLE_EQ(r->peak, -250.0);
+        EXPECT_DOUBLE_EQ(r->peakTime, 11 * 0.02);
     }
 }
 
@@ -52,35 +54,35 @@ TEST(SimpleWaveFile, LengthLimitAppliesOnlyWhenAsked) {
     };
     EXPECT_TRUE(parseWaveText(make(32768), WaveFormat::Simple, true).ok());
     auto refused = parseWaveText(make(32769), WaveFormat::Simple, true);
-    EXPECT_EQ(refused.error, WaveReadError::TooManySamples);
-    EXPECT_EQ(waves::waveReadMessage(refused.error), "32768件以上の波形ﾌｧｲﾙは読み込み出来ません。");
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().message, "32768件以上の波形ﾌｧｲﾙは読み込み出来ません。");
     auto flip = parseWaveText(make(32769), WaveFormat::Simple, false);
     ASSERT_TRUE(flip.ok());
-    EXPECT_EQ(flip.wave.acc.size(), 32769u);
+    EXPECT_EQ(flip->acc.size(), 32769u);
 }
 
 TEST(SimpleWaveFile, BadFilesAreRefusedWithAReason) {
     struct Case {
         const char* text;
-        WaveReadError error;
+        const char* reason;  // part of the detail
     } cases[] = {
-        {"", WaveReadError::BadContent},
-        {"3 0.01 1.0 2.0", WaveReadError::BadContent},      // fewer samples than n
-        {"3 0.01 1.0 abc 3.0", WaveReadError::BadContent},  // text where a number belongs
-        {"3 0.01 1.0 12a 3.0", WaveReadError::BadContent},  // not a whole number
-        {"three 0.01 1.0 2.0 3.0", WaveReadError::BadContent},
-        {"3 0 1.0 2.0 3.0", WaveReadError::BadStepOrCount},       // time step 0
-        {"3 0.0009 1.0 2.0 3.0", WaveReadError::BadStepOrCount},  // below 0.001
-        {"0 0.01", WaveReadError::BadStepOrCount},
-        {"-5 0.01 1 2 3", WaveReadError::BadStepOrCount},
-        {"1e30 0.01 1", WaveReadError::BadContent},
-        {"3 0.01 1.0 nan 3.0", WaveReadError::BadContent},
+        {"", "データ数が読めません"},
+        {"3 0.01 1.0 2.0", "加速度値が 2 個しかありません"},  // fewer samples than n
+        {"3 0.01 1.0 abc 3.0", "数値でない値 \"abc\""},       // text where a number belongs
+        {"3 0.01 1.0 12a 3.0", "数値でない値 \"12a\""},       // not a whole number
+        {"three 0.01 1.0 2.0 3.0", "データ数が読めません"},
+        {"3 0 1.0 2.0 3.0", "時間間隔が 0.001 秒未満です"},       // time step 0
+        {"3 0.0009 1.0 2.0 3.0", "時間間隔が 0.001 秒未満です"},  // below 0.001
+        {"0 0.01", "データ数が 0 以下です"},
+        {"-5 0.01 1 2 3", "データ数が 0 以下です"},
+        {"1e30 0.01 1", "データ数が大きすぎます"},
+        {"3 0.01 1.0 nan 3.0", "数値でない値 \"nan\""},
     };
     for (const auto& c : cases) {
         auto r = parseWaveText(c.text, WaveFormat::Simple, true);
-        EXPECT_EQ(r.error, c.error) << c.text;
-        EXPECT_FALSE(r.detail.empty()) << c.text;
-        EXPECT_EQ(waves::waveReadMessage(r.error), "波形ﾌｧｲﾙが読み込み出来ません。");
+        ASSERT_FALSE(r) << c.text;
+        EXPECT_EQ(r.error().message, "波形ﾌｧｲﾙが読み込み出来ません。") << c.text;
+        EXPECT_NE(r.error().detail.find(c.reason), std::string::npos) << c.text << r.error().detail;
     }
     // The limiting time step itself is a wave.
     EXPECT_TRUE(parseWaveText("1 0.001 5", WaveFormat::Simple, true).ok());
@@ -89,8 +91,8 @@ TEST(SimpleWaveFile, BadFilesAreRefusedWithAReason) {
 TEST(SimpleWaveFile, AllZeroWaveHasNoPeak) {
     auto r = parseWaveText("3 0.01 0 0 -0", WaveFormat::Simple, true);
     ASSERT_TRUE(r.ok());
-    EXPECT_EQ(r.wave.peak, 0.0);
-    EXPECT_EQ(r.wave.peakTime, 0.0);
+    EXPECT_EQ(r->peak, 0.0);
+    EXPECT_EQ(r->peakTime, 0.0);
 }
 
 // Header columns: 1-46 title, 47-56 peak, 57-69 free, 70-75 time step, 76- count. The
@@ -107,48 +109,60 @@ TEST(PortLabWaveFile, HeaderColumnsAndSamples) {
     for (int i = 0; i < 12; ++i)
         text += (i % 4 ? " " : "") + std::to_string(i * 10 - 55) + (i % 4 == 3 ? "\r\n" : "");
     auto r = parseWaveText(text, WaveFormat::PortLab, true);
-    ASSERT_TRUE(r.ok()) << r.detail;
-    EXPECT_DOUBLE_EQ(r.wave.headerPeak, -312.456);
-    EXPECT_DOUBLE_EQ(r.wave.dt, 0.01);
-    ASSERT_EQ(r.wave.acc.size(), 12u);
-    EXPECT_DOUBLE_EQ(r.wave.acc[0], -55);
-    EXPECT_DOUBLE_EQ(r.wave.acc[11], 55);
-    EXPECT_DOUBLE_EQ(r.wave.peak, -55);  // first of the two of magnitude 55
-    EXPECT_DOUBLE_EQ(r.wave.peakTime, 0.01);
+    ASSERT_TRUE(r.ok()) << r.error().detail;
+    EXPECT_DOUBLE_EQ(r->headerPeak, -312.456);
+    EXPECT_DOUBLE_EQ(r->dt, 0.01);
+    ASSERT_EQ(r->acc.size(), 12u);
+    EXPECT_DOUBLE_EQ(r->acc[0], -55);
+    EXPECT_DOUBLE_EQ(r->acc[11], 55);
+    EXPECT_DOUBLE_EQ(r->peak, -55);  // first of the two of magnitude 55
+    EXPECT_DOUBLE_EQ(r->peakTime, 0.01);
 }
 
 TEST(PortLabWaveFile, BlankPeakAndBadHeaders) {
     auto blankPeak = parseWaveText(labHeader(std::string(10, ' '), " 0.005", "2") + "\n1 -2\n",
                                    WaveFormat::PortLab, true);
-    ASSERT_TRUE(blankPeak.ok()) << blankPeak.detail;
-    EXPECT_EQ(blankPeak.wave.headerPeak, 0.0);
-    EXPECT_DOUBLE_EQ(blankPeak.wave.peak, -2);
+    ASSERT_TRUE(blankPeak.ok()) << blankPeak.error().detail;
+    EXPECT_EQ(blankPeak->headerPeak, 0.0);
+    EXPECT_DOUBLE_EQ(blankPeak->peak, -2);
 
     struct Case {
         std::string text;
-        WaveReadError error;
+        std::string message;
+        const char* reason;
+        int line;
     } cases[] = {
-        {"SHORT HEADER\r\n1 2 3\r\n", WaveReadError::BadStepOrCount},
-        {labHeader("  100.0   ", "  abc ", "3") + "\r\n1 2 3\r\n", WaveReadError::BadStepOrCount},
-        {labHeader("  100.0   ", "  0.01", "3") + "\r\n1 x 3\r\n", WaveReadError::BadContent},
-        {labHeader("  100.0   ", "  0.01", "4") + "\r\n1 2 3\r\n", WaveReadError::BadContent},
-        {labHeader("  100.0   ", "  0.01", " 40000") + "\r\n1 2 3\r\n",
-         WaveReadError::TooManySamples},
+        {"SHORT HEADER\r\n1 2 3\r\n", kUnreadable, "データ数が 0 以下です", 0},
+        {labHeader("  100.0   ", "  abc ", "3") + "\r\n1 2 3\r\n", kUnreadable,
+         "時間間隔が 0.001 秒未満です", 0},
+        {labHeader("  100.0   ", "  0.01", "3") + "\r\n1 x 3\r\n", kUnreadable,
+         "行 2: 数値でない値", 2},
+        {labHeader("  100.0   ", "  0.01", "4") + "\r\n1 2 3\r\n", kUnreadable,
+         "3 個しかありません", 0},
+        {labHeader("  100.0   ", "  0.01", " 40000") + "\r\n1 2 3\r\n", kTooLong, "40000", 0},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(parseWaveText(c.text, WaveFormat::PortLab, true).error, c.error) << c.text;
+    for (const auto& c : cases) {
+        auto r = parseWaveText(c.text, WaveFormat::PortLab, true);
+        ASSERT_FALSE(r) << c.text;
+        EXPECT_EQ(r.error().message, c.message) << c.text;
+        EXPECT_NE(r.error().detail.find(c.reason), std::string::npos) << r.error().detail;
+        EXPECT_EQ(r.error().line, c.line) << c.text;
+    }
 }
 
 TEST(WaveFileOnDisk, MissingFileAndDetailNameTheFile) {
     testsupport::TempDir temp("waves_file_test");
     const auto dir = temp.path();
     auto missing = waves::readWaveFile(dir / "none.dat", WaveFormat::Simple, true);
-    EXPECT_EQ(missing.error, WaveReadError::CannotOpen);
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().message, kUnreadable);
+    EXPECT_EQ(missing.error().detail, "none.dat を開けません");
     { std::ofstream(dir / "bad.dat", std::ios::binary) << "2 0.01\r\n1.0\r\nzz\r\n"; }
     auto bad = waves::readWaveFile(dir / "bad.dat", WaveFormat::Simple, true);
-    EXPECT_EQ(bad.error, WaveReadError::BadContent);
-    EXPECT_NE(bad.detail.find("bad.dat"), std::string::npos);
-    EXPECT_NE(bad.detail.find("行 3"), std::string::npos) << bad.detail;
+    ASSERT_FALSE(bad);
+    EXPECT_EQ(bad.error().detail, "bad.dat 行 3: 数値でない値 \"zz\"");
+    EXPECT_EQ(bad.error().file, "bad.dat");
+    EXPECT_EQ(bad.error().line, 3);
 }
 
 }  // namespace

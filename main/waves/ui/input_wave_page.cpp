@@ -16,16 +16,16 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "calculator/exchange/output_files.h"
 #include "common/filecase.h"
 #include "common/listline.h"
 #include "common/numfmt.h"
-#include "main/platform/named_controls.h"
 #include "main/platform/file_dialogs.h"
+#include "main/platform/named_controls.h"
 #include "main/platform/picture_box.h"
 #include "main/platform/prompter.h"
 #include "main/platform/settings_store.h"
 #include "main/project/model.h"
-#include "main/waves/exchange_files.h"
 #include "main/waves/wave_record.h"
 
 namespace waves {
@@ -240,7 +240,7 @@ void InputWavePage::showData(project::ProjectData& d) {
     if (type >= 0 && type <= 4) m_waveTypes[std::max(type - 1, 0)]->setChecked(true);
     m_target->setText(
         QString::fromStdString(common::formatPattern(d.working.inputWave.targetMax, "##0.000")));
-    m_scale->setChecked(d.working.inputWave.scaleToMax == 1);
+    m_scale->setChecked(d.working.inputWave.scaleToMax);
     m_target->setEnabled(m_scale->isChecked());
     m_targetLabel->setEnabled(m_scale->isChecked());
     repaintGraph();
@@ -268,10 +268,10 @@ void InputWavePage::targetTextChanged() {
 
 void InputWavePage::scaleSwitchToggled() {
     project::WaveRecord& wave = data().working.inputWave;
-    wave.scaleToMax = m_scale->isChecked() ? 1 : 0;
-    m_target->setEnabled(wave.scaleToMax != 0);
-    m_targetLabel->setEnabled(wave.scaleToMax != 0);
-    if (wave.scaleToMax == 1) wave.targetMax = std::fabs(boxNumber(m_target));
+    wave.scaleToMax = m_scale->isChecked();
+    m_target->setEnabled(wave.scaleToMax);
+    m_targetLabel->setEnabled(wave.scaleToMax);
+    if (wave.scaleToMax) wave.targetMax = std::fabs(boxNumber(m_target));
     repaintGraph();
 }
 
@@ -281,8 +281,10 @@ void InputWavePage::repaintGraph() {
     const long long count = set.counts.inputWaveCount;
     std::optional<std::vector<double>> filtered;
     // The filtered copy is shown while its file exists; one that cannot be read is left out.
-    if (count > 0 && common::existsNoCase(services().programDir, kFilterResultFileName))
-        filtered = readFilterResult(services().programDir, static_cast<size_t>(count));
+    if (count > 0 && common::existsNoCase(services().programDir, merenix::kSmacOut)) {
+        if (auto read = merenix::readSmacOut(services().programDir, static_cast<size_t>(count)))
+            filtered = std::move(read).value();
+    }
     auto caption =
         graphs::drawInputWaveGraph(m_boxes, set.inputWave, count, filtered ? &*filtered : nullptr);
     if (caption) m_title->setText(QString::fromStdString(*caption));
@@ -307,20 +309,20 @@ bool InputWavePage::readWave(WaveFormat format) {
     d.switches.wavePath = chosen.toStdString();
     const std::filesystem::path path = std::filesystem::path(chosen.toStdString());
 
-    WaveReadResult read = readWaveFile(path, format, !d.switches.flipSw);
-    if (!read.ok()) {
+    auto read = readWaveFile(path, format, !d.switches.flipSw);
+    if (!read) {
         // The wave read before stays as it was: nothing of the file is taken.
         services().prompter->warning(
-            kTitle, QString::fromStdString(waveReadMessage(read.error) + "\n" + read.detail));
+            kTitle, QString::fromStdString(read.error().message + "\n" + read.error().detail));
         return false;
     }
     const QString title =
         chosen.mid(std::max(chosen.lastIndexOf('\\'), chosen.lastIndexOf('/')) + 1);
-    storeWave(d.working, read.wave, title.toStdString());
-    if (format == WaveFormat::PortLab) applyPortLabHeader(read.wave.headerPeak);
+    storeWave(d.working, *read, title.toStdString());
+    if (format == WaveFormat::PortLab) applyPortLabHeader(read->headerPeak);
 
     if (services().settings) services().settings->save(kRecentSection, kRecentWaveKey, chosen);
-    common::removeNoCase(services().programDir, kFilterResultFileName);
+    common::removeNoCase(services().programDir, merenix::kSmacOut);
     repaintGraph();
     d.switches.readSw = true;
     emit recentWaveFileChanged();
@@ -335,7 +337,7 @@ void InputWavePage::applyPortLabHeader(double headerPeak) {
     wave.targetMax = std::fabs(boxNumber(m_target));
     m_waveTypes[2]->setChecked(true);
     m_scale->setChecked(true);
-    wave.scaleToMax = 1;
+    wave.scaleToMax = true;
     m_title->clear();
 }
 

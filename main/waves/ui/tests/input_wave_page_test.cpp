@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "calculator/exchange/output_files.h"
 #include "common/cp932.h"
 #include "main/waves/ui/tests/page_fixture.h"
 
@@ -45,7 +46,7 @@ TEST(InputWavePage, ReadsSimpleFileAndRemembersIt) {
     EXPECT_TRUE(f.data.switches.readSw);
     EXPECT_EQ(f.settings.get("Recent Files", "RecentFile6"),
               QString::fromStdString((f.dir / "WAVE_DATA" / "quake.dat").string()));
-    EXPECT_FALSE(std::filesystem::exists(f.dir / "SMAC_OUT"));
+    EXPECT_FALSE(std::filesystem::exists(f.dir / merenix::kSmacOut));
     EXPECT_EQ(f.child<QLabel>("lbl_title")->text(), "quake.dat");
     // The dialog started in WAVE_DATA; the next one starts in the last file's folder.
     ASSERT_EQ(f.dialogs.requests().size(), 1u);
@@ -64,7 +65,7 @@ TEST(InputWavePage, PortLabHeaderSetsTargetTypeAndScaling) {
     EXPECT_DOUBLE_EQ(f.wave().dt, 0.02);
     EXPECT_EQ(f.child<QLineEdit>("txt_gm3(0)")->text(), "-312.456");
     EXPECT_DOUBLE_EQ(f.wave().targetMax, 312.456);
-    EXPECT_EQ(f.wave().scaleToMax, 1);
+    EXPECT_TRUE(f.wave().scaleToMax);
     EXPECT_TRUE(f.child<QCheckBox>("Check1")->isChecked());
     EXPECT_TRUE(f.child<QRadioButton>("Opt_jk3(2)")->isChecked());
     EXPECT_TRUE(f.child<QLineEdit>("txt_gm3(0)")->isEnabled());
@@ -109,7 +110,7 @@ TEST(InputWavePage, BadFileLeavesThePreviousWaveAndPage) {
         EXPECT_EQ(f.wave().acc, before.acc) << c.name;
         EXPECT_EQ(f.wave().title, "good.dat") << c.name;
         EXPECT_EQ(f.settings.get("Recent Files", "RecentFile6"), recent) << c.name;
-        EXPECT_TRUE(std::filesystem::exists(f.dir / "SMAC_OUT")) << c.name;
+        EXPECT_TRUE(std::filesystem::exists(f.dir / merenix::kSmacOut)) << c.name;
         EXPECT_EQ(f.child<QLabel>("lbl_title")->text(), "good.dat");
     }
 }
@@ -126,7 +127,7 @@ TEST(InputWavePage, ShowStoreAndTheTargetBox) {
     PageFixture f("show_store");
     f.data.working.inputWave.waveType = 0;
     f.data.working.inputWave.targetMax = 250;
-    f.data.working.inputWave.scaleToMax = 1;
+    f.data.working.inputWave.scaleToMax = true;
     f.page->showData(f.data);
     EXPECT_TRUE(f.child<QRadioButton>("Opt_jk3(0)")->isChecked());
     auto* box = f.child<QLineEdit>("txt_gm3(0)");
@@ -146,7 +147,7 @@ TEST(InputWavePage, ShowStoreAndTheTargetBox) {
     EXPECT_DOUBLE_EQ(f.wave().targetMax, 300);
 
     f.child<QCheckBox>("Check1")->setChecked(false);
-    EXPECT_EQ(f.wave().scaleToMax, 0);
+    EXPECT_FALSE(f.wave().scaleToMax);
     EXPECT_FALSE(box->isEnabled());
     EXPECT_FALSE(f.child<QLabel>("lbl_sonota(2)")->isEnabled());
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "calculator/exchange/output_files.h"
 #include "main/platform/file_dialogs.h"
 #include "main/platform/picture_box.h"
 #include "main/platform/prompter.h"
@@ -49,7 +50,7 @@ struct PageFixture {
         return QString::fromStdString(path.string());
     }
     void putFilterResult(const std::string& rows) {
-        std::ofstream(dir / "SMAC_OUT", std::ios::binary) << rows;
+        std::ofstream(dir / merenix::kSmacOut, std::ios::binary) << rows;
     }
     const project::WaveRecord& wave() const { return data.working.inputWave; }
     int count() const { return data.working.counts.inputWaveCount; }

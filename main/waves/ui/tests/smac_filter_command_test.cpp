@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "calculator/exchange/output_files.h"
 #include "common/cp932.h"
 #include "common/listline.h"
+#include "engines/response/exchange/files.h"
 #include "main/waves/ui/tests/page_fixture.h"
 
 namespace {
@@ -31,7 +33,7 @@ TEST(SmacFilterCommand, FilteredWaveIsDrawnAndBecomesTheEngineWave) {
         std::string rows;
         for (int i = 0; i < 2048; ++i)
             rows += "0," + std::string(i == 300 ? "-100" : "20") + ",0\r\n";
-        std::ofstream(f.dir / "SMAC_OUT", std::ios::binary) << rows;
+        std::ofstream(f.dir / merenix::kSmacOut, std::ios::binary) << rows;
         WorkerResult ok;
         ok.outcome = WorkerResult::Outcome::Finished;
         ok.exitCode = 0;
@@ -39,7 +41,7 @@ TEST(SmacFilterCommand, FilteredWaveIsDrawnAndBecomesTheEngineWave) {
     });
     EXPECT_TRUE(waves::runSmacFilterStep(f.services, f.page.get()));
     EXPECT_TRUE(f.prompter.asked().empty());
-    auto lines = common::splitLines(common::readFileBytes(f.dir / "wave").value_or(""));
+    auto lines = common::splitLines(common::readFileBytes(f.dir / dravolt::kWaveFile).value_or(""));
     ASSERT_EQ(lines.size(), 1201u);
     EXPECT_EQ(lines[0], "1200,0.01,1");
     EXPECT_EQ(lines[301], "-100.0000000000");
@@ -54,13 +56,13 @@ TEST(SmacFilterCommand, FilteredWaveIsDrawnAndBecomesTheEngineWave) {
 TEST(SmacFilterCommand, FailureShowsTheMessageAndLeavesNoEngineWave) {
     PageFixture f("smac_fail");
     loadWave(f);
-    std::ofstream(f.dir / "wave") << "old";
+    std::ofstream(f.dir / dravolt::kWaveFile) << "old";
     f.runner.queueExitCode(3);
     EXPECT_FALSE(waves::runSmacFilterStep(f.services, f.page.get()));
     ASSERT_EQ(f.prompter.texts().size(), 1u);
     EXPECT_EQ(f.prompter.texts()[0], "SMAC相当フィルタの処理エラー。");
     EXPECT_EQ(f.prompter.asked()[0].icon, platform::Icon::Warning);
-    EXPECT_FALSE(std::filesystem::exists(f.dir / "wave"));
+    EXPECT_FALSE(std::filesystem::exists(f.dir / dravolt::kWaveFile));
 }
 
 // The real calculator started the way the program starts it, from a program folder of its own.
@@ -76,7 +78,7 @@ TEST(SmacFilterCommand, RealCalculatorThroughTheWorkerRunner) {
     ASSERT_TRUE(f.page->readWave(waves::WaveFormat::Simple));
     ASSERT_TRUE(waves::runSmacFilterStep(f.services, f.page.get()));
     EXPECT_TRUE(f.prompter.asked().empty());
-    auto lines = common::splitLines(common::readFileBytes(f.dir / "wave").value_or(""));
+    auto lines = common::splitLines(common::readFileBytes(f.dir / dravolt::kWaveFile).value_or(""));
     ASSERT_EQ(lines.size(), 4001u);
     common::ListReader head(lines[0]);
     EXPECT_EQ(head.integer(), 4000);

@@ -1,4 +1,4 @@
-#include "engines/response/record_file.h"
+#include "engines/response/exchange/record_file.h"
 
 #include <bit>
 #include <fstream>

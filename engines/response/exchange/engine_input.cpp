@@ -1,6 +1,10 @@
-#include "engines/response/engine_input.h"
+#include "engines/response/exchange/engine_input.h"
 
 #include <cmath>
+
+#include "common/filecase.h"
+#include "engines/response/exchange/files.h"
+#include "engines/response/exchange/material_tables.h"
 
 namespace dravolt {
 
@@ -183,6 +187,44 @@ void readWave(FreeFormatReader& reader, EngineInput& in, RecordHeaders& headers)
     headers.accel.put(static_cast<std::int32_t>(in.ndata)).put(in.dt).end();
     headers.stress.put(static_cast<std::int32_t>(in.ndata)).put(in.dt).end();
     headers.accelWritten = headers.stressWritten = true;
+}
+
+namespace {
+
+// Which of the engine's stops an error is: the exit code follows from it.
+constexpr const char* kInputMessage = "input message";
+constexpr const char* kRefused = "refused";
+constexpr const char* kUnreadable = "unreadable";
+
+common::Error stopError(std::string line, const char* kind, const std::filesystem::path& file) {
+    common::Error e = common::fail(std::move(line), file.string());
+    e.detail = kind;
+    return e;
+}
+
+}  // namespace
+
+common::Status readEngineFiles(const std::filesystem::path& folder, EngineInput& in,
+                               RecordHeaders& headers) {
+    std::filesystem::path current = common::findNoCase(folder, kInputFile);
+    try {
+        auto input = FreeFormatReader::fromFile(current, kInputFile);
+        readInputFile(input, in, headers);
+        current = common::findNoCase(folder, kWaveFile);
+        auto wave = FreeFormatReader::fromFile(current, kWaveFileLabel);
+        readWave(wave, in, headers);
+    } catch (const EngineStop& stop) {
+        return stopError(stop.what(), stop.exitCode() == 0 ? kInputMessage : kRefused, current);
+    } catch (const ReadError& e) {
+        return stopError(std::string("READ ERROR: ") + e.what(), kUnreadable, current);
+    }
+    return {};
+}
+
+int engineExitCode(const common::Error& error) {
+    if (error.detail == kInputMessage) return 0;
+    if (error.detail == kRefused) return kRefusedExitCode;
+    return 1;
 }
 
 }  // namespace dravolt

@@ -1,4 +1,4 @@
-#include "engines/response/free_format.h"
+#include "engines/response/exchange/free_format.h"
 
 #include <cfloat>
 #include <charconv>

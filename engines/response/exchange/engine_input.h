@@ -3,15 +3,19 @@
 // points, spectrum record) and the wave file, with their defaults and the checks that keep
 // every table inside its limits.
 #include <array>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "engines/response/free_format.h"
-#include "engines/response/material_curves.h"
-#include "engines/response/record_file.h"
+#include "common/result.h"
+#include "engines/response/exchange/free_format.h"
+#include "engines/response/exchange/record_file.h"
 
 namespace dravolt {
+
+// The four parameters of a material of a built-in type (the curves live with the engine).
+using MaterialParams = std::array<float, 4>;
 
 inline constexpr int kMaxLayers = 98;
 inline constexpr int kMaxMaterials = 98;
@@ -113,5 +117,14 @@ struct RecordHeaders {
 // EngineStop for the input messages and refused input.
 void readInputFile(FreeFormatReader& reader, EngineInput& in, RecordHeaders& headers);
 void readWave(FreeFormatReader& reader, EngineInput& in, RecordHeaders& headers);
+
+// Reads input.dat and then the wave file from `folder` into `in`, with the header records
+// into `headers` (also those completed before a failure, which the engine still writes).
+// The error's message is the engine's console line; engineExitCode gives its exit code.
+common::Status readEngineFiles(const std::filesystem::path& folder, EngineInput& in,
+                               RecordHeaders& headers);
+// The exit code of a failed readEngineFiles: 0 for the engine's own input messages,
+// kRefusedExitCode for refused input, 1 for unreadable text.
+int engineExitCode(const common::Error& error);
 
 }  // namespace dravolt

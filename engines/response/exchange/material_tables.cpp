@@ -1,4 +1,4 @@
-#include "engines/response/material_tables.h"
+#include "engines/response/exchange/material_tables.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engines/response/free_format.h"  // ReadError
+#include "engines/response/exchange/free_format.h"  // ReadError
 
 namespace dravolt {
 

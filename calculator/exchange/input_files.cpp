@@ -1,4 +1,4 @@
-#include "calculator/input_files.h"
+#include "calculator/exchange/input_files.h"
 
 #include <locale.h>
 #include <stdlib.h>
@@ -6,7 +6,11 @@
 #include <climits>
 #include <cmath>
 
-#include "calculator/rounding.h"
+#include "calculator/exchange/rounding.h"
+#include "common/cp932.h"
+#include "common/filecase.h"
+#include "common/listline.h"
+#include "common/numfmt.h"
 
 namespace merenix {
 namespace {
@@ -94,6 +98,20 @@ private:
     std::string m_field;
     int m_valueLines = 0;
 };
+
+const char* const kCrLf = "\r\n";
+
+// Codes whose run ends with sek_kh.dat: every code from 0 on except the wave-only filter.
+bool writesKh(int filterCode) { return filterCode >= 0 && filterCode != code::kSmacB2; }
+
+common::Status replaceFile(const std::filesystem::path& dir, const std::string& name,
+                           std::string_view bytes) {
+    // A differently cased copy of the file would be found first by some readers.
+    common::removeNoCase(dir, name);
+    if (!common::writeFileAtomic(dir / name, bytes))
+        return common::fail(name + " cannot be written", (dir / name).string());
+    return {};
+}
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -204,6 +222,70 @@ int readSettings(CCalculate& calc, std::string_view fileBytes) {
         f.refSubgradeK = f.sGround != 0 ? 550 : 1000;
     }
     return in.valueLines();
+}
+
+const char* waveFileName(int filterCode) {
+    return filterCode == code::kSmacB2 ? kSmacWaveFile : kWaveFile;
+}
+
+const char* waveFileLabel(int filterCode) {
+    return filterCode == code::kSmacB2 ? kSmacWaveLabel : kWaveFile;
+}
+
+std::string smacSettingsText(double dt) {
+    std::string out = common::ListWriter().real(dt).str() + kCrLf;
+    out += common::ListWriter().integer(code::kSmacB2).str() + kCrLf;
+    return out;
+}
+
+std::string smacWaveText(size_t count, std::span<const double> samples, double dt) {
+    std::string out = common::PrintLine().add(static_cast<double>(count)).zone().add(dt).str();
+    out += kCrLf;
+    out.reserve(out.size() + samples.size() * 16);
+    for (double a : samples) {
+        out += common::formatPattern(a, "#######0.00000000");
+        out += kCrLf;
+    }
+    return out;
+}
+
+common::Status writeSmacInputs(const std::filesystem::path& dir, size_t count,
+                               std::span<const double> samples, double dt) {
+    if (auto st = replaceFile(dir, kSettingsFile, smacSettingsText(dt)); !st) return st;
+    return replaceFile(dir, kSmacWaveFile, smacWaveText(count, samples, dt));
+}
+
+common::Status readSettingsFile(const std::filesystem::path& folder, CCalculate& calc) {
+    const auto path = common::findNoCase(folder, kSettingsFile);
+    const auto bytes = common::readFileBytes(path);
+    if (!bytes) return common::fail(std::string("cannot open ") + kSettingsFile, path.string());
+    const int valueLines = readSettings(calc, *bytes);
+    // A file that ends before the values that the filter code computes with would give a
+    // seismic coefficient from zeros; only the wave filter and the spectrum run are written
+    // short on purpose (time step and code alone).
+    auto problem = [&](std::string message) {
+        return common::fail(std::move(message), path.string(), valueLines + 1);
+    };
+    if (valueLines == 0) return problem("ksq_dat.ksq holds no values");
+    if (valueLines < 2) return problem("ksq_dat.ksq ends before its filter code");
+    const int filterCode = calc.filter.filterCode;
+    const int needed = settingsLineCount(filterCode);
+    if (writesKh(filterCode) && valueLines < needed) {
+        return problem("ksq_dat.ksq ends after " + std::to_string(valueLines) + " of the " +
+                       std::to_string(needed) + " values of filter code " +
+                       std::to_string(filterCode));
+    }
+    return {};
+}
+
+common::Status readWaveFile(const std::filesystem::path& folder, CCalculate& calc) {
+    const int filterCode = calc.filter.filterCode;
+    const auto path = common::findNoCase(folder, waveFileName(filterCode));
+    const auto bytes = common::readFileBytes(path);
+    if (!bytes)
+        return common::fail(std::string("cannot open ") + waveFileLabel(filterCode), path.string());
+    readWave(calc, *bytes);
+    return {};
 }
 
 void readWave(CCalculate& calc, std::string_view fileBytes) {

@@ -1,9 +1,13 @@
-#include "calculator/output_files.h"
+#include "calculator/exchange/output_files.h"
 
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+
+#include "common/cp932.h"
+#include "common/filecase.h"
+#include "common/listline.h"
 
 namespace merenix {
 namespace {
@@ -172,6 +176,41 @@ ResultText khText(const CCalculate& calc) {
     w.single(f.reductionCoef, "低減係数");
     w.single(f.reducedAcc, "低減係数で更に補正した地表面最大加速度");
     return w.take();
+}
+
+}  // namespace merenix
+
+namespace merenix {
+
+common::Result<std::vector<double>> parseSmacOut(std::string_view text, size_t count) {
+    common::ListReader in(text);
+    std::vector<double> out;
+    out.reserve(count);
+    for (size_t row = 0; row < count; ++row) {
+        for (int k = 0; k < 3; ++k) {
+            const int line = in.lineNumber();
+            auto item = in.item();
+            if (!item) {
+                return common::fail(std::to_string(count) + " 行のうち " + std::to_string(row) +
+                                        " 行しかありません",
+                                    kSmacOut, line);
+            }
+            auto v = item->empty() ? std::nullopt : common::strictNumber(*item);
+            if (!v)
+                return common::fail("行 " + std::to_string(line) + ": 数値でない値", kSmacOut,
+                                    line);
+            if (k == 1) out.push_back(*v);
+        }
+    }
+    return out;
+}
+
+common::Result<std::vector<double>> readSmacOut(const std::filesystem::path& dir, size_t count) {
+    if (!common::existsNoCase(dir, kSmacOut))
+        return common::fail(std::string(kSmacOut) + " がありません", kSmacOut);
+    auto bytes = common::readFileBytes(common::findNoCase(dir, kSmacOut));
+    if (!bytes) return common::fail(std::string(kSmacOut) + " を開けません", kSmacOut);
+    return parseSmacOut(*bytes, count);
 }
 
 }  // namespace merenix

@@ -1,11 +1,15 @@
 #pragma once
+// The result files of Merenix, and the main program's reader of the filtered record SMAC_OUT.
 // Texts of the result files. Each builder returns the whole file (CR LF line ends, UTF-8 for
 // the labels of sek_kh.dat) and whether every number in it is finite: a file that would carry
 // "nan" or "inf" where a reader expects a number is never written.
+#include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "calculator/records.h"
+#include "calculator/exchange/records.h"
+#include "common/result.h"
 
 namespace merenix {
 
@@ -16,6 +20,13 @@ inline constexpr const char* kFilteredSpectrumCsv = "wave_flt.csv";
 inline constexpr const char* kFilteredWaveCsv = "kekks.csv";
 inline constexpr const char* kSmacOut = "SMAC_OUT";
 inline constexpr const char* kKhFile = "sek_kh.dat";
+
+// SMAC_OUT, as the main program reads it: the second item (the filtered record) of each of the
+// first `count` rows of three items. Fails when the text holds fewer rows, or an item that is
+// empty or no number.
+common::Result<std::vector<double>> parseSmacOut(std::string_view text, size_t count);
+// Reads SMAC_OUT from `dir`, whatever the case of its name.
+common::Result<std::vector<double>> readSmacOut(const std::filesystem::path& dir, size_t count);
 
 struct ResultText {
     std::string text;

@@ -1,4 +1,4 @@
-#include "engines/response/fixed_format.h"
+#include "engines/response/exchange/fixed_format.h"
 
 #include <charconv>
 #include <cmath>
