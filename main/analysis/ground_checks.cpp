@@ -35,8 +35,9 @@ std::vector<LayerRowProblem> layerRowProblems(const project::DataSet& set) {
     for (int i = 0; i < count; ++i) {
         LayerRowProblem p{i, {}};
         if (topOutOfOrder(set, i)) {
-            p.faults.push_back(i == 0 ? "層上限標高が数値ではありません"
-                                      : "層上限標高が上の層の上限標高以上です（上の層の層厚が0以下）");
+            p.faults.push_back(i == 0
+                                   ? "層上限標高が数値ではありません"
+                                   : "層上限標高が上の層の上限標高以上です（上の層の層厚が0以下）");
         }
         auto own = ownFaults(set.layers[static_cast<size_t>(i)], i + 1 == count);
         p.faults.insert(p.faults.end(), own.begin(), own.end());

@@ -70,8 +70,7 @@ long long labelEvery(const platform::PictureCanvas& axis, double step) {
     return every;
 }
 
-void drawAccelerationAxis(platform::PictureCanvas& axis, double top,
-                          std::vector<QRectF>* labels) {
+void drawAccelerationAxis(platform::PictureCanvas& axis, double top, std::vector<QRectF>* labels) {
     axis.setForeColor(kBlack);
     const double step = accelerationTickStep(top);
     axis.line(9, -top, 9, top);
@@ -84,8 +83,8 @@ void drawAccelerationAxis(platform::PictureCanvas& axis, double top,
     const QString widest = qs(common::formatPattern(-top, "###0"));
     const double room = 6.6;
     if (axis.textWidth(widest) > room)
-        axis.setTextFont(platform::japaneseMonospaceFont(
-            std::max(6.5, 9.0 * room / axis.textWidth(widest))));
+        axis.setTextFont(
+            platform::japaneseMonospaceFont(std::max(6.5, 9.0 * room / axis.textWidth(widest))));
     for (long long k = 0; k <= ticks; ++k) {
         const double v = -top + static_cast<double>(k) * step;
         axis.line(7, v, 9, v);
@@ -93,7 +92,8 @@ void drawAccelerationAxis(platform::PictureCanvas& axis, double top,
         const QString text = qs(common::formatPattern(v, "###0"));
         const double x = std::max(0.0, 6.8 - axis.textWidth(text));
         const double y = std::min(v + axis.textHeight(text) / 2, axis.scaleTop());
-        const double yIn = std::max(y, axis.scaleTop() + axis.scaleHeight() + axis.textHeight(text));
+        const double yIn =
+            std::max(y, axis.scaleTop() + axis.scaleHeight() + axis.textHeight(text));
         axis.printAt(x, yIn, text);
         record(labels, textRect(axis, x, yIn, text));
     }
@@ -225,10 +225,10 @@ std::optional<std::string> drawInputWaveGraph(const InputWaveGraphBoxes& boxes,
         for (size_t i = 0; i < n; ++i)
             if (std::fabs(f[i]) > std::fabs(f[k])) k = i;
         drawCurve(plot, f, dt, kBlue);
-        drawBlock(plotBottom + 0.03 * -height + 2 * line,
-                  {{"SMAC相当", qs(common::formatPattern(f[k], "0.000") + "gal"), kBlue},
-                   {"時間", qs(common::formatGeneral(static_cast<double>(k) * dt) + "sec"),
-                    kBlue}});
+        drawBlock(
+            plotBottom + 0.03 * -height + 2 * line,
+            {{"SMAC相当", qs(common::formatPattern(f[k], "0.000") + "gal"), kBlue},
+             {"時間", qs(common::formatGeneral(static_cast<double>(k) * dt) + "sec"), kBlue}});
     } else {
         drawCurve(plot, shown, dt, kBlack);
     }
@@ -239,10 +239,9 @@ std::optional<std::string> drawInputWaveGraph(const InputWaveGraphBoxes& boxes,
         {"データ数", qs(common::formatGeneral(static_cast<double>(count)) + "個"), kBlack},
         {"間隔", qs(common::formatGeneral(dt) + "sec"), kBlack}};
     if (scaled) {
-        annotations.push_back({"変換最大値",
-                               qs(std::string(wave.peak < 0 ? "-" : "") +
-                                  targetText(wave.targetMax) + "gal"),
-                               kRed});
+        annotations.push_back(
+            {"変換最大値",
+             qs(std::string(wave.peak < 0 ? "-" : "") + targetText(wave.targetMax) + "gal"), kRed});
     }
     drawBlock(plotTop - 0.03 * -height, annotations);
 

@@ -152,8 +152,8 @@ void drawWaterLevel(PictureCanvas& pic, double level, double base, double u) {
     const QColor cyan = rgb(0, 255, 255);
     const double h = 0.8 * u;
     const double halfWidth = 1.8;
-    const int steps = std::max(2, static_cast<int>(std::ceil(std::fabs(pic.toPixelY(level + h) -
-                                                                    pic.toPixelY(level)))));
+    const int steps = std::max(
+        2, static_cast<int>(std::ceil(std::fabs(pic.toPixelY(level + h) - pic.toPixelY(level)))));
     for (int k = 0; k <= steps; ++k) {
         const double f = static_cast<double>(k) / steps;  // 0 at the apex, 1 at the top edge
         pic.line(17.5 - halfWidth * f, level + h * f, 17.5 + halfWidth * f, level + h * f, cyan);
@@ -178,7 +178,8 @@ void drawIncompleteNote(PictureCanvas& pic, int firstHidden) {
     pic.setTextFont(platform::japaneseUiFont(7.5));
     pic.setForeColor(rgb(255, 255, 0));
     // One line: the strip above the column's captions holds no more.
-    pic.printAt(60, 15, QStringLiteral("地盤データ不備：%1行目以下は描いていません").arg(firstHidden + 1));
+    pic.printAt(60, 15,
+                QStringLiteral("地盤データ不備：%1行目以下は描いていません").arg(firstHidden + 1));
     pic.setForeColor(kWhite);
     pic.setTextFont(normal);
 }

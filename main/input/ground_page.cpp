@@ -61,12 +61,22 @@ QGroupBox* GroundPage::buildMaterialList() {
     g->setVerticalSpacing(1);
     const char* builtIn[] = {"0：塑性指数 IP=NP～9.4未満", "1：塑性指数 IP=9.4～30未満",
                              "2：塑性指数 IP=30以上"};
-    for (int i = 0; i < 3; ++i) g->addWidget(new QLabel(builtIn[i], f), i, 0);
+    // A smaller type than the page's: the list shares its row with two frames of boxes, and
+    // the fixed texts leave the names of the user curves the room they can.
+    const QFont small = platform::japaneseUiFont(8.0);
+    const QFont smaller = platform::japaneseUiFont(7.5);
+    for (int i = 0; i < 3; ++i) {
+        auto* label = new QLabel(builtIn[i], f);
+        label->setFont(smaller);
+        g->addWidget(label, i, 0);
+    }
     auto* note = new QLabel("0～2：港湾の施設の技術上の基準", f);
     note->setStyleSheet("color: #0000c0;");
+    note->setFont(smaller);
     g->addWidget(note, 3, 0);
     for (int k = 0; k < 10; ++k) {
-        m_curveLegend[k] = namedLabel(element("lbl_gm1", kLegendLabels[k]), {}, f);
+        m_curveLegend[k] = new ElidingLabel(element("lbl_gm1", kLegendLabels[k]), {}, f);
+        m_curveLegend[k]->setFont(small);
         g->addWidget(m_curveLegend[k], k < 5 ? k : k - 5, k < 5 ? 1 : 2);
     }
     g->setColumnStretch(0, 3);

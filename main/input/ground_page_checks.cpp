@@ -41,7 +41,8 @@ QString GroundPage::groundWarning(const project::ProjectData& data, bool readTab
                 const QString text = m_layers->cellText(c, r);
                 if (!text.trimmed().isEmpty()) empty = false;
                 if (!isNumberText(text)) {
-                    faults[row] << QStringLiteral("「%1」の「%2」は数値ではありません（0として扱われます）")
+                    faults[row] << QStringLiteral(
+                                       "「%1」の「%2」は数値ではありません（0として扱われます）")
                                        .arg(m_layers->cellText(c, 0).simplified(), text.trimmed());
                 }
             }

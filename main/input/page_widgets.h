@@ -38,6 +38,17 @@ private:
     QWidget* m_box = nullptr;
 };
 
+// A label that takes the width its layout gives it: a text that does not fit ends in "…"
+// instead of widening the window. Its text is always the whole caption.
+class ElidingLabel : public QLabel {
+public:
+    ElidingLabel(const QString& name, const QString& text, QWidget* parent);
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
 // A label that draws its text turned a quarter to the left, read from bottom to top.
 class VerticalLabel : public QWidget {
 public:

@@ -32,9 +32,9 @@ TEST(GroundChecks, APlausibleColumnHasNoProblems) {
 
 TEST(GroundChecks, NamesEachFaultyRowWithAllItsFaults) {
     const auto set = setOf({{2, 150, 18, 1},
-                            {4, 200, 19, 1},     // top above the layer before
-                            {-6, 0, 0, -1},      // no Vs, no weight, negative division
-                            {-6, 300, 19, 1},    // no thickness left for the row above
+                            {4, 200, 19, 1},       // top above the layer before
+                            {-6, 0, 0, -1},        // no Vs, no weight, negative division
+                            {-6, 300, 19, 1},      // no thickness left for the row above
                             {-20, 400, 20, -1}});  // the base is never divided
     const auto problems = layerRowProblems(set);
     ASSERT_EQ(problems.size(), 3u);

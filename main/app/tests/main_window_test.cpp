@@ -313,6 +313,9 @@ TEST_F(MainWindowTest, TheMaterialLegendDoesNotWidenTheWindow) {
         ground->layerColumnChanged(column);
         QApplication::processEvents();
         EXPECT_EQ(w.width(), width) << "column " << column;
+        const QString shots = QCoreApplication::applicationDirPath() + "/screenshots";
+        QDir().mkpath(shots);
+        w.grab().save(shots + QStringLiteral("/window_ground_column%1.png").arg(column));
     }
 }
 

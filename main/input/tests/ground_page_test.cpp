@@ -187,11 +187,11 @@ TEST_F(GroundPageTest, OneWarningForOneChange) {
 TEST_F(GroundPageTest, ImpossibleRowsAreNamedAndKeptAsTyped) {
     page.showData(data);
     auto* grid = layers();
-    grid->setCellText(4, 2, "l70");   // a letter for a digit
-    grid->setCellText(1, 3, "0");     // above the layer before (-2.0)
-    grid->setCellText(2, 3, "0");     // no weight
+    grid->setCellText(4, 2, "l70");                             // a letter for a digit
+    grid->setCellText(1, 3, "0");                               // above the layer before (-2.0)
+    grid->setCellText(2, 3, "0");                               // no weight
     for (int c = 1; c <= 10; ++c) grid->setCellText(c, 4, {});  // an empty row between layers
-    grid->setCellText(10, 5, "-1");   // a negative division
+    grid->setCellText(10, 5, "-1");                             // a negative division
     page.storeData(data);
 
     const auto& w = data.working;

@@ -107,7 +107,7 @@ TEST(Screenshots, GroundPageWithImpossibleRows) {
     ground.show();
     auto* grid = ground.findChild<platform::EditGrid*>("Aflg_Ds");
     ASSERT_NE(grid, nullptr);
-    grid->setCellText(4, 3, "l9O");  // letters for digits
+    grid->setCellText(4, 3, "l9O");     // letters for digits
     grid->setCellText(1, 4, "-5.000");  // above the layer before
     grid->setCellText(2, 2, "0");
     ground.storeData(data);

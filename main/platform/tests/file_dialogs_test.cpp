@@ -11,8 +11,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
-#include <QTemporaryDir>
 #include <QStyleOptionViewItem>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QTreeView>
@@ -20,7 +20,6 @@
 
 #include "main/platform/picture_canvas.h"
 #include "main/platform/qt_translation.h"
-
 #include "tests/support/application.h"
 #include "tests/support/scripted_file_dialogs.h"
 

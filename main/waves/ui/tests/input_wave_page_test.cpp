@@ -196,10 +196,10 @@ TEST(InputWavePage, AStoredTargetRedrawsTheGraph) {
         const double top = (std::floor(target / 100) + 1) * 100;
         EXPECT_DOUBLE_EQ(f.page->graphBoxes().plot->scaleTop(), std::floor(top * 1.06666666));
         if (out)
-            f.page->grab().save(QString::fromStdString(
-                (std::filesystem::path(out) / ("input_wave_" + std::to_string(int(target)) +
-                                               "gal.png"))
-                    .string()));
+            f.page->grab().save(
+                QString::fromStdString((std::filesystem::path(out) /
+                                        ("input_wave_" + std::to_string(int(target)) + "gal.png"))
+                                           .string()));
     }
 }
 
