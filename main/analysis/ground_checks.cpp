@@ -19,11 +19,12 @@ bool topOutOfOrder(const project::DataSet& set, int row) {
     return !(top < above);
 }
 
-std::vector<std::string> ownFaults(const project::LayerRecord& l, bool base) {
-    std::vector<std::string> faults;
-    if (!(l.vs > 0)) faults.push_back("せん断波速度が0以下です");
-    if (!(l.unitWeight > 0)) faults.push_back("空中重量が0以下です");
-    if (!base && l.sublayerThickness < 0) faults.push_back("層分割厚が負です");
+std::vector<LayerFault> ownFaults(const project::LayerRecord& l, bool base) {
+    std::vector<LayerFault> faults;
+    if (!(l.vs > 0)) faults.push_back({LayerField::Vs, "せん断波速度が0以下です"});
+    if (!(l.unitWeight > 0)) faults.push_back({LayerField::UnitWeight, "空中重量が0以下です"});
+    if (!base && l.sublayerThickness < 0)
+        faults.push_back({LayerField::SublayerThickness, "層分割厚が負です"});
     return faults;
 }
 
@@ -35,9 +36,10 @@ std::vector<LayerRowProblem> layerRowProblems(const project::DataSet& set) {
     for (int i = 0; i < count; ++i) {
         LayerRowProblem p{i, {}};
         if (topOutOfOrder(set, i)) {
-            p.faults.push_back(i == 0
-                                   ? "層上限標高が数値ではありません"
-                                   : "層上限標高が上の層の上限標高以上です（上の層の層厚が0以下）");
+            p.faults.push_back(
+                {LayerField::TopElevation,
+                 i == 0 ? "層上限標高が数値ではありません"
+                        : "層上限標高が上の層の上限標高以上です（上の層の層厚が0以下）"});
         }
         auto own = ownFaults(set.layers[static_cast<size_t>(i)], i + 1 == count);
         p.faults.insert(p.faults.end(), own.begin(), own.end());

@@ -9,10 +9,18 @@
 
 namespace analysis {
 
+// The values of a layer row that the checks look at.
+enum class LayerField { TopElevation, UnitWeight, Vs, SublayerThickness };
+
+struct LayerFault {
+    LayerField field;
+    std::string text;
+};
+
 // What is wrong with one row of the layer table (0-based row of the set's layers).
 struct LayerRowProblem {
     int row = 0;
-    std::vector<std::string> faults;
+    std::vector<LayerFault> faults;
 };
 
 // Rows 0 to LayerCount - 1 of the set, in table order; each row listed once with every fault

@@ -6,6 +6,7 @@
 #include "main/analysis/ground_checks.h"
 #include "main/analysis/model_limits.h"
 #include "main/input/ground_page.h"
+#include "main/input/number_box.h"
 #include "main/platform/edit_grid.h"
 #include "main/platform/prompter.h"
 
@@ -17,6 +18,21 @@ constexpr int kFirstColumn = 1;
 constexpr int kLastColumn = 10;
 
 // A cell that reads as a number only by dropping what follows it ("12a", "abc" read as 12, 0).
+// The table column that holds a checked value.
+int columnOf(analysis::LayerField field) {
+    switch (field) {
+        case analysis::LayerField::TopElevation:
+            return 1;
+        case analysis::LayerField::UnitWeight:
+            return 2;
+        case analysis::LayerField::Vs:
+            return 4;
+        case analysis::LayerField::SublayerThickness:
+            return 10;
+    }
+    return 0;
+}
+
 bool isNumberText(const QString& text) {
     const QString t = text.trimmed();
     if (t.isEmpty()) return true;
@@ -31,6 +47,7 @@ QString GroundPage::groundWarning(const project::ProjectData& data, bool readTab
     // Row (0-based) -> faults, in table order; the table's own texts go first.
     std::map<int, QStringList> faults;
     std::map<int, bool> emptyRows;
+    std::map<std::pair<int, int>, bool> textCells;  // (row, column) named for their text
     if (readTable) {
         const int first = m_layers->firstDataRow();
         const int last = std::min(m_layers->lastFilledRow(), project::kTableRows);
@@ -41,9 +58,12 @@ QString GroundPage::groundWarning(const project::ProjectData& data, bool readTab
                 const QString text = m_layers->cellText(c, r);
                 if (!text.trimmed().isEmpty()) empty = false;
                 if (!isNumberText(text)) {
+                    textCells[{row, c}] = true;
+                    // Read as the number it begins with, 0 when it begins with none.
                     faults[row] << QStringLiteral(
-                                       "「%1」の「%2」は数値ではありません（0として扱われます）")
-                                       .arg(m_layers->cellText(c, 0).simplified(), text.trimmed());
+                                       "「%1」の「%2」は数値ではありません（%3として扱われます）")
+                                       .arg(m_layers->cellText(c, 0).simplified(), text.trimmed(),
+                                            QString::number(leadingNumber(text)));
                 }
             }
             if (empty) {
@@ -54,7 +74,11 @@ QString GroundPage::groundWarning(const project::ProjectData& data, bool readTab
     }
     for (const auto& p : analysis::layerRowProblems(data.working)) {
         if (emptyRows.count(p.row)) continue;  // its zeros say nothing more
-        for (const auto& f : p.faults) faults[p.row] << QString::fromStdString(f);
+        for (const auto& f : p.faults) {
+            // A cell named for its letters is not named again for the 0 they were read as.
+            if (textCells.count({p.row, columnOf(f.field)})) continue;
+            faults[p.row] << QString::fromStdString(f.text);
+        }
     }
 
     QStringList lines;

@@ -42,10 +42,11 @@ TEST(GroundChecks, NamesEachFaultyRowWithAllItsFaults) {
     EXPECT_EQ(problems[1].row, 2);
     EXPECT_EQ(problems[1].faults.size(), 3u);
     EXPECT_EQ(problems[2].row, 3);
-    EXPECT_EQ(problems[1].faults,
-              (std::vector<std::string>{"せん断波速度が0以下です", "空中重量が0以下です",
-                                        "層分割厚が負です"}));
-    EXPECT_NE(problems[0].faults[0].find("層上限標高"), std::string::npos);
+    std::vector<std::string> texts;
+    for (const auto& f : problems[1].faults) texts.push_back(f.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"せん断波速度が0以下です", "空中重量が0以下です",
+                                               "層分割厚が負です"}));
+    EXPECT_EQ(problems[0].faults[0].field, LayerField::TopElevation);
 }
 
 TEST(GroundChecks, PlausiblePartEndsAtTheFirstFault) {

@@ -211,7 +211,8 @@ TEST_F(GroundPageTest, ImpossibleRowsAreNamedAndKeptAsTyped) {
         return QString();
     };
     EXPECT_TRUE(lineOf("2行目：").contains("「l70」")) << lines.join('|').toStdString();
-    EXPECT_TRUE(lineOf("2行目：").contains("せん断波速度が0以下"));
+    EXPECT_TRUE(lineOf("2行目：").contains("0として扱われます"));
+    EXPECT_FALSE(lineOf("2行目：").contains("せん断波速度が0以下"));  // named once
     EXPECT_TRUE(lineOf("3行目：").contains("層上限標高が上の層の上限標高以上"));
     EXPECT_TRUE(lineOf("3行目：").contains("空中重量が0以下"));
     EXPECT_TRUE(lineOf("4行目：").contains("空白の行"));
