@@ -102,8 +102,9 @@ void MainWindow::buildMenus() {
     connect(addItem(file, "add_save", "名前を付けて保存（&A）"), &QAction::triggered, this,
             &MainWindow::saveAs);
     file->addSeparator();
-    m_commandItems[static_cast<int>(platform::WindowCommand::Print)][0] =
-        addItem(file, "printout", "帳票印刷（&P）");
+    QAction* print = addItem(file, "printout", "帳票印刷（&P）");
+    m_commandItems[static_cast<int>(platform::WindowCommand::Print)][0] = print;
+    connect(print, &QAction::triggered, this, &MainWindow::printReport);
     m_recentItems[0] = file->addSeparator();
     m_recentItems[0]->setObjectName("mnuRecentFile(0)");
     for (int i = 1; i < 7; ++i) {
@@ -211,12 +212,13 @@ void MainWindow::buildToolBar() {
 }
 
 bool MainWindow::commandExists(platform::WindowCommand command) {
-    // The calculation, the filter processing, the reports, the response list and the wave
-    // editor come with their own subsystems; until then their items stand in place, disabled.
+    // The calculation, the filter processing, the response list and the wave editor come with
+    // their own subsystems; until then their items stand in place, disabled.
     switch (command) {
+        case platform::WindowCommand::Print:
+            return true;
         case platform::WindowCommand::Calculation:
         case platform::WindowCommand::FilterProcessing:
-        case platform::WindowCommand::Print:
         case platform::WindowCommand::ResponseList:
         case platform::WindowCommand::WaveEditor:
             return false;
@@ -274,6 +276,9 @@ void MainWindow::toolButtonClicked(int index) {
             break;
         case 3:
             save();
+            break;
+        case 7:
+            printReport();
             break;
         case 13:
             showManual();

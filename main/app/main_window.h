@@ -73,6 +73,9 @@ public:
     void toggleVersionCheck();
     void showAbout();
 
+    // "帳票印刷": hands the report of the last calculation to the report viewer.
+    void printReport();
+
     // Closing: the save question (false keeps the window open), then the settings written at
     // exit. closeEvent runs both.
     bool queryClose();

@@ -3,6 +3,7 @@
 
 #include "main/app/project_names.h"
 #include "main/app/tests/app_fixture.h"
+#include "main/liquefaction/ui/liquefaction_page.h"
 #include "main/platform/edit_grid.h"
 #include "tests/support/scripted_file_dialogs.h"
 
@@ -202,6 +203,27 @@ TEST_F(FileCommandsTest, OneWarningForOneChangeOfTheGround) {
     w.selectPage(0);
     ASSERT_TRUE(w.save());
     EXPECT_EQ(prompter.asked().size(), 1u) << prompter.texts().back().toStdString();
+}
+
+}  // namespace
+}  // namespace app::testing
+
+namespace app::testing {
+namespace {
+
+TEST_F(FileCommandsTest, NewProjectEmptiesTheLiquefactionResults) {
+    MainWindow& w = openWindow();
+    auto* page = dynamic_cast<liquefaction::LiquefactionPage*>(w.page(2));
+    ASSERT_NE(page, nullptr);
+    liquefaction::GridRow row(12);
+    row[0].text = "1";
+    row[11].text = "Ⅰ";
+    page->showResults({row}, {});
+    ASSERT_EQ(page->judgementGrid()->rows(), 2);
+    ASSERT_EQ(page->judgementGrid()->cellText(11, 1), "Ⅰ");
+    w.newProject();
+    EXPECT_EQ(page->judgementGrid()->rows(), 2);
+    EXPECT_EQ(page->judgementGrid()->cellText(11, 1), "");
 }
 
 }  // namespace

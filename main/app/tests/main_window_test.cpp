@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QToolBar>
@@ -187,7 +188,7 @@ TEST_F(MainWindowTest, MenusCarryTheirTextsInOrder) {
     EXPECT_EQ(file.last(), "システムの終了");
     // Commands of later subsystems stand in place, disabled (the calculation items follow the
     // basic-conditions page's options instead).
-    for (const char* name : {"ans", "hakei", "printout"}) {
+    for (const char* name : {"ans", "hakei"}) {
         ASSERT_NE(w.action(name), nullptr) << name;
         EXPECT_FALSE(w.action(name)->isEnabled()) << name;
     }
@@ -317,6 +318,34 @@ TEST_F(MainWindowTest, TheMaterialLegendDoesNotWidenTheWindow) {
         QDir().mkpath(shots);
         w.grab().save(shots + QStringLiteral("/window_ground_column%1.png").arg(column));
     }
+}
+
+}  // namespace
+}  // namespace app::testing
+
+namespace app::testing {
+namespace {
+
+class PrintCommandWindowTest : public AppFixture {};
+
+TEST_F(PrintCommandWindowTest, MenuItemAndToolButtonStartTheViewerAfterACalculation) {
+    MainWindow& w = openWindow();
+    for (const char* name : {"printout", "Toolbar1(7)"}) {
+        ASSERT_NE(w.action(name), nullptr) << name;
+        EXPECT_TRUE(w.action(name)->isEnabled()) << name;
+    }
+    prompter.clear();
+    w.action("printout")->trigger();
+    EXPECT_EQ(prompter.texts(), std::vector<QString>{"未計算の為、印刷する帳票はありません。"});
+    EXPECT_TRUE(std::filesystem::exists(path("ZQT_JKN.EDT")));
+
+    std::filesystem::copy_file(path("ZQT_JKN.EDT"), path("ZQT_JKN.CAL"));
+    prompter.clear();
+    w.action("Toolbar1(7)")->trigger();
+    EXPECT_TRUE(prompter.asked().empty());
+    ASSERT_FALSE(runner.requests().empty());
+    EXPECT_EQ(runner.requests().back().program, "Pallodex2007");
+    EXPECT_TRUE(w.menuBar()->isEnabled());
 }
 
 }  // namespace
