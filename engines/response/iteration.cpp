@@ -202,6 +202,7 @@ void Iteration::columnSetUp() {
     SweepColumn& c = m_column;
     c.shake = m_shake;
     c.omega = m_omega.data();
+    c.lineStep = static_cast<double>(kTwoPi) * static_cast<double>(m_r.df);
     c.vr = m_vr.data();
     c.vi = m_vi.data();
     c.curveStride = kChunk + kSweepPadding;

@@ -6,6 +6,7 @@
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 // Must come after foreach_target.h.
 #include <cmath>
+#include <complex>
 #include <vector>
 
 #include "engines/response/layer_sweep.h"
@@ -153,6 +154,17 @@ void sweepLines(const SweepColumn& col, int first, int count, Complex* const* st
     thread_local std::vector<float> midBuffer;
     if (midBuffer.size() < static_cast<size_t>(2 * ns * lanes)) midBuffer.resize(2 * ns * lanes);
     float* HWY_RESTRICT mids = midBuffer.data();
+    // Fixed layers: the half-layer exponentials of the line a vector further on are this
+    // line's times exp(+-i s h/2 lanes dw), one complex product each instead of a sine,
+    // cosine, exponential and division. Each block starts from the exact values, so the
+    // rounding of the products builds up over one block at most, and a block's results do
+    // not depend on which worker runs it.
+    const bool carry = col.lineStep > 0.0;
+    thread_local std::vector<float> carryBuffer;
+    if (carry && carryBuffer.size() < static_cast<size_t>(ns * (4 * lanes + 4)))
+        carryBuffer.resize(ns * (4 * lanes + 4));
+    float* HWY_RESTRICT waves = carry ? carryBuffer.data() : nullptr;
+    float* HWY_RESTRICT steps = carry ? carryBuffer.data() + 4 * ns * lanes : nullptr;
     for (int line = first; line < first + count; line += lanes) {
         const V omega = hn::LoadU(d, col.omega + line);
         CV e = {one, hn::Zero(d)}, f = e;
@@ -178,7 +190,34 @@ void sweepLines(const SweepColumn& col, int first, int count, Complex* const* st
             const SweepLayer& below = col.layers[i + 1];
             const Props next = layerProps(d, col, below, i + 1, line, first, omega);
             CV upHalf, downHalf;
-            expPair(d, cur.k, hn::Set(d, layer.thickness / 2.0f), upHalf, downHalf);
+            if (carry && layer.fixed) {
+                float* w = waves + 4 * i * lanes;
+                float* step = steps + 4 * i;
+                if (line == first) {
+                    expPair(d, cur.k, hn::Set(d, layer.thickness / 2.0f), upHalf, downHalf);
+                    using CD = std::complex<double>;
+                    const CD a = CD(0.0, 1.0) *
+                                 CD(layer.slowness.real(), layer.slowness.imag()) *
+                                 (static_cast<double>(layer.thickness) / 2.0 * col.lineStep *
+                                  static_cast<double>(lanes));
+                    const CD upStep = std::exp(a), downStep = std::exp(-a);
+                    step[0] = static_cast<float>(upStep.real());
+                    step[1] = static_cast<float>(upStep.imag());
+                    step[2] = static_cast<float>(downStep.real());
+                    step[3] = static_cast<float>(downStep.imag());
+                } else {
+                    upHalf = mul({hn::LoadU(d, w), hn::LoadU(d, w + lanes)},
+                                 {hn::Set(d, step[0]), hn::Set(d, step[1])});
+                    downHalf = mul({hn::LoadU(d, w + 2 * lanes), hn::LoadU(d, w + 3 * lanes)},
+                                   {hn::Set(d, step[2]), hn::Set(d, step[3])});
+                }
+                hn::StoreU(upHalf.r, d, w);
+                hn::StoreU(upHalf.i, d, w + lanes);
+                hn::StoreU(downHalf.r, d, w + 2 * lanes);
+                hn::StoreU(downHalf.i, d, w + 3 * lanes);
+            } else {
+                expPair(d, cur.k, hn::Set(d, layer.thickness / 2.0f), upHalf, downHalf);
+            }
             // The strain at mid-layer, still to be multiplied by v / den.
             const CV ik = {hn::Neg(cur.k.i), cur.k.r};
             const CV mid = mul(ik, sub(mul(e, upHalf), mul(f, downHalf)));

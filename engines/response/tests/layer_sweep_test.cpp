@@ -19,8 +19,10 @@ void expectClose(CD got, CD want, double relative, const char* what, int line, i
 
 // A fixed layer, a thick one whose modulus depends on the line (Rayleigh damping) with phases
 // well past where the vector sine and cosine hand over to the library, and the base. Each
-// step of the sweep is checked in double precision from the values it started from.
-TEST(LayerSweep, EachLayerStepMatchesTheExactFormulas) {
+// step of the sweep is checked in double precision from the values it started from. With a
+// line step the fixed layer carries its exponentials from line to line.
+void checkEachLayerStep(double lineStep) {
+    SCOPED_TRACE(lineStep);
     const int lines = 64, stride = lines + kSweepPadding;
     std::vector<float> omega(stride), vr(stride), vi(stride);
     for (int k = 0; k < stride; ++k) {
@@ -31,6 +33,7 @@ TEST(LayerSweep, EachLayerStepMatchesTheExactFormulas) {
     SweepColumn column;
     column.shake = true;
     column.omega = omega.data();
+    column.lineStep = lineStep;
     column.vr = vr.data();
     column.vi = vi.data();
     column.layers.resize(3);
@@ -109,6 +112,11 @@ TEST(LayerSweep, EachLayerStepMatchesTheExactFormulas) {
         }
     }
     EXPECT_TRUE(pastHandOver);
+}
+
+TEST(LayerSweep, EachLayerStepMatchesTheExactFormulas) {
+    checkEachLayerStep(0.0);
+    checkEachLayerStep(47.0);
 }
 
 }  // namespace
