@@ -348,6 +348,8 @@ void Iteration::frequencySteps(int first, int count, bool finalPass, Scratch& sc
     }
     sweepLines(column, first, count, m_strainRows.data(), m_denR.data(), m_denI.data(),
                m_topR.data(), m_topI.data(), state);
+    // Only the final pass's motion and transfer function are results.
+    if (!finalPass) return;
     for (int k = first; k < first + count; ++k) {
         const Complex den(m_denR[k], m_denI[k]);
         const Complex top(m_topR[k], m_topI[k]);
