@@ -165,11 +165,54 @@ void sweepLines(const SweepColumn& col, int first, int count, Complex* const* st
         carryBuffer.resize(ns * (4 * lanes + 4));
     float* HWY_RESTRICT waves = carry ? carryBuffer.data() : nullptr;
     float* HWY_RESTRICT steps = carry ? carryBuffer.data() + 4 * ns * lanes : nullptr;
+    // Steady layers: neither Rayleigh terms nor a curve or model damping that changes over the
+    // block (above the corner frequency and the models' own corners they do not), so their
+    // modulus and velocity are the first line's at every line: taken once, lane for lane the
+    // same values, and their exponentials carried like a fixed layer's.
+    thread_local std::vector<float> steadyBuffer;
+    thread_local std::vector<char> steadyFlags;
+    if (steadyBuffer.size() < static_cast<size_t>(4 * ns)) steadyBuffer.resize(4 * ns);
+    if (steadyFlags.size() < static_cast<size_t>(ns)) steadyFlags.resize(ns);
+    float* HWY_RESTRICT steadyValues = steadyBuffer.data();  // G*, V* per layer
+    char* steady = steadyFlags.data();
+    const int touched = (count + lanes - 1) / lanes * lanes;
+    auto constant = [touched](const float* v) {
+        for (int j = 1; j < touched; ++j)
+            if (v[j] != v[0]) return false;
+        return true;
+    };
+    for (int i = 0; i < ns; ++i) {
+        const SweepLayer& layer = col.layers[i];
+        const size_t curve = static_cast<size_t>(i) * col.curveStride;
+        steady[i] = carry && !layer.fixed && layer.alpha == 0.0f && layer.beta == 0.0f &&
+                    (col.shake ||
+                     (constant(col.curveRatio + curve) && constant(col.curveDamping + curve))) &&
+                    (!layer.modelDamping || constant(layer.modelDamping + first));
+    }
+    auto props = [&](int i, int line, V omega) {
+        const SweepLayer& layer = col.layers[i];
+        float* at = steadyValues + 4 * i;
+        if (!steady[i] || line == first) {
+            const Props p = layerProps(d, col, layer, i, line, first, omega);
+            if (steady[i]) {
+                at[0] = hn::GetLane(p.g.r), at[1] = hn::GetLane(p.g.i);
+                at[2] = hn::GetLane(p.v.r), at[3] = hn::GetLane(p.v.i);
+            }
+            return p;
+        }
+        Props p;
+        p.g = {hn::Set(d, at[0]), hn::Set(d, at[1])};
+        p.v = {hn::Set(d, at[2]), hn::Set(d, at[3])};
+        // omega / V*, as the line-by-line form has it.
+        const V over = hn::Div(omega, hn::MulAdd(p.v.r, p.v.r, hn::Mul(p.v.i, p.v.i)));
+        p.k = {hn::Mul(over, p.v.r), hn::Neg(hn::Mul(over, p.v.i))};
+        return p;
+    };
     for (int line = first; line < first + count; line += lanes) {
         const V omega = hn::LoadU(d, col.omega + line);
         CV e = {one, hn::Zero(d)}, f = e;
         CV den = {hn::Zero(d), hn::Zero(d)}, top = den;
-        Props cur = layerProps(d, col, col.layers[0], 0, line, first, omega);
+        Props cur = props(0, line, omega);
         for (int i = 0; i < ns; ++i) {
             const SweepLayer& layer = col.layers[i];
             if (i == col.denLayer)
@@ -188,16 +231,19 @@ void sweepLines(const SweepColumn& col, int first, int count, Complex* const* st
             }
             if (i + 1 == ns) break;
             const SweepLayer& below = col.layers[i + 1];
-            const Props next = layerProps(d, col, below, i + 1, line, first, omega);
+            const Props next = props(i + 1, line, omega);
             CV upHalf, downHalf;
-            if (carry && layer.fixed) {
+            if (carry && (layer.fixed || steady[i])) {
                 float* w = waves + 4 * i * lanes;
                 float* step = steps + 4 * i;
                 if (line == first) {
                     expPair(d, cur.k, hn::Set(d, layer.thickness / 2.0f), upHalf, downHalf);
                     using CD = std::complex<double>;
-                    const CD a = CD(0.0, 1.0) *
-                                 CD(layer.slowness.real(), layer.slowness.imag()) *
+                    const float* at = steadyValues + 4 * i;
+                    const CD slowness =
+                        layer.fixed ? CD(layer.slowness.real(), layer.slowness.imag())
+                                    : 1.0 / CD(at[2], at[3]);
+                    const CD a = CD(0.0, 1.0) * slowness *
                                  (static_cast<double>(layer.thickness) / 2.0 * col.lineStep *
                                   static_cast<double>(lanes));
                     const CD upStep = std::exp(a), downStep = std::exp(-a);
