@@ -171,9 +171,9 @@ void sweepLines(const SweepColumn& col, int first, int count, Complex* const* st
     // same values, and their exponentials carried like a fixed layer's.
     thread_local std::vector<float> steadyBuffer;
     thread_local std::vector<char> steadyFlags;
-    if (steadyBuffer.size() < static_cast<size_t>(4 * ns)) steadyBuffer.resize(4 * ns);
+    if (steadyBuffer.size() < static_cast<size_t>(6 * ns)) steadyBuffer.resize(6 * ns);
     if (steadyFlags.size() < static_cast<size_t>(ns)) steadyFlags.resize(ns);
-    float* HWY_RESTRICT steadyValues = steadyBuffer.data();  // G*, V* per layer
+    float* HWY_RESTRICT steadyValues = steadyBuffer.data();  // G*, V* per layer, then ratios
     char* steady = steadyFlags.data();
     const int touched = (count + lanes - 1) / lanes * lanes;
     auto constant = [touched](const float* v) {
@@ -240,9 +240,9 @@ void sweepLines(const SweepColumn& col, int first, int count, Complex* const* st
                     expPair(d, cur.k, hn::Set(d, layer.thickness / 2.0f), upHalf, downHalf);
                     using CD = std::complex<double>;
                     const float* at = steadyValues + 4 * i;
-                    const CD slowness =
-                        layer.fixed ? CD(layer.slowness.real(), layer.slowness.imag())
-                                    : 1.0 / CD(at[2], at[3]);
+                    const CD slowness = layer.fixed
+                                            ? CD(layer.slowness.real(), layer.slowness.imag())
+                                            : 1.0 / CD(at[2], at[3]);
                     const CD a = CD(0.0, 1.0) * slowness *
                                  (static_cast<double>(layer.thickness) / 2.0 * col.lineStep *
                                   static_cast<double>(lanes));
@@ -270,9 +270,20 @@ void sweepLines(const SweepColumn& col, int first, int count, Complex* const* st
             hn::StoreU(mid.r, d, mids + 2 * i * lanes);
             hn::StoreU(mid.i, d, mids + (2 * i + 1) * lanes);
             const CV up = mul(upHalf, upHalf), down = mul(downHalf, downHalf);
-            const CV alpha = layer.fixedRatio ? broadcast(d, layer.ratioBelow)
-                                              : div(scale(hn::Set(d, layer.rho), cur.v),
-                                                    scale(hn::Set(d, below.rho), next.v));
+            // Between two layers whose velocities stay over the block, the ratio does too.
+            const bool steadyRatio = (layer.fixed || steady[i]) && (below.fixed || steady[i + 1]);
+            float* ratioAt = steadyValues + 4 * ns + 2 * i;
+            CV alpha;
+            if (layer.fixedRatio) {
+                alpha = broadcast(d, layer.ratioBelow);
+            } else if (steadyRatio && line != first) {
+                alpha = {hn::Set(d, ratioAt[0]), hn::Set(d, ratioAt[1])};
+            } else {
+                alpha =
+                    div(scale(hn::Set(d, layer.rho), cur.v), scale(hn::Set(d, below.rho), next.v));
+                if (steadyRatio)
+                    ratioAt[0] = hn::GetLane(alpha.r), ratioAt[1] = hn::GetLane(alpha.i);
+            }
             const CV plus = {hn::Add(one, alpha.r), alpha.i};
             const CV minus = {hn::Sub(one, alpha.r), hn::Neg(alpha.i)};
             const CV ue = mul(up, e), fd = mul(f, down);

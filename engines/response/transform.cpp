@@ -311,8 +311,7 @@ FftPlan::FftPlan(int n, const Tables* parent) : m_n(n), m_t(std::make_unique<Tab
     t.reverse.assign(n, 0);
     int bits = 0;
     while ((1 << bits) < n) ++bits;
-    for (int i = 1; i < n; ++i)
-        t.reverse[i] = (t.reverse[i >> 1] >> 1) | ((i & 1) << (bits - 1));
+    for (int i = 1; i < n; ++i) t.reverse[i] = (t.reverse[i >> 1] >> 1) | ((i & 1) << (bits - 1));
     // Stage tables in double, then rounded once: no drift along the tables. Only the largest
     // stage's angles are taken afresh: -pi m / half scaled by a power of two rounds to the same
     // double, so every smaller stage's values are the largest one's at a stride, bit for bit.
