@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <functional>
 
+#include "main/waves/editor/wave_editor_files.h"
+
 namespace platform {
 class Prompter;
 class WorkerRunner;
@@ -17,7 +19,8 @@ inline constexpr const char* kPrintTitle = "帳票印刷";
 inline constexpr const char* kNothingToPrint = "未計算の為、印刷する帳票はありません。";
 inline constexpr const char* kReportViewer = "Pallodex2007";
 inline constexpr const char* kWaveReportViewer = "Pallodex2";
-inline constexpr const char* kWaveReportStored = "WAVE_EDIT.PDR";
+// The wave editor's chapter as it keeps it; the print copies it to the name the viewer opens.
+inline constexpr const char* kWaveReportStored = waves::editor::kReportName;
 inline constexpr const char* kWaveReportPrinted = "WAVE_EDIT.PDT";
 
 struct PrintServices {
