@@ -164,7 +164,7 @@ private:
         m_out.push_back("NO   層厚   VS    NO   層厚   VS");
         const int tu = counts.tuLayerCount, tb = counts.tbLayerCount;
         const int rows = std::max(tu, tb);
-        requireIndex(rows - 1, project::kTableRows, "period table");
+        if (rows > 0) requireIndex(rows - 1, project::kTableRows, "period table");
         for (int r = 1; r <= rows; ++r) {
             std::string line;
             if (r <= tu) {
