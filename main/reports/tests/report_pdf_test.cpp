@@ -212,6 +212,9 @@ TEST_F(ReportPdfTest, LiquefactionChapterAndChecklist) {
     ASSERT_EQ(run.saved, judged - 1);
 
     ASSERT_TRUE(writeCheckListReport(data, dir.path()));
+    ConditionWidgets widgets;  // the conditions chapter names the soil column
+    ASSERT_TRUE(writeConditionReport(data, widgets, dir.path()));
+    ASSERT_TRUE(writeGroundReport(data, dir.path()));
     ASSERT_TRUE(writeLiquefactionReport(data, 0, dir.path()));
 
     pallodex::LayoutRequest request;
