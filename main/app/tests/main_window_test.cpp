@@ -186,20 +186,27 @@ TEST_F(MainWindowTest, MenusCarryTheirTextsInOrder) {
     EXPECT_EQ(file.last(), "システムの終了");
     // Commands of later subsystems stand in place, disabled (the calculation items follow the
     // basic-conditions page's options instead).
-    for (const char* name : {"ans", "hakei"}) {
+    for (const char* name : {"hakei"}) {
         ASSERT_NE(w.action(name), nullptr) << name;
         EXPECT_FALSE(w.action(name)->isEnabled()) << name;
     }
+    EXPECT_TRUE(w.action("ans")->isEnabled());
 }
 
-TEST_F(MainWindowTest, CalculationCommandsStayDisabledUntilTheyExist) {
+TEST_F(MainWindowTest, CalculationCommandsFollowTheBasicConditions) {
     MainWindow& w = openWindow();
     w.data().options.calculateKh = true;
     w.showPages();
     for (const char* name : {"cal", "fill", "Toolbar1(5)", "Toolbar1(6)"}) {
         ASSERT_NE(w.action(name), nullptr) << name;
-        EXPECT_FALSE(w.action(name)->isEnabled()) << name;
+        EXPECT_TRUE(w.action(name)->isEnabled()) << name;
     }
+    // The filter processing needs the seismic coefficient.
+    w.data().options.calculateKh = 0;
+    w.showPages();
+    EXPECT_TRUE(w.action("cal")->isEnabled());
+    EXPECT_FALSE(w.action("fill")->isEnabled());
+    EXPECT_FALSE(w.action("Toolbar1(6)")->isEnabled());
 }
 
 TEST_F(MainWindowTest, TheFlipMethodOffersOnlyTheFlipPagesAndNoCalculation) {
