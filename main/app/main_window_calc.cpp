@@ -19,8 +19,10 @@
 #include "main/platform/prompter.h"
 #include "main/platform/settings_store.h"
 #include "main/project/project_file.h"
+#include "main/reports/check_list_report.h"
 #include "main/reports/condition_report.h"
 #include "main/reports/kh_report.h"
+#include "main/reports/liquefaction_report.h"
 #include "main/reports/response_report.h"
 #include "main/waves/ui/input_wave_page.h"
 #include "main/waves/ui/smac_filter_command.h"
@@ -121,6 +123,7 @@ public:
           m_dir(programDir),
           m_controls(std::move(controls)) {}
 
+    void checkList() override { report(reports::writeCheckListReport(m_data, m_dir)); }
     void conditions() override { report(reports::writeConditionReport(m_data, widgets(), m_dir)); }
     void inputWave() override { report(reports::writeInputWaveReport(m_data, widgets(), m_dir)); }
     void ground() override { report(reports::writeGroundReport(m_data, m_dir)); }
@@ -135,6 +138,14 @@ public:
                                                           QStringLiteral("0"))
                                                      .toStdString());
         report(reports::writeResponseReport(m_data, flag, m_dir));
+    }
+    void liquefaction() override {
+        const int flag = reports::ekiPdfFlagValue(
+            m_settings
+                .get(QStringLiteral("Settings"), QString::fromUtf8(reports::kEkiPdfFlagKey),
+                     QStringLiteral("0"))
+                .toStdString());
+        report(reports::writeLiquefactionReport(m_data, flag, m_dir));
     }
     void kh() override { report(reports::writeKhReport(m_data, m_dir)); }
     common::Status generalKh() override { return reports::writeGeneralKhReport(m_data, m_dir); }

@@ -8,6 +8,7 @@
 
 #include "main/graphs/soil_column_figure.h"
 #include "main/input/basic_conditions_page.h"
+#include "main/input/liquefaction_chart_dialog.h"
 #include "main/input/number_box.h"
 #include "main/input/page_widgets.h"
 #include "main/input/rounding_dialog.h"
@@ -223,6 +224,13 @@ void BasicConditionsPage::editRounding() {
         const QString rule = RoundingDialog::ruleCaption(d->options.roundingRule);
         if (!rule.isEmpty()) m_roundingRule->setText("：" + rule);
     }
+}
+
+void BasicConditionsPage::editChartPrintSettings() {
+    project::ProjectData* d = data();
+    if (!d || !services().settings) return;
+    LiquefactionChartDialog dialog(*d, *services().settings, window());
+    dialog.exec();
 }
 
 void BasicConditionsPage::drawSoilColumn() {

@@ -129,6 +129,9 @@ QWidget* BasicConditionsPage::buildCalculationTab() {
     flipCorrection->addWidget(m_flipChartPrint);
     m_frames[28]->hide();
     v->addWidget(m_frames[28]);
+    for (QPushButton* button : {m_liquefactionChartPrint, m_flipChartPrint}) {
+        connect(button, &QPushButton::clicked, this, &BasicConditionsPage::editChartPrintSettings);
+    }
 
     m_frames[29] = namedFrame("Fra_sonota(29)", "設計震度を算出する際の適用基準", tab);
     auto* standards = new QVBoxLayout(m_frames[29]);

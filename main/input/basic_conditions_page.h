@@ -27,9 +27,8 @@ namespace input {
 
 class NumberBox;
 
-// The print settings of the liquefaction chart come with the reports; until then their two
-// buttons stay disabled.
-inline constexpr bool kChartPrintSettingsAvailable = false;
+// The print settings of the liquefaction chart ("帳票印刷設定") follow the waveform correction.
+inline constexpr bool kChartPrintSettingsAvailable = true;
 
 class BasicConditionsPage : public platform::ProjectPage {
     Q_OBJECT
@@ -54,6 +53,8 @@ public:
     void fillPeriodTable(int index);
     // "編集" of the rounding frame.
     void editRounding();
+    // "帳票印刷設定" of either analysis: the liquefaction chart's print setting.
+    void editChartPrintSettings();
     // "ﾌｫﾙﾀﾞ選択".
     void chooseOutputFolder();
 

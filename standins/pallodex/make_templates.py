@@ -253,7 +253,7 @@ write("EKIJYO30.PFM", [
 write("EKIJYO31.PFM", [row([(0, 4), (1, 8), (2, 12), (3, 13), (4, 9), (5, 11), (6, 10)])])
 write("EKIJYO32.PFM", ["  FL = 境界の等価加速度 / 等価加速度"])
 write("EKIJYO33.PFM", ["  *: 予測･判定図で補正した点"])
-write("WAVE_STR.PFM", ["  {00}  深度 {01}   最大せん断応力 {02} (kN/m2)   0.6τmax {03}   Nef {04}   {06}"])
+write("WAVE_STR.PFM", ["", "  {00}  深度 {01}   最大せん断応力 {02} (kN/m2)   0.6τmax {03}   Nef {04}   {06}"])
 
 # Layouts that the system's data pages name on their first line: "{L}" stands for the page's
 # own lines.

@@ -216,8 +216,22 @@ private:
         std::string drawingName = m_pendingDrawing;
         m_pendingPage.clear();
         m_pendingDrawing.clear();
+        // A page that captions a drawing stays on the drawing's page.
+        if (!page.empty() && !drawingName.empty() && safeName(page) && safeName(drawingName)) {
+            ensure(static_cast<int>(templateLines(page).size()) + drawingHeight(drawingName));
+        }
         if (!page.empty()) placePage(page);
         if (!drawingName.empty()) drawing(drawingName);
+    }
+
+    // Lines a drawing takes, from its size line; 0 when it cannot be read.
+    int drawingHeight(const std::string& name) const {
+        auto lines = readLines(m_request.programDir, name, false);
+        if (!lines) lines = readLines(m_request.templateDir, name, true);
+        if (!lines || lines->size() < 2) return 0;
+        const std::string size = trimRight((*lines)[1]);
+        if (size.rfind("46,", 0) != 0) return 0;
+        return toInt(size.substr(3)).value_or(0);
     }
 
     void placePage(const std::string& name) {

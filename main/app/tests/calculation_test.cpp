@@ -211,6 +211,11 @@ TEST_F(CalculationTest, LiquefactionJudgedInTheRun) {
     EXPECT_EQ(window->data().working.counts.judgedSptCount, 3);
     EXPECT_NE(window->data().working.sptRecords[2].fl, project::kEmptyFl);
     EXPECT_TRUE(window->data().switches.filterSw);
+    // The checklist and the liquefaction chapter with its drawings are in the report.
+    for (const char* file : {"chk_list.tmp", "KTW00000.PDT", "C_LIST00.PFM", "KTW00020.PDT",
+                             "EKIJYO20.PZK", "EKIJYO40.PZK", "EKIJYO30.PZK", "STR001S.PZK"}) {
+        EXPECT_TRUE(fs::exists(dir() / file)) << file;
+    }
 }
 
 }  // namespace

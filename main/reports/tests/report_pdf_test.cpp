@@ -16,7 +16,11 @@
 #include "main/graphs/ui/output_wave_page.h"
 #include "main/platform/settings_store.h"
 #include "main/reports/condition_report.h"
+#include "main/reports/check_list_report.h"
 #include "main/reports/kh_report.h"
+#include "main/reports/liquefaction_report.h"
+#include "main/liquefaction/chart.h"
+#include "main/liquefaction/ui/stress_history_picture.h"
 #include "main/reports/response_report.h"
 #include "standins/pallodex/report_layout.h"
 #include "tests/support/application.h"
@@ -144,6 +148,90 @@ TEST_F(ReportPdfTest, RealResultsMakeAFinishedReport) {
     QProcess render;
     render.start("pdftoppm", {"-r", "70", "-png", QString::fromStdString(request.output.string()),
                               shots + "/report"});
+    render.waitForFinished(60000);
+}
+
+// The liquefaction chapter and the checklist as the viewer lays them out: the tables, both
+// charts with their markers, the soil column, the shear-stress pictures and the checklist.
+TEST_F(ReportPdfTest, LiquefactionChapterAndChecklist) {
+    data.options.judgeLiquefaction = true;
+    data.options.waveformCorrection = true;
+    auto& set = data.working;
+    set.site.extraOverburden = 0;
+    const double depths[] = {2.0, 3.5, 5.0, 6.5, 8.0, 9.5, 11.0, 12.5};
+    const double ns[] = {4, 8, 12, 6, 18, 25, 9, 35};
+    const double accs[] = {180, 220, 260, 320, 240, 150, 400, 200};
+    const int judged = 8;
+    set.counts.sptCount = judged;
+    set.counts.judgedSptCount = judged;
+    std::vector<std::vector<double>> histories(judged);
+    const double dt = 0.01;
+    for (int i = 0; i < judged; ++i) {
+        auto& p = set.sptRecords[i];
+        p = {};
+        p.depth = depths[i];
+        p.n = ns[i];
+        p.fc = 10 + 4 * i;
+        p.ip = i == 3 ? 18 : 0;
+        p.excluded = i == 5;
+        p.overburdenForN = 18 * depths[i] - 9.8 * std::max(0.0, depths[i] - 1.5);
+        p.overburdenAtPoint = p.overburdenForN;
+        p.n65 = ns[i] * 1.1;
+        p.correctionBranch = i == 3 ? 4 : 1;
+        p.correctionCoef = 0.5;
+        p.equivN = i == 3 ? p.n65 / 0.5 : p.n65 + 2;
+        p.reCorrectedN = p.equivN;
+        p.chartFlag = i == 3 ? 1 : 0;
+        p.tauMax = accs[i] / 980 * p.overburdenForN;
+        p.equivAcc = accs[i];
+        p.correctedEquivAcc = accs[i] * (i % 2 ? 0.8 : 1.1);
+        p.dr = 0.3;
+        p.d1 = 0.2;
+        p.nef = 2.5 + i;
+        p.cAlpha = 0.9;
+        p.waveShape = i % 2 ? 1 : 2;
+        if (p.excluded) {
+            p.resultClass = p.correctedClass = -1;
+            p.fl = p.flCorrected = -1;
+        } else {
+            p.resultClass = static_cast<std::int16_t>(liquefaction::liquefactionRegion(p.equivAcc, p.equivN));
+            p.correctedClass = static_cast<std::int16_t>(
+                liquefaction::liquefactionRegion(p.correctedEquivAcc, p.equivN));
+            p.fl = std::min(2.0, liquefaction::liquefactionRatio(p, liquefaction::kBoundsBeforeCorrection,
+                                                                 p.equivAcc, p.equivN));
+            p.flCorrected = std::min(2.0, liquefaction::liquefactionRatio(
+                                              p, liquefaction::kBoundsAfterCorrection,
+                                              p.correctedEquivAcc, p.equivN));
+        }
+        for (int k = 0; k < 2000; ++k) {
+            histories[i].push_back((5 + i) * std::sin(k * dt * 6.3 * (1 + 0.2 * i)) *
+                                   std::exp(-k * dt / 8));
+        }
+    }
+    const auto run = liquefaction::saveStressPictures(set, histories, dt, true, false, dir.path());
+    ASSERT_EQ(run.saved, judged - 1);
+
+    ASSERT_TRUE(writeCheckListReport(data, dir.path()));
+    ConditionWidgets widgets;  // the conditions chapter names the soil column
+    ASSERT_TRUE(writeConditionReport(data, widgets, dir.path()));
+    ASSERT_TRUE(writeGroundReport(data, dir.path()));
+    ASSERT_TRUE(writeLiquefactionReport(data, 0, dir.path()));
+
+    pallodex::LayoutRequest request;
+    request.programDir = dir.path();
+    request.templateDir = fs::path(SORVENDA_PROGRAM_DIR) / "Pallodex";
+    request.chapters = pallodex::presentChapters(dir.path());
+    request.output = dir / "帳票.pdf";
+    request.footer = QStringLiteral("Pallodex2007 代替版 (Sorvenda)");
+    const auto result = pallodex::layoutReport(request);
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_GE(result.pages, 4);
+    EXPECT_TRUE(result.placeholders.empty());
+    const QString shots = QCoreApplication::applicationDirPath() + "/screenshots";
+    QDir().mkpath(shots);
+    QProcess render;
+    render.start("pdftoppm", {"-r", "70", "-png", QString::fromStdString(request.output.string()),
+                              shots + "/liquefaction"});
     render.waitForFinished(60000);
 }
 
