@@ -489,4 +489,8 @@ bool BasicConditionsPage::ignoreStrainDependence() const { return m_engineSwitch
 
 project::ProjectData* BasicConditionsPage::data() { return m_data ? m_data : services().data; }
 
+BasicConditionsPage::~BasicConditionsPage() {
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
+
 }  // namespace input

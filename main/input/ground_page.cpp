@@ -250,4 +250,6 @@ QWidget* GroundPage::buildCurveTab() {
     return tab;
 }
 
+GroundPage::~GroundPage() { disconnect(qApp, &QApplication::focusChanged, this, nullptr); }
+
 }  // namespace input
