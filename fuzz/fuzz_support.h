@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -69,8 +70,14 @@ inline void requireFinite(const std::filesystem::path& file) {
     }
 }
 
-inline void requireFiniteFolder(const std::filesystem::path& dir) {
-    for (const auto& e : std::filesystem::directory_iterator(dir)) requireFinite(e.path());
+// Every file of the folder except the inputs the harness wrote.
+inline void requireFiniteFolder(const std::filesystem::path& dir,
+                                std::initializer_list<const char*> inputs) {
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+        bool input = false;
+        for (const char* name : inputs) input = input || e.path().filename() == name;
+        if (!input) requireFinite(e.path());
+    }
 }
 
 }  // namespace fuzzsupport

@@ -21,5 +21,7 @@ inline void runMerenix(std::string_view settings, std::string_view wave) {
     fuzzsupport::writeFile(dir / "wave_ans", wave);
     fuzzsupport::writeFile(dir / merenix::kSmacWaveFile, wave);
     std::ostringstream console;
-    if (merenix::run(dir, console) == merenix::kExitOk) fuzzsupport::requireFiniteFolder(dir);
+    if (merenix::run(dir, console) == merenix::kExitOk)
+        fuzzsupport::requireFiniteFolder(
+            dir, {merenix::kSettingsFile, "wave_ans", merenix::kSmacWaveFile});
 }

@@ -34,10 +34,10 @@ inline std::string fuzzRecordFile() {
     return std::string(w.bytes());
 }
 
-inline void runTarvix(std::string_view selection, std::string_view records) {
+inline void runTarvix(std::string_view selectionText, std::string_view records) {
     const auto& dir = fuzzsupport::scratch();
     fuzzsupport::clearFolder(dir);
-    fuzzsupport::writeFile(dir / tarvix::kSelectionFile, selection);
+    fuzzsupport::writeFile(dir / tarvix::kSelectionFile, selectionText);
     fuzzsupport::writeFile(dir / dravolt::kAccelFile, records);
     fuzzsupport::writeFile(dir / dravolt::kAcce2File, records);
     fuzzsupport::writeFile(dir / dravolt::kStrasFile, records);
