@@ -14,9 +14,9 @@
 #include "main/app/page_factory.h"
 #include "main/app/placeholder_pages.h"
 #include "main/app/tool_icons.h"
+#include "main/input/basic_conditions_page.h"
 #include "main/platform/named_controls.h"
 #include "main/platform/picture_box.h"
-#include "main/input/basic_conditions_page.h"
 #include "main/waves/ui/input_wave_page.h"
 
 namespace app {
@@ -335,6 +335,7 @@ void MainWindow::buildCentralArea() {
         m_soilColumn = soilColumn;
         pagesRow->insertWidget(0, m_soilColumn, 0, Qt::AlignTop);
     }
+    connectPages(m_pages.data(), kPageCount, m_pageServices);
     m_flipPage = dynamic_cast<FlipNavigatorPage*>(m_pages[5]);
     // The File menu's item 6 shows the last wave file as soon as one is read.
     if (auto* wavePage = qobject_cast<waves::InputWavePage*>(m_pages[3])) {

@@ -6,6 +6,7 @@
 #include "main/app/project_names.h"
 #include "main/app/recent_files.h"
 #include "main/app/window_texts.h"
+#include "main/graphs/ui/output_wave_page.h"
 #include "main/input/basic_conditions_page.h"
 #include "main/platform/file_dialogs.h"
 #include "main/platform/prompter.h"
@@ -109,6 +110,8 @@ void MainWindow::showProjectDisplays() {
         basic->setOutputFolder(QString::fromStdString(m_programDir.string()));
     }
     if (auto* wave = dynamic_cast<waves::InputWavePage*>(m_pages[3])) wave->clearTitle();
+    // The result graphs of a fresh project: no wave, the spectra's grids without a curve.
+    if (auto* output = dynamic_cast<graphs::OutputWavePage*>(m_pages[4])) output->resetGraphs();
 }
 
 void MainWindow::startNewProject() {

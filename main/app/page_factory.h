@@ -5,6 +5,12 @@
 
 namespace app {
 
+// What one page needs of another, wired once all pages exist.
+void connectPages(platform::ProjectPage* const* pages, int count);
+
+// What one page needs of another, wired once all pages exist.
+void connectPages(platform::ProjectPage* const* pages, int count, platform::PageServices& services);
+
 platform::ProjectPage* createPage(int index, platform::PageServices& services, QWidget* parent);
 
 }  // namespace app

@@ -341,6 +341,15 @@ void PictureCanvas::copyInto(PictureCanvas& target, double xTwips, double yTwips
     target.changed();
 }
 
+void PictureCanvas::drawImageAt(const QImage& image, int px, int py) {
+    {
+        QPainter p(&m_image);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(px, py, image);
+    }
+    changed();
+}
+
 bool PictureCanvas::loadPicture(const std::filesystem::path& file) {
     QImage picture;
     if (!picture.load(QString::fromStdU16String(file.u16string()))) return false;

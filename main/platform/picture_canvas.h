@@ -150,6 +150,9 @@ public:
     // of the target's drawing area, rounded to whole pixels; the source pixels replace the
     // target's, and what falls outside is cut off.
     void copyInto(PictureCanvas& target, double xTwips, double yTwips) const;
+    // Draws an image with its top-left corner at pixel (px, py) of the drawing area; its
+    // pixels replace the picture's.
+    void drawImageAt(const QImage& image, int px, int py);
     // Draws a picture from a file at the top-left corner; false when it cannot be read.
     bool loadPicture(const std::filesystem::path& file);
     // Saves the image as a 24-bit Windows bitmap, replacing the file; false on failure.

@@ -1,0 +1,168 @@
+// The Fourier view of the FLIP chain and the pier spectrum view.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include "main/dialogs/flip_view_loop.h"
+#include "main/dialogs/fourier_view.h"
+#include "main/dialogs/pier_spectrum_view.h"
+#include "main/graphs/report_pictures.h"
+#include "main/graphs/tests/fixtures/result_fixtures.h"
+#include "main/platform/settings_store.h"
+#include "tests/support/application.h"
+#include "tests/support/scripted_prompter.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ResultViews : public testsupport::WidgetTest {
+protected:
+    ResultViews() {
+        fixtures::loadAll(data);
+        data.flip.fourierSpectrum = data.working.fourierSpectrum;
+    }
+    bool exists(const char* name) const { return fs::exists(dir / fs::u8path(name)); }
+    QString screenshots() {
+        const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
+        QDir().mkpath(folder);
+        return folder;
+    }
+    project::ProjectData data;
+    platform::ScriptedPrompter prompter;
+    testsupport::TempDir dir{"result_views"};
+};
+
+TEST_F(ResultViews, FourierViewFilteredOnlyInTheProcessedDisplay) {
+    data.switches.filterSw = true;
+    {
+        dialogs::FourierView v(data, dir.path(), prompter);
+        EXPECT_EQ(v.windowTitle(), "加速度フーリエスペクトル");
+        EXPECT_FALSE(v.filteredState());
+        EXPECT_FALSE(v.legend()->isVisibleTo(&v));
+        EXPECT_TRUE(v.button("Command4")->isVisibleTo(&v));
+        v.button("OKButton")->click();
+    }
+    // The picture name follows FILTER_SW alone.
+    EXPECT_TRUE(exists("加速度フーリエスペクトル2F.BMP"));
+    data.switches.dialog4DspSw = true;
+    dialogs::FourierView v(data, dir.path(), prompter);
+    EXPECT_TRUE(v.filteredState());
+    EXPECT_TRUE(v.legend()->isVisibleTo(&v));
+    EXPECT_FALSE(v.button("Command4")->isVisibleTo(&v));
+    v.show();
+    QCoreApplication::processEvents();
+    v.grab().save(screenshots() + "/dialog10.png");
+}
+
+TEST_F(ResultViews, FourierViewSavesOnEveryWayOutAndSetsTheSwitches) {
+    struct Case {
+        const char* button;  // nullptr: the close box
+        bool d4, d10, d14;
+    };
+    for (Case c : {Case{"Command1", true, false, false}, Case{"Command4", false, false, true},
+                   Case{"OKButton", false, false, false}, Case{nullptr, false, false, false}}) {
+        fs::remove(dir / fs::u8path("加速度フーリエスペクトル1F.BMP"));
+        data.switches.dialog10Bsw = true;
+        dialogs::FourierView v(data, dir.path(), prompter);
+        if (c.button)
+            v.button(c.button)->click();
+        else {
+            v.show();
+            v.close();
+        }
+        EXPECT_TRUE(exists("加速度フーリエスペクトル1F.BMP")) << (c.button ? c.button : "close");
+        EXPECT_EQ(data.switches.dialog4Bsw, c.d4);
+        EXPECT_EQ(data.switches.dialog10Bsw, c.d10);
+        EXPECT_EQ(data.switches.dialog14Bsw, c.d14);
+    }
+}
+
+TEST_F(ResultViews, FourierViewRangeFailureShowsItsMessage) {
+    dialogs::FourierView v(data, dir.path(), prompter);
+    v.panel()->rangeBox(0)->setText("0");  // no value above 0: nothing happens
+    EXPECT_TRUE(prompter.asked().empty());
+    v.panel()->rangeBox(0)->setText("10");  // equal ends
+    ASSERT_EQ(prompter.asked().size(), 1u);
+    EXPECT_EQ(prompter.asked()[0].text, "ﾌｰﾘｴｽﾍﾟｸﾄﾙ図の描画に失敗しました。");
+    EXPECT_EQ(prompter.asked()[0].icon, platform::Icon::Information);
+    v.logSwitch()->setChecked(false);  // still refused, once more
+    EXPECT_EQ(prompter.asked().size(), 2u);
+    v.panel()->rangeBox(0)->setText("0.1");
+    EXPECT_FALSE(v.panel()->rangeBox(2)->isVisibleTo(&v));
+}
+
+TEST_F(ResultViews, PierViewCaptionAndPictureByTheFlipSwitch) {
+    EXPECT_EQ(dialogs::pierViewCaption(0.2), "加速度応答ｽﾍﾟｸﾄﾙ 減衰定数=0.200");
+    EXPECT_EQ(dialogs::pierViewCaption(0.05), "加速度応答ｽﾍﾟｸﾄﾙ 減衰定数=0.050");
+    platform::PictureCanvas container;
+    graphs::setUpSpectrumContainer(container);
+    auto save = [&](QImage* composed) {
+        container.box(0, 0, 3000, 3000, QColor(0, 0, 255), true);
+        if (composed) *composed = container.image();
+        return graphs::savePicture(container, dir.path(),
+                                   graphs::pierPictureName(data.switches.flipSw));
+    };
+    data.switches.flipSw = true;
+    std::unique_ptr<dialogs::PierSpectrumView> view(
+        dialogs::makePierSpectrumView(data, dir.path(), save, &prompter, nullptr));
+    EXPECT_TRUE(exists("加速度応答スペクトル3F.BMP"));
+    EXPECT_FALSE(exists("加速度応答スペクトル3.BMP"));
+    EXPECT_EQ(view->windowTitle(), "加速度応答ｽﾍﾟｸﾄﾙ 減衰定数=0.200");
+    EXPECT_EQ(view->image()->pixmap().size(), container.image().size());
+    EXPECT_TRUE(prompter.asked().empty());
+}
+
+TEST_F(ResultViews, PierPictureThatCannotBeWrittenIsReportedAndShownFromMemory) {
+    platform::PictureCanvas container;
+    graphs::setUpSpectrumContainer(container);
+    auto save = [&](QImage* composed) {
+        if (composed) *composed = container.image();
+        return graphs::savePicture(container, dir / "missing-folder", "x.BMP");
+    };
+    std::unique_ptr<dialogs::PierSpectrumView> view(
+        dialogs::makePierSpectrumView(data, dir.path(), save, &prompter, nullptr));
+    ASSERT_EQ(prompter.asked().size(), 1u);
+    EXPECT_EQ(view->image()->pixmap().size(), container.image().size());
+}
+
+}  // namespace
+
+namespace {
+
+// The loop with the real Fourier view and FLIP list: the wave double goes to the Fourier view,
+// which goes to the list, which closes the chain.
+TEST_F(ResultViews, FlipViewLoopWithTheRealViews) {
+    platform::MemorySettingsStore settings;
+    std::vector<QString> seen;
+    int waveShows = 0;
+    QTimer driver;
+    driver.setInterval(20);
+    QObject::connect(&driver, &QTimer::timeout, [&seen] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || (!seen.empty() && seen.back() == modal->objectName())) return;
+        seen.push_back(modal->objectName());
+        const char* button = modal->objectName() == "Dialog10" ? "Command4" : "OKButton";
+        if (auto* b = modal->findChild<QPushButton*>(button)) b->click();
+    });
+    driver.start();
+    dialogs::FlipViewServices services{data, dir.path(), prompter, settings, nullptr};
+    dialogs::runFlipViewLoop(services, dialogs::ChainDisplay::Result, true, [&] {
+        ++waveShows;
+        dialogs::applyChainExit(data.switches, dialogs::ChainExit::ToFourier);
+    });
+    EXPECT_EQ(waveShows, 1);
+    EXPECT_EQ(seen, (std::vector<QString>{"Dialog10", "Dialog14"}));
+    EXPECT_TRUE(exists("加速度フーリエスペクトル1F.BMP"));
+    EXPECT_FALSE(data.switches.dialog14Bsw);
+}
+
+}  // namespace

@@ -1,0 +1,259 @@
+#include "main/graphs/spectrum_graph.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/listline.h"
+#include "common/numfmt.h"
+#include "main/analysis/rounding.h"
+#include "main/project/caltool.h"
+
+namespace graphs {
+namespace {
+
+const QColor kGrid(225, 225, 225);
+const QColor kBlack(0, 0, 0);
+const QColor kGrey(128, 128, 128);
+const QColor kRed(255, 0, 0);
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+bool positive(double v) { return std::isfinite(v) && v > 0; }
+
+// Where a label ends in the column of the ten-character labels, so that the labels of every
+// spectrum graph stand right-aligned against the plot, clear of the axis title picture that
+// covers the left part of the label box.
+double labelColumnX(const platform::PictureCanvas& box, const QString& text) {
+    return box.textWidth(QStringLiteral("0000000000")) - box.textWidth(text);
+}
+
+// Drawn grid candidates of one axis: lines, and labels at the decades.
+void drawLogGrid(const SpectrumBoxes& boxes, double lo, double hi, bool vertical,
+                 SpectrumKind kind) {
+    platform::PictureCanvas& plot = *boxes.plot;
+    for (const LogGridLine& g : logGridLines(lo, hi)) {
+        const double at = analysis::log10(g.value);
+        if (vertical) {
+            plot.line(at, plot.scaleTop(), at, plot.scaleTop() + plot.scaleHeight(), kGrid);
+        } else {
+            plot.line(plot.scaleLeft(), at, plot.scaleLeft() + plot.scaleWidth(), at, kGrid);
+        }
+        if (!g.decade) continue;
+        if (vertical) {
+            platform::PictureCanvas& box = *boxes.xAxis;
+            const double length = static_cast<double>(common::formatGeneral(g.value).size());
+            box.printAt(at - 0.0075 * box.scaleWidth() * (length + 1), 8, xAxisLabel(g.value));
+        } else {
+            platform::PictureCanvas& box = *boxes.yAxis;
+            const double y = at - 0.01 * box.scaleHeight();
+            if (kind == SpectrumKind::Response)
+                box.printAt(labelColumnX(box, responseLogLabel(g.value)), y,
+                            responseLogLabel(g.value));
+            else
+                box.printAt(0, y, fourierLogLabel(g.value));
+        }
+    }
+}
+
+void drawLinearGrid(const SpectrumBoxes& boxes, double yMax) {
+    platform::PictureCanvas& plot = *boxes.plot;
+    platform::PictureCanvas& box = *boxes.yAxis;
+    for (double y : linearGridValues(yMax)) {
+        plot.line(plot.scaleLeft(), y, plot.scaleLeft() + plot.scaleWidth(), y, kGrid);
+        box.printAt(0, y - 0.01 * box.scaleHeight(), linearAxisLabel(y));
+    }
+}
+
+}  // namespace
+
+std::vector<LogGridLine> logGridLines(double lo, double hi) {
+    std::vector<LogGridLine> lines;
+    for (int j = -6; j <= 4; ++j) {
+        const double d = std::pow(10.0, j);
+        double v = 0;
+        for (int k = 1; k <= 9; ++k) {
+            v += d;
+            if ((lo < v && v < hi) || (hi <= v && v <= lo)) lines.push_back({v, k == 1});
+        }
+    }
+    return lines;
+}
+
+std::vector<double> linearGridValues(double yMax) {
+    std::vector<double> values;
+    if (!std::isfinite(yMax) || yMax < 0) return values;
+    // The maximum as the grid counts it: to the nearest integer, halves to even.
+    const double m = std::nearbyint(yMax);
+    double step = 100;
+    while (m / step > 1000) step *= 10;
+    const long long lines = static_cast<long long>(std::floor(m / step));
+    for (long long k = 0; k <= lines; ++k) values.push_back(static_cast<double>(k) * step);
+    return values;
+}
+
+QString xAxisLabel(double decade) { return qs(" " + common::formatGeneral(decade)); }
+
+QString responseLogLabel(double decade) {
+    return qs(project::padLeft(4, common::formatPattern(decade, "###0")));
+}
+
+QString fourierLogLabel(double decade) {
+    return qs(project::padLeft(10, common::formatGeneral(decade)));
+}
+
+QString linearAxisLabel(double value) {
+    return qs(project::padLeft(10, common::formatGeneral(value)));
+}
+
+QString pierAccelerationLabel(double sa) {
+    const char* pattern = sa > 100 ? "###0" : sa > 10 ? "###0.0" : sa > 1 ? "###0.00" : "###0.000";
+    return qs(project::padLeft(7, common::formatPattern(sa, pattern)));
+}
+
+QString pierPeriodLabel(double period) { return qs(common::formatPattern(period, "###0.000")); }
+
+bool scaleSpectrumBoxes(const SpectrumBoxes& boxes, const SpectrumRange& r) {
+    if (!positive(r.xMin) || !positive(r.xMax)) return false;
+    const double left = analysis::log10(r.xMin);
+    const double width = analysis::log10(r.xMax / r.xMin);
+    double top = 0, height = 0;
+    if (r.logY) {
+        if (!positive(r.yMin) || !positive(r.yMax)) return false;
+        top = analysis::log10(r.yMax);
+        height = -analysis::log10(r.yMax / r.yMin);
+    } else {
+        if (!std::isfinite(r.yMax)) return false;
+        top = r.yMax;
+        height = -r.yMax;
+    }
+    if (!std::isfinite(left) || !std::isfinite(width) || !std::isfinite(top) ||
+        !std::isfinite(height) || width == 0 || height == 0)
+        return false;
+    boxes.plot->setScale(left, top, width, height);
+    boxes.xAxis->setScale(left, kXAxisBoxTop, width, kXAxisBoxHeight);
+    boxes.yAxis->setScale(0, top, kYAxisBoxWidth, height);
+    boxes.plot->clear();
+    boxes.xAxis->clear();
+    boxes.yAxis->clear();
+    return true;
+}
+
+void drawSpectrumGrid(const SpectrumBoxes& boxes, const SpectrumRange& range, SpectrumKind kind) {
+    boxes.plot->setDrawWidth(1);
+    drawLogGrid(boxes, range.xMin, range.xMax, true, kind);
+    if (range.logY)
+        drawLogGrid(boxes, range.yMin, range.yMax, false, kind);
+    else
+        drawLinearGrid(boxes, range.yMax);
+}
+
+std::vector<PlotPoint> responseCurvePoints(const std::vector<double>& period,
+                                           const std::vector<double>& values, long long count,
+                                           bool logY) {
+    std::vector<PlotPoint> points;
+    const long long n =
+        std::min<long long>(count, static_cast<long long>(std::min(period.size(), values.size())));
+    for (long long i = 0; i < n; ++i) {
+        const double t = period[static_cast<size_t>(i)];
+        const double a = values[static_cast<size_t>(i)];
+        if (!positive(t) || !std::isfinite(a) || (logY && a <= 0)) break;
+        points.push_back({analysis::log10(t), logY ? analysis::log10(a) : a});
+    }
+    return points;
+}
+
+std::vector<PlotPoint> pierCurvePoints(const std::vector<double>& period,
+                                       const std::vector<double>& values, long long count,
+                                       double pierPeriod, double pierSa) {
+    std::vector<PlotPoint> curve = responseCurvePoints(period, values, count, true);
+    if (!(pierPeriod > 0.0001) || !positive(pierSa) || !std::isfinite(pierPeriod)) return curve;
+    // The pier's point goes in before the segment that ends at the first period above T; a
+    // T below the first period therefore follows the first point.
+    for (size_t i = 1; i < curve.size(); ++i) {
+        if (period[i] > pierPeriod) {
+            curve.insert(curve.begin() + static_cast<long>(i),
+                         {analysis::log10(pierPeriod), analysis::log10(pierSa)});
+            break;
+        }
+    }
+    return curve;
+}
+
+std::vector<PlotPoint> fourierCurvePoints(const std::vector<double>& freq,
+                                          const std::vector<double>& amp, long long count,
+                                          bool logY, double yMin) {
+    std::vector<PlotPoint> points;
+    const long long n =
+        std::min<long long>(count, static_cast<long long>(std::min(freq.size(), amp.size())));
+    const double floor = logY ? analysis::log10(yMin) : 0;
+    for (long long i = 0; i < n; ++i) {
+        const double f = freq[static_cast<size_t>(i)];
+        const double a = amp[static_cast<size_t>(i)];
+        if (!positive(f)) break;
+        double y = floor;
+        if (std::isfinite(a) && a > 0) y = logY ? analysis::log10(a) : a;
+        points.push_back({analysis::log10(f), y});
+    }
+    return points;
+}
+
+void drawPolyline(platform::PictureCanvas& plot, const std::vector<PlotPoint>& points,
+                  const QColor& color, int width) {
+    plot.setDrawWidth(width);
+    for (size_t i = 1; i < points.size(); ++i)
+        plot.line(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y, color);
+    plot.setDrawWidth(1);
+}
+
+void drawResponseSpectrum(const SpectrumBoxes& boxes, const SpectrumRange& range,
+                          const ResponseSpectrumData& data) {
+    drawSpectrumGrid(boxes, range, SpectrumKind::Response);
+    if (data.count <= 0 || !data.period || !data.values) return;
+    drawPolyline(*boxes.plot,
+                 responseCurvePoints(*data.period, *data.values, data.count, range.logY), kBlack);
+}
+
+void drawPierSpectrum(const SpectrumBoxes& boxes, const SpectrumRange& given,
+                      const ResponseSpectrumData& data, double pierPeriod, double pierSa) {
+    SpectrumRange range = given;
+    range.logY = true;
+    boxes.xAxis->setForeColor(kBlack);
+    boxes.yAxis->setForeColor(kBlack);
+    drawSpectrumGrid(boxes, range, SpectrumKind::Response);
+    if (data.count <= 0 || !data.period || !data.values) return;
+    drawPolyline(*boxes.plot,
+                 pierCurvePoints(*data.period, *data.values, data.count, pierPeriod, pierSa),
+                 kBlack);
+    if (!(pierPeriod > 0.0001) || !positive(pierSa) || !std::isfinite(pierPeriod)) return;
+    const double x = analysis::log10(pierPeriod);
+    const double y = analysis::log10(pierSa);
+    platform::PictureCanvas& plot = *boxes.plot;
+    plot.line(x, y, x, analysis::log10(range.yMin), kRed);
+    plot.line(x, y, analysis::log10(range.xMin), y, kRed);
+    boxes.yAxis->setForeColor(kRed);
+    const QString saText = pierAccelerationLabel(pierSa);
+    boxes.yAxis->printAt(labelColumnX(*boxes.yAxis, saText), y - 0.01 * boxes.yAxis->scaleHeight(),
+                         saText);
+    boxes.xAxis->setForeColor(kRed);
+    const double length = static_cast<double>(common::formatGeneral(pierPeriod).size());
+    boxes.xAxis->printAt(x - 0.0075 * boxes.xAxis->scaleWidth() * (length + 1), 10,
+                         pierPeriodLabel(pierPeriod));
+}
+
+bool drawFourierSpectrum(const SpectrumBoxes& boxes, const SpectrumRange& range,
+                         const FourierSpectrumData& data, bool filtered) {
+    drawSpectrumGrid(boxes, range, SpectrumKind::Fourier);
+    if (data.count <= 0 || !data.freq || !data.amp) return false;
+    drawPolyline(*boxes.plot,
+                 fourierCurvePoints(*data.freq, *data.amp, data.count, range.logY, range.yMin),
+                 filtered ? kGrey : kBlack);
+    if (!filtered) return false;
+    if (data.ampFiltered)
+        drawPolyline(
+            *boxes.plot,
+            fourierCurvePoints(*data.freq, *data.ampFiltered, data.count, range.logY, range.yMin),
+            kRed, 2);
+    return true;
+}
+
+}  // namespace graphs

@@ -1,0 +1,159 @@
+#include "main/graphs/ui/spectrum_panel.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+
+#include "common/listline.h"
+
+namespace graphs {
+namespace {
+
+constexpr int kRangeWidth = 735;
+constexpr int kRangeHeight = 270;
+
+int px(int twips) { return platform::twipsToPixels(twips); }
+
+platform::PictureBox* makeBox(QWidget* parent, const QString& name, QPoint place, int w, int h,
+                              platform::BorderStyle border) {
+    auto* box = new platform::PictureBox(w, h, border, parent);
+    box->setObjectName(name);
+    box->setPlaceTwips(place.x(), place.y());
+    box->setTextFont(platform::japaneseMonospaceFont(9));
+    return box;
+}
+
+}  // namespace
+
+SpectrumPanelLayout frameSpectrumLayout() {
+    return {{960, 60},
+            {960, 5760},
+            {0, 60},
+            {120, 1740},
+            {{{720, 5880}, {6240, 5880}, {120, 5520}, {120, 0}}},
+            7000,
+            6330};
+}
+
+SpectrumPanelLayout pierSpectrumLayout() {
+    return {{1320, 540},
+            {1320, 6240},
+            {360, 540},
+            {480, 2220},
+            {{{1080, 6360}, {6600, 6360}, {480, 6000}, {480, 480}}},
+            7400,
+            6840};
+}
+
+SpectrumPanelLayout fourierViewLayout() {
+    return {{1080, 300},
+            {1080, 6000},
+            {120, 300},
+            {240, 1680},
+            {{{840, 6120}, {6360, 6120}, {240, 5760}, {240, 240}}},
+            7140,
+            6560};
+}
+
+SpectrumGraphPanel::SpectrumGraphPanel(SpectrumPanelKind kind, const SpectrumPanelLayout& layout,
+                                       const SpectrumPanelNames& names, QWidget* parent)
+    : QWidget(parent), m_kind(kind) {
+    setFixedSize(px(layout.widthTwips), px(layout.heightTwips));
+    const QColor window = platform::colorFromCode(0x80000005);
+    const QColor face = platform::colorFromCode(0x8000000F);
+    using platform::BorderStyle;
+    m_boxes.yAxis = makeBox(this, names.yAxis, layout.yAxis, 975, 5700, BorderStyle::None);
+    platform::PictureBox* xAxis =
+        makeBox(this, names.xAxis, layout.xAxis, 5700, 555, BorderStyle::None);
+    m_boxes.xAxis = xAxis;
+    m_boxes.plot = makeBox(this, names.plot, layout.plot, 5700, 5700, BorderStyle::FixedSingle);
+    m_boxes.plot->setBackColor(window);
+    m_boxes.xAxis->setBackColor(face);
+    m_boxes.yAxis->setBackColor(face);
+    m_boxes.xAxis->setScale(0, kXAxisBoxTop, 1, kXAxisBoxHeight);
+    m_boxes.yAxis->setScale(0, 0, kYAxisBoxWidth, 1);
+
+    const bool fourier = kind == SpectrumPanelKind::Fourier;
+    m_title = fourier ? makeBox(this, names.title, layout.title, 240, 2940, BorderStyle::None)
+                      : makeBox(this, names.title, layout.title, 345, 2520, BorderStyle::None);
+    m_title->setBackColor(face);
+    drawVerticalTitle(*m_title,
+                      QString::fromUtf8(fourier ? kFourierAxisTitle : kResponseSpectrumAxisTitle));
+
+    m_xTitle = new QLabel(fourier ? QStringLiteral("振動数 （Hz）") : QStringLiteral("周期 （秒）"),
+                          xAxis);
+    m_xTitle->setObjectName(names.xTitleLabel);
+    m_xTitle->setFont(platform::japaneseUiFont(9));
+    m_xTitle->setGeometry(px(fourier ? 2280 : 2400), px(300), px(1100), px(255));
+
+    const char* initial[] = {"0.1", "10", "0.1", "1000"};
+    for (int i = 0; i < 4; ++i) {
+        auto* box = new QLineEdit(QString::fromLatin1(initial[i]), this);
+        box->setObjectName(names.ranges[static_cast<size_t>(i)]);
+        box->setAlignment(Qt::AlignCenter);
+        box->setGeometry(px(layout.ranges[static_cast<size_t>(i)].x()),
+                         px(layout.ranges[static_cast<size_t>(i)].y()), px(kRangeWidth),
+                         px(kRangeHeight));
+        box->raise();
+        box->installEventFilter(this);
+        m_ranges[static_cast<size_t>(i)] = box;
+        // The range boxes' Change handler: a new value above 0 redraws the graph.
+        connect(box, &QLineEdit::textChanged, this, [this, i] { rangeChanged(i); });
+    }
+}
+
+void SpectrumGraphPanel::setLogSwitch(QCheckBox* box) {
+    m_log = box;
+    connect(box, &QCheckBox::toggled, this, [this] {
+        if (!rescale()) emit rescaleRefused();
+    });
+}
+
+void SpectrumGraphPanel::setSelectOnFocus(bool on) { m_selectOnFocus = on; }
+
+SpectrumRange SpectrumGraphPanel::range() const {
+    auto value = [this](int i) {
+        return common::leadingNumber(m_ranges[static_cast<size_t>(i)]->text().toStdString());
+    };
+    SpectrumRange r{value(0), value(1), value(2), value(3), true};
+    if (m_kind != SpectrumPanelKind::Pier && m_log) r.logY = m_log->isChecked();
+    return r;
+}
+
+bool SpectrumGraphPanel::rescale() {
+    const SpectrumRange r = range();
+    if (!scaleSpectrumBoxes(m_boxes, r)) return false;
+    m_ranges[2]->setVisible(r.logY);
+    if (m_draw) m_draw(m_boxes, r);
+    return true;
+}
+
+void SpectrumGraphPanel::rangeChanged(int index) {
+    const double v =
+        common::leadingNumber(m_ranges[static_cast<size_t>(index)]->text().toStdString());
+    if (!(v > 0)) return;
+    if (!rescale()) emit rescaleRefused();
+}
+
+SpectrumPictureSource SpectrumGraphPanel::pictureSource() const {
+    return {m_boxes.plot, m_boxes.yAxis, m_boxes.xAxis, m_title};
+}
+
+SpectrumPictureTexts SpectrumGraphPanel::pictureTexts() const {
+    const SpectrumRange r = range();
+    return {r.yMin, r.yMax, r.xMin, r.xMax,
+            m_kind == SpectrumPanelKind::Fourier ? QStringLiteral("振動数(Hz)")
+                                                 : QStringLiteral("周期 (秒)")};
+}
+
+bool SpectrumGraphPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (m_selectOnFocus && event->type() == QEvent::FocusIn) {
+        if (auto* box = qobject_cast<QLineEdit*>(watched))
+            QTimer::singleShot(0, box, [box] { box->selectAll(); });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace graphs

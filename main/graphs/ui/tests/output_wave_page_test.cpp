@@ -1,0 +1,188 @@
+// Page 4 on the fixture results; screenshots of its tabs and of page 3's spectrum tab go to
+// build/tests/screenshots.
+#include "main/graphs/ui/output_wave_page.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "main/dialogs/pier_spectrum_view.h"
+#include "main/graphs/report_pictures.h"
+#include "main/graphs/tests/fixtures/result_fixtures.h"
+#include "main/platform/settings_store.h"
+#include "tests/support/application.h"
+#include "tests/support/scripted_prompter.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class OutputWavePageTest : public testsupport::WidgetTest {
+protected:
+    OutputWavePageTest() {
+        fixtures::loadAll(data);
+        services.data = &data;
+        services.prompter = &prompter;
+        services.settings = &settings;
+        services.programDir = dir.path();
+        page = std::make_unique<graphs::OutputWavePage>(services);
+        page->resize(1100, 760);
+    }
+    bool exists(const std::string& name) const { return fs::exists(dir / fs::u8path(name)); }
+    void screenshot(QWidget& w, const QString& name) {
+        const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
+        QDir().mkpath(folder);
+        w.grab().save(folder + "/" + name);
+    }
+
+    project::ProjectData data;
+    platform::ScriptedPrompter prompter;
+    platform::MemorySettingsStore settings;
+    testsupport::TempDir dir{"output_page"};
+    platform::PageServices services;
+    std::unique_ptr<graphs::OutputWavePage> page;
+};
+
+TEST_F(OutputWavePageTest, EnteringThePageHidesThePierTab) {
+    page->tabs()->setTabVisible(3, true);
+    page->showData(data);
+    EXPECT_FALSE(page->tabs()->isTabVisible(3));
+}
+
+TEST_F(OutputWavePageTest, FixedMaximumRedrawsOnlyBelowAThousand) {
+    page->redrawOutputWave();
+    const double natural = page->outputWaveBoxes().plot->scaleTop();
+    page->fixedMaximumBox()->setText("1500");
+    const QImage before = page->outputWaveBoxes().plot->image();
+    page->fixedMaximumSwitch()->setChecked(true);
+    EXPECT_EQ(page->outputWaveBoxes().plot->image(), before);  // no redraw on the click
+    EXPECT_EQ(page->outputWaveBoxes().plot->scaleTop(), natural);
+    page->redrawOutputWave();  // the next drawing uses A = 1500
+    EXPECT_EQ(page->outputWaveBoxes().plot->scaleTop(), std::floor(1500 * 1.06666666));
+    page->fixedMaximumBox()->setText("300");  // its Change handler redraws
+    EXPECT_EQ(page->outputWaveBoxes().plot->scaleTop(), 319);
+}
+
+TEST_F(OutputWavePageTest, FixedMaximumBoxIsRewrittenWhenLeft) {
+    page->fixedMaximumBox()->setText("300.7");
+    QFocusEvent out(QEvent::FocusOut);
+    QCoreApplication::sendEvent(page->fixedMaximumBox(), &out);
+    EXPECT_EQ(page->fixedMaximumBox()->text(), "301");
+    // The spectrum range boxes keep what was typed.
+    page->outputSpectrum()->rangeBox(1)->setText("10.50");
+    QCoreApplication::sendEvent(page->outputSpectrum()->rangeBox(1), &out);
+    EXPECT_EQ(page->outputSpectrum()->rangeBox(1)->text(), "10.50");
+}
+
+TEST_F(OutputWavePageTest, TitleFollowsTheOutputPoint) {
+    page->redrawOutputWave();
+    EXPECT_EQ(page->titleLabel()->text(), "地表面の応答加速度波形");
+    data.options.outputAtElevation = 1;
+    data.options.outputElevation = -12.5;
+    page->redrawOutputWave();
+    EXPECT_EQ(page->titleLabel()->text(), "任意標高の応答加速度波（-12.500m）");
+}
+
+TEST_F(OutputWavePageTest, RangeBoxesRedrawOnlyForUsableValues) {
+    graphs::SpectrumGraphPanel* panel = page->outputSpectrum();
+    ASSERT_TRUE(page->rescaleOutputSpectrum());
+    const QImage before = panel->boxes().plot->image();
+    panel->rangeBox(1)->setText("0");
+    EXPECT_EQ(panel->boxes().plot->image(), before);
+    panel->rangeBox(1)->setText("0.1");  // equal ends: refused, nothing redrawn, no message
+    EXPECT_EQ(panel->boxes().plot->image(), before);
+    EXPECT_TRUE(prompter.asked().empty());
+    panel->rangeBox(1)->setText("10");
+    auto* log = page->findChild<QCheckBox*>("Chk_gf2");
+    ASSERT_NE(log, nullptr);
+    log->setChecked(false);
+    EXPECT_FALSE(panel->rangeBox(2)->isVisibleTo(panel));
+    EXPECT_EQ(panel->boxes().plot->scaleTop(), 1000);
+}
+
+TEST_F(OutputWavePageTest, PicturesTakeTheirNamesFromTheSwitches) {
+    page->redrawOutputWave();
+    ASSERT_TRUE(page->saveOutputWavePicture().ok());
+    EXPECT_TRUE(exists("地表面加速度波形1.BMP"));
+    // After a filter the calculation saves the Fourier picture without and with the filter.
+    data.switches.filterSw = false;
+    page->rescaleFourier();
+    ASSERT_TRUE(page->saveFourierPicture().ok());
+    data.switches.filterSw = true;
+    page->rescaleFourier();
+    ASSERT_TRUE(page->saveFourierPicture().ok());
+    EXPECT_TRUE(exists("加速度フーリエスペクトル1.BMP"));
+    EXPECT_TRUE(exists("加速度フーリエスペクトル2.BMP"));
+
+    data.switches.flipSw = true;
+    fs::remove(dir / fs::u8path("地表面加速度波形2.BMP"));
+    ASSERT_TRUE(page->saveOutputWavePicture().ok());
+    EXPECT_FALSE(exists("地表面加速度波形2.BMP"));
+    page->rescalePierSpectrum();
+    ASSERT_TRUE(page->savePierPicture().ok());
+    EXPECT_TRUE(exists("加速度応答スペクトル3F.BMP"));
+    EXPECT_FALSE(exists("加速度応答スペクトル3.BMP"));
+}
+
+TEST_F(OutputWavePageTest, ResponseSpectrumPicturesBothWrittenOutputFirst) {
+    QWidget tab;
+    page->setInputSpectrum(graphs::buildInputSpectrumTab(&tab, data));
+    EXPECT_FALSE(page->inputSpectrum().computeButton->isEnabled());
+    page->rescaleOutputSpectrum();
+    ASSERT_TRUE(page->saveResponseSpectrumPictures().ok());
+    EXPECT_TRUE(exists("加速度応答スペクトル2.BMP"));
+    EXPECT_TRUE(exists("加速度応答スペクトル1.BMP"));
+}
+
+TEST_F(OutputWavePageTest, Screenshots) {
+    data.switches.filterSw = true;
+    page->redrawOutputWave();
+    page->rescaleOutputSpectrum();
+    page->rescaleFourier();
+    page->rescalePierSpectrum();
+    page->show();
+    for (int i = 0; i < 3; ++i) {
+        page->tabs()->setCurrentIndex(i);
+        QCoreApplication::processEvents();
+        screenshot(*page, QStringLiteral("page4_tab%1.png").arg(i));
+    }
+    page->tabs()->setTabVisible(3, true);
+    page->tabs()->setCurrentIndex(3);
+    QCoreApplication::processEvents();
+    screenshot(*page, "page4_tab3_pier.png");
+
+    QWidget tab;
+    tab.resize(1000, 520);
+    graphs::buildInputSpectrumTab(&tab, data);
+    tab.show();
+    QCoreApplication::processEvents();
+    screenshot(tab, "page3_spectrum.png");
+
+    std::unique_ptr<dialogs::PierSpectrumView> pier(dialogs::makePierSpectrumView(
+        data, dir.path(), [this](QImage* composed) { return page->savePierPicture(composed); },
+        &prompter, nullptr));
+    pier->show();
+    QCoreApplication::processEvents();
+    screenshot(*pier, "dialog12.png");
+    EXPECT_TRUE(prompter.asked().empty());
+
+    // The saved pictures, for a look.
+    ASSERT_TRUE(page->saveOutputWavePicture().ok());
+    ASSERT_TRUE(page->saveFourierPicture().ok());
+    ASSERT_TRUE(page->savePierPicture().ok());
+    const QString folder = QCoreApplication::applicationDirPath() + "/screenshots/";
+    for (const char* name :
+         {"地表面加速度波形2.BMP", "加速度フーリエスペクトル2.BMP", "加速度応答スペクトル3.BMP"})
+        QImage(QString::fromStdString((dir / fs::u8path(name)).string()))
+            .save(folder + QString::fromUtf8(name) + ".png");
+}
+
+}  // namespace
