@@ -92,10 +92,10 @@ void readMaterial(FreeFormatReader& reader, Material& m, int number) {
             // 6 and 8 to 13 are fixed tables without parameters.
             break;
     }
-    // The closed-form models divide the strain by their reference strain.
     for (float v : p)
         if (!std::isfinite(v))
             refuse(materialName(number) + " has a parameter that is not a finite number");
+    // The closed-form models divide the strain by their reference strain.
     if (m.type >= 1 && m.type <= 3 && !(p[0] > 0.0f))
         refuse("material " + std::to_string(number) + " of type " + std::to_string(m.type) +
                " has a reference strain that is not positive");
