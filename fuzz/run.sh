@@ -17,6 +17,7 @@ if [ "${1:-}" = "-j" ]; then
   shift 2
 fi
 build=build-fuzz
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/tools/lsan.supp:print_suppressions=0}"
 if [ ! -f "$build/CMakeCache.txt" ]; then
   CC=${CC:-clang-14} CXX=${CXX:-clang++-14} cmake -S . -B "$build" -G Ninja \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVENDA_FUZZ=ON -DSORVENDA_WERROR=OFF >/dev/null
