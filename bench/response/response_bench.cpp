@@ -1,34 +1,58 @@
 // Runs Dravolt on the largest input it takes (98 layers, 32768 samples, output points in every
-// layer, 1024 spectrum periods) with both methods and prints wall time and peak memory.
-//   response_bench [points-per-layer (1..97, default 1)] [passes (default 10)]
+// layer, 1024 spectrum periods) and on a typical model (60 sublayers, 8192 samples, 200
+// periods, a real tolerance), with both methods, confined to one core and on all cores, and
+// prints the best and the median wall and CPU time of several runs, peak memory, EPSMAX and
+// the time of the engine's transform on its own.
+//   response_bench [points-per-layer (1..97, default 1)] [passes (default 10)] [runs (default 5)]
+//   response_bench --write-inputs FOLDER [points-per-layer]: only writes the inputs of each case
+// RESPONSE_BENCH_ENGINE=path runs that engine instead of this build's; RESPONSE_BENCH_KEEP=1
+// keeps the files of the last run.
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engines/response/exchange/files.h"
+#include "engines/response/signal.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kLayers = 98;
-constexpr int kSamples = 32768;
+struct Model {
+    const char* name;
+    int layers;
+    int samples;
+    int periods;
+    int passes;     // with the worst case: ordinary passes forced by the limit
+    bool converge;  // typical: a real tolerance, the passes it takes
+};
 
-std::string inputDat(bool shake, int points, int passes) {
+const Model kWorst{"worst case", 98, 32768, 1024, 10, false};
+const Model kTypical{"typical model", 61, 8192, 200, 15, true};
+
+std::string inputDat(const Model& m, bool shake, int points) {
+    const int kLayers = m.layers;
     std::ostringstream s;
     s << (shake ? "SHAKE   " : "RAVEX   ") << "6.0\r\n";
-    // The limit lets passes - 2 ordinary passes run past it, then one final pass; a tolerance
-    // of 1e-9 keeps the layers from counting as converged before that.
-    s << kLayers << "," << kLayers << ",6,2,1,1,1," << std::max(passes - 2, 1) << ",1e-9\r\n";
+    // The worst case: the limit lets passes - 2 ordinary passes run past it, then one final
+    // pass; a tolerance of 1e-9 keeps the layers from counting as converged before that.
+    if (m.converge)
+        s << kLayers << "," << kLayers << ",6,2,1,1,1," << m.passes << ",0.02\r\n";
+    else
+        s << kLayers << "," << kLayers << ",6,2,1,1,1," << std::max(m.passes - 2, 1) << ",1e-9\r\n";
     s << "0,0\r\n";
     for (int i = 1; i <= kLayers; ++i) {
         const double vs = 120.0 + 4.0 * i;
@@ -58,15 +82,15 @@ std::string inputDat(bool shake, int points, int passes) {
             for (int p = 0; p < points; ++p) s << (p ? "," : "") << 0.01 * (p + 1);
             s << "\r\n";
         }
-    s << "1024,0.02,5.0,0.05\r\n";
+    s << m.periods << ",0.02,5.0,0.05\r\n";
     return s.str();
 }
 
-std::string waveFile() {
+std::string waveFile(int samples) {
     std::ostringstream s;
-    s << kSamples << ",0.01,3.5\r\n";
+    s << samples << ",0.01,3.5\r\n";
     s.precision(8);
-    for (int i = 0; i < kSamples; ++i) {
+    for (int i = 0; i < samples; ++i) {
         const double t = i * 0.01;
         s << std::exp(-std::pow((t - 60.0) / 40.0, 2)) *
                  (150 * std::sin(2 * M_PI * 1.1 * t) + 80 * std::sin(2 * M_PI * 3.7 * t + 1) +
@@ -76,47 +100,147 @@ std::string waveFile() {
     return s.str();
 }
 
+struct Run {
+    double wall = 0.0, cpu = 0.0, memory = 0.0;
+    int exitCode = -1;
+    std::string epsmax;
+};
+
+// One run of the engine in dir, confined to the first core when oneCore.
+Run runEngine(const fs::path& dir, bool oneCore) {
+    Run run;
+    const auto start = std::chrono::steady_clock::now();
+    std::fflush(stdout);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (oneCore) {
+            cpu_set_t set;
+            CPU_ZERO(&set);
+            CPU_SET(0, &set);
+            if (sched_setaffinity(0, sizeof set, &set) != 0) _exit(126);
+        }
+        if (!std::freopen((dir / "console.out").c_str(), "w", stdout)) _exit(127);
+        execl((dir / "Dravolt").c_str(), "Dravolt", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    run.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.cpu = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec * 1e-6 + usage.ru_stime.tv_sec +
+              usage.ru_stime.tv_usec * 1e-6;
+    run.memory = usage.ru_maxrss / 1024.0;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream eps(dir / dravolt::kEpsmaxFile);
+    std::getline(eps, run.epsmax);
+    if (!run.epsmax.empty() && run.epsmax.back() == '\r') run.epsmax.pop_back();
+    return run;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void benchModel(const fs::path& dir, const Model& m, int points, int runs) {
+    std::ofstream(dir / dravolt::kWaveFile, std::ios::binary) << waveFile(m.samples);
+    std::printf("%s: %d layers, %d samples, %d periods, %s\n", m.name, m.layers, m.samples,
+                m.periods,
+                m.converge ? "tolerance 0.02"
+                           : (std::to_string(m.passes) + " passes, " + std::to_string(points) +
+                              " acceleration and stress points a layer")
+                                 .c_str());
+    for (bool shake : {true, false}) {
+        std::ofstream(dir / dravolt::kInputFile, std::ios::binary) << inputDat(m, shake, points);
+        for (bool oneCore : {true, false}) {
+            std::vector<double> wall, cpu;
+            Run last;
+            for (int r = 0; r < runs; ++r) {
+                last = runEngine(dir, oneCore);
+                wall.push_back(last.wall);
+                cpu.push_back(last.cpu);
+            }
+            std::printf(
+                "  %-20s %-9s exit %d  wall best %.3f median %.3f s  cpu best %.3f median "
+                "%.3f s  %.1f MB  EPSMAX \"%s\"\n",
+                shake ? "SHAKE-compatible" : "strain-interpolating",
+                oneCore ? "one core" : "all cores", last.exitCode,
+                *std::min_element(wall.begin(), wall.end()), median(wall),
+                *std::min_element(cpu.begin(), cpu.end()), median(cpu), last.memory,
+                last.epsmax.c_str());
+        }
+    }
+}
+
+// This thread's CPU time: on a shared machine the wall clock also counts other processes.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec * 1e-9;
+}
+
+// The transform on its own, in this process on one thread: the engine's inverse of a
+// half spectrum (one per layer and pass) and the full complex transform.
+void benchTransform(int n) {
+    using dravolt::Complex;
+    const dravolt::FftPlan plan(n);
+    std::vector<Complex> half(n / 2 + 1), full(n);
+    for (int k = 0; k <= n / 2; ++k)
+        half[k] = Complex(std::sin(0.37f * k), std::cos(0.11f * k)) / (1.0f + 0.01f * k);
+    std::vector<float> out(n);
+    auto time = [](auto&& fn) {
+        std::vector<double> t;
+        for (int r = 0; r < 7; ++r) {
+            const int reps = 200;
+            const double start = threadSeconds();
+            for (int i = 0; i < reps; ++i) fn();
+            t.push_back((threadSeconds() - start) / reps);
+        }
+        return *std::min_element(t.begin(), t.end());
+    };
+    const double inverse = time([&] { plan.inverseReal(half, out); });
+    const double complexTime = time([&] {
+        for (int k = 0; k < n; ++k) full[k] = Complex(out[k], 0.0f);
+        plan.transform(full, -1);
+    });
+    std::printf("  transform n = %5d: real inverse %.1f us, complex %.1f us (with the copy in)\n",
+                n, inverse * 1e6, complexTime * 1e6);
+}
+
 }  // namespace
 
+// Writes the inputs of every case, one folder each, for comparing two engines' files.
+int writeInputs(const fs::path& root, int points) {
+    for (const Model* m : {&kWorst, &kTypical})
+        for (bool shake : {true, false}) {
+            const fs::path dir = root / ((m == &kWorst ? std::string("worst-") : "typical-") +
+                                         (shake ? "shake" : "interpolating"));
+            fs::create_directories(dir);
+            std::ofstream(dir / dravolt::kWaveFile, std::ios::binary) << waveFile(m->samples);
+            std::ofstream(dir / dravolt::kInputFile, std::ios::binary)
+                << inputDat(*m, shake, m == &kWorst ? points : 0);
+        }
+    return 0;
+}
+
 int main(int argc, char** argv) {
+    if (argc > 2 && std::string(argv[1]) == "--write-inputs")
+        return writeInputs(argv[2], argc > 3 ? std::atoi(argv[3]) : 1);
     const int points = argc > 1 ? std::atoi(argv[1]) : 1;
     const int passes = argc > 2 ? std::atoi(argv[2]) : 10;
+    const int runs = std::max(argc > 3 ? std::atoi(argv[3]) : 5, 1);
     const fs::path dir = fs::temp_directory_path() / ("response_bench_" + std::to_string(getpid()));
     fs::create_directories(dir);
-    fs::copy_file(fs::path(SORVENDA_PROGRAM_DIR) / "Dravolt", dir / "Dravolt");
-    std::ofstream(dir / dravolt::kWaveFile, std::ios::binary) << waveFile();
-    std::printf(
-        "Dravolt: %d layers, %d samples, %d acceleration and %d stress points a layer, "
-        "1024 periods, %d passes\n",
-        kLayers, kSamples, points, points, passes);
-    for (bool shake : {true, false}) {
-        std::ofstream(dir / dravolt::kInputFile, std::ios::binary)
-            << inputDat(shake, points, passes);
-        const auto start = std::chrono::steady_clock::now();
-        std::fflush(stdout);
-        const pid_t pid = fork();
-        if (pid == 0) {
-            if (!std::freopen((dir / "console.out").c_str(), "w", stdout)) _exit(127);
-            execl((dir / "Dravolt").c_str(), "Dravolt", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        int status = 0;
-        rusage usage{};
-        wait4(pid, &status, 0, &usage);
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        std::ifstream eps(dir / dravolt::kEpsmaxFile);
-        std::string epsmax;
-        std::getline(eps, epsmax);
-        if (!epsmax.empty() && epsmax.back() == '\r') epsmax.pop_back();
-        std::printf(
-            "  %-20s exit %d  wall %.3f s  cpu %.3f s  peak memory %.1f MB  EPSMAX \"%s\"\n",
-            shake ? "SHAKE-compatible" : "strain-interpolating",
-            WIFEXITED(status) ? WEXITSTATUS(status) : -1, seconds,
-            usage.ru_utime.tv_sec + usage.ru_utime.tv_usec * 1e-6 + usage.ru_stime.tv_sec +
-                usage.ru_stime.tv_usec * 1e-6,
-            usage.ru_maxrss / 1024.0, epsmax.c_str());
-    }
+    // RESPONSE_BENCH_ENGINE names another build's engine to compare with.
+    const char* engine = std::getenv("RESPONSE_BENCH_ENGINE");
+    fs::copy_file(engine ? fs::path(engine) : fs::path(SORVENDA_PROGRAM_DIR) / "Dravolt",
+                  dir / "Dravolt");
+    std::printf("transform, one thread, CPU time, best of 7 x 200:\n");
+    for (int n : {8192, 32768}) benchTransform(n);
+    Model worst = kWorst;
+    worst.passes = passes;
+    benchModel(dir, worst, points, runs);
+    benchModel(dir, kTypical, 0, runs);
     if (!std::getenv("RESPONSE_BENCH_KEEP"))
         fs::remove_all(dir);
     else

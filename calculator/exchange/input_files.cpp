@@ -233,6 +233,42 @@ const char* waveFileLabel(int filterCode) {
     return filterCode == code::kSmacB2 ? kSmacWaveLabel : kWaveFile;
 }
 
+std::string settingsText(const SettingsRecord& r) {
+    std::string out;
+    auto real = [&](double v) { out += common::ListWriter().real(v).str() + kCrLf; };
+    auto integer = [&](long long v) { out += common::ListWriter().integer(v).str() + kCrLf; };
+    real(r.timeStep);
+    integer(r.filterCode);
+    if (r.filterCode == code::kSpectrumOnly) return out;
+    if (r.filterCode == code::kBreakwater) {
+        integer(r.matUsed);
+        real(r.targetDeformation);
+        real(r.improvement);
+        return out;
+    }
+    real(r.wallHeight);
+    real(r.periodTb);
+    real(r.periodTu);
+    real(r.deformation);
+    real(r.improvement);
+    if (r.filterCode == code::kCantilever) {
+        integer(r.sGround);
+        real(r.subgradeK);
+    }
+    return out;
+}
+
+std::string surfaceWaveText(size_t count, double dt, std::span<const double> samples) {
+    std::string out = common::PrintLine().add(static_cast<double>(count)).zone().add(dt).str();
+    out += kCrLf;
+    out.reserve(out.size() + samples.size() * 20);
+    for (double a : samples) {
+        out += common::formatPrintNumber(a);
+        out += kCrLf;
+    }
+    return out;
+}
+
 std::string smacSettingsText(double dt) {
     std::string out = common::ListWriter().real(dt).str() + kCrLf;
     out += common::ListWriter().integer(code::kSmacB2).str() + kCrLf;

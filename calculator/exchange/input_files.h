@@ -26,6 +26,30 @@ inline constexpr const char* kSmacWaveLabel = "WAVE_IN";
 const char* waveFileName(int filterCode);
 const char* waveFileLabel(int filterCode);
 
+// ksq_dat.ksq in its normal form, as the main program writes it: one item a line, the time
+// step and the filter code, then the parameters of the code. Code kSpectrumOnly writes those two
+// lines alone; code 0 the mat switch, the target deformation and the improvement factor; every
+// other code the wall height, Tb, Tu, the allowable deformation and the improvement factor, and
+// code 6 then the ground switch and the coefficient of lateral subgrade reaction.
+struct SettingsRecord {
+    double timeStep = 0;
+    int filterCode = code::kSpectrumOnly;
+    int matUsed = 0;
+    double targetDeformation = 0;
+    double wallHeight = 0;
+    double periodTb = 0;
+    double periodTu = 0;
+    double deformation = 0;
+    double improvement = 1.0;
+    int sGround = 0;
+    double subgradeK = 0;
+};
+std::string settingsText(const SettingsRecord& settings);
+
+// WAVE_ANS as the main program writes it from the wave it holds: a print line with the count
+// and, from column 15, the time step; then each sample (gal) as a print number on its line.
+std::string surfaceWaveText(size_t count, double dt, std::span<const double> samples);
+
 // ksq_dat.ksq in its filter-only form, as the main program writes it: the time step, then
 // code::kSmacB2.
 std::string smacSettingsText(double dt);

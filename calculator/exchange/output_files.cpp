@@ -8,6 +8,7 @@
 #include "common/cp932.h"
 #include "common/filecase.h"
 #include "common/listline.h"
+#include "common/number_reader.h"
 
 namespace merenix {
 namespace {
@@ -211,6 +212,74 @@ common::Result<std::vector<double>> readSmacOut(const std::filesystem::path& dir
     auto bytes = common::readFileBytes(common::findNoCase(dir, kSmacOut));
     if (!bytes) return common::fail(std::string(kSmacOut) + " を開けません", kSmacOut);
     return parseSmacOut(*bytes, count);
+}
+
+namespace {
+
+common::Result<std::string> loadResult(const std::filesystem::path& dir, const char* name) {
+    if (!common::existsNoCase(dir, name))
+        return common::fail(std::string(name) + " がありません", name);
+    auto bytes = common::readFileBytes(common::findNoCase(dir, name));
+    if (!bytes) return common::fail(std::string(name) + " を開けません", name);
+    return std::move(*bytes);
+}
+
+// Largest row count of the spectrum: a transform of 65,536 points.
+constexpr long long kMaxFourierRows = 65536;
+constexpr int kMaxRecord = 65536;
+
+}  // namespace
+
+common::Result<FourierRows> parseFourierFile(std::string_view text) {
+    common::NumberReader in(text, kFourierCsv);
+    const auto n = in.count(kMaxFourierRows);
+    if (!n) return in.error();
+    FourierRows rows;
+    rows.count = static_cast<int>(*n);
+    rows.freq.assign(static_cast<size_t>(*n) + 1, 0.0);
+    rows.before = rows.freq;
+    rows.after = rows.freq;
+    for (size_t i = 0; i < static_cast<size_t>(*n); ++i) {
+        rows.freq[i] = in.next();
+        rows.before[i] = in.next();
+        rows.after[i] = in.next();
+    }
+    if (in.failed()) return in.error();
+    return rows;
+}
+
+common::Result<FourierRows> readFourierFile(const std::filesystem::path& dir) {
+    auto text = loadResult(dir, kFourierCsv);
+    if (!text) return text.error();
+    return parseFourierFile(*text);
+}
+
+common::Result<FilteredRecord> parseFilteredWaveFile(std::string_view text, int count) {
+    if (count < 0 || count > kMaxRecord)
+        return common::fail(std::string(kFilteredWaveCsv) + ": データ数が正しくありません",
+                            kFilteredWaveCsv);
+    common::NumberReader in(text, kFilteredWaveCsv);
+    FilteredRecord out;
+    out.acc.assign(static_cast<size_t>(count) + 1, 0.0);
+    double largest = 0;
+    for (size_t i = 0; i < static_cast<size_t>(count); ++i) {
+        in.next();
+        const double a = in.next();
+        in.next();
+        if (in.failed()) return in.error();
+        out.acc[i] = a;
+        if (std::fabs(a) > largest) {
+            largest = std::fabs(a);
+            out.peak = a;
+        }
+    }
+    return out;
+}
+
+common::Result<FilteredRecord> readFilteredWaveFile(const std::filesystem::path& dir, int count) {
+    auto text = loadResult(dir, kFilteredWaveCsv);
+    if (!text) return text.error();
+    return parseFilteredWaveFile(*text, count);
 }
 
 }  // namespace merenix

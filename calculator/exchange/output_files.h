@@ -28,6 +28,25 @@ common::Result<std::vector<double>> parseSmacOut(std::string_view text, size_t c
 // Reads SMAC_OUT from `dir`, whatever the case of its name.
 common::Result<std::vector<double>> readSmacOut(const std::filesystem::path& dir, size_t count);
 
+// fu_spc.csv as the main program reads it: the row count, then rows of frequency, amplitude
+// before and after the filter. Each array holds count + 1 elements, the last 0.
+struct FourierRows {
+    int count = 0;
+    std::vector<double> freq, before, after;
+};
+// kekks.csv as the main program reads it: the filtered acceleration (second item) of the first
+// `count` rows (the rows of the zeros padded for the transform follow); count + 1 elements, the
+// last 0; the peak is the first sample of largest magnitude (0 when none).
+struct FilteredRecord {
+    std::vector<double> acc;
+    double peak = 0;
+};
+// Both fail as a whole: a negative or excessive count, a short file, an item that is no number.
+common::Result<FourierRows> parseFourierFile(std::string_view text);
+common::Result<FourierRows> readFourierFile(const std::filesystem::path& dir);
+common::Result<FilteredRecord> parseFilteredWaveFile(std::string_view text, int count);
+common::Result<FilteredRecord> readFilteredWaveFile(const std::filesystem::path& dir, int count);
+
 struct ResultText {
     std::string text;
     bool finite = true;

@@ -1,7 +1,10 @@
 #include "engines/response/iteration.h"
 
+#include <algorithm>
 #include <cmath>
+#include <ranges>
 
+#include "engines/response/layer_sweep.h"
 #include "engines/response/material_curves.h"
 #include "engines/response/oscillator.h"
 #include "engines/response/parallel.h"
@@ -13,24 +16,26 @@ namespace {
 // G/G0 and damping of one material: the user's own table or a model.
 class LayerCurve {
 public:
-    LayerCurve(const Material& m, bool shake) : m_material(&m), m_model(shake, m.type, m.p) {}
+    LayerCurve(const Material& m, bool shake)
+        : m_material(&m), m_model(shake, m.type, m.p), m_table(m.strains) {}
     CurveValue at(float strain) const {
         if (m_material->type != 0) return m_model.at(strain);
-        return CurveValue{hokan(m_material->strains, m_material->ratios, strain),
-                          hokan(m_material->strains, m_material->dampings, strain)};
+        CurveValue v;
+        m_table.pair(m_material->ratios, m_material->dampings, strain, v.ratio, v.damping);
+        return v;
     }
 
 private:
     const Material* m_material;
     MaterialModel m_model;
+    StrainTable m_table;
 };
 
-// A damping model's value at frequency f (Hz).
-float dampingModelValue(const DampingModel& model, float f) {
+// A damping model's value at frequency f (Hz); b and c are its two terms that do not depend
+// on the frequency, taken once per model.
+float dampingModelValue(const DampingModel& model, float f, float b, float c) {
     const auto& p = model.p;
     const float a = p[0] * std::pow(f, p[1]);
-    const float b = p[0] * std::pow(p[4], p[1]);
-    const float c = p[0] * std::pow(p[3], p[1]);
     const float ab = a >= b ? a : b;
     switch (model.type) {
         case 1:
@@ -50,10 +55,28 @@ float dampingModelValue(const DampingModel& model, float f) {
     }
 }
 
+// A pass runs over the lines in chunks of this many, each chunk on one worker; a multiple of
+// every vector width, so that only the last chunk runs past its end.
+constexpr int kChunk = 256;
+
+int paddedLines(int nf) { return (nf + 15) / 16 * 16 + kSweepPadding; }
+
+// Keeps the lines below fcut and the Nyquist line of a spectrum of transform length n given by
+// its lines 0..nf-1, as the cut-off of the completed spectrum does.
+void lowPassHalf(std::span<Complex> half, int n, float dt, float fcut) {
+    const int k = static_cast<int>(static_cast<float>(n) * dt * fcut);
+    const int nf = static_cast<int>(half.size());
+    for (int line = std::max(k, 0); line <= nf - 2; ++line) half[line] = Complex();
+}
+
 class Iteration {
 public:
     Iteration(const EngineInput& in, const FftPlan& plan, int workers)
-        : m_in(in), m_plan(plan), m_workers(workers), m_ns(in.ns), m_shake(in.shakeMethod()) {
+        : m_in(in),
+          m_plan(plan),
+          m_workers(std::max(workers, 1)),
+          m_ns(in.ns),
+          m_shake(in.shakeMethod()) {
         for (const Layer& layer : in.layers)
             m_curves.emplace_back(in.materials[layer.material - 1], m_shake);
     }
@@ -61,9 +84,18 @@ public:
     IterationResult run(const std::vector<float>& record);
 
 private:
+    // Work arrays of one worker, sized once for the run.
+    struct Scratch {
+        std::vector<float> curveRatio, curveDamping;  // ns x (kChunk + padding)
+        std::vector<float> history;                   // ndata
+        std::vector<Complex> filtered;                // nf
+    };
+
     void setUp(const std::vector<float>& record);
+    void columnSetUp();
     void layerProperties();
-    void frequencySteps(int first, int last, bool finalPass);
+    void curveTables(int first, int count, Scratch& scratch) const;
+    void frequencySteps(int first, int count, bool finalPass, Scratch& scratch);
     void strainHistories();
 
     const EngineInput& m_in;
@@ -73,11 +105,19 @@ private:
     bool m_shake;
     std::vector<LayerCurve> m_curves;
     IterationResult m_r;
-    std::vector<float> m_damping;                // nx * nf
-    std::vector<std::vector<Complex>> m_strain;  // per layer but the base, lines 0..nf-1
+    int m_stride = 0;                        // padded line count of the per-line arrays
+    std::vector<float> m_omega, m_vr, m_vi;  // per line, padded
+    std::vector<float> m_damping;            // nx rows of m_stride
+    // Strain spectra per layer but the base, padded lines, in one block whose rows are a cache
+    // line longer than a power-of-two multiple: the sweep writes all rows at one line, and
+    // rows a power of two apart would fall on the same cache sets.
+    std::vector<Complex> m_strain;
+    std::vector<Complex*> m_strainRows;
+    std::vector<float> m_denR, m_denI, m_topR, m_topI;
+    std::vector<CurveValue> m_atPeak, m_atZero;  // per layer and pass, strain-interpolating
+    std::vector<Scratch> m_scratch;
+    SweepColumn m_column;
     int m_notConverged = 0;
-    std::vector<char> m_fixed;  // SHAKE-compatible layers whose modulus is the same at all lines
-    std::vector<Complex> m_fixedGstar, m_fixedVstar, m_fixedRatio;
 };
 
 void Iteration::setUp(const std::vector<float>& record) {
@@ -100,11 +140,31 @@ void Iteration::setUp(const std::vector<float>& record) {
     }
     for (int k = 1; k < r.nf - 1; ++k) r.v[n - k] = std::conj(r.v[k]);
 
-    m_damping.assign(static_cast<size_t>(m_in.nx) * r.nf, 0.0f);
-    for (int j = 0; j < m_in.nx; ++j)
-        for (int k = 1; k < r.nf; ++k)
-            m_damping[static_cast<size_t>(j) * r.nf + k] =
-                dampingModelValue(m_in.dampingModels[j], r.omega[k] / kTwoPi);
+    // The lines past the last repeat it, so that a vector running past the end computes
+    // something finite.
+    m_stride = paddedLines(r.nf);
+    m_omega.assign(m_stride, r.omega[r.nf - 1]);
+    std::copy(r.omega.begin(), r.omega.end(), m_omega.begin());
+    m_vr.assign(m_stride, 0.0f);
+    m_vi.assign(m_stride, 0.0f);
+    for (int k = 0; k < r.nf; ++k) {
+        m_vr[k] = r.v[k].real();
+        m_vi[k] = r.v[k].imag();
+    }
+    // The damping models some layer uses, per line; the lines past the last repeat it.
+    m_damping.assign(static_cast<size_t>(m_in.nx) * m_stride, 0.0f);
+    for (int j = 0; j < m_in.nx; ++j) {
+        if (std::none_of(m_in.layers.begin(), m_in.layers.end(),
+                         [&](const Layer& layer) { return layer.dampingModel == j + 1; }))
+            continue;
+        const DampingModel& model = m_in.dampingModels[j];
+        const auto& p = model.p;
+        const float b = p[0] * std::pow(p[4], p[1]);
+        const float c = p[0] * std::pow(p[3], p[1]);
+        float* row = m_damping.data() + static_cast<size_t>(j) * m_stride;
+        for (int k = 1; k < r.nf; ++k) row[k] = dampingModelValue(model, m_omega[k] / kTwoPi, b, c);
+        std::fill(row + r.nf, row + m_stride, row[r.nf - 1]);
+    }
 
     r.den.assign(r.nf, Complex());
     r.u1.assign(r.nf, Complex());
@@ -115,152 +175,203 @@ void Iteration::setUp(const std::vector<float>& record) {
     r.dominantFrequency.assign(m_ns, 0.0f);
     r.ratio.assign(m_ns, 0.0f);
     r.damping.assign(m_ns, 0.0f);
-    m_strain.assign(m_ns - 1, std::vector<Complex>(r.nf));
+    const size_t strainStride = static_cast<size_t>(m_stride) + 8;
+    m_strain.assign(strainStride * std::max(m_ns - 1, 0), Complex());
+    m_strainRows.clear();
+    for (int i = 0; i + 1 < m_ns; ++i) m_strainRows.push_back(m_strain.data() + i * strainStride);
+    m_denR.assign(m_stride, 0.0f);
+    m_denI.assign(m_stride, 0.0f);
+    m_topR.assign(m_stride, 0.0f);
+    m_topI.assign(m_stride, 0.0f);
+    m_atPeak.assign(m_ns, CurveValue{});
+    m_atZero.assign(m_ns, CurveValue{});
+    m_scratch.assign(m_workers, Scratch{});
+    for (Scratch& s : m_scratch) {
+        if (!m_shake) {
+            s.curveRatio.assign(static_cast<size_t>(m_ns) * (kChunk + kSweepPadding), 0.0f);
+            s.curveDamping.assign(s.curveRatio.size(), 0.0f);
+        }
+        s.history.assign(m_in.ndata, 0.0f);
+        if (!m_shake) s.filtered.assign(r.nf, Complex());
+    }
+    columnSetUp();
 }
 
-// The SHAKE-compatible method fixes each layer's properties for the whole pass.
+// What stays the same in every pass.
+void Iteration::columnSetUp() {
+    SweepColumn& c = m_column;
+    c.shake = m_shake;
+    c.omega = m_omega.data();
+    c.vr = m_vr.data();
+    c.vi = m_vi.data();
+    c.curveStride = kChunk + kSweepPadding;
+    c.layers.assign(m_ns, SweepLayer{});
+    for (int i = 0; i < m_ns; ++i) {
+        const Layer& layer = m_in.layers[i];
+        const Material& mat = m_in.materials[layer.material - 1];
+        SweepLayer& s = c.layers[i];
+        s.rho = layer.rho;
+        s.thickness = layer.thickness;
+        s.g0 = layer.g0;
+        s.alpha = mat.alpha;
+        s.beta = mat.beta;
+        if (m_in.nx > 0 && layer.dampingModel > 0)
+            s.modelDamping =
+                m_damping.data() + static_cast<size_t>(layer.dampingModel - 1) * m_stride;
+    }
+    const int l = m_in.inputLayer - 1;
+    if (m_in.backAnalysis()) {
+        c.denLayer = 0;
+        c.denE = 2.0f;
+        c.denF = 0.0f;
+        c.topLayer = m_ns - 1;
+        return;
+    }
+    c.denLayer = l;
+    c.topLayer = 0;
+    switch (m_in.waveKind) {
+        case 1:
+            c.denE = 1.0f, c.denF = 0.0f;
+            break;
+        case 2:
+            c.denE = 1.0f, c.denF = 1.0f;
+            break;
+        case 3:
+            c.denE = 2.0f, c.denF = 0.0f;
+            break;
+        default:
+            c.denE = 0.0f, c.denF = 1.0f;
+            break;
+    }
+}
+
+// The SHAKE-compatible method fixes each layer's properties for the whole pass; the
+// strain-interpolating method's curves at the two strains most lines have are taken once.
 void Iteration::layerProperties() {
     for (int i = 0; i < m_ns; ++i) {
-        const float strain =
-            m_in.noStrainDependence == 0 && i < m_ns - 1 ? 0.65f * m_r.maxStrain[i] : 0.0f;
+        const bool dependent = m_in.noStrainDependence == 0 && i < m_ns - 1;
+        if (!m_shake) {
+            m_atZero[i] = m_curves[i].at(0.0f);
+            m_atPeak[i] = dependent ? m_curves[i].at(m_r.maxStrain[i]) : m_atZero[i];
+            continue;
+        }
+        const float strain = dependent ? 0.65f * m_r.maxStrain[i] : 0.0f;
         const CurveValue v = m_curves[i].at(strain);
         m_r.ratio[i] = v.ratio;
         m_r.damping[i] = v.damping;
     }
     // Layers without Rayleigh or model damping have the same complex modulus at every line
-    // of a pass: computed here once, with the same arithmetic as the per-line form.
-    m_fixed.assign(m_ns, 0);
-    m_fixedGstar.assign(m_ns, Complex());
-    m_fixedVstar.assign(m_ns, Complex());
-    m_fixedRatio.assign(m_ns, Complex());
+    // of a pass: computed here once.
     for (int i = 0; i < m_ns; ++i) {
-        const Layer& layer = m_in.layers[i];
-        const Material& mat = m_in.materials[layer.material - 1];
-        if (mat.alpha != 0.0f || mat.beta != 0.0f || (m_in.nx > 0 && layer.dampingModel > 0))
-            continue;
-        const float h = 0.0f + m_r.damping[i];
-        const float g = m_r.ratio[i] * layer.g0;
+        SweepLayer& s = m_column.layers[i];
+        s.ratio = m_r.ratio[i];
+        s.damping = m_r.damping[i];
+        s.fixed = m_shake && s.alpha == 0.0f && s.beta == 0.0f && !s.modelDamping;
+        if (!s.fixed) continue;
+        const float h = s.damping;
+        const float g = s.ratio * s.g0;
         const float root = std::sqrt(std::max(1.0f - h * h, 0.0f));
-        m_fixed[i] = 1;
-        m_fixedGstar[i] = Complex(g * (1.0f - 2.0f * h * h), 2.0f * h * g * root);
-        m_fixedVstar[i] = principalRoot(m_fixedGstar[i] / layer.rho);
+        s.gstar = Complex(g * (1.0f - 2.0f * h * h), 2.0f * h * g * root);
+        s.vstar = principalRoot(s.gstar / s.rho);
+        s.slowness = Complex(1.0f, 0.0f) / s.vstar;
     }
-    for (int i = 0; i + 1 < m_ns; ++i)
-        if (m_fixed[i] && m_fixed[i + 1])
-            m_fixedRatio[i] = (m_in.layers[i].rho * m_fixedVstar[i]) /
-                              (m_in.layers[i + 1].rho * m_fixedVstar[i + 1]);
+    for (int i = 0; i < m_ns; ++i) {
+        SweepLayer& s = m_column.layers[i];
+        s.fixedRatio = i + 1 < m_ns && s.fixed && m_column.layers[i + 1].fixed;
+        if (s.fixedRatio) {
+            const SweepLayer& below = m_column.layers[i + 1];
+            s.ratioBelow = (s.rho * s.vstar) / (below.rho * below.vstar);
+        }
+    }
 }
 
-void Iteration::frequencySteps(int first, int last, bool finalPass) {
+// G/G0 and damping of the strain-interpolating method per layer and line of a chunk: the
+// strain falls from the peak below the layer's dominant frequency to zero at the corner
+// frequency, and only the lines in between need the curve itself.
+void Iteration::curveTables(int first, int count, Scratch& scratch) const {
+    const int stride = m_column.curveStride;
+    const float corner = m_in.cornerFrequency;
+    for (int i = 0; i < m_ns; ++i) {
+        const bool dependent = m_in.noStrainDependence == 0 && i < m_ns - 1;
+        const float fc = m_r.dominantFrequency[i];
+        const float peak = m_r.maxStrain[i];
+        float* ratio = scratch.curveRatio.data() + static_cast<size_t>(i) * stride;
+        float* damping = scratch.curveDamping.data() + static_cast<size_t>(i) * stride;
+        // The effective strain's fall as estran has it, its divisor taken once.
+        const float fall = corner != fc && fc != 0.0f ? std::log10(corner / fc) : 1.0f;
+        auto fill = [&](int from, int to, const CurveValue& v) {
+            std::fill(ratio + from, ratio + to, v.ratio);
+            std::fill(damping + from, damping + to, v.damping);
+        };
+        if (!dependent || fc == 0.0f) {
+            fill(0, stride, m_atZero[i]);
+            continue;
+        }
+        // The frequency grows with the line: the lines below fc and those from the corner on
+        // are two runs, found by bisection with the same comparisons the lines would make.
+        auto freqAt = [&](int j) { return m_omega[first + j] / kTwoPi; };
+        const int below = *std::ranges::partition_point(std::views::iota(0, count),
+                                                        [&](int k) { return freqAt(k) < fc; });
+        const int upTo = corner == fc  ? below
+                         : corner < fc ? count
+                                       : *std::ranges::partition_point(
+                                             std::views::iota(below, count),
+                                             [&](int k) { return freqAt(k) < corner; });
+        fill(0, below, m_atPeak[i]);
+        for (int j = below; j < upTo; ++j) {
+            const float r = std::log10(freqAt(j) / fc) / fall;
+            const CurveValue v = m_curves[i].at(std::max(peak * (1.0f - r * r), 0.0f));
+            ratio[j] = v.ratio;
+            damping[j] = v.damping;
+        }
+        fill(upTo, count, m_atZero[i]);
+        for (int j = count; j < stride; ++j) {
+            ratio[j] = ratio[count - 1];
+            damping[j] = damping[count - 1];
+        }
+    }
+}
+
+void Iteration::frequencySteps(int first, int count, bool finalPass, Scratch& scratch) {
     IterationResult& r = m_r;
-    const int ns = m_ns;
-    std::vector<Complex> gstar(ns), vstar(ns), kstar(ns), e(ns), f(ns);
-    for (int k = first; k < last; ++k) {
-        const float omega = r.omega[k];
-        const float freq = omega / kTwoPi;
-        for (int i = 0; i < ns; ++i) {
-            const Layer& layer = m_in.layers[i];
-            const Material& mat = m_in.materials[layer.material - 1];
-            float ratio = 0.0f, hc = 0.0f;
-            if (!m_shake) {
-                const float strain =
-                    m_in.noStrainDependence == 0 && i < ns - 1
-                        ? estran(freq, m_in.cornerFrequency, r.dominantFrequency[i], r.maxStrain[i])
-                        : 0.0f;
-                const CurveValue v = m_curves[i].at(strain);
-                ratio = v.ratio;
-                hc = v.damping;
-            }
-            if (m_shake && m_fixed[i]) {
-                gstar[i] = m_fixedGstar[i];
-                vstar[i] = m_fixedVstar[i];
-                kstar[i] = Complex(omega, 0.0f) / vstar[i];
-                continue;
-            }
-            float h = (mat.alpha / omega + mat.beta * omega) * 0.5f + hc;
-            if (m_in.nx > 0 && layer.dampingModel > 0)
-                h = h + m_damping[static_cast<size_t>(layer.dampingModel - 1) * r.nf + k];
-            if (m_shake) {
-                h = h + r.damping[i];
-                const float g = r.ratio[i] * layer.g0;
-                // A damping of 1 or more has no real root left; the imaginary part then ends at 0.
-                const float root = std::sqrt(std::max(1.0f - h * h, 0.0f));
-                gstar[i] = Complex(g * (1.0f - 2.0f * h * h), 2.0f * h * g * root);
-            } else {
-                const float g = ratio * layer.g0;
-                gstar[i] = Complex(g, 0.0f) / Complex(1.0f, -2.0f * h);
-            }
-            vstar[i] = principalRoot(gstar[i] / layer.rho);
-            kstar[i] = Complex(omega, 0.0f) / vstar[i];
-        }
-        e[0] = f[0] = Complex(1.0f, 0.0f);
-        for (int i = 0; i + 1 < ns; ++i) {
-            const Layer& a = m_in.layers[i];
-            const Layer& b = m_in.layers[i + 1];
-            const Complex alpha = m_shake && m_fixed[i] && m_fixed[i + 1]
-                                      ? m_fixedRatio[i]
-                                      : (a.rho * vstar[i]) / (b.rho * vstar[i + 1]);
-            // exp(-i k* H) stands for the division by exp(i k* H).
-            const ExpPair q = expPair(kstar[i], a.thickness);
-            const Complex one(1.0f, 0.0f);
-            e[i + 1] = 0.5f * ((one + alpha) * q.up * e[i] + (one - alpha) * f[i] * q.down);
-            f[i + 1] = 0.5f * ((one - alpha) * q.up * e[i] + (one + alpha) * f[i] * q.down);
-        }
-        Complex den;
-        const int l = m_in.inputLayer - 1;
-        if (m_in.backAnalysis()) {
-            den = 2.0f * e[0];
-        } else {
-            switch (m_in.waveKind) {
-                case 1:
-                    den = e[l];
-                    break;
-                case 2:
-                    den = e[l] + f[l];
-                    break;
-                case 3:
-                    den = 2.0f * e[l];
-                    break;
-                default:
-                    den = f[l];
-                    break;
-            }
-        }
-        const Complex top = m_in.backAnalysis() ? e[ns - 1] : e[0];
+    SweepColumn column = m_column;
+    if (!m_shake) {
+        curveTables(first, count, scratch);
+        column.curveRatio = scratch.curveRatio.data();
+        column.curveDamping = scratch.curveDamping.data();
+    }
+    SweepState state;
+    if (finalPass) {
+        IterationResult::FinalState& f = r.finalState;
+        state = SweepState{f.stride,    f.kr.data(), f.ki.data(), f.er.data(), f.ei.data(),
+                           f.fr.data(), f.fi.data(), f.gr.data(), f.gi.data()};
+    }
+    sweepLines(column, first, count, m_strainRows.data(), m_denR.data(), m_denI.data(),
+               m_topR.data(), m_topI.data(), state);
+    for (int k = first; k < first + count; ++k) {
+        const Complex den(m_denR[k], m_denI[k]);
+        const Complex top(m_topR[k], m_topI[k]);
         r.den[k] = den;
         r.u1[k] = r.x[k] * top;
         r.u2[k] = r.v[k] * top;
         r.trans[k] = std::abs(2.0f * top / den);
-        for (int i = 0; i + 1 < ns; ++i) {
-            const float z = m_in.layers[i].thickness / 2.0f;
-            const Complex ik(-kstar[i].imag(), kstar[i].real());
-            const ExpPair w = expPair(kstar[i], z);
-            m_strain[i][k] = r.v[k] * ik * (e[i] * w.up - f[i] * w.down) / den;
-        }
-        if (finalPass)
-            for (int i = 0; i < ns; ++i)
-                r.finalState[static_cast<size_t>(i) * (r.nf - 1) + (k - 1)] =
-                    WaveState{kstar[i], e[i], f[i], gstar[i]};
     }
 }
 
 void Iteration::strainHistories() {
     IterationResult& r = m_r;
-    const int n = r.n;
     const int layers = m_ns - 1;
-    std::vector<std::vector<Complex>> scratch(m_workers);
     std::vector<float> change(std::max(layers, 0), 0.0f);
     std::vector<char> unsettled(std::max(layers, 0), 0);
     parallelFor(layers, m_workers, [&](int i, int worker) {
-        std::vector<Complex>& s = m_strain[i];
-        std::vector<float> history(m_in.ndata);
+        Scratch& scratch = m_scratch[worker];
+        std::span<Complex> s(m_strainRows[i], r.nf);
+        std::vector<float>& history = scratch.history;
         s[0] = Complex();
         if (!m_shake) {
-            std::vector<Complex>& c = scratch[worker];
-            c.assign(n, Complex());
-            std::copy(s.begin(), s.begin() + r.nf, c.begin());
-            filter(c, r.nf, m_in.dt, m_in.cornerFrequency, -1);
-            m_plan.inverseReal(c, history);
+            std::copy(s.begin(), s.end(), scratch.filtered.begin());
+            lowPassHalf(scratch.filtered, r.n, m_in.dt, m_in.cornerFrequency);
+            m_plan.inverseReal(scratch.filtered, history);
             r.dominantFrequency[i] = cross(history, m_in.dt);
         }
         m_plan.inverseReal(s, history);
@@ -284,16 +395,22 @@ void Iteration::strainHistories() {
 IterationResult Iteration::run(const std::vector<float>& record) {
     setUp(record);
     IterationResult& r = m_r;
-    const int chunk = 256;
-    const int chunks = (r.nf - 1 + chunk - 1) / chunk;
+    const int lines = r.nf - 1;
+    const int chunks = (lines + kChunk - 1) / kChunk;
     bool finalPass = false;
     for (;;) {
         ++r.passes;
-        if (m_shake) layerProperties();
-        if (finalPass) r.finalState.assign(static_cast<size_t>(m_ns) * (r.nf - 1), WaveState{});
-        parallelFor(chunks, m_workers, [&](int c, int) {
-            const int first = 1 + c * chunk;
-            frequencySteps(first, std::min(first + chunk, r.nf), finalPass);
+        layerProperties();
+        if (finalPass) {
+            IterationResult::FinalState& f = r.finalState;
+            f.stride = m_stride;
+            const size_t size = static_cast<size_t>(m_ns) * m_stride;
+            for (auto* v : {&f.kr, &f.ki, &f.er, &f.ei, &f.fr, &f.fi, &f.gr, &f.gi})
+                v->resize(size);
+        }
+        parallelFor(chunks, m_workers, [&](int c, int worker) {
+            const int first = 1 + c * kChunk;
+            frequencySteps(first, std::min(kChunk, r.nf - first), finalPass, m_scratch[worker]);
         });
         strainHistories();
         if (finalPass) break;

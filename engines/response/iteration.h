@@ -37,10 +37,16 @@ struct IterationResult {
     float largestChange = 0.0f;
     int limitFlag = 0;  // 1: stopped by the iteration limit
     int passes = 0;
-    // Final pass: state(i, line) for layer i (0-based) and line 1..nf-1.
-    std::vector<WaveState> finalState;
-    const WaveState& state(int layer, int line) const {
-        return finalState[static_cast<size_t>(layer) * (nf - 1) + (line - 1)];
+    // Final pass, per layer (0-based) and line 1..nf-1: split arrays at layer * stride + line.
+    struct FinalState {
+        int stride = 0;
+        std::vector<float> kr, ki, er, ei, fr, fi, gr, gi;
+    } finalState;
+    WaveState state(int layer, int line) const {
+        const FinalState& s = finalState;
+        const size_t at = static_cast<size_t>(layer) * s.stride + line;
+        return WaveState{Complex(s.kr[at], s.ki[at]), Complex(s.er[at], s.ei[at]),
+                         Complex(s.fr[at], s.fi[at]), Complex(s.gr[at], s.gi[at])};
     }
 };
 

@@ -67,14 +67,12 @@ CurveValue rambergOsgood(const MaterialParams& p, float strain) {
     return v;
 }
 
-CurveValue evaluateTable(bool shake, const BuiltCurve& c, float strain) {
-    std::span<const float> strains(c.strain.data(), c.strain.size());
-    std::span<const float> gs(c.g.data(), c.g.size());
-    std::span<const float> hs(c.h.data(), c.h.size());
+CurveValue evaluateTable(bool shake, const BuiltCurve& c, const StrainTable& table, float strain) {
+    std::span<const float> gs(c.g.data(), c.nG);
+    std::span<const float> hs(c.h.data(), c.nh);
     CurveValue v;
     if (shake) {
-        v.ratio = hokan(strains.first(c.nG), gs.first(c.nG), strain);
-        v.damping = hokan(strains.first(c.nh), hs.first(c.nh), strain);
+        table.pair(gs, hs, strain, v.ratio, v.damping);
         return v;
     }
     const float g1 = c.strain[0];
@@ -84,27 +82,31 @@ CurveValue evaluateTable(bool shake, const BuiltCurve& c, float strain) {
     const float gammaM = c.strain[c.nh - 1];
     const float hM = c.h[c.nh - 1];
     const float reference = gammaN / (1.0f / gN - 1.0f);
+    if (strain >= g1 && strain <= gammaN && strain <= gammaM) {
+        table.pair(gs, hs, strain, v.ratio, v.damping);
+        return v;
+    }
     if (strain < g1) {
         v.ratio = 1.0f + (gFirst - 1.0f) * strain / g1;
     } else if (strain <= gammaN) {
-        v.ratio = hokan(strains.first(c.nG), gs.first(c.nG), strain);
+        v.ratio = table.at(gs, strain);
     } else {
         v.ratio = 1.0f / (1.0f + strain / reference);
     }
     if (strain <= gammaM) {
-        v.damping = hokan(strains.first(c.nh), hs.first(c.nh), strain);
+        v.damping = table.at(hs, strain);
     } else {
         v.damping = hM * (1.0f - v.ratio) / (1.0f - 1.0f / (1.0f + gammaM / reference));
     }
     return v;
 }
 
-CurveValue evaluate(bool shake, int type, const MaterialParams& p, const BuiltCurve* table,
-                    float strain) {
+CurveValue evaluate(bool shake, int type, const MaterialParams& p, const BuiltCurve* curve,
+                    const StrainTable* table, float strain) {
     if (type < 0) return CurveValue{1.0f, p[0]};
     if (type == 2) return masing(p, strain);
     if (type == 3) return rambergOsgood(p, strain);
-    if (isTableType(type)) return evaluateTable(shake, *table, strain);
+    if (isTableType(type)) return evaluateTable(shake, *curve, *table, strain);
     return hyperbolic(p, strain);
 }
 
@@ -132,10 +134,61 @@ MaterialModel::MaterialModel(bool shakeMethod, int type, const MaterialParams& p
     if (isTableType(type) && !buildTableCurve(type, p, m_curve))
         throw std::invalid_argument("material type " + std::to_string(type) +
                                     ": the parameters give no curve");
+    if (isTableType(type))
+        m_table = StrainTable(
+            std::span<const float>(m_curve.strain.data(), std::max(m_curve.nG, m_curve.nh)));
+}
+
+StrainTable::StrainTable(std::span<const float> strains)
+    : m_strains(strains.begin(), strains.end()), m_widths(strains.size(), 0.0f) {
+    for (size_t k = 1; k < strains.size(); ++k)
+        m_widths[k] = std::log10(strains[k] / strains[k - 1]);
+}
+
+// The k (from 1) whose segment holds x, or -1 for the first value, -2 for the last.
+int StrainTable::segment(size_t n, float x) const {
+    const float* xa = m_strains.data();
+    if (x <= xa[0]) return -1;
+    if (x >= xa[n - 1]) return -2;
+    for (size_t k = 1; k < n; ++k)
+        if (x <= xa[k]) return static_cast<int>(k);
+    return -2;
+}
+
+float StrainTable::value(std::span<const float> y, int k, float logPlace) const {
+    if (k == -1) return y[0];
+    if (k == -2) return y[y.size() - 1];
+    return y[k - 1] + (y[k] - y[k - 1]) * logPlace / m_widths[k];
+}
+
+float StrainTable::at(std::span<const float> values, float x) const {
+    if (values.empty() || values.size() > m_strains.size())
+        return hokan(
+            std::span<const float>(m_strains).first(std::min(values.size(), m_strains.size())),
+            values, x);
+    const int k = segment(values.size(), x);
+    return value(values, k, k > 0 ? std::log10(x / m_strains[k - 1]) : 0.0f);
+}
+
+void StrainTable::pair(std::span<const float> a, std::span<const float> b, float x, float& va,
+                       float& vb) const {
+    if (a.empty() || b.empty() || a.size() > m_strains.size() || b.size() > m_strains.size()) {
+        va = at(a, x);
+        vb = at(b, x);
+        return;
+    }
+    const int ka = segment(a.size(), x);
+    const int kb = ka > 0 && a.size() == b.size() ? ka : segment(b.size(), x);
+    const float logA = ka > 0 ? std::log10(x / m_strains[ka - 1]) : 0.0f;
+    const float logB = kb == ka ? logA : kb > 0 ? std::log10(x / m_strains[kb - 1]) : 0.0f;
+    va = value(a, ka, logA);
+    vb = value(b, kb, logB);
 }
 
 CurveValue MaterialModel::at(float strain) const {
-    return evaluate(m_shake, m_type, m_p, isTableType(m_type) ? &m_curve : nullptr, strain);
+    const bool table = isTableType(m_type);
+    return evaluate(m_shake, m_type, m_p, table ? &m_curve : nullptr, table ? &m_table : nullptr,
+                    strain);
 }
 
 }  // namespace dravolt

@@ -1,8 +1,17 @@
-#include "engines/response/oscillator.h"
-
+// Single-degree-of-freedom response: the oscillators of a spectrum run side by side, one a
+// vector lane.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "engines/response/oscillator.cpp"
+#include "hwy/foreach_target.h"  // IWYU pragma: keep
+// Must come after foreach_target.h.
 #include <algorithm>
 #include <cmath>
 
+#include "engines/response/oscillator.h"
+#include "hwy/highway.h"
+
+#if HWY_ONCE
+#include "engines/response/simd_dispatch.h"
 namespace dravolt {
 
 float estran(float f, float p, float fc, float gammaMax) {
@@ -20,42 +29,89 @@ OscillatorPeaks dresp(std::span<const float> a, float dt, float omega, float h) 
     return peaks;
 }
 
-void drespMany(std::span<const float> a, float dt, std::span<const float> omegas, float h,
-               std::span<OscillatorPeaks> out) {
-    constexpr int kLanes = 8;
+}  // namespace dravolt
+#endif  // HWY_ONCE
+
+HWY_BEFORE_NAMESPACE();
+namespace dravolt {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+// Up to kGroup vectors of oscillators side by side: each recurrence waits on its own last
+// step, so several in flight keep the vector units busy.
+constexpr int kGroup = 2;
+
+void drespLanes(const float* HWY_RESTRICT a, size_t n, float dt, const float* omegas, int count,
+                float h, OscillatorPeaks* out) {
+    const hn::ScalableTag<float> d;
+    using V = hn::Vec<decltype(d)>;
+    const int lanes = static_cast<int>(hn::Lanes(d));
     const float dt2 = dt * dt;
-    for (size_t first = 0; first < omegas.size(); first += kLanes) {
-        const int lanes = static_cast<int>(std::min<size_t>(kLanes, omegas.size() - first));
-        float d[kLanes], c[kLanes], w2[kLanes], x[kLanes], v[kLanes], u[kLanes];
-        float sa[kLanes], sv[kLanes], sd[kLanes];
-        for (int l = 0; l < kLanes; ++l) {
-            const float omega = omegas[first + std::min(l, lanes - 1)];
-            const float wdt = omega * dt;
-            d[l] = 1.0f + h * omega * dt + wdt * wdt / 6.0f;
-            c[l] = 2.0f * h * omega;
-            w2[l] = omega * omega;
-            x[l] = 0.0f;
-            v[l] = a.empty() ? 0.0f : -a[0] * dt;
-            u[l] = a.empty() ? 0.0f : (c[l] * dt - 1.0f) * a[0];
-            sa[l] = a.empty() ? 0.0f : std::fabs(u[l] + a[0]);
-            sv[l] = std::fabs(v[l]);
-            sd[l] = 0.0f;
+    const V halfDt = hn::Set(d, dt / 2.0f), dtv = hn::Set(d, dt);
+    const V third = hn::Set(d, dt2 / 3.0f), sixth = hn::Set(d, dt2 / 6.0f);
+    for (int first = 0; first < count; first += kGroup * lanes) {
+        const int vectors = std::min(kGroup, (count - first + lanes - 1) / lanes);
+        // dv: -1 over the step's denominator.
+        V dv[kGroup], c[kGroup], w2[kGroup], x[kGroup], v[kGroup], u[kGroup];
+        V sa[kGroup], sv[kGroup], sd[kGroup];
+        for (int g = 0; g < kGroup; ++g) {
+            HWY_ALIGN float om[hn::MaxLanes(d)];
+            // Lanes past the last oscillator repeat it.
+            for (int l = 0; l < lanes; ++l)
+                om[l] = omegas[std::min(first + g * lanes + l, count - 1)];
+            const V omega = hn::Load(d, om);
+            const V wdt = hn::Mul(omega, dtv);
+            dv[g] = hn::Div(
+                hn::Set(d, -1.0f),
+                hn::Add(hn::Add(hn::Set(d, 1.0f), hn::Mul(hn::Mul(hn::Set(d, h), omega), dtv)),
+                        hn::Div(hn::Mul(wdt, wdt), hn::Set(d, 6.0f))));
+            c[g] = hn::Mul(hn::Set(d, 2.0f * h), omega);
+            w2[g] = hn::Mul(omega, omega);
+            x[g] = hn::Zero(d);
+            const V a0 = hn::Set(d, n == 0 ? 0.0f : a[0]);
+            v[g] = hn::Neg(hn::Mul(a0, dtv));
+            u[g] = hn::Mul(hn::Sub(hn::Mul(c[g], dtv), hn::Set(d, 1.0f)), a0);
+            sa[g] = hn::Abs(hn::Add(u[g], a0));
+            sv[g] = hn::Abs(v[g]);
+            sd[g] = hn::Zero(d);
         }
-        for (size_t i = 1; i < a.size(); ++i) {
-            const float ai = a[i];
-            for (int l = 0; l < kLanes; ++l) {
-                const float vh = v[l] + u[l] * dt / 2.0f;
-                const float xp = x[l] + v[l] * dt + u[l] * dt2 / 3.0f;
-                u[l] = -(w2[l] * xp + c[l] * vh + ai) / d[l];
-                v[l] = vh + u[l] * dt / 2.0f;
-                x[l] = xp + u[l] * dt2 / 6.0f;
-                sa[l] = std::max(sa[l], std::fabs(u[l] + ai));
-                sv[l] = std::max(sv[l], std::fabs(v[l]));
-                sd[l] = std::max(sd[l], std::fabs(x[l]));
+        for (size_t i = 1; i < n; ++i) {
+            const V ai = hn::Set(d, a[i]);
+            for (int g = 0; g < kGroup; ++g) {
+                const V vh = hn::MulAdd(u[g], halfDt, v[g]);
+                const V xp = hn::MulAdd(u[g], third, hn::MulAdd(v[g], dtv, x[g]));
+                u[g] = hn::Mul(hn::Add(hn::MulAdd(w2[g], xp, hn::Mul(c[g], vh)), ai), dv[g]);
+                v[g] = hn::MulAdd(u[g], halfDt, vh);
+                x[g] = hn::MulAdd(u[g], sixth, xp);
+                sa[g] = hn::Max(sa[g], hn::Abs(hn::Add(u[g], ai)));
+                sv[g] = hn::Max(sv[g], hn::Abs(v[g]));
+                sd[g] = hn::Max(sd[g], hn::Abs(x[g]));
             }
         }
-        for (int l = 0; l < lanes; ++l) out[first + l] = OscillatorPeaks{sa[l], sv[l], sd[l]};
+        for (int g = 0; g < vectors; ++g) {
+            HWY_ALIGN float pa[hn::MaxLanes(d)], pv[hn::MaxLanes(d)], pd[hn::MaxLanes(d)];
+            hn::Store(sa[g], d, pa);
+            hn::Store(sv[g], d, pv);
+            hn::Store(sd[g], d, pd);
+            for (int l = 0; l < lanes && first + g * lanes + l < count; ++l)
+                out[first + g * lanes + l] = OscillatorPeaks{pa[l], pv[l], pd[l]};
+        }
     }
 }
 
+}  // namespace HWY_NAMESPACE
 }  // namespace dravolt
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace dravolt {
+
+void drespMany(std::span<const float> a, float dt, std::span<const float> omegas, float h,
+               std::span<OscillatorPeaks> out) {
+    if (omegas.empty()) return;
+    DRAVOLT_DISPATCH(drespLanes)
+    (a.data(), a.size(), dt, omegas.data(), static_cast<int>(omegas.size()), h, out.data());
+}
+
+}  // namespace dravolt
+#endif  // HWY_ONCE

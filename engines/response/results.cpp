@@ -4,6 +4,7 @@
 
 #include "engines/response/exchange/fixed_format.h"
 #include "engines/response/exchange/wave_ans_file.h"
+#include "engines/response/layer_sweep.h"
 #include "engines/response/oscillator.h"
 #include "engines/response/parallel.h"
 
@@ -13,13 +14,18 @@ namespace {
 
 // The history of a spectrum given by its lines 0..nf-1: line 0 is cleared and the spectrum
 // completed by conjugate symmetry, so the real part of its transform is all that is needed.
-void history(std::vector<Complex>& s, const FftPlan& plan, float scale, std::vector<float>& out,
+void history(std::span<Complex> s, const FftPlan& plan, float scale, std::vector<float>& out,
              int ndata) {
     s[0] = Complex();
     out.resize(ndata);
     plan.inverseReal(s, out);
     if (scale != 1.0f)
         for (float& v : out) v = scale * v;
+}
+
+void history(std::vector<Complex>& s, const FftPlan& plan, float scale, std::vector<float>& out,
+             int ndata) {
+    history(std::span<Complex>(s), plan, scale, out, ndata);
 }
 
 enum class TaskKind { AccelRead, LayerTop, StressRead, MidLayer };
@@ -35,68 +41,81 @@ struct TaskOutput {
     float firstPeak = 0.0f, secondPeak = 0.0f, thirdPeak = 0.0f;
 };
 
+// Work arrays of one worker, sized once.
 struct Scratch {
     std::vector<Complex> a, b;
     std::vector<float> d;
 };
 
-void runTask(const Task& t, const EngineInput& in, const IterationResult& it,
-             const ResponseResults& res, const FftPlan& plan, Scratch& s, TaskOutput& out) {
-    const int nf = it.nf, nd = in.ndata;
-    s.a.assign(nf, Complex());
-    s.b.assign(nf, Complex());
-    const int i = t.layer;
-    for (int k = 1; k < nf; ++k) {
-        const WaveState& w = it.state(i, k);
-        const Complex den = it.den[k];
-        switch (t.kind) {
-            case TaskKind::AccelRead: {
-                const ExpPair p = expPair(w.kstar, t.z);
-                const Complex up = w.e * p.up;
-                const Complex u = up + w.f * p.down;
-                s.a[k] = it.x[k] * u / den;
-                s.b[k] = it.x[k] * (2.0f * up) / den;
-                break;
-            }
-            case TaskKind::LayerTop:
-                s.a[k] = it.x[k] * (w.e + w.f) / den;
-                s.b[k] = it.v[k] * (w.e + w.f) / den;
-                break;
-            case TaskKind::StressRead:
-            case TaskKind::MidLayer: {
-                const Complex ik(-w.kstar.imag(), w.kstar.real());
-                const ExpPair p = expPair(w.kstar, t.z);
-                const Complex g = res.unfilteredV[k] * ik * (w.e * p.up - w.f * p.down) / den;
-                s.a[k] = g;
-                s.b[k] = w.gstar * g;
-                break;
-            }
+// The per-line factors of every point: the input, the filtered and the unfiltered
+// displacement spectra over the denominator, as split arrays padded for whole vectors.
+struct LineFactors {
+    std::vector<float> q1r, q1i, q2r, q2i, q3r, q3i;
+    LineFactors(const IterationResult& it, const ResponseResults& res) {
+        const size_t size = it.finalState.stride;
+        for (auto* v : {&q1r, &q1i, &q2r, &q2i, &q3r, &q3i}) v->assign(size, 0.0f);
+        for (int k = 1; k < it.nf; ++k) {
+            const Complex den = it.den[k];
+            const Complex q1 = it.x[k] / den, q2 = it.v[k] / den, q3 = res.unfilteredV[k] / den;
+            q1r[k] = q1.real(), q1i[k] = q1.imag();
+            q2r[k] = q2.real(), q2i[k] = q2.imag();
+            q3r[k] = q3.real(), q3i[k] = q3.imag();
         }
     }
+    PointLines lines(const IterationResult& it, int layer) const {
+        const auto& s = it.finalState;
+        const size_t row = static_cast<size_t>(layer) * s.stride;
+        return PointLines{it.nf,
+                          s.kr.data() + row,
+                          s.ki.data() + row,
+                          s.er.data() + row,
+                          s.ei.data() + row,
+                          s.fr.data() + row,
+                          s.fi.data() + row,
+                          s.gr.data() + row,
+                          s.gi.data() + row,
+                          q1r.data(),
+                          q1i.data(),
+                          q2r.data(),
+                          q2i.data(),
+                          q3r.data(),
+                          q3i.data()};
+    }
+};
+
+void runTask(const Task& t, const EngineInput& in, const IterationResult& it,
+             const ResponseResults& res, const LineFactors& factors, const FftPlan& plan,
+             Scratch& s, TaskOutput& out) {
+    const int nf = it.nf, nd = in.ndata;
+    const PointKind kind = t.kind == TaskKind::AccelRead  ? PointKind::Motion
+                           : t.kind == TaskKind::LayerTop ? PointKind::Top
+                                                          : PointKind::Stress;
+    pointSpectra(kind, factors.lines(it, t.layer), t.z, s.a.data(), s.b.data());
+    const std::span<Complex> a(s.a.data(), nf), b(s.b.data(), nf);
     switch (t.kind) {
         case TaskKind::AccelRead:
-            history(s.a, plan, 100.0f, out.first, nd);
-            history(s.b, plan, 100.0f, out.second, nd);
+            history(a, plan, 100.0f, out.first, nd);
+            history(b, plan, 100.0f, out.second, nd);
             out.firstPeak = wmax(out.first);
             out.secondPeak = wmax(out.second);
             break;
         case TaskKind::LayerTop: {
-            history(s.a, plan, 100.0f, s.d, nd);
+            history(a, plan, 100.0f, s.d, nd);
             out.firstPeak = wmax(s.d);
-            history(s.b, plan, 100.0f, s.d, nd);
+            history(b, plan, 100.0f, s.d, nd);
             out.secondPeak = wmax(s.d);
             for (int j = 0; j < nd; ++j) s.d[j] = s.d[j] - res.baseDisplacement[j];
             out.thirdPeak = wmax(s.d);
             break;
         }
         case TaskKind::StressRead:
-            history(s.a, plan, 1.0f, out.first, nd);
-            history(s.b, plan, 1.0f, out.second, nd);
+            history(a, plan, 1.0f, out.first, nd);
+            history(b, plan, 1.0f, out.second, nd);
             out.firstPeak = wmax(out.first);
             out.secondPeak = wmax(out.second);
             break;
         case TaskKind::MidLayer:
-            history(s.b, plan, 1.0f, s.d, nd);
+            history(b, plan, 1.0f, s.d, nd);
             out.secondPeak = wmax(s.d);
             break;
     }
@@ -154,7 +173,7 @@ ResponseResults computeSurface(const EngineInput& in, const std::vector<float>& 
             omegas[j] = kTwoPi / res.periods[j];
         }
         std::vector<OscillatorPeaks> in8(count), out8(count);
-        const int group = 8;
+        const int group = 32;
         const int groups = (count + group - 1) / group;
         parallelFor(2 * groups, workers, [&](int task, int) {
             const int first = (task / 2) * group;
@@ -191,12 +210,17 @@ void computePoints(const EngineInput& in, const IterationResult& it, const FftPl
     res.layers.assign(in.ns, LayerMaxima{});
     const int batch = std::max(4 * workers, 16);
     std::vector<TaskOutput> outputs(batch);
-    std::vector<Scratch> scratch(workers);
+    std::vector<Scratch> scratch(std::max(workers, 1));
+    for (Scratch& w : scratch) {
+        w.a.assign(it.finalState.stride, Complex());
+        w.b.assign(it.finalState.stride, Complex());
+    }
+    const LineFactors factors(it, res);
     RecordWriter writer;
     for (size_t start = 0; start < tasks.size(); start += batch) {
         const int count = static_cast<int>(std::min<size_t>(batch, tasks.size() - start));
         parallelFor(count, workers, [&](int t, int worker) {
-            runTask(tasks[start + t], in, it, res, plan, scratch[worker], outputs[t]);
+            runTask(tasks[start + t], in, it, res, factors, plan, scratch[worker], outputs[t]);
         });
         for (int t = 0; t < count; ++t) {
             const Task& task = tasks[start + t];

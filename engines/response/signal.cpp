@@ -1,8 +1,59 @@
-#include "engines/response/signal.h"
-
+// Record routines; the peak runs on vector registers.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "engines/response/signal.cpp"
+#include "hwy/foreach_target.h"  // IWYU pragma: keep
+// Must come after foreach_target.h.
 #include <cmath>
 #include <utility>
 
+#include "engines/response/signal.h"
+#include "hwy/highway.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace dravolt {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+float peakMagnitude(const float* HWY_RESTRICT x, size_t n) {
+    const hn::ScalableTag<float> d;
+    const size_t lanes = hn::Lanes(d);
+    auto p0 = hn::Zero(d), p1 = hn::Zero(d);
+    size_t i = 0;
+    for (; i + 2 * lanes <= n; i += 2 * lanes) {
+        p0 = hn::Max(p0, hn::Abs(hn::LoadU(d, x + i)));
+        p1 = hn::Max(p1, hn::Abs(hn::LoadU(d, x + i + lanes)));
+    }
+    float peak = hn::GetLane(hn::MaxOfLanes(d, hn::Max(p0, p1)));
+    for (; i < n; ++i) peak = std::max(peak, std::fabs(x[i]));
+    return peak;
+}
+
+// The first sample index from `from` on (a multiple of the lane count past it) whose block of
+// lanes holds a sign change against its predecessor or a magnitude reaching `peak`; n when
+// none does. Blocks without either change nothing in the zero-crossing scan but its last value.
+int nextEventBlock(const float* HWY_RESTRICT x, int from, int n, float peak) {
+    const hn::ScalableTag<float> d;
+    const int lanes = static_cast<int>(hn::Lanes(d));
+    const auto zero = hn::Zero(d);
+    const auto p = hn::Set(d, peak);
+    int i = from;
+    for (; i + lanes <= n; i += lanes) {
+        const auto v = hn::LoadU(d, x + i);
+        const auto before = hn::LoadU(d, x + i - 1);
+        const auto product = hn::Mul(before, v);
+        const auto sign =
+            hn::Or(hn::Lt(product, zero), hn::And(hn::Eq(product, zero), hn::Ne(before, zero)));
+        if (!hn::AllFalse(d, hn::Or(sign, hn::Ge(hn::Abs(v), p)))) return i;
+    }
+    return i;
+}
+
+}  // namespace HWY_NAMESPACE
+}  // namespace dravolt
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+#include "engines/response/simd_dispatch.h"
 namespace dravolt {
 
 void trend(std::span<float> x, float dt) {
@@ -28,11 +79,7 @@ void trend(std::span<float> x, float dt) {
     for (int i = 0; i < n; ++i) x[i] = x[i] - a - b * t[i];
 }
 
-float wmax(std::span<const float> x) {
-    float peak = 0.0f;
-    for (float v : x) peak = std::max(peak, std::fabs(v));
-    return peak;
-}
+float wmax(std::span<const float> x) { return DRAVOLT_DISPATCH(peakMagnitude)(x.data(), x.size()); }
 
 float cross(std::span<const float> x, float dt) {
     float previous = 0.0f;
@@ -41,28 +88,41 @@ float cross(std::span<const float> x, float dt) {
     bool peakFlag = false;
     float halfPeriod = 0.0f;
     const int n = static_cast<int>(x.size());
-    for (int i = 1; i <= n; ++i) {
-        const float v = x[i - 1];
-        const float product = previous * v;
-        bool crossing = false;
-        float position = 0.0f;
-        if (product < 0.0f) {
-            crossing = true;
-            position = static_cast<float>(i) - v / (v - previous);
-        } else if (product == 0.0f && previous != 0.0f) {
-            crossing = true;
-            position = static_cast<float>(i);
+    // Scalar steps through the blocks where something happens; the rest is skipped whole.
+    const int block = 16;
+    int i = 1;
+    while (i <= n) {
+        if (i > 1) {
+            const int from = DRAVOLT_DISPATCH(nextEventBlock)(x.data(), i - 1, n, peak);
+            if (from > i - 1) {
+                previous = x[from - 1];
+                i = from + 1;
+                if (i > n) break;
+            }
         }
-        if (crossing) {
-            if (peakFlag) halfPeriod = position - lastCrossing;
-            peakFlag = false;
-            lastCrossing = position;
+        for (const int end = std::min(i + block, n + 1); i < end; ++i) {
+            const float v = x[i - 1];
+            const float product = previous * v;
+            bool crossing = false;
+            float position = 0.0f;
+            if (product < 0.0f) {
+                crossing = true;
+                position = static_cast<float>(i) - v / (v - previous);
+            } else if (product == 0.0f && previous != 0.0f) {
+                crossing = true;
+                position = static_cast<float>(i);
+            }
+            if (crossing) {
+                if (peakFlag) halfPeriod = position - lastCrossing;
+                peakFlag = false;
+                lastCrossing = position;
+            }
+            if (std::fabs(v) >= peak) {
+                peak = std::fabs(v);
+                peakFlag = true;
+            }
+            previous = v;
         }
-        if (std::fabs(v) >= peak) {
-            peak = std::fabs(v);
-            peakFlag = true;
-        }
-        previous = v;
     }
     // Only a record without any crossing gets here with no half period: the whole record is
     // then its one half-wave.
@@ -89,109 +149,6 @@ int transformLength(int n) {
     int length = 2;
     while (length < n) length *= 2;
     return length;
-}
-
-FftPlan::FftPlan(int n) : m_n(n) {
-    for (int i = 0, j = 0; i < n; ++i) {
-        if (i < j) {
-            m_swap.push_back(i);
-            m_swap.push_back(j);
-        }
-        int m = n >> 1;
-        while (m >= 1 && (j & m)) {
-            j ^= m;
-            m >>= 1;
-        }
-        j |= m;
-    }
-    // Twiddles in double, then rounded once: no drift along the tables.
-    const double pi = 3.14159265358979323846;
-    m_twiddle.resize(std::max(n / 2, 1));
-    for (int m = 0; m < n / 2; ++m) {
-        const double theta = -2.0 * pi * m / n;
-        m_twiddle[m] =
-            Complex(static_cast<float>(std::cos(theta)), static_cast<float>(std::sin(theta)));
-    }
-    m_stage.resize(std::max(n - 1, 1));
-    for (int half = 1; half < n; half *= 2)
-        for (int m = 0; m < half; ++m) {
-            const double theta = -pi * m / half;
-            m_stage[half - 1 + m] =
-                Complex(static_cast<float>(std::cos(theta)), static_cast<float>(std::sin(theta)));
-        }
-    if (n >= 4) m_half = new FftPlan(n / 2);
-}
-
-FftPlan::~FftPlan() { delete m_half; }
-
-FftPlan::FftPlan(FftPlan&& other) noexcept
-    : m_n(other.m_n),
-      m_swap(std::move(other.m_swap)),
-      m_twiddle(std::move(other.m_twiddle)),
-      m_stage(std::move(other.m_stage)),
-      m_half(other.m_half) {
-    other.m_half = nullptr;
-}
-
-void FftPlan::transform(std::span<Complex> x, int sign) const {
-    const int n = m_n;
-    if (n < 2) return;
-    for (size_t s = 0; s < m_swap.size(); s += 2) std::swap(x[m_swap[s]], x[m_swap[s + 1]]);
-    float* data = reinterpret_cast<float*>(x.data());
-    const float sgn = sign < 0 ? 1.0f : -1.0f;  // the tables hold the sign -1 twiddles
-    for (int start = 0; start < n; start += 2) {
-        float* a = data + 2 * start;
-        const float br = a[2], bi = a[3];
-        a[2] = a[0] - br;
-        a[3] = a[1] - bi;
-        a[0] += br;
-        a[1] += bi;
-    }
-    for (int half = 2; half < n; half *= 2) {
-        const Complex* w = m_stage.data() + (half - 1);
-        for (int start = 0; start < n; start += 2 * half) {
-            float* a = data + 2 * start;
-            float* b = a + 2 * half;
-            for (int m = 0; m < half; ++m) {
-                const float wr = w[m].real(), wi = sgn * w[m].imag();
-                const float tr = wr * b[2 * m] - wi * b[2 * m + 1];
-                const float ti = wr * b[2 * m + 1] + wi * b[2 * m];
-                b[2 * m] = a[2 * m] - tr;
-                b[2 * m + 1] = a[2 * m + 1] - ti;
-                a[2 * m] += tr;
-                a[2 * m + 1] += ti;
-            }
-        }
-    }
-}
-
-void FftPlan::inverseReal(std::span<Complex> x, std::span<float> out) const {
-    const int n = m_n;
-    if (n < 4) {
-        std::vector<Complex> full(n);
-        full[0] = Complex(x[0].real(), 0.0f);
-        if (n == 2) full[1] = Complex(x[1].real(), 0.0f);
-        transform(full, 1);
-        for (size_t j = 0; j < out.size(); ++j) out[j] = full[j].real();
-        return;
-    }
-    // Even and odd samples as the real and imaginary parts of one half-length transform.
-    const int m = n / 2;
-    const Complex i1(0.0f, 1.0f);
-    const float x0 = x[0].real(), xm = x[m].real();
-    x[0] = Complex(x0 + xm, x0 - xm);
-    for (int k = 1; k <= m / 2; ++k) {
-        const int j = m - k;
-        const Complex a = x[k], b = std::conj(x[j]);
-        const Complex even = a + b;
-        const Complex oddK = (a - b) * std::conj(m_twiddle[k]);
-        const Complex oddJ = -std::conj(a - b) * std::conj(m_twiddle[j]);
-        x[k] = even + i1 * oddK;
-        x[j] = std::conj(even) + i1 * oddJ;
-    }
-    m_half->transform(x.first(m), 1);
-    for (size_t j = 0; j < out.size(); ++j)
-        out[j] = (j % 2 == 0) ? x[j / 2].real() : x[j / 2].imag();
 }
 
 ExpPair expPair(Complex k, float z) {
@@ -222,3 +179,4 @@ void fast(std::span<Complex> x, int sign) {
 }
 
 }  // namespace dravolt
+#endif  // HWY_ONCE

@@ -3,6 +3,7 @@
 // spectral cut-off and the complex FFT. Records and spectra are 0-based here: element j of a
 // spectrum holds frequency line j.
 #include <complex>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -29,8 +30,9 @@ float cross(std::span<const float> x, float dt);
 // below fcut (and the Nyquist line), mode >= 1 removes the lines up to fcut. nh is n/2 + 1.
 void filter(std::span<Complex> x, int nh, float dt, float fcut, int mode);
 
-// Radix-2 complex transform of a power-of-two length, in place, unscaled:
-// x(k) = sum_j x(j) exp(sign * i * 2 pi j k / n).
+// Complex transform of a power-of-two length, in place, unscaled:
+// x(k) = sum_j x(j) exp(sign * i * 2 pi j k / n). A plan is shared by threads; each thread
+// keeps its own work arrays, so no call allocates once the thread has done one.
 class FftPlan {
 public:
     explicit FftPlan(int n);
@@ -40,16 +42,15 @@ public:
     void transform(std::span<Complex> x, int sign) const;
     // The real part of the sign +1 transform of a spectrum completed to conjugate symmetry
     // from its lines 0..n/2 (line 0 and line n/2 count by their real parts, as they do in the
-    // real part of the full transform). Uses x[0..n/2] as work space; writes out.size() <= n
-    // values. Half the work of the full transform.
-    void inverseReal(std::span<Complex> x, std::span<float> out) const;
+    // real part of the full transform). Writes out.size() <= n values. Half the work of the
+    // full transform.
+    void inverseReal(std::span<const Complex> x, std::span<float> out) const;
 
 private:
+    struct Tables;
+    void run(const Complex* src, int sign, float* re, float* im) const;
     int m_n;
-    std::vector<int> m_swap;         // pairs (i, j) with i < j to exchange
-    std::vector<Complex> m_twiddle;  // exp(-i 2 pi m / n), m = 0..n/2-1
-    std::vector<Complex> m_stage;    // exp(-i pi m / L), m < L, for L = 1, 2, 4 ... at L - 1
-    FftPlan* m_half = nullptr;       // length n/2, for inverseReal
+    std::unique_ptr<Tables> m_t;
 };
 
 // exp(i k z) and exp(-i k z) for a complex wave number k and a real z, sharing one sine and

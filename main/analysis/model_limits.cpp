@@ -5,17 +5,11 @@
 #include <cmath>
 #include <optional>
 
+#include "main/analysis/layer_division.h"
+
 namespace analysis {
 
 namespace {
-
-// Rows of one piece from top z to bottom b: one on either side of the water level w, two
-// when the piece straddles it.
-int rowsOfPiece(double z, double b, double w) {
-    if (z > w && w - b < 0.001) return 1;
-    if (z - w < 0.001 && b < w) return 1;
-    return 2;
-}
 
 // The engine interpolates in the logarithm of the strain and divides by G/G0: the first point
 // that breaks this, or nothing.
@@ -38,28 +32,7 @@ std::optional<std::string> curvePointProblem(const project::MaterialCurveRecord&
 }  // namespace
 
 int dividedLayerCount(const project::DataSet& set, int stopAt) {
-    const int layers = std::min<int>(set.counts.layerCount, project::kTableRows);
-    if (layers < 2) return 0;
-    const double water = set.site.groundWaterElevation;
-    const double baseTop = set.layers[static_cast<size_t>(layers) - 1].topElevation;
-    int rows = 0;
-    for (int i = 0; i < layers && rows <= stopAt; ++i) {
-        const auto& layer = set.layers[static_cast<size_t>(i)];
-        const double top = layer.topElevation;
-        const double bottom =
-            i + 1 < layers ? set.layers[static_cast<size_t>(i) + 1].topElevation : baseTop;
-        const double t = i + 1 < layers ? layer.sublayerThickness : 0.0;
-        if (t > 0.0001 && std::isfinite(t)) {
-            // The count grows by at least one a piece, so `stopAt` also ends a division that
-            // makes no progress (a thickness lost beside a huge elevation).
-            for (double z = top; z - bottom >= 0.001 && rows <= stopAt; z -= t) {
-                rows += rowsOfPiece(z, std::max(z - t, bottom), water);
-            }
-        } else {
-            rows += rowsOfPiece(top, bottom, water);
-        }
-    }
-    return rows;
+    return static_cast<int>(divideLayers(set, stopAt).size());
 }
 
 std::vector<std::string> groundModelLimitMessages(const project::ProjectData& data) {

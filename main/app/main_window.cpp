@@ -81,6 +81,7 @@ MainWindow::MainWindow(const WindowServices& services, QWidget* parent)
     buildMenus();
     buildToolBar();
     buildCentralArea();
+    buildCalculationCommands();
     bindWindowState();
     statusBar()->setObjectName("StatusBar1");
     resize(800, 606);
@@ -102,8 +103,9 @@ void MainWindow::buildMenus() {
     connect(addItem(file, "add_save", "名前を付けて保存（&A）"), &QAction::triggered, this,
             &MainWindow::saveAs);
     file->addSeparator();
-    m_commandItems[static_cast<int>(platform::WindowCommand::Print)][0] =
-        addItem(file, "printout", "帳票印刷（&P）");
+    QAction* print = addItem(file, "printout", "帳票印刷（&P）");
+    m_commandItems[static_cast<int>(platform::WindowCommand::Print)][0] = print;
+    connect(print, &QAction::triggered, this, &MainWindow::printReport);
     m_recentItems[0] = file->addSeparator();
     m_recentItems[0]->setObjectName("mnuRecentFile(0)");
     for (int i = 1; i < 7; ++i) {
@@ -139,6 +141,13 @@ void MainWindow::buildMenus() {
         addItem(calc, "fill", "フィルター処理");
     m_commandItems[static_cast<int>(WindowCommand::ResponseList)][0] =
         addItem(calc, "ans", "層内ひずみと収束誤差の確認（応答一覧）");
+    auto item = [this](WindowCommand c) { return m_commandItems[static_cast<int>(c)][0]; };
+    connect(item(WindowCommand::Calculation), &QAction::triggered, this,
+            &MainWindow::runBatchCalculation);
+    connect(item(WindowCommand::FilterProcessing), &QAction::triggered, this,
+            &MainWindow::runFilterProcessing);
+    connect(item(WindowCommand::ResponseList), &QAction::triggered, this,
+            &MainWindow::showResponseList);
 
     QMenu* tools = addMenu(bar, "mnu_tool", "ツール");
     m_commandItems[static_cast<int>(WindowCommand::WaveEditor)][0] =
@@ -211,13 +220,14 @@ void MainWindow::buildToolBar() {
 }
 
 bool MainWindow::commandExists(platform::WindowCommand command) {
-    // The calculation, the filter processing, the reports, the response list and the wave
-    // editor come with their own subsystems; until then their items stand in place, disabled.
+    // The wave editor comes with its own subsystem; until then its item stands in place,
+    // disabled.
     switch (command) {
+        case platform::WindowCommand::Print:
         case platform::WindowCommand::Calculation:
         case platform::WindowCommand::FilterProcessing:
-        case platform::WindowCommand::Print:
         case platform::WindowCommand::ResponseList:
+            return true;
         case platform::WindowCommand::WaveEditor:
             return false;
     }
@@ -274,6 +284,15 @@ void MainWindow::toolButtonClicked(int index) {
             break;
         case 3:
             save();
+            break;
+        case 5:
+            runBatchCalculation();
+            break;
+        case 6:
+            runFilterProcessing();
+            break;
+        case 7:
+            printReport();
             break;
         case 13:
             showManual();

@@ -4,7 +4,9 @@
 #include <QMainWindow>
 #include <array>
 #include <filesystem>
+#include <memory>
 
+#include "main/analysis/run_services.h"
 #include "main/platform/project_page.h"
 #include "main/platform/window_state.h"
 #include "main/project/model.h"
@@ -21,6 +23,10 @@ class Prompter;
 class SettingsStore;
 class WorkerRunner;
 }  // namespace platform
+
+namespace analysis {
+class CalculationCommands;
+}
 
 namespace app {
 
@@ -66,12 +72,22 @@ public:
     // The recent-file items from the settings.
     void getRecentFiles();
 
+    // Calculation menu: the batch calculation, the filter processing, the response list.
+    void runBatchCalculation();
+    void runFilterProcessing();
+    void showResponseList();
+    // The run's commands; result views, liquefaction steps and report writers are set here.
+    analysis::CalculationCommands* calculationCommands() const { return m_calculation; }
+
     // Help menu.
     void showManual();
     void showRevisionHistory();
     void checkForUpdate();
     void toggleVersionCheck();
     void showAbout();
+
+    // "帳票印刷": hands the report of the last calculation to the report viewer.
+    void printReport();
 
     // Closing: the save question (false keeps the window open), then the settings written at
     // exit. closeEvent runs both.
@@ -98,6 +114,7 @@ private:
     void buildMenus();
     void buildToolBar();
     void buildCentralArea();
+    void buildCalculationCommands();
     void bindWindowState();
     void updateCommand(platform::WindowCommand command);
     void updateFlipMode();
@@ -151,6 +168,10 @@ private:
     QAction* m_versionCheckItem = nullptr;
     std::array<QAction*, kToolButtonCount + 1> m_toolButtons{};
     QToolBar* m_toolBar = nullptr;
+    analysis::CalculationCommands* m_calculation = nullptr;
+    std::unique_ptr<analysis::ResultViews> m_views;
+    std::unique_ptr<analysis::ReportWriters> m_reports;
+    std::unique_ptr<analysis::LiquefactionSteps> m_liquefaction;
     bool m_unloaded = false;
     bool m_loadFailed = false;
 };

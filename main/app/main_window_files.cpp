@@ -8,6 +8,7 @@
 #include "main/app/window_texts.h"
 #include "main/graphs/ui/output_wave_page.h"
 #include "main/input/basic_conditions_page.h"
+#include "main/liquefaction/ui/liquefaction_page.h"
 #include "main/platform/file_dialogs.h"
 #include "main/platform/prompter.h"
 #include "main/platform/settings_store.h"
@@ -112,6 +113,11 @@ void MainWindow::showProjectDisplays() {
     if (auto* wave = dynamic_cast<waves::InputWavePage*>(m_pages[3])) wave->clearTitle();
     // The result graphs of a fresh project: no wave, the spectra's grids without a curve.
     if (auto* output = dynamic_cast<graphs::OutputWavePage*>(m_pages[4])) output->resetGraphs();
+    // The results of the previous project are gone: empty result grids and charts.
+    if (auto* liquefaction = dynamic_cast<liquefaction::LiquefactionPage*>(m_pages[2])) {
+        liquefaction->initResultGrids();
+        liquefaction->redrawCharts();
+    }
 }
 
 void MainWindow::startNewProject() {

@@ -7,6 +7,7 @@
 #include "main/graphs/ui/output_wave_page.h"
 #include "main/input/basic_conditions_page.h"
 #include "main/input/ground_page.h"
+#include "main/liquefaction/ui/liquefaction_page.h"
 #include "main/project/model.h"
 #include "main/waves/ui/input_wave_page.h"
 
@@ -41,6 +42,8 @@ platform::ProjectPage* createPage(int index, platform::PageServices& services, Q
             return new input::BasicConditionsPage(services, parent);
         case 1:
             return new input::GroundPage(services, parent);
+        case 2:
+            return new liquefaction::LiquefactionPage(services, parent);
         case 3:
             return new waves::InputWavePage(services, parent);
         case 4:

@@ -90,7 +90,8 @@ QWidget* BasicConditionsPage::buildCalculationTab() {
     m_labels[55] = m_roundingDigits = namedLabel(element("lbl_sonota", 55), "：2桁", m_frames[27]);
     rounding->addWidget(m_labels[55], 0, 1);
     rounding->addWidget(new QLabel("丸め方法", m_frames[27]), 1, 0);
-    m_labels[56] = m_roundingRule = namedLabel(element("lbl_sonota", 56), "：四捨五入", m_frames[27]);
+    m_labels[56] = m_roundingRule =
+        namedLabel(element("lbl_sonota", 56), "：四捨五入", m_frames[27]);
     rounding->addWidget(m_labels[56], 1, 1);
     auto* edit = namedButton("Command16", "編集", m_frames[27]);
     rounding->addWidget(edit, 0, 2, 2, 1, Qt::AlignVCenter);
@@ -106,9 +107,10 @@ QWidget* BasicConditionsPage::buildCalculationTab() {
     auto* switches = new QGridLayout(m_frames[2]);
     compact(switches);
     switches->setHorizontalSpacing(0);
-    m_judgeLiquefaction = namedCheck(element("chk_gm1", 0), "液状化の判定を行う　　　（", m_frames[2]);
-    m_waveformCorrection = namedCheck(element("chk_gm1", 3),
-                             "地震動波形の影響を考慮した等価加速度の補正を行う）", m_frames[2]);
+    m_judgeLiquefaction =
+        namedCheck(element("chk_gm1", 0), "液状化の判定を行う　　　（", m_frames[2]);
+    m_waveformCorrection = namedCheck(
+        element("chk_gm1", 3), "地震動波形の影響を考慮した等価加速度の補正を行う）", m_frames[2]);
     m_calculateKh = namedCheck(element("chk_gm1", 1), "照査用設計震度の算出を行う", m_frames[2]);
     m_liquefactionChartPrint = namedButton("Command28", "帳票印刷設定", m_frames[2]);
     switches->addWidget(m_judgeLiquefaction, 0, 0);
@@ -120,8 +122,8 @@ QWidget* BasicConditionsPage::buildCalculationTab() {
     m_frames[28] = namedFrame("Fra_sonota(28)", "液状化判定の補正", tab);
     auto* flipCorrection = new QHBoxLayout(m_frames[28]);
     compact(flipCorrection);
-    m_flipWaveformCorrection = namedCheck(element("chk_gm1", 4),
-                             "地震動波形の影響を考慮した等価加速度の補正を行う", m_frames[28]);
+    m_flipWaveformCorrection = namedCheck(
+        element("chk_gm1", 4), "地震動波形の影響を考慮した等価加速度の補正を行う", m_frames[28]);
     m_flipChartPrint = namedButton("Command29", "帳票印刷設定", m_frames[28]);
     flipCorrection->addWidget(m_flipWaveformCorrection, 1);
     flipCorrection->addWidget(m_flipChartPrint);
@@ -154,7 +156,8 @@ QWidget* BasicConditionsPage::buildCalculationTab() {
     m_frames[3] = namedFrame("Fra_sonota(3)", "加速度波形の算出位置", tab);
     auto* position = new QGridLayout(m_frames[3]);
     compact(position);
-    m_outputPositionButtons[0] = namedRadio(element("Opt_jk2", 0), "地表面位置（標準）", m_frames[3]);
+    m_outputPositionButtons[0] =
+        namedRadio(element("Opt_jk2", 0), "地表面位置（標準）", m_frames[3]);
     m_outputPositionButtons[1] = namedRadio(element("Opt_jk2", 1), "任意指定位置", m_frames[3]);
     m_labels[7] = namedLabel(element("lbl_sonota", 7), "標高 (m)", m_frames[3]);
     m_outputElevation = new NumberBox("txt_gm0(0)", "###0.000", m_frames[3]);
@@ -288,7 +291,8 @@ QGroupBox* BasicConditionsPage::buildPierFrame() {
                               "最大固有周期 （s）"};
     for (int i = 0; i < 3; ++i) {
         m_spectrumLabels[i] = namedLabel(element("lbl_gm1", i), captions[i], f);
-        m_spectrumPeriodBoxes[i] = new NumberBox(element("txt_gm0", 2 + i), i == 0 ? "###0" : "###0.000", f);
+        m_spectrumPeriodBoxes[i] =
+            new NumberBox(element("txt_gm0", 2 + i), i == 0 ? "###0" : "###0.000", f);
         m_spectrumPeriodBoxes[i]->setFixedWidth(kBoxWidth);
         g->addWidget(m_spectrumLabels[i], 1 + i, 0);
         g->addWidget(m_spectrumPeriodBoxes[i], 1 + i, 1);
@@ -440,8 +444,10 @@ QWidget* BasicConditionsPage::buildPeriodTab() {
     m_frames[32] = namedFrame("Fra_sonota(32)", "背後地の地盤条件", tab);
     m_gridTu = makePeriodGrid("Aflg_Tu", m_frames[31]);
     m_gridTb = makePeriodGrid("Aflg_Tb", m_frames[32]);
-    m_groundCallButtons[0] = namedButton(element("cmd_gm1", 0), "地盤条件を呼出して上書き", m_frames[31]);
-    m_groundCallButtons[1] = namedButton(element("cmd_gm1", 1), "地盤条件を呼出して上書き", m_frames[32]);
+    m_groundCallButtons[0] =
+        namedButton(element("cmd_gm1", 0), "地盤条件を呼出して上書き", m_frames[31]);
+    m_groundCallButtons[1] =
+        namedButton(element("cmd_gm1", 1), "地盤条件を呼出して上書き", m_frames[32]);
     for (int i = 0; i < 2; ++i) {
         QGroupBox* f = i == 0 ? m_frames[31] : m_frames[32];
         auto* v = new QVBoxLayout(f);
@@ -449,7 +455,8 @@ QWidget* BasicConditionsPage::buildPeriodTab() {
         v->addWidget(m_groundCallButtons[i], 0, Qt::AlignLeft);
         v->addWidget(i == 0 ? m_gridTu : m_gridTb, 1);
         h->addWidget(f);
-        connect(m_groundCallButtons[i], &QPushButton::clicked, this, [this, i] { fillPeriodTable(i); });
+        connect(m_groundCallButtons[i], &QPushButton::clicked, this,
+                [this, i] { fillPeriodTable(i); });
     }
     // A grid's table follows it whenever the focus leaves the grid (its cell editor included).
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
@@ -483,9 +490,13 @@ QString BasicConditionsPage::outputFolder() const { return m_waveFolder->text();
 
 void BasicConditionsPage::setOutputFolder(const QString& folder) { m_waveFolder->setText(folder); }
 
-bool BasicConditionsPage::backAnalysisFromSurface() const { return m_engineSwitches[0]->isChecked(); }
+bool BasicConditionsPage::backAnalysisFromSurface() const {
+    return m_engineSwitches[0]->isChecked();
+}
 
-bool BasicConditionsPage::ignoreStrainDependence() const { return m_engineSwitches[1]->isChecked(); }
+bool BasicConditionsPage::ignoreStrainDependence() const {
+    return m_engineSwitches[1]->isChecked();
+}
 
 project::ProjectData* BasicConditionsPage::data() { return m_data ? m_data : services().data; }
 

@@ -459,6 +459,18 @@ void ReadOnlyGrid::setCellBackground(int column, int row, const QColor& color) {
     if (QTableWidgetItem* it = dataItem(column, row, true)) it->setBackground(color);
 }
 
+void ReadOnlyGrid::setCellForeground(int column, int row, const QColor& color) {
+    if (QTableWidgetItem* it = dataItem(column, row, true)) it->setForeground(color);
+}
+
+QColor ReadOnlyGrid::cellForeground(int column, int row) const {
+    const int vr = toViewRow(row);
+    const int vc = toViewColumn(column);
+    const QTableWidgetItem* it = (vr >= 0 && vc >= 0) ? item(vr, vc) : nullptr;
+    if (!it || it->foreground().style() == Qt::NoBrush) return {};
+    return it->foreground().color();
+}
+
 QColor ReadOnlyGrid::cellBackground(int column, int row) const {
     const int vr = toViewRow(row);
     const int vc = toViewColumn(column);

@@ -147,6 +147,9 @@ public:
     void removeGridRow(int row);
     void setCellBackground(int column, int row, const QColor& color);
     QColor cellBackground(int column, int row) const;
+    // Text colour of one cell (the red values of the liquefaction results).
+    void setCellForeground(int column, int row, const QColor& color);
+    QColor cellForeground(int column, int row) const;
 
     // The selected block, cells joined by TAB and rows by CR; without a selection the current
     // cell. A selection of whole rows starts each row with its number-column cell.

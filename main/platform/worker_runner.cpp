@@ -93,10 +93,12 @@ WorkerResult QtWorkerRunner::run(const WorkerRequest& request) {
 
     // Poll in short steps and let the window system work in between.
     const CloseGuard guard;
+    m_running = &process;
     while (!process.waitForFinished(10)) {
         if (process.state() == QProcess::NotRunning) break;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
+    m_running = nullptr;
 
     WorkerResult result;
     if (process.exitStatus() == QProcess::CrashExit) {
@@ -107,6 +109,10 @@ WorkerResult QtWorkerRunner::run(const WorkerRequest& request) {
     result.outcome =
         result.exitCode == 0 ? WorkerResult::Outcome::Finished : WorkerResult::Outcome::ExitCode;
     return result;
+}
+
+void QtWorkerRunner::cancel() {
+    if (m_running) m_running->kill();
 }
 
 }  // namespace platform

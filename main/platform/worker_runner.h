@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <filesystem>
 
+class QProcess;
+
 namespace platform {
 
 // Whether the program gets a window. On Linux the workers are console programs without a
@@ -46,6 +48,10 @@ public:
 
     WorkerResult run(const QString& program, WindowMode mode = WindowMode::Hidden,
                      const QStringList& arguments = {});
+
+    // Ends the program that run() is waiting for (its own process only); run() then returns it
+    // as crashed. Does nothing when no program runs.
+    virtual void cancel() {}
 };
 
 // QProcess implementation. The child's standard output and error go to "<program>.log" in the
@@ -60,9 +66,11 @@ public:
     // Where the output of `program` is written.
     std::filesystem::path logFile(const QString& program) const;
     const std::filesystem::path& programDir() const { return m_programDir; }
+    void cancel() override;
 
 private:
     std::filesystem::path m_programDir;
+    QProcess* m_running = nullptr;
 };
 
 }  // namespace platform

@@ -311,11 +311,11 @@ struct AnalysisOptions {
     double spectrumDamping = 0.05;
     double flipOutputElevation = 0;
     std::int16_t roundingRule = 0;  // 0 四捨五入, 1 五捨五入, 2 切り上げ, 3 切り捨て
-    std::int16_t roundingDigits = 2;           // 1..3
+    std::int16_t roundingDigits = 2;       // 1..3
     bool keepSoilPropsOnFlipRead = false;  // not in the project file
-    std::int16_t designStandard = 0;           // 0 port, 1 fishing port
+    std::int16_t designStandard = 0;       // 0 port, 1 fishing port
     bool applySmacFilter = false;
-    bool outputWave2E = false;         // 0 E+F, 1 2E
+    bool outputWave2E = false;             // 0 E+F, 1 2E
     std::int16_t liqChartPrintOption = 0;  // copy of the setting Eki_PdfFlag; not stored
 
     bool operator==(const AnalysisOptions&) const = default;
@@ -346,6 +346,11 @@ struct ResponseSpectra {
     std::vector<double> specOutput = std::vector<double>(1, 0.0);
     std::vector<double> specPier = std::vector<double>(1, 0.0);
     double specDampingShown = 0;  // not reset
+    // The periods each spectrum was computed on (specPeriod is the axis of the last one only):
+    // a graph draws a spectrum against its own periods and never past its own length.
+    std::vector<double> inputPeriods = std::vector<double>(1, 0.0);
+    std::vector<double> outputPeriods = std::vector<double>(1, 0.0);
+    std::vector<double> pierPeriods = std::vector<double>(1, 0.0);
 
     bool operator==(const ResponseSpectra&) const = default;
 };
@@ -380,8 +385,8 @@ struct MainSwitches {
     std::string ghPath;
     // The wave dialog's folder before the dialog, the chosen file's full name after it.
     std::string wavePath;
-    bool flipSw = false;          // the FLIP set is being worked on
-    bool autoSw = false;          // the updater asked the program to end
+    bool flipSw = false;      // the FLIP set is being worked on
+    bool autoSw = false;      // the updater asked the program to end
     bool dialog5Bsw = false;  // which result view is shown next
     bool dialog6Bsw = false;
     bool dialog14Bsw = false;

@@ -1,6 +1,7 @@
 #include "engines/extract/exchange/extract_files.h"
 
 #include "common/filecase.h"
+#include "common/listline.h"
 #include "engines/response/exchange/files.h"
 #include "engines/response/exchange/fixed_format.h"
 
@@ -86,6 +87,23 @@ std::string formatWaveAns(const Selection& selection, const Extraction& extracti
         } while (written < row.size());
     }
     return text;
+}
+
+std::string selectionFileText(char kind, int count,
+                              const std::vector<std::vector<std::pair<int, int>>>& lines) {
+    std::string out = std::string(1, kind) + "\r\n";
+    out += common::ListWriter().integer(count).str() + "\r\n";
+    for (const auto& pairs : lines) {
+        common::PrintLine p;
+        for (size_t k = 0; k < pairs.size(); ++k) {
+            if (k) p.add(",");
+            p.add(static_cast<double>(pairs[k].first))
+                .add(",")
+                .add(static_cast<double>(pairs[k].second));
+        }
+        out += p.str() + "\r\n";
+    }
+    return out;
 }
 
 }  // namespace tarvix

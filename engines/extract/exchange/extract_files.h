@@ -13,6 +13,12 @@
 namespace tarvix {
 
 inline constexpr const char* kSelectionFile = "mdat_f.dat";
+// The point lists of the outside extraction programs (accelerations, stresses) for the
+// liquefaction judgement, in the selection file's layout.
+inline constexpr const char* kAccelPointFile = "mdat_a.dat";
+inline constexpr const char* kStressPointFile = "mdat_s.dat";
+// What the outside stress extraction writes from mdat_s.dat for the liquefaction judgement.
+inline constexpr const char* kStressHistoryFile = "STRAS.TXT";
 inline constexpr const char* kWaveAnsFile = "WAVE_ANS";
 
 inline constexpr int kMaxSelections = 98;
@@ -39,6 +45,11 @@ struct Selection {
     // Only "S" holds two histories per point (shear strain, then shear stress).
     bool twoHistories() const { return kind == 'S'; }
 };
+
+// The selection file as the main program writes it: the kind letter, the count, then one print
+// line of (layer, point) pairs per layer that has points, "," between all numbers.
+std::string selectionFileText(char kind, int count,
+                              const std::vector<std::vector<std::pair<int, int>>>& lines);
 
 // Line 1: the kind letter in column 1; line 2: the count; from line 3: the pairs in one read.
 // Throws dravolt::ReadError when unreadable, RefusedInput beyond the tables.

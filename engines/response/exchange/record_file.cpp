@@ -1,6 +1,7 @@
 #include "engines/response/exchange/record_file.h"
 
 #include <bit>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -48,8 +49,15 @@ RecordWriter& RecordWriter::put(float value) {
 
 RecordWriter& RecordWriter::put(std::span<const float> values) {
     beginIfNeeded();
-    m_bytes.reserve(m_bytes.size() + 4 * values.size() + 4);
-    for (float v : values) appendU32(m_bytes, std::bit_cast<std::uint32_t>(v));
+    if constexpr (std::endian::native == std::endian::little) {
+        // The file's byte order is the machine's: the values go in as they are.
+        const size_t at = m_bytes.size();
+        m_bytes.resize(at + 4 * values.size());
+        if (!values.empty()) std::memcpy(m_bytes.data() + at, values.data(), 4 * values.size());
+    } else {
+        m_bytes.reserve(m_bytes.size() + 4 * values.size() + 4);
+        for (float v : values) appendU32(m_bytes, std::bit_cast<std::uint32_t>(v));
+    }
     return *this;
 }
 

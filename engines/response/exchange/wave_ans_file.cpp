@@ -1,5 +1,10 @@
 #include "engines/response/exchange/wave_ans_file.h"
 
+#include <cmath>
+
+#include "common/cp932.h"
+#include "common/filecase.h"
+#include "common/number_reader.h"
 #include "engines/response/exchange/fixed_format.h"
 
 namespace dravolt {
@@ -15,6 +20,36 @@ std::string waveAnsFileText(int ndata, float dt, std::span<const float> samples)
         endRecord(s);
     }
     return s;
+}
+
+common::Result<WaveAnsRecord> parseWaveAnsFile(std::string_view text) {
+    common::NumberReader in(text, kWaveAnsFile);
+    const auto n = in.count(kMaxWaveAnsSamples);
+    WaveAnsRecord w;
+    w.dt = in.next();
+    if (in.failed()) return in.error();
+    w.count = static_cast<int>(*n);
+    w.acc.assign(static_cast<size_t>(*n) + 1, 0.0);
+    double largest = 0;
+    for (long long i = 0; i < *n; ++i) {
+        const double a = in.next();
+        if (in.failed()) return in.error();
+        w.acc[static_cast<size_t>(i)] = a;
+        if (std::fabs(a) > largest) {
+            largest = std::fabs(a);
+            w.peak = a;
+            w.peakTime = static_cast<double>(i + 1) * w.dt;
+        }
+    }
+    return w;
+}
+
+common::Result<WaveAnsRecord> readWaveAnsFile(const std::filesystem::path& dir) {
+    if (!common::existsNoCase(dir, kWaveAnsFile))
+        return common::fail(std::string(kWaveAnsFile) + " がありません", kWaveAnsFile);
+    auto bytes = common::readFileBytes(common::findNoCase(dir, kWaveAnsFile));
+    if (!bytes) return common::fail(std::string(kWaveAnsFile) + " を開けません", kWaveAnsFile);
+    return parseWaveAnsFile(*bytes);
 }
 
 }  // namespace dravolt

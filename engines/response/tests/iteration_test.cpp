@@ -50,7 +50,8 @@ TEST(Iteration, ConvergedRunEndsWithOneFinalPass) {
     EXPECT_EQ(r.maxStrain[2], 0.0f);
     EXPECT_LE(r.largestChange, in.tolerance);
     EXPECT_EQ(r.n, 512);
-    EXPECT_EQ(r.finalState.size(), size_t(3 * 256));
+    EXPECT_GE(r.finalState.stride, r.nf);
+    EXPECT_EQ(r.finalState.kr.size(), size_t(3) * r.finalState.stride);
 }
 
 TEST(Iteration, ShakeCompatibleMethodUsesTwoThirdsOfThePeakStrain) {

@@ -60,6 +60,55 @@ TEST(Signal, CrossUsesTheLastClosedHalfWaveThatRaisedThePeak) {
     EXPECT_FLOAT_EQ(cross(noSign, 0.01f), 0.5f / (10 * 0.01f));
 }
 
+// The zero-crossing scan sample by sample, as the engine defines it: the engine skips quiet
+// stretches and must land on exactly the same figure.
+float crossOneByOne(const std::vector<float>& x, float dt) {
+    float previous = 0.0f, lastCrossing = 0.0f, peak = 0.0f, halfPeriod = 0.0f;
+    bool peakFlag = false;
+    const int n = static_cast<int>(x.size());
+    for (int i = 1; i <= n; ++i) {
+        const float v = x[i - 1], product = previous * v;
+        bool crossing = false;
+        float position = 0.0f;
+        if (product < 0.0f) {
+            crossing = true;
+            position = static_cast<float>(i) - v / (v - previous);
+        } else if (product == 0.0f && previous != 0.0f) {
+            crossing = true;
+            position = static_cast<float>(i);
+        }
+        if (crossing) {
+            if (peakFlag) halfPeriod = position - lastCrossing;
+            peakFlag = false;
+            lastCrossing = position;
+        }
+        if (std::fabs(v) >= peak) {
+            peak = std::fabs(v);
+            peakFlag = true;
+        }
+        previous = v;
+    }
+    if (halfPeriod <= 0.0f) halfPeriod = static_cast<float>(n) - lastCrossing;
+    return halfPeriod <= 0.0f ? 0.0f : 0.5f / (halfPeriod * dt);
+}
+
+TEST(Signal, CrossSkipsQuietStretchesWithoutChangingTheResult) {
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    for (int n : {0, 1, 7, 8, 17, 33, 1000, 4099}) {
+        std::vector<float> noise(n), growing(n), decaying(n), zeros(n);
+        for (int i = 0; i < n; ++i) {
+            noise[i] = u(rng);
+            growing[i] = std::sin(0.05f * i + 0.2f) * (1.0f + 0.01f * i);
+            decaying[i] = std::sin(0.3f * i + 0.2f) * std::exp(-0.002f * i) + 0.1f * u(rng);
+            // Runs of exact zeros and sign changes through zero.
+            zeros[i] = (i / 5) % 3 == 0 ? 0.0f : ((i / 15) % 2 ? 1.0f : -1.0f) * (1 + i % 4);
+        }
+        for (const auto* x : {&noise, &growing, &decaying, &zeros})
+            EXPECT_EQ(cross(*x, 0.01f), crossOneByOne(*x, 0.01f)) << n;
+    }
+}
+
 TEST(Signal, LowPassBelowTheFirstLineKeepsOnlyTheNyquistLine) {
     const int n = 16;
     std::vector<Complex> x(n, Complex(1.0f, 1.0f));
@@ -78,9 +127,27 @@ TEST(Signal, LowPassKeepsTheLinesBelowTheCut) {
 }
 
 TEST(Signal, FastMatchesTheDefinitionAndInvertsWithScaling) {
-    const int n = 64;
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    // 4096 takes the tiled reordering and the stages run block by block and then whole.
+    for (int length : {8, 4096}) {
+        std::vector<Complex> z(length);
+        for (auto& c : z) c = Complex(u(rng), u(rng));
+        const double tolerance = 2e-5 * std::sqrt(length / 64.0);
+        for (int sign : {-1, 1}) {
+            std::vector<Complex> y = z;
+            fast(y, sign);
+            for (int k = 0; k<length; k += length> 64 ? 37 : 1) {
+                std::complex<double> sum;
+                for (int j = 0; j < length; ++j)
+                    sum += std::complex<double>(z[j]) *
+                           std::polar(1.0, sign * 2.0 * 3.14159265358979 * j * double(k) / length);
+                EXPECT_NEAR(y[k].real(), sum.real(), tolerance) << length << " " << k;
+                EXPECT_NEAR(y[k].imag(), sum.imag(), tolerance) << length << " " << k;
+            }
+        }
+    }
+    const int n = 64;
     std::vector<Complex> x(n);
     for (auto& c : x) c = Complex(u(rng), u(rng));
     for (int sign : {-1, 1}) {

@@ -3,6 +3,8 @@
 
 #include "main/app/project_names.h"
 #include "main/app/tests/app_fixture.h"
+#include "main/liquefaction/ui/liquefaction_page.h"
+#include "main/platform/edit_grid.h"
 #include "tests/support/scripted_file_dialogs.h"
 
 namespace app::testing {
@@ -174,6 +176,27 @@ TEST_F(FileCommandsTest, ProjectNames) {
     EXPECT_EQ(titleOf("plain"), "plain");
     EXPECT_EQ(withProjectExtension("/d/a.ZQT"), "/d/a.ZQT");
     EXPECT_EQ(withProjectExtension("/d/a"), "/d/a.zqt");
+}
+
+}  // namespace
+}  // namespace app::testing
+
+namespace app::testing {
+namespace {
+
+TEST_F(FileCommandsTest, NewProjectEmptiesTheLiquefactionResults) {
+    MainWindow& w = openWindow();
+    auto* page = dynamic_cast<liquefaction::LiquefactionPage*>(w.page(2));
+    ASSERT_NE(page, nullptr);
+    liquefaction::GridRow row(12);
+    row[0].text = "1";
+    row[11].text = "Ⅰ";
+    page->showResults({row}, {});
+    ASSERT_EQ(page->judgementGrid()->rows(), 2);
+    ASSERT_EQ(page->judgementGrid()->cellText(11, 1), "Ⅰ");
+    w.newProject();
+    EXPECT_EQ(page->judgementGrid()->rows(), 2);
+    EXPECT_EQ(page->judgementGrid()->cellText(11, 1), "");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QToolBar>
@@ -185,20 +186,27 @@ TEST_F(MainWindowTest, MenusCarryTheirTextsInOrder) {
     EXPECT_EQ(file.last(), "システムの終了");
     // Commands of later subsystems stand in place, disabled (the calculation items follow the
     // basic-conditions page's options instead).
-    for (const char* name : {"ans", "hakei", "printout"}) {
+    for (const char* name : {"hakei"}) {
         ASSERT_NE(w.action(name), nullptr) << name;
         EXPECT_FALSE(w.action(name)->isEnabled()) << name;
     }
+    EXPECT_TRUE(w.action("ans")->isEnabled());
 }
 
-TEST_F(MainWindowTest, CalculationCommandsStayDisabledUntilTheyExist) {
+TEST_F(MainWindowTest, CalculationCommandsFollowTheBasicConditions) {
     MainWindow& w = openWindow();
     w.data().options.calculateKh = true;
     w.showPages();
     for (const char* name : {"cal", "fill", "Toolbar1(5)", "Toolbar1(6)"}) {
         ASSERT_NE(w.action(name), nullptr) << name;
-        EXPECT_FALSE(w.action(name)->isEnabled()) << name;
+        EXPECT_TRUE(w.action(name)->isEnabled()) << name;
     }
+    // The filter processing needs the seismic coefficient.
+    w.data().options.calculateKh = 0;
+    w.showPages();
+    EXPECT_TRUE(w.action("cal")->isEnabled());
+    EXPECT_FALSE(w.action("fill")->isEnabled());
+    EXPECT_FALSE(w.action("Toolbar1(6)")->isEnabled());
 }
 
 TEST_F(MainWindowTest, TheFlipMethodOffersOnlyTheFlipPagesAndNoCalculation) {
@@ -294,6 +302,34 @@ TEST_F(MainWindowTest, ScreenshotOfEveryPage) {
     about.grab().save(QDir::temp().filePath("quorvane_about.png"));
     SplashWindow splash(w.versionText());
     splash.grab().save(QDir::temp().filePath("quorvane_splash.png"));
+}
+
+}  // namespace
+}  // namespace app::testing
+
+namespace app::testing {
+namespace {
+
+class PrintCommandWindowTest : public AppFixture {};
+
+TEST_F(PrintCommandWindowTest, MenuItemAndToolButtonStartTheViewerAfterACalculation) {
+    MainWindow& w = openWindow();
+    for (const char* name : {"printout", "Toolbar1(7)"}) {
+        ASSERT_NE(w.action(name), nullptr) << name;
+        EXPECT_TRUE(w.action(name)->isEnabled()) << name;
+    }
+    prompter.clear();
+    w.action("printout")->trigger();
+    EXPECT_EQ(prompter.texts(), std::vector<QString>{"未計算の為、印刷する帳票はありません。"});
+    EXPECT_TRUE(std::filesystem::exists(path("ZQT_JKN.EDT")));
+
+    std::filesystem::copy_file(path("ZQT_JKN.EDT"), path("ZQT_JKN.CAL"));
+    prompter.clear();
+    w.action("Toolbar1(7)")->trigger();
+    EXPECT_TRUE(prompter.asked().empty());
+    ASSERT_FALSE(runner.requests().empty());
+    EXPECT_EQ(runner.requests().back().program, "Pallodex2007");
+    EXPECT_TRUE(w.menuBar()->isEnabled());
 }
 
 }  // namespace

@@ -1,0 +1,138 @@
+// The report-viewer stand-in on the largest report: 101 layers, ten user curves of 101 points,
+// the response list and drawing of 101 points and every picture. Target: under 2 s.
+//   reports_bench [folder]   (the folder is kept when given, to look at the PDF)
+#include <QColor>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "main/reports/condition_report.h"
+#include "main/reports/kh_report.h"
+#include "main/reports/response_report.h"
+#include "standins/pallodex/report_layout.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+project::ProjectData largestProject() {
+    project::ProjectData data;
+    data.projectTitle = "最大規模";
+    data.calcDate = {24, 5, 7, 0};
+    data.calcTime = {14, 3, 9, 0};
+    data.options.jobName = "ベンチマーク";
+    data.options.judgeLiquefaction = true;
+    data.options.roundingDigits = 2;
+    auto& set = data.working;
+    set.counts.layerCount = 101;
+    for (int i = 0; i < 101; ++i) {
+        auto& l = set.layers[i];
+        l.topElevation = 2.0 - i * 0.5;
+        l.unitWeight = 18;
+        l.submergedUnitWeight = 9;
+        l.vs = 150 + i;
+        l.materialNo = static_cast<std::int16_t>(3 + i % 10);
+        l.k0 = 0.5;
+        l.sublayerThickness = 0.5;
+    }
+    for (int c = 0; c < 10; ++c) {
+        auto& curve = data.materialCurves[c];
+        curve.name = "曲線" + std::to_string(c + 1);
+        curve.pointCount = 101;
+        for (int j = 0; j < 101; ++j) {
+            curve.strain[j] = 1e-6 * std::pow(10.0, j * 0.05);
+            curve.gRatio[j] = 1.0 / (1 + j * 0.1);
+            curve.damping[j] = 0.2 * j / 100;
+        }
+    }
+    auto& r = data.response;
+    r.respPointCount = 101;
+    for (int i = 0; i < 101; ++i) {
+        r.respElevation[i] = 2.0 - i * 0.5;
+        r.respMaxAcc[i] = 300 - i;
+        r.respMaxRelDisp[i] = 20 - i * 0.2;
+        r.respMaxStress[i] = i * 0.8;
+        r.respMaxStrain[i] = 0.001 * std::pow(10.0, i * 0.03);
+    }
+    auto& c = set.conditions;
+    c.structureType = 1;
+    c.filteredRss = 150;
+    c.filteredPeakAcc = 300;
+    c.reductionRatio = 0.6;
+    c.correctedPeakAcc = 180;
+    c.reducedPeakAcc = 180;
+    c.improvementReduction = 1;
+    return data;
+}
+
+void savePictures(const fs::path& dir) {
+    const char* names[] = {"入力加速度波形",
+                           "地表面加速度波形1",
+                           "地表面加速度波形2",
+                           "加速度フーリエスペクトル1",
+                           "加速度フーリエスペクトル2",
+                           "加速度応答スペクトル1",
+                           "加速度応答スペクトル2",
+                           "加速度応答スペクトル3",
+                           "フィルター"};
+    for (const char* name : names) {
+        QImage image(900, 420, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.setPen(QPen(Qt::blue, 1));
+        for (int x = 1; x < 880; ++x) {
+            p.drawLine(
+                x + 10, 210 - static_cast<int>(150 * std::sin(x * 0.05) * std::exp(-x * 0.003)),
+                x + 11,
+                210 -
+                    static_cast<int>(150 * std::sin((x + 1) * 0.05) * std::exp(-(x + 1) * 0.003)));
+        }
+        p.end();
+        image.save(QString::fromStdString((dir / (std::string(name) + ".BMP")).string()), "BMP");
+    }
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QGuiApplication app(argc, argv);
+    const bool keep = argc > 1;
+    fs::path dir = keep ? fs::path(argv[1]) : fs::temp_directory_path() / "sorvenda_reports_bench";
+    fs::create_directories(dir);
+    std::ofstream(dir / "SOEP_ANS") << "x";
+    auto data = largestProject();
+    reports::ConditionWidgets widgets{.smacFilter = true};
+    bool ok = reports::writeConditionReport(data, widgets, dir).ok() &&
+              reports::writeInputWaveReport(data, widgets, dir).ok() &&
+              reports::writeGroundReport(data, dir).ok() &&
+              reports::writeOutputWaveForm(data, widgets, dir).ok() &&
+              reports::startResponseReport(data, dir).ok() &&
+              reports::writeResponseReport(data, 1, dir).ok() &&
+              reports::writeKhReport(data, dir).ok();
+    if (!ok) {
+        std::fprintf(stderr, "a writer failed\n");
+        return 1;
+    }
+    savePictures(dir);
+
+    pallodex::LayoutRequest request;
+    request.programDir = dir;
+    request.templateDir = fs::path(SORVENDA_PROGRAM_DIR) / "Pallodex";
+    request.chapters = pallodex::presentChapters(dir);
+    request.output = dir / "帳票.pdf";
+    request.footer = QStringLiteral("Pallodex2007 代替版 (Sorvenda)");
+    const auto start = std::chrono::steady_clock::now();
+    const pallodex::LayoutResult result = pallodex::layoutReport(request);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("layout of the largest report: %.3f s, %d pages (target < 2 s)%s\n", seconds,
+                result.pages, result.ok ? "" : " FAILED");
+    for (const auto& p : result.placeholders) std::printf("  placeholder: %s\n", p.c_str());
+    if (!keep) fs::remove_all(dir);
+    return result.ok && seconds < 2.0 ? 0 : 1;
+}

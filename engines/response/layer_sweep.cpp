@@ -1,0 +1,263 @@
+// The column sweep on vector registers, one lane a frequency line. Per layer and line it takes
+// one square root, one sine and cosine and one exponential: the half-layer exponentials give
+// the mid-layer strain, and their squares carry the amplitudes to the next layer.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "engines/response/layer_sweep.cpp"
+#include "hwy/foreach_target.h"  // IWYU pragma: keep
+// Must come after foreach_target.h.
+#include <cmath>
+#include <vector>
+
+#include "engines/response/layer_sweep.h"
+#include "hwy/contrib/math/math-inl.h"
+#include "hwy/highway.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace dravolt {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+using D = hn::ScalableTag<float>;
+using V = hn::Vec<D>;
+
+struct CV {
+    V r, i;
+};
+
+HWY_INLINE CV mul(CV a, CV b) {
+    return {hn::MulSub(a.r, b.r, hn::Mul(a.i, b.i)), hn::MulAdd(a.r, b.i, hn::Mul(a.i, b.r))};
+}
+HWY_INLINE CV add(CV a, CV b) { return {hn::Add(a.r, b.r), hn::Add(a.i, b.i)}; }
+HWY_INLINE CV sub(CV a, CV b) { return {hn::Sub(a.r, b.r), hn::Sub(a.i, b.i)}; }
+HWY_INLINE CV scale(V s, CV a) { return {hn::Mul(s, a.r), hn::Mul(s, a.i)}; }
+HWY_INLINE CV broadcast(D d, Complex c) { return {hn::Set(d, c.real()), hn::Set(d, c.imag())}; }
+// a / b as a times conj(b) over |b|^2.
+HWY_INLINE CV div(CV a, CV b) {
+    const V inv = hn::Div(hn::Set(D(), 1.0f), hn::MulAdd(b.r, b.r, hn::Mul(b.i, b.i)));
+    return {hn::Mul(hn::MulAdd(a.r, b.r, hn::Mul(a.i, b.i)), inv),
+            hn::Mul(hn::MulSub(a.i, b.r, hn::Mul(a.r, b.i)), inv)};
+}
+
+// Principal square root (non-negative real part); 0 for 0.
+HWY_INLINE CV principalRoot(D d, CV z) {
+    const V r = hn::Sqrt(hn::MulAdd(z.r, z.r, hn::Mul(z.i, z.i)));
+    const V t = hn::Sqrt(hn::Mul(hn::Add(r, hn::Abs(z.r)), hn::Set(d, 0.5f)));
+    const V q = hn::Div(z.i, hn::Add(t, t));
+    const auto positive = hn::Ge(z.r, hn::Zero(d));
+    const auto zero = hn::Eq(r, hn::Zero(d));
+    const V re = hn::IfThenElse(positive, t, hn::Abs(q));
+    const V im = hn::IfThenElse(positive, q, hn::CopySign(t, z.i));
+    return {hn::IfThenZeroElse(zero, re), hn::IfThenZeroElse(zero, im)};
+}
+
+// Sine and cosine of one argument sharing one reduction by pi/2 (three-part, exact products
+// for quotients below 2^16) and polynomials on [-pi/4, pi/4].
+HWY_INLINE void sinCos(D d, V x, V& s, V& c) {
+    const hn::RebindToSigned<D> di;
+    const V q = hn::Round(hn::Mul(x, hn::Set(d, 0.63661975f)));
+    const auto qi = hn::ConvertTo(di, q);
+    V r = hn::NegMulAdd(q, hn::Set(d, 1.5703125f), x);
+    r = hn::NegMulAdd(q, hn::Set(d, 4.837512969970703125e-4f), r);
+    r = hn::NegMulAdd(q, hn::Set(d, 7.54978995489188216e-8f), r);
+    const V r2 = hn::Mul(r, r);
+    V ps = hn::MulAdd(hn::Set(d, -1.9515295891e-4f), r2, hn::Set(d, 8.3321608736e-3f));
+    ps = hn::MulAdd(ps, r2, hn::Set(d, -1.6666654611e-1f));
+    const V sr = hn::MulAdd(hn::Mul(r2, r), ps, r);
+    V pc = hn::MulAdd(hn::Set(d, 2.443315711809948e-5f), r2, hn::Set(d, -1.388731625493765e-3f));
+    pc = hn::MulAdd(pc, r2, hn::Set(d, 4.166664568298827e-2f));
+    const V cr =
+        hn::MulAdd(hn::Mul(r2, r2), pc, hn::NegMulAdd(hn::Set(d, 0.5f), r2, hn::Set(d, 1.0f)));
+    const auto one = hn::Set(di, 1), two = hn::Set(di, 2);
+    const auto swap = hn::RebindMask(d, hn::Eq(hn::And(qi, one), one));
+    const V sinSign = hn::BitCast(d, hn::ShiftLeft<30>(hn::And(qi, two)));
+    const V cosSign = hn::BitCast(d, hn::ShiftLeft<30>(hn::And(hn::Add(qi, one), two)));
+    s = hn::Xor(hn::IfThenElse(swap, cr, sr), sinSign);
+    c = hn::Xor(hn::IfThenElse(swap, sr, cr), cosSign);
+}
+
+// Beyond this phase the reduction above loses accuracy: such lanes take the library's.
+constexpr float kVectorPhaseLimit = 8192.0f;
+
+// exp(i k z) and exp(-i k z).
+HWY_INLINE void expPair(D d, CV k, V z, CV& up, CV& down) {
+    const V phase = hn::Mul(k.r, z);
+    const V decay = hn::Mul(k.i, z);
+    V s, c;
+    if (HWY_UNLIKELY(!hn::AllFalse(d, hn::Gt(hn::Abs(phase), hn::Set(d, kVectorPhaseLimit))))) {
+        HWY_ALIGN float p[hn::MaxLanes(d)], sv[hn::MaxLanes(d)], cv[hn::MaxLanes(d)];
+        hn::Store(phase, d, p);
+        for (size_t j = 0; j < hn::Lanes(d); ++j) ::sincosf(p[j], &sv[j], &cv[j]);
+        s = hn::Load(d, sv);
+        c = hn::Load(d, cv);
+    } else {
+        sinCos(d, phase, s, c);
+    }
+    const V shrink = hn::Exp(d, decay);
+    const V grow = hn::Div(hn::Set(d, 1.0f), shrink);
+    up = {hn::Mul(grow, c), hn::Mul(grow, s)};
+    down = {hn::Mul(shrink, c), hn::Neg(hn::Mul(shrink, s))};
+}
+
+struct Props {
+    CV g, v, k;
+};
+
+HWY_INLINE Props layerProps(D d, const SweepColumn& col, const SweepLayer& layer, int layerIndex,
+                            int line, int first, V omega) {
+    Props p;
+    if (layer.fixed) {
+        p.g = broadcast(d, layer.gstar);
+        p.v = broadcast(d, layer.vstar);
+        p.k = {hn::Mul(omega, hn::Set(d, layer.slowness.real())),
+               hn::Mul(omega, hn::Set(d, layer.slowness.imag()))};
+        return p;
+    }
+    V h = hn::Zero(d);
+    if (layer.alpha != 0.0f || layer.beta != 0.0f)
+        h = hn::Mul(hn::Add(hn::Div(hn::Set(d, layer.alpha), omega),
+                            hn::Mul(hn::Set(d, layer.beta), omega)),
+                    hn::Set(d, 0.5f));
+    const size_t curve = static_cast<size_t>(layerIndex) * col.curveStride + (line - first);
+    if (!col.shake) h = hn::Add(h, hn::LoadU(d, col.curveDamping + curve));
+    if (layer.modelDamping) h = hn::Add(h, hn::LoadU(d, layer.modelDamping + line));
+    const V one = hn::Set(d, 1.0f);
+    if (col.shake) {
+        h = hn::Add(h, hn::Set(d, layer.damping));
+        const V g = hn::Set(d, layer.ratio * layer.g0);
+        // A damping of 1 or more has no real root left; the imaginary part then ends at 0.
+        const V root = hn::Sqrt(hn::Max(hn::NegMulAdd(h, h, one), hn::Zero(d)));
+        const V hh = hn::Mul(h, h);
+        p.g = {hn::Mul(g, hn::NegMulAdd(hn::Set(d, 2.0f), hh, one)),
+               hn::Mul(hn::Mul(hn::Mul(hn::Set(d, 2.0f), h), g), root)};
+    } else {
+        // G / (1 - 2ih)
+        const V g = hn::Mul(hn::LoadU(d, col.curveRatio + curve), hn::Set(d, layer.g0));
+        const V inv = hn::Div(g, hn::MulAdd(hn::Set(d, 4.0f), hn::Mul(h, h), one));
+        p.g = {inv, hn::Mul(hn::Mul(hn::Set(d, 2.0f), h), inv)};
+    }
+    const V perRho = hn::Set(d, 1.0f / layer.rho);
+    p.v = principalRoot(d, scale(perRho, p.g));
+    // omega / V*
+    const V over = hn::Div(omega, hn::MulAdd(p.v.r, p.v.r, hn::Mul(p.v.i, p.v.i)));
+    p.k = {hn::Mul(over, p.v.r), hn::Neg(hn::Mul(over, p.v.i))};
+    return p;
+}
+
+void sweepLines(const SweepColumn& col, int first, int count, Complex* const* strain, float* denR,
+                float* denI, float* topR, float* topI, const SweepState& state) {
+    const D d;
+    const int lanes = static_cast<int>(hn::Lanes(d));
+    const int ns = static_cast<int>(col.layers.size());
+    const V one = hn::Set(d, 1.0f), half = hn::Set(d, 0.5f);
+    // The mid-layer strains of the current lines, kept until the denominator is known.
+    thread_local std::vector<float> midBuffer;
+    if (midBuffer.size() < static_cast<size_t>(2 * ns * lanes)) midBuffer.resize(2 * ns * lanes);
+    float* HWY_RESTRICT mids = midBuffer.data();
+    for (int line = first; line < first + count; line += lanes) {
+        const V omega = hn::LoadU(d, col.omega + line);
+        CV e = {one, hn::Zero(d)}, f = e;
+        CV den = {hn::Zero(d), hn::Zero(d)}, top = den;
+        Props cur = layerProps(d, col, col.layers[0], 0, line, first, omega);
+        for (int i = 0; i < ns; ++i) {
+            const SweepLayer& layer = col.layers[i];
+            if (i == col.denLayer)
+                den = add(scale(hn::Set(d, col.denE), e), scale(hn::Set(d, col.denF), f));
+            if (i == col.topLayer) top = e;
+            if (state.kr) {
+                const size_t at = static_cast<size_t>(i) * state.stride + line;
+                hn::StoreU(cur.k.r, d, state.kr + at);
+                hn::StoreU(cur.k.i, d, state.ki + at);
+                hn::StoreU(e.r, d, state.er + at);
+                hn::StoreU(e.i, d, state.ei + at);
+                hn::StoreU(f.r, d, state.fr + at);
+                hn::StoreU(f.i, d, state.fi + at);
+                hn::StoreU(cur.g.r, d, state.gr + at);
+                hn::StoreU(cur.g.i, d, state.gi + at);
+            }
+            if (i + 1 == ns) break;
+            const SweepLayer& below = col.layers[i + 1];
+            const Props next = layerProps(d, col, below, i + 1, line, first, omega);
+            CV upHalf, downHalf;
+            expPair(d, cur.k, hn::Set(d, layer.thickness / 2.0f), upHalf, downHalf);
+            // The strain at mid-layer, still to be multiplied by v / den.
+            const CV ik = {hn::Neg(cur.k.i), cur.k.r};
+            const CV mid = mul(ik, sub(mul(e, upHalf), mul(f, downHalf)));
+            hn::StoreU(mid.r, d, mids + 2 * i * lanes);
+            hn::StoreU(mid.i, d, mids + (2 * i + 1) * lanes);
+            const CV up = mul(upHalf, upHalf), down = mul(downHalf, downHalf);
+            const CV alpha = layer.fixedRatio ? broadcast(d, layer.ratioBelow)
+                                              : div(scale(hn::Set(d, layer.rho), cur.v),
+                                                    scale(hn::Set(d, below.rho), next.v));
+            const CV plus = {hn::Add(one, alpha.r), alpha.i};
+            const CV minus = {hn::Sub(one, alpha.r), hn::Neg(alpha.i)};
+            const CV ue = mul(up, e), fd = mul(f, down);
+            e = scale(half, add(mul(plus, ue), mul(minus, fd)));
+            f = scale(half, add(mul(minus, ue), mul(plus, fd)));
+            cur = next;
+        }
+        hn::StoreU(den.r, d, denR + line);
+        hn::StoreU(den.i, d, denI + line);
+        hn::StoreU(top.r, d, topR + line);
+        hn::StoreU(top.i, d, topI + line);
+        const CV c = div({hn::LoadU(d, col.vr + line), hn::LoadU(d, col.vi + line)}, den);
+        for (int i = 0; i + 1 < ns; ++i) {
+            const CV m = mul(
+                {hn::LoadU(d, mids + 2 * i * lanes), hn::LoadU(d, mids + (2 * i + 1) * lanes)}, c);
+            hn::StoreInterleaved2(m.r, m.i, d, reinterpret_cast<float*>(strain[i] + line));
+        }
+    }
+}
+
+void pointSpectra(PointKind kind, const PointLines& p, float z, Complex* a, Complex* b) {
+    const D d;
+    const int lanes = static_cast<int>(hn::Lanes(d));
+    const V zv = hn::Set(d, z);
+    for (int line = 1; line < p.nf; line += lanes) {
+        const CV k = {hn::LoadU(d, p.kr + line), hn::LoadU(d, p.ki + line)};
+        const CV e = {hn::LoadU(d, p.er + line), hn::LoadU(d, p.ei + line)};
+        const CV f = {hn::LoadU(d, p.fr + line), hn::LoadU(d, p.fi + line)};
+        CV ra, rb;
+        if (kind == PointKind::Top) {
+            const CV u = add(e, f);
+            ra = mul({hn::LoadU(d, p.q1r + line), hn::LoadU(d, p.q1i + line)}, u);
+            rb = mul({hn::LoadU(d, p.q2r + line), hn::LoadU(d, p.q2i + line)}, u);
+        } else {
+            CV up, down;
+            expPair(d, k, zv, up, down);
+            const CV eu = mul(e, up), fd = mul(f, down);
+            if (kind == PointKind::Motion) {
+                const CV q = {hn::LoadU(d, p.q1r + line), hn::LoadU(d, p.q1i + line)};
+                ra = mul(q, add(eu, fd));
+                rb = mul(q, add(eu, eu));
+            } else {
+                const CV q = {hn::LoadU(d, p.q3r + line), hn::LoadU(d, p.q3i + line)};
+                const CV ik = {hn::Neg(k.i), k.r};
+                ra = mul(q, mul(ik, sub(eu, fd)));
+                rb = mul({hn::LoadU(d, p.gr + line), hn::LoadU(d, p.gi + line)}, ra);
+            }
+        }
+        hn::StoreInterleaved2(ra.r, ra.i, d, reinterpret_cast<float*>(a + line));
+        hn::StoreInterleaved2(rb.r, rb.i, d, reinterpret_cast<float*>(b + line));
+    }
+}
+
+}  // namespace HWY_NAMESPACE
+}  // namespace dravolt
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+#include "engines/response/simd_dispatch.h"
+namespace dravolt {
+
+void pointSpectra(PointKind kind, const PointLines& lines, float z, Complex* a, Complex* b) {
+    DRAVOLT_DISPATCH(pointSpectra)(kind, lines, z, a, b);
+}
+
+void sweepLines(const SweepColumn& column, int first, int count, Complex* const* strain,
+                float* denR, float* denI, float* topR, float* topI, const SweepState& state) {
+    DRAVOLT_DISPATCH(sweepLines)
+    (column, first, count, strain, denR, denI, topR, topI, state);
+}
+
+}  // namespace dravolt
+#endif  // HWY_ONCE

@@ -1,0 +1,76 @@
+#pragma once
+// One linear analysis of the layered column at a block of frequency lines, run over the lines
+// in vector registers: per layer the complex modulus, velocity and wave number, the up- and
+// down-going amplitudes carried down the column, and the strain spectrum at each layer's
+// middle. Per-line arrays are padded (kSweepPadding) so that a block may run past its end.
+#include <vector>
+
+#include "engines/response/signal.h"
+
+namespace dravolt {
+
+// What a vector of lines may read or write past the last line.
+inline constexpr int kSweepPadding = 64;
+
+struct SweepLayer {
+    float rho = 0.0f;
+    float thickness = 0.0f;
+    float g0 = 0.0f;
+    float alpha = 0.0f;  // Rayleigh terms
+    float beta = 0.0f;
+    float ratio = 1.0f;                   // SHAKE-compatible: G/G0 of the pass
+    float damping = 0.0f;                 // SHAKE-compatible: h of the pass
+    const float* modelDamping = nullptr;  // per line, or none
+    // Fixed: the complex modulus is the same at every line (SHAKE-compatible, no Rayleigh or
+    // model damping), computed once per pass.
+    bool fixed = false;
+    Complex gstar, vstar, slowness;  // fixed: G*, V* and 1/V*
+    bool fixedRatio = false;         // this and the next layer fixed
+    Complex ratioBelow;              // then: rho V* / (rho' V*') of the layer below
+};
+
+// The final pass's wave state as split arrays, index layer * stride + line.
+struct SweepState {
+    int stride = 0;
+    float *kr = nullptr, *ki = nullptr, *er = nullptr, *ei = nullptr;
+    float *fr = nullptr, *fi = nullptr, *gr = nullptr, *gi = nullptr;
+};
+
+struct SweepColumn {
+    bool shake = true;
+    std::vector<SweepLayer> layers;
+    const float* omega = nullptr;  // per line
+    const float* vr = nullptr;     // displacement spectrum per line
+    const float* vi = nullptr;
+    // Strain-interpolating method: G/G0 and the strain-dependent damping of layer i at line
+    // first + j, at i * curveStride + j.
+    const float* curveRatio = nullptr;
+    const float* curveDamping = nullptr;
+    int curveStride = 0;
+    // The denominator: denE * e + denF * f at denLayer; the surface motion e at topLayer.
+    int denLayer = 0;
+    float denE = 0.0f, denF = 0.0f;
+    int topLayer = 0;
+};
+
+// Lines first .. first + count - 1 (first >= 1). Writes den and top per line, each layer's
+// strain spectrum but the base's (strain[i][line]) and, when state has arrays, the wave state.
+void sweepLines(const SweepColumn& column, int first, int count, Complex* const* strain,
+                float* denR, float* denI, float* topR, float* topI, const SweepState& state);
+
+// The spectra of one output point of the final pass, lines 1 .. nf-1 (a[0], b[0] untouched).
+enum class PointKind {
+    Motion,  // a = q1 (E e^ikz + F e^-ikz), b = q1 2 E e^ikz: total and incident motion at z
+    Top,     // a = q1 (E + F), b = q2 (E + F): motion and displacement at the layer top
+    Stress,  // a = q3 ik (E e^ikz - F e^-ikz), b = G* a: strain and stress at z
+};
+struct PointLines {
+    int nf = 0;
+    // The layer's wave state by line (rows of SweepState).
+    const float *kr, *ki, *er, *ei, *fr, *fi, *gr, *gi;
+    // Per-line factors: the spectra over the denominator.
+    const float *q1r, *q1i, *q2r, *q2i, *q3r, *q3i;
+};
+void pointSpectra(PointKind kind, const PointLines& lines, float z, Complex* a, Complex* b);
+
+}  // namespace dravolt

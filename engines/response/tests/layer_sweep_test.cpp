@@ -1,0 +1,115 @@
+#include "engines/response/layer_sweep.h"
+
+#include <gtest/gtest.h>
+
+#include <complex>
+#include <vector>
+
+namespace dravolt {
+namespace {
+
+using CD = std::complex<double>;
+
+CD wide(Complex c) { return CD(c.real(), c.imag()); }
+
+void expectClose(CD got, CD want, double relative, const char* what, int line, int layer) {
+    EXPECT_LE(std::abs(got - want), relative * std::abs(want) + 1e-30)
+        << what << " line " << line << " layer " << layer << ": " << got << " vs " << want;
+}
+
+// A fixed layer, a thick one whose modulus depends on the line (Rayleigh damping) with phases
+// well past where the vector sine and cosine hand over to the library, and the base. Each
+// step of the sweep is checked in double precision from the values it started from.
+TEST(LayerSweep, EachLayerStepMatchesTheExactFormulas) {
+    const int lines = 64, stride = lines + kSweepPadding;
+    std::vector<float> omega(stride), vr(stride), vi(stride);
+    for (int k = 0; k < stride; ++k) {
+        omega[k] = 3.0f + 47.0f * static_cast<float>(std::min(k, lines - 1));
+        vr[k] = 1.0f / (1.0f + k);
+        vi[k] = -0.5f / (2.0f + k);
+    }
+    SweepColumn column;
+    column.shake = true;
+    column.omega = omega.data();
+    column.vr = vr.data();
+    column.vi = vi.data();
+    column.layers.resize(3);
+    SweepLayer& top = column.layers[0];
+    top.rho = 1.8f, top.thickness = 7.5f, top.g0 = 3.0e4f, top.ratio = 0.8f, top.damping = 0.05f;
+    top.fixed = true;
+    top.gstar = Complex(0.8f * 3.0e4f * (1 - 2 * 0.0025f), 2 * 0.05f * 0.8f * 3.0e4f * 0.99875f);
+    top.vstar = std::sqrt(top.gstar / top.rho);
+    top.slowness = 1.0f / top.vstar;
+    SweepLayer& thick = column.layers[1];
+    thick.rho = 2.0f, thick.thickness = 900.0f, thick.g0 = 2.0e4f, thick.ratio = 1.0f;
+    thick.damping = 0.0005f, thick.alpha = 0.002f;
+    SweepLayer& base = column.layers[2];
+    base.rho = 2.1f, base.g0 = 2.0e5f, base.ratio = 1.0f, base.damping = 0.01f;
+    column.denLayer = 2, column.denE = 1.0f, column.denF = 1.0f, column.topLayer = 0;
+
+    std::vector<Complex> strain0(stride), strain1(stride);
+    Complex* strain[] = {strain0.data(), strain1.data()};
+    std::vector<float> denR(stride), denI(stride), topR(stride), topI(stride);
+    std::vector<std::vector<float>> arrays(8, std::vector<float>(3 * stride));
+    SweepState state{stride,           arrays[0].data(), arrays[1].data(),
+                     arrays[2].data(), arrays[3].data(), arrays[4].data(),
+                     arrays[5].data(), arrays[6].data(), arrays[7].data()};
+    sweepLines(column, 1, lines - 1, strain, denR.data(), denI.data(), topR.data(), topI.data(),
+               state);
+
+    bool pastHandOver = false;
+    for (int k = 1; k < lines; ++k) {
+        auto at = [&](int layer, int which) {
+            const size_t i = static_cast<size_t>(layer) * stride + k;
+            return CD(arrays[2 * which][i], arrays[2 * which + 1][i]);
+        };  // which: 0 k, 1 e, 2 f, 3 G*
+        const double w = omega[k];
+        for (int i = 0; i < 3; ++i) {
+            const SweepLayer& l = column.layers[i];
+            double h = l.damping;
+            if (l.alpha != 0.0f) h += 0.5 * l.alpha / w;
+            const double g = l.ratio * l.g0;
+            const CD gstar =
+                l.fixed ? wide(l.gstar) : CD(g * (1 - 2 * h * h), 2 * h * g * std::sqrt(1 - h * h));
+            expectClose(at(i, 3), gstar, 2e-6, "G*", k, i);
+            expectClose(at(i, 0), w / std::sqrt(at(i, 3) / double(l.rho)), 2e-6, "k*", k, i);
+        }
+        CD mid[2];
+        double tolerance[2];
+        for (int i = 0; i < 2; ++i) {
+            const SweepLayer& a = column.layers[i];
+            const SweepLayer& b = column.layers[i + 1];
+            const CD kk = at(i, 0), e = at(i, 1), f = at(i, 2);
+            const double hz = a.thickness / 2.0;
+            pastHandOver = pastHandOver || kk.real() * hz > 8192.0;
+            const CD up = std::exp(CD(0, 1) * kk * hz), down = std::exp(CD(0, -1) * kk * hz);
+            const CD alpha = (double(a.rho) * std::sqrt(at(i, 3) / double(a.rho))) /
+                             (double(b.rho) * std::sqrt(at(i + 1, 3) / double(b.rho)));
+            const CD eNext = 0.5 * ((1.0 + alpha) * up * up * e + (1.0 - alpha) * f * down * down);
+            const CD fNext = 0.5 * ((1.0 - alpha) * up * up * e + (1.0 + alpha) * f * down * down);
+            // A phase held in single precision is only as exact as its last bit: the tolerance
+            // grows with the phase, relative to the size of the incoming waves.
+            const double phaseBits = 3 * 2 * std::abs(kk.real() * hz) * 6e-8;
+            tolerance[i] = phaseBits / 2 + 5e-6;
+            const double scale = std::abs(e * up * up) + std::abs(f * down * down);
+            EXPECT_LE(std::abs(at(i + 1, 1) - eNext), (phaseBits + 5e-6) * scale) << "E " << k;
+            EXPECT_LE(std::abs(at(i + 1, 2) - fNext), (phaseBits + 5e-6) * scale) << "F " << k;
+            mid[i] = CD(-kk.imag(), kk.real()) * (e * up - f * down);
+        }
+        const CD den = at(2, 1) + at(2, 2);
+        expectClose(CD(denR[k], denI[k]), den, 1e-6, "den", k, 2);
+        expectClose(CD(topR[k], topI[k]), at(0, 1), 0.0, "top", k, 0);
+        const CD v(vr[k], vi[k]);
+        for (int i = 0; i < 2; ++i) {
+            const double size =
+                std::abs(v / den) * std::abs(at(i, 0)) * (std::abs(at(i, 1)) + std::abs(at(i, 2))) *
+                std::exp(std::abs(at(i, 0).imag()) * column.layers[i].thickness / 2);
+            EXPECT_LE(std::abs(wide(strain[i][k]) - v / den * mid[i]), tolerance[i] * size)
+                << "strain line " << k << " layer " << i;
+        }
+    }
+    EXPECT_TRUE(pastHandOver);
+}
+
+}  // namespace
+}  // namespace dravolt

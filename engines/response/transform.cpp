@@ -1,0 +1,445 @@
+// The engine's FFT: radix-2 on split real and imaginary arrays, so that every butterfly
+// stage from the third on runs on full vector registers. The first two stages and the
+// bit-reversed reordering are one scalar pass; twiddles are tabled once per plan; the work
+// arrays belong to the calling thread and are sized once, so a transform never allocates.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "engines/response/transform.cpp"
+#include "hwy/foreach_target.h"  // IWYU pragma: keep
+// Must come after foreach_target.h.
+#include "engines/response/signal.h"
+#include "hwy/highway.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace dravolt {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+template <class D>
+HWY_INLINE void stage(D d, float* HWY_RESTRICT re, float* HWY_RESTRICT im, int n, int half,
+                      const float* HWY_RESTRICT wr, const float* HWY_RESTRICT wi) {
+    const int lanes = static_cast<int>(hn::Lanes(d));
+    for (int start = 0; start < n; start += 2 * half) {
+        float* ar = re + start;
+        float* ai = im + start;
+        float* br = ar + half;
+        float* bi = ai + half;
+        for (int m = 0; m < half; m += lanes) {
+            const auto xr = hn::LoadU(d, br + m), xi = hn::LoadU(d, bi + m);
+            const auto cr = hn::LoadU(d, wr + m), ci = hn::LoadU(d, wi + m);
+            const auto tr = hn::MulSub(cr, xr, hn::Mul(ci, xi));
+            const auto ti = hn::MulAdd(cr, xi, hn::Mul(ci, xr));
+            const auto pr = hn::LoadU(d, ar + m), pi = hn::LoadU(d, ai + m);
+            hn::StoreU(hn::Add(pr, tr), d, ar + m);
+            hn::StoreU(hn::Add(pi, ti), d, ai + m);
+            hn::StoreU(hn::Sub(pr, tr), d, br + m);
+            hn::StoreU(hn::Sub(pi, ti), d, bi + m);
+        }
+    }
+}
+
+// Two stages at once, of half-lengths h and 2h (h a multiple of the lanes): the same
+// butterflies in the same order as two calls of stage, with half the loads and stores.
+template <class D>
+HWY_INLINE void stagePair(D d, float* HWY_RESTRICT re, float* HWY_RESTRICT im, int n, int h,
+                          const float* HWY_RESTRICT wr, const float* HWY_RESTRICT wi) {
+    const int lanes = static_cast<int>(hn::Lanes(d));
+    const float *w1r = wr + h - 1, *w1i = wi + h - 1;
+    const float *w2r = wr + 2 * h - 1, *w2i = wi + 2 * h - 1;
+    for (int start = 0; start < n; start += 4 * h) {
+        float* r0 = re + start;
+        float* i0 = im + start;
+        for (int m = 0; m < h; m += lanes) {
+            const auto a0r = hn::LoadU(d, r0 + m), a0i = hn::LoadU(d, i0 + m);
+            const auto a1r = hn::LoadU(d, r0 + h + m), a1i = hn::LoadU(d, i0 + h + m);
+            const auto a2r = hn::LoadU(d, r0 + 2 * h + m), a2i = hn::LoadU(d, i0 + 2 * h + m);
+            const auto a3r = hn::LoadU(d, r0 + 3 * h + m), a3i = hn::LoadU(d, i0 + 3 * h + m);
+            auto cr = hn::LoadU(d, w1r + m), ci = hn::LoadU(d, w1i + m);
+            auto tr = hn::MulSub(cr, a1r, hn::Mul(ci, a1i));
+            auto ti = hn::MulAdd(cr, a1i, hn::Mul(ci, a1r));
+            const auto b0r = hn::Add(a0r, tr), b0i = hn::Add(a0i, ti);
+            const auto b1r = hn::Sub(a0r, tr), b1i = hn::Sub(a0i, ti);
+            tr = hn::MulSub(cr, a3r, hn::Mul(ci, a3i));
+            ti = hn::MulAdd(cr, a3i, hn::Mul(ci, a3r));
+            const auto b2r = hn::Add(a2r, tr), b2i = hn::Add(a2i, ti);
+            const auto b3r = hn::Sub(a2r, tr), b3i = hn::Sub(a2i, ti);
+            cr = hn::LoadU(d, w2r + m);
+            ci = hn::LoadU(d, w2i + m);
+            tr = hn::MulSub(cr, b2r, hn::Mul(ci, b2i));
+            ti = hn::MulAdd(cr, b2i, hn::Mul(ci, b2r));
+            hn::StoreU(hn::Add(b0r, tr), d, r0 + m);
+            hn::StoreU(hn::Add(b0i, ti), d, i0 + m);
+            hn::StoreU(hn::Sub(b0r, tr), d, r0 + 2 * h + m);
+            hn::StoreU(hn::Sub(b0i, ti), d, i0 + 2 * h + m);
+            cr = hn::LoadU(d, w2r + h + m);
+            ci = hn::LoadU(d, w2i + h + m);
+            tr = hn::MulSub(cr, b3r, hn::Mul(ci, b3i));
+            ti = hn::MulAdd(cr, b3i, hn::Mul(ci, b3r));
+            hn::StoreU(hn::Add(b1r, tr), d, r0 + h + m);
+            hn::StoreU(hn::Add(b1i, ti), d, i0 + h + m);
+            hn::StoreU(hn::Sub(b1r, tr), d, r0 + 3 * h + m);
+            hn::StoreU(hn::Sub(b1i, ti), d, i0 + 3 * h + m);
+        }
+    }
+}
+
+// Butterfly stages from half-length firstHalf on; wr/wi hold the stage tables at half - 1. The
+// stages that stay within a block run block by block while the block is in the first-level
+// cache.
+void fftStages(float* HWY_RESTRICT re, float* HWY_RESTRICT im, int n, const float* wr,
+               const float* wi, int firstHalf) {
+    const hn::ScalableTag<float> d;
+    const hn::CappedTag<float, 4> d4;
+    const int lanes = static_cast<int>(hn::Lanes(d));
+    auto run = [&](float* r, float* i, int length, int half) {
+        if (half >= lanes)
+            stage(d, r, i, length, half, wr + half - 1, wi + half - 1);
+        else
+            stage(d4, r, i, length, half, wr + half - 1, wi + half - 1);
+    };
+    // Stages below `limit` on length-`length` pieces, two at a time where both have whole
+    // vectors.
+    auto stages = [&](float* r, float* i, int length, int from, int limit) {
+        int half = from;
+        while (half < limit) {
+            if (half >= lanes && 2 * half < limit) {
+                stagePair(d, r, i, length, half, wr, wi);
+                half *= 4;
+            } else {
+                run(r, i, length, half);
+                half *= 2;
+            }
+        }
+    };
+    const int block = std::min(n, 2048);
+    for (int start = 0; start < n; start += block)
+        stages(re + start, im + start, block, firstHalf, block);
+    stages(re, im, n, std::max(firstHalf, block), n);
+}
+
+#if HWY_TARGET != HWY_SCALAR
+#define DRAVOLT_TRANSPOSE8 1
+// Transposes eight vectors of eight lanes (v[row] lane col becomes v[col] lane row).
+template <class D, class V>
+HWY_INLINE void transpose8(D d, V* v) {
+    const hn::Repartition<double, D> dd;
+    V t[8];
+    for (int i = 0; i < 8; i += 2) {
+        t[i] = hn::InterleaveLower(d, v[i], v[i + 1]);
+        t[i + 1] = hn::InterleaveUpper(d, v[i], v[i + 1]);
+    }
+    V u[8];
+    for (int i = 0; i < 8; i += 4)
+        for (int j = 0; j < 2; ++j) {
+            const auto a = hn::BitCast(dd, t[i + j]), b = hn::BitCast(dd, t[i + j + 2]);
+            u[i + 2 * j] = hn::BitCast(d, hn::InterleaveLower(dd, a, b));
+            u[i + 2 * j + 1] = hn::BitCast(d, hn::InterleaveUpper(dd, a, b));
+        }
+    for (int i = 0; i < 4; ++i) {
+        v[i] = hn::ConcatLowerLower(d, u[i + 4], u[i]);
+        v[i + 4] = hn::ConcatUpperUpper(d, u[i + 4], u[i]);
+    }
+}
+#else
+#define DRAVOLT_TRANSPOSE8 0
+#endif
+
+// The reordering and the first three stages, in 8 x 8 tiles so that every cache line read is
+// used whole: index (hi, mid, lo) of 3, b - 6 and 3 bits goes to (rev lo, rev mid, rev hi),
+// and the eight values of one (mid, lo) land side by side. The tile's eight rows (hi) are
+// vectors over lo, so the three stages run on all eight columns at once.
+void reorderFirstStages(const float* HWY_RESTRICT src, const int* HWY_RESTRICT rev, int n,
+                        float* HWY_RESTRICT re, float* HWY_RESTRICT im, const float* wr,
+                        const float* wi) {
+    const hn::CappedTag<float, 8> d;
+    using V = hn::Vec<decltype(d)>;
+    const int lanes = static_cast<int>(hn::Lanes(d));
+    static constexpr int r3[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    int bits = 0;
+    while ((1 << bits) < n) ++bits;
+    const int shift = bits - 3;
+    HWY_ALIGN float tr[8][8], ti[8][8];
+    // The tiles in the order of their destination, so that the writes run along the arrays.
+    for (int revMid = 0; revMid < (n >> 3); revMid += 8) {
+        const int mid = rev[revMid] >> 3;
+        for (int lo0 = 0; lo0 < 8; lo0 += lanes) {
+            V vr[8], vi[8];
+            // Position p of a column holds row hi = rev(p).
+            for (int p = 0; p < 8; ++p)
+                hn::LoadInterleaved2(d, src + 2 * ((r3[p] << shift) | (mid << 3) | lo0), vr[p],
+                                     vi[p]);
+            for (int half = 1; half < 8; half *= 2)
+                for (int start = 0; start < 8; start += 2 * half)
+                    for (int m = 0; m < half; ++m) {
+                        const V cr = hn::Set(d, wr[half - 1 + m]),
+                                ci = hn::Set(d, wi[half - 1 + m]);
+                        const int a = start + m, b = a + half;
+                        const V xr = hn::MulSub(cr, vr[b], hn::Mul(ci, vi[b]));
+                        const V xi = hn::MulAdd(cr, vi[b], hn::Mul(ci, vr[b]));
+                        vr[b] = hn::Sub(vr[a], xr);
+                        vi[b] = hn::Sub(vi[a], xi);
+                        vr[a] = hn::Add(vr[a], xr);
+                        vi[a] = hn::Add(vi[a], xi);
+                    }
+#if DRAVOLT_TRANSPOSE8
+            if constexpr (hn::MaxLanes(d) == 8) {
+                // Columns to rows in registers: each row is one destination run of eight.
+                transpose8(d, vr);
+                transpose8(d, vi);
+                for (int lo = 0; lo < 8; ++lo) {
+                    const int base = (r3[lo] << shift) | revMid;
+                    hn::StoreU(vr[lo], d, re + base);
+                    hn::StoreU(vi[lo], d, im + base);
+                }
+                continue;
+            }
+#endif
+            for (int p = 0; p < 8; ++p) {
+                hn::Store(vr[p], d, tr[p] + lo0);
+                hn::Store(vi[p], d, ti[p] + lo0);
+            }
+        }
+        if (DRAVOLT_TRANSPOSE8 && hn::MaxLanes(d) == 8) continue;
+        for (int lo = 0; lo < 8; ++lo) {
+            const int base = (r3[lo] << shift) | revMid;
+            for (int p = 0; p < 8; ++p) {
+                re[base + p] = tr[p][lo];
+                im[base + p] = ti[p][lo];
+            }
+        }
+    }
+}
+
+#undef DRAVOLT_TRANSPOSE8
+
+// out[2j] = re[j], out[2j+1] = im[j] for 2j < count.
+void interleave(const float* HWY_RESTRICT re, const float* HWY_RESTRICT im, int count,
+                float* HWY_RESTRICT out) {
+    const hn::ScalableTag<float> d;
+    const int lanes = static_cast<int>(hn::Lanes(d));
+    int j = 0;
+    for (; 2 * (j + lanes) <= count; j += lanes)
+        hn::StoreInterleaved2(hn::LoadU(d, re + j), hn::LoadU(d, im + j), d, out + 2 * j);
+    for (; 2 * j < count; ++j) {
+        out[2 * j] = re[j];
+        if (2 * j + 1 < count) out[2 * j + 1] = im[j];
+    }
+}
+
+// The folding of a half spectrum into one half-length transform (see inverseReal) for lines
+// k = 1, 2 ... in whole vectors while their mirror lines m - k lie above m / 2. Returns the
+// first line left to do.
+int foldLines(const float* HWY_RESTRICT x, const float* HWY_RESTRICT tw, int m,
+              float* HWY_RESTRICT z) {
+    const hn::ScalableTag<float> d;
+    const int lanes = static_cast<int>(hn::Lanes(d));
+    int k = 1;
+    for (; k + lanes - 1 < m / 2; k += lanes) {
+        const int j0 = m - (k + lanes - 1);  // lowest mirror line of this vector
+        hn::Vec<decltype(d)> ar, ai, br, bi, wkr, wki, wjr, wji;
+        hn::LoadInterleaved2(d, x + 2 * k, ar, ai);
+        hn::LoadInterleaved2(d, x + 2 * j0, br, bi);
+        hn::LoadInterleaved2(d, tw + 2 * k, wkr, wki);
+        hn::LoadInterleaved2(d, tw + 2 * j0, wjr, wji);
+        br = hn::Reverse(d, br);
+        bi = hn::Neg(hn::Reverse(d, bi));  // b = conj(x[m - k])
+        const auto ckr = wkr, cki = hn::Neg(wki);
+        const auto cjr = hn::Reverse(d, wjr), cji = hn::Neg(hn::Reverse(d, wji));
+        const auto er = hn::Add(ar, br), ei = hn::Add(ai, bi);
+        const auto dr = hn::Sub(ar, br), di = hn::Sub(ai, bi);
+        const auto okr = hn::MulSub(dr, ckr, hn::Mul(di, cki));
+        const auto oki = hn::MulAdd(dr, cki, hn::Mul(di, ckr));
+        const auto ojr = hn::Neg(hn::MulAdd(dr, cjr, hn::Mul(di, cji)));
+        const auto oji = hn::Neg(hn::MulSub(dr, cji, hn::Mul(di, cjr)));
+        hn::StoreInterleaved2(hn::Sub(er, oki), hn::Add(ei, okr), d, z + 2 * k);
+        hn::StoreInterleaved2(hn::Reverse(d, hn::Sub(er, oji)), hn::Reverse(d, hn::Sub(ojr, ei)), d,
+                              z + 2 * j0);
+    }
+    return k;
+}
+
+}  // namespace HWY_NAMESPACE
+}  // namespace dravolt
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+#include <cmath>
+#include <memory>
+
+#include "engines/response/simd_dispatch.h"
+
+namespace dravolt {
+
+namespace {
+
+// Per-thread work arrays, grown to the largest transform seen and then reused.
+// The imaginary parts start a little past a power-of-two distance from the real parts, so
+// that the two streams of a butterfly do not fall on the same cache sets.
+struct Work {
+    std::vector<float> data;
+    std::vector<Complex> folded;
+    int size = 0;
+    void reserve(int n) {
+        if (size < n) {
+            size = n;
+            data.assign(2 * static_cast<size_t>(n) + kSkew, 0.0f);
+        }
+    }
+    float* re() { return data.data(); }
+    float* im() { return data.data() + size + kSkew; }
+    static constexpr int kSkew = 48;
+};
+
+Work& work() {
+    thread_local Work w;
+    return w;
+}
+
+}  // namespace
+
+struct FftPlan::Tables {
+    std::vector<int> reverse;                // bit-reversed index of each position
+    std::vector<float> wr, wiMinus, wiPlus;  // stage tables at half - 1: exp(-+ i pi m / half)
+    std::vector<Complex> twiddle;            // exp(-i 2 pi m / n), m = 0..n/2-1
+    std::unique_ptr<FftPlan> half;           // length n/2, for inverseReal
+};
+
+FftPlan::FftPlan(int n) : m_n(n), m_t(std::make_unique<Tables>()) {
+    Tables& t = *m_t;
+    t.reverse.resize(n);
+    int bits = 0;
+    while ((1 << bits) < n) ++bits;
+    for (int i = 0; i < n; ++i) {
+        int r = 0;
+        for (int b = 0; b < bits; ++b)
+            if (i & (1 << b)) r |= 1 << (bits - 1 - b);
+        t.reverse[i] = r;
+    }
+    // Twiddles in double, then rounded once: no drift along the tables.
+    const double pi = 3.14159265358979323846;
+    t.twiddle.resize(std::max(n / 2, 1));
+    for (int m = 0; m < n / 2; ++m) {
+        const double theta = -2.0 * pi * m / n;
+        t.twiddle[m] =
+            Complex(static_cast<float>(std::cos(theta)), static_cast<float>(std::sin(theta)));
+    }
+    const size_t stages = std::max(n - 1, 1);
+    t.wr.resize(stages);
+    t.wiMinus.resize(stages);
+    t.wiPlus.resize(stages);
+    for (int half = 1; half < n; half *= 2)
+        for (int m = 0; m < half; ++m) {
+            const double theta = -pi * m / half;
+            t.wr[half - 1 + m] = static_cast<float>(std::cos(theta));
+            t.wiMinus[half - 1 + m] = static_cast<float>(std::sin(theta));
+            t.wiPlus[half - 1 + m] = -t.wiMinus[half - 1 + m];
+        }
+    if (n >= 4) t.half = std::make_unique<FftPlan>(n / 2);
+}
+
+FftPlan::~FftPlan() = default;
+FftPlan::FftPlan(FftPlan&&) noexcept = default;
+
+// Takes src in bit-reversed order into the split arrays, doing the first two stages on the
+// way (their twiddles are 1 and -+i), then the vector stages.
+void FftPlan::run(const Complex* src, int sign, float* re, float* im) const {
+    const int n = m_n;
+    const Tables& t = *m_t;
+    const int* rev = t.reverse.data();
+    if (n < 4) {
+        const Complex a = src[0], b = n == 2 ? src[1] : Complex();
+        re[0] = a.real() + b.real();
+        im[0] = a.imag() + b.imag();
+        if (n == 2) {
+            re[1] = a.real() - b.real();
+            im[1] = a.imag() - b.imag();
+        }
+        return;
+    }
+    const float* wr = t.wr.data();
+    const float* wi = (sign < 0 ? t.wiMinus : t.wiPlus).data();
+    if (n < 64) {
+        // The second stage's odd twiddle, -i for sign -1 and +i for sign +1, times b.
+        const float s = sign < 0 ? 1.0f : -1.0f;
+        for (int q = 0; q < n; q += 4) {
+            const Complex a0 = src[rev[q]], a1 = src[rev[q + 1]];
+            const Complex a2 = src[rev[q + 2]], a3 = src[rev[q + 3]];
+            const float b0r = a0.real() + a1.real(), b0i = a0.imag() + a1.imag();
+            const float b1r = a0.real() - a1.real(), b1i = a0.imag() - a1.imag();
+            const float b2r = a2.real() + a3.real(), b2i = a2.imag() + a3.imag();
+            const float b3r = a2.real() - a3.real(), b3i = a2.imag() - a3.imag();
+            const float tr = s * b3i, ti = -s * b3r;
+            re[q] = b0r + b2r;
+            im[q] = b0i + b2i;
+            re[q + 2] = b0r - b2r;
+            im[q + 2] = b0i - b2i;
+            re[q + 1] = b1r + tr;
+            im[q + 1] = b1i + ti;
+            re[q + 3] = b1r - tr;
+            im[q + 3] = b1i - ti;
+        }
+        DRAVOLT_DISPATCH(fftStages)(re, im, n, wr, wi, 4);
+        return;
+    }
+    DRAVOLT_DISPATCH(reorderFirstStages)
+    (reinterpret_cast<const float*>(src), rev, n, re, im, wr, wi);
+    DRAVOLT_DISPATCH(fftStages)(re, im, n, wr, wi, 8);
+}
+
+void FftPlan::transform(std::span<Complex> x, int sign) const {
+    const int n = m_n;
+    if (n < 2) return;
+    if (n == 2) {
+        const Complex a = x[0], b = x[1];
+        x[0] = a + b;
+        x[1] = a - b;
+        return;
+    }
+    Work& w = work();
+    w.reserve(n);
+    run(x.data(), sign, w.re(), w.im());
+    DRAVOLT_DISPATCH(interleave)
+    (w.re(), w.im(), 2 * n, reinterpret_cast<float*>(x.data()));
+}
+
+void FftPlan::inverseReal(std::span<const Complex> x, std::span<float> out) const {
+    const int n = m_n;
+    if (n < 4) {
+        Complex full[2] = {Complex(x[0].real(), 0.0f), Complex()};
+        if (n == 2) full[1] = Complex(x[1].real(), 0.0f);
+        transform(std::span<Complex>(full, n), 1);
+        for (size_t j = 0; j < out.size(); ++j) out[j] = full[j].real();
+        return;
+    }
+    // Even and odd samples as the real and imaginary parts of one half-length transform.
+    const int m = n / 2;
+    Work& w = work();
+    w.reserve(m);
+    if (static_cast<int>(w.folded.size()) < m) w.folded.resize(m);
+    Complex* z = w.folded.data();
+    const Complex* tw = m_t->twiddle.data();
+    const float x0 = x[0].real(), xm = x[m].real();
+    z[0] = Complex(x0 + xm, x0 - xm);
+    const int done = DRAVOLT_DISPATCH(foldLines)(reinterpret_cast<const float*>(x.data()),
+                                                 reinterpret_cast<const float*>(tw), m,
+                                                 reinterpret_cast<float*>(z));
+    for (int k = done; k <= m / 2; ++k) {
+        const int j = m - k;
+        const float ar = x[k].real(), ai = x[k].imag();
+        const float br = x[j].real(), bi = -x[j].imag();
+        const float er = ar + br, ei = ai + bi;
+        const float dr = ar - br, di = ai - bi;
+        // (a - b) conj(w_k) and -conj(a - b) conj(w_j).
+        const float ckr = tw[k].real(), cki = -tw[k].imag();
+        const float cjr = tw[j].real(), cji = -tw[j].imag();
+        const float okr = dr * ckr - di * cki, oki = dr * cki + di * ckr;
+        const float ojr = -(dr * cjr + di * cji), oji = -(dr * cji - di * cjr);
+        z[k] = Complex(er - oki, ei + okr);
+        z[j] = Complex(er - oji, -ei + ojr);
+    }
+    m_t->half->run(z, 1, w.re(), w.im());
+    const int count = static_cast<int>(std::min<size_t>(out.size(), n));
+    DRAVOLT_DISPATCH(interleave)(w.re(), w.im(), count, out.data());
+}
+
+}  // namespace dravolt
+#endif  // HWY_ONCE

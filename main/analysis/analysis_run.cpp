@@ -1,0 +1,482 @@
+#include "main/analysis/analysis_run.h"
+
+#include <ctime>
+
+#include "calculator/exchange/input_files.h"
+#include "calculator/exchange/output_files.h"
+#include "common/filecase.h"
+#include "engines/response/exchange/files.h"
+#include "main/analysis/calculator_input.h"
+#include "main/analysis/kh_settlement.h"
+#include "main/analysis/response_spectrum.h"
+#include "main/analysis/result_files.h"
+
+namespace analysis {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kDravolt = "Dravolt";
+constexpr const char* kTarvixA = "tarvix_a";
+constexpr const char* kTarvixS = "tarvix_s";
+constexpr const char* kTarvixF = "tarvix_f";
+constexpr const char* kMerenix = "Merenix";
+
+constexpr const char* kStageResponse = "応答解析にて異常終了しました";
+constexpr const char* kStageSurfaceWave = "地表面波形の画面表示にてエラーが発生しました。";
+constexpr const char* kStageTarvixA = "液状化判定／最大加速度の取出しで異常終了しました";
+constexpr const char* kStageTarvixS =
+    "液状化判定／最大ひずみ、最大せん断応力の取出しで異常終了しました";
+constexpr const char* kStageTarvixF = "任意標高の波形取り出しで異常終了しました";
+constexpr const char* kStageElevationWave = "任意標高波形の画面表示にてエラーが発生しました。";
+constexpr const char* kStageElevationSpectrum =
+    "任意標高波形の応答スペクトル画面表示にてエラーが発生しました。";
+constexpr const char* kStageMerenix = "照査用設計震度の算出にて異常終了しました";
+constexpr const char* kStageFourier = "加速度フーリエスペクトル読込みにてエラーが発生しました。";
+constexpr const char* kStageFiltered =
+    "フィルター処理後の地表面加速度時刻歴読込みにてエラーが発生しました。";
+constexpr const char* kStageFourierView =
+    "加速度フーリエスペクトルの画面表示にてエラーが発生しました。";
+constexpr const char* kStageSpectrumPictures =
+    "加速度応答スペクトルのBMP出力にてエラーが発生しました。";
+constexpr const char* kStagePier =
+    "桟橋用応答スペクトルの計算においてエラーが発生しました。固有周期と減衰定数を確認して下さい。";
+constexpr const char* kStageKh = "照査用設計震度の読込みにてエラーが発生しました。";
+constexpr const char* kStageFilteredView =
+    "フィルター処理後の地表面波形の画面表示にてエラーが発生しました。";
+constexpr const char* kStageFilterParams =
+    "フィルター処理のパラメータ異常。地表面波形とフィルター係数を確認して下さい。";
+
+constexpr const char* kMsgInputSpectrum = "入力波形を応答スペクトルに変換";
+constexpr const char* kMsgOutputSpectrum = "出力波形を応答スペクトルに変換";
+constexpr const char* kMsgReports = "帳票作成";
+constexpr const char* kMsgAnalysing = "解析中...しばらくお待ち下さい";
+constexpr const char* kNoResults = "未解析のため表示する項目がありません";
+constexpr const char* kCalSnapshot = "ZQT_JKN.CAL";
+
+// The run's own state: its stage text, the switch it turned off, what it must undo.
+class Run {
+public:
+    explicit Run(RunContext& ctx) : m(ctx), d(ctx.data) {}
+
+    ~Run() { restoreKh(); }
+
+    RunEnd batch();
+    RunEnd filter();
+
+private:
+    // Deletes the result files; false (after a message) when one of them stays.
+    bool deleteResults(const std::vector<const char*>& names);
+    void dropBatchResults();
+    void dropFilterResults();
+    bool writeCalculatorInput(bool withWave);
+    void switchOffKhForGeneralStructure();
+    void restoreKh() {
+        if (m_khSwitchedOff) d.options.calculateKh = 1;
+        m_khSwitchedOff = false;
+    }
+    bool isGeneralStructure() const {
+        return d.options.designStandard == 1 && d.working.conditions.fishingStructure == 0;
+    }
+    bool isPortPier() const {
+        return d.options.designStandard == 0 &&
+               d.working.conditions.structureType == project::kOpenTypePier;
+    }
+    void stage(const char* text) { m_stage = text; }
+    void progress(const char* text) {
+        if (m.host.progressOpen()) m.host.setProgressMessage(text);
+    }
+    bool worker(const char* program, bool shown = false) {
+        return m.host.runWorker(program, shown);
+    }
+    bool spectrum(SpectrumMode mode);
+    bool readSurface();
+    bool readCalculatorResults(bool filtered);
+    bool fourierViews(bool filtered);
+    void showKh() {
+        const auto& c = d.working.conditions;
+        m.views.showKh(c.designKh, c.bodyKh, c.improvedBodyKh);
+    }
+    // Ends a run that reached the snapshot without a result.
+    RunEnd refuse() {
+        common::removeNoCase(m.programDir, kCalSnapshot);
+        restoreKh();
+        return RunEnd::Refused;
+    }
+    RunEnd fail();
+    RunEnd succeed() {
+        m.host.closeProgress();
+        m.host.setCommandsEnabled(true);
+        return RunEnd::Success;
+    }
+    void setStamp();
+
+    RunContext& m;
+    project::ProjectData& d;
+    std::string m_stage;
+    bool m_khSwitchedOff = false;
+    bool m_batch = false;
+};
+
+bool Run::deleteResults(const std::vector<const char*>& names) {
+    for (const char* name : names) {
+        if (!common::deleteMatchingNoCase(m.programDir, name)) {
+            m.host.warning(std::string("前回の計算結果ファイル(") + name +
+                           ")を削除できません。他のプログラムで開かれていないか確認して下さい。");
+            return false;
+        }
+    }
+    return true;
+}
+
+void Run::dropBatchResults() {
+    auto& set = d.working;
+    set.outputWave = project::OutputWaveRecord{};
+    set.fourierSpectrum = project::SpectrumRecord{};
+    d.response = project::ResponseList{};
+    dropFilterResults();
+}
+
+void Run::dropFilterResults() {
+    auto& set = d.working;
+    set.outputWave.accFiltered.assign(1, 0.0);
+    set.outputWave.peakFiltered = 0;
+    set.fourierSpectrum = project::SpectrumRecord{};
+    // Both runs compute the output wave's spectrum again, and the pier's.
+    auto& s = d.spectra;
+    s.specOutput.assign(1, 0.0);
+    s.outputPeriods.assign(1, 0.0);
+    s.specPier.assign(1, 0.0);
+    s.pierPeriods.assign(1, 0.0);
+    auto& c = set.conditions;
+    c.designKh = c.bodyKh = c.improvedBodyKh = 0;
+    c.pierSa = 0;
+    d.switches.filterSw = false;
+}
+
+bool Run::writeCalculatorInput(bool withWave) {
+    auto ksq = writeKhConditionFile(m.programDir, d);
+    if (!ksq) {
+        m.host.warning(ksq.error().message);
+        return false;
+    }
+    if (ksq->picture.formula && !m.host.saveFilterPicture(ksq->picture)) {
+        m.host.warning("計算用ﾌｧｲﾙの出力エラー");
+        return false;
+    }
+    if (withWave) {
+        if (auto st = writeResponseWaveFile(m.programDir, d.working.outputWave); !st) {
+            m.host.warning(st.error().message);
+            return false;
+        }
+    }
+    return true;
+}
+
+void Run::switchOffKhForGeneralStructure() {
+    if (d.options.designStandard == 1 && d.options.calculateKh == 1 &&
+        d.working.conditions.fishingStructure == 0) {
+        d.options.calculateKh = 0;
+        m_khSwitchedOff = true;
+    }
+}
+
+bool Run::spectrum(SpectrumMode mode) {
+    auto st = calcResponseSpectrum(d, mode, m.programDir, [this](int done, int total) {
+        if (m.host.progressOpen()) m.host.setProgressBar(done, total);
+    });
+    if (!st) return false;
+    m.views.spectrumChanged(mode);
+    return true;
+}
+
+bool Run::readSurface() {
+    auto wave = readSurfaceWave(m.programDir);
+    if (!wave) return false;
+    storeSurfaceWave(std::move(*wave), d.working.outputWave);
+    m.views.outputWaveChanged();
+    return true;
+}
+
+// fu_spc.csv and, for a filtered run, kekks.csv; FILTER_SW becomes -1 only once both are read
+// whole.
+bool Run::readCalculatorResults(bool filtered) {
+    stage(kStageFourier);
+    auto fourier = readFourierSpectrum(m.programDir);
+    if (!fourier) return false;
+    d.working.fourierSpectrum = std::move(*fourier);
+    if (filtered) {
+        if (m_batch) stage(kStageFiltered);
+        auto wave = readFilteredWave(m.programDir, d.working.outputWave.count);
+        if (!wave) return false;
+        d.working.outputWave.accFiltered = std::move(wave->acc);
+        d.working.outputWave.peakFiltered = wave->peak;
+        d.switches.filterSw = true;
+    }
+    return true;
+}
+
+bool Run::fourierViews(bool filtered) {
+    stage(kStageFourierView);
+    if (filtered) {
+        // The unfiltered picture first, then the filtered one.
+        d.switches.filterSw = false;
+        m.views.fourierChanged();
+        auto st = m.views.saveFourierPicture();
+        d.switches.filterSw = true;
+        if (!st) return false;
+    }
+    m.views.fourierChanged();
+    return static_cast<bool>(m.views.saveFourierPicture());
+}
+
+RunEnd Run::fail() {
+    if (m.host.progressOpen()) m.host.closeProgress();
+    restoreKh();
+    // Results of a run that did not finish must not pass for the results of its conditions.
+    common::removeNoCase(m.programDir, kCalSnapshot);
+    m.host.warning(m_stage);
+    m.host.setCommandsEnabled(true);
+    return RunEnd::Failed;
+}
+
+void Run::setStamp() {
+    const std::time_t t = std::chrono::system_clock::to_time_t(m.now());
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    d.calcDate = {static_cast<std::int16_t>(tm.tm_year % 100),
+                  static_cast<std::int16_t>(tm.tm_mon + 1), static_cast<std::int16_t>(tm.tm_mday),
+                  d.calcDate[3]};
+    d.calcTime = {static_cast<std::int16_t>(tm.tm_hour), static_cast<std::int16_t>(tm.tm_min),
+                  static_cast<std::int16_t>(tm.tm_sec), d.calcTime[3]};
+}
+
+RunEnd Run::batch() {
+    m_batch = true;
+    auto& set = d.working;
+    d.switches.flipSw = false;
+    m.views.showRangeLegends(d.options.nRangeCheck != 0);
+    d.switches.filterSw = false;
+    // ZQT_JKN.CAL goes first: a run that stops while deleting must not leave the old stamp of
+    // "calculated" beside deleted results.
+    common::removeNoCase(m.programDir, kCalSnapshot);
+    if (!deleteResults(batchResultFiles())) return RunEnd::Refused;
+    dropBatchResults();
+    m.views.clearOutputWavePage();
+    showKh();
+    if (!m.host.writeSnapshot("CAL")) return refuse();
+
+    if (m.controls.smacFilter) {
+        if (!m.host.runSmacFilterStep()) return refuse();
+    } else {
+        m.views.repaintInputWave();
+    }
+    if (auto st = writeAnalysisInput(m.programDir, d, m.controls); !st) {
+        if (!st.error().message.empty()) m.host.warning(st.error().message);
+        return refuse();
+    }
+    set.inputWave.resultDt = set.inputWave.dt;
+    if (!writeCalculatorInput(false)) return refuse();
+    setStamp();
+    m.reports.checkList();
+    switchOffKhForGeneralStructure();
+    if (auto st = m.views.saveInputWavePicture(); !st) {
+        m.host.warning(st.error().message);
+        return refuse();
+    }
+
+    // From here every failure leaves through the failure exit with the stage text.
+    m.host.setCommandsEnabled(false);
+    m.host.openProgress(kMsgAnalysing);
+    stage(kStageResponse);
+    if (!worker(kDravolt, true)) return fail();
+    {
+        auto list = readResponseList(m.programDir, set.layers[0].topElevation);
+        if (!list) return fail();
+        d.response = std::move(*list);
+    }
+    if (d.response.respPointCount >= 1)
+        m.views.showResponseList();
+    else
+        m.host.message(kNoResults);
+    m.reports.conditions();
+    m.reports.inputWave();
+    m.reports.ground();
+
+    stage(kStageSurfaceWave);
+    if (!readSurface()) return fail();
+    progress(kMsgInputSpectrum);
+    if (!spectrum(SpectrumMode::Input)) return fail();
+    const bool atElevation = d.options.outputAtElevation == 1;
+    if (!atElevation) {
+        progress(kMsgOutputSpectrum);
+        if (!spectrum(SpectrumMode::Output)) return fail();
+    }
+    m.host.hideProgressBar();
+    progress(kMsgReports);
+
+    m.liquefaction.initGrids();
+    m.liquefaction.clearResults();
+    if (d.options.judgeLiquefaction == 1 && set.counts.judgedSptCount > 0) {
+        stage(kStageTarvixA);
+        if (!worker(kTarvixA)) return fail();
+        stage(kStageTarvixS);
+        if (!worker(kTarvixS)) return fail();
+        if (!m.liquefaction.judge()) return fail();
+        m.liquefaction.stressPictures();
+        m.reports.liquefaction();
+    }
+    if (atElevation) {
+        stage(kStageTarvixF);
+        if (!worker(kTarvixF)) return fail();
+        stage(kStageElevationWave);
+        if (!readSurface()) return fail();
+        stage(kStageElevationSpectrum);
+        progress(kMsgOutputSpectrum);
+        if (!spectrum(SpectrumMode::Output)) return fail();
+    }
+    m.host.hideProgressBar();
+    progress(kMsgReports);
+    if (!m.views.saveOutputWavePicture()) return fail();
+    m.reports.outputWaveForm();
+    m.reports.startResponse();
+    if (!copySurfaceWave(m.programDir, m.outputFolder)) return fail();
+
+    stage(kStageMerenix);
+    if (!worker(kMerenix)) return fail();
+    const bool filtered = !spectrumOnly(d);
+    if (!readCalculatorResults(filtered)) return fail();
+    if (!fourierViews(filtered)) return fail();
+    m.reports.response();
+    stage(kStageSpectrumPictures);
+    if (!m.views.saveResponseSpectrumPictures()) return fail();
+
+    if (isPortPier() && d.options.calculateKh == 1) {
+        stage(kStagePier);
+        if (!spectrum(SpectrumMode::Pier)) return fail();
+        if (!m.views.savePierSpectrumPicture()) return fail();
+        if (!settleKh(d, m.commandLine)) return fail();
+        m.reports.kh();
+        showKh();
+        return succeed();
+    }
+    if (d.options.calculateKh == 1) {
+        stage(kStageKh);
+        if (!readKhResults(m.programDir, d)) return fail();
+        if (!settleKh(d, m.commandLine)) return fail();
+        m.reports.kh();
+        showKh();
+    }
+    if (d.switches.filterSw) {
+        stage(kStageFilteredView);
+        if (!readSurface()) return fail();
+        if (!m.views.saveOutputWavePicture()) return fail();
+    }
+    if (m_khSwitchedOff) {
+        restoreKh();
+        settleGeneralKh(d);
+        if (!m.reports.generalKh()) return fail();
+        showKh();
+    }
+    return succeed();
+}
+
+RunEnd Run::filter() {
+    auto& set = d.working;
+    d.switches.flipSw = false;
+    common::removeNoCase(m.programDir, kCalSnapshot);
+    if (!deleteResults(filterResultFiles())) return RunEnd::Refused;
+    dropFilterResults();
+    m.reports.checkList();
+    if (!m.host.writeSnapshot("CAL")) return refuse();
+    switchOffKhForGeneralStructure();
+    m.views.clearOutputWavePage();
+    showKh();
+    if (!writeCalculatorInput(true)) return refuse();
+
+    m.host.setCommandsEnabled(false);
+    stage(kStageFilterParams);
+    if (set.outputWave.dt < 0.0001 || set.outputWave.count < 1) return fail();
+    m.host.openProgress(kMsgOutputSpectrum);
+    if (!spectrum(SpectrumMode::Output)) return fail();
+    m.host.hideProgressBar();
+    progress(kMsgReports);
+    m.reports.outputWaveForm();
+    m.reports.startResponse();
+    m.reports.response();
+    m.views.outputWaveChanged();
+    if (!m.views.saveOutputWavePicture()) return fail();
+
+    stage(kStageMerenix);
+    if (!worker(kMerenix)) return fail();
+    const bool filtered = !spectrumOnly(d);
+    if (!readCalculatorResults(filtered)) return fail();
+    m.views.outputWaveChanged();
+    if (!m.views.saveOutputWavePicture()) return fail();
+    if (!fourierViews(filtered)) return fail();
+    stage(kStageSpectrumPictures);
+    if (!m.views.saveResponseSpectrumPictures()) return fail();
+
+    if (m_khSwitchedOff) {
+        restoreKh();
+        settleGeneralKh(d);
+        if (!m.reports.generalKh()) return fail();
+    } else if (isPortPier()) {
+        if (!spectrum(SpectrumMode::Pier)) return fail();
+        if (!m.views.savePierSpectrumPicture()) return fail();
+        if (!settleKh(d, m.commandLine)) return fail();
+        m.reports.kh();
+    } else {
+        stage(kStageKh);
+        if (!readKhResults(m.programDir, d)) return fail();
+        if (!settleKh(d, m.commandLine)) return fail();
+        m.reports.kh();
+    }
+    showKh();
+    return succeed();
+}
+
+}  // namespace
+
+const std::vector<const char*>& batchResultFiles() {
+    static const std::vector<const char*> names = {
+        "KTW00000.PDT", "KTW00010.PDT", "KTW00020.PDT", "KTW00030.PDT", "KTW00040.PDT",
+        merenix::kKhFile, merenix::kFourierCsv, merenix::kFilteredWaveCsv, dravolt::kAcspAnsFile,
+        dravolt::kSoepAnsFile, dravolt::kWaveAnsFile, merenix::kSmacOut, merenix::kSmacWaveFile,
+        // clang-format off
+        "加速度フーリエスペクトル1.BMP", "加速度フーリエスペクトル2.BMP",
+        "加速度応答スペクトル1.BMP", "加速度応答スペクトル2.BMP", "加速度応答スペクトル3.BMP",
+        "地表面加速度波形1.BMP", "地表面加速度波形2.BMP", "入力加速度波形.BMP", "*S.BMP"};
+    // clang-format on
+    return names;
+}
+
+const std::vector<const char*>& filterResultFiles() {
+    static const std::vector<const char*> names = {
+        "KTW00040.PDT", merenix::kKhFile, merenix::kFourierCsv, merenix::kFilteredWaveCsv,
+        // clang-format off
+        "加速度フーリエスペクトル1.BMP", "加速度フーリエスペクトル2.BMP",
+        "加速度応答スペクトル2.BMP", "加速度応答スペクトル3.BMP",
+        "地表面加速度波形1.BMP", "地表面加速度波形2.BMP"};
+    // clang-format on
+    return names;
+}
+
+common::Status copySurfaceWave(const fs::path& programDir, const fs::path& folder) {
+    if (folder.empty()) return {};
+    std::error_code ec;
+    if (fs::equivalent(folder, programDir, ec)) return {};
+    const fs::path from = common::findNoCase(programDir, dravolt::kWaveAnsFile);
+    fs::copy_file(from, folder / dravolt::kWaveAnsFile, fs::copy_options::overwrite_existing, ec);
+    if (ec)
+        return common::inFile(common::fail("WAVE_ANS を出力フォルダにコピーできません。"),
+                              (folder / dravolt::kWaveAnsFile).string());
+    return {};
+}
+
+RunEnd runBatchCalculation(RunContext& ctx) { return Run(ctx).batch(); }
+
+RunEnd runFilterProcessing(RunContext& ctx) { return Run(ctx).filter(); }
+
+}  // namespace analysis

@@ -1,0 +1,308 @@
+#include "main/analysis/engine_input.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "common/cp932.h"
+#include "common/filecase.h"
+#include "common/listline.h"
+#include "common/numfmt.h"
+#include "engines/extract/exchange/extract_files.h"
+#include "engines/response/exchange/files.h"
+#include "engines/response/exchange/input_file_writer.h"
+#include "engines/response/exchange/wave_file.h"
+#include "main/analysis/layer_division.h"
+#include "main/analysis/model_limits.h"
+
+namespace analysis {
+
+namespace {
+
+constexpr double kGravity = 9.80665;
+
+// The scattering-damping models 1 to 6 of the ground page; sets 7 to 11 are zeros.
+constexpr double kDampingSets[6][2] = {{0.07396, -0.57}, {0.04775, -0.53}, {0.06745, -0.73},
+                                       {0.07924, -0.46}, {0.11721, -0.51}, {0.01377, -0.68}};
+
+common::Error refuse(std::string message) { return common::fail(std::move(message)); }
+
+// The material of a sublayer by its code (sigmaM: effective vertical stress at its middle).
+dravolt::InputMaterial materialOf(const project::ProjectData& data,
+                                  const project::LayerRecord& layer, int code, double sigmaM,
+                                  const EngineInputControls& controls) {
+    dravolt::InputMaterial m;
+    m.alpha = layer.rayleighAlpha;
+    m.beta = layer.rayleighBeta;
+    const double k0 = layer.k0;
+    switch (code) {
+        case 0:
+        case 1:
+        case 2: {
+            static constexpr double kIp[3] = {5.0, 25.0, 35.0};
+            m.type = 4;
+            m.params = {kIp[code], sigmaM, k0, 98.0};
+            return m;
+        }
+        case -2:
+        case -3:
+            m.type = -1;
+            m.params = {code == -2 ? controls.linearDampingM2 : controls.linearDampingM3};
+            return m;
+        case -5:
+            m.type = 5;
+            m.params = {sigmaM, k0, 98.0};
+            return m;
+        case -6:
+            m.type = 6;
+            return m;
+        case -7:
+            m.type = 7;
+            m.params = {sigmaM, k0, 98.0, 0.3};
+            return m;
+        default:
+            break;
+    }
+    if (code >= 3 && code < 3 + project::kUserCurves) {
+        const auto& curve = data.materialCurves[static_cast<size_t>(code - 3)];
+        const auto n =
+            static_cast<size_t>(std::clamp<int>(curve.pointCount, 0, project::kCurvePoints));
+        m.type = 0;
+        m.curvePoints = curve.pointCount;
+        m.strains.assign(curve.strain.begin(), curve.strain.begin() + static_cast<long>(n));
+        m.ratios.assign(curve.gRatio.begin(), curve.gRatio.begin() + static_cast<long>(n));
+        m.dampings.assign(curve.damping.begin(), curve.damping.begin() + static_cast<long>(n));
+        return m;
+    }
+    // Linear with the damping of the base: the base itself and every other code.
+    m.type = -1;
+    m.params = {data.working.site.baseDamping};
+    return m;
+}
+
+// What the engine would refuse or cut, checked before anything is written.
+common::Status checkEngineLimits(const project::ProjectData& data, int sublayers) {
+    const auto& set = data.working;
+    const int layers = set.counts.layerCount;
+    if (sublayers > kEngineMaxLayers || layers >= project::kTableRows)
+        return refuse("地盤条件エラー：土層分割数が制限値(" + std::to_string(kEngineMaxLayers) +
+                      "層)を超えました。");
+    for (int i = 0; i < layers; ++i) {
+        const auto& l = set.layers[static_cast<size_t>(i)];
+        if (!(l.unitWeight > 0) || !(l.vs > 0))
+            return refuse("地盤条件エラー：" + std::to_string(i + 1) +
+                          "層目の単位体積重量またはVsが0以下です。");
+    }
+    for (int i = 0; i + 1 < layers; ++i) {
+        const int k = set.layers[static_cast<size_t>(i)].materialNo - 3;
+        if (k < 0 || k >= project::kUserCurves) continue;
+        const auto& curve = data.materialCurves[static_cast<size_t>(k)];
+        const std::string name =
+            "材料特性「" + curve.name + "」（番号" + std::to_string(k + 3) + "）";
+        if (curve.pointCount < 1)
+            return refuse("地盤条件エラー：" + name + "のポイントがありません。");
+        if (curve.pointCount > kEngineMaxCurvePoints)
+            return refuse("地盤条件エラー：" + name + "のポイント数が制限値(" +
+                          std::to_string(kEngineMaxCurvePoints) + "点)を超えました。");
+    }
+    const auto count = set.counts.inputWaveCount;
+    if (count < 1) return refuse("入力地震波が設定されていません。");
+    if (count > project::kMaxInputWaveSamples ||
+        static_cast<size_t>(count) > set.inputWave.acc.size())
+        return refuse("入力地震波のデータ数が制限値(" +
+                      std::to_string(project::kMaxInputWaveSamples) + ")を超えています。");
+    if (!(set.inputWave.dt > 0)) return refuse("入力地震波の時間間隔が0以下です。");
+    return {};
+}
+
+}  // namespace
+
+common::Result<EngineInputFiles> composeAnalysisInput(project::ProjectData& data,
+                                                      const EngineInputControls& controls) {
+    auto& set = data.working;
+    const auto& opt = data.options;
+    const int layerCount = set.counts.layerCount;
+    if (layerCount < 2) return refuse("");
+
+    // The column as divided, with one row to spare to tell "more than the limit".
+    const std::vector<DividedRow> rows = divideLayers(set, kEngineMaxLayers);
+    const int ns = static_cast<int>(rows.size());
+    if (auto st = checkEngineLimits(data, ns); !st) return st.error();
+
+    const bool judge = opt.judgeLiquefaction == 1;
+    const bool atElevation = opt.outputAtElevation == 1;
+    if (judge) {
+        for (int i = 1; i < set.counts.sptCount && i < project::kTableRows; ++i)
+            if (set.sptRecords[static_cast<size_t>(i)].depth <
+                set.sptRecords[static_cast<size_t>(i) - 1].depth)
+                return refuse("液状化条件エラー：Ｎ値の深度が上から順に並んでいません。");
+    }
+
+    // The writer's changes to the data: the row after the base repeats the base's top, and the
+    // base is never divided.
+    set.counts.reservedCountC = 0;
+    set.counts.dampingSetCount = project::kDampingSetCount;
+    const auto base = static_cast<size_t>(layerCount - 1);
+    set.layers[base + 1].topElevation = set.layers[base].topElevation;
+    set.layers[base].sublayerThickness = 0;
+
+    const double water = set.site.groundWaterElevation;
+    auto topOf = [&](int i) { return rows[static_cast<size_t>(std::min(i, ns - 1))].top; };
+    auto layerOf = [&](int i) -> const project::LayerRecord& {
+        return set.layers[static_cast<size_t>(rows[static_cast<size_t>(i)].source)];
+    };
+
+    dravolt::InputFileSpec spec;
+    spec.shakeMethod = opt.analysisMethod == 0;
+    spec.cornerFrequency = opt.elasticLimitFrequency;
+    spec.waveKind = set.inputWave.waveType;
+    spec.accelPoints = judge || atElevation;
+    spec.stressPoints = judge;
+    spec.backAnalysis = controls.backAnalysisFromSurface;
+    spec.noStrainDependence = controls.ignoreStrainDependence;
+
+    // Sublayers with the effective vertical stress at their middles.
+    std::vector<double> sigmaMid(static_cast<size_t>(ns));
+    std::vector<int> codes(static_cast<size_t>(ns));
+    double stress = set.site.surcharge;
+    for (int i = 0; i < ns; ++i) {
+        const double zt = topOf(i);
+        const double zn = topOf(i + 1);
+        const double h = zt - zn;
+        const bool above = zt > water && zn >= water;
+        const bool below = zt <= water && zn < water;
+        if (!above && !below) return refuse("地下水位による層分割エラー");
+        const auto& layer = layerOf(i);
+        spec.sublayers.push_back({layer.unitWeight / kGravity, layer.vs, h,
+                                  opt.analysisMethod == 0 ? 0 : layer.dampingNo});
+        const double gamma = above ? layer.unitWeight : layer.submergedUnitWeight;
+        sigmaMid[static_cast<size_t>(i)] = stress + 0.5 * h * gamma;
+        stress += h * gamma;
+        codes[static_cast<size_t>(i)] = layer.materialNo;
+    }
+    codes.back() = -1;
+    for (int i = 0; i < ns; ++i)
+        spec.materials.push_back(materialOf(data, layerOf(i), codes[static_cast<size_t>(i)],
+                                            sigmaMid[static_cast<size_t>(i)], controls));
+    for (int k = 0; k < project::kDampingSetCount; ++k) {
+        std::array<double, 7> values{};
+        if (k < 6) values = {kDampingSets[k][0], kDampingSets[k][1], 0, 0.5, 5.0, 0, 0};
+        spec.dampingSets.push_back(values);
+    }
+
+    EngineInputFiles files;
+    files.sublayerCount = ns;
+    files.judgedSptCount = set.counts.judgedSptCount;
+    if (judge || atElevation) {
+        const double e0 = set.layers[0].topElevation;
+        const double baseTop = set.layers[base].topElevation;
+        const int sptCount = std::clamp<int>(set.counts.sptCount, 0, project::kTableRows);
+        int atOrBelowBase = 0;
+        for (int k = 0; k < sptCount; ++k)
+            if (e0 - set.sptRecords[static_cast<size_t>(k)].depth - baseTop < 0.0001)
+                ++atOrBelowBase;
+        const int judged = sptCount - atOrBelowBase;
+        set.counts.judgedSptCount = static_cast<std::int16_t>(judged);
+        files.judgedSptCount = set.counts.judgedSptCount;
+        auto elevationOf = [&](int k) { return e0 - set.sptRecords[static_cast<size_t>(k)].depth; };
+        auto sptDepths = [&](int i) {
+            std::vector<double> depths;
+            const double zt = topOf(i);
+            const double zn = topOf(i + 1);
+            for (int k = 0; k < judged; ++k) {
+                const double e = elevationOf(k);
+                if (zn < e && e <= zt) depths.push_back(zt - e);
+            }
+            return depths;
+        };
+        if (judge)
+            for (int k = 0; k < judged; ++k)
+                if (elevationOf(k) > topOf(0)) return refuse("地表面より上にＮ値が存在します。");
+
+        using Pairs = std::vector<std::pair<int, int>>;
+        std::vector<Pairs> accelPairs, stressPairs;
+        auto pairsOf = [](int sublayer, size_t points) {
+            Pairs pairs;
+            for (size_t k = 0; k < points; ++k)
+                pairs.emplace_back(sublayer, static_cast<int>(k) + 1);
+            return pairs;
+        };
+        bool elevationFound = false;
+        for (int i = 0; i < ns; ++i) {
+            std::vector<double> depths = judge ? sptDepths(i) : std::vector<double>{};
+            const size_t sptPoints = depths.size();
+            const double zt = topOf(i);
+            const double zn = topOf(i + 1);
+            if (atElevation && zn < opt.outputElevation && opt.outputElevation <= zt) {
+                depths.push_back(zt - opt.outputElevation);
+                files.elevationPoints =
+                    tarvix::selectionFileText(opt.outputWave2E == 0 ? 'A' : 'E', 1,
+                                              {{{i + 1, static_cast<int>(depths.size())}}});
+                elevationFound = true;
+            }
+            if (static_cast<int>(depths.size()) > kEngineMaxPointsPerLayer)
+                return refuse("地盤条件エラー：第" + std::to_string(i + 1) +
+                              "層の出力点数が制限値(" + std::to_string(kEngineMaxPointsPerLayer) +
+                              "点)を超えました。");
+            if (sptPoints > 0) accelPairs.push_back(pairsOf(i + 1, sptPoints));
+            spec.accelDepths.push_back(std::move(depths));
+        }
+        // The extraction program would run without its point list and hand back the surface
+        // wave as if it were the wave at the elevation.
+        if (atElevation && !elevationFound)
+            return refuse(
+                "出力標高が地盤の範囲外です。地表面から基盤上面までの標高を指定して下さい。");
+        if (judge) {
+            files.accelPoints = tarvix::selectionFileText('A', judged, accelPairs);
+            for (int i = 0; i < ns; ++i) {
+                std::vector<double> depths = sptDepths(i);
+                if (!depths.empty()) stressPairs.push_back(pairsOf(i + 1, depths.size()));
+                spec.stressDepths.push_back(std::move(depths));
+            }
+            files.stressPoints = tarvix::selectionFileText('S', judged, stressPairs);
+        }
+    }
+    spec.periodCount = opt.periodDivisions;
+    spec.firstPeriod = opt.periodMin;
+    spec.lastPeriod = opt.periodMax;
+    spec.spectrumDamping = opt.spectrumDamping;
+    files.inputDat = dravolt::inputFileText(spec);
+
+    if (!controls.smacFilter) {
+        const auto& w = set.inputWave;
+        const double peak = std::fabs((w.scaleToMax == 1 ? w.targetMax : w.peak) * 0.01);
+        files.wave = dravolt::waveFileText(
+            std::span<const double>(w.acc.data(), static_cast<size_t>(set.counts.inputWaveCount)),
+            w.dt, peak);
+    }
+    return files;
+}
+
+common::Status writeAnalysisInput(const std::filesystem::path& dir, project::ProjectData& data,
+                                  const EngineInputControls& controls) {
+    auto files = composeAnalysisInput(data, controls);
+    if (!files) return files.error();
+    const common::Error writeError = common::fail("計算用ﾌｧｲﾙの出力エラー");
+    // Lists of an earlier run must not pass for this run's lists, nor the stresses extracted
+    // with them.
+    for (const char* name : {tarvix::kAccelPointFile, tarvix::kStressPointFile,
+                             tarvix::kSelectionFile, tarvix::kStressHistoryFile})
+        if (!common::deleteMatchingNoCase(dir, name)) return common::inFile(writeError, name);
+    auto put = [&](const char* name, const std::string& text) {
+        common::removeNoCase(dir, name);
+        return common::writeFileAtomic(dir / name, text);
+    };
+    if (!put(dravolt::kInputFile, files->inputDat))
+        return common::inFile(writeError, dravolt::kInputFile);
+    if (files->accelPoints && !put(tarvix::kAccelPointFile, *files->accelPoints))
+        return common::inFile(writeError, tarvix::kAccelPointFile);
+    if (files->elevationPoints && !put(tarvix::kSelectionFile, *files->elevationPoints))
+        return common::inFile(writeError, tarvix::kSelectionFile);
+    if (files->stressPoints && !put(tarvix::kStressPointFile, *files->stressPoints))
+        return common::inFile(writeError, tarvix::kStressPointFile);
+    if (!controls.smacFilter && !put(dravolt::kWaveFile, files->wave))
+        return common::inFile(writeError, dravolt::kWaveFile);
+    return {};
+}
+
+}  // namespace analysis

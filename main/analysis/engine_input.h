@@ -1,0 +1,54 @@
+#pragma once
+// The response engine's input files of one batch calculation: input.dat (method, control
+// record, sublayers, materials, damping sets, output points, spectrum record), the engine wave
+// file, the point lists of the extraction programs (mdat_a.dat, mdat_s.dat for the liquefaction
+// judgement, mdat_f.dat for the wave at an elevation).
+//
+// Everything is checked and composed in memory before the first file is touched, so a refused
+// model leaves no half-written set behind, and nothing the engine would refuse or silently cut
+// (it holds 98 sublayers and reads 97 points a sublayer) is ever handed to it.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "common/result.h"
+#include "main/project/model.h"
+
+namespace analysis {
+
+// Output points the engine reads per sublayer.
+inline constexpr int kEngineMaxPointsPerLayer = 97;
+
+// Values of the main window that the writer reads live: they are not project data.
+struct EngineInputControls {
+    bool backAnalysisFromSurface = false;  // UpDown_SW(0)
+    bool ignoreStrainDependence = false;   // UpDown_SW(1)
+    double linearDampingM2 = 0;            // txt_gm1(14): material -2
+    double linearDampingM3 = 0;            // txt_gm1(15): material -3
+    bool smacFilter = false;               // Chk_smac: the filter step writes the wave file
+};
+
+// The composed files (UTF-8 text with CR LF; all of them are plain ASCII).
+struct EngineInputFiles {
+    std::string inputDat;
+    std::string wave;                            // empty when the filter step writes it
+    std::optional<std::string> accelPoints;      // mdat_a.dat
+    std::optional<std::string> stressPoints;     // mdat_s.dat
+    std::optional<std::string> elevationPoints;  // mdat_f.dat
+    int sublayerCount = 0;
+    std::int16_t judgedSptCount = 0;
+};
+
+// Composes the files from the working set and makes the writer's changes to it (reserved
+// count, damping-set count, the row after the base, the base's sublayer thickness, and the
+// judged SPT count when points are listed). An error carries the message to show; an empty
+// message means a ground model of fewer than two layer rows, refused without one.
+common::Result<EngineInputFiles> composeAnalysisInput(project::ProjectData& data,
+                                                      const EngineInputControls& controls);
+
+// WriteAnalysisInput: composes, removes the previous point lists and STRAS.TXT, then writes
+// the files into `dir`. An error carries the message to show (empty: refused silently).
+common::Status writeAnalysisInput(const std::filesystem::path& dir, project::ProjectData& data,
+                                  const EngineInputControls& controls);
+
+}  // namespace analysis

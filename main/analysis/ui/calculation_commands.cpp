@@ -1,0 +1,272 @@
+#include "main/analysis/ui/calculation_commands.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QTextDocument>
+#include <QWidget>
+
+#include "common/cp932.h"
+#include "common/filecase.h"
+#include "common/listline.h"
+#include "engines/response/exchange/files.h"
+#include "main/analysis/output_wave_loaders.h"
+#include "main/analysis/ui/progress_window.h"
+#include "main/input/formula_pictures.h"
+#include "main/platform/file_dialogs.h"
+#include "main/platform/prompter.h"
+#include "main/platform/worker_runner.h"
+#include "main/project/model.h"
+#include "main/project/snapshot.h"
+
+namespace analysis {
+
+namespace {
+
+const QString kProduct = QStringLiteral("Sorvenda");
+const QString kListTitle = QStringLiteral("応答一覧");
+
+QString fromStd(const std::string& s) { return QString::fromStdString(s); }
+
+std::filesystem::path toPath(const QString& s) { return std::filesystem::path(s.toStdU16String()); }
+
+}  // namespace
+
+// The run's window side: workers through the program's runner, the progress window, messages.
+class CalculationCommands::Host : public RunHost {
+public:
+    Host(CalculationCommands& owner) : m(owner) {}
+
+    bool runWorker(const std::string& program, bool shownWindow) override {
+        if (m_cancelled) return false;
+        platform::WorkerRequest request;
+        request.program = fromStd(program);
+        request.mode = shownWindow ? platform::WindowMode::Shown : platform::WindowMode::Hidden;
+        request.workingDirectory = m.m_services.programDir;
+        const platform::WorkerResult result = m.m_services.runner->run(request);
+        return result.finished() && !m_cancelled;
+    }
+    void openProgress(const std::string& message) override {
+        if (!m_window) {
+            m_window = new ProgressWindow(m.m_window);
+            m_window->setCancelAction([this] {
+                m_cancelled = true;
+                m.m_services.runner->cancel();
+            });
+        }
+        m.m_services.data->switches.form3LoadSw = true;
+        m_window->setMessage(fromStd(message));
+        m_window->show();
+        if (m.m_window) {
+            const QRect owner = m.m_window->geometry();
+            m_window->move(owner.center() - m_window->rect().center());
+        }
+        m_window->repaint();
+        QCoreApplication::processEvents();
+    }
+    void setProgressMessage(const std::string& message) override {
+        if (m_window) m_window->setMessage(fromStd(message));
+    }
+    void setProgressBar(int done, int total) override {
+        if (m_window) m_window->setProgress(done, total);
+    }
+    void hideProgressBar() override {
+        if (m_window) m_window->hideBar();
+    }
+    void closeProgress() override {
+        if (m_window) m_window->finish();
+        m_window = nullptr;
+        m.m_services.data->switches.form3LoadSw = false;
+    }
+    bool progressOpen() const override { return m_window != nullptr; }
+    void setCommandsEnabled(bool enabled) override {
+        if (m.m_hooks.setCommandsEnabled) m.m_hooks.setCommandsEnabled(enabled);
+        if (enabled && m.m_window) m.m_window->activateWindow();
+    }
+    void warning(const std::string& text) override {
+        m.m_services.prompter->warning(kProduct, fromStd(text));
+    }
+    void message(const std::string& text) override {
+        m.m_services.prompter->ask({kProduct, fromStd(text)});
+    }
+    bool writeSnapshot(const char* ext) override {
+        return !m.m_hooks.writeSnapshot || m.m_hooks.writeSnapshot(ext);
+    }
+    bool runSmacFilterStep() override {
+        return m.m_hooks.runSmacFilterStep && m.m_hooks.runSmacFilterStep();
+    }
+    bool saveFilterPicture(const FilterPicture& picture) override {
+        return analysis::saveFilterPicture(m.m_services.programDir, picture);
+    }
+
+    void reset() { m_cancelled = false; }
+    ProgressWindow* window() const { return m_window; }
+
+private:
+    CalculationCommands& m;
+    QPointer<ProgressWindow> m_window;
+    bool m_cancelled = false;
+};
+
+CalculationCommands::CalculationCommands(platform::PageServices& services, QWidget* window,
+                                         CommandHooks hooks, std::string commandLine)
+    : QObject(window),
+      m_services(services),
+      m_window(window),
+      m_hooks(std::move(hooks)),
+      m_commandLine(std::move(commandLine)),
+      m_host(std::make_unique<Host>(*this)) {}
+
+CalculationCommands::~CalculationCommands() = default;
+
+ProgressWindow* CalculationCommands::progressWindow() const { return m_host->window(); }
+
+RunEnd CalculationCommands::run(bool batch) {
+    if (m_running) return RunEnd::Refused;
+    if (m_hooks.storeAndAskToSave && !m_hooks.storeAndAskToSave()) return RunEnd::Refused;
+    m_running = true;
+    m_host->reset();
+    RunContext ctx{*m_services.data,
+                   m_services.programDir,
+                   *m_host,
+                   *m_views,
+                   *m_liquefaction,
+                   *m_reports,
+                   m_commandLine,
+                   m_hooks.engineControls ? m_hooks.engineControls() : EngineInputControls{},
+                   m_hooks.outputFolder ? m_hooks.outputFolder() : std::filesystem::path{},
+                   [] { return std::chrono::system_clock::now(); }};
+    const RunEnd end = batch ? runBatchCalculation(ctx) : runFilterProcessing(ctx);
+    m_running = false;
+    return end;
+}
+
+RunEnd CalculationCommands::runBatch() { return run(true); }
+
+RunEnd CalculationCommands::runFilter() { return run(false); }
+
+void CalculationCommands::showResponseList() {
+    auto& data = *m_services.data;
+    if (data.response.respPointCount < 1) {
+        m_services.prompter->ask(
+            {kProduct, QStringLiteral("未解析のため表示する項目がありません")});
+        return;
+    }
+    if (m_hooks.storePages) m_hooks.storePages();
+    if (m_hooks.writeSnapshot) m_hooks.writeSnapshot("EDT");
+    const auto& dir = m_services.programDir;
+    if (!project::snapshotExists(dir, "CAL")) {
+        m_services.prompter->info(kListTitle,
+                                  QStringLiteral("未解析のため表示する項目がありません。"));
+        return;
+    }
+    if (project::conditionFilesDiffer("CAL", "EDT", dir) == -1) {
+        m_services.prompter->info(kListTitle,
+                                  QStringLiteral("前回の計算よりデータが更新されています。"));
+        return;
+    }
+    m_views->showResponseList();
+    m_reports->startResponse();
+    m_reports->response();
+}
+
+bool CalculationCommands::computeResponseSpectrum(SpectrumMode mode, const SpectrumProgress& bar) {
+    if (m_running) return false;
+    auto st = calcResponseSpectrum(*m_services.data, mode, m_services.programDir, bar);
+    if (!st) {
+        m_services.prompter->warning(kProduct, fromStd(st.error().message));
+        return false;
+    }
+    m_views->spectrumChanged(mode);
+    return true;
+}
+
+bool CalculationCommands::loadWave(bool flip) {
+    auto& data = *m_services.data;
+    const auto& dir = m_services.programDir;
+    if (data.switches.wavePath.empty()) data.switches.wavePath = (dir / "WAVE_DATA").string();
+    const QString path = m_services.dialogs->openFile(QString(), fromStd(data.switches.wavePath),
+                                                      QStringLiteral("すべてのファイル (*.*)|*.*"));
+    if (path.isEmpty()) return false;
+    data.switches.wavePath = path.toStdString();
+    auto refuse = [&] {
+        m_services.prompter->warning(kProduct, QString::fromUtf8(kWaveLoadError));
+        return false;
+    };
+    auto bytes = common::readFileBytes(toPath(path));
+    if (!bytes) return refuse();
+    const std::string text = common::cp932ToUtf8(*bytes);
+    auto wave = flip ? flipWaveCopy(text) : simpleWaveCopy(text);
+    if (!wave) return refuse();
+    if (!applyLoadedWave(dir, data, *wave)) return refuse();
+    m_views->fourierChanged();
+    m_views->outputWaveChanged();
+    emit outputWaveLoaded(QFileInfo(path).fileName());
+    return true;
+}
+
+bool CalculationCommands::loadSimpleWave() { return loadWave(false); }
+
+bool CalculationCommands::loadFlipWave() { return loadWave(true); }
+
+void CalculationCommands::saveWaveCopy() {
+    const QString path = m_services.dialogs->saveFile(QString(), QString(),
+                                                      QStringLiteral("波形ﾌｧｲﾙ (*.txt)|*.txt"));
+    if (path.isEmpty()) return;
+    const auto from = common::findNoCase(m_services.programDir, dravolt::kWaveAnsFile);
+    auto bytes = common::readFileBytes(from);
+    // A copy that cannot be made says so: the user would otherwise take an old file for it.
+    if (!bytes || !common::writeFileAtomic(toPath(path), *bytes))
+        m_services.prompter->warning(kProduct,
+                                     QStringLiteral("波形ﾌｧｲﾙ(WAVE_ANS)を保存できませんでした。"));
+}
+
+QString CalculationCommands::waveClipboardText(const project::OutputWaveRecord& wave) {
+    QString text;
+    const auto n = static_cast<size_t>(std::max(wave.count, 0));
+    for (size_t i = 0; i < n && i < wave.acc.size(); ++i) {
+        std::string line = common::formatPrintNumber(static_cast<double>(i + 1) * wave.dt);
+        line.pop_back();  // the print form's trailing blank
+        line += '\t';
+        std::string value = common::formatPrintNumber(wave.acc[i]);
+        value.pop_back();
+        text += fromStd(line + value) + QStringLiteral("\r\n");
+    }
+    return text;
+}
+
+void CalculationCommands::copyWaveToClipboard() {
+    QClipboard* clipboard = QApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(waveClipboardText(m_services.data->working.outputWave));
+}
+
+bool saveFilterPicture(const std::filesystem::path& dir, const FilterPicture& picture) {
+    if (!picture.formula) return true;
+    QImage image(picture.width, picture.height, QImage::Format_RGB888);
+    image.fill(Qt::white);
+    QTextDocument doc;
+    QFont font(QStringLiteral("Noto Sans CJK JP"));
+    font.setPixelSize(20);
+    doc.setDefaultFont(font);
+    doc.setHtml(input::formulaText(QString::fromLatin1(picture.formula)));
+    doc.setTextWidth(picture.width - 40);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(20, std::max(20.0, (picture.height - doc.size().height()) / 2));
+        doc.drawContents(&painter);
+    }
+    const std::string name = kFilterPictureFileName;
+    const auto target = dir / std::filesystem::path(std::u8string(name.begin(), name.end()));
+    const auto temp = dir / "filter_picture.tmp.bmp";
+    if (!image.save(QString::fromStdU16String(temp.u16string()), "BMP")) return false;
+    common::removeNoCase(dir, name);
+    std::error_code ec;
+    std::filesystem::rename(temp, target, ec);
+    return !ec;
+}
+
+}  // namespace analysis

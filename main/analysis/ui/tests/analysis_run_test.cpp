@@ -1,0 +1,416 @@
+// The batch calculation and the filter processing with the real workers, in a copy of the
+// program folder, offscreen.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "common/cp932.h"
+#include "engines/extract/exchange/extract_files.h"
+#include "engines/response/exchange/files.h"
+#include "main/analysis/kh_settlement.h"
+#include "main/analysis/tests/sample_column.h"
+#include "main/analysis/ui/calculation_commands.h"
+#include "main/analysis/ui/progress_window.h"
+#include "main/platform/file_dialogs.h"
+#include "main/platform/prompter.h"
+#include "main/platform/worker_runner.h"
+#include "main/project/project_file.h"
+#include "main/project/snapshot.h"
+#include "tests/support/application.h"
+#include "tests/support/scripted_file_dialogs.h"
+#include "tests/support/scripted_prompter.h"
+
+namespace analysis {
+namespace {
+
+namespace fs = std::filesystem;
+
+int app() {
+    testsupport::ensureApplication();
+    return 0;
+}
+
+// Records what the run asks of the views.
+struct RecordingViews : ResultViews {
+    int responseLists = 0;
+    int outputWaveRedraws = 0;
+    std::vector<SpectrumMode> spectra;
+    std::array<double, 3> kh{-1, -1, -1};
+    std::vector<bool> fourierPictures;  // FILTER_SW at each save
+    project::ProjectData* data = nullptr;
+    void showResponseList() override { ++responseLists; }
+    void outputWaveChanged() override { ++outputWaveRedraws; }
+    void spectrumChanged(SpectrumMode mode) override { spectra.push_back(mode); }
+    void showKh(double a, double b, double c) override { kh = {a, b, c}; }
+    common::Status saveFourierPicture() override {
+        fourierPictures.push_back(data->switches.filterSw);
+        return {};
+    }
+};
+
+// The program's runner, with the programs it started.
+struct RecordingRunner : platform::WorkerRunner {
+    explicit RecordingRunner(fs::path dir) : inner(std::move(dir)) {}
+    using WorkerRunner::run;
+    platform::WorkerResult run(const platform::WorkerRequest& request) override {
+        programs << request.program;
+        return inner.run(request);
+    }
+    void cancel() override { inner.cancel(); }
+    platform::QtWorkerRunner inner;
+    QStringList programs;
+};
+
+std::vector<double> testWave(size_t n, double dt) {
+    std::vector<double> x(n + 1, 0.0);
+    for (size_t i = 0; i < n; ++i) {
+        const double t = static_cast<double>(i) * dt;
+        x[i] = 150 * std::exp(-0.3 * t) * std::sin(2 * M_PI * 1.3 * t) +
+               60 * std::exp(-0.2 * t) * std::sin(2 * M_PI * 3.7 * t + 0.4);
+    }
+    return x;
+}
+
+class AnalysisRunTest : public ::testing::Test {
+protected:
+    AnalysisRunTest() : runner((app(), dirPath())) {}
+
+    fs::path dirPath() {
+        const fs::path program = SORVENDA_PROGRAM_DIR;
+        for (const char* worker : {"Dravolt", "tarvix_f", "Merenix"})
+            fs::copy_file(program / worker, fs::path(tmp.path().toStdString()) / worker);
+        return fs::path(tmp.path().toStdString());
+    }
+
+    void SetUp() override {
+        dir = fs::path(tmp.path().toStdString());
+        data = testing::sampleColumn();
+        auto& set = data.working;
+        set.inputWave.acc = testWave(2048, 0.01);
+        set.counts.inputWaveCount = 2048;
+        set.inputWave.scaleToMax = 0;
+        set.inputWave.peak = 150;
+        data.options.judgeLiquefaction = 0;
+        data.options.outputAtElevation = 0;
+        data.options.calculateKh = 1;
+        auto& c = set.conditions;
+        c.structureType = project::kGravityQuayWall;
+        c.structParams[project::kParamH][1] = 10;
+        c.structParams[project::kParamTb][1] = 0.5;
+        c.structParams[project::kParamTu][1] = 0.8;
+        views.data = &data;
+        services.data = &data;
+        services.prompter = &prompter;
+        services.dialogs = &dialogs;
+        services.runner = &runner;
+        services.programDir = dir;
+        CommandHooks hooks;
+        hooks.setCommandsEnabled = [this](bool on) { enabledStates.push_back(on); };
+        hooks.writeSnapshot = [this](const char* ext) {
+            return static_cast<bool>(project::writeConditionFile(data, ext, 1, dir));
+        };
+        hooks.engineControls = [] {
+            EngineInputControls controls;
+            controls.linearDampingM2 = 0.02;
+            return controls;
+        };
+        hooks.outputFolder = [this] { return outputFolder; };
+        commands = std::make_unique<CalculationCommands>(services, nullptr, std::move(hooks), "");
+        commands->setResultViews(&views);
+    }
+
+    void replaceWorker(const char* name, const std::string& script) {
+        fs::remove(dir / name);
+        std::ofstream(dir / name) << "#!/bin/sh\n" << script << "\n";
+        fs::permissions(dir / name, fs::perms::owner_all);
+    }
+
+    // What every failed run leaves: its stage text shown, the window free again, no progress
+    // window and no results that could pass for this run's.
+    void expectFailedWith(RunEnd end, const char* stage) {
+        EXPECT_EQ(end, RunEnd::Failed);
+        ASSERT_FALSE(prompter.texts().empty());
+        EXPECT_EQ(prompter.texts().back(), QString::fromUtf8(stage));
+        EXPECT_EQ(prompter.asked().back().icon, platform::Icon::Warning);
+        EXPECT_EQ(commands->progressWindow(), nullptr);
+        EXPECT_FALSE(data.switches.form3LoadSw);
+        ASSERT_FALSE(enabledStates.empty());
+        EXPECT_TRUE(enabledStates.back());
+        EXPECT_FALSE(project::snapshotExists(dir, "CAL"));
+        EXPECT_FALSE(data.switches.filterSw);
+        EXPECT_EQ(data.working.conditions.designKh, 0);
+    }
+
+    QTemporaryDir tmp;
+    fs::path dir;
+    project::ProjectData data;
+    platform::ScriptedPrompter prompter;
+    platform::ScriptedFileDialogs dialogs;
+    RecordingRunner runner;
+    platform::PageServices services;
+    RecordingViews views;
+    std::vector<bool> enabledStates;
+    fs::path outputFolder;
+    std::unique_ptr<CalculationCommands> commands;
+};
+
+TEST_F(AnalysisRunTest, BatchCalculationGivesEveryResult) {
+    ASSERT_EQ(commands->runBatch(), RunEnd::Success) << prompter.texts().size();
+    EXPECT_TRUE(prompter.texts().empty());
+    EXPECT_EQ(runner.programs, QStringList({"Dravolt", "Merenix"}));
+    // The response list of the seven sublayers, shown once.
+    EXPECT_EQ(data.response.respPointCount, 7);
+    EXPECT_DOUBLE_EQ(data.response.respElevation[0], 5.0);
+    EXPECT_EQ(views.responseLists, 1);
+    // The surface wave, filtered, and the coefficient settled from the calculator's values.
+    const auto& w = data.working.outputWave;
+    EXPECT_EQ(w.count, 2048);
+    EXPECT_TRUE(data.switches.filterSw);
+    EXPECT_NE(w.peakFiltered, 0);
+    EXPECT_GT(std::fabs(w.peakFiltered), 0.1 * std::fabs(w.peak));
+    EXPECT_GT(data.working.fourierSpectrum.count, 2048);
+    const auto& c = data.working.conditions;
+    EXPECT_GT(c.designKh, 0.04);
+    EXPECT_DOUBLE_EQ(c.designKh, characteristicKh(1.78, 0.55, 0.04, 10, c.reducedPeakAcc));
+    EXPECT_EQ(views.kh[0], c.designKh);
+    // Spectra of the input and the output wave; the unfiltered Fourier picture, then the
+    // filtered one.
+    EXPECT_EQ(views.spectra,
+              (std::vector<SpectrumMode>{SpectrumMode::Input, SpectrumMode::Output}));
+    EXPECT_EQ(data.spectra.specCount, 256);
+    EXPECT_EQ(views.fourierPictures, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(project::snapshotExists(dir, "CAL"));
+    const QImage picture(QString::fromStdString((dir / fs::u8path("フィルター.BMP")).string()));
+    EXPECT_EQ(picture.size(), QSize(550, 400));
+    const fs::path shots = fs::path(SORVENDA_PROGRAM_DIR).parent_path() / "screenshots";
+    fs::create_directories(shots);
+    picture.save(QString::fromStdString((shots / "filter_picture_gravity_quay.png").string()));
+    EXPECT_EQ(commands->progressWindow(), nullptr);
+    EXPECT_EQ(enabledStates, (std::vector<bool>{false, true}));
+    EXPECT_NE(data.calcDate[1], 0);
+}
+
+TEST_F(AnalysisRunTest, OutputElevationTakesAndCopiesTheExtractedWave) {
+    data.options.outputAtElevation = 1;
+    data.options.outputElevation = 0.0;
+    QTemporaryDir out;
+    outputFolder = fs::path(out.path().toStdString());
+    ASSERT_EQ(commands->runBatch(), RunEnd::Success)
+        << (prompter.texts().empty() ? QString() : prompter.texts().back()).toStdString();
+    EXPECT_EQ(runner.programs, QStringList({"Dravolt", "tarvix_f", "Merenix"}));
+    auto ours = common::readFileBytes(dir / dravolt::kWaveAnsFile);
+    auto copy = common::readFileBytes(outputFolder / dravolt::kWaveAnsFile);
+    ASSERT_TRUE(ours && copy);
+    EXPECT_EQ(*ours, *copy);
+    // The extraction program's layout (rows of values), not the engine's one value a line.
+    EXPECT_EQ(views.spectra,
+              (std::vector<SpectrumMode>{SpectrumMode::Input, SpectrumMode::Output}));
+    EXPECT_EQ(data.working.outputWave.count, 2048);
+    EXPECT_TRUE(data.switches.filterSw);
+}
+
+TEST_F(AnalysisRunTest, FilterProcessingOnALoadedWave) {
+    const fs::path file = dir / "loaded.txt";
+    std::string text = "1000,0.02\r\n";
+    for (int i = 0; i < 1000; ++i)
+        text +=
+            std::to_string(200 * std::sin(2 * M_PI * 1.1 * i * 0.02) * std::exp(-0.1 * i * 0.02)) +
+            "\r\n";
+    std::ofstream(file) << text;
+    dialogs.queue(QString::fromStdString(file.string()));
+    ASSERT_TRUE(commands->loadSimpleWave());
+    EXPECT_EQ(data.working.outputWave.count, 1000);
+    EXPECT_EQ(data.working.inputWave.resultDt, 0.02);
+    ASSERT_EQ(commands->runFilter(), RunEnd::Success);
+    EXPECT_EQ(runner.programs, QStringList({"Merenix"}));
+    EXPECT_TRUE(data.switches.filterSw);
+    EXPECT_NE(data.working.outputWave.peakFiltered, 0);
+    EXPECT_GT(data.working.conditions.designKh, 0.04);
+    EXPECT_EQ(data.working.outputWave.count, 1000);  // the loaded wave stays
+}
+
+TEST_F(AnalysisRunTest, FilterProcessingWithoutAWaveStopsAtTheParameterCheck) {
+    expectFailedWith(
+        commands->runFilter(),
+        "フィルター処理のパラメータ異常。地表面波形とフィルター係数を確認して下さい。");
+    EXPECT_TRUE(runner.programs.isEmpty());
+}
+
+TEST_F(AnalysisRunTest, FailuresShowTheirStageAndLeaveNoResult) {
+    // A first successful run leaves results that a failed second run must not keep.
+    ASSERT_EQ(commands->runBatch(), RunEnd::Success);
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        const char* stage;
+    };
+    const Case cases[] = {
+        {"missing engine", [this] { fs::remove(dir / "Dravolt"); }, "応答解析にて異常終了しました"},
+        {"engine exit code", [this] { replaceWorker("Dravolt", "exit 3"); },
+         "応答解析にて異常終了しました"},
+        {"engine without results", [this] { replaceWorker("Dravolt", "exit 0"); },
+         "応答解析にて異常終了しました"},
+        {"calculator exit code", [this] { replaceWorker("Merenix", "exit 1"); },
+         "照査用設計震度の算出にて異常終了しました"},
+        {"calculator without results", [this] { replaceWorker("Merenix", "exit 0"); },
+         "加速度フーリエスペクトル読込みにてエラーが発生しました。"},
+    };
+    const fs::path program = SORVENDA_PROGRAM_DIR;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* worker : {"Dravolt", "Merenix"}) {
+            fs::remove(dir / worker);
+            fs::copy_file(program / worker, dir / worker);
+        }
+        c.arrange();
+        prompter.clear();
+        enabledStates.clear();
+        expectFailedWith(commands->runBatch(), c.stage);
+        if (std::string(c.stage).find("応答解析") != std::string::npos) {
+            EXPECT_EQ(data.response.respPointCount, 0);
+            EXPECT_EQ(data.working.outputWave.count, 0);
+        }
+    }
+}
+
+TEST_F(AnalysisRunTest, StopEndsTheRunningEngine) {
+    replaceWorker("Dravolt", "sleep 20");
+    QString messageDuringRun;
+    // As soon as the progress window shows, the user stops the engine.
+    QTimer poll;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        ProgressWindow* window = commands->progressWindow();
+        if (!window || !window->isVisible()) return;
+        poll.stop();
+        messageDuringRun = window->message();
+        window->findChild<QPushButton*>("cmd_stop")->click();
+    });
+    poll.start();
+    QElapsedTimer clock;
+    clock.start();
+    expectFailedWith(commands->runBatch(), "応答解析にて異常終了しました");
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_EQ(messageDuringRun, QStringLiteral("解析中...しばらくお待ち下さい"));
+}
+
+TEST_F(AnalysisRunTest, GeneralStructureKeepsTheSwitchOn) {
+    data.options.designStandard = 1;
+    data.working.conditions.fishingStructure = 0;
+    ASSERT_EQ(commands->runBatch(), RunEnd::Success);
+    EXPECT_EQ(data.options.calculateKh, 1);
+    EXPECT_FALSE(data.switches.filterSw);
+    EXPECT_DOUBLE_EQ(data.working.conditions.designKh,
+                     generalStructureKh(data.working.outputWave.peak));
+    replaceWorker("Merenix", "exit 1");
+    prompter.clear();
+    expectFailedWith(commands->runBatch(), "照査用設計震度の算出にて異常終了しました");
+    EXPECT_EQ(data.options.calculateKh, 1);
+}
+
+TEST_F(AnalysisRunTest, PageSpectrumButtonSaysWhyItCannotCompute) {
+    std::vector<int> bar;
+    ASSERT_TRUE(commands->computeResponseSpectrum(SpectrumMode::Input,
+                                                  [&](int done, int) { bar.push_back(done); }));
+    EXPECT_EQ(views.spectra, std::vector<SpectrumMode>{SpectrumMode::Input});
+    EXPECT_EQ(bar.back(), 0);  // the bar is put back at the end
+    data.options.periodMin = 0;
+    EXPECT_FALSE(commands->computeResponseSpectrum(SpectrumMode::Input));
+    ASSERT_EQ(prompter.texts().size(), 1u);
+    EXPECT_EQ(prompter.texts()[0], QStringLiteral("応答スペクトル：最小周期が0以下です。"));
+}
+
+// The calculator's coefficient file of every structure reads back and settles.
+TEST_F(AnalysisRunTest, EveryStructureSettlesItsCoefficient) {
+    data.working.conditions.pierPeriod = 0.5;
+    for (int type : {0, 1, 2, 3, 4, 6, 7, 8, 9}) {
+        SCOPED_TRACE(type);
+        data.working.conditions.structureType = static_cast<std::int16_t>(type);
+        prompter.clear();
+        ASSERT_EQ(commands->runBatch(), RunEnd::Success)
+            << (prompter.texts().empty() ? std::string() : prompter.texts().back().toStdString());
+        const auto& c = data.working.conditions;
+        EXPECT_GT(c.designKh, 0.0);
+        EXPECT_LT(c.designKh, 1.0);
+        EXPECT_EQ(views.kh[0], c.designKh);
+        if (type == 4) {
+            EXPECT_DOUBLE_EQ(c.improvedBodyKh, 0.65 * c.bodyKh);
+        }
+        if (type == 6) {
+            EXPECT_FALSE(data.switches.filterSw);
+            EXPECT_DOUBLE_EQ(c.designKh, c.pierSa / 980);
+            EXPECT_EQ(data.spectra.pierPeriods.size(), 257u);
+        } else {
+            EXPECT_TRUE(data.switches.filterSw);
+        }
+        if (type == 0) {
+            EXPECT_GT(c.filteredAbsMax, 0);
+        }
+    }
+}
+
+struct RecordingLiquefaction : LiquefactionSteps {
+    QStringList steps;
+    void initGrids() override { steps << "grids"; }
+    void clearResults() override { steps << "clear"; }
+    common::Status judge() override {
+        steps << "judge";
+        return {};
+    }
+    void stressPictures() override { steps << "pictures"; }
+};
+
+TEST_F(AnalysisRunTest, LiquefactionRunsTheOutsideExtractionsByName) {
+    RecordingLiquefaction liquefaction;
+    commands->setLiquefactionSteps(&liquefaction);
+    data.options.judgeLiquefaction = 1;
+    // Until their stand-ins exist the outside programs are missing: the stage says so.
+    expectFailedWith(commands->runBatch(), "液状化判定／最大加速度の取出しで異常終了しました");
+    EXPECT_EQ(liquefaction.steps, QStringList({"grids", "clear"}));
+    EXPECT_TRUE(fs::exists(dir / tarvix::kAccelPointFile));
+    EXPECT_TRUE(fs::exists(dir / tarvix::kStressPointFile));
+
+    replaceWorker("tarvix_a", "exit 0");
+    replaceWorker("tarvix_s", "exit 0");
+    liquefaction.steps.clear();
+    runner.programs.clear();
+    prompter.clear();
+    ASSERT_EQ(commands->runBatch(), RunEnd::Success);
+    EXPECT_EQ(runner.programs, QStringList({"Dravolt", "tarvix_a", "tarvix_s", "Merenix"}));
+    EXPECT_EQ(liquefaction.steps, QStringList({"grids", "clear", "judge", "pictures"}));
+    EXPECT_EQ(data.working.counts.judgedSptCount, 3);
+}
+
+TEST_F(AnalysisRunTest, ProgressWindowWithItsBar) {
+    // It deletes itself when the run finishes it.
+    QPointer<ProgressWindow> window = new ProgressWindow(nullptr);
+    window->setMessage(QStringLiteral("入力波形を応答スペクトルに変換"));
+    window->setProgress(40, 100);
+    window->show();
+    EXPECT_TRUE(window->barVisible());
+    const fs::path shots = fs::path(SORVENDA_PROGRAM_DIR).parent_path() / "screenshots";
+    fs::create_directories(shots);
+    window->grab().save(
+        QString::fromStdString((shots / "analysis_progress_spectrum.png").string()));
+    window->hideBar();
+    EXPECT_FALSE(window->barVisible());
+    // Only the run closes it.
+    window->close();
+    EXPECT_TRUE(window->isVisible());
+    window->finish();
+    EXPECT_FALSE(window->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+}
+
+}  // namespace
+}  // namespace analysis

@@ -1,0 +1,19 @@
+// The File menu's "帳票印刷" and toolbar button 7.
+#include <QRadioButton>
+
+#include "main/app/main_window.h"
+#include "main/reports/ui/print_command.h"
+
+namespace app {
+
+void MainWindow::printReport() {
+    reports::PrintServices services{m_prompter, m_runner, m_programDir,
+                                    [this](bool enabled) { setCommandsEnabled(enabled); }};
+    const bool flipPage = m_pageButtons[5]->isChecked();
+    reports::printReport(services, flipPage, [this] {
+        storePages();
+        writeSnapshot("EDT");
+    });
+}
+
+}  // namespace app

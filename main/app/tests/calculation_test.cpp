@@ -1,0 +1,217 @@
+// The Calculation menu of the main window with the real workers, in a copy of the program
+// folder; screenshots of the progress window during the engine and of the window after a run.
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPainter>
+#include <QTabWidget>
+#include <QTimer>
+#include <cmath>
+#include <fstream>
+
+#include "main/analysis/ui/calculation_commands.h"
+#include "main/analysis/ui/progress_window.h"
+#include "main/app/tests/app_fixture.h"
+#include "main/dialogs/response_list_dialog.h"
+#include "main/project/snapshot.h"
+
+namespace app::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class CalculationTest : public AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        const fs::path program = SORVENDA_PROGRAM_DIR;
+        for (const char* worker : {"Dravolt", "tarvix_f", "Merenix", "tarvix_a", "tarvix_s"})
+            fs::copy_file(program / worker, dir() / worker);
+        real = std::make_unique<platform::QtWorkerRunner>(dir());
+        window = std::make_unique<MainWindow>(
+            WindowServices{prompter, dialogs, settings, *real, dir(), QString()});
+        ASSERT_TRUE(window->load());
+        // The response list opens modally after the engine: the user looks and closes it.
+        closer.setInterval(50);
+        QObject::connect(&closer, &QTimer::timeout, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* list = qobject_cast<dialogs::ResponseListDialog*>(w);
+                    list && list->isVisible()) {
+                    ++listsShown;
+                    list->close();
+                }
+        });
+        closer.start();
+    }
+
+    // A three-layer column over the base and a decaying two-tone wave of 20 s.
+    void enterModel() {
+        auto& d = window->data();
+        auto& set = d.working;
+        const double tops[] = {5.0, 1.0, -3.0, -8.0};
+        const double vs[] = {150, 200, 300, 500};
+        for (size_t i = 0; i < 4; ++i) {
+            auto& l = set.layers[i];
+            l.topElevation = tops[i];
+            l.unitWeight = 18 + i;
+            l.submergedUnitWeight = 9 + i;
+            l.vs = vs[i];
+            l.materialNo = static_cast<std::int16_t>(i % 3);
+            l.sublayerThickness = i == 1 ? 1.5 : 0;
+        }
+        set.counts.layerCount = 4;
+        set.site.groundWaterElevation = 3.0;
+        set.site.baseDamping = 0.05;
+        const int n = 2000;
+        set.inputWave.acc.assign(n + 1, 0.0);
+        for (int i = 0; i < n; ++i) {
+            const double t = i * 0.01;
+            set.inputWave.acc[static_cast<size_t>(i)] =
+                150 * std::exp(-0.3 * t) * std::sin(2 * M_PI * 1.3 * t) +
+                60 * std::exp(-0.2 * t) * std::sin(2 * M_PI * 3.7 * t + 0.4);
+        }
+        set.counts.inputWaveCount = n;
+        set.inputWave.dt = 0.01;
+        set.inputWave.peak = 150;
+        set.inputWave.waveType = project::kWaveEF;
+        d.options.calculateKh = 1;
+        auto& c = set.conditions;
+        c.structureType = project::kGravityQuayWall;
+        c.structParams[project::kParamH][1] = 10;
+        c.structParams[project::kParamTb][1] = 0.5;
+        c.structParams[project::kParamTu][1] = 0.8;
+        window->showPages();
+    }
+
+    void saveScreenshot(const QImage& image, const char* name) {
+        const fs::path shots = fs::path(SORVENDA_PROGRAM_DIR).parent_path() / "screenshots";
+        fs::create_directories(shots);
+        image.save(QString::fromStdString((shots / name).string()));
+    }
+
+    std::unique_ptr<platform::QtWorkerRunner> real;
+    QTimer closer;
+    int listsShown = 0;
+};
+
+TEST_F(CalculationTest, MenuItemRunsTheWholeAnalysis) {
+    enterModel();
+    // The engine waits a moment, so the progress window can be seen while it runs.
+    fs::rename(dir() / "Dravolt", dir() / "Dravolt.real");
+    std::ofstream(dir() / "Dravolt") << "#!/bin/sh\nsleep 0.6\nexec ./Dravolt.real\n";
+    fs::permissions(dir() / "Dravolt", fs::perms::owner_all);
+    QString during;
+    bool menusBlocked = false;
+    // A look at the window once the engine runs.
+    QTimer poll;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* progress = window->findChild<analysis::ProgressWindow*>("Form3");
+        if (!progress || !progress->isVisible()) return;
+        poll.stop();
+        during = progress->findChild<QLabel*>("cal_msg")->text();
+        menusBlocked = !window->menuBar()->isEnabled() && !window->centralWidget()->isEnabled();
+        window->show();
+        QImage shot = window->grab().toImage();
+        QPainter p(&shot);
+        p.drawImage((shot.width() - progress->width()) / 2,
+                    (shot.height() - progress->height()) / 2, progress->grab().toImage());
+        p.setPen(QColor(120, 120, 120));
+        p.drawRect((shot.width() - progress->width()) / 2, (shot.height() - progress->height()) / 2,
+                   progress->width() - 1, progress->height() - 1);
+        p.end();
+        saveScreenshot(shot, "analysis_progress_during_engine.png");
+    });
+    poll.start();
+    window->action("cal")->trigger();
+    EXPECT_EQ(during, QStringLiteral("解析中...しばらくお待ち下さい"));
+    EXPECT_TRUE(menusBlocked);
+    // The conditions were changed since the start: the save question was asked and answered No.
+    ASSERT_FALSE(prompter.texts().empty());
+    EXPECT_EQ(prompter.texts().front(),
+              QStringLiteral("検討条件が更新されています。保存しますか？"));
+    EXPECT_EQ(prompter.texts().size(), 1u);
+    const auto& d = window->data();
+    EXPECT_EQ(d.response.respPointCount, 7);
+    EXPECT_EQ(listsShown, 1);
+    EXPECT_TRUE(d.switches.filterSw);
+    EXPECT_GT(d.working.conditions.designKh, 0.04);
+    EXPECT_TRUE(window->centralWidget()->isEnabled());
+    auto* progress = window->findChild<analysis::ProgressWindow*>("Form3");
+    EXPECT_TRUE(!progress || !progress->isVisible());
+    EXPECT_TRUE(project::snapshotExists(dir(), "CAL"));
+    // The chapters of the conditions, the response and the seismic coefficient.
+    for (const char* chapter : {"KTW00010.PDT", "KTW00030.PDT", "KTW00040.PDT"})
+        EXPECT_TRUE(fs::exists(dir() / chapter)) << chapter;
+
+    // The response list on demand: unchanged conditions show it (the view comes with the result
+    // views), changed ones are refused.
+    prompter.clear();
+    window->action("ans")->trigger();
+    EXPECT_TRUE(prompter.texts().empty());
+    EXPECT_EQ(listsShown, 2);
+    window->data().options.jobName = "changed";
+    window->showPages();
+    window->action("ans")->trigger();
+    ASSERT_EQ(prompter.texts().size(), 1u);
+    EXPECT_EQ(prompter.texts()[0], QStringLiteral("前回の計算よりデータが更新されています。"));
+
+    // The filter processing on the wave held.
+    prompter.clear();
+    prompter.queue(platform::Answer::No);
+    window->action("fill")->trigger();
+    EXPECT_TRUE(window->data().switches.filterSw);
+    EXPECT_EQ(prompter.texts().size(), 1u);  // the save question only
+    window->selectPage(4);
+    saveScreenshot(window->grab().toImage(), "analysis_window_after_run.png");
+    auto* tabs = window->findChild<QTabWidget*>();
+    for (QTabWidget* t : window->findChildren<QTabWidget*>())
+        if (t->isVisible() && t->count() >= 3 && t->tabText(2).contains(QStringLiteral("フーリエ")))
+            tabs = t;
+    ASSERT_NE(tabs, nullptr);
+    tabs->setCurrentIndex(1);
+    saveScreenshot(window->grab().toImage(), "analysis_window_spectrum_after_run.png");
+    tabs->setCurrentIndex(2);
+    saveScreenshot(window->grab().toImage(), "analysis_window_fourier_after_run.png");
+    tabs->setCurrentIndex(0);
+}
+
+TEST_F(CalculationTest, ResponseListBeforeAnyRun) {
+    window->action("ans")->trigger();
+    ASSERT_EQ(prompter.texts().size(), 1u);
+    EXPECT_EQ(prompter.texts()[0], QStringLiteral("未解析のため表示する項目がありません"));
+}
+
+TEST_F(CalculationTest, ClipboardTextOfTheOutputWave) {
+    project::OutputWaveRecord w;
+    w.count = 2;
+    w.dt = 0.01;
+    w.acc = {12.5, -0.25, 0};
+    EXPECT_EQ(analysis::CalculationCommands::waveClipboardText(w),
+              QStringLiteral(" .01\t 12.5\r\n .02\t-.25\r\n"));
+}
+
+TEST_F(CalculationTest, LiquefactionJudgedInTheRun) {
+    enterModel();
+    auto& d = window->data();
+    d.options.judgeLiquefaction = true;
+    const double depths[] = {1.0, 2.5, 4.0};
+    for (size_t i = 0; i < 3; ++i) {
+        d.working.sptRecords[i].depth = depths[i];
+        d.working.sptRecords[i].n = 5.0 + 5 * static_cast<double>(i);
+        d.working.sptRecords[i].fc = 10;
+    }
+    d.working.counts.sptCount = 3;
+    window->showPages();
+    window->action("cal")->trigger();
+    ASSERT_GE(prompter.texts().size(), 1u);
+    EXPECT_EQ(prompter.texts().back(),
+              QStringLiteral("検討条件が更新されています。保存しますか？"));
+    EXPECT_EQ(window->data().working.counts.judgedSptCount, 3);
+    EXPECT_NE(window->data().working.sptRecords[2].fl, project::kEmptyFl);
+    EXPECT_TRUE(window->data().switches.filterSw);
+}
+
+}  // namespace
+}  // namespace app::testing

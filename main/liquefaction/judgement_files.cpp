@@ -1,0 +1,58 @@
+#include "main/liquefaction/judgement_files.h"
+
+#include "common/filecase.h"
+#include "main/liquefaction/judgement.h"
+
+namespace liquefaction {
+
+CorrectionResult correctPoints(project::DataSet& set,
+                               const std::vector<std::vector<double>>& histories, CarryOver carry,
+                               const BetweenPoints& between) {
+    CorrectionResult out;
+    const int n = std::min<int>(set.counts.judgedSptCount, project::kTableRows);
+    for (int i = 0; i < n; ++i) {
+        if (i >= static_cast<int>(histories.size())) {
+            out.failed = true;
+            break;
+        }
+        project::SptRecord& point = set.sptRecords[i];
+        const bool corrected = correctPoint(point, histories[i], carry);
+        out.rows.push_back(correctionRow(i + 1, point, corrected));
+        if (between) between();
+    }
+    return out;
+}
+
+common::Result<JudgementResult> judgeFromFiles(project::ProjectData& data,
+                                               const std::filesystem::path& programDir,
+                                               const MessageSink& show,
+                                               const BetweenPoints& between) {
+    project::DataSet& set = data.working;
+    if (auto order = checkDepthOrder(set); !order) return order.error();
+    const int n = set.counts.judgedSptCount;
+    const int steps = std::max(set.outputWave.count, 0);
+    auto text = tarvix::readPointText(common::findNoCase(programDir, tarvix::kShearStressTextFile),
+                                      n, steps);
+    if (!text) {
+        common::Error e = text.error();
+        e.detail = e.message;
+        e.message = kStressStageError;
+        return e;
+    }
+    JudgementResult out;
+    out.stresses = std::move(text.value());
+    std::vector<double> tauMax;
+    for (const auto& peak : out.stresses.peaks) tauMax.push_back(peak.second);
+    judgePoints(set, tauMax, rangeTestApplies(data.options, false), show);
+    out.judgementRows = judgementRows(set);
+    if (data.options.waveformCorrection == 1 && data.options.judgeLiquefaction == 1 && steps > 0) {
+        CorrectionResult c =
+            correctPoints(set, out.stresses.histories, CarryOver::Negative, between);
+        out.corrected = true;
+        out.correctionRows = std::move(c.rows);
+        out.correctionFailed = c.failed;
+    }
+    return out;
+}
+
+}  // namespace liquefaction

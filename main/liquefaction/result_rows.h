@@ -1,0 +1,38 @@
+#pragma once
+// The cells of the liquefaction result grids (Aflg_EK before, Aflg_EH after the wave-form
+// correction) as texts and colours, so that the page only shows them.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "main/project/model.h"
+
+namespace liquefaction {
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+    bool operator==(const Rgb&) const = default;
+};
+inline constexpr Rgb kRedText{255, 0, 0};
+
+struct GridCell {
+    std::string text;
+    std::optional<Rgb> textColor;
+    std::optional<Rgb> background;
+};
+using GridRow = std::vector<GridCell>;
+
+// "*3", "*2", "-", "*1", "Ⅰ".."Ⅳ", and "Ⅲ(Ⅰ)", "Ⅲ(Ⅱ)" for a re-corrected point in I or II.
+std::string classMark(int resultClass, int chartFlag);
+// Background of the class cell; none for the classes 0 and below.
+std::optional<Rgb> classBackground(int resultClass, int chartFlag);
+
+// Rows of Aflg_EK: the judged points from row 0, stopping at the first point at or below the
+// top of the last used layer row.
+std::vector<GridRow> judgementRows(const project::DataSet& set);
+// Row of Aflg_EH for point `number` (1-based). `corrected` false: the point has no corrected
+// values (its Dr could not be computed) and shows only its number, depth and class.
+GridRow correctionRow(int number, const project::SptRecord& point, bool corrected);
+
+}  // namespace liquefaction

@@ -1,0 +1,67 @@
+#pragma once
+// The per-point shear-stress history picture of the liquefaction report: the history with a
+// red line at 0.6 of its signed peak (and, with the wave-form correction, a dashed one on the
+// other side), a stress strip on the left and a time strip below, composed on a grey panel
+// and saved as "せん断応力時刻歴001S.BMP" ("...F.BMP" for the FLIP set).
+#include <filesystem>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "main/platform/picture_canvas.h"
+#include "main/project/model.h"
+
+namespace liquefaction {
+
+// The four boxes: panel 11535 x 4695 twips (single border), plot at (840, 420) 10335 x 3555,
+// stress strip at (240, 420) 615 x 3555, time strip at (840, 3960) 10335 x 495.
+struct StressHistoryPicture {
+    StressHistoryPicture();
+    platform::PictureCanvas panel;
+    platform::PictureCanvas plot;
+    platform::PictureCanvas stressAxis;
+    platform::PictureCanvas timeAxis;
+};
+
+// Signed value of the first sample of largest magnitude (compared in single precision); 0 for
+// a history of zeros.
+double signedPeak(std::span<const double> history);
+// Half-span of the stress axis in kN/m2: the smallest even number of at least 2 not below the
+// peak magnitude.
+double stressAxisHalfSpan(double peakMagnitude);
+// Record length in whole seconds.
+long long recordSeconds(long long count, double dt);
+
+// Draws one point's history and composes the panel. False (nothing drawn) when the record is
+// shorter than one second.
+bool drawStressHistory(StressHistoryPicture& picture, std::span<const double> history, double dt,
+                       bool mirroredLine);
+
+// The history from step `first` on, step n at time n * dt and height 10 * stress, in the
+// plot's scale and fore colour.
+void drawHistoryCurve(platform::PictureCanvas& plot, std::span<const double> history, double dt,
+                      size_t first);
+
+// The time strip of a window `length` seconds long, labelled from `firstLabel`, and the stress
+// strip of half-span `a` tenths of kN/m2 (drawn in the strips' own user scales).
+void drawTimeStrip(platform::PictureCanvas& axis, long long length, long long firstLabel);
+void drawStressStrip(platform::PictureCanvas& axis, double a);
+
+// "せん断応力時刻歴" & Format(k, "000") & "S.BMP", or "F.BMP" for the FLIP set.
+std::string stressPictureName(int pointNumber, bool flip);
+
+struct PictureRun {
+    int saved = 0;
+    std::vector<std::string> unwritable;  // file names that could not be written
+};
+
+// Pictures of every judged point that is not excluded, from its history (histories[k - 1]
+// belongs to point k). TauPeak is stored for each such point from its history, whether or not
+// its picture could be drawn or saved. `between` runs after each point.
+PictureRun saveStressPictures(project::DataSet& set,
+                              const std::vector<std::vector<double>>& histories, double dt,
+                              bool mirroredLine, bool flip, const std::filesystem::path& programDir,
+                              const std::function<void()>& between = {});
+
+}  // namespace liquefaction

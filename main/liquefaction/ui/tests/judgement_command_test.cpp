@@ -1,0 +1,123 @@
+#include "main/liquefaction/ui/judgement_command.h"
+
+#include <gtest/gtest.h>
+
+#include "common/cp932.h"
+#include "standins/exchange/point_text.h"
+#include "tests/support/application.h"
+#include "tests/support/fake_worker_runner.h"
+#include "tests/support/scripted_prompter.h"
+#include "tests/support/temp_dir.h"
+
+namespace liquefaction {
+namespace {
+
+using platform::WorkerRequest;
+using platform::WorkerResult;
+
+class JudgementCommand : public testsupport::WidgetTest {
+protected:
+    JudgementCommand() {
+        auto& set = data.working;
+        set.counts.layerCount = 2;
+        set.layers[0] = {0.0, 18.0, 9.0};
+        set.layers[1] = {-10.0, 20.0, 10.0};
+        set.counts.sptCount = set.counts.judgedSptCount = 2;
+        set.sptRecords[0].depth = 2, set.sptRecords[0].n = 10;
+        set.sptRecords[1].depth = 4, set.sptRecords[1].n = 8, set.sptRecords[1].fc = 10;
+        set.outputWave.count = 300;
+        set.outputWave.dt = 0.01;
+        data.options.judgeLiquefaction = 1;
+        // tarvix_s writes this run's STRAS.TXT; tarvix_a its ACCEL.TXT.
+        runner.setAction([this](const WorkerRequest& r) {
+            const int steps = data.working.outputWave.count;
+            std::vector<tarvix::PointPeaks> peaks{{0.1, 5.0}, {0.2, 10.0}};
+            std::vector<std::vector<float>> h(2, std::vector<float>(steps, 0.0f));
+            for (int j = 0; j < steps; ++j) h[0][j] = h[1][j] = (j % 2 ? -1.0f : 1.0f) * j / 100;
+            const char* name = r.program == "tarvix_s" ? "STRAS.TXT" : "ACCEL.TXT";
+            if (writeOutputs)
+                common::writeFileAtomic(dir / name, tarvix::formatPointText(peaks, 0.01f, h));
+            return WorkerResult{WorkerResult::Outcome::Finished, 0};
+        });
+    }
+    project::ProjectData data;
+    testsupport::TempDir dir;
+    platform::FakeWorkerRunner runner;
+    platform::ScriptedPrompter prompter;
+    bool writeOutputs = true;
+};
+
+TEST_F(JudgementCommand, RunsExtractionJudgementCorrectionAndPictures) {
+    auto step = runJudgement(data, dir.path(), runner, prompter);
+    ASSERT_TRUE(step.ok()) << step.error().text();
+    EXPECT_EQ(runner.programs(), (QStringList{"tarvix_a", "tarvix_s"}));
+    EXPECT_TRUE(step->ran);
+    EXPECT_EQ(data.working.sptRecords[1].tauMax, 10.0);
+    EXPECT_EQ(step->judgement.judgementRows.size(), 2u);
+    EXPECT_EQ(step->judgement.correctionRows.size(), 2u);
+    EXPECT_EQ(step->pictures.saved, 2);
+    EXPECT_NEAR(data.working.sptRecords[0].sptExtraC, -2.99, 1e-5);  // TauPeak
+    EXPECT_TRUE(prompter.asked().empty());
+}
+
+TEST_F(JudgementCommand, StaleFilesAreNeverRead) {
+    common::writeFileAtomic(dir / "STRAS.TXT", "old");
+    common::writeFileAtomic(dir / "ACCEL.TXT", "old");
+    writeOutputs = false;  // the programs end without writing anything
+    auto step = runJudgement(data, dir.path(), runner, prompter);
+    ASSERT_FALSE(step.ok());
+    EXPECT_EQ(step.error().message, kStressStageError);
+    EXPECT_FALSE(std::filesystem::exists(dir / "ACCEL.TXT"));
+    EXPECT_EQ(data.working.sptRecords[0].tauMax, 0.0);
+}
+
+TEST_F(JudgementCommand, FailedExtractionEndsWithItsStage) {
+    runner.queueExitCode(2);
+    auto step = runJudgement(data, dir.path(), runner, prompter);
+    ASSERT_FALSE(step.ok());
+    EXPECT_EQ(step.error().message, kAccelerationStageError);
+    EXPECT_EQ(runner.programs(), QStringList{"tarvix_a"});
+}
+
+TEST_F(JudgementCommand, RangeMessageGoesThroughThePrompter) {
+    data.options.nRangeCheck = 1;
+    data.working.sptRecords[0].n = 0;
+    data.working.sptRecords[1].n = 0;
+    auto step = runJudgement(data, dir.path(), runner, prompter);
+    ASSERT_TRUE(step.ok());
+    ASSERT_EQ(prompter.asked().size(), 1u);
+    EXPECT_EQ(prompter.asked()[0].title, "等価N値算出式の範囲外");
+    EXPECT_EQ(prompter.asked()[0].icon, platform::Icon::None);
+    EXPECT_TRUE(prompter.asked()[0].text.startsWith("No.1 等価N値エラー"));
+}
+
+TEST_F(JudgementCommand, UnsortedTableIsRefusedBeforeAnyProgram) {
+    data.working.sptRecords[1].depth = 1;
+    auto step = runJudgement(data, dir.path(), runner, prompter);
+    ASSERT_FALSE(step.ok());
+    EXPECT_TRUE(runner.requests().empty());
+    ASSERT_EQ(prompter.asked().size(), 1u);
+    EXPECT_TRUE(prompter.asked()[0].text.startsWith("No.2"));
+}
+
+TEST_F(JudgementCommand, UnwritablePicturesAreReportedOnce) {
+    std::filesystem::create_directory(dir / "せん断応力時刻歴001S.BMP");
+    std::filesystem::create_directory(dir / "せん断応力時刻歴002S.BMP");
+    auto step = runJudgement(data, dir.path(), runner, prompter);
+    ASSERT_TRUE(step.ok());
+    ASSERT_EQ(prompter.asked().size(), 1u);
+    EXPECT_EQ(prompter.asked()[0].icon, platform::Icon::Warning);
+    EXPECT_TRUE(prompter.asked()[0].text.contains("せん断応力時刻歴002S.BMP"));
+    EXPECT_NE(data.working.sptRecords[1].sptExtraC, 0.0);  // TauPeak all the same
+}
+
+TEST_F(JudgementCommand, NothingRunsWithoutJudgement) {
+    data.options.judgeLiquefaction = 0;
+    auto step = runJudgement(data, dir.path(), runner, prompter);
+    ASSERT_TRUE(step.ok());
+    EXPECT_FALSE(step->ran);
+    EXPECT_TRUE(runner.requests().empty());
+}
+
+}  // namespace
+}  // namespace liquefaction

@@ -1,0 +1,122 @@
+#include "main/liquefaction/ui/stress_history_picture.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <cmath>
+
+#include "tests/support/application.h"
+#include "tests/support/temp_dir.h"
+
+namespace liquefaction {
+namespace {
+
+std::vector<double> wave(int count, double amplitude) {
+    std::vector<double> h;
+    for (int i = 0; i < count; ++i) h.push_back(amplitude * std::sin(i * 0.05));
+    return h;
+}
+
+TEST(StressPicture, PeakAndAxis) {
+    EXPECT_EQ(signedPeak(std::vector<double>{0, 1, -5.0, 5.0, 2}), -5.0);
+    EXPECT_EQ(signedPeak(std::vector<double>{0, 0}), 0.0);
+    EXPECT_EQ(stressAxisHalfSpan(0), 2.0);
+    EXPECT_EQ(stressAxisHalfSpan(10.0), 10.0);
+    EXPECT_EQ(stressAxisHalfSpan(10.5), 12.0);
+    EXPECT_EQ(stressAxisHalfSpan(5001), 5002.0);  // no ceiling: huge peaks still get a picture
+    EXPECT_EQ(recordSeconds(4096, 0.01), 40);
+    EXPECT_EQ(recordSeconds(99, 0.01), 0);
+    EXPECT_EQ(stressPictureName(3, false), "せん断応力時刻歴003S.BMP");
+    EXPECT_EQ(stressPictureName(12, true), "せん断応力時刻歴012F.BMP");
+}
+
+class Pictures : public testsupport::WidgetTest {
+protected:
+    project::DataSet threePoints() {
+        project::DataSet set;
+        set.counts.sptCount = set.counts.judgedSptCount = 3;
+        return set;
+    }
+    testsupport::TempDir dir;
+};
+
+TEST_F(Pictures, ExcludedPointKeepsItsNumberAndGetsNoPicture) {
+    auto set = threePoints();
+    set.sptRecords[1].excluded = 1;
+    set.sptRecords[1].sptExtraC = 77;
+    std::vector<std::vector<double>> h{wave(1200, 30), wave(1200, 40), wave(1200, -50)};
+    h[2][100] = -60;
+    auto run = saveStressPictures(set, h, 0.01, true, false, dir.path());
+    EXPECT_EQ(run.saved, 2);
+    EXPECT_TRUE(std::filesystem::exists(dir / "せん断応力時刻歴001S.BMP"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "せん断応力時刻歴002S.BMP"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "せん断応力時刻歴003S.BMP"));
+    EXPECT_EQ(set.sptRecords[1].sptExtraC, 77);
+    EXPECT_EQ(set.sptRecords[2].sptExtraC, -60);
+    QImage saved(QString::fromStdString((dir / "せん断応力時刻歴003S.BMP").string()));
+    EXPECT_EQ(saved.width(), 765);  // 11535 twips at 15 twips a pixel, less the border
+}
+
+TEST_F(Pictures, ShortRecordsStillGetTheirPeak) {
+    auto set = threePoints();
+    std::vector<std::vector<double>> h{{1, -2}, {3, 4}, {0, 0}};
+    auto run = saveStressPictures(set, h, 0.01, false, false, dir.path());
+    EXPECT_EQ(run.saved, 0);
+    EXPECT_EQ(set.sptRecords[0].sptExtraC, -2);
+    EXPECT_EQ(set.sptRecords[1].sptExtraC, 4);
+}
+
+TEST_F(Pictures, UnwritablePictureIsReportedAndLaterPointsAreDrawn) {
+    auto set = threePoints();
+    std::filesystem::create_directory(dir / "せん断応力時刻歴001S.BMP");  // cannot be replaced
+    std::vector<std::vector<double>> h{wave(200, 1), wave(200, 5000), wave(200, 3)};
+    auto run = saveStressPictures(set, h, 0.01, false, false, dir.path());
+    ASSERT_EQ(run.unwritable.size(), 1u);
+    EXPECT_EQ(run.unwritable[0], "せん断応力時刻歴001S.BMP");
+    EXPECT_EQ(run.saved, 2);  // the 5000 kN/m2 point too
+    EXPECT_NEAR(set.sptRecords[1].sptExtraC, 5000 * std::sin(157 * 0.05), 1e-9);
+}
+
+TEST_F(Pictures, RedLinesOnBothSidesWithTheCorrection) {
+    StressHistoryPicture picture;
+    std::vector<double> h(1000, 0.0);
+    h[100] = -10;  // peak -10: solid line at -6, dashed at +6 kN/m2
+    ASSERT_TRUE(drawStressHistory(picture, h, 0.01, true));
+    const auto& plot = picture.plot;
+    auto redInRow = [&](double stress) {
+        int y = static_cast<int>(std::lround(plot.toPixelY(10 * stress)));
+        int red = 0;
+        for (int x = 0; x < plot.innerWidth(); ++x)
+            if (plot.pixel(x, y) == QColor(255, 0, 0)) ++red;
+        return red;
+    };
+    EXPECT_GT(redInRow(-6), plot.innerWidth() * 9 / 10);  // solid
+    const int dashed = redInRow(6);
+    EXPECT_GT(dashed, plot.innerWidth() / 4);
+    EXPECT_LT(dashed, plot.innerWidth() * 9 / 10);
+    ASSERT_TRUE(drawStressHistory(picture, h, 0.01, false));
+    EXPECT_EQ(redInRow(6), 0);
+}
+
+}  // namespace
+}  // namespace liquefaction
+
+namespace liquefaction {
+namespace {
+
+// build/tests/screenshots/stress_history.png, to be looked at by eye.
+TEST_F(Pictures, Screenshot) {
+    StressHistoryPicture picture;
+    std::vector<double> h;
+    for (int i = 0; i < 2000; ++i)
+        h.push_back(35.0 * std::sin(i * 0.09) * std::exp(-std::pow((i - 600) / 400.0, 2)));
+    ASSERT_TRUE(drawStressHistory(picture, h, 0.01, true));
+    const QString shots = QCoreApplication::applicationDirPath() + "/screenshots";
+    QDir().mkpath(shots);
+    EXPECT_TRUE(picture.panel.image().save(shots + "/stress_history.png"));
+}
+
+}  // namespace
+}  // namespace liquefaction

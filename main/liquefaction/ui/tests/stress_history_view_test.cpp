@@ -1,0 +1,111 @@
+#include "main/liquefaction/ui/stress_history_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <cmath>
+
+#include "main/platform/picture_box.h"
+#include "tests/support/application.h"
+#include "tests/support/scripted_file_dialogs.h"
+#include "tests/support/temp_dir.h"
+
+namespace liquefaction {
+namespace {
+
+TEST(HistoryView, PeakExcursionsAndText) {
+    const std::vector<double> h{0, 5, -2, 7, 3, -8, 10, 4, -3};
+    const HistoryPeak p = historyPeak(h, 0.5);
+    EXPECT_EQ(p.value, 10);
+    EXPECT_EQ(p.time, 3.5);  // (index + 1) * dt
+    // |h| >= 6.5: 7, -8, 10 — three excursions.
+    EXPECT_EQ(excursionCount(h, 10), 3);
+    // An excursion still open at the end counts.
+    EXPECT_EQ(excursionCount(std::vector<double>{1, 10}, 10), 1);
+    EXPECT_EQ(historyText(std::vector<double>{1.5, -2}, 0.01),
+              "0.000         1.500\r\n0.010         -2.000\r\n");
+}
+
+class View : public testsupport::WidgetTest {
+protected:
+    JudgedHistories histories() {
+        JudgedHistories j;
+        j.dt = 0.01;
+        j.steps = 1500;
+        for (int p = 0; p < 3; ++p) {
+            std::vector<double> h;
+            for (int i = 0; i < j.steps; ++i)
+                h.push_back((20.0 + 5 * p) * std::sin(i * 0.08) *
+                            std::exp(-std::pow((i - 500.0) / 300.0, 2)));
+            j.columns.push_back(h);
+        }
+        j.listed = {true, false, true};
+        j.mirroredLine = true;
+        return j;
+    }
+    platform::ScriptedFileDialogs dialogs;
+    testsupport::TempDir dir;
+};
+
+TEST_F(View, ListsJudgedPointsOnlyAndNothingWithoutResults) {
+    StressHistoryView view(histories(), dialogs);
+    ASSERT_EQ(view.pointList()->count(), 2);
+    EXPECT_EQ(view.pointList()->itemText(1), "3");
+    EXPECT_FALSE(view.choosePoint(2));
+    StressHistoryView empty(JudgedHistories{}, dialogs);
+    EXPECT_EQ(empty.pointList()->count(), 0);
+}
+
+TEST_F(View, ExportsTheWholeHistoryAndThePicture) {
+    StressHistoryView view(histories(), dialogs);
+    ASSERT_TRUE(view.choosePoint(3));
+    EXPECT_EQ(view.findChild<QLineEdit*>("Text2")->text(), "15");  // the record length
+    EXPECT_EQ(view.findChild<QLabel*>("lbl_title3")->text(), "No.3 せん断応力時刻歴");
+    dialogs.queue(QString::fromStdString((dir / "h.txt").string()));
+    view.exportText();
+    std::string text = testsupport::readBytes(dir / "h.txt");
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1500);
+    EXPECT_EQ(text.substr(0, 6), "0.000 ");
+    dialogs.queue(QString::fromStdString((dir / "h.bmp").string()));
+    view.exportPicture();
+    EXPECT_TRUE(std::filesystem::exists(dir / "h.bmp"));
+}
+
+TEST_F(View, NegativeStartIsClampedAndAnEmptyWindowDrawsNoCurve) {
+    StressHistoryView view(histories(), dialogs);
+    ASSERT_TRUE(view.choosePoint(1));
+    view.setWindow(-5, 4);
+    auto* plot = view.plot();
+    int black = 0;
+    for (int x = 0; x < plot->innerWidth(); ++x)
+        for (int y = 0; y < plot->innerHeight(); y += 3)
+            if (plot->pixel(x, y) == QColor(0, 0, 0)) ++black;
+    EXPECT_GT(black, 100);
+    view.setWindow(5, 5);
+    black = 0;
+    for (int x = 0; x < plot->innerWidth(); ++x)
+        for (int y = 0; y < plot->innerHeight(); ++y)
+            if (plot->pixel(x, y) == QColor(0, 0, 0)) ++black;
+    EXPECT_EQ(black, 0);
+}
+
+TEST_F(View, Screenshots) {
+    const QString shots = QCoreApplication::applicationDirPath() + "/screenshots";
+    QDir().mkpath(shots);
+    StressHistoryView view(histories(), dialogs);
+    view.show();
+    ASSERT_TRUE(view.choosePoint(3));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view.grab().save(shots + "/history_view_wave_type.png"));
+    view.setCountMode(true);
+    view.setEndAtPeak(true);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view.grab().save(shots + "/history_view_065.png"));
+}
+
+}  // namespace
+}  // namespace liquefaction

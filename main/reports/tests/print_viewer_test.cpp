@@ -1,0 +1,84 @@
+// The print commands with the real process runner and the report-viewer stand-in.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <cstdlib>
+#include <fstream>
+
+#include "common/cp932.h"
+#include "main/platform/worker_runner.h"
+#include "main/project/model.h"
+#include "main/project/project_file.h"
+#include "main/project/reset.h"
+#include "main/reports/ui/print_command.h"
+#include "tests/support/application.h"
+#include "tests/support/scripted_prompter.h"
+#include "tests/support/temp_dir.h"
+
+namespace reports {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PrintViewerTest : public testsupport::WidgetTest {
+protected:
+    PrintViewerTest() : m_runner(m_dir.path()) {
+        // The viewer must not open a window on the test machine.
+        setenv("SORVENDA_PDF_ONLY", "1", 1);
+        project::resetConditionValues(m_data, project::RoundingDefaults{});
+        for (const char* program : {"Pallodex2007", "Pallodex2"}) {
+            fs::create_symlink(fs::path(SORVENDA_PROGRAM_DIR) / program, m_dir / program);
+        }
+    }
+    PrintServices services() {
+        return {m_prompter, m_runner, m_dir.path(), [this](bool on) { m_enabled.push_back(on); }};
+    }
+    void calculated() { ASSERT_TRUE(project::writeConditionFile(m_data, "CAL", 1, m_dir.path())); }
+    void store() { ASSERT_TRUE(project::writeConditionFile(m_data, "EDT", 1, m_dir.path())); }
+
+    testsupport::TempDir m_dir;
+    project::ProjectData m_data;
+    platform::ScriptedPrompter m_prompter;
+    platform::QtWorkerRunner m_runner;
+    std::vector<bool> m_enabled;
+};
+
+TEST_F(PrintViewerTest, MainPrintMakesTheReportPdf) {
+    calculated();
+    ASSERT_TRUE(common::writeCp932Lines(
+        m_dir / "KTW00010.PDT", {"計算条件", "  24   5   7  14   3   9        無題", "$M0 計算条件",
+                                 "$0                  WAVE_IN.PZK"}));
+    printReport(services(), false, [this] { store(); });
+    EXPECT_TRUE(m_prompter.asked().empty());
+    EXPECT_GT(fs::file_size(m_dir / "帳票.pdf"), 1000u);
+    EXPECT_EQ(m_enabled, (std::vector<bool>{false, true}));
+}
+
+TEST_F(PrintViewerTest, ViewerEndingWithItsOwnFailureFreesTheWindow) {
+    calculated();  // no chapter file at all: the viewer ends with 1
+    printReport(services(), false, [this] { store(); });
+    EXPECT_TRUE(m_prompter.asked().empty());
+    EXPECT_FALSE(fs::exists(m_dir / "帳票.pdf"));
+    EXPECT_EQ(m_enabled, (std::vector<bool>{false, true}));
+}
+
+TEST_F(PrintViewerTest, WaveEditorPrintRestoresItsReport) {
+    ASSERT_TRUE(common::writeCp932Lines(
+        m_dir / kWaveReportStored, {"地震波形の編集", "   0   0   0   0   0   0        無題",
+                                    "0   地震波形の編集", "$0                  WAVE_B2W.PZK"}));
+    printWaveEditorReport(services());
+    EXPECT_TRUE(fs::exists(m_dir / kWaveReportStored));
+    EXPECT_FALSE(fs::exists(m_dir / kWaveReportPrinted));
+    EXPECT_GT(fs::file_size(m_dir / "地震波形の編集.pdf"), 1000u);
+}
+
+TEST_F(PrintViewerTest, MissingViewerIsNamed) {
+    fs::remove(m_dir / "Pallodex2007");
+    calculated();
+    printReport(services(), false, [this] { store(); });
+    EXPECT_EQ(m_prompter.texts(), std::vector<QString>{viewerMissingText("Pallodex2007")});
+    EXPECT_EQ(m_enabled, (std::vector<bool>{false, true}));
+}
+
+}  // namespace
+}  // namespace reports

@@ -1,0 +1,42 @@
+#pragma once
+// The two print commands: the main window's "帳票印刷" (the report of the last calculation) and
+// the wave editor's (its own report). The system prints nothing itself: it starts the report
+// viewer in the program folder and waits until the viewer has ended, whatever its exit code.
+#include <QString>
+#include <filesystem>
+#include <functional>
+
+namespace platform {
+class Prompter;
+class WorkerRunner;
+}  // namespace platform
+
+namespace reports {
+
+inline constexpr const char* kPrintTitle = "帳票印刷";
+inline constexpr const char* kNothingToPrint = "未計算の為、印刷する帳票はありません。";
+inline constexpr const char* kReportViewer = "Pallodex2007";
+inline constexpr const char* kWaveReportViewer = "Pallodex2";
+inline constexpr const char* kWaveReportStored = "WAVE_EDIT.PDR";
+inline constexpr const char* kWaveReportPrinted = "WAVE_EDIT.PDT";
+
+struct PrintServices {
+    platform::Prompter& prompter;
+    platform::WorkerRunner& runner;
+    std::filesystem::path programDir;
+    // Blocks or frees the calling window's commands while the viewer runs.
+    std::function<void(bool enabled)> setWindowEnabled;
+};
+
+// The main print command. `flipPageSelected`: the FLIP navigator page is shown.
+// `storePages` stores the pages into the data and writes the snapshot "ZQT_JKN.EDT".
+void printReport(const PrintServices& services, bool flipPageSelected,
+                 const std::function<void()>& storePages);
+
+// The wave editor's print command; its report keeps the name "WAVE_EDIT.PDR" on every way out.
+void printWaveEditorReport(const PrintServices& services);
+
+// The message shown when the viewer program cannot be started.
+QString viewerMissingText(const QString& program);
+
+}  // namespace reports

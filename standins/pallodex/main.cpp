@@ -1,0 +1,97 @@
+// Pallodex2007 / Pallodex2 stand-in: lays the report of the program folder out as a PDF and
+// opens it in the desktop's PDF viewer. "/PDTOPEN" takes the chapters present, in report
+// order; "/PDTOPEN=NAME.PDT" the one chapter named. "/PDFONLY", or the environment variable
+// SORVENDA_PDF_ONLY=1 when the caller fixes the command line (tests), writes the PDF without a
+// window and without opening it.
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <cstdio>
+#include <filesystem>
+
+#include "common/filecase.h"
+#include "standins/pallodex/report_layout.h"
+
+namespace fs = std::filesystem;
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    const QString program = QFileInfo(QString::fromLocal8Bit(argv[0])).baseName();
+    const QString product = program + QStringLiteral(" 代替版 (Sorvenda)");
+    QApplication::setApplicationName(product);
+
+    QString chapter;
+    bool open = false;
+    bool pdfOnly = qEnvironmentVariable("SORVENDA_PDF_ONLY") == QStringLiteral("1");
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg.compare(QStringLiteral("/PDTOPEN"), Qt::CaseInsensitive) == 0) {
+            open = true;
+        } else if (arg.startsWith(QStringLiteral("/PDTOPEN="), Qt::CaseInsensitive)) {
+            open = true;
+            chapter = arg.mid(9);
+        } else if (arg.compare(QStringLiteral("/PDFONLY"), Qt::CaseInsensitive) == 0) {
+            pdfOnly = true;
+        }
+    }
+    auto fail = [&](const QString& text) {
+        if (pdfOnly) {
+            std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        } else {
+            QMessageBox::information(nullptr, product, text);
+        }
+        return 1;
+    };
+    if (!open)
+        return fail(QStringLiteral("使い方: %1 /PDTOPEN または /PDTOPEN=ファイル名").arg(program));
+
+    pallodex::LayoutRequest request;
+    request.programDir = fs::current_path();
+    request.templateDir = common::programFolder() / "Pallodex";
+    request.footer = product;
+    if (chapter.isEmpty()) {
+        request.chapters = pallodex::presentChapters(request.programDir);
+        request.output = request.programDir / "帳票.pdf";
+    } else {
+        if (chapter.contains('/') || chapter.contains('\\')) {
+            return fail(QStringLiteral("帳票ファイル名 %1 は使えません。").arg(chapter));
+        }
+        request.chapters = {chapter.toStdString()};
+        const bool waveEditor =
+            chapter.compare(QStringLiteral("WAVE_EDIT.PDT"), Qt::CaseInsensitive) == 0;
+        request.output = request.programDir /
+                         (waveEditor ? std::string("地震波形の編集.pdf")
+                                     : QFileInfo(chapter).baseName().toStdString() + ".pdf");
+        if (!common::existsNoCase(request.programDir, chapter.toStdString())) {
+            return fail(QStringLiteral("帳票ファイル %1 がありません。").arg(chapter));
+        }
+    }
+    if (request.chapters.empty()) return fail(QStringLiteral("印刷する帳票ファイルがありません。"));
+
+    QWidget progress;
+    if (!pdfOnly) {
+        progress.setWindowTitle(product);
+        auto* column = new QVBoxLayout(&progress);
+        auto* label =
+            new QLabel(QStringLiteral("帳票を作成しています…\n%1").arg(product), &progress);
+        label->setAlignment(Qt::AlignCenter);
+        column->addWidget(label);
+        progress.resize(360, 120);
+        progress.show();
+        QApplication::processEvents();
+    }
+    const pallodex::LayoutResult result = pallodex::layoutReport(request);
+    progress.close();
+    if (!result.ok) return fail(result.error);
+    if (!pdfOnly) {
+        QDesktopServices::openUrl(
+            QUrl::fromLocalFile(QString::fromStdString(request.output.string())));
+    }
+    return 0;
+}
