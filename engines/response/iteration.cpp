@@ -61,12 +61,11 @@ constexpr int kChunk = 256;
 
 int paddedLines(int nf) { return (nf + 15) / 16 * 16 + kSweepPadding; }
 
-// Keeps the lines below fcut and the Nyquist line of a spectrum of transform length n given by
-// its lines 0..nf-1, as the cut-off of the completed spectrum does.
-void lowPassHalf(std::span<Complex> half, int n, float dt, float fcut) {
+// The lines that the cut-off at fcut keeps of a spectrum of transform length n with nf lines,
+// as the cut-off of the completed spectrum has it: those below this count, and the Nyquist line.
+int linesBelowCut(int n, int nf, float dt, float fcut) {
     const int k = static_cast<int>(static_cast<float>(n) * dt * fcut);
-    const int nf = static_cast<int>(half.size());
-    for (int line = std::max(k, 0); line <= nf - 2; ++line) half[line] = Complex();
+    return std::clamp(k, 0, nf - 1);
 }
 
 class Iteration {
@@ -202,6 +201,7 @@ void Iteration::columnSetUp() {
     SweepColumn& c = m_column;
     c.shake = m_shake;
     c.omega = m_omega.data();
+    c.lineStep = static_cast<double>(kTwoPi) * static_cast<double>(m_r.df);
     c.vr = m_vr.data();
     c.vi = m_vi.data();
     c.curveStride = kChunk + kSweepPadding;
@@ -348,6 +348,8 @@ void Iteration::frequencySteps(int first, int count, bool finalPass, Scratch& sc
     }
     sweepLines(column, first, count, m_strainRows.data(), m_denR.data(), m_denI.data(),
                m_topR.data(), m_topI.data(), state);
+    // Only the final pass's motion and transfer function are results.
+    if (!finalPass) return;
     for (int k = first; k < first + count; ++k) {
         const Complex den(m_denR[k], m_denI[k]);
         const Complex top(m_topR[k], m_topI[k]);
@@ -369,8 +371,11 @@ void Iteration::strainHistories() {
         std::vector<float>& history = scratch.history;
         s[0] = Complex();
         if (!m_shake) {
-            std::copy(s.begin(), s.end(), scratch.filtered.begin());
-            lowPassHalf(scratch.filtered, r.n, m_in.dt, m_in.cornerFrequency);
+            // The lines the cut-off clears stay clear in the worker's copy from the run's
+            // start: only the kept ones are copied.
+            const int kept = linesBelowCut(r.n, r.nf, m_in.dt, m_in.cornerFrequency);
+            std::copy(s.begin(), s.begin() + kept, scratch.filtered.begin());
+            scratch.filtered[r.nf - 1] = s[r.nf - 1];
             m_plan.inverseReal(scratch.filtered, history);
             r.dominantFrequency[i] = cross(history, m_in.dt);
         }

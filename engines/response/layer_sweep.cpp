@@ -6,6 +6,7 @@
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 // Must come after foreach_target.h.
 #include <cmath>
+#include <complex>
 #include <vector>
 
 #include "engines/response/layer_sweep.h"
@@ -153,11 +154,65 @@ void sweepLines(const SweepColumn& col, int first, int count, Complex* const* st
     thread_local std::vector<float> midBuffer;
     if (midBuffer.size() < static_cast<size_t>(2 * ns * lanes)) midBuffer.resize(2 * ns * lanes);
     float* HWY_RESTRICT mids = midBuffer.data();
+    // Fixed layers: the half-layer exponentials of the line a vector further on are this
+    // line's times exp(+-i s h/2 lanes dw), one complex product each instead of a sine,
+    // cosine, exponential and division. Each block starts from the exact values, so the
+    // rounding of the products builds up over one block at most, and a block's results do
+    // not depend on which worker runs it.
+    const bool carry = col.lineStep > 0.0;
+    thread_local std::vector<float> carryBuffer;
+    if (carry && carryBuffer.size() < static_cast<size_t>(ns * (4 * lanes + 4)))
+        carryBuffer.resize(ns * (4 * lanes + 4));
+    float* HWY_RESTRICT waves = carry ? carryBuffer.data() : nullptr;
+    float* HWY_RESTRICT steps = carry ? carryBuffer.data() + 4 * ns * lanes : nullptr;
+    // Steady layers: neither Rayleigh terms nor a curve or model damping that changes over the
+    // block (above the corner frequency and the models' own corners they do not), so their
+    // modulus and velocity are the first line's at every line: taken once, lane for lane the
+    // same values, and their exponentials carried like a fixed layer's.
+    thread_local std::vector<float> steadyBuffer;
+    thread_local std::vector<char> steadyFlags;
+    if (steadyBuffer.size() < static_cast<size_t>(6 * ns)) steadyBuffer.resize(6 * ns);
+    if (steadyFlags.size() < static_cast<size_t>(ns)) steadyFlags.resize(ns);
+    float* HWY_RESTRICT steadyValues = steadyBuffer.data();  // G*, V* per layer, then ratios
+    char* steady = steadyFlags.data();
+    const int touched = (count + lanes - 1) / lanes * lanes;
+    auto constant = [touched](const float* v) {
+        for (int j = 1; j < touched; ++j)
+            if (v[j] != v[0]) return false;
+        return true;
+    };
+    for (int i = 0; i < ns; ++i) {
+        const SweepLayer& layer = col.layers[i];
+        const size_t curve = static_cast<size_t>(i) * col.curveStride;
+        steady[i] = carry && !layer.fixed && layer.alpha == 0.0f && layer.beta == 0.0f &&
+                    (col.shake ||
+                     (constant(col.curveRatio + curve) && constant(col.curveDamping + curve))) &&
+                    (!layer.modelDamping || constant(layer.modelDamping + first));
+    }
+    auto props = [&](int i, int line, V omega) {
+        const SweepLayer& layer = col.layers[i];
+        float* at = steadyValues + 4 * i;
+        if (!steady[i] || line == first) {
+            const Props p = layerProps(d, col, layer, i, line, first, omega);
+            if (steady[i]) {
+                at[0] = hn::GetLane(p.g.r), at[1] = hn::GetLane(p.g.i);
+                at[2] = hn::GetLane(p.v.r), at[3] = hn::GetLane(p.v.i);
+            }
+            return p;
+        }
+        Props p;
+        p.g = {hn::Set(d, at[0]), hn::Set(d, at[1])};
+        p.v = {hn::Set(d, at[2]), hn::Set(d, at[3])};
+        // omega / V*, as the line-by-line form has it.
+        const V over = hn::Div(omega, hn::MulAdd(p.v.r, p.v.r, hn::Mul(p.v.i, p.v.i)));
+        p.k = {hn::Mul(over, p.v.r), hn::Neg(hn::Mul(over, p.v.i))};
+        return p;
+    };
     for (int line = first; line < first + count; line += lanes) {
         const V omega = hn::LoadU(d, col.omega + line);
         CV e = {one, hn::Zero(d)}, f = e;
         CV den = {hn::Zero(d), hn::Zero(d)}, top = den;
-        Props cur = layerProps(d, col, col.layers[0], 0, line, first, omega);
+        Props cur = props(0, line, omega);
         for (int i = 0; i < ns; ++i) {
             const SweepLayer& layer = col.layers[i];
             if (i == col.denLayer)
@@ -176,18 +231,59 @@ void sweepLines(const SweepColumn& col, int first, int count, Complex* const* st
             }
             if (i + 1 == ns) break;
             const SweepLayer& below = col.layers[i + 1];
-            const Props next = layerProps(d, col, below, i + 1, line, first, omega);
+            const Props next = props(i + 1, line, omega);
             CV upHalf, downHalf;
-            expPair(d, cur.k, hn::Set(d, layer.thickness / 2.0f), upHalf, downHalf);
+            if (carry && (layer.fixed || steady[i])) {
+                float* w = waves + 4 * i * lanes;
+                float* step = steps + 4 * i;
+                if (line == first) {
+                    expPair(d, cur.k, hn::Set(d, layer.thickness / 2.0f), upHalf, downHalf);
+                    using CD = std::complex<double>;
+                    const float* at = steadyValues + 4 * i;
+                    const CD slowness = layer.fixed
+                                            ? CD(layer.slowness.real(), layer.slowness.imag())
+                                            : 1.0 / CD(at[2], at[3]);
+                    const CD a = CD(0.0, 1.0) * slowness *
+                                 (static_cast<double>(layer.thickness) / 2.0 * col.lineStep *
+                                  static_cast<double>(lanes));
+                    const CD upStep = std::exp(a), downStep = std::exp(-a);
+                    step[0] = static_cast<float>(upStep.real());
+                    step[1] = static_cast<float>(upStep.imag());
+                    step[2] = static_cast<float>(downStep.real());
+                    step[3] = static_cast<float>(downStep.imag());
+                } else {
+                    upHalf = mul({hn::LoadU(d, w), hn::LoadU(d, w + lanes)},
+                                 {hn::Set(d, step[0]), hn::Set(d, step[1])});
+                    downHalf = mul({hn::LoadU(d, w + 2 * lanes), hn::LoadU(d, w + 3 * lanes)},
+                                   {hn::Set(d, step[2]), hn::Set(d, step[3])});
+                }
+                hn::StoreU(upHalf.r, d, w);
+                hn::StoreU(upHalf.i, d, w + lanes);
+                hn::StoreU(downHalf.r, d, w + 2 * lanes);
+                hn::StoreU(downHalf.i, d, w + 3 * lanes);
+            } else {
+                expPair(d, cur.k, hn::Set(d, layer.thickness / 2.0f), upHalf, downHalf);
+            }
             // The strain at mid-layer, still to be multiplied by v / den.
             const CV ik = {hn::Neg(cur.k.i), cur.k.r};
             const CV mid = mul(ik, sub(mul(e, upHalf), mul(f, downHalf)));
             hn::StoreU(mid.r, d, mids + 2 * i * lanes);
             hn::StoreU(mid.i, d, mids + (2 * i + 1) * lanes);
             const CV up = mul(upHalf, upHalf), down = mul(downHalf, downHalf);
-            const CV alpha = layer.fixedRatio ? broadcast(d, layer.ratioBelow)
-                                              : div(scale(hn::Set(d, layer.rho), cur.v),
-                                                    scale(hn::Set(d, below.rho), next.v));
+            // Between two layers whose velocities stay over the block, the ratio does too.
+            const bool steadyRatio = (layer.fixed || steady[i]) && (below.fixed || steady[i + 1]);
+            float* ratioAt = steadyValues + 4 * ns + 2 * i;
+            CV alpha;
+            if (layer.fixedRatio) {
+                alpha = broadcast(d, layer.ratioBelow);
+            } else if (steadyRatio && line != first) {
+                alpha = {hn::Set(d, ratioAt[0]), hn::Set(d, ratioAt[1])};
+            } else {
+                alpha =
+                    div(scale(hn::Set(d, layer.rho), cur.v), scale(hn::Set(d, below.rho), next.v));
+                if (steadyRatio)
+                    ratioAt[0] = hn::GetLane(alpha.r), ratioAt[1] = hn::GetLane(alpha.i);
+            }
             const CV plus = {hn::Add(one, alpha.r), alpha.i};
             const CV minus = {hn::Sub(one, alpha.r), hn::Neg(alpha.i)};
             const CV ue = mul(up, e), fd = mul(f, down);

@@ -40,7 +40,10 @@ struct SweepColumn {
     bool shake = true;
     std::vector<SweepLayer> layers;
     const float* omega = nullptr;  // per line
-    const float* vr = nullptr;     // displacement spectrum per line
+    // The step of omega from one line to the next when the lines are evenly spaced, or 0:
+    // then fixed layers carry their exponentials from line to line by one product.
+    double lineStep = 0.0;
+    const float* vr = nullptr;  // displacement spectrum per line
     const float* vi = nullptr;
     // Strain-interpolating method: G/G0 and the strain-dependent damping of layer i at line
     // first + j, at i * curveStride + j.

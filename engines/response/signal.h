@@ -48,6 +48,8 @@ public:
 
 private:
     struct Tables;
+    // A plan whose stage tables are the first of parent's (the half-length plan of inverseReal).
+    FftPlan(int n, const Tables* parent);
     void run(const Complex* src, int sign, float* re, float* im) const;
     int m_n;
     std::unique_ptr<Tables> m_t;

@@ -262,6 +262,7 @@ int foldLines(const float* HWY_RESTRICT x, const float* HWY_RESTRICT tw, int m,
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -303,37 +304,43 @@ struct FftPlan::Tables {
     std::unique_ptr<FftPlan> half;           // length n/2, for inverseReal
 };
 
-FftPlan::FftPlan(int n) : m_n(n), m_t(std::make_unique<Tables>()) {
+FftPlan::FftPlan(int n) : FftPlan(n, nullptr) {}
+
+FftPlan::FftPlan(int n, const Tables* parent) : m_n(n), m_t(std::make_unique<Tables>()) {
     Tables& t = *m_t;
-    t.reverse.resize(n);
+    t.reverse.assign(n, 0);
     int bits = 0;
     while ((1 << bits) < n) ++bits;
-    for (int i = 0; i < n; ++i) {
-        int r = 0;
-        for (int b = 0; b < bits; ++b)
-            if (i & (1 << b)) r |= 1 << (bits - 1 - b);
-        t.reverse[i] = r;
-    }
-    // Twiddles in double, then rounded once: no drift along the tables.
+    for (int i = 1; i < n; ++i) t.reverse[i] = (t.reverse[i >> 1] >> 1) | ((i & 1) << (bits - 1));
+    // Stage tables in double, then rounded once: no drift along the tables. Only the largest
+    // stage's angles are taken afresh: -pi m / half scaled by a power of two rounds to the same
+    // double, so every smaller stage's values are the largest one's at a stride, bit for bit.
     const double pi = 3.14159265358979323846;
-    t.twiddle.resize(std::max(n / 2, 1));
-    for (int m = 0; m < n / 2; ++m) {
-        const double theta = -2.0 * pi * m / n;
-        t.twiddle[m] =
-            Complex(static_cast<float>(std::cos(theta)), static_cast<float>(std::sin(theta)));
-    }
     const size_t stages = std::max(n - 1, 1);
     t.wr.resize(stages);
     t.wiMinus.resize(stages);
     t.wiPlus.resize(stages);
-    for (int half = 1; half < n; half *= 2)
-        for (int m = 0; m < half; ++m) {
-            const double theta = -pi * m / half;
-            t.wr[half - 1 + m] = static_cast<float>(std::cos(theta));
-            t.wiMinus[half - 1 + m] = static_cast<float>(std::sin(theta));
-            t.wiPlus[half - 1 + m] = -t.wiMinus[half - 1 + m];
+    const int top = n / 2;
+    if (parent) {
+        std::copy_n(parent->wr.begin(), n - 1, t.wr.begin());
+        std::copy_n(parent->wiMinus.begin(), n - 1, t.wiMinus.begin());
+    } else if (top >= 1) {
+        for (int m = 0; m < top; ++m) {
+            const double theta = -pi * m / top;
+            t.wr[top - 1 + m] = static_cast<float>(std::cos(theta));
+            t.wiMinus[top - 1 + m] = static_cast<float>(std::sin(theta));
         }
-    if (n >= 4) t.half = std::make_unique<FftPlan>(n / 2);
+        for (int half = top / 2; half >= 1; half /= 2)
+            for (int m = 0; m < half; ++m) {
+                t.wr[half - 1 + m] = t.wr[top - 1 + m * (top / half)];
+                t.wiMinus[half - 1 + m] = t.wiMinus[top - 1 + m * (top / half)];
+            }
+    }
+    for (size_t i = 0; i < stages; ++i) t.wiPlus[i] = -t.wiMinus[i];
+    // exp(-i 2 pi m / n) is the largest stage's value at m, by the same scaling.
+    t.twiddle.assign(std::max(top, 1), Complex());
+    for (int m = 0; m < top; ++m) t.twiddle[m] = Complex(t.wr[top - 1 + m], t.wiMinus[top - 1 + m]);
+    if (n >= 4) t.half.reset(new FftPlan(n / 2, m_t.get()));
 }
 
 FftPlan::~FftPlan() = default;

@@ -18,16 +18,12 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kDravolt = "Dravolt";
-constexpr const char* kTarvixA = "tarvix_a";
-constexpr const char* kTarvixS = "tarvix_s";
 constexpr const char* kTarvixF = "tarvix_f";
 constexpr const char* kMerenix = "Merenix";
 
 constexpr const char* kStageResponse = "応答解析にて異常終了しました";
 constexpr const char* kStageSurfaceWave = "地表面波形の画面表示にてエラーが発生しました。";
 constexpr const char* kStageTarvixA = "液状化判定／最大加速度の取出しで異常終了しました";
-constexpr const char* kStageTarvixS =
-    "液状化判定／最大ひずみ、最大せん断応力の取出しで異常終了しました";
 constexpr const char* kStageTarvixF = "任意標高の波形取り出しで異常終了しました";
 constexpr const char* kStageElevationWave = "任意標高波形の画面表示にてエラーが発生しました。";
 constexpr const char* kStageElevationSpectrum =
@@ -319,11 +315,12 @@ RunEnd Run::batch() {
     m.liquefaction.initGrids();
     m.liquefaction.clearResults();
     if (d.options.judgeLiquefaction == 1 && set.counts.judgedSptCount > 0) {
+        // The judgement starts tarvix_a and tarvix_s itself and names the stage that failed.
         stage(kStageTarvixA);
-        if (!worker(kTarvixA)) return fail();
-        stage(kStageTarvixS);
-        if (!worker(kTarvixS)) return fail();
-        if (!m.liquefaction.judge()) return fail();
+        if (auto judged = m.liquefaction.judge(); !judged.ok()) {
+            if (!judged.error().message.empty()) m_stage = judged.error().message;
+            return fail();
+        }
         m.liquefaction.stressPictures();
         m.reports.liquefaction();
     }

@@ -9,6 +9,7 @@
 #include "common/listline.h"
 #include "common/numfmt.h"
 #include "engines/extract/exchange/extract_files.h"
+#include "standins/exchange/point_text.h"
 #include "engines/response/exchange/files.h"
 #include "engines/response/exchange/input_file_writer.h"
 #include "engines/response/exchange/wave_file.h"
@@ -286,7 +287,7 @@ common::Status writeAnalysisInput(const std::filesystem::path& dir, project::Pro
     // Lists of an earlier run must not pass for this run's lists, nor the stresses extracted
     // with them.
     for (const char* name : {tarvix::kAccelPointFile, tarvix::kStressPointFile,
-                             tarvix::kSelectionFile, tarvix::kStressHistoryFile})
+                             tarvix::kSelectionFile, tarvix::kShearStressTextFile})
         if (!common::deleteMatchingNoCase(dir, name)) return common::inFile(writeError, name);
     auto put = [&](const char* name, const std::string& text) {
         common::removeNoCase(dir, name);

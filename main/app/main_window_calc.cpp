@@ -162,9 +162,8 @@ private:
     std::function<analysis::EngineInputControls()> m_controls;
 };
 
-// The liquefaction step of the run on the liquefaction page. The judgement runs the outside
-// extraction programs itself, so they run once more after the run's own start of them; both
-// write the same files.
+// The liquefaction step of the run on the liquefaction page. The judgement starts the outside
+// extraction programs itself.
 class WindowLiquefaction : public analysis::LiquefactionSteps {
 public:
     WindowLiquefaction(project::ProjectData& data, platform::PageServices& services,

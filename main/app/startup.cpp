@@ -8,6 +8,7 @@
 #include "main/platform/file_dialogs.h"
 #include "main/platform/picture_box.h"
 #include "main/platform/prompter.h"
+#include "main/platform/qt_translation.h"
 #include "main/platform/settings_store.h"
 #include "main/platform/single_instance.h"
 #include "main/platform/worker_runner.h"
@@ -29,6 +30,7 @@ int runQuorvane(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName("Quorvane");
     QApplication::setFont(platform::japaneseUiFont(9.0));
+    platform::installQtJapanese(application);
 
     platform::QtPrompter prompter;
     platform::SingleInstance instance;

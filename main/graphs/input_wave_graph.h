@@ -3,6 +3,7 @@
 // the grey strip on its left, the time axis in the grey strip below, the unit labels on the
 // grey panel behind them and the annotations inside the plot. When the SMAC-B2-equivalent
 // filtered copy exists the input wave is drawn grey and the filtered one blue over it.
+#include <QRectF>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,12 +35,22 @@ double accelerationTickStep(double axisMax);
 // record, at most 3600; nullopt when the record is shorter than a second or longer than that.
 std::optional<int> timeAxisLength(long long count, double dt);
 
+// Where the graph's texts went, in pixels of their own box: the annotations of the plot, the
+// labels of the acceleration axis and the unit labels of the panel.
+struct InputWaveGraphTexts {
+    std::vector<QRectF> annotations;
+    std::vector<QRectF> accelerationLabels;
+    std::vector<QRectF> unitLabels;
+};
+
 // Draws the wave of `count` samples; `filtered` is the filtered copy (count samples) when one
 // exists. The caller clears the plot and the two axis boxes first; the panel is never
 // cleared. Returns the caption of the title label when the graph sets it (nullopt: leave it).
+// `texts`, when given, receives the places of the texts drawn.
 std::optional<std::string> drawInputWaveGraph(const InputWaveGraphBoxes& boxes,
                                               const project::WaveRecord& wave, long long count,
-                                              const std::vector<double>* filtered);
+                                              const std::vector<double>* filtered,
+                                              InputWaveGraphTexts* texts = nullptr);
 
 // Clears the plot and the two axis boxes as every caller does before drawing.
 void clearInputWaveGraph(const InputWaveGraphBoxes& boxes);

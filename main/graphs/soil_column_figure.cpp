@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/numfmt.h"
+#include "main/analysis/ground_checks.h"
 
 namespace graphs {
 
@@ -145,6 +146,44 @@ void drawLegendCaptions(PictureCanvas& pic) {
     pic.setTextFont(normal);
 }
 
+// The groundwater level: the ▽ mark with its apex on the level over the cyan bar, and the
+// elevation beside it on a dark plate so that it reads over any layer colour.
+void drawWaterLevel(PictureCanvas& pic, double level, double base, double u) {
+    const QColor cyan = rgb(0, 255, 255);
+    const double h = 0.8 * u;
+    const double halfWidth = 1.8;
+    const int steps = std::max(
+        2, static_cast<int>(std::ceil(std::fabs(pic.toPixelY(level + h) - pic.toPixelY(level)))));
+    for (int k = 0; k <= steps; ++k) {
+        const double f = static_cast<double>(k) / steps;  // 0 at the apex, 1 at the top edge
+        pic.line(17.5 - halfWidth * f, level + h * f, 17.5 + halfWidth * f, level + h * f, cyan);
+    }
+    const QFont normal = pic.textFont();
+    pic.setTextFont(platform::japaneseUiFont(7));
+    const std::string digits = common::formatPattern(level, "0.00");
+    const QString text = QString::fromStdString((level > 0 ? "+" : "") + digits);
+    const double x = 20;
+    const double y = level + h + pic.textHeight(text);
+    pic.box(x, y, x + pic.textWidth(text), y - pic.textHeight(text), Qt::black, true);
+    pic.setForeColor(cyan);
+    pic.printAt(x, y, text);
+    pic.setForeColor(kWhite);
+    pic.setTextFont(normal);
+}
+
+// Says that rows from `firstHidden` (0-based) on are left out, at the top of the picture.
+void drawIncompleteNote(PictureCanvas& pic, int firstHidden) {
+    pic.setTwipScale();
+    const QFont normal = pic.textFont();
+    pic.setTextFont(platform::japaneseUiFont(7.5));
+    pic.setForeColor(rgb(255, 255, 0));
+    // One line: the strip above the column's captions holds no more.
+    pic.printAt(60, 15,
+                QStringLiteral("地盤データ不備：%1行目以下は描いていません").arg(firstHidden + 1));
+    pic.setForeColor(kWhite);
+    pic.setTextFont(normal);
+}
+
 }  // namespace
 
 void drawSoilColumn(PictureCanvas& pic, const project::ProjectData& data) {
@@ -154,8 +193,17 @@ void drawSoilColumn(PictureCanvas& pic, const project::ProjectData& data) {
     pic.setFillStyle(platform::FillStyle::Transparent);
     drawLegendCaptions(pic);
 
-    const int layerCount = std::clamp<int>(data.working.counts.layerCount, 0, project::kTableRows);
-    if (layerCount <= 1) return;
+    const int rows = std::clamp<int>(data.working.counts.layerCount, 0, project::kTableRows);
+    // Rows that no column can have are not drawn: a layer of Vs 0 or a top out of order would
+    // paint over the layers before it. The note says what is missing.
+    const int layerCount = analysis::plausibleLayerCount(data.working);
+    if (layerCount < rows) {
+        drawIncompleteNote(pic, std::max(layerCount - 1, 0));
+    }
+    if (layerCount <= 1) {
+        pic.refresh();
+        return;
+    }
     const auto& layers = data.working.layers;
     const double top0 = layers[0].topElevation;
     const double base = layers[layerCount - 1].topElevation;
@@ -194,6 +242,7 @@ void drawSoilColumn(PictureCanvas& pic, const project::ProjectData& data) {
         pic.setForeColor(kWhite);
         pic.setTextFont(normal);
     }
+    if (site.groundWaterElevation >= base) drawWaterLevel(pic, site.groundWaterElevation, base, u);
     pic.refresh();
 }
 

@@ -257,8 +257,8 @@ QGroupBox* BasicConditionsPage::buildParameterFrame(int frameIndex, const QStrin
         g->addWidget(symbolCell(new QLabel(symbol), b, f), row, 1);
     };
     symbolRow(0, "壁高 （m）", "H", box(0));
-    m_labels[tbLabel] = namedLabel(element("lbl_sonota", tbLabel), "Tb = 0.000s", nullptr);
-    m_labels[tuLabel] = namedLabel(element("lbl_sonota", tuLabel), "Tu = 0.000s", nullptr);
+    m_labels[tbLabel] = new PeriodLabel(element("lbl_sonota", tbLabel), "Tb = 0.000s", nullptr);
+    m_labels[tuLabel] = new PeriodLabel(element("lbl_sonota", tuLabel), "Tu = 0.000s", nullptr);
     g->addWidget(new QLabel("背後地盤の固有周期 （s）", f), 2, 0);
     g->addWidget(symbolCell(m_labels[tbLabel], box(1), f), 2, 1);
     g->addWidget(new QLabel(tuCaption, f), 3, 0);

@@ -23,6 +23,13 @@ void compact(QLayout* layout) {
     layout->setSpacing(4);
 }
 
+// The number lists come and go with the table's current column: they take the room the page
+// has instead of asking for their texts' width, which would widen the main window for good.
+void fitIntoLayout(QGroupBox* list) {
+    list->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    list->hide();
+}
+
 platform::PictureBox* figureBox(const char* name, int w, int h, platform::BorderStyle border,
                                 const QColor& back, QWidget* parent) {
     auto* box = new platform::PictureBox(w, h, border, parent);
@@ -54,18 +61,28 @@ QGroupBox* GroundPage::buildMaterialList() {
     g->setVerticalSpacing(1);
     const char* builtIn[] = {"0：塑性指数 IP=NP～9.4未満", "1：塑性指数 IP=9.4～30未満",
                              "2：塑性指数 IP=30以上"};
-    for (int i = 0; i < 3; ++i) g->addWidget(new QLabel(builtIn[i], f), i, 0);
+    // A smaller type than the page's: the list shares its row with two frames of boxes, and
+    // the fixed texts leave the names of the user curves the room they can.
+    const QFont small = platform::japaneseUiFont(8.0);
+    const QFont smaller = platform::japaneseUiFont(7.5);
+    for (int i = 0; i < 3; ++i) {
+        auto* label = new QLabel(builtIn[i], f);
+        label->setFont(smaller);
+        g->addWidget(label, i, 0);
+    }
     auto* note = new QLabel("0～2：港湾の施設の技術上の基準", f);
     note->setStyleSheet("color: #0000c0;");
+    note->setFont(smaller);
     g->addWidget(note, 3, 0);
     for (int k = 0; k < 10; ++k) {
-        m_curveLegend[k] = namedLabel(element("lbl_gm1", kLegendLabels[k]), {}, f);
+        m_curveLegend[k] = new ElidingLabel(element("lbl_gm1", kLegendLabels[k]), {}, f);
+        m_curveLegend[k]->setFont(small);
         g->addWidget(m_curveLegend[k], k < 5 ? k : k - 5, k < 5 ? 1 : 2);
     }
     g->setColumnStretch(0, 3);
     g->setColumnStretch(1, 2);
     g->setColumnStretch(2, 2);
-    f->hide();
+    fitIntoLayout(f);
     return f;
 }
 
@@ -87,8 +104,9 @@ QGroupBox* GroundPage::buildDampingList() {
         "(日本建築学会構造系論文集、第460号、pp.37-46、1994)",
         f);
     note->setStyleSheet("color: #505050;");
+    note->setWordWrap(true);
     g->addWidget(note, 4, 0, 1, 2);
-    f->hide();
+    fitIntoLayout(f);
     return f;
 }
 

@@ -58,6 +58,13 @@ private:
     void fillCurveTable(const project::MaterialCurveRecord& curve);
     void redrawCurve();
     void storeCurveTable(project::ProjectData& data);
+    // What is wrong with the stored ground model, as one message; empty when nothing is. With
+    // `readTable` the texts of the layer table add the faults that the stored numbers hide
+    // (letters read as 0, empty rows between layers).
+    QString groundWarning(const project::ProjectData& data, bool readTable) const;
+    // Warns once for each new set of faults: a page stored again without a change that
+    // alters them (a save, a page change) says nothing.
+    void warnAboutGround(const project::ProjectData& data);
     project::ProjectData* data();
 
     project::ProjectData* m_data = nullptr;
@@ -75,6 +82,7 @@ private:
     platform::PictureBox* m_gLabels = nullptr;
     platform::PictureBox* m_hLabels = nullptr;
     platform::PictureBox* m_strainLabels = nullptr;
+    QString m_lastGroundWarning;  // of the model last shown or stored
 };
 
 }  // namespace input

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "main/analysis/model_limits.h"
 #include "main/graphs/soil_column_figure.h"
 #include "main/input/curve_file.h"
 #include "main/input/ground_page.h"
@@ -120,6 +119,9 @@ void GroundPage::showData(project::ProjectData& d) {
     const bool frequency = d.options.analysisMethod != 0;
     m_txtGm1[3]->setEnabled(frequency);
     m_frequencyLabel->setEnabled(frequency);
+    // A model read from a file was not changed by the user: its faults are only named once a
+    // change is stored.
+    m_lastGroundWarning = groundWarning(d, false);
 }
 
 void GroundPage::storeData(project::ProjectData& d) {
@@ -151,13 +153,7 @@ void GroundPage::storeData(project::ProjectData& d) {
     set.site.surcharge = m_txtGm1[1]->number();
     for (int k = 0; k < 10; ++k) d.materialCurves[k].name = m_txtGm1[4 + k]->text().toStdString();
 
-    // What the engine could not hold is named now, not discovered as a short result later.
-    const auto problems = analysis::groundModelLimitMessages(d);
-    if (!problems.empty() && services().prompter) {
-        QStringList lines;
-        for (const auto& p : problems) lines << QString::fromStdString(p);
-        services().prompter->warning("Sorvenda", lines.join("\r\n"));
-    }
+    warnAboutGround(d);
 }
 
 void GroundPage::layerColumnChanged(int column) {

@@ -15,7 +15,46 @@ QWidget* symbolCell(QLabel* label, QWidget* box, QWidget* parent) {
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     box->setGeometry(kSymbolWidth, 0, kBoxWidth, height);
     box->raise();
+    if (auto* period = dynamic_cast<PeriodLabel*>(label)) period->setCoveringBox(box);
     return cell;
+}
+
+PeriodLabel::PeriodLabel(const QString& name, const QString& text, QWidget* parent)
+    : QLabel(text, parent) {
+    setObjectName(name);
+}
+
+void PeriodLabel::paintEvent(QPaintEvent* event) {
+    const qsizetype equals = text().indexOf(QLatin1Char('='));
+    if (!m_box || m_box->isHidden() || equals < 0) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter p(this);
+    p.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    p.setFont(font());
+    p.drawText(contentsRect(), static_cast<int>(alignment()), text().left(equals).trimmed());
+}
+
+ElidingLabel::ElidingLabel(const QString& name, const QString& text, QWidget* parent)
+    : QLabel(text, parent) {
+    setObjectName(name);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+}
+
+QSize ElidingLabel::minimumSizeHint() const {
+    return {fontMetrics().horizontalAdvance(QStringLiteral("…")) * 3,
+            QLabel::minimumSizeHint().height()};
+}
+
+void ElidingLabel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    const QRect area = contentsRect();
+    p.drawText(area, static_cast<int>(alignment()),
+               fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
 }
 
 VerticalLabel::VerticalLabel(const QString& text, QWidget* parent)

@@ -3,7 +3,11 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QSplitter>
+#include <QTreeView>
 #include <QUrl>
+#include <memory>
 
 namespace platform {
 
@@ -39,22 +43,70 @@ QString startPath(const QString& dir, const QString& name) {
     return dir + QLatin1Char('/') + name;
 }
 
+// Wide and tall enough that the file list shows its name, size, type and date columns whole.
+constexpr QSize kDialogSize(860, 500);
+
+QString runDialog(QFileDialog& dialog) {
+    if (dialog.exec() != QDialog::Accepted) return {};
+    return dialog.selectedFiles().value(0);
+}
+
 }  // namespace
+
+QFileDialog* makeFileDialog(QWidget* parent, FileDialogKind kind, const QString& title,
+                            const QString& initialDir, const QString& filter,
+                            const QString& initialName) {
+    const QString start =
+        kind == FileDialogKind::Folder ? initialDir : startPath(initialDir, initialName);
+    auto* dialog = new QFileDialog(parent, title, start,
+                                   kind == FileDialogKind::Folder ? QString() : toQtFilter(filter));
+    switch (kind) {
+        case FileDialogKind::Open:
+            dialog->setFileMode(QFileDialog::ExistingFile);
+            break;
+        case FileDialogKind::Save:
+            // Replacing an existing file is asked before the dialog closes.
+            dialog->setAcceptMode(QFileDialog::AcceptSave);
+            dialog->setFileMode(QFileDialog::AnyFile);
+            break;
+        case FileDialogKind::Folder:
+            dialog->setFileMode(QFileDialog::Directory);
+            dialog->setOption(QFileDialog::ShowDirsOnly);
+            break;
+    }
+    dialog->resize(kDialogSize);
+    // Qt's own dialog (no desktop dialog in use): the name takes what the size, type and date
+    // leave, and the places list is wide enough for its Japanese names.
+    if (auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = list->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+    if (auto* splitter = dialog->findChild<QSplitter*>(QStringLiteral("splitter")))
+        splitter->setSizes({170, kDialogSize.width() - 170});
+    return dialog;
+}
 
 QString QtFileDialogs::openFile(const QString& title, const QString& initialDir,
                                 const QString& filter, const QString& initialName) {
-    return QFileDialog::getOpenFileName(m_parent, title, startPath(initialDir, initialName),
-                                        toQtFilter(filter));
+    std::unique_ptr<QFileDialog> dialog(
+        makeFileDialog(m_parent, FileDialogKind::Open, title, initialDir, filter, initialName));
+    return runDialog(*dialog);
 }
 
 QString QtFileDialogs::saveFile(const QString& title, const QString& initialDir,
                                 const QString& filter, const QString& initialName) {
-    return QFileDialog::getSaveFileName(m_parent, title, startPath(initialDir, initialName),
-                                        toQtFilter(filter));
+    std::unique_ptr<QFileDialog> dialog(
+        makeFileDialog(m_parent, FileDialogKind::Save, title, initialDir, filter, initialName));
+    return runDialog(*dialog);
 }
 
 QString QtFileDialogs::chooseFolder(const QString& title, const QString& initialDir) {
-    return QFileDialog::getExistingDirectory(m_parent, title, initialDir);
+    std::unique_ptr<QFileDialog> dialog(
+        makeFileDialog(m_parent, FileDialogKind::Folder, title, initialDir, {}, {}));
+    return runDialog(*dialog);
 }
 
 QUrl shellOpenTarget(const QString& pathOrUrl) {

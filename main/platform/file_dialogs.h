@@ -5,6 +5,7 @@
 #include <QString>
 #include <QUrl>
 
+class QFileDialog;
 class QWidget;
 
 namespace platform {
@@ -31,6 +32,13 @@ QString toQtFilter(const QString& pipeFilter);
 // What shellOpen hands to the desktop: an existing document (a path or a file URL) as a file
 // URL, an http or https address as it stands; an invalid URL for anything else.
 QUrl shellOpenTarget(const QString& pathOrUrl);
+
+enum class FileDialogKind { Open, Save, Folder };
+
+// The dialog QtFileDialogs shows, set up but not shown (the caller owns it): a test looks at it.
+QFileDialog* makeFileDialog(QWidget* parent, FileDialogKind kind, const QString& title,
+                            const QString& initialDir, const QString& filter,
+                            const QString& initialName);
 
 class QtFileDialogs : public FileDialogs {
 public:

@@ -10,6 +10,7 @@
 #include "common/filecase.h"
 #include "engines/extract/exchange/extract_files.h"
 #include "engines/response/exchange/files.h"
+#include "standins/exchange/point_text.h"
 
 namespace project {
 namespace fs = std::filesystem;
@@ -22,8 +23,8 @@ const char* const kWorkFiles[] = {
     "ZQT_JKN.ORG",
     "ZQT_JKN.EDT",
     dravolt::kInputFile,
-    "mdat_a.dat",
-    "mdat_s.dat",
+    tarvix::kAccelPointFile,
+    tarvix::kStressPointFile,
     tarvix::kSelectionFile,
     merenix::kKhFile,
     merenix::kFourierCsv,
@@ -31,8 +32,8 @@ const char* const kWorkFiles[] = {
     dravolt::kAcspAnsFile,
     dravolt::kSoepAnsFile,
     dravolt::kWaveAnsFile,
-    "ACCEL.TXT",
-    "STRAS.TXT",
+    tarvix::kAccelerationTextFile,
+    tarvix::kShearStressTextFile,
     merenix::kSettingsFile,
     dravolt::kAccelFile,
     dravolt::kStrasFile,

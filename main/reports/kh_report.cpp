@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "main/analysis/ground_period.h"
+#include "main/analysis/kh_settlement.h"
 #include "main/analysis/rounding.h"
 #include "main/project/caltool.h"
 #include "main/reports/report_files.h"
@@ -530,12 +531,6 @@ private:
 
 }  // namespace
 
-double generalStructureKh(double peak) {
-    const double a = std::fabs(peak);
-    const double kh = a <= 200 ? a / kGravity : (1.0 / 3.0) * std::cbrt(a / kGravity);
-    return std::fabs(kh);
-}
-
 common::Status writeKhReport(ProjectData& data, const fs::path& programDir) {
     return guarded(kKhFailed, [&] {
         ReportFile file(programDir / chapterFile(kChapter, data.switches.flipSw),
@@ -554,7 +549,7 @@ common::Status writeGeneralKhReport(ProjectData& data, const fs::path& programDi
             f << (data.switches.flipSw ? "(FLIP解析) 照査用設計震度" : "照査用設計震度");
             f << stampLine(data) << "$M0 照査用設計震度" << pageLine("V2_GYO01.PFM");
             f << "$M1 設計震度の算定" << pageLine("V2_GYO01.PFM");
-            const double kh = generalStructureKh(a);
+            const double kh = analysis::generalStructureKh(a);
             if (!std::isfinite(kh)) throw std::domain_error("coefficient is not finite");
             settleKh(c, kh, 0.0, 0.0);
             f << pageLine("FILTER_G.PFM") << "00  (絶対値:" + pattern(a, "0.000") + "gal)";

@@ -21,7 +21,4 @@ common::Status writeKhReport(project::ProjectData& data, const std::filesystem::
 common::Status writeGeneralKhReport(project::ProjectData& data,
                                     const std::filesystem::path& programDir);
 
-// The coefficient of the general structure from the peak surface acceleration (gal).
-double generalStructureKh(double peak);
-
 }  // namespace reports

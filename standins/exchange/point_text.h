@@ -17,10 +17,6 @@ namespace tarvix {
 
 inline constexpr const char* kShearStressTextFile = "STRAS.TXT";
 inline constexpr const char* kAccelerationTextFile = "ACCEL.TXT";
-// The point lists the batch calculation writes for the two programs: a kind letter ("S",
-// "A"), the count of judged points, then (sublayer, point) pairs.
-inline constexpr const char* kStressPointListFile = "mdat_s.dat";
-inline constexpr const char* kAccelerationPointListFile = "mdat_a.dat";
 
 inline constexpr int kMaxTextPoints = 101;
 inline constexpr int kMaxTextSteps = 32768;

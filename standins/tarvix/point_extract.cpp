@@ -11,6 +11,7 @@
 #include "engines/response/exchange/files.h"
 #include "engines/response/exchange/free_format.h"
 #include "engines/response/exchange/record_file.h"
+#include "engines/extract/exchange/extract_files.h"
 #include "standins/exchange/point_text.h"
 
 namespace tarvix {
@@ -31,8 +32,8 @@ struct Names {
 
 Names namesOf(PointKind kind) {
     if (kind == PointKind::ShearStress)
-        return {"tarvix_s", kStressPointListFile, dravolt::kStrasFile, kShearStressTextFile};
-    return {"tarvix_a", kAccelerationPointListFile, dravolt::kAccelFile, kAccelerationTextFile};
+        return {"tarvix_s", kStressPointFile, dravolt::kStrasFile, kShearStressTextFile};
+    return {"tarvix_a", kAccelPointFile, dravolt::kAccelFile, kAccelerationTextFile};
 }
 
 using Pair = std::pair<int, int>;  // sublayer, point of that sublayer (1-based)

@@ -17,8 +17,6 @@ inline constexpr const char* kSelectionFile = "mdat_f.dat";
 // liquefaction judgement, in the selection file's layout.
 inline constexpr const char* kAccelPointFile = "mdat_a.dat";
 inline constexpr const char* kStressPointFile = "mdat_s.dat";
-// What the outside stress extraction writes from mdat_s.dat for the liquefaction judgement.
-inline constexpr const char* kStressHistoryFile = "STRAS.TXT";
 inline constexpr const char* kWaveAnsFile = "WAVE_ANS";
 
 inline constexpr int kMaxSelections = 98;

@@ -3,12 +3,13 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <string_view>
 
 namespace dravolt {
 
 namespace {
 
-void appendField(std::string& out, const std::string& text, int width) {
+void appendField(std::string& out, std::string_view text, int width) {
     if (static_cast<int>(text.size()) > width) {
         out.append(width, '*');
         return;
@@ -16,6 +17,12 @@ void appendField(std::string& out, const std::string& text, int width) {
     out.append(width - text.size(), ' ');
     out += text;
 }
+
+// Powers of ten that a double holds exactly, as std::pow gives them.
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int kTabledDecimals = 22;
 
 // Decimal digits of an unsigned integer.
 std::string digitsOf(std::uint64_t v) {
@@ -39,12 +46,41 @@ void appendF(std::string& out, float value, int width, int decimals) {
     }
     // A float has 24 significant bits and 10^9 < 2^30, so the scaled value is exact in a double
     // and the half-away rounding below acts on the true binary value.
-    double scaled = std::fabs(static_cast<double>(value)) * std::pow(10.0, decimals);
+    const bool tabled = decimals >= 0 && decimals <= kTabledDecimals;
+    double scaled = std::fabs(static_cast<double>(value)) *
+                    (tabled ? kPowersOfTen[decimals] : std::pow(10.0, decimals));
     if (scaled >= 9.0e18) {
         out.append(width, '*');
         return;
     }
     std::uint64_t units = static_cast<std::uint64_t>(std::floor(scaled + 0.5));
+    if (tabled) {
+        // The listings print hundreds of thousands of numbers: built in place, no strings.
+        char digits[24];
+        const auto [digitsEnd, ec] = std::to_chars(digits, digits + sizeof digits, units);
+        const int count = static_cast<int>(digitsEnd - digits);
+        const int zeros = count <= decimals ? decimals + 1 - count : 0;  // a zero before the point
+        char text[64];
+        int length = 0;
+        if (std::signbit(value)) text[length++] = '-';
+        const int integerDigits = count + zeros - decimals;
+        int taken = 0;
+        auto digit = [&](int i) { return i < zeros ? '0' : digits[i - zeros]; };
+        for (; taken < integerDigits; ++taken) text[length++] = digit(taken);
+        text[length++] = '.';
+        for (; taken < count + zeros; ++taken) text[length++] = digit(taken);
+        std::string_view view(text, length);
+        if (length > width) {
+            // The zero before the point is optional.
+            const int zeroAt = text[0] == '-' ? 1 : 0;
+            if (text[zeroAt] == '0' && text[zeroAt + 1] == '.') {
+                for (int i = zeroAt; i + 1 < length; ++i) text[i] = text[i + 1];
+                view = std::string_view(text, length - 1);
+            }
+        }
+        appendField(out, view, width);
+        return;
+    }
     std::string digits = digitsOf(units);
     if (static_cast<int>(digits.size()) <= decimals)
         digits.insert(0, decimals + 1 - digits.size(), '0');

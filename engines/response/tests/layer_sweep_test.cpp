@@ -19,8 +19,11 @@ void expectClose(CD got, CD want, double relative, const char* what, int line, i
 
 // A fixed layer, a thick one whose modulus depends on the line (Rayleigh damping) with phases
 // well past where the vector sine and cosine hand over to the library, and the base. Each
-// step of the sweep is checked in double precision from the values it started from.
-TEST(LayerSweep, EachLayerStepMatchesTheExactFormulas) {
+// step of the sweep is checked in double precision from the values it started from. With a
+// line step the fixed layer, or the same layer left to the sweep (steady over the block),
+// carries its exponentials from line to line.
+void checkEachLayerStep(double lineStep, bool fixedTop) {
+    SCOPED_TRACE(testing::Message() << "line step " << lineStep << ", fixed top " << fixedTop);
     const int lines = 64, stride = lines + kSweepPadding;
     std::vector<float> omega(stride), vr(stride), vi(stride);
     for (int k = 0; k < stride; ++k) {
@@ -31,12 +34,13 @@ TEST(LayerSweep, EachLayerStepMatchesTheExactFormulas) {
     SweepColumn column;
     column.shake = true;
     column.omega = omega.data();
+    column.lineStep = lineStep;
     column.vr = vr.data();
     column.vi = vi.data();
     column.layers.resize(3);
     SweepLayer& top = column.layers[0];
     top.rho = 1.8f, top.thickness = 7.5f, top.g0 = 3.0e4f, top.ratio = 0.8f, top.damping = 0.05f;
-    top.fixed = true;
+    top.fixed = fixedTop;
     top.gstar = Complex(0.8f * 3.0e4f * (1 - 2 * 0.0025f), 2 * 0.05f * 0.8f * 3.0e4f * 0.99875f);
     top.vstar = std::sqrt(top.gstar / top.rho);
     top.slowness = 1.0f / top.vstar;
@@ -109,6 +113,12 @@ TEST(LayerSweep, EachLayerStepMatchesTheExactFormulas) {
         }
     }
     EXPECT_TRUE(pastHandOver);
+}
+
+TEST(LayerSweep, EachLayerStepMatchesTheExactFormulas) {
+    checkEachLayerStep(0.0, true);
+    checkEachLayerStep(47.0, true);
+    checkEachLayerStep(47.0, false);
 }
 
 }  // namespace

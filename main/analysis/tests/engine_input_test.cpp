@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engines/extract/exchange/extract_files.h"
+#include "standins/exchange/point_text.h"
 #include "engines/response/exchange/files.h"
 #include "main/analysis/layer_division.h"
 #include "main/analysis/model_limits.h"
@@ -191,13 +192,13 @@ TEST(EngineInput, WaterTableOnABoundaryAndRemainders) {
 TEST(EngineInput, WritesTheFilesAndRemovesStaleOnes) {
     const testsupport::TempDir tmp;
     const auto& dir = tmp.path();
-    std::ofstream(dir / tarvix::kStressHistoryFile) << "old";
+    std::ofstream(dir / tarvix::kShearStressTextFile) << "old";
     // An old list in another spelling of its name is found and removed too.
     std::ofstream(dir / "MDAT_F.DAT") << "old";
     auto data = sampleColumn();
     data.options.outputAtElevation = 0;
     ASSERT_TRUE(writeAnalysisInput(dir, data, controls()));
-    EXPECT_FALSE(std::filesystem::exists(dir / tarvix::kStressHistoryFile));
+    EXPECT_FALSE(std::filesystem::exists(dir / tarvix::kShearStressTextFile));
     EXPECT_FALSE(std::filesystem::exists(dir / "MDAT_F.DAT"));
     EXPECT_TRUE(std::filesystem::exists(dir / dravolt::kInputFile));
     EXPECT_TRUE(std::filesystem::exists(dir / dravolt::kWaveFile));

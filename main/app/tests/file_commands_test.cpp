@@ -178,6 +178,33 @@ TEST_F(FileCommandsTest, ProjectNames) {
     EXPECT_EQ(withProjectExtension("/d/a"), "/d/a.zqt");
 }
 
+// A ground model beyond the engine is named once, when the change is stored; saving, other
+// pages, New and Open do not repeat it.
+TEST_F(FileCommandsTest, OneWarningForOneChangeOfTheGround) {
+    MainWindow& w = openWindow();
+    w.selectPage(1);
+    auto* grid = w.page(1)->findChild<platform::EditGrid*>("Aflg_Ds");
+    ASSERT_NE(grid, nullptr);
+    grid->setRowText(1, "1\t0\t18\t9\t200\t0\t0\t0\t0\t0\t0.5");  // 200 pieces
+    grid->setRowText(2, "2\t-100\t20\t10\t400\t0\t0\t0\t0\t0\t0");
+    w.selectPage(0);
+    ASSERT_EQ(prompter.asked().size(), 1u);
+    EXPECT_TRUE(prompter.asked()[0].text.contains("98層"));
+
+    const QString file = projectFile("deep.zqt");
+    dialogs.queue(file);
+    ASSERT_TRUE(w.save());
+    w.selectPage(1);
+    w.selectPage(3);
+    w.newProject();
+    dialogs.queue(file);
+    w.openProject();
+    w.selectPage(1);
+    w.selectPage(0);
+    ASSERT_TRUE(w.save());
+    EXPECT_EQ(prompter.asked().size(), 1u) << prompter.texts().back().toStdString();
+}
+
 }  // namespace
 }  // namespace app::testing
 

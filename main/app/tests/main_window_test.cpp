@@ -1,5 +1,6 @@
 // Start-up, pages, menus, toolbar and closing of the main window.
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include "main/app/placeholder_pages.h"
 #include "main/app/splash_window.h"
 #include "main/app/tests/app_fixture.h"
+#include "main/input/ground_page.h"
 #include "main/project/snapshot.h"
 
 namespace app::testing {
@@ -302,6 +304,27 @@ TEST_F(MainWindowTest, ScreenshotOfEveryPage) {
     about.grab().save(QDir::temp().filePath("quorvane_about.png"));
     SplashWindow splash(w.versionText());
     splash.grab().save(QDir::temp().filePath("quorvane_splash.png"));
+}
+
+// The number lists of the ground page appear with the table's column; the window keeps its
+// width whatever the curve names.
+TEST_F(MainWindowTest, TheMaterialLegendDoesNotWidenTheWindow) {
+    MainWindow& w = openWindow();
+    w.data().materialCurves[0].name = "非常に長い名前の材料特性（港湾の施設の技術上の基準による）";
+    w.show();
+    w.selectPage(1);
+    QApplication::processEvents();
+    const int width = w.width();
+    auto* ground = dynamic_cast<input::GroundPage*>(w.page(1));
+    ASSERT_NE(ground, nullptr);
+    for (int column : {5, 6, 1}) {
+        ground->layerColumnChanged(column);
+        QApplication::processEvents();
+        EXPECT_EQ(w.width(), width) << "column " << column;
+        const QString shots = QCoreApplication::applicationDirPath() + "/screenshots";
+        QDir().mkpath(shots);
+        w.grab().save(shots + QStringLiteral("/window_ground_column%1.png").arg(column));
+    }
 }
 
 }  // namespace

@@ -143,4 +143,49 @@ TEST(InputWaveGraph, NothingOrOnlyUnitLabelsForEmptyAndShortRecords) {
         for (int x = 0; x < g.plot->innerWidth(); x += 7) ASSERT_EQ(g.plot->pixel(x, y), kWhite);
 }
 
+bool overlapFree(const std::vector<QRectF>& boxes) {
+    for (size_t i = 0; i < boxes.size(); ++i)
+        for (size_t j = i + 1; j < boxes.size(); ++j)
+            if (boxes[i].intersects(boxes[j])) return false;
+    return true;
+}
+
+// The texts of the graph stand apart from each other and inside their boxes at any usual
+// target, the filtered copy's two lines included.
+TEST(InputWaveGraph, TextsDoNotOverlapAndStayInside) {
+    for (double target : {182.7, 2500.0, 9000.0}) {
+        Graph g;
+        auto w = plateauWave();
+        w.scaleToMax = 1;
+        w.targetMax = target;
+        std::vector<double> filtered(2000, 0.0);
+        filtered[600] = 120;
+        graphs::InputWaveGraphTexts texts;
+        graphs::drawInputWaveGraph(g.boxes, w, 2000, &filtered, &texts);
+        ASSERT_EQ(texts.annotations.size(), 7u) << target;
+        const QRectF plotArea(0, 0, g.plot->innerWidth(), g.plot->innerHeight());
+        for (const QRectF& r : texts.annotations)
+            EXPECT_TRUE(plotArea.contains(r)) << target << " " << r.x() << "," << r.y();
+        EXPECT_TRUE(overlapFree(texts.annotations)) << target;
+
+        EXPECT_GE(texts.accelerationLabels.size(), 5u) << target;
+        const QRectF axisArea(0, 0, g.acc->innerWidth(), g.acc->innerHeight());
+        for (const QRectF& r : texts.accelerationLabels)
+            EXPECT_TRUE(axisArea.contains(r)) << target << " " << r.x() << "," << r.y();
+        EXPECT_TRUE(overlapFree(texts.accelerationLabels)) << target;
+
+        const QRectF panelArea(0, 0, g.panel->innerWidth(), g.panel->innerHeight());
+        ASSERT_EQ(texts.unitLabels.size(), 2u);
+        // The plot and the axis strips lie over the panel: the unit labels stay clear of them.
+        const auto px = [](double twips) { return twips / platform::kTwipsPerPixel; };
+        const QRectF covered[] = {QRectF(px(840), px(420), px(10335), px(3555)),
+                                  QRectF(px(240), px(420), px(615), px(3555)),
+                                  QRectF(px(840), px(3960), px(10335), px(495))};
+        for (const QRectF& r : texts.unitLabels) {
+            EXPECT_TRUE(panelArea.contains(r)) << target;
+            for (const QRectF& box : covered) EXPECT_FALSE(box.intersects(r)) << target;
+        }
+    }
+}
+
 }  // namespace

@@ -63,7 +63,7 @@ TEST(SoilColumn, ScalesTheColumnAndFillsLayersByVs) {
     EXPECT_EQ(pixelAt(pic, 17.5, 2.0), QColor(Qt::black));
 }
 
-TEST(SoilColumn, AColumnWithoutHeightStaysEmpty) {
+TEST(SoilColumn, AColumnWithoutHeightDrawsNoLayers) {
     testsupport::ensureGuiApplication();
     PictureCanvas pic(3900, 7035, BorderStyle::FixedSingle);
     pic.setBackColor(Qt::black);
@@ -72,9 +72,56 @@ TEST(SoilColumn, AColumnWithoutHeightStaysEmpty) {
     d.working.layers[1].topElevation = 0;
     drawSoilColumn(pic, d);
     const QImage& img = pic.image();
-    for (int y = 0; y < img.height(); y += 7) {
+    // Below the note at the top that says the column is incomplete.
+    for (int y = 20; y < img.height(); y += 7) {
         EXPECT_EQ(img.pixelColor(img.width() / 6, y), QColor(Qt::black)) << "row " << y;
     }
+}
+
+bool anyPixel(const PictureCanvas& pic, QRect area, const QColor& c) {
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (pic.pixel(x, y) == c) return true;
+    return false;
+}
+
+// A Vs of 0 would paint over the column: the figure ends at the last plausible layer and says
+// that the rest is missing.
+TEST(SoilColumn, DrawsOnlyThePlausiblePartAndSaysSo) {
+    testsupport::ensureGuiApplication();
+    PictureCanvas pic(3900, 7035, BorderStyle::FixedSingle);
+    pic.setBackColor(Qt::black);
+    project::ProjectData d = twoLayerColumn();
+    auto& layers = d.working.layers;
+    layers[2] = layers[1];
+    layers[3] = layers[1];
+    layers[1].topElevation = -10;
+    layers[1].vs = 0;
+    layers[2].topElevation = -20;
+    d.working.counts.layerCount = 4;
+    const QRect noteArea(0, 0, pic.innerWidth() - 1, 15);
+    drawSoilColumn(pic, d);
+    EXPECT_EQ(pixelAt(pic, 32, 3.0), vsColor(150));
+    EXPECT_GT(pic.scaleTop() + pic.scaleHeight(), -11);  // the column ends at -10 m
+    EXPECT_TRUE(anyPixel(pic, noteArea, QColor(255, 255, 0)));
+
+    drawSoilColumn(pic, twoLayerColumn());
+    EXPECT_FALSE(anyPixel(pic, noteArea, QColor(255, 255, 0)));
+}
+
+// The water level carries the ▽ mark with its apex on the level, and its elevation.
+TEST(SoilColumn, MarksTheGroundwaterLevel) {
+    testsupport::ensureGuiApplication();
+    PictureCanvas pic(3900, 7035, BorderStyle::FixedSingle);
+    pic.setBackColor(Qt::black);
+    drawSoilColumn(pic, twoLayerColumn());  // water at -2 m, 0.77 m a text line
+    const double u = 34.5 / 45.0;
+    EXPECT_EQ(pixelAt(pic, 16.3, -2.0 + 0.7 * u), QColor(0, 255, 255));
+    EXPECT_EQ(pixelAt(pic, 18.7, -2.0 + 0.7 * u), QColor(0, 255, 255));
+    EXPECT_NE(pixelAt(pic, 16.3, -2.0 + 0.1 * u), QColor(0, 255, 255));
+    // The elevation "-2.00" right of the mark, on its dark plate over the layer colour.
+    const int x0 = static_cast<int>(pic.toPixelX(20)), y0 = static_cast<int>(pic.toPixelY(-2.0));
+    EXPECT_TRUE(anyPixel(pic, QRect(x0, y0 - 25, 40, 25), QColor(0, 255, 255)));
 }
 
 TEST(SoilColumn, AMistypedHugeElevationIsNotDrawnAndDoesNotHang) {

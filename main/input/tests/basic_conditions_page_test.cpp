@@ -430,3 +430,40 @@ TEST_F(BasicConditionsTest, TheRoundingDialogUpdatesTheLabelsOnOk) {
 
 }  // namespace
 }  // namespace input
+
+namespace input {
+namespace {
+
+// The rightmost column of a widget's picture that holds a text pixel (darker than the
+// background), or -1.
+int rightmostInk(QWidget* w) {
+    const QImage img = w->grab().toImage();
+    const QColor back = w->palette().color(QPalette::Window);
+    for (int x = img.width() - 1; x >= 0; --x)
+        for (int y = 0; y < img.height(); ++y)
+            if (img.pixelColor(x, y).lightness() < back.lightness() - 60) return x;
+    return -1;
+}
+
+// Periods typed in: the box stands over its period label, which shows only its symbol beside
+// the box, never a cut piece of "= 0.319s"; computed from the ground, the label shows whole.
+TEST_F(BasicConditionsTest, PeriodLabelsShowTheirSymbolBesideTheirBoxes) {
+    data.working.conditions.periodFromGround = false;
+    page.resize(1000, 640);
+    page.showData(data);
+    page.show();
+    tabs()->setCurrentIndex(1);
+    QApplication::processEvents();
+    auto* label = child<QLabel>(page, "lbl_sonota(27)");
+    EXPECT_EQ(label->text(), "Tb = 0.319s");
+    const int symbol = QFontMetrics(label->font()).horizontalAdvance("Tb");
+    EXPECT_LE(rightmostInk(label), symbol + 4);
+
+    data.working.conditions.periodFromGround = true;
+    page.showData(data);
+    QApplication::processEvents();
+    EXPECT_GT(rightmostInk(label), symbol + 20);
+}
+
+}  // namespace
+}  // namespace input

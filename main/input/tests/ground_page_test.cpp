@@ -129,10 +129,10 @@ TEST_F(GroundPageTest, ACurveOfOneHundredAndOnePointsKeepsItsLastPoint) {
         curve.gRatio[p] = 1.0 - p * 0.005;
         curve.damping[p] = 0.001 * p;
     }
-    data.working.layers[0].materialNo = 3;  // a layer uses the curve
     data.working.layers[1].topElevation = -5;
     data.working.counts.layerCount = 2;
     page.showData(data);
+    layers()->setCellText(5, 1, "3");  // a layer takes up the curve
     EXPECT_EQ(curveTable()->lastFilledRow(), 101);
     page.curveTableLeft();
     EXPECT_EQ(curve.pointCount, 101);
@@ -145,17 +145,90 @@ TEST_F(GroundPageTest, ACurveOfOneHundredAndOnePointsKeepsItsLastPoint) {
 
 TEST_F(GroundPageTest, MoreLayersThanTheEngineHoldsAreNamedOnStore) {
     auto& set = data.working;
-    for (int i = 0; i < 100; ++i) {
-        set.layers[i].topElevation = -i;
-        set.layers[i].vs = 200;
-    }
-    set.counts.layerCount = 100;
+    const auto layer = [](int i) { return QString("%1\t%2\t18\t9\t200\t0\t0").arg(i + 1).arg(-i); };
+    for (int i = 0; i < 90; ++i) set.layers[i] = {-double(i), 18, 9, 200, 0, 0, 0, 0, 0, 0};
+    set.counts.layerCount = 90;
     page.showData(data);
+    for (int i = 90; i < 100; ++i) layers()->setRowText(i + 1, layer(i));
     page.storeData(data);
     EXPECT_EQ(data.working.counts.layerCount, 100);
     ASSERT_EQ(prompter.asked().size(), 1u);
     EXPECT_EQ(prompter.asked()[0].icon, platform::Icon::Warning);
     EXPECT_TRUE(prompter.asked()[0].text.contains("98層"));
+}
+
+// A save, a page change and the page shown again store the same model: the user hears of its
+// faults once, when the change that caused them is stored, and again only for a new change.
+TEST_F(GroundPageTest, OneWarningForOneChange) {
+    page.showData(data);
+    page.storeData(data);
+    EXPECT_TRUE(prompter.asked().empty());
+    layers()->setCellText(10, 1, "0.05");  // 100 pieces in the top layer alone
+    page.storeData(data);
+    page.storeData(data);
+    page.showData(data);
+    page.storeData(data);
+    ASSERT_EQ(prompter.asked().size(), 1u);
+    EXPECT_TRUE(prompter.asked()[0].text.contains("98層"));
+
+    layers()->setCellText(4, 2, "0");  // a new fault: named with the one still there
+    page.storeData(data);
+    ASSERT_EQ(prompter.asked().size(), 2u);
+    EXPECT_TRUE(prompter.asked()[1].text.contains("2行目"));
+    EXPECT_TRUE(prompter.asked()[1].text.contains("98層"));
+
+    layers()->setCellText(4, 2, "170");
+    layers()->setCellText(10, 1, "1.000");
+    page.storeData(data);
+    EXPECT_EQ(prompter.asked().size(), 2u);
+}
+
+// Impossible rows are stored as typed; one message names each row and what is wrong with it.
+TEST_F(GroundPageTest, ImpossibleRowsAreNamedAndKeptAsTyped) {
+    page.showData(data);
+    auto* grid = layers();
+    grid->setCellText(4, 2, "l70");                             // a letter for a digit
+    grid->setCellText(1, 3, "0");                               // above the layer before (-2.0)
+    grid->setCellText(2, 3, "0");                               // no weight
+    for (int c = 1; c <= 10; ++c) grid->setCellText(c, 4, {});  // an empty row between layers
+    grid->setCellText(10, 5, "-1");                             // a negative division
+    page.storeData(data);
+
+    const auto& w = data.working;
+    EXPECT_EQ(w.counts.layerCount, 6);
+    EXPECT_EQ(w.layers[1].vs, 0.0);
+    EXPECT_EQ(w.layers[2].topElevation, 0.0);
+    EXPECT_EQ(w.layers[2].unitWeight, 0.0);
+    EXPECT_EQ(w.layers[3].vs, 0.0);
+    EXPECT_EQ(w.layers[4].sublayerThickness, -1.0);
+    EXPECT_EQ(w.layers[5].vs, 450.0);
+
+    ASSERT_EQ(prompter.asked().size(), 1u);
+    const QStringList lines = prompter.asked()[0].text.split("\r\n");
+    const auto lineOf = [&](const QString& start) {
+        for (const QString& l : lines)
+            if (l.startsWith(start)) return l;
+        return QString();
+    };
+    EXPECT_TRUE(lineOf("2行目：").contains("「l70」")) << lines.join('|').toStdString();
+    EXPECT_TRUE(lineOf("2行目：").contains("0として扱われます"));
+    EXPECT_FALSE(lineOf("2行目：").contains("せん断波速度が0以下"));  // named once
+    EXPECT_TRUE(lineOf("3行目：").contains("層上限標高が上の層の上限標高以上"));
+    EXPECT_TRUE(lineOf("3行目：").contains("空中重量が0以下"));
+    EXPECT_TRUE(lineOf("4行目：").contains("空白の行"));
+    EXPECT_TRUE(lineOf("5行目：").contains("層分割厚が負"));
+    EXPECT_TRUE(lineOf("1行目：").isEmpty());
+    EXPECT_TRUE(lineOf("6行目：").isEmpty());
+
+    // What was stored comes back as it was stored.
+    const project::ProjectData stored = data;
+    page.showData(data);
+    page.storeData(data);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(data.working.layers[i].topElevation, stored.working.layers[i].topElevation);
+        EXPECT_EQ(data.working.layers[i].vs, stored.working.layers[i].vs);
+    }
+    EXPECT_EQ(prompter.asked().size(), 1u);
 }
 
 TEST_F(GroundPageTest, ACurveWrittenByThePageReadsBackIntoAnotherCurve) {

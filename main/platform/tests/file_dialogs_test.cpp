@@ -2,9 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QStyleOptionViewItem>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QTreeView>
+#include <memory>
 
+#include "main/platform/picture_canvas.h"
+#include "main/platform/qt_translation.h"
 #include "tests/support/application.h"
 #include "tests/support/scripted_file_dialogs.h"
 
@@ -39,6 +54,84 @@ TEST(QtFileDialogs, ShellOpenTakesExistingDocumentsAndWebAddressesOnly) {
     // Nothing refused reaches the desktop.
     testsupport::ensureApplication();
     EXPECT_FALSE(QtFileDialogs().shellOpen("javascript:alert(1)"));
+}
+
+QString shotPath(const QString& name) {
+    const QString dir = QCoreApplication::applicationDirPath() + "/screenshots";
+    QDir().mkpath(dir);
+    return dir + "/" + name;
+}
+
+bool hasJapanese(const QString& text) {
+    for (const QChar c : text)
+        if (c.unicode() >= 0x3040) return true;
+    return false;
+}
+
+// Qt's own dialog, as the program shows it: Japanese texts, the file list's columns whole, and
+// the question before an existing file is replaced, also in Japanese.
+TEST(QtFileDialogs, SaveAsSpeaksJapaneseAndAsksBeforeReplacing) {
+    testsupport::ensureApplication();
+    QApplication::setFont(japaneseUiFont(9.0));
+    ASSERT_TRUE(installQtJapanese(*QCoreApplication::instance()));
+    QTemporaryDir dir;
+    QFile(dir.filePath("○○港岸壁.zqt")).open(QIODevice::WriteOnly);
+    QFile(dir.filePath("△△港桟橋.zqt")).open(QIODevice::WriteOnly);
+    std::unique_ptr<QFileDialog> dialog(makeFileDialog(
+        nullptr, FileDialogKind::Save, QStringLiteral("名前を付けて保存"), dir.path(),
+        QStringLiteral("プロジェクトファイル (*.zqt)|*.zqt|すべてのファイル (*.*)|*.*"),
+        QStringLiteral("○○港岸壁.zqt")));
+    dialog->setViewMode(QFileDialog::Detail);
+    dialog->show();
+    QApplication::processEvents();
+
+    auto* buttons = dialog->findChild<QDialogButtonBox*>();
+    ASSERT_NE(buttons, nullptr);
+    for (QAbstractButton* b : buttons->buttons())
+        EXPECT_TRUE(hasJapanese(b->text())) << b->text().toStdString();
+    for (const char* name : {"lookInLabel", "fileNameLabel", "fileTypeLabel"}) {
+        auto* label = dialog->findChild<QLabel*>(name);
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_TRUE(hasJapanese(label->text())) << label->text().toStdString();
+    }
+    auto* list = dialog->findChild<QTreeView*>("treeView");
+    ASSERT_NE(list, nullptr);
+    // The folder is listed by a thread of the model.
+    for (int i = 0; i < 200 && list->model()->rowCount(list->rootIndex()) < 2; ++i) {
+        QApplication::processEvents();
+        QThread::msleep(10);
+    }
+    QApplication::processEvents();
+    ASSERT_EQ(list->model()->rowCount(list->rootIndex()), 2);
+    const QHeaderView* header = list->header();
+    for (int i = 0; i < header->count(); ++i) {
+        if (header->isSectionHidden(i)) continue;
+        EXPECT_LE(header->sectionViewportPosition(i) + header->sectionSize(i),
+                  list->viewport()->width())
+            << "column " << i;
+        QStyleOptionViewItem option;
+        option.initFrom(list);
+        for (int row = 0; row < 2; ++row) {
+            const QModelIndex index = list->model()->index(row, i, list->rootIndex());
+            EXPECT_GE(header->sectionSize(i), list->itemDelegate()->sizeHint(option, index).width())
+                << "column " << i << " row " << row;
+        }
+    }
+    EXPECT_TRUE(dialog->grab().save(shotPath("save_as.png")));
+
+    QString question;
+    QTimer::singleShot(0, [&question] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        question = box->text();
+        EXPECT_TRUE(box->grab().save(shotPath("save_as_overwrite.png")));
+        box->button(QMessageBox::No)->click();
+    });
+    dialog->selectFile(dir.filePath("○○港岸壁.zqt"));
+    static_cast<QDialog*>(dialog.get())->accept();  // the Save button
+    EXPECT_TRUE(hasJapanese(question)) << question.toStdString();
+    EXPECT_TRUE(question.contains("○○港岸壁.zqt")) << question.toStdString();
+    EXPECT_TRUE(dialog->isVisible());  // "No" keeps the dialog open
 }
 
 TEST(ScriptedFileDialogs, AnswersFromTheQueueAndCancelsWhenItRunsOut) {

@@ -251,7 +251,11 @@ void InputWavePage::storeData(project::ProjectData& d) {
     for (int i = 0; i < 4; ++i)
         if (m_waveTypes[i]->isChecked())
             d.working.inputWave.waveType = static_cast<std::int16_t>(i + 1);
+    const double before = d.working.inputWave.targetMax;
     d.working.inputWave.targetMax = std::fabs(boxNumber(m_target));
+    // Typing takes only targets below 2000 gal into the graph; a larger one reaches the data
+    // here, and the graph follows it instead of showing the old scale beside the new value.
+    if (d.working.inputWave.targetMax != before && &d == &data()) repaintGraph();
 }
 
 void InputWavePage::targetTextChanged() {

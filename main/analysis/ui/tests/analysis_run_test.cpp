@@ -360,32 +360,34 @@ TEST_F(AnalysisRunTest, EveryStructureSettlesItsCoefficient) {
 
 struct RecordingLiquefaction : LiquefactionSteps {
     QStringList steps;
+    std::string failure;  // the judgement's stage text when it fails
     void initGrids() override { steps << "grids"; }
     void clearResults() override { steps << "clear"; }
     common::Status judge() override {
         steps << "judge";
+        if (!failure.empty()) return common::fail(failure);
         return {};
     }
     void stressPictures() override { steps << "pictures"; }
 };
 
-TEST_F(AnalysisRunTest, LiquefactionRunsTheOutsideExtractionsByName) {
+TEST_F(AnalysisRunTest, LiquefactionStepsRunInOrderAndNameTheirFailedStage) {
     RecordingLiquefaction liquefaction;
     commands->setLiquefactionSteps(&liquefaction);
-    data.options.judgeLiquefaction = 1;
-    // Until their stand-ins exist the outside programs are missing: the stage says so.
-    expectFailedWith(commands->runBatch(), "液状化判定／最大加速度の取出しで異常終了しました");
-    EXPECT_EQ(liquefaction.steps, QStringList({"grids", "clear"}));
+    data.options.judgeLiquefaction = true;
+    liquefaction.failure = "液状化判定／最大ひずみ、最大せん断応力の取出しで異常終了しました";
+    expectFailedWith(commands->runBatch(), liquefaction.failure.c_str());
+    EXPECT_EQ(liquefaction.steps, QStringList({"grids", "clear", "judge"}));
     EXPECT_TRUE(fs::exists(dir / tarvix::kAccelPointFile));
     EXPECT_TRUE(fs::exists(dir / tarvix::kStressPointFile));
 
-    replaceWorker("tarvix_a", "exit 0");
-    replaceWorker("tarvix_s", "exit 0");
+    liquefaction.failure.clear();
     liquefaction.steps.clear();
     runner.programs.clear();
     prompter.clear();
     ASSERT_EQ(commands->runBatch(), RunEnd::Success);
-    EXPECT_EQ(runner.programs, QStringList({"Dravolt", "tarvix_a", "tarvix_s", "Merenix"}));
+    // The judgement starts the outside extraction programs itself.
+    EXPECT_EQ(runner.programs, QStringList({"Dravolt", "Merenix"}));
     EXPECT_EQ(liquefaction.steps, QStringList({"grids", "clear", "judge", "pictures"}));
     EXPECT_EQ(data.working.counts.judgedSptCount, 3);
 }

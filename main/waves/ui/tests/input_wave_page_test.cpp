@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <cmath>
 #include <cstdlib>
 
 #include "calculator/exchange/output_files.h"
@@ -173,6 +174,32 @@ TEST(InputWavePage, SampleWavesReadAndDraw) {
         if (const char* out = std::getenv("SORVENDA_SCREENSHOT_DIR"))
             f.page->grab().save(QString::fromStdString(
                 (std::filesystem::path(out) / (std::string(name) + ".png")).string()));
+    }
+}
+
+// A target the change handler does not take (2500 gal) reaches the data when the page is
+// stored; the graph is drawn on its scale at once, not when the page is shown again.
+TEST(InputWavePage, AStoredTargetRedrawsTheGraph) {
+    const std::filesystem::path sample =
+        std::filesystem::path(SORVENDA_SOURCE_DIR) / "assets/program/WAVE_DATA/SAMPLE_SIMPLE.txt";
+    PageFixture f("stored_target");
+    f.dialogs.queue(QString::fromStdString(sample.string()));
+    ASSERT_TRUE(f.page->readWave(WaveFormat::Simple));
+    f.page->resize(785, 469);
+    f.child<QCheckBox>("Check1")->setChecked(true);
+    auto* box = f.child<QLineEdit>("txt_gm3(0)");
+    const char* out = std::getenv("SORVENDA_SCREENSHOT_DIR");
+    for (double target : {250.0, 2500.0}) {
+        box->setText(QString::number(target));
+        f.page->storeData(f.data);
+        EXPECT_DOUBLE_EQ(f.wave().targetMax, target);
+        const double top = (std::floor(target / 100) + 1) * 100;
+        EXPECT_DOUBLE_EQ(f.page->graphBoxes().plot->scaleTop(), std::floor(top * 1.06666666));
+        if (out)
+            f.page->grab().save(
+                QString::fromStdString((std::filesystem::path(out) /
+                                        ("input_wave_" + std::to_string(int(target)) + "gal.png"))
+                                           .string()));
     }
 }
 

@@ -1,0 +1,36 @@
+#pragma once
+// Ground data that no real column can have: a layer without thickness, no shear-wave velocity,
+// no weight. The project keeps such rows as typed; these checks name them when the ground page
+// is stored and tell the soil-column figure how far down it can draw.
+#include <string>
+#include <vector>
+
+#include "main/project/model.h"
+
+namespace analysis {
+
+// The values of a layer row that the checks look at.
+enum class LayerField { TopElevation, UnitWeight, Vs, SublayerThickness };
+
+struct LayerFault {
+    LayerField field;
+    std::string text;
+};
+
+// What is wrong with one row of the layer table (0-based row of the set's layers).
+struct LayerRowProblem {
+    int row = 0;
+    std::vector<LayerFault> faults;
+};
+
+// Rows 0 to LayerCount - 1 of the set, in table order; each row listed once with every fault
+// it has. A sublayer thickness of 0 means an undivided layer and is no fault.
+std::vector<LayerRowProblem> layerRowProblems(const project::DataSet& set);
+
+// The number of layers from the top that make a drawable column, judged by what the figure
+// shows (tops and Vs): every row above the first such fault, and the faulty row itself as the
+// bottom when only its Vs is wrong (its top still lies below the layer above). Equals
+// LayerCount when the tops and velocities are all plausible.
+int plausibleLayerCount(const project::DataSet& set);
+
+}  // namespace analysis

@@ -1,0 +1,106 @@
+// Naming the faults of the ground model when the ground page is stored.
+#include <QLocale>
+#include <QStringList>
+#include <map>
+
+#include "main/analysis/ground_checks.h"
+#include "main/analysis/model_limits.h"
+#include "main/input/ground_page.h"
+#include "main/input/number_box.h"
+#include "main/platform/edit_grid.h"
+#include "main/platform/prompter.h"
+
+namespace input {
+
+namespace {
+
+constexpr int kFirstColumn = 1;
+constexpr int kLastColumn = 10;
+
+// A cell that reads as a number only by dropping what follows it ("12a", "abc" read as 12, 0).
+// The table column that holds a checked value.
+int columnOf(analysis::LayerField field) {
+    switch (field) {
+        case analysis::LayerField::TopElevation:
+            return 1;
+        case analysis::LayerField::UnitWeight:
+            return 2;
+        case analysis::LayerField::Vs:
+            return 4;
+        case analysis::LayerField::SublayerThickness:
+            return 10;
+    }
+    return 0;
+}
+
+bool isNumberText(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return true;
+    bool ok = false;
+    QLocale::c().toDouble(t, &ok);
+    return ok;
+}
+
+}  // namespace
+
+QString GroundPage::groundWarning(const project::ProjectData& data, bool readTable) const {
+    // Row (0-based) -> faults, in table order; the table's own texts go first.
+    std::map<int, QStringList> faults;
+    std::map<int, bool> emptyRows;
+    std::map<std::pair<int, int>, bool> textCells;  // (row, column) named for their text
+    if (readTable) {
+        const int first = m_layers->firstDataRow();
+        const int last = std::min(m_layers->lastFilledRow(), project::kTableRows);
+        for (int r = first; r <= last; ++r) {
+            const int row = r - first;
+            bool empty = true;
+            for (int c = kFirstColumn; c <= kLastColumn; ++c) {
+                const QString text = m_layers->cellText(c, r);
+                if (!text.trimmed().isEmpty()) empty = false;
+                if (!isNumberText(text)) {
+                    textCells[{row, c}] = true;
+                    // Read as the number it begins with, 0 when it begins with none.
+                    faults[row] << QStringLiteral(
+                                       "「%1」の「%2」は数値ではありません（%3として扱われます）")
+                                       .arg(m_layers->cellText(c, 0).simplified(), text.trimmed(),
+                                            QString::number(leadingNumber(text)));
+                }
+            }
+            if (empty) {
+                emptyRows[row] = true;
+                faults[row] << QStringLiteral("空白の行です（層の間に空白の行は置けません）");
+            }
+        }
+    }
+    for (const auto& p : analysis::layerRowProblems(data.working)) {
+        if (emptyRows.count(p.row)) continue;  // its zeros say nothing more
+        for (const auto& f : p.faults) {
+            // A cell named for its letters is not named again for the 0 they were read as.
+            if (textCells.count({p.row, columnOf(f.field)})) continue;
+            faults[p.row] << QString::fromStdString(f.text);
+        }
+    }
+
+    QStringList lines;
+    if (!faults.empty()) {
+        lines << QStringLiteral("地盤条件の次の行に不備があります。");
+        for (const auto& [row, list] : faults)
+            lines << QStringLiteral("%1行目：%2").arg(row + 1).arg(list.join(QStringLiteral("、")));
+        lines << QStringLiteral("入力値はそのまま保存されますが、このままでは計算できません。");
+    }
+    for (const auto& m : analysis::groundModelLimitMessages(data)) {
+        if (!lines.isEmpty()) lines << QString();
+        lines << QString::fromStdString(m);
+    }
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+void GroundPage::warnAboutGround(const project::ProjectData& data) {
+    const QString warning = groundWarning(data, true);
+    const bool changed = warning != m_lastGroundWarning;
+    m_lastGroundWarning = warning;
+    if (changed && !warning.isEmpty() && services().prompter)
+        services().prompter->warning(QStringLiteral("Sorvenda"), warning);
+}
+
+}  // namespace input
