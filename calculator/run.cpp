@@ -77,6 +77,10 @@ std::optional<std::string> inputProblem(const CCalculate& calc) {
     const std::string wave = waveFileLabel(f.filterCode);
     if (calc.timeStep == 0) return "the time step in ksq_dat.ksq is 0";
     if (!std::isfinite(calc.timeStep)) return "the time step in ksq_dat.ksq is not a finite number";
+    if (calc.timeStep < 0) return "the time step in ksq_dat.ksq is negative";
+    // The main program never writes a time step that the engine's single-precision files
+    // cannot carry; a larger one is damage.
+    if (calc.timeStep > kMaxTimeStep) return "the time step in ksq_dat.ksq is above 1E+38";
     if (!filterValuesFinite(f)) return "ksq_dat.ksq holds a value that is not a finite number";
     bool allZero = true;
     for (size_t i = 0; static_cast<double>(i) < calc.sampleCount; ++i) {

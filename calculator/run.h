@@ -12,6 +12,9 @@ namespace merenix {
 
 // Exit codes of Merenix. The main program tells only 0 from the rest; 259 is never used, as
 // it means "still running" to the waiting side.
+// Largest time step: the engine's files carry it in single precision (about 3.4E+38 at most).
+inline constexpr double kMaxTimeStep = 1e38;
+
 enum ExitCode : int {
     kExitOk = 0,
     kExitInputFile = 1,   // ksq_dat.ksq or the wave file cannot be opened, or ends too early
@@ -21,7 +24,8 @@ enum ExitCode : int {
 
 // Input that would make a result undefined, found before anything is written: a time step
 // of 0, a value that is not a finite number, an empty record or one that is 0 throughout
-// where the filter or the kh formula divides by its peak, an allowable deformation of 0.
+// where the filter or the kh formula divides by its peak, an allowable deformation of 0, a
+// negative time step or one above kMaxTimeStep.
 std::optional<std::string> inputProblem(const CCalculate& calc);
 
 // The whole run in `folder`. Messages for the console go to `console`; returns the exit code.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace common {
 
@@ -182,7 +183,16 @@ double leadingNumber(std::string_view text) {
     return v;
 }
 
-long long roundHalfEven(double value) { return static_cast<long long>(std::nearbyint(value)); }
+long long roundHalfEven(double value) {
+    const double r = std::nearbyint(value);
+    // The cast of a value beyond the range is undefined: a count that large is held at the edge,
+    // and NaN counts nothing.
+    constexpr double kLimit = 9223372036854775808.0;  // 2^63
+    if (std::isnan(r)) return 0;
+    if (r >= kLimit) return std::numeric_limits<long long>::max();
+    if (r < -kLimit) return std::numeric_limits<long long>::min();
+    return static_cast<long long>(r);
+}
 
 std::optional<double> ListReader::real() {
     auto s = item();

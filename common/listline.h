@@ -78,7 +78,8 @@ double leadingNumber(std::string_view text);
 // An empty item (two commas in a row) is 0, as list items have always read; a reader that
 // needs a value there checks for the empty item itself.
 std::optional<double> strictNumber(std::string_view item);
-// A count taken from such a value: nearest integer, halves to even.
+// A count taken from such a value: nearest integer, halves to even; a value beyond the range of
+// long long gives its nearest end, NaN gives 0.
 long long roundHalfEven(double value);
 
 }  // namespace common

@@ -5,7 +5,8 @@ if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
   need=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl1-mesa-dev
         libgtest-dev libgmock-dev googletest libbenchmark-dev libhwy-dev
         fonts-noto-cjk xvfb xauth clang-format locales poppler-utils
-        qt6-translations-l10n)
+        qt6-translations-l10n
+        clang-14 libclang-rt-14-dev)  # the fuzz harnesses: libFuzzer and the sanitizer runtimes
   missing=()
   for p in "${need[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
   if [ ${#missing[@]} -gt 0 ]; then

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs, builds and runs every test (ends with CTest's summary), then checks the formatting;
-# fails when either failed.
+# Installs, builds and runs every test (ends with CTest's summary), checks the formatting, runs
+# every test again under AddressSanitizer and UndefinedBehaviorSanitizer, and replays and briefly
+# runs the fuzz harnesses; fails when any of these failed.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 "$here/setup.sh"
@@ -12,4 +13,6 @@ status=0
   ctest --output-on-failure -j"$(nproc)" --timeout 300
 ) || status=1
 "$here/check_format.sh" || status=1
+"$here/sanitize_test.sh" || status=1
+"$here/fuzz_test.sh" || status=1
 exit "$status"

@@ -3,6 +3,7 @@
 #include <locale.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -314,12 +315,39 @@ common::Status readSettingsFile(const std::filesystem::path& folder, CCalculate&
     return {};
 }
 
+std::optional<std::string> waveTextProblem(std::string_view bytes, const std::string& label) {
+    // Line 1 is the count the writers put there: a file that does not start with one is not a
+    // wave file, and its lines must not turn into samples.
+    size_t i = 0;
+    while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t')) ++i;
+    if (i < bytes.size() && bytes[i] == '+') ++i;
+    const size_t digitsFrom = i;
+    unsigned long long count = 0;
+    for (; i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9'; ++i)
+        count = std::min<unsigned long long>(count * 10 + static_cast<unsigned>(bytes[i] - '0'),
+                                             kMaxWaveSamples + 1);
+    const bool endsField = i == bytes.size() || bytes[i] == ' ' || bytes[i] == ',' ||
+                           bytes[i] == '\t' || bytes[i] == '\r' || bytes[i] == '\n';
+    if (i == digitsFrom || !endsField) return label + ": line 1 does not start with a sample count";
+    const std::string tooLong = label + " holds more than " + std::to_string(kMaxWaveSamples) +
+                                " samples, the longest record Merenix takes";
+    if (count > kMaxWaveSamples) return tooLong;
+    // The samples are the lines after line 1, whatever the count says.
+    size_t lines = 0;
+    for (size_t at = bytes.find('\n'); at != std::string_view::npos && at + 1 < bytes.size();
+         at = bytes.find('\n', at + 1))
+        if (++lines > kMaxWaveSamples) return tooLong;
+    return std::nullopt;
+}
+
 common::Status readWaveFile(const std::filesystem::path& folder, CCalculate& calc) {
     const int filterCode = calc.filter.filterCode;
     const auto path = common::findNoCase(folder, waveFileName(filterCode));
     const auto bytes = common::readFileBytes(path);
     if (!bytes)
         return common::fail(std::string("cannot open ") + waveFileLabel(filterCode), path.string());
+    if (auto problem = waveTextProblem(*bytes, waveFileLabel(filterCode)))
+        return common::fail(*problem, path.string());
     readWave(calc, *bytes);
     return {};
 }

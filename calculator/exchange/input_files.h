@@ -5,6 +5,7 @@
 // structure is that of a C runtime reading a text file in fixed-size chunks, which the writers
 // rely on (comment lines of ksq_dat.ksq, lines longer than a chunk counting as several).
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -80,8 +81,17 @@ int nextField(std::string& line, std::string& field);
 // Merenix's console text.
 common::Status readSettingsFile(const std::filesystem::path& folder, CCalculate& calc);
 
+// The longest record Merenix takes: far beyond the engine's 32768 samples and the longest FLIP
+// record, and still a run of seconds rather than minutes and gigabytes of results.
+inline constexpr unsigned long long kMaxWaveSamples = 1048576;
+
+// Why the bytes of a wave file are not a record (line 1 does not start with a sample count, or
+// the count or the lines after it exceed kMaxWaveSamples); nullopt for a record. `label` names
+// the file in the message.
+std::optional<std::string> waveTextProblem(std::string_view bytes, const std::string& label);
+
 // Reads the wave file of calc.filter.filterCode from `folder` (see readWave). Fails when it
-// cannot be opened.
+// cannot be opened or waveTextProblem finds a problem.
 common::Status readWaveFile(const std::filesystem::path& folder, CCalculate& calc);
 
 // Fills calc.timeStep and calc.filter from ksq_dat.ksq. Returns how many value lines (not

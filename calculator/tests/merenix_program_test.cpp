@@ -319,6 +319,17 @@ std::string zeroWave(int n) {
     return s;
 }
 
+// Bytes of a damaged file: never a count in line 1.
+std::string randomBytes(size_t n) {
+    std::string s = "x";
+    unsigned long long x = 987654321;
+    while (s.size() < n) {
+        x = (x * 6364136223846793005ULL + 1442695040888963407ULL);
+        s += static_cast<char>(x >> 56);
+    }
+    return s;
+}
+
 const std::string kQuay = ksq({"0.01", "1", "10", "0.5", "0.3", "10", "1"});
 const std::string kBreakwater = ksq({"0.01", "0", "0", "30", "1"});
 
@@ -354,7 +365,20 @@ INSTANTIATE_TEST_SUITE_P(
         FailCase{"TruncatedSettings", ksq({"0.01", "6", "6", "0.5", "0.3", "20", "1"}), noiseWave(),
                  1, "7 of the 9 values"},
         FailCase{"MissingSettings", "", noiseWave(), 1, "cannot open ksq_dat.ksq"},
-        FailCase{"MissingWave", kQuay, "", 1, "cannot open WAVE_ANS"}),
+        FailCase{"MissingWave", kQuay, "", 1, "cannot open WAVE_ANS"},
+        FailCase{"JunkLines", kQuay, "abc\r\ndef\r\nghi\r\njkl\r\n", 1,
+                 "WAVE_ANS: line 1 does not start with a sample count"},
+        FailCase{"RandomBytes", kQuay, randomBytes(65536), 1, "does not start with a sample count"},
+        FailCase{"CountWithFraction", kQuay, " 2.5 .01\r\n1\r\n2\r\n", 1,
+                 "does not start with a sample count"},
+        FailCase{"NegativeTimeStep", ksq({"-0.01", "1", "10", "0.5", "0.3", "10", "1"}),
+                 noiseWave(), 3, "time step in ksq_dat.ksq is negative"},
+        FailCase{"HugeTimeStep", ksq({"1e300", "1", "10", "0.5", "0.3", "10", "1"}), noiseWave(), 3,
+                 "above 1E+38"},
+        FailCase{"CountAboveTheLimit", kQuay, " 1048577 .01\r\n1\r\n", 1,
+                 "more than 1048576 samples"},
+        FailCase{"LinesAboveTheLimit", kQuay, zeroWave(1048577).replace(1, 7, "10     "), 1,
+                 "more than 1048576 samples"}),
     [](const testing::TestParamInfo<FailCase>& i) { return std::string(i.param.what); });
 
 }  // namespace

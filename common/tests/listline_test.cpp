@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -89,6 +91,22 @@ TEST(LeadingNumber, ValueOfText) {
     EXPECT_EQ(common::roundHalfEven(2.5), 2);
     EXPECT_EQ(common::roundHalfEven(3.5), 4);
     EXPECT_EQ(common::roundHalfEven(-2.5), -2);
+}
+
+TEST(RoundHalfEven, ValuesBeyondTheRangeHoldAtItsEnds) {
+    constexpr long long kMax = std::numeric_limits<long long>::max();
+    constexpr long long kMin = std::numeric_limits<long long>::min();
+    EXPECT_EQ(common::roundHalfEven(1e300), kMax);
+    EXPECT_EQ(common::roundHalfEven(1e19), kMax);
+    EXPECT_EQ(common::roundHalfEven(9.2233720368547758e18), kMax);  // 2^63
+    EXPECT_EQ(common::roundHalfEven(-1e20), kMin);
+    EXPECT_EQ(common::roundHalfEven(-9.2233720368547758e18), kMin);
+    EXPECT_EQ(common::roundHalfEven(std::numeric_limits<double>::infinity()), kMax);
+    EXPECT_EQ(common::roundHalfEven(std::nan("")), 0);
+    common::ListReader r("1e300,9E99,-1e20\r\n");
+    EXPECT_EQ(r.integer(), kMax);
+    EXPECT_EQ(r.integer(), kMax);
+    EXPECT_EQ(r.integer(), kMin);
 }
 
 }  // namespace

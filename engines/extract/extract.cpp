@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "common/cp932.h"
 #include "common/filecase.h"
@@ -52,7 +53,14 @@ Extraction extractHistories(const Selection& selection, dravolt::RecordReader& r
     if (out.ndata > kMaxSamples)
         throw RefusedInput(name + ": " + std::to_string(out.ndata) +
                            " samples; the program takes at most " + std::to_string(kMaxSamples));
-    const int ndata = std::max(out.ndata, 0);
+    // The engine never writes an empty record or a time step that is not a positive number:
+    // such a shape record is damage, and WAVE_ANS must not pass it on.
+    if (out.ndata < 1)
+        throw RefusedInput(name + ": " + std::to_string(out.ndata) +
+                           " samples; a record needs at least 1");
+    if (!(out.dt > 0.0f) || !std::isfinite(out.dt))
+        throw RefusedInput(name + ": the time step is not a positive number");
+    const int ndata = out.ndata;
     const int n = static_cast<int>(selection.pairs.size());
     out.first.assign(n, std::vector<float>(ndata, 0.0f));
     if (selection.twoHistories()) out.second.assign(n, std::vector<float>(ndata, 0.0f));
@@ -73,6 +81,13 @@ Extraction extractHistories(const Selection& selection, dravolt::RecordReader& r
             if (selection.twoHistories()) readHistory(records, k ? out.second[k - 1] : unused);
         }
     }
+    for (const auto* set : {&out.first, &out.second})
+        for (size_t k = 0; k < set->size(); ++k)
+            for (float v : (*set)[k])
+                if (!std::isfinite(v))
+                    throw RefusedInput(name + ": the history of selection " +
+                                       std::to_string(k + 1) +
+                                       " holds a value that is not a number");
     return out;
 }
 

@@ -1,6 +1,12 @@
 #include "engines/response/engine.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <fstream>
+#include <span>
+#include <string_view>
 
 #include "common/cp932.h"
 #include "common/filecase.h"
@@ -85,6 +91,60 @@ struct Files {
     RecordFile accel, stras, acce2;
 };
 
+// A column can be legal and still overflow single precision (a very soft layer, or an output
+// point far below its layer top, makes the wave-number exponentials overflow). Its results are
+// not numbers: the run stops with them unwritten rather than hand NaN or asterisks on.
+[[noreturn]] void refuseResponse() {
+    throw EngineStop(
+        "INPUT ERROR: the response of this column is not a finite number (a layer too soft or "
+        "an output point too deep for the computation)",
+        kRefusedExitCode);
+}
+
+bool allFinite(std::span<const float> values) {
+    return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
+}
+
+// The values the text results are made of (a value too wide for its field still prints as
+// asterisks, as fixed-format output does; one that is not a number must not).
+bool iterationFinite(const IterationResult& it) {
+    return allFinite(it.maxStrain) && allFinite(it.relativeChange) &&
+           allFinite(it.dominantFrequency) && allFinite(it.ratio) && allFinite(it.damping) &&
+           allFinite(it.trans) && std::isfinite(it.largestChange);
+}
+
+bool surfaceFinite(const ResponseResults& res) {
+    return allFinite(res.aIn) && allFinite(res.aOut) && allFinite(res.dOut) &&
+           allFinite(res.periods) && allFinite(res.saIn) && allFinite(res.saOut) &&
+           allFinite(res.baseDisplacement);
+}
+
+bool layersFinite(const ResponseResults& res) {
+    return std::all_of(res.layers.begin(), res.layers.end(), [](const LayerMaxima& m) {
+        return std::isfinite(m.acceleration) && std::isfinite(m.displacement) &&
+               std::isfinite(m.relativeDisplacement) && std::isfinite(m.shearStress);
+    });
+}
+
+// Record data: the values are floats, and the counts among them (never negative, far below
+// 2^31) never carry the exponent of an infinity or a NaN.
+bool recordsFinite(std::string_view bytes) {
+    size_t at = 0;
+    while (at + 4 <= bytes.size()) {
+        std::uint32_t length = 0;
+        std::memcpy(&length, bytes.data() + at, 4);
+        const size_t begin = at + 4;
+        const size_t end = std::min(bytes.size(), begin + length);
+        for (size_t w = begin; w + 4 <= end; w += 4) {
+            std::uint32_t word = 0;
+            std::memcpy(&word, bytes.data() + w, 4);
+            if ((word & 0x7F800000u) == 0x7F800000u) return false;
+        }
+        at = end + 4;
+    }
+    return true;
+}
+
 void scaleToTarget(EngineInput& in) {
     trend(in.samples, in.dt);
     if (in.targetPeak == 0.0f) return;
@@ -119,6 +179,7 @@ int run(const std::filesystem::path& folder, std::ostream& console) {
     IterationResult it = runIteration(in, in.samples, plan, workers);
 
     ResponseResults res = computeSurface(in, in.samples, it, plan, workers);
+    if (!iterationFinite(it) || !surfaceFinite(res)) refuseResponse();
     writeText(folder, kEpsmaxFile, epsmaxText(it));
     const std::string listing = consoleListing(in, it, res);
     console.write(listing.data(), static_cast<std::streamsize>(listing.size()));
@@ -126,10 +187,15 @@ int run(const std::filesystem::path& folder, std::ostream& console) {
     writeText(folder, kWaveAnsFile, waveAnsText(in, res));
     if (in.spectrumFlag > 0) writeText(folder, kAcspAnsFile, acspAnsText(in, res));
 
-    RecordSinks sinks{[&](RecordWriter& w) { files.accel.append(w); },
-                      [&](RecordWriter& w) { files.acce2.append(w); },
-                      [&](RecordWriter& w) { files.stras.append(w); }};
+    const auto checked = [](RecordFile& file) {
+        return [&file](RecordWriter& w) {
+            if (!recordsFinite(w.bytes())) refuseResponse();
+            file.append(w);
+        };
+    };
+    RecordSinks sinks{checked(files.accel), checked(files.acce2), checked(files.stras)};
     computePoints(in, it, plan, workers, res, sinks);
+    if (!layersFinite(res)) refuseResponse();
     writeText(folder, kSoepAnsFile, soepAnsText(in, it, res));
     writeText(folder, kTransFile, transText(it));
     files.close();

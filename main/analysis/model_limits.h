@@ -20,7 +20,8 @@ inline constexpr int kEngineMaxCurvePoints = 99;
 int dividedLayerCount(const project::DataSet& set, int stopAt = kEngineMaxLayers + 3);
 
 // One message per limit the working set's ground model exceeds; empty when it fits. Curves
-// count only when a layer above the base uses them.
+// count only when a layer above the base uses them; a curve in use also has to have positive,
+// ascending strains and positive G/G0 (the first point that has not is named).
 std::vector<std::string> groundModelLimitMessages(const project::ProjectData& data);
 
 }  // namespace analysis

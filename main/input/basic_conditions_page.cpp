@@ -503,4 +503,8 @@ bool BasicConditionsPage::ignoreStrainDependence() const {
 
 project::ProjectData* BasicConditionsPage::data() { return m_data ? m_data : services().data; }
 
+BasicConditionsPage::~BasicConditionsPage() {
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
+
 }  // namespace input

@@ -34,6 +34,9 @@ class BasicConditionsPage : public platform::ProjectPage {
     Q_OBJECT
 public:
     explicit BasicConditionsPage(platform::PageServices& services, QWidget* parent = nullptr);
+    // Drops the application-wide focus handler first: ~QWidget still moves the focus, and the
+    // handler must not reach the parts of a page already destroyed.
+    ~BasicConditionsPage() override;
 
     void showData(project::ProjectData& data) override;
     void storeData(project::ProjectData& data) override;

@@ -268,4 +268,6 @@ QWidget* GroundPage::buildCurveTab() {
     return tab;
 }
 
+GroundPage::~GroundPage() { disconnect(qApp, &QApplication::focusChanged, this, nullptr); }
+
 }  // namespace input

@@ -26,6 +26,9 @@ class GroundPage : public platform::ProjectPage {
     Q_OBJECT
 public:
     explicit GroundPage(platform::PageServices& services, QWidget* parent = nullptr);
+    // Drops the application-wide focus handler first: ~QWidget still moves the focus, and the
+    // handler must not reach the parts of a page already destroyed.
+    ~GroundPage() override;
 
     void showData(project::ProjectData& data) override;
     void storeData(project::ProjectData& data) override;

@@ -48,9 +48,15 @@ std::optional<common::Error> readSamples(common::ListReader& in, long long count
 const char* const kNoSamplesDetail = "データ数が 0 以下です";
 const char* const kShortStepDetail = "時間間隔が 0.001 秒未満です";
 
-common::Result<WaveFile> finish(WaveFile wave, long long count) {
+// `dtLine`: the line that holds the time step.
+common::Result<WaveFile> finish(WaveFile wave, long long count, int dtLine) {
     if (!(wave.dt >= kMinTimeStep) || count < 1)
         return failure(kWaveUnreadableMessage, count < 1 ? kNoSamplesDetail : kShortStepDetail);
+    // The engine reads the time step in single precision, and the times of the samples must
+    // stay numbers (the project file stores the peak time).
+    if (!(wave.dt <= kMaxTimeStep))
+        return failure(kWaveUnreadableMessage, lineText(dtLine) + ": 時間間隔が大きすぎます",
+                       dtLine);
     PeakSample p = findPeak(wave.acc);
     if (p.index >= 0) {
         wave.peak = p.value;
@@ -70,6 +76,7 @@ common::Result<WaveFile> parseSimple(std::string_view text, bool lengthLimit) {
     if (!count)
         return failure(kWaveUnreadableMessage, lineText(line) + ": データ数が読めません", line);
     line = in.lineNumber();
+    const int dtLine = line;
     auto dtItem = in.item();
     auto dt = dtItem ? strictNumber(*dtItem) : std::nullopt;
     if (!dt)
@@ -82,7 +89,7 @@ common::Result<WaveFile> parseSimple(std::string_view text, bool lengthLimit) {
     wave.dt = *dt;
     if (n > 0)
         if (auto error = readSamples(in, n, 0, wave)) return *error;
-    return finish(std::move(wave), n);
+    return finish(std::move(wave), n, dtLine);
 }
 
 // Characters of a UTF-8 string from 1-based column `from`, `length` characters (to the end
@@ -124,7 +131,7 @@ common::Result<WaveFile> parsePortLab(std::string_view bytes, bool lengthLimit) 
     common::ListReader in(common::cp932ToUtf8(bytes.substr(next)));
     if (n > 0)
         if (auto error = readSamples(in, n, 1, wave)) return *error;
-    return finish(std::move(wave), n);
+    return finish(std::move(wave), n, 1);
 }
 
 }  // namespace

@@ -18,6 +18,9 @@ enum class WaveFormat { Simple, PortLab };
 inline constexpr long long kMaxInputSamples = 32768;
 // Shortest time step that counts as a wave.
 inline constexpr double kMinTimeStep = 0.001;
+// Largest time step: the engine's wave file carries it in single precision (whose largest value
+// is about 3.4E+38), and every time derived from it stays a number.
+inline constexpr double kMaxTimeStep = 1e38;
 
 struct WaveFile {
     double dt = 0;
@@ -33,8 +36,8 @@ inline constexpr const char* kWaveTooLongMessage = "32768件以上の波形ﾌ�
 
 // Parses the bytes of a wave file (CP932 text). `lengthLimit` refuses more than
 // kMaxInputSamples samples (kWaveTooLongMessage) before any of them is read; any other fault
-// (text where a number belongs, fewer samples than announced, a time step below kMinTimeStep,
-// no samples) gives kWaveUnreadableMessage.
+// (text where a number belongs, fewer samples than announced, a time step below kMinTimeStep
+// or above kMaxTimeStep, no samples) gives kWaveUnreadableMessage.
 common::Result<WaveFile> parseWaveText(std::string_view bytes, WaveFormat format, bool lengthLimit);
 // As parseWaveText; a missing or unreadable file gives kWaveUnreadableMessage too. The error
 // names the file, and its detail starts with the file's name.

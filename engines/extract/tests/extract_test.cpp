@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -172,6 +173,31 @@ TEST(ExtractHistories, BrokenOrOversizedFiles) {
     EXPECT_THROW(extractText(mdat, recordFile({1}, 32769, 0.01f, 1)), RefusedInput);
 }
 
+TEST(ExtractHistories, RefusesAShapeOrHistoryTheEngineNeverWrites) {
+    const std::string mdat = "A\r\n1\r\n1,1\r\n";
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        int ndata;
+        float dt;
+        float sample;
+    } cases[] = {{"no samples", 0, 0.01f, 1.0f},     {"negative count", -3, 0.01f, 1.0f},
+                 {"negative step", 2, -0.01f, 1.0f}, {"zero step", 2, 0.0f, 1.0f},
+                 {"infinite step", 2, inf, 1.0f},    {"NaN step", 2, nan, 1.0f},
+                 {"NaN sample", 2, 0.01f, nan},      {"infinite sample", 2, 0.01f, -inf}};
+    for (const Case& c : cases) {
+        dravolt::RecordWriter w;
+        w.put(std::int32_t{1}).end();
+        w.put(std::int32_t{1}).put(1.0f).end();
+        w.put(0.0f).end();
+        w.put(std::int32_t{c.ndata}).put(c.dt).end();
+        w.put(0.0f).end();
+        w.put(std::vector<float>(std::max(c.ndata, 0), c.sample)).end();
+        EXPECT_THROW(extractText(mdat, std::string(w.bytes())), RefusedInput) << c.what;
+    }
+}
+
 // The engine writes only the shape record when the file's points were not asked for.
 TEST(ExtractHistories, FileWithoutPointRecordsIsAReadError) {
     dravolt::RecordWriter w;
@@ -230,6 +256,11 @@ TEST_F(ExtractProgram, FailureLeavesWaveAnsAsItWas) {
 
     write(dravolt::kAcce2File, recordFile({1}, 2, 0.01f, 1));
     write(tarvix::kSelectionFile, "E\r\n1\r\n1,120\r\n");
+    EXPECT_EQ(run(), 2);
+    EXPECT_EQ(read(tarvix::kWaveAnsFile), "old surface wave\r\n");
+
+    write(dravolt::kAcce2File, recordFile({1}, 2, -0.01f, 1));
+    write(tarvix::kSelectionFile, "E\r\n1\r\n1,1\r\n");
     EXPECT_EQ(run(), 2);
     EXPECT_EQ(read(tarvix::kWaveAnsFile), "old surface wave\r\n");
 }

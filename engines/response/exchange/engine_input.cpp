@@ -20,6 +20,23 @@ void checkCount(const char* what, int value, int low, int high) {
                std::to_string(low) + " to " + std::to_string(high));
 }
 
+std::string materialName(int number) { return "material " + std::to_string(number); }
+
+// The curve is interpolated in the logarithm of the strain and divides by G/G0: strains have to
+// be positive and ascending, ratios positive.
+void checkUserCurve(const Material& m, int number) {
+    for (size_t i = 0; i < m.strains.size(); ++i) {
+        const std::string point = materialName(number) + " point " + std::to_string(i + 1);
+        if (!(m.strains[i] > 0.0f) || !std::isfinite(m.strains[i]))
+            refuse(point + " has a strain that is not positive");
+        if (i > 0 && !(m.strains[i] > m.strains[i - 1]))
+            refuse(point + " has a strain not above the one before (strains must ascend)");
+        if (!(m.ratios[i] > 0.0f) || !std::isfinite(m.ratios[i]))
+            refuse(point + " has a G/G0 that is not positive");
+        if (!std::isfinite(m.dampings[i])) refuse(point + " has a damping that is not a number");
+    }
+}
+
 void readMaterial(FreeFormatReader& reader, Material& m, int number) {
     reader.read(m.alpha, m.beta);
     reader.read(m.type);
@@ -40,6 +57,7 @@ void readMaterial(FreeFormatReader& reader, Material& m, int number) {
             reader.readReals(m.dampings);
             if (count < 1)
                 refuse("material " + std::to_string(number) + " is a user curve without points");
+            checkUserCurve(m, number);
             break;
         }
         case 1:
@@ -74,10 +92,16 @@ void readMaterial(FreeFormatReader& reader, Material& m, int number) {
             // 6 and 8 to 13 are fixed tables without parameters.
             break;
     }
+    for (float v : p)
+        if (!std::isfinite(v))
+            refuse(materialName(number) + " has a parameter that is not a finite number");
     // The closed-form models divide the strain by their reference strain.
     if (m.type >= 1 && m.type <= 3 && !(p[0] > 0.0f))
         refuse("material " + std::to_string(number) + " of type " + std::to_string(m.type) +
                " has a reference strain that is not positive");
+    // Below r = 1 the Ramberg-Osgood damping turns negative and its ratio has no root.
+    if (m.type == 3 && !(p[2] >= 1.0f))
+        refuse(materialName(number) + " of type 3 has an exponent r below 1");
     BuiltCurve curve;
     if (m.type >= 4 && m.type <= kMaxMaterialType && !buildTableCurve(m.type, p, curve))
         refuse("material " + std::to_string(number) + " of type " + std::to_string(m.type) +
@@ -98,6 +122,10 @@ void readPoints(FreeFormatReader& reader, EngineInput& in, RecordWriter& out, bo
         if (count > 0) {
             std::vector<float> positions(count);
             reader.readReals(positions);
+            for (float z : positions)
+                if (!std::isfinite(z))
+                    refuse("layer " + std::to_string(i + 1) +
+                           " has an output point that is not a finite number");
             out.put(std::span<const float>(positions)).end();
             (accel ? layer.accelPoints : layer.stressPoints) = positions;
             (accel ? layer.accelRead : layer.stressRead) = count;
@@ -115,6 +143,11 @@ void readInputFile(FreeFormatReader& reader, EngineInput& in, RecordHeaders& hea
     reader.read(in.ns, in.nmat, in.nx, in.waveKind, in.spectrumFlag, in.accelFlag, in.stressFlag,
                 in.iterationLimit, in.tolerance);
     if (in.iterationLimit < 1) in.iterationLimit = 100;
+    // Each pass is a full transform of the column: a limit beyond this is a damaged file, and
+    // with a tiny tolerance it would never end.
+    if (in.iterationLimit > kMaxIterationLimit)
+        refuse("the iteration limit " + std::to_string(in.iterationLimit) + " is above " +
+               std::to_string(kMaxIterationLimit));
     if (in.tolerance <= 0.0f) in.tolerance = 0.01f;
     checkCount("NS (number of layers)", in.ns, 1, kMaxLayers);
     checkCount("NMAT (number of materials)", in.nmat, 1, kMaxMaterials);
@@ -151,6 +184,14 @@ void readInputFile(FreeFormatReader& reader, EngineInput& in, RecordHeaders& hea
         if (in.nx > 0 && layer.dampingModel > in.nx)
             refuse("layer " + std::to_string(i + 1) + " names damping model " +
                    std::to_string(layer.dampingModel) + " of 1 to " + std::to_string(in.nx));
+        if (!(layer.rho <= kMaxDensity) || !(layer.vs <= kMaxShearVelocity))
+            refuse("layer " + std::to_string(i + 1) + " has a density above " +
+                   std::to_string(static_cast<int>(kMaxDensity)) +
+                   " or a shear-wave velocity above " +
+                   std::to_string(static_cast<int>(kMaxShearVelocity)));
+        if (!(layer.thickness >= 0.0f) || !(layer.thickness <= kMaxThickness))
+            refuse("layer " + std::to_string(i + 1) + " has a thickness below 0 or above " +
+                   std::to_string(static_cast<int>(kMaxThickness)));
         layer.g0 = layer.rho * layer.vs * layer.vs;
     }
     for (int i = 1; i < in.ns; ++i)
@@ -163,6 +204,9 @@ void readInputFile(FreeFormatReader& reader, EngineInput& in, RecordHeaders& hea
     for (DampingModel& model : in.dampingModels) {
         reader.read(model.type);
         reader.readReals(model.p);
+        for (float v : model.p)
+            if (!std::isfinite(v))
+                refuse("a damping model has a value that is not a finite number");
     }
 
     if (in.accelFlag > 0) readPoints(reader, in, headers.accel, true);
@@ -175,6 +219,12 @@ void readInputFile(FreeFormatReader& reader, EngineInput& in, RecordHeaders& hea
         SpectrumRecord& s = in.spectrum;
         reader.read(s.count, s.firstPeriod, s.lastPeriod, s.damping);
         checkCount("NSP (number of periods)", s.count, 1, kMaxPeriods);
+        // The oscillators run at 2 pi / T.
+        if (!(s.firstPeriod > 0.0f) || !(s.lastPeriod > 0.0f) || !std::isfinite(s.firstPeriod) ||
+            !std::isfinite(s.lastPeriod))
+            refuse("a period of the spectrum is not positive");
+        if (!std::isfinite(s.damping) || s.damping < 0.0f)
+            refuse("the damping of the spectrum is negative or not a number");
     }
 }
 
@@ -182,8 +232,13 @@ void readWave(FreeFormatReader& reader, EngineInput& in, RecordHeaders& headers)
     reader.read(in.ndata, in.dt, in.targetPeak);
     checkCount("NDATA (number of samples)", in.ndata, 1, kMaxSamples);
     if (!(in.dt > 0.0f)) refuse("the time step of the wave is not positive");
+    if (!std::isfinite(in.dt) || !std::isfinite(in.targetPeak))
+        refuse("the time step or the peak of the wave is not a finite number");
     in.samples.assign(in.ndata, 0.0f);
     reader.readReals(in.samples);
+    for (size_t i = 0; i < in.samples.size(); ++i)
+        if (!std::isfinite(in.samples[i]))
+            refuse("sample " + std::to_string(i + 1) + " of the wave is not a finite number");
     headers.accel.put(static_cast<std::int32_t>(in.ndata)).put(in.dt).end();
     headers.stress.put(static_cast<std::int32_t>(in.ndata)).put(in.dt).end();
     headers.accelWritten = headers.stressWritten = true;

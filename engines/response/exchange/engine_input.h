@@ -25,6 +25,11 @@ inline constexpr int kMaxPointsRead = 97;
 inline constexpr int kMaxSamples = 32768;
 inline constexpr int kMaxPeriods = 1024;
 inline constexpr int kMaxMaterialType = 14;
+// Far beyond any soil column, and within what single precision carries through the engine.
+inline constexpr int kMaxIterationLimit = 1000;
+inline constexpr float kMaxDensity = 100.0f;           // t/m3
+inline constexpr float kMaxShearVelocity = 100000.0f;  // m/s
+inline constexpr float kMaxThickness = 100000.0f;      // m
 
 // Ends the run early with a console line and an exit code: 0 for the engine's own input
 // messages (the caller notices the missing results), non-zero for input refused as unsafe.

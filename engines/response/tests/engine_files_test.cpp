@@ -311,5 +311,54 @@ TEST(EngineFiles, RefusedLayerTablesAndMaterialNumbers) {
     }
 }
 
+// Input the engine cannot compute (it would give NaN or run without end) is refused with its
+// own line and exit code 2, and no result file ever holds a value that is not a number.
+TEST(EngineFiles, RefusesWhatWouldNotGiveNumbers) {
+    const std::string userCurve =
+        "0,0\r\n0\r\n4\r\n1e-6\r\n1e-4\r\n1e-3\r\n1e-2\r\n1 0.8 0.4\r\n0.15\r\n0 0 0 0\r\n";
+    struct Case {
+        const char* name;
+        std::string from, to;  // one replacement in input.dat
+        const char* console;
+    } cases[] = {
+        {"G/G0 of 0", "1 0.8 0.4\r\n0.15", "1 0.8 0.4\r\n0", "G/G0 that is not positive"},
+        {"strain of 0", "4\r\n1e-6\r\n", "4\r\n0\r\n", "strain that is not positive"},
+        {"strain falling", "1e-3\r\n1e-2", "1e-3\r\n1e-4", "strains must ascend"},
+        {"Ramberg-Osgood r below 1", userCurve, "0,0\r\n3\r\n0.001,1,0.5,0.02\r\n",
+         "exponent r below 1"},
+        {"endless iteration", "0,0.02\r\n", "2147483647,1e-30\r\n", "iteration limit"},
+        {"spectrum period 0", "0\r\n1\r\n4.0\r\n0\r\n", "0\r\n1\r\n4.0\r\n0\r\n10,0,2,0.05\r\n",
+         "period of the spectrum"},
+        {"shear-wave velocity 1e20", "1.9,220,8,2,0", "1.9,1e20,8,2,0",
+         "shear-wave velocity above"},
+        {"thickness 1e30", "1.9,220,8,2,0", "1.9,220,1e30,2,0", "thickness below 0 or above"},
+        {"layer too soft", "1.8,120,6,1,0", "1.8,0.001,6,1,0", "not a finite number"},
+        {"output point too deep", "2\r\n1.0,2.5\r\n", "2\r\n1.0,1e5\r\n", "not a finite number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineFolder f;
+        std::string input = Column().inputDat();
+        const size_t at = input.rfind(c.from);
+        ASSERT_NE(at, std::string::npos);
+        input.replace(at, c.from.size(), c.to);
+        if (c.to.find("10,0,2") != std::string::npos)  // the spectrum flag on
+            input.replace(input.find("3,3,0,2,0"), 9, "3,3,0,2,1");
+        f.write(dravolt::kInputFile, input);
+        f.write(dravolt::kWaveFile, wave(300, 0.01, 2.0));
+        EXPECT_EQ(f.run(), 2);
+        const std::string console = f.console();
+        EXPECT_NE(console.find("INPUT ERROR"), std::string::npos) << console;
+        EXPECT_NE(console.find(c.console), std::string::npos) << console;
+        for (const char* name : {dravolt::kEpsmaxFile, dravolt::kWaveAnsFile, dravolt::kAcspAnsFile,
+                                 dravolt::kSoepAnsFile, dravolt::kTransFile}) {
+            if (!f.exists(name)) continue;
+            const std::string text = f.read(name);
+            for (const char* bad : {"nan", "NaN", "inf", "Inf", "**"})
+                EXPECT_EQ(text.find(bad), std::string::npos) << name;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace dravolt

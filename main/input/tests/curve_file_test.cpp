@@ -69,6 +69,7 @@ TEST_F(CurveFileTest, ShortOrDamagedFilesAreRefused) {
                           {"word.csv", "\"a\"\r\n2\r\n1E-06,1,0.01\r\n0.001,abc,0.1\r\n", 4},
                           {"count.csv", "\"a\"\r\n102\r\n", 2},
                           {"negative.csv", "\"a\"\r\n-1\r\n", 2},
+                          {"huge.csv", "\"a\"\r\n1e20\r\n", 2},
                           {"empty.csv", "", 1}};
     for (const auto& c : cases) {
         writeText(c.name, c.text);

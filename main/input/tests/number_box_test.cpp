@@ -39,6 +39,8 @@ TEST(LeadingCount, RoundsHalvesToEvenWithinSixteenBits) {
     EXPECT_EQ(leadingCount("256.5"), 256);
     EXPECT_EQ(leadingCount("257.5"), 258);
     EXPECT_EQ(leadingCount("99999"), 32767);
+    EXPECT_EQ(leadingCount("1e19"), 32767);
+    EXPECT_EQ(leadingCount("-1e300"), -32768);
     EXPECT_EQ(leadingCount("x"), 0);
 }
 

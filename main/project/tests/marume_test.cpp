@@ -32,7 +32,8 @@ TEST(Marume, ReadsWhatIsThereAndFallsBackPerValue) {
         {"2,3", 2, 3},         // items, not lines
         {"7\r\n9\r\n", 0, 2},  // out of range
         {"-1\r\n0\r\n", 0, 2},
-        {"abc\r\n3\r\n", 0, 3},  // damaged
+        {"abc\r\n3\r\n", 0, 3},        // damaged
+        {"1e20\r\n-1e300\r\n", 0, 2},  // far beyond any integer
         {"", 0, 2},
     };
     for (const Case& c : cases) {

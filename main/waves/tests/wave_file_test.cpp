@@ -77,6 +77,8 @@ TEST(SimpleWaveFile, BadFilesAreRefusedWithAReason) {
         {"-5 0.01 1 2 3", "データ数が 0 以下です"},
         {"1e30 0.01 1", "データ数が大きすぎます"},
         {"3 0.01 1.0 nan 3.0", "数値でない値 \"nan\""},
+        {"3 1e308 1.0 2.0 3.0", "行 1: 時間間隔が大きすぎます"},       // peak time infinite
+        {"3\r\n1e39\r\n1.0 2.0 3.0", "行 2: 時間間隔が大きすぎます"},  // beyond single precision
     };
     for (const auto& c : cases) {
         auto r = parseWaveText(c.text, WaveFormat::Simple, true);
@@ -84,8 +86,10 @@ TEST(SimpleWaveFile, BadFilesAreRefusedWithAReason) {
         EXPECT_EQ(r.error().message, "波形ﾌｧｲﾙが読み込み出来ません。") << c.text;
         EXPECT_NE(r.error().detail.find(c.reason), std::string::npos) << c.text << r.error().detail;
     }
-    // The limiting time step itself is a wave.
+    // The limiting time steps themselves are waves.
     EXPECT_TRUE(parseWaveText("1 0.001 5", WaveFormat::Simple, true).ok());
+    EXPECT_TRUE(parseWaveText("1 1e38 5", WaveFormat::Simple, true).ok());
+    EXPECT_EQ(parseWaveText("3\r\n1e39\r\n1 2 3", WaveFormat::Simple, true).error().line, 2);
 }
 
 TEST(SimpleWaveFile, StepOrCountRefusalIsToldApart) {
@@ -154,6 +158,8 @@ TEST(PortLabWaveFile, BlankPeakAndBadHeaders) {
         {labHeader("  100.0   ", "  0.01", "4") + "\r\n1 2 3\r\n", kUnreadable,
          "3 個しかありません", 0},
         {labHeader("  100.0   ", "  0.01", " 40000") + "\r\n1 2 3\r\n", kTooLong, "40000", 0},
+        {labHeader("  100.0   ", "1.E+39", "3") + "\r\n1 2 3\r\n", kUnreadable,
+         "行 1: 時間間隔が大きすぎます", 1},
     };
     for (const auto& c : cases) {
         auto r = parseWaveText(c.text, WaveFormat::PortLab, true);
