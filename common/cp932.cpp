@@ -70,8 +70,7 @@ bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes) 
     auto status = fs::status(target, ec);
     bool exists = fs::exists(status);
     // A rename would get past a file its owner made read-only.
-    if (exists && (status.permissions() & fs::perms::owner_write) == fs::perms::none)
-        return false;
+    if (exists && (status.permissions() & fs::perms::owner_write) == fs::perms::none) return false;
     fs::path tmp = target;
     tmp += ".tmp~";
     {

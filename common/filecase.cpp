@@ -71,7 +71,8 @@ int removeNoCase(const fs::path& dir, const std::string& name) {
 }
 
 int removeMatchingNoCase(const fs::path& dir, const std::string& pattern) {
-    return removeIf(dir, [&](const std::string& f) { return matchNoCase(pattern.c_str(), f.c_str()); });
+    return removeIf(dir,
+                    [&](const std::string& f) { return matchNoCase(pattern.c_str(), f.c_str()); });
 }
 
 bool matchesNoCase(const std::string& pattern, const std::string& name) {

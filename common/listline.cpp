@@ -211,7 +211,8 @@ std::optional<long long> ListReader::integer() {
 std::optional<std::string> ListReader::lineText() {
     if (m_pos >= m_text.size()) return std::nullopt;
     size_t end = m_text.find('\n', m_pos);
-    std::string out = m_text.substr(m_pos, end == std::string::npos ? std::string::npos : end - m_pos);
+    std::string out =
+        m_text.substr(m_pos, end == std::string::npos ? std::string::npos : end - m_pos);
     if (!out.empty() && out.back() == '\r') out.pop_back();
     m_pos = end == std::string::npos ? m_text.size() : end + 1;
     if (end != std::string::npos) ++m_line;

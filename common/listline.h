@@ -52,13 +52,13 @@ class ListReader {
 public:
     explicit ListReader(std::string_view text);
 
-    bool atEnd();                        // no items left
-    std::optional<std::string> item();   // next raw item, quotes removed from a text item
+    bool atEnd();                       // no items left
+    std::optional<std::string> item();  // next raw item, quotes removed from a text item
     // Next item as a number (its leading numeric text); nullopt at the end, or when the item is
     // text or a number too large for a double.
     std::optional<double> real();
-    std::optional<long long> integer();  // next item rounded to nearest, halves to even
-    std::optional<std::string> lineText();  // rest of the current line as it stands
+    std::optional<long long> integer();        // next item rounded to nearest, halves to even
+    std::optional<std::string> lineText();     // rest of the current line as it stands
     int lineNumber() const { return m_line; }  // 1-based line of the next item
 
 private:

@@ -79,9 +79,8 @@ std::string fixedSection(double value, std::string_view pat, bool& zero) {
     std::string_view intPat = body.substr(0, point);
     std::string_view decPat = point == std::string_view::npos ? "" : body.substr(point + 1);
     int decimals = static_cast<int>(decPat.size());
-    int minDecimals = static_cast<int>(decPat.find('#') == std::string_view::npos
-                                           ? decPat.size()
-                                           : decPat.find('#'));
+    int minDecimals = static_cast<int>(
+        decPat.find('#') == std::string_view::npos ? decPat.size() : decPat.find('#'));
     int minInt = 0;
     for (char c : intPat)
         if (c == '0') ++minInt;
@@ -99,8 +98,7 @@ std::string fixedSection(double value, std::string_view pat, bool& zero) {
     while (static_cast<int>(decDigits.size()) > minDecimals && decDigits.back() == '0')
         decDigits.pop_back();
     std::string out = prefix + intDigits;
-    if (point != std::string_view::npos)
-        out += "." + decDigits;
+    if (point != std::string_view::npos) out += "." + decDigits;
     return out + suffix;
 }
 

@@ -13,9 +13,18 @@ TEST(FormatGeneral, FifteenDigitsNoTrailingZerosExponentForExtremes) {
         double v;
         const char* s;
     } cases[] = {
-        {6.0, "6"},          {90, "90"},       {0.1, "0.1"},          {-2.5, "-2.5"},
-        {1e-5, "1E-05"},     {0.0001, "0.0001"}, {1e15, "1E+15"},     {123456789012345, "123456789012345"},
-        {1.0 / 3, "0.333333333333333"}, {-0.0, "0"}, {0.1 + 0.2, "0.3"}, {1.5e-300, "1.5E-300"},
+        {6.0, "6"},
+        {90, "90"},
+        {0.1, "0.1"},
+        {-2.5, "-2.5"},
+        {1e-5, "1E-05"},
+        {0.0001, "0.0001"},
+        {1e15, "1E+15"},
+        {123456789012345, "123456789012345"},
+        {1.0 / 3, "0.333333333333333"},
+        {-0.0, "0"},
+        {0.1 + 0.2, "0.3"},
+        {1.5e-300, "1.5E-300"},
     };
     for (const auto& c : cases) EXPECT_EQ(common::formatGeneral(c.v), c.s) << c.v;
 }
@@ -40,7 +49,9 @@ TEST(PrintNumber, SignPositionAndNoLeadingZero) {
 TEST(PrintLine, ZonesOfFourteenColumns) {
     common::PrintLine line;
     line.add(1.0).zone().add(2.0).add("x");
-    EXPECT_EQ(line.str(), " 1            " " 2 x");
+    EXPECT_EQ(line.str(),
+              " 1            "
+              " 2 x");
     common::PrintLine wide;
     wide.add("12345678901234567").zone().add("a");
     EXPECT_EQ(wide.str().size(), 29u);

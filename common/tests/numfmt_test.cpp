@@ -48,12 +48,9 @@ TEST(FormatPattern, ValuesWiderThanThePatternKeepAllTheirDigits) {
 
 TEST(FormatPattern, ExponentForm) {
     const Case cases[] = {
-        {12345.678, "0.0000E+00", "1.2346E+04"},
-        {0.00012345, "0.0000E+00", "1.2345E-04"},
-        {-0.5, "0.0000E+00", "-5.0000E-01"},
-        {0, "0.0000E+00", "0.0000E+00"},
-        {9.99996, "0.0000E+00", "1.0000E+01"},
-        {1e-120, "0.00E+00", "1.00E-120"},
+        {12345.678, "0.0000E+00", "1.2346E+04"}, {0.00012345, "0.0000E+00", "1.2345E-04"},
+        {-0.5, "0.0000E+00", "-5.0000E-01"},     {0, "0.0000E+00", "0.0000E+00"},
+        {9.99996, "0.0000E+00", "1.0000E+01"},   {1e-120, "0.00E+00", "1.00E-120"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(common::formatPattern(c.value, c.pattern), c.expected) << c.value;

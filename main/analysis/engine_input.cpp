@@ -9,12 +9,12 @@
 #include "common/listline.h"
 #include "common/numfmt.h"
 #include "engines/extract/exchange/extract_files.h"
-#include "standins/exchange/point_text.h"
 #include "engines/response/exchange/files.h"
 #include "engines/response/exchange/input_file_writer.h"
 #include "engines/response/exchange/wave_file.h"
 #include "main/analysis/layer_division.h"
 #include "main/analysis/model_limits.h"
+#include "standins/exchange/point_text.h"
 
 namespace analysis {
 

@@ -22,8 +22,7 @@ int readLiqChartPrintOption(const platform::SettingsStore& settings) {
 }
 
 LiquefactionChartDialog::LiquefactionChartDialog(project::ProjectData& projectData,
-                                                 platform::SettingsStore& settings,
-                                                 QWidget* parent)
+                                                 platform::SettingsStore& settings, QWidget* parent)
     : QDialog(parent), m_data(projectData), m_settings(settings) {
     setObjectName("Dialog18");
     setWindowTitle("液状化判定図の印刷設定");

@@ -27,7 +27,9 @@ std::string label29(const std::string& words) {
 std::string f3(double v) { return pattern(v, "0.000"); }
 
 // A table value right-aligned in its column; a wider value is written whole.
-std::string cell(int width, double v, const char* pat) { return project::padLeft(width, pattern(v, pat)); }
+std::string cell(int width, double v, const char* pat) {
+    return project::padLeft(width, pattern(v, pat));
+}
 
 class CheckList {
 public:
@@ -52,7 +54,9 @@ private:
         const auto& c = m_set.conditions;
         m_out.push_back("【基本条件】");
         item("◎業務名称", singleLine(o.jobName));
-        item("◎解析方法", o.analysisMethod == 0 ? "SHAKE互換" : o.analysisMethod == 1 ? "RAVEX互換" : "");
+        item("◎解析方法", o.analysisMethod == 0   ? "SHAKE互換"
+                          : o.analysisMethod == 1 ? "RAVEX互換"
+                                                  : "");
         item("◎液状化の判定", o.judgeLiquefaction ? "判定する" : "判定しない");
         if (o.judgeLiquefaction) {
             item("  ◇地震動波形の影響を考慮", o.waveformCorrection ? "考慮する" : "考慮しない");
@@ -60,7 +64,8 @@ private:
         item("◎設計震度の算出", o.calculateKh ? "算出する" : "算出しない");
         if (o.calculateKh && o.designStandard == 0) portStructure();
         if (o.calculateKh && o.designStandard == 1 && c.fishingStructure == 1) fishingQuay();
-        item("◎入力する加速度波形の補正", o.applySmacFilter ? "SMAC-B2相当波に補正する" : "補正しない");
+        item("◎入力する加速度波形の補正",
+             o.applySmacFilter ? "SMAC-B2相当波に補正する" : "補正しない");
         if (o.outputAtElevation) {
             item("◎出力する加速度波形", "任意位置(" + f3(o.outputElevation) + "m)");
             item("  ◇波形のタイプ", o.outputWave2E ? "2E波" : "E+F（観測波）");
@@ -89,10 +94,16 @@ private:
 
     void portStructure() {
         const auto& c = m_set.conditions;
-        static const char* const names[] = {
-            "重力式防波堤", "重力式係船岸", "矢板式係船岸（控え直杭）", "矢板式係船岸（控え組杭）",
-            "深層混合処理-CDM", "任意係船岸", "横桟橋", "自立矢板式係船岸（C型地盤）",
-            "自立矢板式係船岸（S型地盤）", "二重矢板式係船岸"};
+        static const char* const names[] = {"重力式防波堤",
+                                            "重力式係船岸",
+                                            "矢板式係船岸（控え直杭）",
+                                            "矢板式係船岸（控え組杭）",
+                                            "深層混合処理-CDM",
+                                            "任意係船岸",
+                                            "横桟橋",
+                                            "自立矢板式係船岸（C型地盤）",
+                                            "自立矢板式係船岸（S型地盤）",
+                                            "二重矢板式係船岸"};
         const int type = c.structureType;
         std::string name = type >= 0 && type <= 9 ? names[type] : "";
         if (type == 1 && c.pierRetaining) name = "重力式係船岸（桟橋土留部）";
@@ -100,52 +111,52 @@ private:
         const char* caisson = "  ◇ケーソン下地盤の固有周期";
         const char* seabed = "  ◇海底面下地盤の固有周期";
         switch (type) {
-        case 0:
-            item("  ◇残留変形量の目標値", f3(c.targetResidual), "(cm)");
-            item("  ◇摩擦増大マットの使用", c.frictionMat ? "使用する" : "使用しない");
-            break;
-        case 1:
-        case 4: {
-            auto [tb, tu] = periods(1);
-            wallLines(1, caisson, tb, tu);
-            if (type == 1) item("  ◇地盤改良による低減係数", f3(param(project::kParamAs, 1)));
-            break;
-        }
-        case 2:
-        case 3:
-        case 9: {
-            auto [tb, tu] = periods(0);
-            wallLines(0, seabed, tb, tu);
-            item("  ◇地盤改良による低減係数", f3(param(project::kParamAs, 0)));
-            break;
-        }
-        case 5: {
-            wallLines(2, seabed, param(project::kParamTb, 2), param(project::kParamTu, 2));
-            auto joined = [](const auto& values) {
-                std::string s;
-                for (double v : values) s += (s.empty() ? "" : ",") + f3(v);
-                return s;
-            };
-            item("  ◇係数", joined(c.khCoefA));
-            item("  ◇係数", joined(c.khCoefC));
-            item("  ◇係数", joined(c.khCoefB));
-            break;
-        }
-        case 7:
-        case 8: {
-            const int slot = type == 7 ? 3 : 4;
-            auto [tb, tu] = periods(slot);
-            wallLines(slot, seabed, tb, tu);
-            item("  ◇地盤改良による低減係数", f3(param(project::kParamAs, slot)));
-            if (type == 7) {
-                item("  ◇地盤の横抵抗定数", pattern(c.lateralK25, "0"), "(kN/m2.5)");
-            } else {
-                item("  ◇地盤の横抵抗定数", pattern(c.lateralK35, "0"), "(kN/m3.5)");
+            case 0:
+                item("  ◇残留変形量の目標値", f3(c.targetResidual), "(cm)");
+                item("  ◇摩擦増大マットの使用", c.frictionMat ? "使用する" : "使用しない");
+                break;
+            case 1:
+            case 4: {
+                auto [tb, tu] = periods(1);
+                wallLines(1, caisson, tb, tu);
+                if (type == 1) item("  ◇地盤改良による低減係数", f3(param(project::kParamAs, 1)));
+                break;
             }
-            break;
-        }
-        default:
-            break;
+            case 2:
+            case 3:
+            case 9: {
+                auto [tb, tu] = periods(0);
+                wallLines(0, seabed, tb, tu);
+                item("  ◇地盤改良による低減係数", f3(param(project::kParamAs, 0)));
+                break;
+            }
+            case 5: {
+                wallLines(2, seabed, param(project::kParamTb, 2), param(project::kParamTu, 2));
+                auto joined = [](const auto& values) {
+                    std::string s;
+                    for (double v : values) s += (s.empty() ? "" : ",") + f3(v);
+                    return s;
+                };
+                item("  ◇係数", joined(c.khCoefA));
+                item("  ◇係数", joined(c.khCoefC));
+                item("  ◇係数", joined(c.khCoefB));
+                break;
+            }
+            case 7:
+            case 8: {
+                const int slot = type == 7 ? 3 : 4;
+                auto [tb, tu] = periods(slot);
+                wallLines(slot, seabed, tb, tu);
+                item("  ◇地盤改良による低減係数", f3(param(project::kParamAs, slot)));
+                if (type == 7) {
+                    item("  ◇地盤の横抵抗定数", pattern(c.lateralK25, "0"), "(kN/m2.5)");
+                } else {
+                    item("  ◇地盤の横抵抗定数", pattern(c.lateralK35, "0"), "(kN/m3.5)");
+                }
+                break;
+            }
+            default:
+                break;
         }
         if (c.periodFromGround && (type == 1 || type == 2 || type == 3 || type == 4 || type == 9)) {
             periodTable();
@@ -185,9 +196,10 @@ private:
         const auto& o = m_data.options;
         const auto& s = m_set.site;
         m_out.push_back("【土層条件】");
-        m_out.push_back(o.analysisMethod == 0
-                            ? "NO    上限   空中   水中      VS    材料   α      β    土圧   分割"
-                            : "NO    上限   空中   水中      VS    材料 散乱   α      β    土圧   分割");
+        m_out.push_back(
+            o.analysisMethod == 0
+                ? "NO    上限   空中   水中      VS    材料   α      β    土圧   分割"
+                : "NO    上限   空中   水中      VS    材料 散乱   α      β    土圧   分割");
         const int layers = m_set.counts.layerCount;
         requireIndex(layers - 1, project::kTableRows, "layer count");
         for (int r = 1; r <= layers; ++r) {
@@ -234,7 +246,7 @@ private:
         m_out.push_back("");
         m_out.push_back("【液状化条件】");
         item("◎地表面の設定", s.sptOwnSurface ? "任意指定(" + f3(s.sptGroundElevation) + "m)"
-                                               : "地盤条件で設定した地表面を使用");
+                                              : "地盤条件で設定した地表面を使用");
         item("◎等価Ｎ値算定の有効上載圧", f3(s.extraOverburden), "(kN/m$U2$Z)を加算");
         m_out.push_back(" NO  深度   N値  細粒   塑性   判定");
         const int points = m_set.counts.sptCount;

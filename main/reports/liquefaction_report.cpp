@@ -86,11 +86,21 @@ enum class Colour { Red, Yellow, Cyan, Blue, Black };
 std::string header(bool isCircle, Colour c) {
     const char* fill = "";
     switch (c) {
-    case Colour::Red: fill = isCircle ? "0xFF0000" : "0xED9564"; break;
-    case Colour::Yellow: fill = isCircle ? "0xFFFF00" : "0xa37600"; break;
-    case Colour::Cyan: fill = isCircle ? "0x00FFFF" : "0x00a0ab"; break;
-    case Colour::Blue: fill = isCircle ? "0x0000FF" : "0x0e0b9e"; break;
-    case Colour::Black: fill = "0x000000"; break;
+        case Colour::Red:
+            fill = isCircle ? "0xFF0000" : "0xED9564";
+            break;
+        case Colour::Yellow:
+            fill = isCircle ? "0xFFFF00" : "0xa37600";
+            break;
+        case Colour::Cyan:
+            fill = isCircle ? "0x00FFFF" : "0x00a0ab";
+            break;
+        case Colour::Blue:
+            fill = isCircle ? "0x0000FF" : "0x0e0b9e";
+            break;
+        case Colour::Black:
+            fill = "0x000000";
+            break;
     }
     return std::string(isCircle ? "D 13" : "D 04") + " 0 0 0x000000 1 " + fill + " 1";
 }
@@ -157,9 +167,8 @@ void chapterLines(const ProjectData& data, bool waveform, ReportFile& f) {
                                                    : r.equivN;
         f << pageLine("EKIJYO01.PFM") << fieldLine(0, pattern(i + 1, "0"))
           << fieldLine(1, f3(r.depth)) << fieldLine(2, pattern(r.n, "0.0"))
-          << fieldLine(3, f3(r.overburdenForN)) << fieldLine(4, f3(r.n65))
-          << fieldLine(5, f3(r.fc)) << fieldLine(6, f3(r.ip))
-          << fieldLine(7, f3(r.correctionCoef)) << fieldLine(8, f3(n))
+          << fieldLine(3, f3(r.overburdenForN)) << fieldLine(4, f3(r.n65)) << fieldLine(5, f3(r.fc))
+          << fieldLine(6, f3(r.ip)) << fieldLine(7, f3(r.correctionCoef)) << fieldLine(8, f3(n))
           << fieldLine(10, r.correctionBranch == 3   ? "加算補正"
                            : r.correctionBranch == 4 ? "再補正"
                                                      : "細粒分補正");
@@ -168,8 +177,8 @@ void chapterLines(const ProjectData& data, bool waveform, ReportFile& f) {
 
     // B: equivalent acceleration and prediction.
     bool iiiNote = false;
-    f << pageLine("V2_GYO01.PFM") << "$M1 等価加速度の算出と液状化の予測" << pageLine("V2_GYO01.PFM")
-      << "$H  EKIJYO12.PFM" << pageLine("EKIJYO12.PFM");
+    f << pageLine("V2_GYO01.PFM") << "$M1 等価加速度の算出と液状化の予測"
+      << pageLine("V2_GYO01.PFM") << "$H  EKIJYO12.PFM" << pageLine("EKIJYO12.PFM");
     for (int i = 0; i < listed; ++i) {
         const SptRecord& r = rows[i];
         f << pageLine("EKIJYO13.PFM") << fieldLine(0, pattern(i + 1, "0"))
@@ -184,8 +193,9 @@ void chapterLines(const ProjectData& data, bool waveform, ReportFile& f) {
 
     // C: prediction after the waveform correction.
     if (waveform) {
-        f << pageLine("V2_GYO01.PFM") << "$R  6" << "$M1 地震動波形補正による液状化の予測"
-          << pageLine("V2_GYO01.PFM") << "$H  EKIJYO16.PFM" << pageLine("EKIJYO16.PFM");
+        f << pageLine("V2_GYO01.PFM") << "$R  6"
+          << "$M1 地震動波形補正による液状化の予測" << pageLine("V2_GYO01.PFM")
+          << "$H  EKIJYO16.PFM" << pageLine("EKIJYO16.PFM");
         for (int i = 0; i < listed; ++i) {
             const SptRecord& r = rows[i];
             f << pageLine("EKIJYO17.PFM") << fieldLine(0, pattern(i + 1, "0"))
@@ -199,9 +209,9 @@ void chapterLines(const ProjectData& data, bool waveform, ReportFile& f) {
     }
 
     // D: judgement chart.
-    f << pageLine("V2_GYO01.PFM") << "$M1 液状化の予測･判定図" << "$1  V2_GYO01.PFM"
-      << drawingLine(flip ? "EKIJYO2F.PZK" : "EKIJYO20.PZK") << pageLine("V2_GYO01.PFM")
-      << pageLine("EKIJYO20.PFM");
+    f << pageLine("V2_GYO01.PFM") << "$M1 液状化の予測･判定図"
+      << "$1  V2_GYO01.PFM" << drawingLine(flip ? "EKIJYO2F.PZK" : "EKIJYO20.PZK")
+      << pageLine("V2_GYO01.PFM") << pageLine("EKIJYO20.PFM");
     if (iiiNote) f << pageLine("EKIJYO25.PFM");
 
     // E and F: FL values.
@@ -232,20 +242,23 @@ void chapterLines(const ProjectData& data, bool waveform, ReportFile& f) {
         }
         f << "$H  ";
     };
-    f << pageLine("V2_GYO01.PFM") << "$M1 液状化安全率の算出" << "$1  V2_GYO01.PFM"
+    f << pageLine("V2_GYO01.PFM") << "$M1 液状化安全率の算出"
+      << "$1  V2_GYO01.PFM"
       << "$H  EKIJYO30.PFM" << pageLine("EKIJYO30.PFM");
     flRows(false);
     f << pageLine("EKIJYO32.PFM");
     if (starNote) f << pageLine("EKIJYO33.PFM");
     if (waveform) {
-        f << pageLine("V2_GYO01.PFM") << "$R  6" << "$M1 地震動波形補正による液状化安全率の算出"
-          << pageLine("V2_GYO01.PFM") << "$H  EKIJYO30.PFM" << pageLine("EKIJYO30.PFM");
+        f << pageLine("V2_GYO01.PFM") << "$R  6"
+          << "$M1 地震動波形補正による液状化安全率の算出" << pageLine("V2_GYO01.PFM")
+          << "$H  EKIJYO30.PFM" << pageLine("EKIJYO30.PFM");
         flRows(true);
     }
 
     // G: FL depth chart.
-    f << pageLine("V2_GYO01.PFM") << "$R  36" << "$M1 液状化安全率の深度分布図"
-      << pageLine("V2_GYO01.PFM") << drawingLine(flip ? "EKIJYO4F.PZK" : "EKIJYO40.PZK");
+    f << pageLine("V2_GYO01.PFM") << "$R  36"
+      << "$M1 液状化安全率の深度分布図" << pageLine("V2_GYO01.PFM")
+      << drawingLine(flip ? "EKIJYO4F.PZK" : "EKIJYO40.PZK");
 
     // H: shear-stress histories.
     if (waveform) {
@@ -315,25 +328,37 @@ bool waveformEffect(const ProjectData& data) {
 // ---- judgement chart ---------------------------------------------------------------------
 
 void judgementChartLines(const ProjectData& data, std::vector<std::string>& out) {
-    static const char* const fixed[] = {
-        "L 0300 0100 3300 0100 0 3", "L 0300 3100 3300 3100 0 3", "L 0300 0100 0300 3100 0 3",
-        "L 3300 0100 3300 3100 0 3", "L 0300 0600 3300 0600 1 1", "L 0300 1100 3300 1100 1 1",
-        "L 0300 1600 3300 1600 1 1", "L 0300 2100 3300 2100 1 1", "L 0300 2600 3300 2600 1 1",
-        "L 0800 0100 0800 3100 1 1", "L 1300 0100 1300 3100 1 1", "L 1800 0100 1800 3100 1 1",
-        "L 2300 0100 2300 3100 1 1", "L 2800 0100 2800 3100 1 1",
-        "K 0100 1700 0100 0100 90 3", "等 価 Ｎ 値", "K 1300 3400 0100 0100 00 3", "等価加速度 (gal)",
-        "K 0150 0150 0100 0100 00 3", "30", "K 0150 0650 0100 0100 00 3", "25",
-        "K 0150 1150 0100 0100 00 3", "20", "K 0150 1650 0100 0100 00 3", "15",
-        "K 0150 2150 0100 0100 00 3", "10", "K 0150 2650 0100 0100 00 3", "5",
-        "K 0150 3150 0100 0100 00 3", "0", "K 0250 3250 0100 0100 00 3", "0",
-        "K 0750 3250 0100 0100 00 3", "100", "K 1250 3250 0100 0100 00 3", "200",
-        "K 1750 3250 0100 0100 00 3", "300", "K 2250 3250 0100 0100 00 3", "400",
-        "K 2750 3250 0100 0100 00 3", "500", "K 3250 3250 0100 0100 00 3", "600",
-        "L 0300 3100 0630 2400 00 3", "L 0630 2400 1965 0600 00 3", "L 1965 0600 3300 0600 00 3",
-        "L 0300 3100 0800 2400 00 3", "L 0800 2400 1800 1500 00 3", "L 1800 1500 3300 1500 00 3",
-        "L 0300 3100 1050 2400 00 3", "L 1050 2400 2550 1500 00 3",
-        "K 2500 0400 0100 0100 00 3", "Ⅳ", "K 2500 1100 0100 0100 00 3", "Ⅲ",
-        "K 1700 1900 0100 0100 00 3", "Ⅱ", "K 2500 2500 0100 0100 00 3", "Ⅰ"};
+    static const char* const fixed[] = {"L 0300 0100 3300 0100 0 3",  "L 0300 3100 3300 3100 0 3",
+                                        "L 0300 0100 0300 3100 0 3",  "L 3300 0100 3300 3100 0 3",
+                                        "L 0300 0600 3300 0600 1 1",  "L 0300 1100 3300 1100 1 1",
+                                        "L 0300 1600 3300 1600 1 1",  "L 0300 2100 3300 2100 1 1",
+                                        "L 0300 2600 3300 2600 1 1",  "L 0800 0100 0800 3100 1 1",
+                                        "L 1300 0100 1300 3100 1 1",  "L 1800 0100 1800 3100 1 1",
+                                        "L 2300 0100 2300 3100 1 1",  "L 2800 0100 2800 3100 1 1",
+                                        "K 0100 1700 0100 0100 90 3", "等 価 Ｎ 値",
+                                        "K 1300 3400 0100 0100 00 3", "等価加速度 (gal)",
+                                        "K 0150 0150 0100 0100 00 3", "30",
+                                        "K 0150 0650 0100 0100 00 3", "25",
+                                        "K 0150 1150 0100 0100 00 3", "20",
+                                        "K 0150 1650 0100 0100 00 3", "15",
+                                        "K 0150 2150 0100 0100 00 3", "10",
+                                        "K 0150 2650 0100 0100 00 3", "5",
+                                        "K 0150 3150 0100 0100 00 3", "0",
+                                        "K 0250 3250 0100 0100 00 3", "0",
+                                        "K 0750 3250 0100 0100 00 3", "100",
+                                        "K 1250 3250 0100 0100 00 3", "200",
+                                        "K 1750 3250 0100 0100 00 3", "300",
+                                        "K 2250 3250 0100 0100 00 3", "400",
+                                        "K 2750 3250 0100 0100 00 3", "500",
+                                        "K 3250 3250 0100 0100 00 3", "600",
+                                        "L 0300 3100 0630 2400 00 3", "L 0630 2400 1965 0600 00 3",
+                                        "L 1965 0600 3300 0600 00 3", "L 0300 3100 0800 2400 00 3",
+                                        "L 0800 2400 1800 1500 00 3", "L 1800 1500 3300 1500 00 3",
+                                        "L 0300 3100 1050 2400 00 3", "L 1050 2400 2550 1500 00 3",
+                                        "K 2500 0400 0100 0100 00 3", "Ⅳ",
+                                        "K 2500 1100 0100 0100 00 3", "Ⅲ",
+                                        "K 1700 1900 0100 0100 00 3", "Ⅱ",
+                                        "K 2500 2500 0100 0100 00 3", "Ⅰ"};
     out.push_back("EKIJYO20.PZK");
     out.push_back("46,34");
     for (const char* line : fixed) out.push_back(line);
@@ -410,13 +435,27 @@ void flChartLines(const ProjectData& data, std::vector<std::string>& out) {
 
     out.push_back("EKIJYO40.PZK");
     out.push_back("46,34");
-    for (const char* line :
-         {"L 0300 0100 0300 3100 0 3", "L 1900 0100 1900 3100 0 3", "L 0300 0100 1900 0100 0 3",
-          "L 0300 3100 1900 3100 0 3", "L 0700 0100 0700 3100 1 1", "L 1100 0100 1100 3100 1 1",
-          "L 1500 0100 1500 3100 1 1", "K 1000 3400 0100 0100 00 3", "FL値",
-          "K 0275 3250 0100 0100 00 3", "0", "K 0650 3250 0100 0100 00 3", "0.5",
-          "K 1075 3250 0100 0100 00 3", "1", "K 1450 3250 0100 0100 00 3", "1.5",
-          "K 1875 3250 0100 0100 00 3", "2", "K 0100 1700 0100 0100 90 3", "深度 (m)"}) {
+    for (const char* line : {"L 0300 0100 0300 3100 0 3",
+                             "L 1900 0100 1900 3100 0 3",
+                             "L 0300 0100 1900 0100 0 3",
+                             "L 0300 3100 1900 3100 0 3",
+                             "L 0700 0100 0700 3100 1 1",
+                             "L 1100 0100 1100 3100 1 1",
+                             "L 1500 0100 1500 3100 1 1",
+                             "K 1000 3400 0100 0100 00 3",
+                             "FL値",
+                             "K 0275 3250 0100 0100 00 3",
+                             "0",
+                             "K 0650 3250 0100 0100 00 3",
+                             "0.5",
+                             "K 1075 3250 0100 0100 00 3",
+                             "1",
+                             "K 1450 3250 0100 0100 00 3",
+                             "1.5",
+                             "K 1875 3250 0100 0100 00 3",
+                             "2",
+                             "K 0100 1700 0100 0100 90 3",
+                             "深度 (m)"}) {
         out.push_back(line);
     }
     for (double k = 5; k <= dc - 1; k += 5) {
@@ -427,7 +466,9 @@ void flChartLines(const ProjectData& data, std::vector<std::string>& out) {
         out.push_back(project::padLeft(2, general(k)));
     }
 
-    auto value = [&](const SptRecord& r, bool corrected) { return corrected ? r.flCorrected : r.fl; };
+    auto value = [&](const SptRecord& r, bool corrected) {
+        return corrected ? r.flCorrected : r.fl;
+    };
     auto cls = [&](const SptRecord& r, bool corrected) {
         return static_cast<int>(corrected ? r.correctedClass : r.resultClass);
     };
@@ -504,11 +545,10 @@ void soilColumnLines(const ProjectData& data, std::vector<std::string>& out) {
 
     out.push_back("EKIJYO30.PZK");
     out.push_back("46," + numberItem(std::floor(dlast + 5) + 1));
-    for (const char* q : {"Q 0000 0000 0400 0300 0 1", "Q 0400 0000 0800 0300 0 1",
-                          "Q 0800 0000 1200 0300 0 1", "Q 1200 0000 1600 0300 0 1",
-                          "Q 1600 0000 1800 0300 0 1", "Q 1800 0000 2200 0300 0 1",
-                          "Q 2200 0000 2400 0300 0 1", "Q 2400 0000 2800 0300 0 1",
-                          "Q 2800 0000 3200 0300 0 1"}) {
+    for (const char* q :
+         {"Q 0000 0000 0400 0300 0 1", "Q 0400 0000 0800 0300 0 1", "Q 0800 0000 1200 0300 0 1",
+          "Q 1200 0000 1600 0300 0 1", "Q 1600 0000 1800 0300 0 1", "Q 1800 0000 2200 0300 0 1",
+          "Q 2200 0000 2400 0300 0 1", "Q 2400 0000 2800 0300 0 1", "Q 2800 0000 3200 0300 0 1"}) {
         out.push_back(q);
     }
     const std::pair<const char*, const char*> heads[] = {
@@ -519,7 +559,7 @@ void soilColumnLines(const ProjectData& data, std::vector<std::string>& out) {
     text("2400", 200, " 含有率(%)");
     text("2800", 120, "  塑性指数");
     const std::pair<const char*, const char*> units[] = {
-        {"0000", "    (m)"}, {"0400", "    (m)"}, {"0800", "  (kN/m3)"},
+        {"0000", "    (m)"},   {"0400", "    (m)"}, {"0800", "  (kN/m3)"},
         {"1200", "  (kN/m3)"}, {"1800", "    (m)"}, {"2800", "     IP"}};
     for (const auto& [x, t] : units) text(x, 200, t);
 
@@ -615,7 +655,8 @@ common::Status writeLiquefactionReport(ProjectData& data, int ekiPdfFlag,
                 const std::string k = number3(i + 1);
                 const std::string name = "STR" + k + (flip ? "F.PZK" : "S.PZK");
                 ReportFile file(programDir / name, ReportFile::Mode::Create);
-                file << name << "46,13" << "B    0    0 3000 2000 1 0"
+                file << name << "46,13"
+                     << "B    0    0 3000 2000 1 0"
                      << "せん断応力時刻歴" + k + (flip ? "F.BMP" : "S.BMP");
                 if (!file.write()) return false;
             }

@@ -8,10 +8,10 @@
 
 #include "common/cp932.h"
 #include "common/filecase.h"
+#include "engines/extract/exchange/extract_files.h"
 #include "engines/response/exchange/files.h"
 #include "engines/response/exchange/free_format.h"
 #include "engines/response/exchange/record_file.h"
-#include "engines/extract/exchange/extract_files.h"
 #include "standins/exchange/point_text.h"
 
 namespace tarvix {

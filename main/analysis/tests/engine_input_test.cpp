@@ -7,11 +7,11 @@
 #include <sstream>
 
 #include "engines/extract/exchange/extract_files.h"
-#include "standins/exchange/point_text.h"
 #include "engines/response/exchange/files.h"
 #include "main/analysis/layer_division.h"
 #include "main/analysis/model_limits.h"
 #include "main/analysis/tests/sample_column.h"
+#include "standins/exchange/point_text.h"
 #include "tests/support/temp_dir.h"
 
 namespace analysis {

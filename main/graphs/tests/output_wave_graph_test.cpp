@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -17,7 +18,8 @@ project::OutputWaveRecord wave(double peak, int count = 2000, double dt = 0.01) 
     w.count = count;
     w.dt = dt;
     w.acc.assign(static_cast<size_t>(count) + 1, 0.0);
-    w.acc[100] = peak;
+    // The peak sits at 1.01 s, or on the last sample of a shorter wave.
+    w.acc[std::min<size_t>(100, static_cast<size_t>(count) - 1)] = peak;
     w.peak = peak;
     w.peakTime = 1.01;
     return w;

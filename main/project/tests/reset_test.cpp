@@ -118,8 +118,8 @@ TEST(ResetConditions, StopsAtAFileThatCannotBeDeleted) {
         ok = resetConditions(d, dir.path());
     }
     EXPECT_FALSE(ok);
-    EXPECT_EQ(d.options.jobName, "");   // the values are reset before the files
-    EXPECT_TRUE(dir.has(merenix::kFilteredWaveCsv));          // later in the list: left
+    EXPECT_EQ(d.options.jobName, "");                 // the values are reset before the files
+    EXPECT_TRUE(dir.has(merenix::kFilteredWaveCsv));  // later in the list: left
     EXPECT_EQ(d.flip.conditions.structureType, kDeepMixing);  // the FLIP set keeps its values
 }
 

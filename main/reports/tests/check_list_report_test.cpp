@@ -53,7 +53,8 @@ ProjectData minimal(int layers = 2) {
     return data;
 }
 
-const std::string kLayerHeading0 = "NO    上限   空中   水中      VS    材料   α      β    土圧   分割";
+const std::string kLayerHeading0 =
+    "NO    上限   空中   水中      VS    材料   α      β    土圧   分割";
 
 TEST(CheckList, MinimalText) {
     ProjectData data = minimal();
@@ -119,7 +120,10 @@ TEST(CheckList, PeriodTables) {
         std::vector<std::string> rows;
     };
     for (const Case& c : {
-             Case{3, 1, {" 1  5.000 100.000  1  4.000 200.000", " 2  5.000 100.000", " 3  5.000 100.000"}},
+             Case{
+                 3,
+                 1,
+                 {" 1  5.000 100.000  1  4.000 200.000", " 2  5.000 100.000", " 3  5.000 100.000"}},
              Case{1, 2, {" 1  5.000 100.000  1  4.000 200.000", blanks(17) + "  2  4.000 200.000"}},
              Case{0, 0, {}},
          }) {
@@ -138,7 +142,8 @@ TEST(CheckList, PeriodTables) {
         const long at = indexOf(lines, "NO   層厚   VS    NO   層厚   VS");
         ASSERT_GE(at, 1);
         EXPECT_EQ(lines[at - 1], "   直下地盤          背後地盤");
-        std::vector<std::string> rows(lines.begin() + at + 1, lines.begin() + at + 1 + c.rows.size());
+        std::vector<std::string> rows(lines.begin() + at + 1,
+                                      lines.begin() + at + 1 + c.rows.size());
         EXPECT_EQ(rows, c.rows);
         EXPECT_EQ(lines[at + 1 + c.rows.size()].rfind("◎入力する加速度波形の補正", 0), 0u);
     }
@@ -159,8 +164,10 @@ TEST(CheckList, StrainInterpolatingLayersAndLiquefactionSection) {
     s.sptRecords[1].excluded = true;
     s.site.extraOverburden = -0.5;
     const auto lines = checkListLines(data);
-    EXPECT_TRUE(has(lines, "NO    上限   空中   水中      VS    材料 散乱   α      β    土圧   分割"));
-    EXPECT_TRUE(has(lines, " 1    3.000 18.000  9.000  150.000    3    2  0.000  0.00000  0.500  1.000"));
+    EXPECT_TRUE(
+        has(lines, "NO    上限   空中   水中      VS    材料 散乱   α      β    土圧   分割"));
+    EXPECT_TRUE(
+        has(lines, " 1    3.000 18.000  9.000  150.000    3    2  0.000  0.00000  0.500  1.000"));
     EXPECT_TRUE(has(lines, "◎弾性限周波数" + blanks(15) + "6.000(Hz)"));
     EXPECT_TRUE(has(lines, "  ◇地震動波形の影響を考慮" + blanks(3) + "考慮する"));
     EXPECT_TRUE(has(lines, "◎等価Ｎ値算定の有効上載圧" + blanks(3) + "-0.500(kN/m$U2$Z)を加算"));

@@ -14,13 +14,13 @@
 #include "main/graphs/report_pictures.h"
 #include "main/graphs/tests/fixtures/result_fixtures.h"
 #include "main/graphs/ui/output_wave_page.h"
-#include "main/platform/settings_store.h"
-#include "main/reports/condition_report.h"
-#include "main/reports/check_list_report.h"
-#include "main/reports/kh_report.h"
-#include "main/reports/liquefaction_report.h"
 #include "main/liquefaction/chart.h"
 #include "main/liquefaction/ui/stress_history_picture.h"
+#include "main/platform/settings_store.h"
+#include "main/reports/check_list_report.h"
+#include "main/reports/condition_report.h"
+#include "main/reports/kh_report.h"
+#include "main/reports/liquefaction_report.h"
 #include "main/reports/response_report.h"
 #include "standins/pallodex/report_layout.h"
 #include "tests/support/application.h"
@@ -194,14 +194,16 @@ TEST_F(ReportPdfTest, LiquefactionChapterAndChecklist) {
             p.resultClass = p.correctedClass = -1;
             p.fl = p.flCorrected = -1;
         } else {
-            p.resultClass = static_cast<std::int16_t>(liquefaction::liquefactionRegion(p.equivAcc, p.equivN));
+            p.resultClass =
+                static_cast<std::int16_t>(liquefaction::liquefactionRegion(p.equivAcc, p.equivN));
             p.correctedClass = static_cast<std::int16_t>(
                 liquefaction::liquefactionRegion(p.correctedEquivAcc, p.equivN));
-            p.fl = std::min(2.0, liquefaction::liquefactionRatio(p, liquefaction::kBoundsBeforeCorrection,
-                                                                 p.equivAcc, p.equivN));
-            p.flCorrected = std::min(2.0, liquefaction::liquefactionRatio(
-                                              p, liquefaction::kBoundsAfterCorrection,
-                                              p.correctedEquivAcc, p.equivN));
+            p.fl =
+                std::min(2.0, liquefaction::liquefactionRatio(
+                                  p, liquefaction::kBoundsBeforeCorrection, p.equivAcc, p.equivN));
+            p.flCorrected = std::min(
+                2.0, liquefaction::liquefactionRatio(p, liquefaction::kBoundsAfterCorrection,
+                                                     p.correctedEquivAcc, p.equivN));
         }
         for (int k = 0; k < 2000; ++k) {
             histories[i].push_back((5 + i) * std::sin(k * dt * 6.3 * (1 + 0.2 * i)) *
