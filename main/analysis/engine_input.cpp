@@ -153,14 +153,14 @@ common::Result<EngineInputFiles> composeAnalysisInput(project::ProjectData& data
         return set.layers[static_cast<size_t>(rows[static_cast<size_t>(i)].source)];
     };
 
-    dravolt::InputFileSpec spec;
-    spec.shakeMethod = opt.analysisMethod == 0;
-    spec.cornerFrequency = opt.elasticLimitFrequency;
-    spec.waveKind = set.inputWave.waveType;
-    spec.accelPoints = judge || atElevation;
-    spec.stressPoints = judge;
-    spec.backAnalysis = controls.backAnalysisFromSurface;
-    spec.noStrainDependence = controls.ignoreStrainDependence;
+    dravolt::InputDeck deck;
+    deck.shakeMethod = opt.analysisMethod == 0;
+    deck.cornerFrequency = opt.elasticLimitFrequency;
+    deck.waveKind = set.inputWave.waveType;
+    deck.accelPoints = judge || atElevation;
+    deck.stressPoints = judge;
+    deck.backAnalysis = controls.backAnalysisFromSurface;
+    deck.noStrainDependence = controls.ignoreStrainDependence;
 
     // Sublayers with the effective vertical stress at their middles.
     std::vector<double> sigmaMid(static_cast<size_t>(ns));
@@ -174,7 +174,7 @@ common::Result<EngineInputFiles> composeAnalysisInput(project::ProjectData& data
         const bool below = zt <= water && zn < water;
         if (!above && !below) return refuse("地下水位による層分割エラー");
         const auto& layer = layerOf(i);
-        spec.sublayers.push_back({layer.unitWeight / kGravity, layer.vs, h,
+        deck.sublayers.push_back({layer.unitWeight / kGravity, layer.vs, h,
                                   opt.analysisMethod == 0 ? 0 : layer.dampingNo});
         const double gamma = above ? layer.unitWeight : layer.submergedUnitWeight;
         sigmaMid[static_cast<size_t>(i)] = stress + 0.5 * h * gamma;
@@ -183,12 +183,12 @@ common::Result<EngineInputFiles> composeAnalysisInput(project::ProjectData& data
     }
     codes.back() = -1;
     for (int i = 0; i < ns; ++i)
-        spec.materials.push_back(materialOf(data, layerOf(i), codes[static_cast<size_t>(i)],
+        deck.materials.push_back(materialOf(data, layerOf(i), codes[static_cast<size_t>(i)],
                                             sigmaMid[static_cast<size_t>(i)], controls));
     for (int k = 0; k < project::kDampingSetCount; ++k) {
         std::array<double, 7> values{};
         if (k < 6) values = {kDampingSets[k][0], kDampingSets[k][1], 0, 0.5, 5.0, 0, 0};
-        spec.dampingSets.push_back(values);
+        deck.dampingSets.push_back(values);
     }
 
     EngineInputFiles files;
@@ -246,7 +246,7 @@ common::Result<EngineInputFiles> composeAnalysisInput(project::ProjectData& data
                               "層の出力点数が制限値(" + std::to_string(kEngineMaxPointsPerLayer) +
                               "点)を超えました。");
             if (sptPoints > 0) accelPairs.push_back(pairsOf(i + 1, sptPoints));
-            spec.accelDepths.push_back(std::move(depths));
+            deck.accelDepths.push_back(std::move(depths));
         }
         // The extraction program would run without its point list and hand back the surface
         // wave as if it were the wave at the elevation.
@@ -258,16 +258,16 @@ common::Result<EngineInputFiles> composeAnalysisInput(project::ProjectData& data
             for (int i = 0; i < ns; ++i) {
                 std::vector<double> depths = sptDepths(i);
                 if (!depths.empty()) stressPairs.push_back(pairsOf(i + 1, depths.size()));
-                spec.stressDepths.push_back(std::move(depths));
+                deck.stressDepths.push_back(std::move(depths));
             }
             files.stressPoints = tarvix::selectionFileText('S', judged, stressPairs);
         }
     }
-    spec.periodCount = opt.periodDivisions;
-    spec.firstPeriod = opt.periodMin;
-    spec.lastPeriod = opt.periodMax;
-    spec.spectrumDamping = opt.spectrumDamping;
-    files.inputDat = dravolt::inputFileText(spec);
+    deck.periodCount = opt.periodDivisions;
+    deck.firstPeriod = opt.periodMin;
+    deck.lastPeriod = opt.periodMax;
+    deck.spectrumDamping = opt.spectrumDamping;
+    files.inputDat = dravolt::inputFileText(deck);
 
     if (!controls.smacFilter) {
         const auto& w = set.inputWave;

@@ -34,25 +34,25 @@ void points(Text& t, const std::vector<double>& depths) {
 
 }  // namespace
 
-std::string inputFileText(const InputFileSpec& spec) {
+std::string inputFileText(const InputDeck& deck) {
     Text t;
-    const auto ns = static_cast<long long>(spec.sublayers.size());
-    t.line(std::string(spec.shakeMethod ? "SHAKE   " : "RAVEX   ") +
-           common::formatPattern(spec.cornerFrequency, "###0.0"));
+    const auto ns = static_cast<long long>(deck.sublayers.size());
+    t.line(std::string(deck.shakeMethod ? "SHAKE   " : "RAVEX   ") +
+           common::formatPattern(deck.cornerFrequency, "###0.0"));
     t.list(ListWriter()
                .integer(ns)
-               .integer(static_cast<long long>(spec.materials.size()))
-               .integer(static_cast<long long>(spec.dampingSets.size()))
-               .integer(spec.waveKind)
+               .integer(static_cast<long long>(deck.materials.size()))
+               .integer(static_cast<long long>(deck.dampingSets.size()))
+               .integer(deck.waveKind)
                .integer(0)
-               .integer(spec.accelPoints ? 1 : 0)
-               .integer(spec.stressPoints ? 1 : 0)
+               .integer(deck.accelPoints ? 1 : 0)
+               .integer(deck.stressPoints ? 1 : 0)
                .integer(0)
-               .real(spec.tolerance));
+               .real(deck.tolerance));
     t.list(
-        ListWriter().integer(spec.backAnalysis ? 1 : 0).integer(spec.noStrainDependence ? 1 : 0));
-    for (size_t i = 0; i < spec.sublayers.size(); ++i) {
-        const InputSublayer& l = spec.sublayers[i];
+        ListWriter().integer(deck.backAnalysis ? 1 : 0).integer(deck.noStrainDependence ? 1 : 0));
+    for (size_t i = 0; i < deck.sublayers.size(); ++i) {
+        const InputSublayer& l = deck.sublayers[i];
         t.list(ListWriter()
                    .real(l.density)
                    .real(l.vs)
@@ -60,7 +60,7 @@ std::string inputFileText(const InputFileSpec& spec) {
                    .integer(static_cast<long long>(i) + 1)
                    .integer(l.dampingSet));
     }
-    for (const InputMaterial& m : spec.materials) {
+    for (const InputMaterial& m : deck.materials) {
         t.list(ListWriter().real(m.alpha).real(m.beta));
         t.list(ListWriter().integer(m.type));
         if (m.type == 0) {
@@ -73,21 +73,21 @@ std::string inputFileText(const InputFileSpec& spec) {
             t.list(w);
         }
     }
-    for (const auto& set : spec.dampingSets) {
+    for (const auto& set : deck.dampingSets) {
         t.list(ListWriter().integer(1));
         ListWriter w;
         for (double v : set) w.real(v);
         t.list(w);
     }
-    if (spec.accelPoints)
-        for (const auto& depths : spec.accelDepths) points(t, depths);
-    if (spec.stressPoints)
-        for (const auto& depths : spec.stressDepths) points(t, depths);
+    if (deck.accelPoints)
+        for (const auto& depths : deck.accelDepths) points(t, depths);
+    if (deck.stressPoints)
+        for (const auto& depths : deck.stressDepths) points(t, depths);
     t.list(ListWriter()
-               .integer(spec.periodCount)
-               .real(spec.firstPeriod)
-               .real(spec.lastPeriod)
-               .real(spec.spectrumDamping));
+               .integer(deck.periodCount)
+               .real(deck.firstPeriod)
+               .real(deck.lastPeriod)
+               .real(deck.spectrumDamping));
     return t.s;
 }
 

@@ -29,7 +29,7 @@ struct InputMaterial {
     std::vector<double> strains, ratios, dampings;
 };
 
-struct InputFileSpec {
+struct InputDeck {
     bool shakeMethod = true;
     double cornerFrequency = 6.0;
     int waveKind = 3;
@@ -49,6 +49,6 @@ struct InputFileSpec {
     double spectrumDamping = 0.05;
 };
 
-std::string inputFileText(const InputFileSpec& spec);
+std::string inputFileText(const InputDeck& deck);
 
 }  // namespace dravolt
