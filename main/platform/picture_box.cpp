@@ -42,4 +42,14 @@ void PictureBox::paintEvent(QPaintEvent*) {
     }
 }
 
+PictureBox* placedPictureBox(PictureBox* parent, const char* name, int left, int top, int width,
+                             int height, const QColor& back) {
+    auto* box = new PictureBox(width, height, BorderStyle::None, parent);
+    box->setObjectName(name);
+    box->setPlaceTwips(left, top);
+    box->setBackColor(back);
+    box->setTextFont(japaneseMonospaceFont(9));
+    return box;
+}
+
 }  // namespace platform

@@ -29,4 +29,9 @@ protected:
     void resized() override { setFixedSize(outerSize()); }
 };
 
+// A borderless picture box placed inside `parent` at (left, top) twips, with the graphs'
+// 9-point monospace font: the plot and axis strips of the wave graphs.
+PictureBox* placedPictureBox(PictureBox* parent, const char* name, int left, int top, int width,
+                             int height, const QColor& back);
+
 }  // namespace platform

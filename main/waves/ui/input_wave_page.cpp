@@ -215,12 +215,7 @@ QWidget* InputWavePage::buildGraphPanel(QWidget* parent) {
     panel->setTextFont(platform::japaneseMonospaceFont(9));
     auto makeBox = [&](const char* name, int left, int top, int width, int height,
                        const QColor& back) {
-        auto* box = new PictureBox(width, height, BorderStyle::None, panel);
-        box->setObjectName(name);
-        box->setPlaceTwips(left, top);
-        box->setBackColor(back);
-        box->setTextFont(platform::japaneseMonospaceFont(9));
-        return box;
+        return platform::placedPictureBox(panel, name, left, top, width, height, back);
     };
     m_boxes.panel = panel;
     m_boxes.plot = makeBox("Pic_gm3", 840, 420, 10335, 3555, Qt::white);
