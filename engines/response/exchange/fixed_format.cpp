@@ -57,30 +57,29 @@ void appendF(std::string& out, float value, int width, int decimals) {
     }
     std::uint64_t units = static_cast<std::uint64_t>(std::floor(scaled + 0.5));
     if (tabled) {
-        // The listings print hundreds of thousands of numbers: built in place, no strings.
-        char digits[24];
-        const auto [digitsEnd, ec] = std::to_chars(digits, digits + sizeof digits, units);
-        const int count = static_cast<int>(digitsEnd - digits);
-        const int zeros = count <= decimals ? decimals + 1 - count : 0;  // a zero before the point
+        // The listings print hundreds of thousands of numbers: built in place from the right,
+        // the decimals first (zeros where the units run out), then at least one integer digit.
         char text[64];
-        int length = 0;
-        if (std::signbit(value)) text[length++] = '-';
-        const int integerDigits = count + zeros - decimals;
-        int taken = 0;
-        auto digit = [&](int i) { return i < zeros ? '0' : digits[i - zeros]; };
-        for (; taken < integerDigits; ++taken) text[length++] = digit(taken);
-        text[length++] = '.';
-        for (; taken < count + zeros; ++taken) text[length++] = digit(taken);
-        std::string_view view(text, length);
-        if (length > width) {
-            // The zero before the point is optional.
-            const int zeroAt = text[0] == '-' ? 1 : 0;
-            if (text[zeroAt] == '0' && text[zeroAt + 1] == '.') {
-                for (int i = zeroAt; i + 1 < length; ++i) text[i] = text[i + 1];
-                view = std::string_view(text, length - 1);
-            }
+        int at = sizeof text;
+        for (int i = 0; i < decimals; ++i) {
+            text[--at] = static_cast<char>('0' + units % 10);
+            units /= 10;
         }
-        appendField(out, view, width);
+        text[--at] = '.';
+        const bool zeroBeforePoint = units == 0;
+        do {
+            text[--at] = static_cast<char>('0' + units % 10);
+            units /= 10;
+        } while (units != 0);
+        if (std::signbit(value)) text[--at] = '-';
+        int length = static_cast<int>(sizeof text) - at;
+        if (length > width && zeroBeforePoint) {
+            // The zero before the point is optional: the sign, if any, takes its place.
+            if (text[at] == '-') text[at + 1] = '-';
+            ++at;
+            --length;
+        }
+        appendField(out, std::string_view(text + at, length), width);
         return;
     }
     std::string digits = digitsOf(units);

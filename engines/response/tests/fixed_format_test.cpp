@@ -63,6 +63,50 @@ TEST(FixedFormat, ExponentFields) {
     }
 }
 
+// The fixed form from all the digits of the binary value, rounded half away from zero, the
+// zero before the point dropped when the field is too narrow for it.
+std::string exactRealField(float value, int width, int decimals) {
+    char buf[400];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, std::fabs(double(value)),
+                                         std::chars_format::fixed, 200);
+    std::string s(buf, end);
+    const size_t point = s.find('.');
+    std::string digits = s.substr(0, point) + s.substr(point + 1, decimals);
+    if (s[point + 1 + decimals] >= '5') {
+        int i = static_cast<int>(digits.size()) - 1;
+        while (i >= 0 && digits[i] == '9') digits[i--] = '0';
+        if (i >= 0)
+            ++digits[i];
+        else
+            digits.insert(digits.begin(), '1');
+    }
+    std::string integer = digits.substr(0, digits.size() - decimals);
+    const size_t first = integer.find_first_not_of('0');
+    integer = first == std::string::npos ? "0" : integer.substr(first);
+    std::string text = (std::signbit(value) ? "-" : "") + integer + "." +
+                       digits.substr(digits.size() - decimals);
+    if (static_cast<int>(text.size()) > width && integer == "0")
+        text.erase(std::signbit(value) ? 1 : 0, 1);
+    if (static_cast<int>(text.size()) > width) return std::string(width, '*');
+    return std::string(width - text.size(), ' ') + text;
+}
+
+TEST(FixedFormat, RealFieldsMatchTheExactDigits) {
+    std::mt19937 rng(7);
+    for (int i = 0; i < 40000; ++i) {
+        // Magnitudes from 1e-7 to 1e7, and short binary fractions (decimal ties).
+        float v = i % 2 ? std::ldexp(static_cast<float>(rng() % (1 << 24)), -int(rng() % 24))
+                        : std::pow(10.0f, static_cast<float>(rng() % 14000) / 1000.0f - 7.0f);
+        if (rng() % 2) v = -v;
+        for (int decimals : {0, 2, 4, 6})
+            for (int width : {6, 12}) {
+                std::string s;
+                appendF(s, v, width, decimals);
+                ASSERT_EQ(s, exactRealField(v, width, decimals)) << v << " " << decimals;
+            }
+    }
+}
+
 // The 0.ddd form from all the digits of the binary value, rounded half away from zero.
 std::string exactExponentField(float value, int decimals) {
     char buf[400];
