@@ -1,4 +1,6 @@
 // The FLIP deck: the import, the wave-form test and the stress-output patch on any bytes.
+#include "main/flip/deck/flip_deck.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -6,7 +8,6 @@
 #include <string_view>
 
 #include "fuzz/fuzz_support.h"
-#include "main/flip/deck/flip_deck.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::filesystem::path& dir = fuzzsupport::scratch();

@@ -60,7 +60,8 @@ void convertFlipToOneDimensional(project::ProjectData& data) {
     // thickness of its own (the row below it holds nothing of this set).
     for (int i = 0; i + 1 < layers; ++i) {
         project::LayerRecord& l = w.layers[i];
-        const double thickness = (l.topElevation - w.layers[i + 1].topElevation) / l.sublayerThickness;
+        const double thickness =
+            (l.topElevation - w.layers[i + 1].topElevation) / l.sublayerThickness;
         l.sublayerThickness = analysis::roundByRule(thickness, 3, o.roundingRule);
     }
     w.layers[layers - 1].sublayerThickness = 0;

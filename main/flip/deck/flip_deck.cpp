@@ -272,8 +272,8 @@ void readDeck(DeckCursor& deck, bool keepSpt, project::DataSet& set, DeckValues&
 
     std::array<double, kMaxLayers> tops{};
     readElements(deck, materials, baseEntry, nodes, tops, set);
-    set.counts.layerCount = static_cast<std::int16_t>(
-        readSecondMaterialBlock(deck, tops, set, values));
+    set.counts.layerCount =
+        static_cast<std::int16_t>(readSecondMaterialBlock(deck, tops, set, values));
 
     readWaveCard(deck, values);
     values.outputElevation = nodes.at(outputNode(deck));

@@ -16,7 +16,8 @@ using detail::startsWith;
 namespace {
 
 // The line that makes FLIP write the element stresses of every step.
-const std::string kStressOutputLine = "STRS" + std::string(15, ' ') + "1" + std::string(9, ' ') + "3";
+const std::string kStressOutputLine =
+    "STRS" + std::string(15, ' ') + "1" + std::string(9, ' ') + "3";
 
 // True when the line carries the count as a whole number after a blank: 4000 is not 400.
 bool carriesCount(std::string_view line, const std::string& digits) {
@@ -24,8 +25,8 @@ bool carriesCount(std::string_view line, const std::string& digits) {
     for (size_t at = detail::findText(line, needle); at != std::string_view::npos;
          at = detail::findText(line, needle, at + 1)) {
         const size_t after = at + needle.size();
-        if (after >= line.size() || (!std::isdigit(static_cast<unsigned char>(line[after])) &&
-                                     line[after] != '.'))
+        if (after >= line.size() ||
+            (!std::isdigit(static_cast<unsigned char>(line[after])) && line[after] != '.'))
             return true;
     }
     return false;

@@ -125,7 +125,7 @@ TEST(ResetConditions, StopsAtAFileThatCannotBeDeleted) {
 
 TEST(InitFlipData, GivesTheFlipDefaultsAndDeletesTheFlipFiles) {
     ProgramDir dir;
-    const char* doomed[] = {"KTW00F10.PDT", "KTW00F20.PDT", "KTW00F30.PDT", "KTW00F40.PDT",
+    const char* doomed[] = {"KTW00F10.PDT", "KTW00F20.PDT", "KTW00F30.PDT",   "KTW00F40.PDT",
                             "STR012F.PZK",  "地盤F.BMP",    merenix::kSmacOut};
     const char* kept[] = {"KTW00010.PDT", "STR012S.PZK", "STR12F.PZK", "wave_ans"};
     for (const char* f : doomed) dir.touch(f);

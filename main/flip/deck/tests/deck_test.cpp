@@ -61,10 +61,9 @@ TEST_F(DeckTest, ReadsTheSampleColumn) {
     EXPECT_EQ(fd.flipWaveCond[1], 1000);
     EXPECT_EQ(fd.flipWaveCond[2], 0.01);
     EXPECT_EQ(data.options.flipOutputElevation, 0.0);
-    const std::vector<double> columns[7] = {{0, -4, -8, 0},          {98, 147, 0, 0},
-                                            {72000, 180000, 0, 0},   {1.8, 2, 2, 0},
-                                            {0, 10, 0, 0},           {35, 30, 0, 0},
-                                            {200, 300, 400, 0}};
+    const std::vector<double> columns[7] = {
+        {0, -4, -8, 0}, {98, 147, 0, 0}, {72000, 180000, 0, 0}, {1.8, 2, 2, 0},
+        {0, 10, 0, 0},  {35, 30, 0, 0},  {200, 300, 400, 0}};
     for (int c = 0; c < 7; ++c) EXPECT_EQ(fd.flipLayerColumns[c], columns[c]) << c;
 }
 
@@ -109,6 +108,28 @@ TEST_F(DeckTest, OddLastNodeRoundsHalvesToEven) {
     EXPECT_EQ(data.flipData.flipElevation[3], 0.0);
 }
 
+TEST_F(DeckTest, NodeBlockMayEndTheDeck) {
+    std::string text = sampleText();
+    const size_t from = text.find("COOR\r\n");
+    const size_t to = text.find("\r\n\r\nELEM") + 4;
+    const std::string nodes = text.substr(from, to - from - 2);
+    text.erase(from, to - from);
+    ASSERT_TRUE(read(text + nodes));
+    EXPECT_EQ(data.flipData.flipPointCount, 6);
+    EXPECT_EQ(data.flip.layers[2].topElevation, -8.0);
+}
+
+TEST_F(DeckTest, ElementsOfOtherMaterialsAreIgnored) {
+    // A stray material between two elements of layer 1, and a layer-1 element after layer 2
+    // has begun: neither counts.
+    std::string text = replaced(sampleText(), "    2    1    2    3    9    8\r\n",
+                                "    9    9    1\r\n    2    1    2    3    9    8\r\n");
+    text = replaced(text, "    4    2    4", "    9    1    1\r\n    4    2    4");
+    ASSERT_TRUE(read(text));
+    EXPECT_EQ(data.flip.layers[0].sublayerThickness, 2);
+    EXPECT_EQ(data.flip.layers[1].sublayerThickness, 2);
+}
+
 TEST_F(DeckTest, LaterGroundwaterMarkerWinsAndIsNoElement) {
     // The marker line names node 3; the element it replaces is not counted.
     std::string text = replaced(sampleText(), "    3    2    3    4   10    9\r\n",
@@ -122,16 +143,20 @@ TEST_F(DeckTest, LaterGroundwaterMarkerWinsAndIsNoElement) {
 
 // Deck with `materials` ordinary materials before the base in both blocks.
 std::string deckWithLayers(int materials) {
-    auto r = [](const std::string& s, size_t w) { return std::string(w - std::min(w, s.size()), ' ') + s; };
+    auto r = [](const std::string& s, size_t w) {
+        return std::string(w - std::min(w, s.size()), ' ') + s;
+    };
     std::string t = "HIST\r\nHIST               1\r\nMATE\r\n";
-    for (int m = 1; m <= materials; ++m) t += r(std::to_string(m), 5) + "    2\r\n\r\n      1.80\r\n\r\n\r\n";
+    for (int m = 1; m <= materials; ++m)
+        t += r(std::to_string(m), 5) + "    2\r\n\r\n      1.80\r\n\r\n\r\n";
     t += r(std::to_string(materials + 1), 5) + "    7\r\n                          2.0\r\n";
     t += "COOR\r\n    1            0.0       0.0\r\n    2            0.0      -1.0\r\n\r\n";
     t += "ELEM\r\n";
     for (int m = 1; m <= materials + 1; ++m) t += "    1" + r(std::to_string(m), 5) + "    1\r\n";
     t += "MATE\r\n";
     for (int m = 1; m <= materials; ++m)
-        t += r(std::to_string(m), 5) + "    2\r\n      98.0   72000.0\r\n      1.80\r\n\r\n       0.0      35.0\r\n";
+        t += r(std::to_string(m), 5) +
+             "    2\r\n      98.0   72000.0\r\n      1.80\r\n\r\n       0.0      35.0\r\n";
     t += r(std::to_string(materials + 1), 5) + "    7\r\n       0.0     400.0      2.00\r\n";
     t += "# for 24\r\n         1    3    1\r\n#---ACCMAX\r\n       3.0\r\n";
     return t;
@@ -152,7 +177,8 @@ TEST_F(DeckTest, RefusalsLeaveTheDataAsItWas) {
         std::string message;  // the whole message, or its beginning for limits
         bool limit;
     } cases[] = {
-        {"no output definitions", replaced(sampleText(), "HIST               3", "HIST               0"),
+        {"no output definitions",
+         replaced(sampleText(), "HIST               3", "HIST               0"),
          kNoOutputDefinitionsMessage, false},
         {"n = 1, acceleration output on definition 2",
          replaced(sampleText(), "HIST               3", "HIST               1"),
@@ -164,17 +190,21 @@ TEST_F(DeckTest, RefusalsLeaveTheDataAsItWas) {
         {"a hundred and two layers", deckWithLayers(101),
          general + "\n層の数が上限(101)を超えています: 102", true},
         {"density 0 in the second block",
-         replaced(sampleText(), "      1.80\r\n\r\n       0.0      35.0", "       0.0\r\n\r\n       0.0      35.0"),
+         replaced(sampleText(), "      1.80\r\n\r\n       0.0      35.0",
+                  "       0.0\r\n\r\n       0.0      35.0"),
          general, false},
-        {"no second material block", replaced(sampleText(), "\r\nMATE\r\n    1    2\r\n      98.0", "\r\nXATE\r\n    1    2\r\n      98.0"),
+        {"no second material block",
+         replaced(sampleText(), "\r\nMATE\r\n    1    2\r\n      98.0",
+                  "\r\nXATE\r\n    1    2\r\n      98.0"),
          general, false},
         {"element before the first layer", replaced(sampleText(), "ELEM\r\n", "ELEM\r\n\r\n"),
          general, false},
         {"no wave card", replaced(sampleText(), "#---ACCMAX", "#---ACCMIN"), general, false},
-        {"integer field too large", replaced(sampleText(), "HIST               3", "HIST          100000"),
-         general, false},
-        {"first block without a base", replaced(sampleText(), "    3    7\r\n       0.0     400.0      2.00\r\nCOOR",
-                                                 "    3    2\r\n       0.0     400.0      2.00\r\nCOOR"),
+        {"integer field too large",
+         replaced(sampleText(), "HIST               3", "HIST          100000"), general, false},
+        {"first block without a base",
+         replaced(sampleText(), "    3    7\r\n       0.0     400.0      2.00\r\nCOOR",
+                  "    3    2\r\n       0.0     400.0      2.00\r\nCOOR"),
          general, false},
         {"empty file", "", kNoOutputDefinitionsMessage, false},
     };

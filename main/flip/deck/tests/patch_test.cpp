@@ -14,7 +14,9 @@ class PatchTest : public ::testing::Test {
 protected:
     PatchTest() { fs::create_directories(workFolder(m_dir.path())); }
     fs::path file(const char* name) const { return workFolder(m_dir.path()) / name; }
-    void writeDeck(const std::string& text) const { testsupport::writeBytes(file(kDeckFile), text); }
+    void writeDeck(const std::string& text) const {
+        testsupport::writeBytes(file(kDeckFile), text);
+    }
     std::string deck() const { return testsupport::readBytes(file(kDeckFile)); }
     std::string backup() const { return testsupport::readBytes(file(kDeckBackupFile)); }
     const fs::path& dir() const { return m_dir.path(); }
@@ -92,7 +94,9 @@ TEST_F(PatchTest, TellsTheInputWaveForm) {
     EXPECT_TRUE(flipCalHasAccMaxCard(dir()));  // no deck counts as the long form
     writeDeck("X\r\n#---ACCMAX-----ACCFA-NWRI------TMST------TMED-IFSW\r\n 3.0\r\n");
     EXPECT_TRUE(flipCalHasAccMaxCard(dir()));
-    writeDeck("X\r\n#---ACCMAX-----ACCFA\r\n 3.0\r\n#---ACCMAX-----ACCFA-NWRI------TMST------TMED-IFSW\r\n");
+    writeDeck(
+        "X\r\n#---ACCMAX-----ACCFA\r\n "
+        "3.0\r\n#---ACCMAX-----ACCFA-NWRI------TMST------TMED-IFSW\r\n");
     EXPECT_FALSE(flipCalHasAccMaxCard(dir()));  // the first card decides
     writeDeck("X\r\n#---ACCMAX-----ACCFA-NWRI------TMST------TMED-IFSW \r\n");
     EXPECT_FALSE(flipCalHasAccMaxCard(dir()));  // the whole line counts
