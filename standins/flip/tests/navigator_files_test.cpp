@@ -73,6 +73,11 @@ TEST_P(NavigatorFiles, ResultsOfTheSampleDeckAreImported) {
     project::ProjectData data;
     ASSERT_TRUE(flip::readFlipDeck(m_work / flip::kDeckFile, data).ok());
     ASSERT_EQ(flip::flipCalHasAccMaxCard(m_temp.path()), longForm);
+    if (longForm) {  // the sample wave agrees with the card: no mismatch in the wave dialog
+        EXPECT_EQ(data.flipData.flipWaveCond[0], 250.0);
+        EXPECT_EQ(data.flipData.flipWaveCond[1], 4000.0);
+        EXPECT_EQ(data.flipData.flipWaveCond[2], 0.01);
+    }
     loadSampleWave(data);
     const std::int32_t n = data.flip.counts.inputWaveCount;
     ASSERT_TRUE(flip::writeFlipWaveFile(m_temp.path(), data, longForm).ok());
