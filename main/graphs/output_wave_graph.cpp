@@ -127,7 +127,8 @@ OutputWaveDrawn drawOutputWaveGraph(const OutputWaveGraphBoxes& boxes,
     platform::PictureCanvas& panel = *boxes.panel;
     panel.setTwipScale();
     panel.setForeColor(kBlack);
-    unitLabel(panel, 11160, 4200, QStringLiteral("(秒)"));
+    // Below the end of the time axis, where a three-digit last label cannot run into it.
+    unitLabel(panel, 11160, 4455, QStringLiteral("(秒)"));
     unitLabel(panel, 240, 180, QStringLiteral("(gal)"));
 
     const double top = outputAccelerationAxisMax(outputWaveMagnitude(wave, options));
