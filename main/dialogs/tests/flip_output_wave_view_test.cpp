@@ -112,6 +112,19 @@ TEST_F(FlipOutputWave, ProcessedDisplayWithOverlaySavesTheFilteredPicture) {
     EXPECT_FALSE(fs::exists(dir.path() / fs::u8path("地表面加速度波形1F.BMP")));
 }
 
+TEST_F(FlipOutputWave, RecordOfZerosUnderASecondStillHasAScale) {
+    project::OutputWaveRecord& w = data.flip.outputWave;
+    w = {};
+    w.count = 50;
+    w.dt = 0.01;
+    w.acc.assign(51, 0.0);
+    FlipOutputWaveView v(services);
+    EXPECT_GT(v.boxes().plot->scaleWidth(), 0);
+    EXPECT_LT(v.boxes().plot->scaleHeight(), 0);
+    EXPECT_LT(v.boxes().accAxis->scaleHeight(), 0);
+    EXPECT_GT(v.boxes().timeAxis->scaleWidth(), 0);
+}
+
 TEST_F(FlipOutputWave, EmptyRecordDrawsNothingAndStillLeaves) {
     data.flip.outputWave = {};
     data.switches.dialog4Bsw = true;
