@@ -53,6 +53,8 @@ void drawAccelerationAxis(platform::PictureCanvas& axis, double top) {
 }
 
 void unitLabel(platform::PictureCanvas& panel, double x, double y, const QString& text) {
+    // Kept inside the panel's border whatever the width of the type.
+    x = std::min(x, panel.innerWidth() * platform::kTwipsPerPixel - 45 - panel.textWidth(text));
     // Drawn again at every call: painting the place first keeps smoothed text from darkening.
     panel.box(x, y, x + panel.textWidth(text), y + panel.textHeight(text), panel.backColor(), true);
     panel.printAt(x, y, text);
