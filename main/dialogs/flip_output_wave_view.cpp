@@ -34,6 +34,14 @@ common::Status exportFlipOutputWave(const std::filesystem::path& target,
     return {};
 }
 
+std::function<void()> flipOutputWaveStation(const platform::PageServices& services,
+                                            QWidget* owner) {
+    return [&services, owner] {
+        FlipOutputWaveView view(services, owner);
+        view.exec();
+    };
+}
+
 FlipOutputWaveView::FlipOutputWaveView(const platform::PageServices& services, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),

@@ -5,6 +5,7 @@
 // chain: every way out saves its report picture first.
 #include <QDialog>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "common/result.h"
@@ -31,6 +32,11 @@ bool flipOutputOverlay(const project::MainSwitches& switches);
 // `target`, replacing it whole or not at all. A wave without samples is refused.
 common::Status exportFlipOutputWave(const std::filesystem::path& target,
                                     const project::OutputWaveRecord& wave);
+
+// The `showWave` of runFlipViewLoop: the view shown modally over `owner`, made afresh at
+// every show.
+std::function<void()> flipOutputWaveStation(const platform::PageServices& services,
+                                            QWidget* owner);
 
 class FlipOutputWaveView : public QDialog {
     Q_OBJECT

@@ -1,16 +1,20 @@
 // The FLIP output-wave view: its displays, the export of the wave shown, the report picture.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <cmath>
 #include <fstream>
 #include <sstream>
 
 #include "main/analysis/calculator_input.h"
 #include "main/dialogs/flip_output_wave_view.h"
+#include "main/dialogs/flip_view_loop.h"
+#include "main/platform/settings_store.h"
 #include "main/platform/project_page.h"
 #include "tests/support/application.h"
 #include "tests/support/scripted_file_dialogs.h"
@@ -83,6 +87,30 @@ TEST_F(FlipOutputWave, ExportWritesTheWaveShownUnderANewName) {
     // Cancelled: nothing asked, nothing written.
     v.button("Command3")->click();
     EXPECT_EQ(prompter.asked().size(), 1u);
+}
+
+TEST_F(FlipOutputWave, StationOfTheViewLoop) {
+    platform::MemorySettingsStore settings;
+    int shown = 0;
+    // Each show is closed by "閉じる" as soon as the view is up.
+    std::function<void()> closeNext = [&] {
+        QTimer::singleShot(0, [&] {
+            auto* view = qobject_cast<FlipOutputWaveView*>(QApplication::activeModalWidget());
+            if (!view) return;
+            ++shown;
+            view->button("OKButton")->click();
+        });
+    };
+    const auto station = dialogs::flipOutputWaveStation(services, nullptr);
+    dialogs::runFlipViewLoop({data, dir.path(), prompter, settings, nullptr},
+                             dialogs::ChainDisplay::Result, true, [&] {
+                                 closeNext();
+                                 station();
+                             });
+    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(data.switches.dialog4Bsw || data.switches.dialog10Bsw ||
+                 data.switches.dialog14Bsw);
+    EXPECT_TRUE(fs::exists(dir.path() / fs::u8path("地表面加速度波形1F.BMP")));
 }
 
 TEST_F(FlipOutputWave, ExportRefusesAWaveWithoutSamples) {
