@@ -24,7 +24,7 @@ QString flipGroundWaterText(const project::SiteRecord& site);
 QString flipSurfaceLayerText(const project::SiteRecord& site);
 
 struct FlipUnitWeightInput {
-    QString surfaceLayer;                            // the layer-number box
+    QString surfaceLayer;                              // the layer-number box
     std::vector<std::pair<QString, QString>> weights;  // per layer: in air, submerged
 };
 

@@ -1,9 +1,9 @@
 #include "main/input/flip_ground_dialogs.h"
 
 #include <QGridLayout>
-#include <QHeaderView>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -98,7 +98,8 @@ FlipUnitWeightDialog::FlipUnitWeightDialog(platform::PageServices& services, QWi
     m_grid->setControlWidthTwips(3950);
     m_grid->setColumnAlignment(0, GridAlign::CenterCenter);
     m_grid->setRowHeightTwips(0, 500);
-    for (int i = 0; i < n; ++i) m_grid->setRowText(i + 1, flipUnitWeightRow(i, flip.layers[i]).join('\t'));
+    for (int i = 0; i < n; ++i)
+        m_grid->setRowText(i + 1, flipUnitWeightRow(i, flip.layers[i]).join('\t'));
     m_grid->setRedraw(true);
     m_grid->setFixedHeight(visibleGridHeight(*m_grid, 500, n));
     wv->addWidget(m_grid);
@@ -206,7 +207,8 @@ FlipVsDialog::FlipVsDialog(platform::PageServices& services, QWidget* parent)
     m_grid->setControlWidthTwips(1900);
     m_grid->setColumnAlignment(0, GridAlign::CenterCenter);
     m_grid->setRowHeightTwips(0, 700);
-    for (int i = 0; i < n; ++i) m_grid->setRowText(i + 1, flipVsRow(i, model.flip.layers[i]).join('\t'));
+    for (int i = 0; i < n; ++i)
+        m_grid->setRowText(i + 1, flipVsRow(i, model.flip.layers[i]).join('\t'));
     m_grid->setRedraw(true);
     m_grid->setFixedHeight(visibleGridHeight(*m_grid, 700, n));
 
@@ -221,7 +223,8 @@ FlipVsDialog::FlipVsDialog(platform::PageServices& services, QWidget* parent)
     big.setPointSizeF(big.pointSizeF() * 1.3);
     formula->setFont(big);
     formula->setAlignment(Qt::AlignCenter);
-    formula->setStyleSheet("QLabel { background: white; border: 1px solid #9aa4b0; padding: 6px; }");
+    formula->setStyleSheet(
+        "QLabel { background: white; border: 1px solid #9aa4b0; padding: 6px; }");
     notes->addWidget(formula);
     notes->addWidget(
         wrapped(QStringLiteral("FLIP解析ﾌｧｲﾙ作成時のVsを使用する場合は編集して下さい。"), this));
@@ -242,14 +245,14 @@ FlipVsDialog::FlipVsDialog(platform::PageServices& services, QWidget* parent)
     notes->setContentsMargins(0, 0, 0, 0);
     notesHolder->setFixedWidth(px(4800));
     layout->addWidget(notesHolder);
-    connect(findChild<QPushButton*>("OKButton"), &QPushButton::clicked, this,
-            &FlipVsDialog::store);
+    connect(findChild<QPushButton*>("OKButton"), &QPushButton::clicked, this, &FlipVsDialog::store);
     setFixedSize(sizeHint());
 }
 
 void FlipVsDialog::store() {
     std::vector<QString> texts;
-    for (int i = 0; i < layerCount(*m_services.data); ++i) texts.push_back(m_grid->cellText(1, i + 1));
+    for (int i = 0; i < layerCount(*m_services.data); ++i)
+        texts.push_back(m_grid->cellText(1, i + 1));
     storeFlipVs(*m_services.data, texts);
     accept();
 }

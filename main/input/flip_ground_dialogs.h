@@ -30,8 +30,8 @@ public:
 
 private:
     platform::PageServices& m_services;
-    platform::EditGrid* m_grid = nullptr;   // Aflg_feki
-    QLineEdit* m_surfaceLayer = nullptr;    // txt_th
+    platform::EditGrid* m_grid = nullptr;  // Aflg_feki
+    QLineEdit* m_surfaceLayer = nullptr;   // txt_th
 };
 
 class FlipSoilColumnDialog : public QDialog {

@@ -1,5 +1,7 @@
 // The FLIP set's ground dialogs: "地盤条件" (Dialog), "土層図" (Dialog11) and
 // "せん断波速度Vsの編集" (Dialog13).
+#include "main/input/flip_ground.h"
+
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -7,7 +9,6 @@
 #include <QPushButton>
 
 #include "main/graphs/soil_column_figure.h"
-#include "main/input/flip_ground.h"
 #include "main/input/flip_ground_dialogs.h"
 #include "main/input/tests/page_fixture.h"
 #include "main/platform/edit_grid.h"
@@ -30,8 +31,7 @@ void fillFlipSet(project::ProjectData& d) {
 
 TEST(FlipGround, RowsAndTexts) {
     project::LayerRecord layer{-7.25, 19.0, 9.5, 180.25};
-    EXPECT_EQ(flipUnitWeightRow(2, layer),
-              QStringList({"3", "-7.250", "19.000", "9.500"}));
+    EXPECT_EQ(flipUnitWeightRow(2, layer), QStringList({"3", "-7.250", "19.000", "9.500"}));
     EXPECT_EQ(flipVsRow(2, layer), QStringList({"3", "180.250"}));
     project::SiteRecord site;
     site.groundWaterElevation = -1.5;
@@ -49,9 +49,9 @@ TEST(FlipGround, SurfaceLayerNumberIsCheckedBeforeAnythingIsStored) {
         const char* text;
         int index;  // -1: refused
     };
-    for (const Case c : {Case{"3", 2}, Case{"2.4", 1}, Case{"2.5", 1}, Case{"3.5", 3},
-                         Case{"1", 0}, Case{"0", -1}, Case{"5", -1}, Case{"-1", -1},
-                         Case{"abc", -1}, Case{"", -1}}) {
+    for (const Case c :
+         {Case{"3", 2}, Case{"2.4", 1}, Case{"2.5", 1}, Case{"3.5", 3}, Case{"1", 0}, Case{"0", -1},
+          Case{"5", -1}, Case{"-1", -1}, Case{"abc", -1}, Case{"", -1}}) {
         project::DataSet flip = d.flip;
         in.surfaceLayer = c.text;
         const common::Status stored = storeFlipUnitWeights(flip, in);

@@ -8,8 +8,7 @@
 
 namespace liquefaction {
 
-ChartsPanel::ChartsPanel(int shift, int explainX, int explainY, QWidget* parent)
-    : QWidget(parent) {
+ChartsPanel::ChartsPanel(int shift, int explainX, int explainY, QWidget* parent) : QWidget(parent) {
     // One ground colour behind the axis pictures, also on a tab page that draws a lighter one.
     setAutoFillBackground(true);
     auto box = [&](const char* name, int w, int h, platform::BorderStyle border, int x, int y) {

@@ -66,8 +66,9 @@ FlipJudgementDialog::FlipJudgementDialog(platform::PageServices& services, QWidg
     colouredLabel("lbl_sonota(44)", QStringLiteral("*1 ： 判定図の領域外"), "rgb(255, 0, 0)",
                   judgementTab)
         ->setGeometry(px(8160), px(6060 - kTabBarTwips), px(3600), px(255));
-    m_rangeNote = colouredLabel("lbl_sonota(46)", QStringLiteral("*2,3 ： 等価N値算定式の適用範囲外"),
-                                "rgb(255, 0, 0)", judgementTab);
+    m_rangeNote =
+        colouredLabel("lbl_sonota(46)", QStringLiteral("*2,3 ： 等価N値算定式の適用範囲外"),
+                      "rgb(255, 0, 0)", judgementTab);
     m_rangeNote->setGeometry(px(8160), px(6300 - kTabBarTwips), px(3600), px(255));
 
     auto* close = platform::namedButton("OKButton", QStringLiteral("閉じる"), this);
@@ -92,7 +93,8 @@ QWidget* FlipJudgementDialog::buildListTab(platform::ReadOnlyGrid*& grid, const 
     connect(copy, &QPushButton::clicked, this, [target] { target->copyToClipboard(); });
     colouredLabel(copyLabel, QStringLiteral("選択行をクリップボードへ"), "rgb(0, 0, 255)", tab)
         ->setGeometry(px(240), px(6300 - kTabBarTwips), px(2400), px(315));
-    auto* history = platform::namedButton(historyName, QStringLiteral("せん断応力時刻歴の確認"), tab);
+    auto* history =
+        platform::namedButton(historyName, QStringLiteral("せん断応力時刻歴の確認"), tab);
     placeOnTab(history, 4560, 5820, 2895, 435);
     connect(history, &QPushButton::clicked, this, &FlipJudgementDialog::showHistoryView);
     return tab;

@@ -39,8 +39,8 @@ public:
     void done(int result) override;
 
 private:
-    QWidget* buildListTab(platform::ReadOnlyGrid*& grid, const char* gridName,
-                          const char* copyName, const char* copyLabel, const char* historyName);
+    QWidget* buildListTab(platform::ReadOnlyGrid*& grid, const char* gridName, const char* copyName,
+                          const char* copyLabel, const char* historyName);
     void load();
 
     platform::PageServices& m_services;

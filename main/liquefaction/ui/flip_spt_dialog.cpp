@@ -95,8 +95,8 @@ FlipSptDialog::FlipSptDialog(platform::PageServices& services, QWidget* parent)
     connect(m_rangeCheck, &QCheckBox::toggled, this,
             [this](bool on) { m_strikeLine->setVisible(!on); });
 
-    auto* extra = platform::namedFrame(
-        "Fra_sonota(7)", QStringLiteral("等価N値を算定する有効上載圧の補正"), this);
+    auto* extra = platform::namedFrame("Fra_sonota(7)",
+                                       QStringLiteral("等価N値を算定する有効上載圧の補正"), this);
     place(extra, 6360, 2760, 5130, 1515);
     auto* extraLabel = platform::namedLabel(
         "lbl_sonota(51)", QStringLiteral("有効上載圧に加算する荷重 （ｋN/m2）"), extra);

@@ -35,10 +35,10 @@ public:
 
 private:
     platform::PageServices& m_services;
-    platform::EditGrid* m_grid = nullptr;        // Aflg_fdos
-    QCheckBox* m_keepOnRead = nullptr;           // Check1
-    QCheckBox* m_rangeCheck = nullptr;           // Check2
-    QFrame* m_strikeLine = nullptr;              // Line2
+    platform::EditGrid* m_grid = nullptr;           // Aflg_fdos
+    QCheckBox* m_keepOnRead = nullptr;              // Check1
+    QCheckBox* m_rangeCheck = nullptr;              // Check2
+    QFrame* m_strikeLine = nullptr;                 // Line2
     input::NumberBox* m_extraOverburden = nullptr;  // txt_gm2(1)
 };
 

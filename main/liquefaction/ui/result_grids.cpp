@@ -84,9 +84,7 @@ void layOutJudgementGrid(platform::ReadOnlyGrid& grid, JudgementColumns which) {
     layOut(grid, columns, 11300);
 }
 
-void layOutCorrectionGrid(platform::ReadOnlyGrid& grid) {
-    layOut(grid, kCorrectionColumns, 8650);
-}
+void layOutCorrectionGrid(platform::ReadOnlyGrid& grid) { layOut(grid, kCorrectionColumns, 8650); }
 
 void fillResultGrid(platform::ReadOnlyGrid& grid, const std::vector<GridRow>& rows) {
     grid.setRedraw(false);

@@ -50,8 +50,8 @@ JudgedHistories judgedHistories(const project::DataSet& set, const project::Anal
 
 JudgedHistories flipJudgedHistories(const project::ProjectData& data) {
     const project::DataSet& set = data.working;
-    JudgedHistories h = judgedHistories(
-        set, data.options, flipHistories(set, data.flipData, set.outputWave.count));
+    JudgedHistories h =
+        judgedHistories(set, data.options, flipHistories(set, data.flipData, set.outputWave.count));
     h.mirroredLine = data.options.flipWaveformCorrection == 1;
     return h;
 }
