@@ -34,7 +34,8 @@ void fixedDialog(QDialog* dialog, const char* name, const QString& caption) {
     dialog->setModal(true);
 }
 
-// OK and Cancel stacked at the right, as the dialogs had them.
+// OK and Cancel side by side at the right. Neither is a default button: Enter belongs to the
+// grid, where it ends an edit and moves down a row.
 QHBoxLayout* okCancelRow(QDialog* dialog, const QString& cancelText) {
     auto* row = new QHBoxLayout;
     row->addStretch(1);
@@ -45,7 +46,6 @@ QHBoxLayout* okCancelRow(QDialog* dialog, const QString& cancelText) {
         b->setAutoDefault(false);
         row->addWidget(b);
     }
-    ok->setDefault(true);
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     return row;
 }
