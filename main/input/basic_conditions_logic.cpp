@@ -232,14 +232,7 @@ void BasicConditionsPage::drawSoilColumn() {
     project::ProjectData* d = data();
     if (!d) return;
     if (m_methodButtons[2]->isChecked()) {
-        // The FLIP set is drawn through the working set; the one-dimensional set comes back
-        // unchanged before anything else can run.
-        project::saveNormalModel(*d);
-        project::loadFlipModel(*d);
-        d->switches.flipSw = true;
-        graphs::drawSoilColumn(*m_column, *d);
-        d->switches.flipSw = false;
-        project::restoreNormalModel(*d);
+        graphs::drawFlipSoilColumn(*m_column, *d);
     } else {
         graphs::drawSoilColumn(*m_column, *d);
     }
