@@ -8,7 +8,7 @@
 #include "common/filecase.h"
 #include "common/listline.h"
 #include "common/numfmt.h"
-#include "main/project/reset.h"
+#include "main/flip/deck/flip_deck.h"
 
 namespace flip {
 
@@ -24,8 +24,6 @@ namespace {
 constexpr const char* kCrLf = "\r\n";
 constexpr const char* kFf21 = kFf21File;
 constexpr const char* kFf24 = kFf24File;
-
-fs::path workFolder(const fs::path& programDir) { return programDir / project::kFlipFolderName; }
 
 common::Error failure(std::string message, std::string detail, std::string file = {}) {
     common::Error e = common::fail(std::move(message), std::move(file));
