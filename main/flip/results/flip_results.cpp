@@ -142,13 +142,7 @@ common::Status importFlipResultWave(const fs::path& programDir, project::Project
     if (!wave) return fail(0, "surface wave does not read back");
     if (!common::writeFileAtomic(programDir / dravolt::kWaveAnsFile, text))
         return fail(0, "WAVE_ANS not written");
-    // Other spellings of the name would be found by readers that match without case.
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(programDir, ec)) {
-        const std::string other = entry.path().filename().string();
-        if (other != dravolt::kWaveAnsFile && common::matchesNoCase(dravolt::kWaveAnsFile, other))
-            fs::remove(entry.path(), ec);
-    }
+    detail::removeOtherSpellings(programDir, dravolt::kWaveAnsFile);
 
     project::DataSet& set = data.flip;
     set.inputWave.resultDt = dt;

@@ -37,6 +37,14 @@ std::string rightAligned(const std::string& text, size_t width) {
 
 }  // namespace
 
+void detail::removeOtherSpellings(const fs::path& dir, const std::string& name) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+        const std::string other = entry.path().filename().string();
+        if (other != name && common::matchesNoCase(name, other)) fs::remove(entry.path(), ec);
+    }
+}
+
 std::optional<FlipProgramSetting> prepareFlipWorkFolder(const fs::path& programDir) {
     std::error_code ec;
     const fs::path folder = workFolder(programDir);
@@ -65,10 +73,10 @@ common::Status writeExeNameFile(const fs::path& programDir, const std::string& p
     name.text(programName);
     common::ListWriter bits;
     bits.integer(is64Bit ? 64 : 32);
-    common::removeNoCase(folder, kExeNameFile);
     if (!common::writeCp932Lines(folder / kExeNameFile, {name.str(), bits.str()}))
         return failure(std::string(kExeNameFile) + " を書き込めません。", "not written",
                        (folder / kExeNameFile).string());
+    detail::removeOtherSpellings(folder, kExeNameFile);
     return {};
 }
 
@@ -115,6 +123,7 @@ common::Status writeFlipWaveFile(const fs::path& programDir, const project::Proj
         }
     }
     if (!common::writeFileAtomic(file, out)) return refuse("not written");
+    detail::removeOtherSpellings(file.parent_path(), kWaveFile);
     return {};
 }
 
@@ -228,6 +237,7 @@ common::Status convertFf21ToFf24(const fs::path& programDir) {
     if (!text) return text.error();
     if (!common::writeFileAtomic(folder / kFf24, *text))
         return failure(kVer33Message, "ff.24 not written", kFf24);
+    detail::removeOtherSpellings(folder, kFf24);
     return {};
 }
 
