@@ -4,6 +4,7 @@
 #include <cmath>
 #include <ranges>
 
+#include "engines/response/curve_lines.h"
 #include "engines/response/layer_sweep.h"
 #include "engines/response/material_curves.h"
 #include "engines/response/oscillator.h"
@@ -23,6 +24,12 @@ public:
         CurveValue v;
         m_table.pair(m_material->ratios, m_material->dampings, strain, v.ratio, v.damping);
         return v;
+    }
+    void many(const float* strain, int n, float* ratio, float* damping,
+              CurveScratch& scratch) const {
+        if (m_material->type != 0) return m_model.many(strain, n, ratio, damping, scratch);
+        m_table.pairMany(m_material->ratios, m_material->dampings, strain, n, ratio, damping,
+                         scratch);
     }
 
 private:
@@ -86,6 +93,8 @@ private:
     // Work arrays of one worker, sized once for the run.
     struct Scratch {
         std::vector<float> curveRatio, curveDamping;  // ns x (kChunk + padding)
+        std::vector<float> strains;                   // kChunk
+        CurveScratch curve;                           // kChunk
         std::vector<float> history;                   // ndata
         std::vector<Complex> filtered;                // nf
     };
@@ -189,6 +198,8 @@ void Iteration::setUp(const std::vector<float>& record) {
         if (!m_shake) {
             s.curveRatio.assign(static_cast<size_t>(m_ns) * (kChunk + kSweepPadding), 0.0f);
             s.curveDamping.assign(s.curveRatio.size(), 0.0f);
+            s.strains.assign(kChunk, 0.0f);
+            s.curve.reserve(kChunk);
         }
         s.history.assign(m_in.ndata, 0.0f);
         if (!m_shake) s.filtered.assign(r.nf, Complex());
@@ -318,11 +329,18 @@ void Iteration::curveTables(int first, int count, Scratch& scratch) const {
                                              std::views::iota(below, count),
                                              [&](int k) { return freqAt(k) < corner; });
         fill(0, below, m_atPeak[i]);
-        for (int j = below; j < upTo; ++j) {
-            const float r = std::log10(freqAt(j) / fc) / fall;
-            const CurveValue v = m_curves[i].at(std::max(peak * (1.0f - r * r), 0.0f));
-            ratio[j] = v.ratio;
-            damping[j] = v.damping;
+        // The strains of the lines in between, then their curve values, the logarithms of
+        // both in vector registers.
+        const int run = upTo - below;
+        if (run > 0) {
+            float* x = scratch.strains.data();
+            for (int j = 0; j < run; ++j) x[j] = freqAt(below + j) / fc;
+            log10Lines(x, run);
+            for (int j = 0; j < run; ++j) {
+                const float r = x[j] / fall;
+                x[j] = std::max(peak * (1.0f - r * r), 0.0f);
+            }
+            m_curves[i].many(x, run, ratio + below, damping + below, scratch.curve);
         }
         fill(upTo, count, m_atZero[i]);
         for (int j = count; j < stride; ++j) {
