@@ -8,7 +8,7 @@
 #include "common/filecase.h"
 #include "common/listline.h"
 #include "common/numfmt.h"
-#include "main/project/reset.h"
+#include "main/flip/deck/flip_deck.h"
 
 namespace flip {
 
@@ -22,10 +22,8 @@ const char* const kVer33Message =
 namespace {
 
 constexpr const char* kCrLf = "\r\n";
-constexpr const char* kFf21 = "ff.21";
-constexpr const char* kFf24 = "ff.24";
-
-fs::path workFolder(const fs::path& programDir) { return programDir / project::kFlipFolderName; }
+constexpr const char* kFf21 = kFf21File;
+constexpr const char* kFf24 = kFf24File;
 
 common::Error failure(std::string message, std::string detail, std::string file = {}) {
     common::Error e = common::fail(std::move(message), std::move(file));
@@ -38,6 +36,14 @@ std::string rightAligned(const std::string& text, size_t width) {
 }
 
 }  // namespace
+
+void detail::removeOtherSpellings(const fs::path& dir, const std::string& name) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+        const std::string other = entry.path().filename().string();
+        if (other != name && common::matchesNoCase(name, other)) fs::remove(entry.path(), ec);
+    }
+}
 
 std::optional<FlipProgramSetting> prepareFlipWorkFolder(const fs::path& programDir) {
     std::error_code ec;
@@ -67,10 +73,10 @@ common::Status writeExeNameFile(const fs::path& programDir, const std::string& p
     name.text(programName);
     common::ListWriter bits;
     bits.integer(is64Bit ? 64 : 32);
-    common::removeNoCase(folder, kExeNameFile);
     if (!common::writeCp932Lines(folder / kExeNameFile, {name.str(), bits.str()}))
         return failure(std::string(kExeNameFile) + " を書き込めません。", "not written",
                        (folder / kExeNameFile).string());
+    detail::removeOtherSpellings(folder, kExeNameFile);
     return {};
 }
 
@@ -99,10 +105,12 @@ common::Status writeFlipWaveFile(const fs::path& programDir, const project::Proj
         out += "       1       0" + rightAligned(common::formatGeneral(n), 6) + "       0" +
                rightAligned(common::formatPattern(wave.dt, "0.00000000"), 15) + kCrLf;
         out += std::string("    FLIP Ver3.3 TEST") + kCrLf;
-        const std::string zeros = "       0       0       0       0       0       0       0       0"
-                                  "       0       0";
-        const std::string reals = "     0.00000000     0.00000000     0.00000000     0.00000000"
-                                  "     0.00000000";
+        const std::string zeros =
+            "       0       0       0       0       0       0       0       0"
+            "       0       0";
+        const std::string reals =
+            "     0.00000000     0.00000000     0.00000000     0.00000000"
+            "     0.00000000";
         for (int k = 0; k < 2; ++k) out += zeros + kCrLf;
         for (int k = 0; k < 4; ++k) out += reals + kCrLf;
         for (std::int32_t i = 0; i < n; ++i) {
@@ -115,6 +123,7 @@ common::Status writeFlipWaveFile(const fs::path& programDir, const project::Proj
         }
     }
     if (!common::writeFileAtomic(file, out)) return refuse("not written");
+    detail::removeOtherSpellings(file.parent_path(), kWaveFile);
     return {};
 }
 
@@ -228,7 +237,25 @@ common::Status convertFf21ToFf24(const fs::path& programDir) {
     if (!text) return text.error();
     if (!common::writeFileAtomic(folder / kFf24, *text))
         return failure(kVer33Message, "ff.24 not written", kFf24);
+    detail::removeOtherSpellings(folder, kFf24);
     return {};
+}
+
+namespace {
+
+bool isStorableName(const std::string& name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    for (unsigned char ch : name)
+        if (ch < 0x20 || ch == 0x7f || ch == '"' || ch == '/' || ch == '\\') return false;
+    return true;
+}
+
+}  // namespace
+
+bool isInstalledFlipProgram(const fs::path& programDir, const std::string& name) {
+    if (!isStorableName(name) || name == kProgramUnset) return false;
+    std::error_code ec;
+    return fs::is_regular_file(fs::symlink_status(workFolder(programDir) / name, ec));
 }
 
 common::Result<std::string> installFlipProgram(const fs::path& programDir, const fs::path& chosen) {
@@ -239,9 +266,7 @@ common::Result<std::string> installFlipProgram(const fs::path& programDir, const
     // A link would let the stored name run something else later: only a plain file is taken.
     if (!fs::is_regular_file(fs::symlink_status(chosen, ec))) return refuse("not a plain file");
     const std::string title = chosen.filename().string();
-    if (title.empty() || title == "." || title == "..") return refuse("no file name");
-    for (unsigned char ch : title)
-        if (ch < 0x20 || ch == 0x7f || ch == '"') return refuse("name cannot be stored");
+    if (!isStorableName(title)) return refuse("name cannot be stored");
 
     const fs::path folder = workFolder(programDir);
     if (!fs::is_directory(folder, ec)) return refuse("no FLIP work folder");
@@ -257,8 +282,8 @@ common::Result<std::string> installFlipProgram(const fs::path& programDir, const
         return refuse("not copied");
     }
     // The batch file starts it by name: it has to be executable by its owner.
-    fs::permissions(target, fs::perms::owner_exec | fs::perms::owner_read,
-                    fs::perm_options::add, ec);
+    fs::permissions(target, fs::perms::owner_exec | fs::perms::owner_read, fs::perm_options::add,
+                    ec);
     return title;
 }
 
