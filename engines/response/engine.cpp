@@ -184,12 +184,19 @@ int run(const std::filesystem::path& folder, std::ostream& console) {
 
     ResponseResults res = computeSurface(in, in.samples, it, plan, workers);
     if (!iterationFinite(it) || !surfaceFinite(res)) refuseResponse();
+    // The texts are made up side by side; they still go out one after another, in this order.
+    std::string listing, waveAns, acspAns, trans;
+    parallelFor(4, workers, [&](int which, int) {
+        if (which == 0) listing = consoleListing(in, it, res);
+        if (which == 1) waveAns = waveAnsText(in, res);
+        if (which == 2 && in.spectrumFlag > 0) acspAns = acspAnsText(in, res);
+        if (which == 3) trans = transText(it);
+    });
     writeText(folder, kEpsmaxFile, epsmaxText(it));
-    const std::string listing = consoleListing(in, it, res);
     console.write(listing.data(), static_cast<std::streamsize>(listing.size()));
     console.flush();
-    writeText(folder, kWaveAnsFile, waveAnsText(in, res));
-    if (in.spectrumFlag > 0) writeText(folder, kAcspAnsFile, acspAnsText(in, res));
+    writeText(folder, kWaveAnsFile, waveAns);
+    if (in.spectrumFlag > 0) writeText(folder, kAcspAnsFile, acspAns);
 
     const auto checked = [](RecordFile& file) {
         return [&file](RecordWriter& w) {
@@ -201,7 +208,7 @@ int run(const std::filesystem::path& folder, std::ostream& console) {
     computePoints(in, it, plan, workers, res, sinks);
     if (!layersFinite(res)) refuseResponse();
     writeText(folder, kSoepAnsFile, soepAnsText(in, it, res));
-    writeText(folder, kTransFile, transText(it));
+    writeText(folder, kTransFile, trans);
     files.close();
     return 0;
 }

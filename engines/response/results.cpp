@@ -39,6 +39,9 @@ struct Task {
 struct TaskOutput {
     std::vector<float> first, second;  // E+F and 2E, or strain and stress
     float firstPeak = 0.0f, secondPeak = 0.0f, thirdPeak = 0.0f;
+    // The task's records, made up by the worker that computed them: writing them out is then
+    // only the copy into the files.
+    RecordWriter records, secondRecords;
 };
 
 // Work arrays of one worker, sized once.
@@ -121,11 +124,49 @@ void runTask(const Task& t, const EngineInput& in, const IterationResult& it,
     }
 }
 
-void putPeakAndHistory(RecordWriter& w, const std::function<void(RecordWriter&)>& sink, float peak,
-                       const std::vector<float>& history) {
+void putPeakAndHistory(RecordWriter& w, float peak, const std::vector<float>& history) {
     w.put(peak).end();
     w.put(std::span<const float>(history)).end();
-    sink(w);
+}
+
+// The records of a computed task, in the order the files take them.
+void makeRecords(const Task& task, TaskOutput& out) {
+    switch (task.kind) {
+        case TaskKind::AccelRead:
+            putPeakAndHistory(out.records, out.firstPeak, out.first);
+            putPeakAndHistory(out.secondRecords, out.secondPeak, out.second);
+            break;
+        case TaskKind::StressRead:
+            putPeakAndHistory(out.records, out.firstPeak, out.first);
+            putPeakAndHistory(out.records, out.secondPeak, out.second);
+            break;
+        default:
+            break;
+    }
+}
+
+// Hands a computed task's records to the files and its peaks to the layer table.
+void storeTask(const Task& task, TaskOutput& out, const RecordSinks& sinks, LayerMaxima& m) {
+    switch (task.kind) {
+        case TaskKind::AccelRead:
+            sinks.accel(out.records);
+            sinks.acce2(out.secondRecords);
+            break;
+        case TaskKind::LayerTop:
+            m.acceleration = out.firstPeak;
+            m.displacement = out.secondPeak;
+            m.relativeDisplacement = out.thirdPeak;
+            break;
+        case TaskKind::StressRead:
+            sinks.stras(out.records);
+            m.shearStress = out.secondPeak;
+            break;
+        case TaskKind::MidLayer:
+            m.shearStress = out.secondPeak;
+            break;
+    }
+    out.records.clear();
+    out.secondRecords.clear();
 }
 
 }  // namespace
@@ -209,47 +250,39 @@ void computePoints(const EngineInput& in, const IterationResult& it, const FftPl
     }
     res.layers.assign(in.ns, LayerMaxima{});
     const int batch = std::max(4 * workers, 16);
-    std::vector<TaskOutput> outputs(batch);
+    // Two sets of outputs: while the workers compute one batch, one of them writes the batch
+    // before it, so the files' copying does not hold the others up. The writing of a batch is
+    // one piece of work, in task order, so the files come out the same with any thread count.
+    std::vector<TaskOutput> outputs[2] = {std::vector<TaskOutput>(batch),
+                                          std::vector<TaskOutput>(batch)};
     std::vector<Scratch> scratch(std::max(workers, 1));
     for (Scratch& w : scratch) {
         w.a.assign(it.finalState.stride, Complex());
         w.b.assign(it.finalState.stride, Complex());
     }
     const LineFactors factors(it, res);
-    RecordWriter writer;
-    for (size_t start = 0; start < tasks.size(); start += batch) {
-        const int count = static_cast<int>(std::min<size_t>(batch, tasks.size() - start));
-        parallelFor(count, workers, [&](int t, int worker) {
-            runTask(tasks[start + t], in, it, res, factors, plan, scratch[worker], outputs[t]);
-        });
-        for (int t = 0; t < count; ++t) {
+    const size_t total = tasks.size();
+    auto store = [&](size_t start, std::vector<TaskOutput>& out) {
+        const size_t count = std::min<size_t>(batch, total - start);
+        for (size_t t = 0; t < count; ++t) {
             const Task& task = tasks[start + t];
-            const TaskOutput& out = outputs[t];
-            LayerMaxima& m = res.layers[task.layer];
-            switch (task.kind) {
-                case TaskKind::AccelRead:
-                    putPeakAndHistory(writer, sinks.accel, out.firstPeak, out.first);
-                    putPeakAndHistory(writer, sinks.acce2, out.secondPeak, out.second);
-                    break;
-                case TaskKind::LayerTop:
-                    m.acceleration = out.firstPeak;
-                    m.displacement = out.secondPeak;
-                    m.relativeDisplacement = out.thirdPeak;
-                    break;
-                case TaskKind::StressRead:
-                    writer.put(out.firstPeak).end();
-                    writer.put(std::span<const float>(out.first)).end();
-                    writer.put(out.secondPeak).end();
-                    writer.put(std::span<const float>(out.second)).end();
-                    sinks.stras(writer);
-                    m.shearStress = out.secondPeak;
-                    break;
-                case TaskKind::MidLayer:
-                    m.shearStress = out.secondPeak;
-                    break;
-            }
+            storeTask(task, out[t], sinks, res.layers[task.layer]);
         }
+    };
+    int set = 0;
+    for (size_t start = 0; start < total; start += batch, set ^= 1) {
+        const int count = static_cast<int>(std::min<size_t>(batch, total - start));
+        const int previous = start > 0 ? 1 : 0;
+        std::vector<TaskOutput>& out = outputs[set];
+        parallelFor(count + previous, workers, [&](int t, int worker) {
+            if (t < previous) return store(start - batch, outputs[set ^ 1]);
+            t -= previous;
+            const Task& task = tasks[start + t];
+            runTask(task, in, it, res, factors, plan, scratch[worker], out[t]);
+            makeRecords(task, out[t]);
+        });
     }
+    if (total > 0) store((total - 1) / batch * batch, outputs[set ^ 1]);
 }
 
 std::string epsmaxText(const IterationResult& it) {
