@@ -3,10 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <span>
 #include <string_view>
+#include <thread>
+#include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "common/cp932.h"
 #include "common/filecase.h"
@@ -26,7 +32,11 @@ public:
 };
 
 // A sequential record file: created when missing, left as it was until the first record is
-// written, and then holding exactly the records of this run.
+// written, and then holding exactly the records of this run. Cutting off a large file of an
+// earlier run frees its pages, tens of milliseconds of work for the system: the file is opened
+// at the first write as before (a file that cannot be opened stops the run there), but the
+// cutting off and that first write run on a thread of their own while the run goes on; every
+// later write, the close and settle() wait for them first.
 class RecordFile {
 public:
     RecordFile(const std::filesystem::path& folder, const std::string& name)
@@ -34,26 +44,55 @@ public:
         if (!std::filesystem::exists(m_path))
             std::ofstream(m_path, std::ios::binary | std::ios::app);
     }
+    RecordFile(const RecordFile&) = delete;
+    RecordFile& operator=(const RecordFile&) = delete;
+    ~RecordFile() {
+        if (m_first.joinable()) m_first.join();
+        if (m_fd >= 0) ::close(m_fd);
+    }
     void append(RecordWriter& w) {
-        std::string_view bytes = w.bytes();
-        if (!m_out.is_open()) {
-            m_out.open(m_path, std::ios::binary | std::ios::trunc);
-            if (!m_out) throw WriteError(m_name + ": the file cannot be written");
+        const std::string_view bytes = w.bytes();
+        if (m_fd < 0) {
+            m_fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+            if (m_fd < 0) fail();
+            m_first = std::thread([this, first = std::string(bytes)] {
+                m_firstFailed = ::ftruncate(m_fd, 0) != 0 || !writeAll(first);
+            });
+        } else {
+            settle();
+            if (!writeAll(bytes)) fail();
         }
-        m_out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!m_out) throw WriteError(m_name + ": the file cannot be written");
         w.clear();
     }
+    // Reports a failure of the first write.
+    void settle() {
+        if (m_first.joinable()) m_first.join();
+        if (std::exchange(m_firstFailed, false)) fail();
+    }
     void close() {
-        if (!m_out.is_open()) return;
-        m_out.close();
-        if (!m_out) throw WriteError(m_name + ": the file cannot be written");
+        if (m_fd < 0) return;
+        settle();
+        const int fd = std::exchange(m_fd, -1);
+        if (::close(fd) != 0) fail();
     }
 
 private:
+    [[noreturn]] void fail() { throw WriteError(m_name + ": the file cannot be written"); }
+    bool writeAll(std::string_view bytes) const {
+        while (!bytes.empty()) {
+            const ssize_t n = ::write(m_fd, bytes.data(), bytes.size());
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            bytes.remove_prefix(static_cast<size_t>(n));
+        }
+        return true;
+    }
+
     std::filesystem::path m_path;
     std::string m_name;
-    std::ofstream m_out;
+    int m_fd = -1;
+    std::thread m_first;
+    bool m_firstFailed = false;
 };
 
 void writeText(const std::filesystem::path& folder, const std::string& name,
@@ -82,6 +121,12 @@ struct Files {
             acce2.append(h.accel);
         }
         if (h.stressWritten && !h.stress.bytes().empty()) stras.append(h.stress);
+    }
+    // Reports a failure of the header writes, in the order they were made.
+    void settle() {
+        accel.settle();
+        acce2.settle();
+        stras.settle();
     }
     void close() {
         accel.close();
@@ -159,6 +204,9 @@ void scaleToTarget(EngineInput& in) {
     for (float& v : in.samples) v *= factor;
 }
 
+int respond(const std::filesystem::path& folder, std::ostream& console, Files& files,
+            EngineInput& in);
+
 int run(const std::filesystem::path& folder, std::ostream& console) {
     Files files(folder);
     EngineInput in;
@@ -168,14 +216,27 @@ int run(const std::filesystem::path& folder, std::ostream& console) {
         read = readEngineFiles(folder, in, headers);
     } catch (...) {
         files.flushHeaders(headers);
+        files.settle();
         throw;
     }
     files.flushHeaders(headers);
     if (!read) {
+        files.settle();
         consoleLine(console, read.error().message);
         return engineExitCode(read.error());
     }
     consoleLine(console, "解析中...しばらくお待ち下さい");
+    try {
+        return respond(folder, console, files, in);
+    } catch (...) {
+        // A header that could not be written is the first fault of the run.
+        files.settle();
+        throw;
+    }
+}
+
+int respond(const std::filesystem::path& folder, std::ostream& console, Files& files,
+            EngineInput& in) {
 
     scaleToTarget(in);
     const int workers = workerCount();
@@ -192,6 +253,8 @@ int run(const std::filesystem::path& folder, std::ostream& console) {
         if (which == 2 && in.spectrumFlag > 0) acspAns = acspAnsText(in, res);
         if (which == 3) trans = transText(it);
     });
+    // Nothing goes out before the record headers are in their files.
+    files.settle();
     writeText(folder, kEpsmaxFile, epsmaxText(it));
     console.write(listing.data(), static_cast<std::streamsize>(listing.size()));
     console.flush();

@@ -233,6 +233,27 @@ TEST(EngineFiles, WithoutPointsTheRecordFilesHoldTheShapeRecordOnly) {
     EXPECT_GT(column(crlfLines(f.read(dravolt::kSoepAnsFile))[2], 1), 0.0f);
 }
 
+// The record files of an earlier, larger run are cut off: a rerun leaves only its own records,
+// the same as in a fresh folder.
+TEST(EngineFiles, RecordFilesOfAnEarlierRunAreReplacedWhole) {
+    Column c;
+    EngineFolder fresh;
+    fresh.write(dravolt::kInputFile, c.inputDat());
+    fresh.write(dravolt::kWaveFile, wave(300, 0.01, 2.0));
+    ASSERT_EQ(fresh.run(), 0) << fresh.console();
+    EngineFolder rerun;
+    const std::string old(1 << 20, '\x7f');
+    for (const char* name : {dravolt::kAccelFile, dravolt::kAcce2File, dravolt::kStrasFile})
+        rerun.write(name, old);
+    rerun.write(dravolt::kInputFile, c.inputDat());
+    rerun.write(dravolt::kWaveFile, wave(300, 0.01, 2.0));
+    ASSERT_EQ(rerun.run(), 0) << rerun.console();
+    for (const char* name : {dravolt::kAccelFile, dravolt::kAcce2File, dravolt::kStrasFile}) {
+        EXPECT_LT(fresh.read(name).size(), old.size()) << name;
+        EXPECT_EQ(rerun.read(name), fresh.read(name)) << name;
+    }
+}
+
 TEST(EngineFiles, FilesAreFoundWhateverTheirCase) {
     EngineFolder f;
     Column c;
