@@ -95,6 +95,34 @@ private:
     bool m_firstFailed = false;
 };
 
+// One piece of work on a thread of its own. wait() waits for it and passes its exception on;
+// the destructor waits too, so the thread never outlives what it works on.
+class Background {
+public:
+    template <class Fn>
+    explicit Background(Fn fn)
+        : m_thread([this, fn = std::move(fn)] {
+              try {
+                  fn();
+              } catch (...) {
+                  m_error = std::current_exception();
+              }
+          }) {}
+    Background(const Background&) = delete;
+    Background& operator=(const Background&) = delete;
+    ~Background() {
+        if (m_thread.joinable()) m_thread.join();
+    }
+    void wait() {
+        if (m_thread.joinable()) m_thread.join();
+        if (m_error) std::rethrow_exception(std::exchange(m_error, nullptr));
+    }
+
+private:
+    std::exception_ptr m_error;
+    std::thread m_thread;  // last: it starts once the error slot exists
+};
+
 void writeText(const std::filesystem::path& folder, const std::string& name,
                const std::string& text) {
     if (!common::writeFileAtomic(common::findNoCase(folder, name), text))
@@ -255,20 +283,28 @@ int respond(const std::filesystem::path& folder, std::ostream& console, Files& f
     });
     // Nothing goes out before the record headers are in their files.
     files.settle();
-    writeText(folder, kEpsmaxFile, epsmaxText(it));
-    console.write(listing.data(), static_cast<std::streamsize>(listing.size()));
-    console.flush();
-    writeText(folder, kWaveAnsFile, waveAns);
-    if (in.spectrumFlag > 0) writeText(folder, kAcspAnsFile, acspAns);
+    // The text files and the listing go out (each text file synced to the disk) while the
+    // output points are computed; the points' records and everything after them wait for
+    // them, so the files are written in the same order as ever and a failed write still stops
+    // the run before any record.
+    Background texts([&] {
+        writeText(folder, kEpsmaxFile, epsmaxText(it));
+        console.write(listing.data(), static_cast<std::streamsize>(listing.size()));
+        console.flush();
+        writeText(folder, kWaveAnsFile, waveAns);
+        if (in.spectrumFlag > 0) writeText(folder, kAcspAnsFile, acspAns);
+    });
 
-    const auto checked = [](RecordFile& file) {
-        return [&file](RecordWriter& w) {
+    const auto checked = [&texts](RecordFile& file) {
+        return [&texts, &file](RecordWriter& w) {
+            texts.wait();
             if (!recordsFinite(w.bytes())) refuseResponse();
             file.append(w);
         };
     };
     RecordSinks sinks{checked(files.accel), checked(files.acce2), checked(files.stras)};
     computePoints(in, it, plan, workers, res, sinks);
+    texts.wait();
     if (!layersFinite(res)) refuseResponse();
     writeText(folder, kSoepAnsFile, soepAnsText(in, it, res));
     writeText(folder, kTransFile, trans);
