@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <span>
 #include <string_view>
 #include <thread>
@@ -113,12 +114,15 @@ public:
     ~Background() {
         if (m_thread.joinable()) m_thread.join();
     }
+    // Any thread may wait, several at once; each of them gets the exception.
     void wait() {
+        std::lock_guard<std::mutex> lock(m_waitMutex);
         if (m_thread.joinable()) m_thread.join();
-        if (m_error) std::rethrow_exception(std::exchange(m_error, nullptr));
+        if (m_error) std::rethrow_exception(m_error);
     }
 
 private:
+    std::mutex m_waitMutex;
     std::exception_ptr m_error;
     std::thread m_thread;  // last: it starts once the error slot exists
 };

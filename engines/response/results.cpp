@@ -42,6 +42,7 @@ struct TaskOutput {
     // The task's records, made up by the worker that computed them: writing them out is then
     // only the copy into the files.
     RecordWriter records, secondRecords;
+    bool recordsFinite = true, secondFinite = true;
 };
 
 // Work arrays of one worker, sized once.
@@ -129,44 +130,102 @@ void putPeakAndHistory(RecordWriter& w, float peak, const std::vector<float>& hi
     w.put(std::span<const float>(history)).end();
 }
 
+bool finiteValues(float peak, const std::vector<float>& history) {
+    bool finite = std::isfinite(peak);
+    for (float v : history) finite &= std::isfinite(v);
+    return finite;
+}
+
 // The records of a computed task, in the order the files take them.
 void makeRecords(const Task& task, TaskOutput& out) {
+    out.recordsFinite = out.secondFinite = true;
     switch (task.kind) {
         case TaskKind::AccelRead:
             putPeakAndHistory(out.records, out.firstPeak, out.first);
             putPeakAndHistory(out.secondRecords, out.secondPeak, out.second);
+            out.recordsFinite = finiteValues(out.firstPeak, out.first);
+            out.secondFinite = finiteValues(out.secondPeak, out.second);
             break;
         case TaskKind::StressRead:
             putPeakAndHistory(out.records, out.firstPeak, out.first);
             putPeakAndHistory(out.records, out.secondPeak, out.second);
+            out.recordsFinite = finiteValues(out.firstPeak, out.first) &&
+                                finiteValues(out.secondPeak, out.second);
             break;
         default:
             break;
     }
 }
 
-// Hands a computed task's records to the files and its peaks to the layer table.
-void storeTask(const Task& task, TaskOutput& out, const RecordSinks& sinks, LayerMaxima& m) {
+// The records of the tasks go to the three files in task order: the accel and acce2 records
+// of an acceleration point, the stras records of a stress point. A record holding a value that
+// is not finite is refused by its file, and none after it is written. Where that record is, is
+// known before anything is written, so the three files can be written side by side and still
+// hold exactly the records before it.
+struct RecordStop {
+    int task = -1;  // -1: every record is finite
+    int slot = 0;   // 0: the first record of the task (accel or stras), 1: the acce2 record
+};
+
+RecordStop findStop(const std::vector<Task>& tasks, size_t start,
+                    const std::vector<TaskOutput>& out, size_t count) {
+    for (size_t t = 0; t < count; ++t) {
+        const TaskKind kind = tasks[start + t].kind;
+        if (kind != TaskKind::AccelRead && kind != TaskKind::StressRead) continue;
+        if (!out[t].recordsFinite) return {static_cast<int>(t), 0};
+        if (!out[t].secondFinite) return {static_cast<int>(t), 1};
+    }
+    return {};
+}
+
+enum RecordFileIndex { kAccel, kAcce2, kStras, kRecordFiles };
+
+// The records of a batch for one file, up to the stop.
+void storeFile(int file, const std::vector<Task>& tasks, size_t start,
+               std::vector<TaskOutput>& out, size_t count, RecordStop stop,
+               const RecordSinks& sinks) {
+    const size_t end = stop.task < 0 ? count : static_cast<size_t>(stop.task) + 1;
+    for (size_t t = 0; t < end; ++t) {
+        const bool stopTask = static_cast<int>(t) == stop.task;
+        TaskOutput& o = out[t];
+        switch (tasks[start + t].kind) {
+            case TaskKind::AccelRead:
+                if (file == kAccel && !(stopTask && stop.slot == 0)) sinks.accel(o.records);
+                if (file == kAcce2 && !stopTask) sinks.acce2(o.secondRecords);
+                break;
+            case TaskKind::StressRead:
+                if (file == kStras && !stopTask) sinks.stras(o.records);
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+// Hands a batch's refused record to its file, which stops the run.
+void storeStop(const std::vector<Task>& tasks, size_t start, std::vector<TaskOutput>& out,
+               RecordStop stop, const RecordSinks& sinks) {
+    TaskOutput& o = out[stop.task];
+    if (tasks[start + stop.task].kind == TaskKind::StressRead) return sinks.stras(o.records);
+    if (stop.slot == 0) return sinks.accel(o.records);
+    sinks.acce2(o.secondRecords);
+}
+
+// The peaks of a computed task into the layer table.
+void storeMaxima(const Task& task, const TaskOutput& out, LayerMaxima& m) {
     switch (task.kind) {
-        case TaskKind::AccelRead:
-            sinks.accel(out.records);
-            sinks.acce2(out.secondRecords);
-            break;
         case TaskKind::LayerTop:
             m.acceleration = out.firstPeak;
             m.displacement = out.secondPeak;
             m.relativeDisplacement = out.thirdPeak;
             break;
         case TaskKind::StressRead:
-            sinks.stras(out.records);
-            m.shearStress = out.secondPeak;
-            break;
         case TaskKind::MidLayer:
             m.shearStress = out.secondPeak;
             break;
+        default:
+            break;
     }
-    out.records.clear();
-    out.secondRecords.clear();
 }
 
 }  // namespace
@@ -250,9 +309,10 @@ void computePoints(const EngineInput& in, const IterationResult& it, const FftPl
     }
     res.layers.assign(in.ns, LayerMaxima{});
     const int batch = std::max(4 * workers, 16);
-    // Two sets of outputs: while the workers compute one batch, one of them writes the batch
-    // before it, so the files' copying does not hold the others up. The writing of a batch is
-    // one piece of work, in task order, so the files come out the same with any thread count.
+    // Two sets of outputs: while the workers compute one batch, three of them write the batch
+    // before it, one record file each, so the files' copying does not hold the others up. Each
+    // file takes its records in task order, so the files come out the same with any thread
+    // count.
     std::vector<TaskOutput> outputs[2] = {std::vector<TaskOutput>(batch),
                                           std::vector<TaskOutput>(batch)};
     std::vector<Scratch> scratch(std::max(workers, 1));
@@ -262,27 +322,48 @@ void computePoints(const EngineInput& in, const IterationResult& it, const FftPl
     }
     const LineFactors factors(it, res);
     const size_t total = tasks.size();
-    auto store = [&](size_t start, std::vector<TaskOutput>& out) {
-        const size_t count = std::min<size_t>(batch, total - start);
-        for (size_t t = 0; t < count; ++t) {
-            const Task& task = tasks[start + t];
-            storeTask(task, out[t], sinks, res.layers[task.layer]);
+    auto countFrom = [&](size_t start) { return std::min<size_t>(batch, total - start); };
+    // The stores of the batch from start, as pieces 0 .. kRecordFiles - 1 of a round of work;
+    // the last to finish hands a refused record on.
+    RecordStop stop;
+    auto store = [&](int file, size_t start, std::vector<TaskOutput>& out) {
+        const size_t count = countFrom(start);
+        if (file == kAccel) {
+            for (size_t t = 0; t < count; ++t)
+                storeMaxima(tasks[start + t], out[t], res.layers[tasks[start + t].layer]);
+        }
+        storeFile(file, tasks, start, out, count, stop, sinks);
+    };
+    auto finish = [&](size_t start, std::vector<TaskOutput>& out) {
+        if (stop.task >= 0) storeStop(tasks, start, out, stop, sinks);
+        for (size_t t = 0; t < countFrom(start); ++t) {
+            out[t].records.clear();
+            out[t].secondRecords.clear();
         }
     };
     int set = 0;
     for (size_t start = 0; start < total; start += batch, set ^= 1) {
-        const int count = static_cast<int>(std::min<size_t>(batch, total - start));
-        const int previous = start > 0 ? 1 : 0;
+        const int count = static_cast<int>(countFrom(start));
+        const int stores = start > 0 ? kRecordFiles : 0;
         std::vector<TaskOutput>& out = outputs[set];
-        parallelFor(count + previous, workers, [&](int t, int worker) {
-            if (t < previous) return store(start - batch, outputs[set ^ 1]);
-            t -= previous;
+        std::vector<TaskOutput>& previous = outputs[set ^ 1];
+        if (stores > 0) stop = findStop(tasks, start - batch, previous, countFrom(start - batch));
+        parallelFor(count + stores, workers, [&](int t, int worker) {
+            if (t < stores) return store(t, start - batch, previous);
+            t -= stores;
             const Task& task = tasks[start + t];
             runTask(task, in, it, res, factors, plan, scratch[worker], out[t]);
             makeRecords(task, out[t]);
         });
+        if (stores > 0) finish(start - batch, previous);
     }
-    if (total > 0) store((total - 1) / batch * batch, outputs[set ^ 1]);
+    if (total > 0) {
+        const size_t last = (total - 1) / batch * batch;
+        std::vector<TaskOutput>& out = outputs[set ^ 1];
+        stop = findStop(tasks, last, out, countFrom(last));
+        parallelFor(kRecordFiles, workers, [&](int file, int) { store(file, last, out); });
+        finish(last, out);
+    }
 }
 
 std::string epsmaxText(const IterationResult& it) {
