@@ -104,9 +104,17 @@ std::string fixedSection(double value, std::string_view pat, bool& zero) {
 
 std::string exponentSection(double value, std::string_view pat, bool& zero) {
     size_t e = pat.find_first_of("Ee");
-    std::string_view mant = pat.substr(0, e);
+    // Literal text before the first digit and after the exponent's digits shows as written.
+    size_t firstDigit = pat.find_first_of("0#");
+    if (firstDigit == std::string_view::npos || firstDigit > e) firstDigit = e;
+    std::string_view prefix = pat.substr(0, firstDigit);
+    std::string_view mant = pat.substr(firstDigit, e - firstDigit);
     char sign = pat[e + 1];
     std::string_view expPat = pat.substr(e + 2);
+    size_t lastDigit = expPat.find_last_of("0#");
+    std::string_view suffix =
+        lastDigit == std::string_view::npos ? expPat : expPat.substr(lastDigit + 1);
+    expPat = expPat.substr(0, expPat.size() - suffix.size());
     int expDigits = 0;
     for (char c : expPat)
         if (c == '0' || c == '#') ++expDigits;
@@ -142,7 +150,7 @@ std::string exponentSection(double value, std::string_view pat, bool& zero) {
         out.push_back('+');
     std::string ed = std::to_string(std::abs(exp));
     if (static_cast<int>(ed.size()) < expDigits) ed.insert(0, expDigits - ed.size(), '0');
-    return out + ed;
+    return std::string(prefix) + out + ed + std::string(suffix);
 }
 
 }  // namespace

@@ -61,6 +61,19 @@ TEST(FormatPattern, NegativeSectionAndLiterals) {
     EXPECT_EQ(common::formatPattern(-0.25, " 0.00000;-0.00000"), "-0.25000");
 }
 
+TEST(FormatPattern, ExponentFormKeepsItsLiteralsAndSignSections) {
+    // The time-history pattern of FLIP's text files: the blank of the positive section, the
+    // negative section's own minus and an exponent sign only when the exponent is negative.
+    const char* pairs = " 0.0000E+00;-0.0000E-00";
+    const Case cases[] = {
+        {12.5, pairs, " 1.2500E+01"},   {-12.5, pairs, "-1.2500E01"},
+        {-0.0125, pairs, "-1.2500E-02"}, {0, pairs, " 0.0000E+00"},
+        {0.01, pairs, " 1.0000E-02"},    {3.5, "0.0000E+00 ", "3.5000E+00 "},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(common::formatPattern(c.value, c.pattern), c.expected) << c.value;
+}
+
 TEST(RoundHalfAway, RoundsOnTheDecimalValue) {
     EXPECT_DOUBLE_EQ(common::roundHalfAway(2.675, 2), 2.68);
     EXPECT_DOUBLE_EQ(common::roundHalfAway(-2.5, 0), -3);
