@@ -28,11 +28,6 @@ namespace flip {
 
 namespace fs = std::filesystem;
 
-const char* const kVer33Message =
-    "FLIP Ver3.3用の解析ﾌｧｲﾙです。\r\r"
-    "このデータの解析にはFLIP Ver3.3～3.5のプログラムを用いて下さい。\r"
-    "FLIP Ver4.2以降で解析するには、MATE命令をFEAP命令の直後に移動して下さい。";
-
 const char* const kConvertNotice =
     "せん断波速度(Vs)はFLIP解析データのせん断弾性係数(Gma)より求めています。\r\r"
     "       Vs=√(Gma/γ)\r\r"

@@ -57,7 +57,6 @@ inline constexpr const char* kWaveMismatch =
     "FLIP解析ﾌｧｲﾙの内容と入射加速度波形の諸元に矛盾があります";
 inline constexpr const char* kProgramMissing =
     "FLIP解析ﾌﾟﾛｸﾞﾗﾑが見つかりません。再設定して下さい。";
-extern const char* const kVer33Message;
 inline constexpr const char* kFlipFailed = "FLIP解析が正常に終了しませんでした。";
 inline constexpr const char* kFlipNotStarted = "FLIP解析ﾌﾟﾛｸﾞﾗﾑを起動できませんでした。";
 inline constexpr const char* kConvertQuestion =

@@ -402,6 +402,26 @@ TEST_F(NavigatorTest, TheProcessedWaveOfAPierIsItsSpectrumView) {
     EXPECT_EQ(services.loops, std::vector<ViewLoop>{ViewLoop::Processed});
 }
 
+#if SORVENDA_HAVE_FLIP_RESULTS
+TEST_F(NavigatorTest, TheChosenProgramIsCopiedIntoTheWorkFolderAndNamedInExeName) {
+    const fs::path work = project::flipFolder(dir.path());
+    testsupport::writeBytes(dir / "ffprog.exe", "program");
+    navigator.fields().is64Bit = true;
+    services.files.queue(QString::fromStdU16String((dir / "ffprog.exe").u16string()));
+    navigator.chooseProgram();
+    EXPECT_EQ(navigator.fields().programName, "ffprog.exe");
+    EXPECT_EQ(testsupport::readBytes(work / "ffprog.exe"), "program");
+    EXPECT_EQ(testsupport::readBytes(work / "EXE_NAME.DAT"), "\"ffprog.exe\"\r\n64\r\n");
+    ASSERT_EQ(services.files.requests().size(), 1u);
+    EXPECT_EQ(services.files.requests()[0].filter, "FLIP解析ﾌﾟﾛｸﾞﾗﾑ (*.exe)|*.exe");
+    EXPECT_EQ(services.files.requests()[0].initialDir,
+              QString::fromStdU16String(work.u16string()));
+    // A closed dialog keeps the program.
+    navigator.chooseProgram();
+    EXPECT_EQ(navigator.fields().programName, "ffprog.exe");
+}
+#endif
+
 TEST(NavigatorHelpers, OnlyAPlainFileOfTheWorkFolderIsAProgram) {
     testsupport::TempDir dir{"flip_program"};
     testsupport::writeBytes(dir / "ffprog.exe", "x");
