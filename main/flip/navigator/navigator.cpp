@@ -28,12 +28,6 @@ namespace flip {
 
 namespace fs = std::filesystem;
 
-const char* const kConvertNotice =
-    "せん断波速度(Vs)はFLIP解析データのせん断弾性係数(Gma)より求めています。\r\r"
-    "       Vs=√(Gma/γ)\r\r"
-    "FLIP解析データを他の解析法へ用いる場合、地盤諸元について再度ご確認ください。\r"
-    "※材料特性は未設定(初期値=0)となっています。";
-
 namespace {
 
 constexpr const char* kRecentSection = "Recent Files";
@@ -521,20 +515,22 @@ Navigator::End Navigator::seismicCoefficient() {
 }
 
 Navigator::End Navigator::convert() {
+#if SORVENDA_HAVE_FLIP_DECK
     const platform::Answer answer = m_services.prompter().question(
-        QStringLiteral("初期化確認"), QString::fromUtf8(kConvertQuestion),
+        QString::fromUtf8(kConvertQuestionTitle), QString::fromUtf8(kConvertQuestion),
         platform::Buttons::YesNo, platform::Answer::No, platform::Icon::Information);
     if (answer != platform::Answer::Yes) return normal();
-#if SORVENDA_HAVE_FLIP_DECK
     if (common::Status check = checkFlipConversion(m_data); !check) {
         const common::Error& e = check.error();
         // The refusal's title travels in the error's detail.
-        m_services.prompter().warning(qs(e.detail.empty() ? "変換不可" : e.detail), qs(e.message));
+        m_services.prompter().warning(
+            qs(e.detail.empty() ? std::string(kConvertRefusedTitle) : e.detail), qs(e.message));
         return normal();
     }
     convertFlipToOneDimensional(m_data);
     m_services.showPages();
-    m_services.prompter().warning(QStringLiteral("変換注意"), QString::fromUtf8(kConvertNotice));
+    m_services.prompter().warning(QString::fromUtf8(kConvertNoticeTitle),
+                                  QString::fromUtf8(kConvertNotice));
 #endif
     return normal();
 }
@@ -585,7 +581,7 @@ Navigator::End Navigator::run() {
         common::removeNoCase(work, "EXE_NAME.DAT");
         return normal();
     }
-    if (!patchFlipCalStressOutput(m_dir)) return silent();
+    if (!patchFlipCalStressOutput(m_dir, m_data.flip.counts.inputWaveCount)) return silent();
     m_data.switches.filterSw = false;
     for (const char* name : {"KTW00F10.PDT", "KTW00F20.PDT", "KTW00F30.PDT", "KTW00F40.PDT",
                              "sek_kh.dat", "fu_spc.csv", "kekks.csv", "ACSP_ANS", "SOEP_ANS",

@@ -59,10 +59,6 @@ inline constexpr const char* kProgramMissing =
     "FLIP解析ﾌﾟﾛｸﾞﾗﾑが見つかりません。再設定して下さい。";
 inline constexpr const char* kFlipFailed = "FLIP解析が正常に終了しませんでした。";
 inline constexpr const char* kFlipNotStarted = "FLIP解析ﾌﾟﾛｸﾞﾗﾑを起動できませんでした。";
-inline constexpr const char* kConvertQuestion =
-    "FLIP解析データを使って等価線形解析データの初期化を行いますか？";
-extern const char* const kConvertNotice;
-
 // Step texts of the progress window while a worker runs.
 inline constexpr const char* kFlipRunning = "FLIP解析を実行しています";
 inline constexpr const char* kCalculatorRunning = "照査用設計震度を算出しています";
