@@ -179,11 +179,23 @@ void NavigatorPage::buildPage() {
     m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     m_grid->horizontalHeader()->setFixedHeight(48);
     m_grid->setWordWrap(true);
+    // The headers wrap at their blank, or after their first word, as the original's word wrap
+    // did in its tall header row.
     QStringList headers;
-    for (const char* h : project::kFlipLayerGridHeaders) headers << QString::fromUtf8(h);
+    for (const char* h : project::kFlipLayerGridHeaders) {
+        QString text = QString::fromUtf8(h);
+        const int blank = text.indexOf(' ');
+        if (blank > 0)
+            text[blank] = '\n';
+        else if (text.size() > 4)
+            text.insert((text.size() + 1) / 2, '\n');
+        headers << text;
+    }
     m_grid->setHorizontalHeaderLabels(headers);
-    m_grid->setColumnWidth(0, 36);
-    for (int c = 1; c < 8; ++c) m_grid->setColumnWidth(c, 78);
+    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
+    m_grid->horizontalHeader()->setMinimumSectionSize(36);
+    m_grid->setColumnWidth(0, 40);
     m_grid->setToolTip("せん断波速度 Vs の列をダブルクリックすると編集できます");
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this](int, int column) {
         if (column == 7 && !m_navigator->running()) clicked(kEditVs);

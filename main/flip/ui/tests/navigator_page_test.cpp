@@ -154,5 +154,22 @@ TEST_F(NavigatorPageTest, TheWindowIsBlockedWhileTheCalculatorRuns) {
     EXPECT_EQ(prompter.texts(), std::vector<QString>{kCalculatorFailed});
 }
 
+// The page as the user sees it after a run; saved for a look.
+TEST_F(NavigatorPageTest, Screenshot) {
+    loadLayers();
+    data.flip.conditions.structureType = project::kGravityQuayWall;
+    page->setFlipProgram("ffprog.exe", true);
+    page->navigator().fields().inputPeak = "300";
+    page->navigator().fields().surfacePeak = "412.683";
+    page->navigator().fields().filteredPeak = "265.140";
+    page->navigator().fields().kh[0] = "0.180";
+    page->showData(data);
+    page->show();
+    QApplication::processEvents();
+    const fs::path shots = fs::path(SORVENDA_PROGRAM_DIR).parent_path() / "screenshots";
+    fs::create_directories(shots);
+    EXPECT_TRUE(page->grab().save(QString::fromStdString((shots / "flip_navigator_page.png").string())));
+}
+
 }  // namespace
 }  // namespace flip
