@@ -25,27 +25,6 @@ std::optional<std::string> readVersionText(const fs::path& programDir) {
     return reader.item();
 }
 
-std::optional<FlipProgramSetting> prepareFlipWorkFolder(const fs::path& programDir) {
-    std::error_code ec;
-    fs::path folder = programDir / kFlipFolder;
-    if (!fs::is_directory(folder, ec)) return std::nullopt;
-
-    fs::path file = common::findNoCase(folder, kFlipExeFile);
-    if (!fs::exists(file, ec)) {
-        common::ListWriter line;
-        line.text("未設定");
-        if (!common::writeCp932Lines(file, {line.str()})) return std::nullopt;
-    }
-    auto text = readUtf8Text(file);
-    if (!text) return std::nullopt;
-
-    FlipProgramSetting setting;
-    common::ListReader reader(*text);
-    setting.programName = reader.item().value_or("");
-    if (auto bits = reader.item()) setting.is64Bit = *bits != "32";
-    return setting;
-}
-
 std::optional<std::string> readRevisionHistoryEntry(const fs::path& programDir) {
     auto text = readUtf8Text(common::findNoCase(programDir, "Renovo.inf"));
     if (!text) return std::nullopt;

@@ -111,9 +111,14 @@ void initFlipValues(ProjectData& data) {
         }
     }
 
-    const std::int16_t sptCount = f.counts.sptCount;
+    // The engine's judged-point count and the wave editor's component counts are not the FLIP
+    // set's own: they keep their values.
+    const CountsRecord before = f.counts;
     f.counts = CountsRecord{};
-    if (keepSpt) f.counts.sptCount = sptCount;
+    if (keepSpt) f.counts.sptCount = before.sptCount;
+    f.counts.judgedSptCount = before.judgedSptCount;
+    f.counts.nsWaveCount = before.nsWaveCount;
+    f.counts.ewWaveCount = before.ewWaveCount;
     f.counts.dampingSetCount = kDampingSetCount;
 
     f.inputWave.dt = 0;

@@ -231,6 +231,23 @@ common::Status convertFf21ToFf24(const fs::path& programDir) {
     return {};
 }
 
+namespace {
+
+bool isStorableName(const std::string& name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    for (unsigned char ch : name)
+        if (ch < 0x20 || ch == 0x7f || ch == '"' || ch == '/' || ch == '\\') return false;
+    return true;
+}
+
+}  // namespace
+
+bool isInstalledFlipProgram(const fs::path& programDir, const std::string& name) {
+    if (!isStorableName(name) || name == kProgramUnset) return false;
+    std::error_code ec;
+    return fs::is_regular_file(fs::symlink_status(workFolder(programDir) / name, ec));
+}
+
 common::Result<std::string> installFlipProgram(const fs::path& programDir, const fs::path& chosen) {
     auto refuse = [&](const char* detail) {
         return failure("FLIP解析ﾌﾟﾛｸﾞﾗﾑを設定できません。", detail, chosen.string());
@@ -239,9 +256,7 @@ common::Result<std::string> installFlipProgram(const fs::path& programDir, const
     // A link would let the stored name run something else later: only a plain file is taken.
     if (!fs::is_regular_file(fs::symlink_status(chosen, ec))) return refuse("not a plain file");
     const std::string title = chosen.filename().string();
-    if (title.empty() || title == "." || title == "..") return refuse("no file name");
-    for (unsigned char ch : title)
-        if (ch < 0x20 || ch == 0x7f || ch == '"') return refuse("name cannot be stored");
+    if (!isStorableName(title)) return refuse("name cannot be stored");
 
     const fs::path folder = workFolder(programDir);
     if (!fs::is_directory(folder, ec)) return refuse("no FLIP work folder");

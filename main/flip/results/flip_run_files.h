@@ -54,4 +54,9 @@ common::Result<std::string> ff24TextOf(std::string_view ff21);
 common::Result<std::string> installFlipProgram(const std::filesystem::path& programDir,
                                                const std::filesystem::path& chosen);
 
+// True when `name` (from EXE_NAME.DAT, which anyone can edit) is a bare file name naming a
+// plain file in the FLIP work folder: the run passes it to the batch file as one argument and
+// must not start anything outside the folder.
+bool isInstalledFlipProgram(const std::filesystem::path& programDir, const std::string& name);
+
 }  // namespace flip

@@ -123,6 +123,73 @@ TEST(ResetConditions, StopsAtAFileThatCannotBeDeleted) {
     EXPECT_EQ(d.flip.conditions.structureType, kDeepMixing);  // the FLIP set keeps its values
 }
 
+TEST(InitFlipData, GivesTheFlipDefaultsAndDeletesTheFlipFiles) {
+    ProgramDir dir;
+    const char* doomed[] = {"KTW00F10.PDT", "KTW00F20.PDT", "KTW00F30.PDT",   "KTW00F40.PDT",
+                            "STR012F.PZK",  "地盤F.BMP",    merenix::kSmacOut};
+    const char* kept[] = {"KTW00010.PDT", "STR012S.PZK", "STR12F.PZK", "wave_ans"};
+    for (const char* f : doomed) dir.touch(f);
+    for (const char* f : kept) dir.touch(f);
+    for (const char* f : {"WAVEFILE.txt", "FLIP_CAL.dat", "ff.24", "EXE_NAME.DAT"})
+        writeBytes(dir.flip() / f, "x\r\n");
+
+    ProjectData d;
+    d.options.keepSoilPropsOnFlipRead = true;
+    CountsRecord& c = d.flip.counts;
+    c.layerCount = 4;
+    c.sptCount = 3;
+    c.judgedSptCount = 2;
+    c.nsWaveCount = 500;
+    c.ewWaveCount = 600;
+    c.inputWaveCount = 1000;
+    c.reservedCountC = 9;
+    d.flip.sptRecords[1].n = 12;
+    d.flip.sptRecords[1].fl = 0.7;
+    d.flipData.flipWaveCond = {1, 2, 3, 4};
+    ASSERT_TRUE(initFlipData(d, dir.path()));
+
+    EXPECT_EQ(c.layerCount, 0);
+    EXPECT_EQ(c.sptCount, 3);
+    EXPECT_EQ(c.judgedSptCount, 2);  // not the FLIP set's own: kept
+    EXPECT_EQ(c.nsWaveCount, 500);
+    EXPECT_EQ(c.ewWaveCount, 600);
+    EXPECT_EQ(c.inputWaveCount, 0);
+    EXPECT_EQ(c.reservedCountC, 0);
+    EXPECT_EQ(c.dampingSetCount, kDampingSetCount);
+    EXPECT_EQ(d.flip.sptRecords[1].n, 12);
+    EXPECT_EQ(d.flip.sptRecords[1].fl, kEmptyFl);
+    EXPECT_EQ(d.flip.conditions.structureType, kStructureNone);
+    EXPECT_EQ(d.flipData.flipWaveCond, (std::array<double, 4>{0, 0, 0, 4}));
+    EXPECT_EQ(d.flipData.flipDataFile, "ファイル名");
+    for (const char* f : doomed) EXPECT_FALSE(dir.has(f)) << f;
+    for (const char* f : kept) EXPECT_TRUE(dir.has(f)) << f;
+    for (const char* f : {"WAVEFILE.txt", "FLIP_CAL.dat", "ff.24"})
+        EXPECT_FALSE(std::filesystem::exists(dir.flip() / f)) << f;
+    EXPECT_TRUE(std::filesystem::exists(dir.flip() / "EXE_NAME.DAT"));
+
+    d.options.keepSoilPropsOnFlipRead = false;
+    ASSERT_TRUE(initFlipData(d, dir.path()));
+    EXPECT_EQ(c.sptCount, 0);
+    EXPECT_EQ(d.flip.sptRecords[1].n, 0);
+}
+
+TEST(InitFlipData, StopsAtAFileThatCannotBeDeleted) {
+    ProgramDir dir;
+    writeBytes(dir.flip() / "FLIP_CAL.dat", "x\r\n");
+    dir.touch("KTW00F10.PDT");
+    ProjectData d;
+    d.flip.counts.layerCount = 4;
+    bool ok;
+    {
+        test::Undeletable lock(dir.flip() / "FLIP_CAL.dat");
+        if (lock.skipped()) GTEST_SKIP() << "cannot make a file undeletable here";
+        ok = initFlipData(d, dir.path());
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(d.flip.counts.layerCount, 0);  // the defaults are in place before the files
+    EXPECT_TRUE(dir.has("KTW00F10.PDT"));
+}
+
 TEST(FlipModel, CopiesSetsAndMarksTheCurrentOne) {
     ProjectData d;
     d.working.counts.layerCount = 2;

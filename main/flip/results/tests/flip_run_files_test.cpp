@@ -259,5 +259,14 @@ TEST_F(FlipRunFilesTest, OnlyAPlainFileWithAStorableNameIsTaken) {
     }
 }
 
+TEST_F(FlipRunFilesTest, StoredNameMustBeAPlainFileOfTheWorkFolder) {
+    writeBytes(folder() / "ffprog.exe", "x");
+    writeBytes(dir() / "outside.exe", "x");
+    fs::create_symlink(dir() / "outside.exe", folder() / "link.exe");
+    EXPECT_TRUE(isInstalledFlipProgram(dir(), "ffprog.exe"));
+    for (const char* name : {"../outside.exe", "link.exe", "missing.exe", "", ".", kProgramUnset})
+        EXPECT_FALSE(isInstalledFlipProgram(dir(), name)) << name;
+}
+
 }  // namespace
 }  // namespace flip
