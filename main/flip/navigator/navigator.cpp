@@ -9,13 +9,9 @@
 #include "main/analysis/calculator_input.h"
 #include "main/analysis/response_spectrum.h"
 #include "main/analysis/result_files.h"
-#if SORVENDA_HAVE_FLIP_DECK
 #include "main/flip/deck/flip_deck.h"
-#endif
-#if SORVENDA_HAVE_FLIP_RESULTS
 #include "main/flip/results/flip_results.h"
 #include "main/flip/results/flip_run_files.h"
-#endif
 #include "main/liquefaction/judgement.h"
 #include "main/liquefaction/overburden.h"
 #include "main/project/flip_display.h"
@@ -39,8 +35,8 @@ constexpr const char* kChapters[] = {"KTW00F10.PDT", "KTW00F20.PDT", "KTW00F30.P
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 std::string utf8(const QString& s) { return s.toStdString(); }
-[[maybe_unused]] fs::path pathOf(const QString& s) { return fs::path(s.toStdU16String()); }
-[[maybe_unused]] std::string fileTitle(const fs::path& p) { return utf8(QString::fromStdU16String(p.filename().u16string())); }
+fs::path pathOf(const QString& s) { return fs::path(s.toStdU16String()); }
+std::string fileTitle(const fs::path& p) { return utf8(QString::fromStdU16String(p.filename().u16string())); }
 
 std::string fixed3(double value) { return common::formatPattern(value, "0.000"); }
 
@@ -48,14 +44,14 @@ std::string fixed3(double value) { return common::formatPattern(value, "0.000");
 std::string generalText(double value) { return utf8(QString::number(value, 'g', 15)); }
 
 // The folder part of a recent entry, up to and including its last separator.
-[[maybe_unused]] std::string folderOfEntry(const std::string& entry) {
+std::string folderOfEntry(const std::string& entry) {
     const auto cut = entry.find_last_of("\\/");
     return cut == std::string::npos ? std::string() : entry.substr(0, cut + 1);
 }
 
 // Copies through a temporary file beside the target, so the target is either the old file or
 // the whole new one.
-[[maybe_unused]] bool copyReplacing(const fs::path& from, const fs::path& to) {
+bool copyReplacing(const fs::path& from, const fs::path& to) {
     std::error_code ec;
     fs::path temp = to;
     temp += ".tmp";
@@ -239,9 +235,6 @@ void Navigator::clearFlipResults() {
 // the FLIP set, FLIP_CAL.dat, the work files, the grid and the recent entry, so a refused deck
 // leaves the project as it was.
 Navigator::End Navigator::importDeck() {
-#if !SORVENDA_HAVE_FLIP_DECK
-    return normal();
-#else
     m_services.refreshRecentFiles();
     const std::string recent = utf8(m_services.settings().get(
         QString::fromUtf8(kRecentSection), QString::fromUtf8(kRecentFlipKey), QString()));
@@ -281,7 +274,6 @@ Navigator::End Navigator::importDeck() {
     project::restoreNormalModel(m_data);
     m_services.showSoilColumnDialog();
     return normal();
-#endif
 }
 
 Navigator::End Navigator::readWave(int index) {
@@ -515,7 +507,6 @@ Navigator::End Navigator::seismicCoefficient() {
 }
 
 Navigator::End Navigator::convert() {
-#if SORVENDA_HAVE_FLIP_DECK
     const platform::Answer answer = m_services.prompter().question(
         QString::fromUtf8(kConvertQuestionTitle), QString::fromUtf8(kConvertQuestion),
         platform::Buttons::YesNo, platform::Answer::No, platform::Icon::Information);
@@ -531,7 +522,6 @@ Navigator::End Navigator::convert() {
     m_services.showPages();
     m_services.prompter().warning(QString::fromUtf8(kConvertNoticeTitle),
                                   QString::fromUtf8(kConvertNotice));
-#endif
     return normal();
 }
 
@@ -542,19 +532,14 @@ void Navigator::chooseProgram() {
         QString::fromUtf8(kProgramFilter));
     // Closed without a file: the stored program stays.
     if (chosen.isEmpty()) return;
-#if SORVENDA_HAVE_FLIP_RESULTS
     auto installed = installFlipProgram(m_dir, pathOf(chosen));
     if (!installed) return;
     m_fields.programName = installed.value();
     (void)writeExeNameFile(m_dir, m_fields.programName, m_fields.is64Bit);
     m_services.pageChanged();
-#endif
 }
 
 Navigator::End Navigator::run() {
-#if !(SORVENDA_HAVE_FLIP_DECK && SORVENDA_HAVE_FLIP_RESULTS)
-    return normal();
-#else
     const fs::path work = workFolder();
     if (!writeExeNameFile(m_dir, m_fields.programName, m_fields.is64Bit)) return silent();
     const bool longForm = flipCalHasAccMaxCard(m_dir);
@@ -676,7 +661,6 @@ Navigator::End Navigator::run() {
     m_services.pageChanged();
     m_services.runViewLoop(ViewLoop::Results);
     return normal();
-#endif
 }
 
 }  // namespace flip

@@ -2,8 +2,6 @@
 // writes its result files, the real calculator computes the spectrum.
 #include <gtest/gtest.h>
 
-#if SORVENDA_HAVE_FLIP_DECK && SORVENDA_HAVE_FLIP_RESULTS
-
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -307,4 +305,3 @@ TEST_F(RunTest, TheConversionAsksFirstAndRefusesAnEmptyFlipSet) {
 }  // namespace
 }  // namespace flip
 
-#endif

@@ -402,7 +402,6 @@ TEST_F(NavigatorTest, TheProcessedWaveOfAPierIsItsSpectrumView) {
     EXPECT_EQ(services.loops, std::vector<ViewLoop>{ViewLoop::Processed});
 }
 
-#if SORVENDA_HAVE_FLIP_RESULTS
 TEST_F(NavigatorTest, TheChosenProgramIsCopiedIntoTheWorkFolderAndNamedInExeName) {
     const fs::path work = project::flipFolder(dir.path());
     testsupport::writeBytes(dir / "ffprog.exe", "program");
@@ -420,7 +419,6 @@ TEST_F(NavigatorTest, TheChosenProgramIsCopiedIntoTheWorkFolderAndNamedInExeName
     navigator.chooseProgram();
     EXPECT_EQ(navigator.fields().programName, "ffprog.exe");
 }
-#endif
 
 TEST(NavigatorHelpers, OnlyAPlainFileOfTheWorkFolderIsAProgram) {
     testsupport::TempDir dir{"flip_program"};
