@@ -134,8 +134,7 @@ int main() {
     auto results = wave ? flip::readFlipResults(dir.path(), data) : common::Status{};
     const double importTime = seconds(start);
     if (!wave || !results) {
-        std::printf("import failed: %s\n",
-                    (!wave ? wave.error() : results.error()).text().c_str());
+        std::printf("import failed: %s\n", (!wave ? wave.error() : results.error()).text().c_str());
         return 1;
     }
     std::printf("result import, %d samples, %d elements x %d steps: %.3f s (target < 2 s)\n",

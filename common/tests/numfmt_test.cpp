@@ -66,7 +66,7 @@ TEST(FormatPattern, ExponentFormKeepsItsLiteralsAndSignSections) {
     // negative section's own minus and an exponent sign only when the exponent is negative.
     const char* pairs = " 0.0000E+00;-0.0000E-00";
     const Case cases[] = {
-        {12.5, pairs, " 1.2500E+01"},   {-12.5, pairs, "-1.2500E01"},
+        {12.5, pairs, " 1.2500E+01"},    {-12.5, pairs, "-1.2500E01"},
         {-0.0125, pairs, "-1.2500E-02"}, {0, pairs, " 0.0000E+00"},
         {0.01, pairs, " 1.0000E-02"},    {3.5, "0.0000E+00 ", "3.5000E+00 "},
     };

@@ -53,6 +53,8 @@ void drawAccelerationAxis(platform::PictureCanvas& axis, double top) {
 }
 
 void unitLabel(platform::PictureCanvas& panel, double x, double y, const QString& text) {
+    // Kept inside the panel's border whatever the width of the type.
+    x = std::min(x, panel.innerWidth() * platform::kTwipsPerPixel - 45 - panel.textWidth(text));
     // Drawn again at every call: painting the place first keeps smoothed text from darkening.
     panel.box(x, y, x + panel.textWidth(text), y + panel.textHeight(text), panel.backColor(), true);
     panel.printAt(x, y, text);
@@ -127,7 +129,8 @@ OutputWaveDrawn drawOutputWaveGraph(const OutputWaveGraphBoxes& boxes,
     platform::PictureCanvas& panel = *boxes.panel;
     panel.setTwipScale();
     panel.setForeColor(kBlack);
-    unitLabel(panel, 11160, 4200, QStringLiteral("(秒)"));
+    // Below the end of the time axis, where a three-digit last label cannot run into it.
+    unitLabel(panel, 11160, 4455, QStringLiteral("(秒)"));
     unitLabel(panel, 240, 180, QStringLiteral("(gal)"));
 
     const double top = outputAccelerationAxisMax(outputWaveMagnitude(wave, options));

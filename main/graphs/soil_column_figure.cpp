@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "common/numfmt.h"
@@ -335,6 +336,28 @@ void drawStrainFigure(const StrainFigureBoxes& boxes, const project::MaterialCur
     }
     plot.setFillStyle(platform::FillStyle::Transparent);
     plot.refresh();
+}
+
+void drawFlipSoilColumn(PictureCanvas& column, const project::ProjectData& data) {
+    // A model whose working set is the FLIP set, as the navigator's switch would make it; the
+    // caller's sets, the parked one included, are never touched.
+    auto view = std::make_unique<project::ProjectData>();
+    project::copyDataSet(data.flip, view->working);
+    view->options = data.options;
+    view->flipData.flipPointCount = data.flipData.flipPointCount;
+    view->flipData.flipElevation = data.flipData.flipElevation;
+    view->switches.flipSw = true;
+    drawSoilColumn(column, *view);
+}
+
+QImage flipSoilColumnImage(const project::ProjectData& data) {
+    PictureCanvas column(3900, 7035, platform::BorderStyle::FixedSingle);
+    column.setBackColor(Qt::black);
+    drawFlipSoilColumn(column, data);
+    PictureCanvas legend(200, 3072);
+    drawVsLegend(legend);
+    legend.copyInto(column, 3120, 3599);
+    return column.image();
 }
 
 }  // namespace graphs

@@ -27,6 +27,15 @@ QColor vsColor(double vs);
 // axis, groundwater, surcharge, the N-value panel and the legend captions.
 void drawSoilColumn(platform::PictureCanvas& column, const project::ProjectData& data);
 
+// Draws the soil column of the FLIP set the same way, as if the FLIP set were the working set
+// (its output points as the divisions); `data` itself is not switched.
+void drawFlipSoilColumn(platform::PictureCanvas& column, const project::ProjectData& data);
+
+// The FLIP set's soil column as a still picture: the drawing area of the column (3900 x 7035
+// twips less its single border) with the Vs legend bar in its place, for the FLIP navigator's
+// soil-column view.
+QImage flipSoilColumnImage(const project::ProjectData& data);
+
 // Draws the Vs legend bar (200 x 3072 twips), green at the top to magenta at the bottom.
 void drawVsLegend(platform::PictureCanvas& legend);
 

@@ -54,7 +54,7 @@ void BasicConditionsPage::connectHandlers() {
         connect(switches[i], &QCheckBox::toggled, this, [this, i] { switchClicked(i); });
     }
     connect(m_pierRetaining, &QCheckBox::toggled, this, &BasicConditionsPage::pierRetainingClicked);
-    connect(m_frictionMat, &QCheckBox::toggled, this, &BasicConditionsPage::frictionMatClicked);
+    connect(m_structure.frictionMat, &QCheckBox::toggled, this, &BasicConditionsPage::frictionMatClicked);
 }
 
 bool BasicConditionsPage::periodTabAllowed() const {
@@ -75,11 +75,11 @@ void BasicConditionsPage::structureTypeClicked(project::StructureType type) {
         return;  // a button of the standard that is not chosen changes nothing
     }
     const StructureView& view = structureView(type);
-    for (QGroupBox* f : m_paramFrames) f->hide();
-    if (view.parameterFrame >= 0) m_paramFrames[view.parameterFrame]->show();
+    for (QGroupBox* f : m_structure.frames) f->hide();
+    if (view.parameterFrame >= 0) m_structure.frames[view.parameterFrame]->show();
 
     const bool switched =
-        (view.formulaSwitch == FormulaSwitch::FrictionMat && m_frictionMat->isChecked()) ||
+        (view.formulaSwitch == FormulaSwitch::FrictionMat && m_structure.frictionMat->isChecked()) ||
         (view.formulaSwitch == FormulaSwitch::PierRetaining && m_pierRetaining->isChecked());
     const char* filter = switched ? view.switchedPicture : view.filterPicture;
     showPictureOf(kFilterPictures, filter ? filter : "");
@@ -97,7 +97,7 @@ void BasicConditionsPage::structureTypeClicked(project::StructureType type) {
     if (view.improvement != StructureView::Improvement::Keep) {
         const bool enabled = view.improvement == StructureView::Improvement::Enabled;
         label(24)->setEnabled(enabled);
-        m_caissonBoxes[4]->setEnabled(enabled);
+        m_structure.caisson[4]->setEnabled(enabled);
     }
     m_pierRetaining->setEnabled(view.formulaSwitch == FormulaSwitch::PierRetaining);
 }
@@ -113,8 +113,8 @@ void BasicConditionsPage::pierRetainingClicked() {
 
 void BasicConditionsPage::frictionMatClicked() {
     // Likewise only while the breakwater's frame is shown.
-    if (m_paramFrames[0]->isHidden()) return;
-    const bool mat = m_frictionMat->isChecked();
+    if (m_structure.frames[0]->isHidden()) return;
+    const bool mat = m_structure.frictionMat->isChecked();
     picture("Image5")->setVisible(mat);
     picture("Image6")->setVisible(!mat);
 }
@@ -151,9 +151,9 @@ void BasicConditionsPage::outputPositionClicked(int index) {
 
 void BasicConditionsPage::responseSpectrumClicked(int index) {
     if (index == 0) {
-        for (NumberBox* box : m_spectrumPeriodBoxes) box->setEnabled(true);
+        for (NumberBox* box : m_structure.spectrumRange) box->setEnabled(true);
         m_spectrumDamping->setEnabled(true);
-        for (QLabel* l : m_spectrumLabels) l->setEnabled(true);
+        for (QLabel* l : m_structure.spectrumLabels) l->setEnabled(true);
     }
     windowState().setSpectrumTabsEnabled(true);
 }
@@ -196,14 +196,7 @@ void BasicConditionsPage::switchClicked(int index) {
             break;
         case 2:
             m_tabs->setTabEnabled(kPeriodTab, periodTabAllowed());
-            for (auto* boxes : {&m_caissonBoxes, &m_sheetPileBoxes}) {
-                (*boxes)[1]->setVisible(!fromGround);
-                (*boxes)[2]->setVisible(!fromGround);
-            }
-            for (auto* boxes : {&m_cantileverCBoxes, &m_cantileverSBoxes}) {
-                (*boxes)[1]->setVisible(!fromGround);
-                (*boxes)[2]->setVisible(!fromGround);
-            }
+            showPeriodBoxes(m_structure, !fromGround);
             break;
         default:
             break;
@@ -237,14 +230,7 @@ void BasicConditionsPage::drawSoilColumn() {
     project::ProjectData* d = data();
     if (!d) return;
     if (m_methodButtons[2]->isChecked()) {
-        // The FLIP set is drawn through the working set; the one-dimensional set comes back
-        // unchanged before anything else can run.
-        project::saveNormalModel(*d);
-        project::loadFlipModel(*d);
-        d->switches.flipSw = true;
-        graphs::drawSoilColumn(*m_column, *d);
-        d->switches.flipSw = false;
-        project::restoreNormalModel(*d);
+        graphs::drawFlipSoilColumn(*m_column, *d);
     } else {
         graphs::drawSoilColumn(*m_column, *d);
     }

@@ -11,6 +11,7 @@
 #include "main/input/formula_pictures.h"
 #include "main/input/number_box.h"
 #include "main/input/page_widgets.h"
+#include "main/input/period_grid.h"
 #include "main/input/structure_views.h"
 #include "main/platform/edit_grid.h"
 #include "main/platform/picture_box.h"
@@ -199,121 +200,6 @@ QWidget* BasicConditionsPage::buildCalculationTab() {
     return tab;
 }
 
-QGroupBox* BasicConditionsPage::buildBreakwaterFrame() {
-    auto* f = namedFrame("fra_gm0(0)", "構造物種別による条件", nullptr);
-    auto* g = new QGridLayout(f);
-    compact(g);
-    m_frictionMat = namedCheck("chk_gm0", "摩擦増大マットを使用", f);
-    g->addWidget(m_frictionMat, 0, 0, 1, 2);
-    g->addWidget(new QLabel("残留変形量の目標値 （cm） Dres_t", f), 1, 0);
-    m_breakwaterBoxes[0] = new NumberBox("txt_gm0_a(0)", "###0.000", f);
-    m_breakwaterBoxes[0]->setFixedWidth(kBoxWidth);
-    g->addWidget(m_breakwaterBoxes[0], 1, 1);
-    // The reduction factor of this frame is not part of the breakwater's conditions; the box
-    // is kept (hidden) so that the frame has the same members as the others.
-    m_breakwaterBoxes[1] = new NumberBox("txt_gm0_a(1)", "###0.000", f);
-    m_breakwaterBoxes[1]->hide();
-    g->setRowStretch(2, 1);
-    g->setColumnStretch(0, 1);
-    return f;
-}
-
-QGroupBox* BasicConditionsPage::buildParameterFrame(int frameIndex, const QString& prefix) {
-    auto* f = namedFrame(element("fra_gm0", frameIndex), "構造物種別による条件", nullptr);
-    auto* g = new QGridLayout(f);
-    compact(g);
-    std::array<NumberBox*, 6>* boxes6 = nullptr;
-    std::array<NumberBox*, 5>* boxes5 = nullptr;
-    int tbLabel = 0, tuLabel = 0;
-    QString tuCaption = "海底面下地盤の固有周期 （s）";
-    switch (frameIndex) {
-        case 1:
-            boxes5 = &m_caissonBoxes;
-            tbLabel = 27;
-            tuLabel = 26;
-            tuCaption = "ｹｰｿﾝ下地盤の固有周期 （s）";
-            break;
-        case 2:
-            boxes5 = &m_sheetPileBoxes;
-            tbLabel = 17;
-            tuLabel = 18;
-            break;
-        case 6:
-            boxes6 = &m_cantileverCBoxes;
-            tbLabel = 91;
-            tuLabel = 92;
-            break;
-        default:
-            boxes6 = &m_cantileverSBoxes;
-            tbLabel = 98;
-            tuLabel = 99;
-            break;
-    }
-    const auto box = [&](int p) -> NumberBox*& {
-        return boxes5 ? (*boxes5)[static_cast<size_t>(p)] : (*boxes6)[static_cast<size_t>(p)];
-    };
-    for (int p = 0; p < 5; ++p) box(p) = new NumberBox(element(prefix, p), "###0.000");
-    const auto symbolRow = [&](int row, const QString& caption, const QString& symbol, QWidget* b,
-                               QLabel* captionLabel = nullptr) {
-        QLabel* c = captionLabel ? captionLabel : new QLabel(caption, f);
-        g->addWidget(c, row, 0);
-        g->addWidget(symbolCell(new QLabel(symbol), b, f), row, 1);
-    };
-    symbolRow(0, "壁高 （m）", "H", box(0));
-    m_labels[tbLabel] = new PeriodLabel(element("lbl_sonota", tbLabel), "Tb = 0.000s", nullptr);
-    m_labels[tuLabel] = new PeriodLabel(element("lbl_sonota", tuLabel), "Tu = 0.000s", nullptr);
-    g->addWidget(new QLabel("背後地盤の固有周期 （s）", f), 2, 0);
-    g->addWidget(symbolCell(m_labels[tbLabel], box(1), f), 2, 1);
-    g->addWidget(new QLabel(tuCaption, f), 3, 0);
-    g->addWidget(symbolCell(m_labels[tuLabel], box(2), f), 3, 1);
-    symbolRow(4, "許容される変形量 （cm）", "Da", box(3));
-    QLabel* asCaption = nullptr;
-    if (frameIndex == 1) {
-        m_labels[24] = namedLabel(element("lbl_sonota", 24), "地盤改良による低減係数", f);
-        asCaption = m_labels[24];
-    }
-    symbolRow(5, "地盤改良による低減係数", "as", box(4), asCaption);
-    if (boxes6) {
-        (*boxes6)[5] = new NumberBox(element(prefix, 5), "###0");
-        const QString unit =
-            frameIndex == 6 ? "地盤の横抵抗定数 (kN/m2.5)" : "地盤の横抵抗定数 (kN/m3.5)";
-        symbolRow(6, unit, "k", (*boxes6)[5]);
-    }
-    g->setRowStretch(7, 1);
-    g->setColumnStretch(0, 1);
-    return f;
-}
-
-QGroupBox* BasicConditionsPage::buildPierFrame() {
-    auto* f = namedFrame("fra_gm0(5)", "構造物種別による条件", nullptr);
-    auto* g = new QGridLayout(f);
-    compact(g);
-    m_spectrumLabels[3] = namedLabel(element("lbl_gm1", 3), "応答スぺクトルの描画条件", f);
-    g->addWidget(m_spectrumLabels[3], 0, 0, 1, 2);
-    const char* captions[] = {"固有周期の分割数 （≦1024）", "最小固有周期 （s）",
-                              "最大固有周期 （s）"};
-    for (int i = 0; i < 3; ++i) {
-        m_spectrumLabels[i] = namedLabel(element("lbl_gm1", i), captions[i], f);
-        m_spectrumPeriodBoxes[i] =
-            new NumberBox(element("txt_gm0", 2 + i), i == 0 ? "###0" : "###0.000", f);
-        m_spectrumPeriodBoxes[i]->setFixedWidth(kBoxWidth);
-        g->addWidget(m_spectrumLabels[i], 1 + i, 0);
-        g->addWidget(m_spectrumPeriodBoxes[i], 1 + i, 1);
-    }
-    m_spectrumPeriodBoxes[0]->setClamp(2, project::kMaxPeriodDivisions);
-    m_pierBoxes[0] = new NumberBox("txt_gm0_e(0)", "###0.000", f);
-    m_pierBoxes[1] = new NumberBox("txt_gm0_e(1)", "###0.000", f);
-    g->addWidget(new QLabel("構造物の固有周期 （s）", f), 4, 0);
-    g->addWidget(new QLabel("応答スペクトル減衰定数", f), 5, 0);
-    for (int i = 0; i < 2; ++i) {
-        m_pierBoxes[i]->setFixedWidth(kBoxWidth);
-        g->addWidget(m_pierBoxes[i], 4 + i, 1);
-    }
-    g->setRowStretch(6, 1);
-    g->setColumnStretch(0, 1);
-    return f;
-}
-
 QWidget* BasicConditionsPage::buildFilterTab() {
     auto* tab = namedFrame("Fra_sonota(17)", "", nullptr);
     tab->setFlat(true);
@@ -355,17 +241,10 @@ QWidget* BasicConditionsPage::buildFilterTab() {
     auto* params = new QVBoxLayout;
     m_periodFromGround = namedCheck(element("chk_gm1", 2), "地盤を設定して固有周期を算出する", tab);
     params->addWidget(m_periodFromGround);
-    m_paramFrames[0] = buildBreakwaterFrame();
-    m_paramFrames[1] = buildParameterFrame(1, "txt_gm0_b");
-    m_paramFrames[2] = buildParameterFrame(2, "txt_gm0_c");
-    m_paramFrames[5] = buildPierFrame();
-    m_paramFrames[6] = buildParameterFrame(6, "txt_gm0_f");
-    m_paramFrames[7] = buildParameterFrame(7, "txt_gm0_g");
-    for (QGroupBox* f : m_paramFrames) {
-        f->setParent(tab);
-        f->hide();
-        params->addWidget(f);
-    }
+    m_structure = buildStructureFrames(tab);
+    for (auto it = m_structure.labels.cbegin(); it != m_structure.labels.cend(); ++it)
+        m_labels[it.key()] = it.value();
+    for (QGroupBox* f : m_structure.frames) params->addWidget(f);
     params->addStretch();
     grid->addLayout(params, 0, 1);
 
@@ -416,27 +295,6 @@ QWidget* BasicConditionsPage::buildFilterTab() {
     }
     return tab;
 }
-
-namespace {
-
-platform::EditGrid* makePeriodGrid(const QString& name, QWidget* parent) {
-    auto* grid = new platform::EditGrid(parent);
-    grid->setObjectName(name);
-    grid->setRows(101);
-    grid->setColumns(3);
-    grid->setFixedRows(1);
-    grid->setFixedColumns(1);
-    grid->setColumnWidthTwips(0, 600);
-    grid->setColumnWidthTwips(1, 1300);
-    grid->setColumnWidthTwips(2, 2100);
-    grid->setCellText(0, 0, "No.");
-    grid->setCellText(1, 0, "層厚(m)");
-    grid->setCellText(2, 0, "せん断波速度(m/sec)");
-    grid->setMinimumWidth(platform::twipsToPixels(4000) + 24);
-    return grid;
-}
-
-}  // namespace
 
 QWidget* BasicConditionsPage::buildPeriodTab() {
     auto* tab = namedFrame("Fra_sonota(18)", "", nullptr);

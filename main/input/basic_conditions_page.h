@@ -7,6 +7,7 @@
 #include <QString>
 #include <array>
 
+#include "main/input/structure_frames.h"
 #include "main/platform/project_page.h"
 #include "main/project/model.h"
 
@@ -66,9 +67,6 @@ private:
     QWidget* buildCalculationTab();
     QWidget* buildFilterTab();
     QWidget* buildPeriodTab();
-    QGroupBox* buildParameterFrame(int frameIndex, const QString& boxPrefix);
-    QGroupBox* buildBreakwaterFrame();
-    QGroupBox* buildPierFrame();
     void buildHiddenSpectrumFrame();
     void connectHandlers();
 
@@ -83,10 +81,7 @@ private:
     void switchClicked(int index);
 
     // Transfer helpers.
-    void showPeriodGrid(platform::EditGrid* grid, const project::DataSet& set, bool tb);
-    void readPeriodGrid(platform::EditGrid* grid, project::DataSet& set, bool tb);
     void showPeriodLabels(bool tb, double period);
-    void checkImprovementFactor(int slot, NumberBox* box, project::ProjectData& data);
     void drawSoilColumn();
     void showPictureOf(const QStringList& group, const QString& shown);
     bool periodTabAllowed() const;
@@ -103,7 +98,6 @@ private:
     platform::PictureBox* m_legend = nullptr;
     QMap<int, QLabel*> m_labels;          // lbl_sonota(n)
     QMap<int, QGroupBox*> m_frames;       // Fra_sonota(n)
-    QMap<int, QGroupBox*> m_paramFrames;  // fra_gm0(n)
     QMap<QString, QLabel*> m_pictures;    // formula pictures by name
     QLabel* m_roundingDigits = nullptr;   // lbl_sonota(55)
     QLabel* m_roundingRule = nullptr;     // lbl_sonota(56)
@@ -111,16 +105,9 @@ private:
     QGroupBox* m_lowerGroundFrame = nullptr;
     NumberBox* m_outputElevation = nullptr;  // txt_gm0(0)
     NumberBox* m_jobName = nullptr;          // txt_gm0(1)
-    // txt_gm0(2..4): the spectrum's period divisions, shortest and longest period.
-    std::array<NumberBox*, 3> m_spectrumPeriodBoxes{};
+    // The parameter frames with their boxes and period labels.
+    StructureFrames m_structure;
     NumberBox* m_spectrumDamping = nullptr;                  // txt_gm0(5)
-    std::array<NumberBox*, 2> m_breakwaterBoxes{};           // txt_gm0_a(n)
-    std::array<NumberBox*, 5> m_caissonBoxes{};              // txt_gm0_b(n)
-    std::array<NumberBox*, 5> m_sheetPileBoxes{};            // txt_gm0_c(n)
-    std::array<NumberBox*, 2> m_pierBoxes{};                 // txt_gm0_e(n)
-    std::array<NumberBox*, 6> m_cantileverCBoxes{};          // txt_gm0_f(n)
-    std::array<NumberBox*, 6> m_cantileverSBoxes{};          // txt_gm0_g(n)
-    std::array<QLabel*, 4> m_spectrumLabels{};               // lbl_gm1(0..3)
     std::array<QRadioButton*, 3> m_methodButtons{};          // Opt_jk1(n)
     std::array<QRadioButton*, 2> m_spectrumButtons{};        // Opt_jk4(n)
     std::array<QRadioButton*, 2> m_outputPositionButtons{};  // Opt_jk2(n)
@@ -136,7 +123,6 @@ private:
     QCheckBox* m_flipWaveformCorrection = nullptr;
     std::array<QCheckBox*, 2> m_engineSwitches{};       // UpDown_SW(n)
     QCheckBox* m_smacFilter = nullptr;                  // Chk_smac
-    QCheckBox* m_frictionMat = nullptr;                 // chk_gm0
     QCheckBox* m_pierRetaining = nullptr;               // chk_ddm
     QPushButton* m_liquefactionChartPrint = nullptr;    // Command28
     QPushButton* m_flipChartPrint = nullptr;            // Command29

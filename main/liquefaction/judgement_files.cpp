@@ -23,6 +23,14 @@ CorrectionResult correctPoints(project::DataSet& set,
     return out;
 }
 
+CorrectionResult correctFlipSet(project::ProjectData& data, const BetweenPoints& between) {
+    project::DataSet& set = data.flip;
+    const int steps = set.outputWave.count;
+    if (steps <= 0 || set.counts.judgedSptCount <= 0) return {};
+    return correctPoints(set, flipHistories(set, data.flipData, steps), CarryOver::ZeroOrNegative,
+                         between);
+}
+
 common::Result<JudgementResult> judgeFromFiles(project::ProjectData& data,
                                                const std::filesystem::path& programDir,
                                                const MessageSink& show,

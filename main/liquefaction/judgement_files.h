@@ -37,6 +37,13 @@ CorrectionResult correctPoints(project::DataSet& set,
                                const std::vector<std::vector<double>>& histories, CarryOver carry,
                                const BetweenPoints& between = {});
 
+// The wave-form correction of the FLIP set from FLIP's element histories, on the values its
+// last judgement left: FlipOutputWave.Count steps for every judged point, a point outside the
+// chart before staying outside. Only data.flip changes. Without samples or judged points
+// nothing is computed; without output points no history can be read and the result is a
+// failure without rows (the FLIP set's dialog shows no message for it).
+CorrectionResult correctFlipSet(project::ProjectData& data, const BetweenPoints& between = {});
+
 struct JudgementResult {
     std::vector<GridRow> judgementRows;   // Aflg_EK
     std::vector<GridRow> correctionRows;  // Aflg_EH (empty without the correction)

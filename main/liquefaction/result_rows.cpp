@@ -1,5 +1,7 @@
 #include "main/liquefaction/result_rows.h"
 
+#include <algorithm>
+
 #include "common/numfmt.h"
 #include "main/liquefaction/waveform.h"
 
@@ -49,6 +51,32 @@ std::optional<Rgb> classBackground(int cls, int chartFlag) {
     return kRegionColours[cls - 1];
 }
 
+GridRow judgementRow(int number_, const project::SptRecord& p) {
+    GridRow row(12);
+    row[0].text = std::to_string(number_);
+    row[1].text = number(p.depth, "##0.000");
+    row[2].text = number(p.n, "#0.0");
+    row[3].text = number(p.overburdenForN, "##0.000");
+    row[4].text = number(p.overburdenAtPoint, "##0.000");
+    row[5].text = number(p.n65, "##0.000");
+    row[6].text = optionalNumber(p.finesCorrectedN);
+    row[7].text = optionalNumber(p.addedCorrectedN);
+    row[8].text = optionalNumber(p.reCorrectedN);
+    row[9].text = number(p.tauMax, "##0.000");
+    row[10].text = number(p.equivAcc, "##0.000");
+    row[11].text = classMark(p.resultClass, p.chartFlag);
+    if (p.resultClass == -3) row[5].textColor = kRedText;
+    if (p.resultClass == -2) row[3].textColor = kRedText;
+    if (p.resultClass == 0) {
+        if (p.equivN > 30)
+            row[6].textColor = row[7].textColor = row[8].textColor = kRedText;
+        else
+            row[10].textColor = kRedText;
+    }
+    row[11].background = classBackground(p.resultClass, p.chartFlag);
+    return row;
+}
+
 std::vector<GridRow> judgementRows(const project::DataSet& set) {
     std::vector<GridRow> rows;
     const int layerCount = set.counts.layerCount;
@@ -57,28 +85,20 @@ std::vector<GridRow> judgementRows(const project::DataSet& set) {
         const project::SptRecord& p = set.sptRecords[i];
         if (layerCount > 0 && top - p.depth - set.layers[layerCount - 1].topElevation < 0.0001)
             break;
-        GridRow row(12);
-        row[0].text = std::to_string(i + 1);
-        row[1].text = number(p.depth, "##0.000");
-        row[2].text = number(p.n, "#0.0");
-        row[3].text = number(p.overburdenForN, "##0.000");
-        row[4].text = number(p.overburdenAtPoint, "##0.000");
-        row[5].text = number(p.n65, "##0.000");
-        row[6].text = optionalNumber(p.finesCorrectedN);
-        row[7].text = optionalNumber(p.addedCorrectedN);
-        row[8].text = optionalNumber(p.reCorrectedN);
-        row[9].text = number(p.tauMax, "##0.000");
-        row[10].text = number(p.equivAcc, "##0.000");
-        row[11].text = classMark(p.resultClass, p.chartFlag);
-        if (p.resultClass == -3) row[5].textColor = kRedText;
-        if (p.resultClass == -2) row[3].textColor = kRedText;
-        if (p.resultClass == 0) {
-            if (p.equivN > 30)
-                row[6].textColor = row[7].textColor = row[8].textColor = kRedText;
-            else
-                row[10].textColor = kRedText;
-        }
-        row[11].background = classBackground(p.resultClass, p.chartFlag);
+        rows.push_back(judgementRow(i + 1, p));
+    }
+    return rows;
+}
+
+std::vector<GridRow> flipJudgementRows(const project::DataSet& set) {
+    std::vector<GridRow> rows;
+    const int n = std::clamp<int>(set.counts.judgedSptCount, 0, project::kTableRows);
+    for (int i = 0; i < n; ++i) {
+        const project::SptRecord& p = set.sptRecords[i];
+        GridRow row = judgementRow(i + 1, p);
+        const GridCell acc{number(p.sptExtraA, "##0.000"), {}, {}};
+        const GridCell strain{number(p.sptExtraB, "##0.000"), {}, {}};
+        row.insert(row.begin() + kFlipPointAccColumn, {acc, strain});
         rows.push_back(std::move(row));
     }
     return rows;

@@ -28,9 +28,16 @@ std::string classMark(int resultClass, int chartFlag);
 // Background of the class cell; none for the classes 0 and below.
 std::optional<Rgb> classBackground(int resultClass, int chartFlag);
 
+// The 12 cells of point `number` (1-based) in the main window's Aflg_EK.
+GridRow judgementRow(int number, const project::SptRecord& point);
 // Rows of Aflg_EK: the judged points from row 0, stopping at the first point at or below the
 // top of the last used layer row.
 std::vector<GridRow> judgementRows(const project::DataSet& set);
+// Rows of the FLIP set's Aflg_EK: every judged point, with the point's maximum acceleration
+// and strain in two more columns (6 and 7) that the list keeps at zero width, so that they
+// travel only with a clipboard copy. The other cells and colours are those of judgementRow.
+inline constexpr int kFlipPointAccColumn = 6;
+std::vector<GridRow> flipJudgementRows(const project::DataSet& set);
 // Row of Aflg_EH for point `number` (1-based). `corrected` false: the point has no corrected
 // values (its Dr could not be computed) and shows only its number, depth and class.
 GridRow correctionRow(int number, const project::SptRecord& point, bool corrected);

@@ -1,5 +1,6 @@
 #include "main/platform/picture_box.h"
 
+#include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -50,6 +51,26 @@ PictureBox* placedPictureBox(PictureBox* parent, const char* name, int left, int
     box->setBackColor(back);
     box->setTextFont(japaneseMonospaceFont(9));
     return box;
+}
+
+TimeHistoryPanel buildTimeHistoryPanel(QWidget* parent, const TimeHistoryPanelNames& names,
+                                       const QColor& plotBack) {
+    const QColor lightGrey(0xE0, 0xE0, 0xE0);
+    TimeHistoryPanel p;
+    p.panel = new PictureBox(11535, 4695, BorderStyle::FixedSingle, parent);
+    p.panel->setObjectName(names.panel);
+    p.panel->setBackColor(lightGrey);
+    p.panel->setTextFont(japaneseMonospaceFont(9));
+    p.plot = placedPictureBox(p.panel, names.plot, 840, 420, 10335, 3555, plotBack);
+    p.accAxis = placedPictureBox(p.panel, names.accAxis, 240, 420, 615, 3555, lightGrey);
+    p.timeAxis = placedPictureBox(p.panel, names.timeAxis, 840, 3960, 10335, 495, lightGrey);
+    p.title = new QLabel(p.panel);
+    p.title->setObjectName(names.title);
+    p.title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    // A few pixels taller than the form's label, so that the type's descenders are not cut.
+    p.title->setGeometry(twipsToPixels(2040), twipsToPixels(120), twipsToPixels(7935),
+                         twipsToPixels(195) + 4);
+    return p;
 }
 
 }  // namespace platform

@@ -383,6 +383,7 @@ common::Status readProjectFile(ProjectData& data, const std::string& basePath,
     // back with this one.
     fresh.saved.conditions = fresh.working.conditions;
     fresh.saved.counts.judgedSptCount = 0;
+    fresh.flip.counts.judgedSptCount = 0;
     ItemReader in(*bytes);
     std::vector<std::string> deck;
     try {

@@ -11,6 +11,7 @@
 #include "engines/response/exchange/files.h"
 #include "engines/response/exchange/wave_ans_file.h"
 #include "main/analysis/result_files.h"
+#include "main/flip/results/flip_run_files.h"
 #include "main/project/reset.h"
 
 namespace flip {
@@ -72,8 +73,7 @@ common::Error failure(const char* message, const std::string& file, int line, st
 }
 
 // "ff.35：行数 102（上限 101）": what a table would have been asked to hold.
-std::string limitText(const std::string& file, const char* what, long long value,
-                      long long limit) {
+std::string limitText(const std::string& file, const char* what, long long value, long long limit) {
     return file + "：" + what + " " + std::to_string(value) + "（上限 " + std::to_string(limit) +
            "）";
 }
@@ -83,7 +83,7 @@ fs::path workFolder(const fs::path& programDir) { return programDir / project::k
 }  // namespace
 
 common::Status importFlipResultWave(const fs::path& programDir, project::ProjectData& data) {
-    const std::string name = "ff.24";
+    const std::string name = kFf24File;
     auto fail = [&](int line, const char* detail, std::string extra = {}) {
         return failure(kWaveImportError, name, line, detail, std::move(extra));
     };
@@ -133,12 +133,8 @@ common::Status importFlipResultWave(const fs::path& programDir, project::Project
         values += common::formatPrintNumber(*v * 100.0);
         values += kCrLf;
     }
-    const std::string text = common::PrintLine()
-                                 .add(static_cast<double>(n - 1))
-                                 .zone()
-                                 .add(dt)
-                                 .str() +
-                             kCrLf + values;
+    const std::string text =
+        common::PrintLine().add(static_cast<double>(n - 1)).zone().add(dt).str() + kCrLf + values;
 
     // Read back before the file is replaced: what is stored is what the calculator will read.
     auto wave = analysis::parseSurfaceWave(text);
@@ -146,12 +142,11 @@ common::Status importFlipResultWave(const fs::path& programDir, project::Project
     if (!common::writeFileAtomic(programDir / dravolt::kWaveAnsFile, text))
         return fail(0, "WAVE_ANS not written");
     // Other spellings of the name would be found by readers that match without case.
-    for (const auto& entry : fs::directory_iterator(programDir)) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(programDir, ec)) {
         const std::string other = entry.path().filename().string();
-        if (other != dravolt::kWaveAnsFile && common::matchesNoCase(dravolt::kWaveAnsFile, other)) {
-            std::error_code ec;
+        if (other != dravolt::kWaveAnsFile && common::matchesNoCase(dravolt::kWaveAnsFile, other))
             fs::remove(entry.path(), ec);
-        }
     }
 
     project::DataSet& set = data.flip;
@@ -191,7 +186,8 @@ public:
     common::Result<int> count(std::string_view line, long long value, long long limit,
                               const char* what = "行数") const {
         if (value < 0) return fail("negative count");
-        if (value > limit) return fail("count above the table", limitText(m_name, what, value, limit));
+        if (value > limit)
+            return fail("count above the table", limitText(m_name, what, value, limit));
         return static_cast<int>(value);
     }
 
@@ -231,7 +227,7 @@ bool isHistoryHeader(std::string_view line) {
 }
 
 common::Status readHistories(const fs::path& folder, project::FlipData& fd) {
-    ResultFile f(folder, "ff.36");
+    ResultFile f(folder, kStressFile);
     if (!f.exists()) return f.missing();
     auto header = f.lines().next();
     if (!header) return f.pastEnd();
@@ -262,7 +258,7 @@ common::Status readHistories(const fs::path& folder, project::FlipData& fd) {
 }
 
 common::Status readStressMaxima(const fs::path& folder, project::FlipData& fd) {
-    ResultFile f(folder, "ff.36");
+    ResultFile f(folder, kStressFile);
     if (!f.exists()) return f.missing();
     std::optional<std::string_view> header;
     while ((header = f.lines().next()))
@@ -279,7 +275,7 @@ common::Status readStressMaxima(const fs::path& folder, project::FlipData& fd) {
 }
 
 common::Status readNodeBlock(const fs::path& folder) {
-    ResultFile f(folder, "ff.10");
+    ResultFile f(folder, kNodeFile);
     if (!f.exists()) return f.missing();
     std::optional<std::string_view> line;
     while ((line = f.lines().next()))
@@ -309,7 +305,7 @@ common::Status readFlipResults(const fs::path& programDir, project::ProjectData&
     fd.flipStressHistory.clear();
 
     {
-        ResultFile f(folder, "ff.34");
+        ResultFile f(folder, kMaxAccFile);
         if (!f.exists()) return f.missing();
         auto first = f.lines().next();
         if (!first) return f.pastEnd();
@@ -326,18 +322,23 @@ common::Status readFlipResults(const fs::path& programDir, project::ProjectData&
             fd.flipMaxAcc[static_cast<size_t>(i)] = std::fabs(field(*row, 6, 15)) * 100.0;
         }
     }
-    if (auto s = readTable(folder, "ff.35", 26, 35, project::kTableRows,
-                           [&](int i, double v) { fd.flipMaxStrain[static_cast<size_t>(i)] = std::fabs(v) * 100.0; });
+    if (auto s = readTable(folder, kMaxStrainFile, 26, 35, project::kTableRows,
+                           [&](int i, double v) {
+                               fd.flipMaxStrain[static_cast<size_t>(i)] = std::fabs(v) * 100.0;
+                           });
         !s)
         return s;
     if (auto s = readHistories(folder, fd); !s) return s;
     if (auto s = readStressMaxima(folder, fd); !s) return s;
-    if (auto s = readTable(folder, "ff.32", 6, 15, project::kFlipNodeRows,
-                           [&](int i, double v) { fd.flipMaxRelDisp[static_cast<size_t>(i)] = std::fabs(v) * 100.0; });
+    if (auto s = readTable(folder, kMaxDispFile, 6, 15, project::kFlipNodeRows,
+                           [&](int i, double v) {
+                               fd.flipMaxRelDisp[static_cast<size_t>(i)] = std::fabs(v) * 100.0;
+                           });
         !s)
         return s;
-    if (auto s = readTable(folder, "ff.33", 6, 15, project::kFlipNodeRows,
-                           [&](int i, double v) { fd.flipMaxVel[static_cast<size_t>(i)] = std::fabs(v) * 100.0; });
+    if (auto s = readTable(
+            folder, kMaxVelFile, 6, 15, project::kFlipNodeRows,
+            [&](int i, double v) { fd.flipMaxVel[static_cast<size_t>(i)] = std::fabs(v) * 100.0; });
         !s)
         return s;
     return readNodeBlock(folder);

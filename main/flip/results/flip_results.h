@@ -10,6 +10,14 @@
 
 namespace flip {
 
+// FLIP's result files that the import reads.
+inline constexpr const char* kMaxDispFile = "ff.32";
+inline constexpr const char* kMaxVelFile = "ff.33";
+inline constexpr const char* kMaxAccFile = "ff.34";
+inline constexpr const char* kMaxStrainFile = "ff.35";
+inline constexpr const char* kStressFile = "ff.36";
+inline constexpr const char* kNodeFile = "ff.10";
+
 inline constexpr const char* kWaveImportError =
     "解析結果の波形ﾌｧｲﾙが読み込み出来ません。FLIP解析が異常終了した可能性があります";
 inline constexpr const char* kResultsImportError = "FLIP解析結果が読み込み出来ません。";
@@ -24,7 +32,6 @@ common::Status importFlipResultWave(const std::filesystem::path& programDir,
 // ff.34, ff.35, ff.36 (histories and maxima), ff.32, ff.33 and ff.10's node block. The result
 // tables are cleared first; a failure stops at the file that fails, keeping what was read
 // before it, and names the file (and the limit and the value when a table would overflow).
-common::Status readFlipResults(const std::filesystem::path& programDir,
-                               project::ProjectData& data);
+common::Status readFlipResults(const std::filesystem::path& programDir, project::ProjectData& data);
 
 }  // namespace flip

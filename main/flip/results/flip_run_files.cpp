@@ -22,8 +22,8 @@ const char* const kVer33Message =
 namespace {
 
 constexpr const char* kCrLf = "\r\n";
-constexpr const char* kFf21 = "ff.21";
-constexpr const char* kFf24 = "ff.24";
+constexpr const char* kFf21 = kFf21File;
+constexpr const char* kFf24 = kFf24File;
 
 fs::path workFolder(const fs::path& programDir) { return programDir / project::kFlipFolderName; }
 
@@ -99,10 +99,12 @@ common::Status writeFlipWaveFile(const fs::path& programDir, const project::Proj
         out += "       1       0" + rightAligned(common::formatGeneral(n), 6) + "       0" +
                rightAligned(common::formatPattern(wave.dt, "0.00000000"), 15) + kCrLf;
         out += std::string("    FLIP Ver3.3 TEST") + kCrLf;
-        const std::string zeros = "       0       0       0       0       0       0       0       0"
-                                  "       0       0";
-        const std::string reals = "     0.00000000     0.00000000     0.00000000     0.00000000"
-                                  "     0.00000000";
+        const std::string zeros =
+            "       0       0       0       0       0       0       0       0"
+            "       0       0";
+        const std::string reals =
+            "     0.00000000     0.00000000     0.00000000     0.00000000"
+            "     0.00000000";
         for (int k = 0; k < 2; ++k) out += zeros + kCrLf;
         for (int k = 0; k < 4; ++k) out += reals + kCrLf;
         for (std::int32_t i = 0; i < n; ++i) {
@@ -272,8 +274,8 @@ common::Result<std::string> installFlipProgram(const fs::path& programDir, const
         return refuse("not copied");
     }
     // The batch file starts it by name: it has to be executable by its owner.
-    fs::permissions(target, fs::perms::owner_exec | fs::perms::owner_read,
-                    fs::perm_options::add, ec);
+    fs::permissions(target, fs::perms::owner_exec | fs::perms::owner_read, fs::perm_options::add,
+                    ec);
     return title;
 }
 

@@ -15,6 +15,9 @@ namespace flip {
 
 inline constexpr const char* kExeNameFile = "EXE_NAME.DAT";
 inline constexpr const char* kWaveFile = "WAVEFILE.txt";
+// FLIP's unformatted time histories (short-form decks) and their text form.
+inline constexpr const char* kFf21File = "ff.21";
+inline constexpr const char* kFf24File = "ff.24";
 // The program name EXE_NAME.DAT holds while no FLIP program has been chosen.
 inline constexpr const char* kProgramUnset = "未設定";
 

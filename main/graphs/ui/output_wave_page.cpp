@@ -31,7 +31,6 @@ using platform::namedLabel;
 
 namespace {
 
-const QColor kLightGrey(0xE0, 0xE0, 0xE0);
 
 int px(int twips) { return platform::twipsToPixels(twips); }
 
@@ -254,25 +253,14 @@ QWidget* OutputWavePage::buildTopBand(QWidget* parent) {
 }
 
 QWidget* OutputWavePage::buildWavePanel(QWidget* parent) {
-    using platform::BorderStyle;
-    using platform::PictureBox;
-    auto* panel = new PictureBox(11535, 4695, BorderStyle::FixedSingle, parent);
-    panel->setObjectName("Picture6");
-    panel->setBackColor(kLightGrey);
-    panel->setTextFont(platform::japaneseMonospaceFont(9));
-    auto makeBox = [&](const char* name, int left, int top, int width, int height,
-                       const QColor& back) {
-        return platform::placedPictureBox(panel, name, left, top, width, height, back);
-    };
-    m_wave.panel = panel;
-    m_wave.plot = makeBox("Pic_gm4", 840, 420, 10335, 3555, platform::colorFromCode(0x80000005));
-    m_wave.accAxis = makeBox("Pic_gm4x", 240, 420, 615, 3555, kLightGrey);
-    m_wave.timeAxis = makeBox("Pic_gm4y", 840, 3960, 10335, 495, kLightGrey);
-    m_title = namedLabel("lbl_title_aux", QString(), panel);
+    const platform::TimeHistoryPanel p = platform::buildTimeHistoryPanel(
+        parent, {"Picture6", "Pic_gm4", "Pic_gm4x", "Pic_gm4y", "lbl_title_aux"},
+        platform::colorFromCode(0x80000005));
+    m_wave = {p.panel, p.plot, p.accAxis, p.timeAxis};
+    m_title = p.title;
     m_title->setAlignment(Qt::AlignCenter);
-    m_title->setGeometry(px(2040), px(120), px(7935), px(195) + 2);
     m_title->setAttribute(Qt::WA_TranslucentBackground);
-    return panel;
+    return p.panel;
 }
 
 QWidget* OutputWavePage::buildSpectrumTab() {

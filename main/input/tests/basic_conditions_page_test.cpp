@@ -333,6 +333,7 @@ TEST_F(BasicConditionsTest, TheFlipNavigatorOffersOnlyItsOwnPages) {
     data.options.analysisMethod = 2;
     data.flip.counts.layerCount = 20;
     const int workingLayers = data.working.counts.layerCount;
+    const bool normalLoaded = data.normalModelLoaded;
     page.showData(data);
     EXPECT_TRUE(windowState.flipMode());
     EXPECT_FALSE(windowState.commandAllowed(WindowCommand::Calculation));
@@ -342,10 +343,10 @@ TEST_F(BasicConditionsTest, TheFlipNavigatorOffersOnlyItsOwnPages) {
     EXPECT_FALSE(shown(page, "Fra_sonota(2)"));
     EXPECT_FALSE(tabs()->isTabVisible(1));
     EXPECT_FALSE(tabs()->isTabVisible(2));
-    // The FLIP column is drawn through the working set, which comes back unchanged.
+    // The FLIP column is drawn without switching the sets.
     EXPECT_EQ(data.working.counts.layerCount, workingLayers);
     EXPECT_FALSE(data.switches.flipSw);
-    EXPECT_TRUE(data.normalModelLoaded);
+    EXPECT_EQ(data.normalModelLoaded, normalLoaded);
 
     // Back to a one-dimensional method with the seismic coefficient off.
     child<QCheckBox>(page, "chk_gm1(1)")->setChecked(false);

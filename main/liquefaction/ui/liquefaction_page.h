@@ -27,6 +27,7 @@ class NumberBox;
 namespace liquefaction {
 
 struct JudgementStep;
+class ChartsPanel;
 
 class LiquefactionPage : public platform::ProjectPage {
     Q_OBJECT
@@ -61,7 +62,6 @@ private:
     QWidget* buildJudgementTab();
     QWidget* buildCorrectionTab();
     QWidget* buildChartsTab();
-    void fillGrid(platform::ReadOnlyGrid* grid, const std::vector<GridRow>& rows);
     void surfaceOptionChanged();
 
     QTabWidget* m_tabs = nullptr;
@@ -75,11 +75,7 @@ private:
     platform::ReadOnlyGrid* m_correctionGrid = nullptr;
     QPushButton* m_historyButtonJudgement = nullptr;   // Command23
     QPushButton* m_historyButtonCorrection = nullptr;  // Command4
-    platform::PictureBox* m_chart = nullptr;           // Pic_1
-    platform::PictureBox* m_chartAxis = nullptr;       // Pic_2
-    platform::PictureBox* m_flChart = nullptr;         // Pic_3
-    platform::PictureBox* m_flAxis = nullptr;          // Pic_4
-    QWidget* m_legend = nullptr;
+    ChartsPanel* m_charts = nullptr;
     JudgedHistories m_histories;
 };
 

@@ -12,6 +12,7 @@
 #include "common/cp932.h"
 #include "common/listline.h"
 #include "common/numfmt.h"
+#include "main/liquefaction/judgement.h"
 #include "main/liquefaction/ui/stress_history_picture.h"
 #include "main/liquefaction/waveform.h"
 #include "main/platform/file_dialogs.h"
@@ -44,6 +45,14 @@ JudgedHistories judgedHistories(const project::DataSet& set, const project::Anal
     for (size_t i = 0; i < columns.size() && i < project::kTableRows; ++i)
         h.listed.push_back(set.sptRecords[i].excluded == 0);
     h.mirroredLine = o.waveformCorrection == 1 && o.judgeLiquefaction == 1;
+    return h;
+}
+
+JudgedHistories flipJudgedHistories(const project::ProjectData& data) {
+    const project::DataSet& set = data.working;
+    JudgedHistories h =
+        judgedHistories(set, data.options, flipHistories(set, data.flipData, set.outputWave.count));
+    h.mirroredLine = data.options.flipWaveformCorrection == 1;
     return h;
 }
 

@@ -36,6 +36,11 @@ struct JudgedHistories {
 JudgedHistories judgedHistories(const project::DataSet& set, const project::AnalysisOptions& o,
                                 const std::vector<std::vector<double>>& columns);
 
+// The histories of the FLIP set while it is the working set (the view is shown on it): FLIP's
+// element histories of the judged points, the mirrored line by the FLIP set's correction
+// switch.
+JudgedHistories flipJudgedHistories(const project::ProjectData& data);
+
 struct HistoryPeak {
     double value = 0;  // signed
     double time = 0;   // (index + 1) * dt

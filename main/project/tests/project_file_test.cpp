@@ -238,7 +238,9 @@ TEST(ProjectFile, FieldsTheFileLacksDoNotComeFromTheParkedSet) {
     d.saved.conditions.bodyKh = 0.3;
     d.saved.conditions.fishingStructure = 1;
     d.saved.counts.judgedSptCount = 5;
+    d.flip.counts.judgedSptCount = 4;  // the FLIP set's defaults keep it: the read does not
     ASSERT_TRUE(readProjectFile(d, base, dir.path()).ok());
+    EXPECT_EQ(d.flip.counts.judgedSptCount, 0);
     EXPECT_EQ(d.working.conditions.designKh, 0);
     EXPECT_EQ(d.working.conditions.bodyKh, 0);
     EXPECT_EQ(d.working.conditions.fishingStructure, 0);

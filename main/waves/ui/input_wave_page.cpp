@@ -1,7 +1,6 @@
 #include "main/waves/ui/input_wave_page.h"
 
 #include <QCheckBox>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -12,7 +11,6 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QTabWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -26,6 +24,7 @@
 #include "main/platform/prompter.h"
 #include "main/platform/settings_store.h"
 #include "main/project/model.h"
+#include "main/waves/ui/target_box.h"
 #include "main/waves/wave_record.h"
 
 namespace waves {
@@ -34,28 +33,9 @@ namespace {
 const char* const kTitle = "Sorvenda";
 const char* const kRecentSection = "Recent Files";
 const char* const kRecentWaveKey = "RecentFile6";
-const QColor kLightGrey(0xE0, 0xE0, 0xE0);
 
 using platform::element;
 using platform::namedLabel;
-
-// The target box selects its whole text on entry, so typing replaces it, and shows its number
-// as "###0.000" when it is left.
-class TargetBox : public QLineEdit {
-public:
-    using QLineEdit::QLineEdit;
-
-protected:
-    void focusInEvent(QFocusEvent* event) override {
-        QLineEdit::focusInEvent(event);
-        QTimer::singleShot(0, this, &QLineEdit::selectAll);
-    }
-    void focusOutEvent(QFocusEvent* event) override {
-        QLineEdit::focusOutEvent(event);
-        setText(QString::fromStdString(
-            common::formatPattern(common::leadingNumber(text().toStdString()), "###0.000")));
-    }
-};
 
 // A command button whose caption wraps at its blanks, as the form's two-line buttons did; the
 // caption text itself stays as it is.
@@ -187,7 +167,9 @@ QWidget* InputWavePage::buildScaleFrame(QWidget* parent) {
     m_scale = new QCheckBox(QStringLiteral("変換する  "), frame);
     m_scale->setObjectName("Check1");
     m_targetLabel = namedLabel(element("lbl_sonota", 2), QStringLiteral("最大値(gal)"), frame);
-    m_target = new TargetBox(frame);
+    m_target = new TargetBox(
+        [](double v) { return QString::fromStdString(common::formatPattern(v, "###0.000")); },
+        frame);
     m_target->setObjectName(element("txt_gm3", 0));
     m_target->setAlignment(Qt::AlignRight);
     m_target->setFixedWidth(84);
@@ -207,25 +189,11 @@ QWidget* InputWavePage::buildScaleFrame(QWidget* parent) {
 }
 
 QWidget* InputWavePage::buildGraphPanel(QWidget* parent) {
-    using platform::BorderStyle;
-    using platform::PictureBox;
-    auto* panel = new PictureBox(11535, 4695, BorderStyle::FixedSingle, parent);
-    panel->setObjectName("Picture2");
-    panel->setBackColor(kLightGrey);
-    panel->setTextFont(platform::japaneseMonospaceFont(9));
-    auto makeBox = [&](const char* name, int left, int top, int width, int height,
-                       const QColor& back) {
-        return platform::placedPictureBox(panel, name, left, top, width, height, back);
-    };
-    m_boxes.panel = panel;
-    m_boxes.plot = makeBox("Pic_gm3", 840, 420, 10335, 3555, Qt::white);
-    m_boxes.accAxis = makeBox("Pic_gm3x", 240, 420, 615, 3555, kLightGrey);
-    m_boxes.timeAxis = makeBox("Pic_gm3y", 840, 3960, 10335, 495, kLightGrey);
-    m_title = namedLabel("lbl_title", QString(), panel);
-    m_title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    m_title->setGeometry(platform::twipsToPixels(2040), platform::twipsToPixels(120),
-                         platform::twipsToPixels(7935), platform::twipsToPixels(195) + 4);
-    return panel;
+    const platform::TimeHistoryPanel p = platform::buildTimeHistoryPanel(
+        parent, {"Picture2", "Pic_gm3", "Pic_gm3x", "Pic_gm3y", "lbl_title"}, Qt::white);
+    m_boxes = {p.panel, p.plot, p.accAxis, p.timeAxis};
+    m_title = p.title;
+    return p.panel;
 }
 
 project::ProjectData& InputWavePage::data() { return *services().data; }

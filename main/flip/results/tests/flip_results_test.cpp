@@ -53,15 +53,15 @@ protected:
     // Result files of a column of two output points and three elements.
     void putResults() const {
         put("ff.34", {count(4), row(1, {-0.5}), row(2, {0.25}), row(3, {9}), row(4, {9})});
-        put("ff.35", {count(3), row(1, {0, 0, -0.001}), row(2, {0, 0, 0.002}),
-                      row(3, {0, 0, 0.003})});
+        put("ff.35",
+            {count(3), row(1, {0, 0, -0.001}), row(2, {0, 0, 0.002}), row(3, {0, 0, 0.003})});
         put("ff.36", {count(2, ", STRESS & FOECE"), row(1, {0, 0, 0, -1.5}), row(2, {0, 0, 0, 2}),
                       count(2, ", STRESS & FORCE"), row(1, {0, 0, 0, 3}), row(2, {0, 0, 0, -4}),
                       count(3, " ABS.MAX STRESS & FORCE"), row(1, {0, 0, 0, -3}),
                       row(2, {0, 0, 0, 4}), row(3, {0, 0, 0, 7})});
         put("ff.32", {count(2), row(1, {-0.01}), row(2, {0.02})});
         put("ff.33", {count(2), row(1, {0.3}), row(2, {-0.4})});
-        put("ff.10", {"TITLE", "COOR", row(1, {0, 0}) , row(2, {0, -5}), "     ", "ELEM"});
+        put("ff.10", {"TITLE", "COOR", row(1, {0, 0}), row(2, {0, -5}), "     ", "ELEM"});
     }
 
 private:
@@ -82,8 +82,10 @@ TEST_F(FlipResultsTest, TypeOneBlockAfterOthersBecomesTheSurfaceWave) {
         writeBytes(folder() / "ff.24",
                    ff24Block(2, 3, {" 0.0 1.0", " 0.01 2.0"}) + ff24Block(1, 2, {" 0.0 5.0"}) +
                        ff24Block(3, 1,
-                                 {" " + std::to_string(t0) + " 9.0", " " + std::to_string(t0 + 0.01) +
-                                  ",0.5", " " + std::to_string(t0 + 0.02) + "  -1.25E+00"}));
+                                 {" " + std::to_string(t0) + " 9.0",
+                                  " " + std::to_string(t0 + 0.01) + ",0.5",
+                                  " " + std::to_string(t0 + 0.02) + "  -1.25E+00"}));
+        writeBytes(dir() / "wave_ans", "stale");  // another spelling of the same file
         project::ProjectData d;
         d.flip.outputWave.accFiltered = {1, 2, 3};
         d.flip.fourierSpectrum.count = 5;
@@ -100,6 +102,7 @@ TEST_F(FlipResultsTest, TypeOneBlockAfterOthersBecomesTheSurfaceWave) {
         EXPECT_EQ(w.accFiltered, std::vector<double>(1, 0.0));
         EXPECT_EQ(d.flip.fourierSpectrum, project::SpectrumRecord{});
         EXPECT_FALSE(d.switches.filterSw);
+        EXPECT_FALSE(fs::exists(dir() / "wave_ans"));
     }
 }
 
@@ -196,9 +199,10 @@ TEST_F(FlipResultsTest, TablesHoldTheirRowsAndRefuseOneMore) {
         std::vector<std::string> accepted, refused;
         const char* limitText;
     };
-    std::vector<std::string> history101{count(101, ", STRESS & FORCE")}, history102{
-                                                                             count(102, ", STRESS & FORCE")};
-    for (int i = 0; i < 102; ++i) (i < 101 ? history101 : history102).push_back(row(i, {0, 0, 0, 1}));
+    std::vector<std::string> history101{count(101, ", STRESS & FORCE")},
+        history102{count(102, ", STRESS & FORCE")};
+    for (int i = 0; i < 102; ++i)
+        (i < 101 ? history101 : history102).push_back(row(i, {0, 0, 0, 1}));
     history102.insert(history102.begin() + 1, history101.begin() + 1, history101.end());
     history101.push_back(count(1, " ABS.MAX STRESS & FORCE"));
     history101.push_back(row(1, {0, 0, 0, 1}));
@@ -216,15 +220,15 @@ TEST_F(FlipResultsTest, TablesHoldTheirRowsAndRefuseOneMore) {
         put(c.file, c.refused);
         auto status = readFlipResults(dir(), d);
         ASSERT_FALSE(status) << c.file;
-        EXPECT_EQ(status.error().message,
-                  std::string(kResultsImportError) + "\n" + c.limitText);
+        EXPECT_EQ(status.error().message, std::string(kResultsImportError) + "\n" + c.limitText);
     }
 }
 
 TEST_F(FlipResultsTest, HistoryStepsBeyondTheTableAreRefused) {
     putResults();
     std::string text;
-    for (int s = 0; s < 32770; ++s) text += count(1, ", STRESS & FORCE\r\n") + row(1, {0, 0, 0, 1.0 * s}) + "\r\n";
+    for (int s = 0; s < 32770; ++s)
+        text += count(1, ", STRESS & FORCE\r\n") + row(1, {0, 0, 0, 1.0 * s}) + "\r\n";
     text += count(1, " ABS.MAX STRESS & FORCE\r\n") + row(1, {0, 0, 0, 1}) + "\r\n";
     writeBytes(folder() / "ff.36", text);
     project::ProjectData d;

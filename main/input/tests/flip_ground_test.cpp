@@ -1,0 +1,161 @@
+// The FLIP set's ground dialogs: "地盤条件" (Dialog), "土層図" (Dialog11) and
+// "せん断波速度Vsの編集" (Dialog13).
+#include "main/input/flip_ground.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "main/graphs/soil_column_figure.h"
+#include "main/input/flip_ground_dialogs.h"
+#include "main/input/tests/page_fixture.h"
+#include "main/platform/edit_grid.h"
+#include "main/platform/picture_box.h"
+
+namespace input {
+namespace {
+
+// Four FLIP layers over the base; the working set holds other layers.
+void fillFlipSet(project::ProjectData& d) {
+    auto& f = d.flip;
+    f.counts.layerCount = 4;
+    const double tops[] = {2.5, -1.0, -7.25, -15.0};
+    for (int i = 0; i < 4; ++i) f.layers[i] = {tops[i], 18.0 + i, 9.0 + i, 150.0 + 40 * i};
+    f.site.groundWaterElevation = -1.5;
+    for (auto& c : d.flipData.flipLayerColumns) c.assign(5, 0.0);
+    d.working.counts.layerCount = 2;
+    d.working.layers[0] = {1.0, 17.0, 8.0, 120.0};
+}
+
+TEST(FlipGround, RowsAndTexts) {
+    project::LayerRecord layer{-7.25, 19.0, 9.5, 180.25};
+    EXPECT_EQ(flipUnitWeightRow(2, layer), QStringList({"3", "-7.250", "19.000", "9.500"}));
+    EXPECT_EQ(flipVsRow(2, layer), QStringList({"3", "180.250"}));
+    project::SiteRecord site;
+    site.groundWaterElevation = -1.5;
+    EXPECT_EQ(flipGroundWaterText(site), "-1.500m");
+    site.groundWaterElevation = 0.0004;
+    EXPECT_EQ(flipGroundWaterText(site), "0.000m");
+}
+
+TEST(FlipGround, SurfaceLayerNumberIsCheckedBeforeAnythingIsStored) {
+    project::ProjectData d;
+    fillFlipSet(d);
+    FlipUnitWeightInput in;
+    in.weights = {{"18.5", "9.5"}, {"abc", "10"}, {"20", "11"}, {"21", "12"}};
+    struct Case {
+        const char* text;
+        int index;  // -1: refused
+    };
+    for (const Case c :
+         {Case{"3", 2}, Case{"2.4", 1}, Case{"2.5", 1}, Case{"3.5", 3}, Case{"1", 0}, Case{"0", -1},
+          Case{"5", -1}, Case{"-1", -1}, Case{"abc", -1}, Case{"", -1}}) {
+        project::DataSet flip = d.flip;
+        in.surfaceLayer = c.text;
+        const common::Status stored = storeFlipUnitWeights(flip, in);
+        if (c.index < 0) {
+            ASSERT_FALSE(stored) << c.text;
+            EXPECT_EQ(stored.error().message, kSurfaceLayerError);
+            EXPECT_EQ(flip, d.flip) << c.text;
+            continue;
+        }
+        ASSERT_TRUE(stored) << c.text;
+        EXPECT_EQ(flip.site.sptOwnSurface, c.index) << c.text;
+        EXPECT_EQ(flip.site.sptGroundElevation, d.flip.layers[c.index].topElevation) << c.text;
+        EXPECT_EQ(flip.layers[0].unitWeight, 18.5);
+        EXPECT_EQ(flip.layers[1].unitWeight, 0.0);  // a text without a number
+        EXPECT_EQ(flip.layers[3].submergedUnitWeight, 12.0);
+    }
+    // Without layers no number is accepted.
+    d.flip.counts.layerCount = 0;
+    in.surfaceLayer = "1";
+    EXPECT_FALSE(storeFlipUnitWeights(d.flip, in));
+}
+
+TEST(FlipGround, VsGoesIntoTheLayersAndTheSeventhColumn) {
+    project::ProjectData d;
+    fillFlipSet(d);
+    d.flipData.flipLayerColumns[6].clear();  // a set whose columns no deck sized
+    storeFlipVs(d, {"150", "165.5", "180.25", "x"});
+    EXPECT_EQ(d.flip.layers[2].vs, 180.25);
+    EXPECT_EQ(d.flip.layers[3].vs, 0.0);
+    ASSERT_GE(d.flipData.flipLayerColumns[6].size(), 4u);
+    EXPECT_EQ(d.flipData.flipLayerColumns[6][2], 180.25);
+    EXPECT_EQ(d.flipData.flipLayerColumns[6][1], 165.5);
+}
+
+class FlipGroundDialogs : public testing::PageTest {
+protected:
+    FlipGroundDialogs() { fillFlipSet(data); }
+};
+
+TEST_F(FlipGroundDialogs, UnitWeightsStoreOnOkAndStayOpenOnABadLayer) {
+    const project::DataSet working = data.working;
+    FlipUnitWeightDialog dialog(services);
+    auto* box = child<QLineEdit>(dialog, "txt_th");
+    EXPECT_EQ(box->text(), "1");
+    EXPECT_EQ(child<QLabel>(dialog, "lbl_sonota(0)")->text(), "-1.500m");
+    EXPECT_EQ(dialog.grid()->rowText(2), "2\t-1.000\t19.000\t10.000");
+    dialog.grid()->setCellText(3, 2, "9.75");
+    box->setText("5");
+    child<QPushButton>(dialog, "OKButton")->click();
+    ASSERT_EQ(prompter.asked().size(), 1u);
+    EXPECT_EQ(prompter.asked()[0].text, kSurfaceLayerError);
+    EXPECT_EQ(prompter.asked()[0].icon, platform::Icon::Warning);
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(data.flip.layers[1].submergedUnitWeight, 10.0);
+    EXPECT_EQ(dialog.grid()->cellText(3, 2), "9.75");  // the edits stay
+
+    box->setText("3");
+    child<QPushButton>(dialog, "OKButton")->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(data.flip.site.sptOwnSurface, 2);
+    EXPECT_EQ(data.flip.site.sptGroundElevation, -7.25);
+    EXPECT_EQ(data.flip.layers[1].submergedUnitWeight, 9.75);
+    EXPECT_EQ(data.working, working);
+}
+
+TEST_F(FlipGroundDialogs, CancelStoresNothing) {
+    const project::ProjectData before = data;
+    FlipUnitWeightDialog weights(services);
+    weights.grid()->setCellText(2, 1, "25");
+    child<QLineEdit>(weights, "txt_th")->setText("2");
+    child<QPushButton>(weights, "CancelButton")->click();
+    FlipVsDialog vs(services);
+    vs.grid()->setCellText(1, 3, "999");
+    vs.close();
+    EXPECT_EQ(data, before);
+    EXPECT_TRUE(prompter.asked().empty());
+}
+
+TEST_F(FlipGroundDialogs, VsStoresOnOk) {
+    FlipVsDialog dialog(services);
+    EXPECT_EQ(dialog.grid()->rows(), 5);
+    EXPECT_EQ(dialog.grid()->cellText(1, 3), "230.000");
+    dialog.grid()->setCellText(1, 3, "180.25");
+    child<QPushButton>(dialog, "OKButton")->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(data.flip.layers[2].vs, 180.25);
+    EXPECT_EQ(data.flipData.flipLayerColumns[6][2], 180.25);
+    EXPECT_EQ(data.flip.layers[0].vs, 150.0);
+}
+
+TEST_F(FlipGroundDialogs, SoilColumnShowsTheFlipSetAndLeavesTheWorkingSet) {
+    data.normalModelLoaded = true;
+    const project::ProjectData before = data;
+    const QImage column = graphs::flipSoilColumnImage(data);
+    EXPECT_EQ(data, before);
+    project::ProjectData oneDimensional = data;
+    platform::PictureCanvas working(3900, 7035, platform::BorderStyle::FixedSingle);
+    graphs::drawSoilColumn(working, oneDimensional);
+    EXPECT_NE(column, working.image());  // the FLIP layers, not the working ones
+
+    FlipSoilColumnDialog dialog(column);
+    auto* picture = child<platform::PictureBox>(dialog, "Pic1");
+    EXPECT_EQ(picture->image(), column);
+}
+
+}  // namespace
+}  // namespace input

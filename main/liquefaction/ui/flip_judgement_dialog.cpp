@@ -1,0 +1,148 @@
+#include "main/liquefaction/ui/flip_judgement_dialog.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "main/liquefaction/judgement_files.h"
+#include "main/liquefaction/result_rows.h"
+#include "main/liquefaction/ui/charts_panel.h"
+#include "main/liquefaction/ui/region_explanation_dialog.h"
+#include "main/liquefaction/ui/result_grids.h"
+#include "main/liquefaction/ui/stress_history_view.h"
+#include "main/platform/edit_grid.h"
+#include "main/platform/named_controls.h"
+#include "main/platform/picture_canvas.h"
+#include "main/platform/project_page.h"
+#include "main/project/model.h"
+
+namespace liquefaction {
+
+namespace {
+
+int px(int twips) { return platform::twipsToPixels(twips); }
+
+// The tab control's places count from its top; a tab page starts below its bar.
+constexpr int kTabBarTwips = 360;
+
+void placeOnTab(QWidget* w, int x, int y, int width, int height) {
+    w->setGeometry(px(x), px(y - kTabBarTwips), px(width), px(height));
+}
+
+QLabel* colouredLabel(const char* name, const QString& text, const char* colour, QWidget* parent) {
+    auto* label = platform::namedLabel(name, text, parent);
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour));
+    return label;
+}
+
+}  // namespace
+
+FlipJudgementDialog::FlipJudgementDialog(platform::PageServices& services, QWidget* parent)
+    : QDialog(parent), m_services(services) {
+    setObjectName("Dialog5");
+    setWindowTitle(QStringLiteral("液状化の判定"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setModal(true);
+    setFixedSize(800, px(7755));
+
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName("tab_gm");
+    m_tabs->setGeometry(0, px(120), px(11775), px(6915));
+    m_tabs->addTab(buildListTab(m_judgementGrid, "Aflg_EK", "Command17", "Label4", "Command2"),
+                   QStringLiteral("液状化判定"));
+    m_tabs->addTab(buildListTab(m_correctionGrid, "Aflg_EH", "Command24", "Label8", "Command4"),
+                   QStringLiteral("地震動波形補正"));
+    m_charts = new ChartsPanel(-kTabBarTwips, 5040, 6360 - kTabBarTwips);
+    connect(m_charts, &ChartsPanel::explainRequested, this,
+            &FlipJudgementDialog::showRegionExplanation);
+    m_tabs->addTab(m_charts, QStringLiteral("Ⅰ～Ⅳの判定図"));
+
+    auto* judgementTab = m_tabs->widget(0);
+    m_historyButton = judgementTab->findChild<QPushButton*>("Command2");
+    colouredLabel("lbl_sonota(0)", QStringLiteral("判定結果について"), "rgb(255, 0, 0)",
+                  judgementTab)
+        ->setGeometry(px(7920), px(5820 - kTabBarTwips), px(3600), px(255));
+    colouredLabel("lbl_sonota(44)", QStringLiteral("*1 ： 判定図の領域外"), "rgb(255, 0, 0)",
+                  judgementTab)
+        ->setGeometry(px(8160), px(6060 - kTabBarTwips), px(3600), px(255));
+    m_rangeNote =
+        colouredLabel("lbl_sonota(46)", QStringLiteral("*2,3 ： 等価N値算定式の適用範囲外"),
+                      "rgb(255, 0, 0)", judgementTab);
+    m_rangeNote->setGeometry(px(8160), px(6300 - kTabBarTwips), px(3600), px(255));
+
+    auto* close = platform::namedButton("OKButton", QStringLiteral("閉じる"), this);
+    close->setGeometry(px(10560), px(7200), px(1215), px(375));
+    close->setAutoDefault(false);
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+
+    load();
+    m_tabs->setCurrentIndex(0);
+}
+
+QWidget* FlipJudgementDialog::buildListTab(platform::ReadOnlyGrid*& grid, const char* gridName,
+                                           const char* copyName, const char* copyLabel,
+                                           const char* historyName) {
+    auto* tab = new QWidget;
+    grid = new platform::ReadOnlyGrid(tab);
+    grid->setObjectName(gridName);
+    placeOnTab(grid, 240, 480, 11300, 5235);
+    auto* copy = platform::namedButton(copyName, QStringLiteral("→ Clipboard"), tab);
+    placeOnTab(copy, 240, 5820, 1275, 435);
+    platform::ReadOnlyGrid* target = grid;
+    connect(copy, &QPushButton::clicked, this, [target] { target->copyToClipboard(); });
+    colouredLabel(copyLabel, QStringLiteral("選択行をクリップボードへ"), "rgb(0, 0, 255)", tab)
+        ->setGeometry(px(240), px(6300 - kTabBarTwips), px(2400), px(315));
+    auto* history =
+        platform::namedButton(historyName, QStringLiteral("せん断応力時刻歴の確認"), tab);
+    placeOnTab(history, 4560, 5820, 2895, 435);
+    connect(history, &QPushButton::clicked, this, &FlipJudgementDialog::showHistoryView);
+    return tab;
+}
+
+void FlipJudgementDialog::load() {
+    project::ProjectData& model = *m_services.data;
+    const project::AnalysisOptions& o = model.options;
+    m_rangeNote->setVisible(o.flipNRangeCheck);
+
+    layOutJudgementGrid(*m_judgementGrid, JudgementColumns::Flip);
+    fillResultGrid(*m_judgementGrid, flipJudgementRows(model.flip));
+
+    layOutCorrectionGrid(*m_correctionGrid);
+    const bool correct = o.flipWaveformCorrection == 1;
+    if (correct) fillResultGrid(*m_correctionGrid, correctFlipSet(model).rows);
+
+    ChartData chart = chartDataOf(model.flip, o.flipWaveformCorrection);
+    chart.flAboveOneAndHalfTakesPart = false;
+    m_charts->draw(chart);
+
+    m_tabs->setTabVisible(1, correct);
+    m_historyButton->setVisible(!correct);
+}
+
+void FlipJudgementDialog::showHistoryView() {
+    project::ProjectData& model = *m_services.data;
+    if (!m_services.dialogs) return;
+    project::saveNormalModel(model);
+    project::loadFlipModel(model);
+    {
+        StressHistoryView view(flipJudgedHistories(model), *m_services.dialogs, this);
+        view.exec();
+    }
+    project::saveFlipModel(model);
+    project::restoreNormalModel(model);
+}
+
+void FlipJudgementDialog::showRegionExplanation() {
+    RegionExplanationDialog dialog(this);
+    dialog.exec();
+}
+
+void FlipJudgementDialog::done(int result) {
+    project::ProjectData& model = *m_services.data;
+    model.switches.dialog5Bsw = false;
+    model.switches.dialog6Bsw = false;
+    QDialog::done(result);
+}
+
+}  // namespace liquefaction

@@ -1,0 +1,285 @@
+// The FLIP set's SPT dialog (Dialog2) and judgement dialog (Dialog5): what they read and write
+// of the FLIP set, and that the one-dimensional working set stays as it was.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+#include "common/numfmt.h"
+#include "main/input/number_box.h"
+#include "main/liquefaction/judgement_files.h"
+#include "main/liquefaction/result_rows.h"
+#include "main/liquefaction/ui/flip_judgement_dialog.h"
+#include "main/liquefaction/ui/flip_spt_dialog.h"
+#include "main/liquefaction/ui/spt_grid.h"
+#include "main/liquefaction/ui/tests/flip_sample.h"
+#include "main/platform/edit_grid.h"
+#include "main/platform/project_page.h"
+#include "tests/support/application.h"
+#include "tests/support/scripted_file_dialogs.h"
+#include "tests/support/scripted_prompter.h"
+
+namespace liquefaction {
+namespace {
+
+TEST(SptCells, NumbersFromTheStartOfTheTextAndOnlyTheTwoJudgeWords) {
+    project::SptRecord p;
+    p.excluded = true;
+    storeSptRowCells(p, {"12.5m", "m12", " 30", "", "いいえ"});
+    EXPECT_EQ(p.depth, 12.5);
+    EXPECT_EQ(p.n, 0.0);
+    EXPECT_EQ(p.fc, 30.0);
+    EXPECT_EQ(p.ip, 0.0);
+    EXPECT_TRUE(p.excluded);  // an unknown word leaves the flag
+    storeSptRowCells(p, {"1", "2", "3", "4", "する"});
+    EXPECT_FALSE(p.excluded);
+    p.n = -0.05;
+    const auto cells = sptRowCells(7, p);
+    EXPECT_EQ(cells[0], "7");
+    EXPECT_EQ(cells[1], "1.000");
+    EXPECT_EQ(cells[2], "-0.1");
+    EXPECT_EQ(cells[5], "する");
+}
+
+TEST(FlipRows, TwoPointColumnsShiftTheColouredCells) {
+    project::DataSet set;
+    set.counts.judgedSptCount = 3;
+    set.sptRecords[0].resultClass = 0;
+    set.sptRecords[0].equivN = 30.0;
+    set.sptRecords[1].resultClass = 0;
+    set.sptRecords[1].equivN = 30.001;
+    set.sptRecords[2].resultClass = 1;
+    set.sptRecords[2].chartFlag = 1;
+    set.sptRecords[2].finesCorrectedN = -90.0;
+    // The page's list stops at the base; the FLIP set's lists every judged point.
+    set.counts.layerCount = 1;
+    const auto rows = flipJudgementRows(set);
+    ASSERT_EQ(rows.size(), 3u);
+    ASSERT_EQ(rows[0].size(), 14u);
+    EXPECT_EQ(rows[0][12].textColor, kRedText);
+    EXPECT_FALSE(rows[0][8].textColor);
+    EXPECT_EQ(rows[1][8].textColor, kRedText);
+    EXPECT_EQ(rows[1][10].textColor, kRedText);
+    EXPECT_FALSE(rows[1][12].textColor);
+    EXPECT_EQ(rows[2][13].text, "Ⅲ(Ⅰ)");
+    EXPECT_EQ(rows[2][13].background, (Rgb{192, 255, 255}));
+    EXPECT_EQ(rows[2][8].text, "-90.000");
+    EXPECT_EQ(rows[0][8].text, "");
+    EXPECT_EQ(rows[0][6].text, "0.000");
+    EXPECT_EQ(rows[0][7].text, "0.000");
+}
+
+TEST(FlipCorrection, NeedsSamplesAndOutputPoints) {
+    project::ProjectData data = testing::flipSample();
+    const project::DataSet judged = data.flip;
+    data.flip.outputWave.count = 0;
+    CorrectionResult none = correctFlipSet(data);
+    EXPECT_TRUE(none.rows.empty());
+    EXPECT_FALSE(none.failed);
+    data.flip.outputWave.count = judged.outputWave.count;
+    data.flipData.flipPointCount = 0;
+    CorrectionResult noPoints = correctFlipSet(data);
+    EXPECT_TRUE(noPoints.rows.empty());
+    EXPECT_TRUE(noPoints.failed);
+    EXPECT_EQ(data.flip.sptRecords, judged.sptRecords);
+}
+
+class FlipDialogs : public testsupport::WidgetTest {
+protected:
+    FlipDialogs() {
+        services.data = &data;
+        services.prompter = &prompter;
+        services.dialogs = &dialogs;
+    }
+    template <class T = QWidget>
+    static T* child(const QWidget& w, const char* name) {
+        T* c = w.findChild<T*>(name);
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+    project::ProjectData data = testing::flipSample();
+    platform::ScriptedPrompter prompter;
+    platform::ScriptedFileDialogs dialogs;
+    platform::PageServices services;
+};
+
+TEST_F(FlipDialogs, SptDialogStoresIntoTheFlipSetAndReloads) {
+    data.flip.counts.sptCount = 0;
+    data.flip.sptRecords[2].excluded = true;  // a record the new third row lands on
+    const project::DataSet working = data.working;
+    FlipSptDialog dialog(services);
+    auto* grid = dialog.grid();
+    EXPECT_EQ(grid->rows(), 50);
+    EXPECT_EQ(grid->lastFilledRow(), 0);
+    EXPECT_TRUE(child<QCheckBox>(dialog, "Check2")->isChecked());
+    EXPECT_FALSE(child<QFrame>(dialog, "Line2")->isVisibleTo(&dialog));
+    EXPECT_EQ(child<QLineEdit>(dialog, "txt_gm2(1)")->text(), "5.000");
+    grid->setRowText(1, "1\t2.0\t6\t8\t0\tする");
+    grid->setRowText(2, "2\t4.5m\t7\t12\t0\tしない");
+    grid->setRowText(4, "4\t9.0\t11\t6\t0\t");
+    grid->setCellText(5, 3, "");
+    child<QCheckBox>(dialog, "Check2")->setChecked(false);
+    EXPECT_TRUE(child<QFrame>(dialog, "Line2")->isVisibleTo(&dialog));
+    child<QCheckBox>(dialog, "Check1")->setChecked(true);
+    child<QLineEdit>(dialog, "txt_gm2(1)")->setText("12.5");
+    child<QPushButton>(dialog, "OKButton")->click();
+
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    const project::DataSet& f = data.flip;
+    EXPECT_EQ(f.counts.sptCount, 4);
+    EXPECT_EQ(f.sptRecords[1].depth, 4.5);
+    EXPECT_TRUE(f.sptRecords[1].excluded);
+    EXPECT_EQ(f.sptRecords[2].depth, 0.0);  // the empty row became a point of zeros
+    EXPECT_TRUE(f.sptRecords[2].excluded);  // and kept its flag
+    EXPECT_EQ(f.sptRecords[3].n, 11.0);
+    EXPECT_FALSE(data.options.flipNRangeCheck);
+    EXPECT_TRUE(data.options.keepSoilPropsOnFlipRead);
+    EXPECT_EQ(f.site.extraOverburden, 12.5);
+    EXPECT_EQ(data.working, working);
+
+    FlipSptDialog again(services);
+    EXPECT_EQ(again.grid()->rowText(2), "2\t4.500\t7.0\t12.000\t0.000\tしない");
+    EXPECT_EQ(again.grid()->lastFilledRow(), 4);
+    EXPECT_TRUE(child<QCheckBox>(again, "Check1")->isChecked());
+    EXPECT_FALSE(child<QCheckBox>(again, "Check2")->isChecked());
+    EXPECT_EQ(child<QLineEdit>(again, "txt_gm2(1)")->text(), "12.500");
+}
+
+TEST_F(FlipDialogs, SptDialogCancelOrCloseStoresNothing) {
+    const project::ProjectData before = data;
+    for (const char* way : {"cancel", "close"}) {
+        FlipSptDialog dialog(services);
+        dialog.grid()->setRowText(1, "1\t9.9\t1\t1\t1\tしない");
+        dialog.grid()->setRowText(30, "30\t40\t1\t1\t1\tする");
+        child<QCheckBox>(dialog, "Check1")->setChecked(true);
+        child<QCheckBox>(dialog, "Check2")->setChecked(false);
+        child<QLineEdit>(dialog, "txt_gm2(1)")->setText("99");
+        if (std::string(way) == "cancel")
+            child<QPushButton>(dialog, "CancelButton")->click();
+        else
+            dialog.close();
+        EXPECT_EQ(dialog.result(), QDialog::Rejected) << way;
+        EXPECT_EQ(data, before) << way;
+    }
+}
+
+TEST_F(FlipDialogs, JudgementListsTheJudgedFlipSetAndCorrectsIt) {
+    const project::DataSet working = data.working;
+    const project::DataSet judged = data.flip;
+    FlipJudgementDialog dialog(services);
+    auto* ek = dialog.judgementGrid();
+    EXPECT_EQ(ek->columns(), 14);
+    EXPECT_EQ(ek->rows(), 13);  // header and twelve points
+    EXPECT_EQ(ek->columnWidthTwips(6), 0);
+    EXPECT_EQ(ek->columnWidthTwips(7), 0);
+    for (int i = 0; i < 12; ++i) {
+        const auto& p = judged.sptRecords[i];
+        EXPECT_EQ(ek->cellText(13, i + 1).toStdString(), classMark(p.resultClass, p.chartFlag));
+        EXPECT_EQ(ek->cellText(11, i + 1).toStdString(),
+                  common::formatPattern(p.tauMax, "##0.000"));
+    }
+    EXPECT_EQ(ek->cellText(13, 6), "-");  // the clay is not judged
+
+    // The correction ran on the FLIP records only, points outside the chart staying outside.
+    auto* eh = dialog.correctionGrid();
+    EXPECT_EQ(eh->rows(), 13);
+    EXPECT_TRUE(dialog.tabs()->isTabVisible(1));
+    EXPECT_TRUE(child<QPushButton>(dialog, "Command2")->isHidden());
+    EXPECT_EQ(data.working, working);
+    int corrected = 0;
+    for (int i = 0; i < 12; ++i) {
+        const auto& p = data.flip.sptRecords[i];
+        if (p.correctedEquivAcc > 0) ++corrected;
+        if (p.resultClass <= 0) {
+            EXPECT_EQ(p.correctedClass, p.resultClass) << i;
+        }
+        EXPECT_EQ(eh->cellText(8, i + 1).toStdString(), classMark(p.correctedClass, p.chartFlag));
+    }
+    EXPECT_EQ(corrected, 12);
+    EXPECT_FALSE(child<QLabel>(dialog, "lbl_sonota(46)")->isHidden());
+
+    // A whole row copied carries all fourteen cells, the two hidden ones as 0.000.
+    ek->clearSelection();
+    ek->selectRow(0);
+    const QStringList cells = ek->clipText().split('\t');
+    ASSERT_EQ(cells.size(), 14);
+    EXPECT_EQ(cells[0], "1");
+    EXPECT_EQ(cells[6], "0.000");
+    EXPECT_EQ(cells[7], "0.000");
+}
+
+TEST_F(FlipDialogs, JudgementWithoutCorrectionOrPoints) {
+    data.options.flipWaveformCorrection = false;
+    data.options.flipNRangeCheck = false;
+    const project::DataSet judged = data.flip;
+    {
+        FlipJudgementDialog dialog(services);
+        EXPECT_FALSE(dialog.tabs()->isTabVisible(1));
+        EXPECT_FALSE(child<QPushButton>(dialog, "Command2")->isHidden());
+        EXPECT_EQ(dialog.correctionGrid()->rows(), 2);  // header and the empty row
+        EXPECT_TRUE(child<QLabel>(dialog, "lbl_sonota(46)")->isHidden());
+        EXPECT_EQ(data.flip, judged);
+    }
+    data.flip.counts.judgedSptCount = 0;
+    FlipJudgementDialog empty(services);
+    EXPECT_EQ(empty.judgementGrid()->rows(), 2);
+    EXPECT_EQ(empty.judgementGrid()->cellText(1, 1), "");
+}
+
+TEST_F(FlipDialogs, EveryCloseEndsTheNavigatorLoop) {
+    for (int way = 0; way < 3; ++way) {
+        data.switches.dialog5Bsw = true;
+        data.switches.dialog6Bsw = true;
+        FlipJudgementDialog dialog(services);
+        if (way == 0) child<QPushButton>(dialog, "OKButton")->click();
+        if (way == 1) {
+            dialog.show();
+            dialog.close();
+        }
+        if (way == 2) dialog.reject();  // Escape
+        EXPECT_FALSE(data.switches.dialog5Bsw) << way;
+        EXPECT_FALSE(data.switches.dialog6Bsw) << way;
+    }
+}
+
+TEST_F(FlipDialogs, HistoryViewShowsTheFlipSetThenRestoresTheWorkingSet) {
+    const project::DataSet working = data.working;
+    FlipJudgementDialog dialog(services);
+    const project::DataSet corrected = data.flip;
+    QStringList listed;
+    bool flipWasWorking = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* view = QApplication::activeModalWidget();
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->objectName(), "Dialog15");
+        flipWasWorking = !data.normalModelLoaded &&
+                         data.working.sptRecords[0].depth == corrected.sptRecords[0].depth;
+        auto* points = view->findChild<QComboBox*>("Combo1");
+        for (int i = 0; i < points->count(); ++i) listed << points->itemText(i);
+        view->close();
+    });
+    dialog.showHistoryView();
+    EXPECT_TRUE(flipWasWorking);
+    // The excluded clay points 6 and 7 are not offered.
+    EXPECT_EQ(listed, QStringList({"1", "2", "3", "4", "5", "8", "9", "10", "11", "12"}));
+    EXPECT_TRUE(data.normalModelLoaded);
+    // The copies move the rows in use; rows beyond a set's counts hold whatever they held.
+    EXPECT_EQ(data.working.counts, working.counts);
+    EXPECT_EQ(data.working.site, working.site);
+    EXPECT_EQ(data.working.outputWave, working.outputWave);
+    for (int i = 0; i < working.counts.layerCount; ++i)
+        EXPECT_EQ(data.working.layers[i], working.layers[i]);
+    for (int i = 0; i < working.counts.sptCount; ++i)
+        EXPECT_EQ(data.working.sptRecords[i], working.sptRecords[i]);
+    EXPECT_EQ(data.flip, corrected);
+}
+
+}  // namespace
+}  // namespace liquefaction

@@ -1,0 +1,119 @@
+// The stand-in between the navigator's own file steps, as a FLIP run chains them: the sample
+// deck imported, WAVEFILE.txt written in the deck's form, the deck patched, the batch file
+// started, (short form) ff.21 converted, the results imported. The navigator's readers must
+// take every file the stand-in writes.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/listline.h"
+#include "main/flip/deck/flip_deck.h"
+#include "main/flip/results/flip_results.h"
+#include "main/flip/results/flip_run_files.h"
+#include "main/project/model.h"
+#include "tests/support/temp_dir.h"
+
+namespace flipstandin {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kAssets = fs::path(SORVENDA_SOURCE_DIR) / "assets" / "program";
+
+class NavigatorFiles : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        m_work = flip::workFolder(m_temp.path());
+        fs::create_directories(m_work);
+        for (const char* f : {"flip_standin.exe", "ff_cal_32bit.bat", "ff_cal_64bit.bat"})
+            fs::copy_file(fs::path(SORVENDA_PROGRAM_DIR) / flip::kWorkFolder / f, m_work / f);
+    }
+    void TearDown() override {
+        if (HasFailure()) m_temp.keep();
+    }
+    int runBatch() {
+        const std::string cmd = "cd '" + m_work.string() +
+                                "' && ./ff_cal_64bit.bat flip_standin.exe > console.txt 2>&1";
+        const int status = std::system(cmd.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    // The sample wave of WAVE_DATA as the input-wave reader leaves it in the FLIP set.
+    void loadSampleWave(project::ProjectData& data) {
+        common::ListReader items(testsupport::readBytes(kAssets / "WAVE_DATA" / "FLIP_SAMPLE.txt"));
+        const auto n = static_cast<std::int32_t>(items.integer().value());
+        project::WaveRecord& w = data.flip.inputWave;
+        w.dt = items.real().value();
+        w.acc.assign(n + 1, 0.0);
+        for (std::int32_t i = 0; i < n; ++i) {
+            w.acc[i] = items.real().value();
+            if (std::fabs(w.acc[i]) > std::fabs(w.peak)) w.peak = w.acc[i];
+        }
+        w.targetMax = std::fabs(w.peak);
+        data.flip.counts.inputWaveCount = n;
+    }
+
+    testsupport::TempDir m_temp{"flip_navigator_files"};
+    fs::path m_work;
+};
+
+TEST_P(NavigatorFiles, ResultsOfTheSampleDeckAreImported) {
+    const bool longForm = GetParam();
+    std::string deck = testsupport::readBytes(kAssets / "data" / "FLIP_SAMPLE.dat");
+    if (!longForm) {
+        const std::string card = flip::kLongFormAccMaxCard;
+        deck.replace(deck.find(card), card.size(), "#---ACCMAX");
+    }
+    testsupport::writeBytes(m_work / flip::kDeckFile, deck);
+
+    project::ProjectData data;
+    ASSERT_TRUE(flip::readFlipDeck(m_work / flip::kDeckFile, data).ok());
+    ASSERT_EQ(flip::flipCalHasAccMaxCard(m_temp.path()), longForm);
+    if (longForm) {  // the sample wave agrees with the card: no mismatch in the wave dialog
+        EXPECT_EQ(data.flipData.flipWaveCond[0], 250.0);
+        EXPECT_EQ(data.flipData.flipWaveCond[1], 4000.0);
+        EXPECT_EQ(data.flipData.flipWaveCond[2], 0.01);
+    }
+    loadSampleWave(data);
+    const std::int32_t n = data.flip.counts.inputWaveCount;
+    ASSERT_TRUE(flip::writeFlipWaveFile(m_temp.path(), data, longForm).ok());
+    ASSERT_TRUE(flip::patchFlipCalStressOutput(m_temp.path(), n).ok());
+
+    ASSERT_EQ(runBatch(), 0) << testsupport::readBytes(m_work / "console.txt");
+    if (!longForm) {
+        ASSERT_TRUE(flip::convertFf21ToFf24(m_temp.path()).ok());
+    }
+    auto wave = flip::importFlipResultWave(m_temp.path(), data);
+    ASSERT_TRUE(wave.ok()) << wave.error().text();
+    auto results = flip::readFlipResults(m_temp.path(), data);
+    ASSERT_TRUE(results.ok()) << results.error().text();
+
+    const project::OutputWaveRecord& out = data.flip.outputWave;
+    EXPECT_EQ(out.count, n - 1);
+    EXPECT_DOUBLE_EQ(out.dt, 0.01);
+    const project::FlipData& fd = data.flipData;
+    EXPECT_EQ(fd.flipPointCount, 15);
+    // The surface is the output node: its maximum is the output wave's peak (both in gal).
+    EXPECT_NEAR(fd.flipMaxAcc[0], std::fabs(out.peak), 0.001 * std::fabs(out.peak));
+    EXPECT_GT(fd.flipMaxAcc[0], 250.0);
+    EXPECT_EQ(fd.flipMaxRelDisp[14], 0.0);  // the base level
+    EXPECT_GT(fd.flipMaxStrain[13], 0.0);
+    // The patch asked for stress histories: one step a sample, as many rows as elements.
+    ASSERT_GE(fd.flipStressHistory.size(), 14u);
+    EXPECT_EQ(fd.flipStressHistory[13].size(), static_cast<size_t>(n));
+    double peak = 0;
+    for (double s : fd.flipStressHistory[13]) peak = std::max(peak, std::fabs(s));
+    EXPECT_NEAR(fd.flipMaxStress[13], peak, 0.001 * peak);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothWaveForms, NavigatorFiles, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                             return p.param ? "LongForm" : "ShortForm";
+                         });
+
+}  // namespace
+}  // namespace flipstandin
