@@ -389,9 +389,7 @@ bool NavigatorPage::writeEditSnapshot() {
 }
 
 void NavigatorPage::drawSoilColumn() {
-    platform::PictureCanvas column(3900, 7035);
-    graphs::drawSoilColumn(column, *services().data);
-    m_soilColumn = column.image();
+    m_soilColumn = graphs::flipSoilColumnImage(*services().data);
     if (m_hooks.drawSoilColumn) m_hooks.drawSoilColumn();
 }
 
