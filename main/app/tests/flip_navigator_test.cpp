@@ -135,6 +135,34 @@ TEST_F(FlipNavigatorTest, TheSampleDeckRunsThroughTheStandInAndTheCalculator) {
     EXPECT_FALSE(d.flipData.flipWaveMismatch);
     EXPECT_NE(page->peakBox(0)->text(), "0.000");
 
+    // The deck's wave card against another maximum: the input-wave view marks it, and the
+    // mark goes with the card put back.
+    const double deckMaximum = d.flipData.flipWaveCond[0];
+    d.flipData.flipWaveCond[0] = deckMaximum + 50;
+    shotSuffix = "_mismatch";
+    click(flip::kShowInputWave);
+    EXPECT_TRUE(d.flipData.flipWaveMismatch);
+    d.flipData.flipWaveCond[0] = deckMaximum;
+    shotSuffix = "";
+    click(flip::kShowInputWave);
+    EXPECT_FALSE(d.flipData.flipWaveMismatch);
+
+    // The FLIP set's dialogs open from their buttons and from the grid's Vs column.
+    const std::pair<int, const char*> dialogsOf[] = {{flip::kUnitWeight, "Dialog"},
+                                                     {flip::kSoilData, "Dialog2"},
+                                                     {flip::kEditVs, "Dialog13"},
+                                                     {flip::kFilterSettings, "Dialog8"},
+                                                     {flip::kShowSoilColumn, "Dialog11"}};
+    for (const auto& [index, name] : dialogsOf) {
+        click(index);
+        EXPECT_EQ(opened, std::vector<std::string>{name}) << index;
+    }
+    opened.clear();
+    emit page->layerGrid()->cellDoubleClicked(1, 3);
+    emit page->layerGrid()->cellDoubleClicked(1, 7);
+    QApplication::processEvents();
+    EXPECT_EQ(opened, std::vector<std::string>{"Dialog13"});
+
     click(flip::kRun);
     EXPECT_TRUE(prompter.texts().empty()) << prompter.texts().front().toStdString();
     EXPECT_TRUE(steps.count(flip::kFlipRunning));

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "common/filecase.h"
+#include "common/listline.h"
 #include "common/numfmt.h"
 #include "main/analysis/calculator_input.h"
 #include "main/analysis/response_spectrum.h"
@@ -41,7 +42,7 @@ std::string fileTitle(const fs::path& p) { return utf8(QString::fromStdU16String
 std::string fixed3(double value) { return common::formatPattern(value, "0.000"); }
 
 // The general number form of the input-peak box.
-std::string generalText(double value) { return utf8(QString::number(value, 'g', 15)); }
+std::string generalText(double value) { return common::formatGeneral(value); }
 
 // The folder part of a recent entry, up to and including its last separator.
 std::string folderOfEntry(const std::string& entry) {
