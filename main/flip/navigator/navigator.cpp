@@ -396,6 +396,11 @@ Navigator::End Navigator::seismicCoefficient() {
         warning(kNoFilterConditions);
         return normal();
     }
+    const bool general = type == project::kFishingGeneralStructure;
+    // The general structure's coefficient comes from the peak of the surface wave: without one
+    // there is nothing to compute it from.
+    const project::OutputWaveRecord& surface = m_data.flip.outputWave;
+    if (general && (surface.dt < 0.0001 || surface.count < 1)) return message(kFilterParameterError);
     const bool keptKh = m_data.options.calculateKh;
     const std::int16_t keptStandard = m_data.options.designStandard;
     project::saveNormalModel(m_data);
@@ -408,7 +413,6 @@ Navigator::End Navigator::seismicCoefficient() {
         m_data.options.designStandard = 0;
     }
     common::removeNoCase(m_dir, "KTW00F40.PDT");
-    const bool general = type == project::kFishingGeneralStructure;
     // The general structure's coefficient comes from the peak of the wave: no filter file.
     if (!general) {
         if (auto file = analysis::writeKhConditionFile(m_dir, m_data); !file) {
@@ -440,7 +444,6 @@ Navigator::End Navigator::seismicCoefficient() {
     m_data.options.calculateKh = keptKh;
     m_data.options.designStandard = keptStandard;
 
-    const project::OutputWaveRecord& surface = m_data.flip.outputWave;
     if (surface.dt < 0.0001 || surface.count < 1) return message(kFilterParameterError);
     if (!runCalculator()) {
         m_data.switches.filterSw = false;

@@ -319,6 +319,12 @@ void NavigatorPage::refresh() {
     fillGrid();
 }
 
+void NavigatorPage::projectChanged() {
+    m_navigator->resetResultFields();
+    if (services().data->flip.counts.inputWaveCount > 0) m_navigator->updateInputPeak();
+    refresh();
+}
+
 void NavigatorPage::fillGrid() {
     const project::ProjectData& model = *services().data;
     const auto texts = flipGridTexts(model);

@@ -80,6 +80,9 @@ public:
 
     // Fills the page's fields, grid and result box from the data and the navigator.
     void refresh();
+    // A new or read project: the result boxes as the FLIP set's reset leaves them, the input
+    // peak of a read FLIP wave, the grid and the structure from the data.
+    void projectChanged();
 
 signals:
     // An action ended (the window redraws what the action changed).

@@ -289,6 +289,17 @@ TEST_F(NavigatorTest, TheSeismicCoefficientRefusesWithoutAStructureOrASurfaceWav
     expectOneDimensionalCurrent();
 }
 
+TEST_F(NavigatorTest, TheGeneralFishingStructureNeedsASurfaceWave) {
+    data.flip.conditions.structureType = project::kFishingGeneralStructure;
+    touch(dir / "KTW00F40.PDT");
+    navigator.click(kSeismicCoefficient);
+    EXPECT_EQ(services.prompts.texts(), std::vector<QString>{kFilterParameterError});
+    EXPECT_EQ(data.flip.conditions.designKh, 0);
+    EXPECT_TRUE(exists("KTW00F40.PDT"));
+    EXPECT_EQ(navigator.fields().kh[0], "0.000");
+    expectOneDimensionalCurrent();
+}
+
 TEST_F(NavigatorTest, TheGeneralFishingStructureNeedsNoCalculator) {
     data.flip.conditions.structureType = project::kFishingGeneralStructure;
     fillSurfaceWave(data.flip.outputWave, 512, 0.01);
