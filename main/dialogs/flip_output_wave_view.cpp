@@ -69,7 +69,8 @@ FlipOutputWaveView::FlipOutputWaveView(const platform::PageServices& services, Q
     int buttonsBottom = 0;
     for (const ChainButton& b :
          {ChainButton{"Command3", "名前を付けて保存", 120, 1635, std::nullopt},
-          ChainButton{"Command1", "加速度フーリエスペクトルの表示", 3180, 2895, ChainExit::ToFourier},
+          ChainButton{"Command1", "加速度フーリエスペクトルの表示", 3180, 2895,
+                      ChainExit::ToFourier},
           ChainButton{"Command4", "応答一覧の表示", 6300, 1755, ChainExit::ToList},
           ChainButton{"OKButton", "閉じる", 10440, 1215, ChainExit::Close}}) {
         auto* button = platform::namedButton(b.name, QString::fromUtf8(b.caption), this);
@@ -101,8 +102,8 @@ QPushButton* FlipOutputWaveView::button(const QString& name) const {
 
 void FlipOutputWaveView::exportWave() {
     if (!m_services.dialogs) return;
-    const QString path = m_services.dialogs->saveFile(
-        QString(), QString(), QStringLiteral("波形ﾌｧｲﾙ (*.txt)|*.txt"));
+    const QString path = m_services.dialogs->saveFile(QString(), QString(),
+                                                      QStringLiteral("波形ﾌｧｲﾙ (*.txt)|*.txt"));
     if (path.isEmpty()) return;
     const common::Status written =
         exportFlipOutputWave(std::filesystem::path(path.toStdU16String()), m_data.flip.outputWave);
@@ -111,8 +112,7 @@ void FlipOutputWaveView::exportWave() {
 }
 
 common::Status FlipOutputWaveView::savePicture() {
-    graphs::composeTimeHistory(*m_boxes.panel, *m_boxes.plot, *m_boxes.accAxis,
-                               *m_boxes.timeAxis);
+    graphs::composeTimeHistory(*m_boxes.panel, *m_boxes.plot, *m_boxes.accAxis, *m_boxes.timeAxis);
     return graphs::savePicture(*m_boxes.panel, m_services.programDir,
                                graphs::flipOutputWavePictureName(m_data.switches.filterSw));
 }

@@ -35,8 +35,7 @@ common::Status exportFlipOutputWave(const std::filesystem::path& target,
 
 // The `showWave` of runFlipViewLoop: the view shown modally over `owner`, made afresh at
 // every show.
-std::function<void()> flipOutputWaveStation(const platform::PageServices& services,
-                                            QWidget* owner);
+std::function<void()> flipOutputWaveStation(const platform::PageServices& services, QWidget* owner);
 
 class FlipOutputWaveView : public QDialog {
     Q_OBJECT

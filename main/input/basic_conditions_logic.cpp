@@ -54,7 +54,8 @@ void BasicConditionsPage::connectHandlers() {
         connect(switches[i], &QCheckBox::toggled, this, [this, i] { switchClicked(i); });
     }
     connect(m_pierRetaining, &QCheckBox::toggled, this, &BasicConditionsPage::pierRetainingClicked);
-    connect(m_structure.frictionMat, &QCheckBox::toggled, this, &BasicConditionsPage::frictionMatClicked);
+    connect(m_structure.frictionMat, &QCheckBox::toggled, this,
+            &BasicConditionsPage::frictionMatClicked);
 }
 
 bool BasicConditionsPage::periodTabAllowed() const {
@@ -79,7 +80,8 @@ void BasicConditionsPage::structureTypeClicked(project::StructureType type) {
     if (view.parameterFrame >= 0) m_structure.frames[view.parameterFrame]->show();
 
     const bool switched =
-        (view.formulaSwitch == FormulaSwitch::FrictionMat && m_structure.frictionMat->isChecked()) ||
+        (view.formulaSwitch == FormulaSwitch::FrictionMat &&
+         m_structure.frictionMat->isChecked()) ||
         (view.formulaSwitch == FormulaSwitch::PierRetaining && m_pierRetaining->isChecked());
     const char* filter = switched ? view.switchedPicture : view.filterPicture;
     showPictureOf(kFilterPictures, filter ? filter : "");

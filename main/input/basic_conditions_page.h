@@ -96,11 +96,11 @@ private:
     QTabWidget* m_tabs = nullptr;
     platform::PictureBox* m_column = nullptr;
     platform::PictureBox* m_legend = nullptr;
-    QMap<int, QLabel*> m_labels;          // lbl_sonota(n)
-    QMap<int, QGroupBox*> m_frames;       // Fra_sonota(n)
-    QMap<QString, QLabel*> m_pictures;    // formula pictures by name
-    QLabel* m_roundingDigits = nullptr;   // lbl_sonota(55)
-    QLabel* m_roundingRule = nullptr;     // lbl_sonota(56)
+    QMap<int, QLabel*> m_labels;         // lbl_sonota(n)
+    QMap<int, QGroupBox*> m_frames;      // Fra_sonota(n)
+    QMap<QString, QLabel*> m_pictures;   // formula pictures by name
+    QLabel* m_roundingDigits = nullptr;  // lbl_sonota(55)
+    QLabel* m_roundingRule = nullptr;    // lbl_sonota(56)
     // Fra_sonota(31): the ground below the sea bed or the caisson, by structure type.
     QGroupBox* m_lowerGroundFrame = nullptr;
     NumberBox* m_outputElevation = nullptr;  // txt_gm0(0)

@@ -118,8 +118,9 @@ QMap<QString, QString> buildTexts() {
     t["img_kh(3)"] = lines({"<i>k</i><sub>h</sub> = " + amax + "/<i>g</i>"});
     t["img_kh(4)"] = khText("1.40", "0.86", "0.06");
     // The natural period of the ground from the layers of a period table.
-    t["Image10"] = lines({"<i>T</i><sub>g</sub> = 4 &sum;<sub><i>i</i> = 1 &hellip; <i>n</i></sub> "
-                          "<i>H</i><sub><i>i</i></sub> / <i>V</i><sub>s<i>i</i></sub>"});
+    t["Image10"] =
+        lines({"<i>T</i><sub>g</sub> = 4 &sum;<sub><i>i</i> = 1 &hellip; <i>n</i></sub> "
+               "<i>H</i><sub><i>i</i></sub> / <i>V</i><sub>s<i>i</i></sub>"});
     return t;
 }
 

@@ -19,16 +19,16 @@ namespace input {
 class NumberBox;
 
 struct StructureFrames {
-    QMap<int, QGroupBox*> frames;  // fra_gm0(n): 0, 1, 2, 5, 6, 7
-    QCheckBox* frictionMat = nullptr;          // chk_gm0
-    std::array<NumberBox*, 2> breakwater{};    // txt_gm0_a(n); (1) is never shown
-    std::array<NumberBox*, 5> caisson{};       // txt_gm0_b(n), slot 1
-    std::array<NumberBox*, 5> sheetPile{};     // txt_gm0_c(n), slot 0
-    std::array<NumberBox*, 2> pier{};          // txt_gm0_e(n)
-    std::array<NumberBox*, 6> cantileverC{};   // txt_gm0_f(n), slot 3
-    std::array<NumberBox*, 6> cantileverS{};   // txt_gm0_g(n), slot 4
-    std::array<NumberBox*, 3> spectrumRange{}; // txt_gm0(2..4): divisions, shortest, longest
-    std::array<QLabel*, 4> spectrumLabels{};   // lbl_gm1(0..3)
+    QMap<int, QGroupBox*> frames;               // fra_gm0(n): 0, 1, 2, 5, 6, 7
+    QCheckBox* frictionMat = nullptr;           // chk_gm0
+    std::array<NumberBox*, 2> breakwater{};     // txt_gm0_a(n); (1) is never shown
+    std::array<NumberBox*, 5> caisson{};        // txt_gm0_b(n), slot 1
+    std::array<NumberBox*, 5> sheetPile{};      // txt_gm0_c(n), slot 0
+    std::array<NumberBox*, 2> pier{};           // txt_gm0_e(n)
+    std::array<NumberBox*, 6> cantileverC{};    // txt_gm0_f(n), slot 3
+    std::array<NumberBox*, 6> cantileverS{};    // txt_gm0_g(n), slot 4
+    std::array<NumberBox*, 3> spectrumRange{};  // txt_gm0(2..4): divisions, shortest, longest
+    std::array<QLabel*, 4> spectrumLabels{};    // lbl_gm1(0..3)
     // lbl_sonota(n): the period labels 17, 18, 26, 27, 91, 92, 98, 99 and the caption 24.
     QMap<int, QLabel*> labels;
 };

@@ -65,12 +65,18 @@ FlipResultBlock flipResultBlock(int type, bool pierRetaining) {
     b.filteredCaption = QString::fromUtf8(kFiltered);
     b.khCaption = QStringLiteral("照査用設計震度");
     switch (type) {
-        case project::kGravityBreakwater: b.typeName = "重力式防波堤"; break;
+        case project::kGravityBreakwater:
+            b.typeName = "重力式防波堤";
+            break;
         case project::kGravityQuayWall:
             b.typeName = pierRetaining ? "重力式係船岸(桟橋土留部)" : "重力式係船岸";
             break;
-        case project::kSheetPileVerticalAnchor: b.typeName = "矢板式係船岸(控え直杭)"; break;
-        case project::kSheetPileCoupledAnchor: b.typeName = "矢板式係船岸(控え組杭)"; break;
+        case project::kSheetPileVerticalAnchor:
+            b.typeName = "矢板式係船岸(控え直杭)";
+            break;
+        case project::kSheetPileCoupledAnchor:
+            b.typeName = "矢板式係船岸(控え組杭)";
+            break;
         case project::kDeepMixing:
             b.typeName = "深層混合処理(CDM工法)";
             b.deepMixing = true;
@@ -82,10 +88,18 @@ FlipResultBlock flipResultBlock(int type, bool pierRetaining) {
             b.typeName = "横桟橋";
             b.filteredCaption = "固有周期対応 (gal)";
             break;
-        case project::kCantileverSheetPileC: b.typeName = "自立矢板式係船岸(C型地盤)"; break;
-        case project::kCantileverSheetPileS: b.typeName = "自立矢板式係船岸(S型地盤)"; break;
-        case project::kDoubleSheetPile: b.typeName = "二重矢板式係船岸"; break;
-        case project::kFishingGravityQuayWall: b.typeName = "漁港：重力式係船岸"; break;
+        case project::kCantileverSheetPileC:
+            b.typeName = "自立矢板式係船岸(C型地盤)";
+            break;
+        case project::kCantileverSheetPileS:
+            b.typeName = "自立矢板式係船岸(S型地盤)";
+            break;
+        case project::kDoubleSheetPile:
+            b.typeName = "二重矢板式係船岸";
+            break;
+        case project::kFishingGravityQuayWall:
+            b.typeName = "漁港：重力式係船岸";
+            break;
         case project::kFishingGeneralStructure:
             b.typeName = "漁港：一般構造物";
             b.filteredCaption.clear();
@@ -179,8 +193,8 @@ QWidget* FlipFilterDialog::buildTypeFrame() {
     m_pierRetaining = platform::namedCheck("chk_ddm", QStringLiteral("桟橋土留"), frame);
     m_pierRetaining->setEnabled(false);
     for (const TypeOption& o : kOptions) {
-        auto* button = platform::namedRadio(element("opt_gm4", o.option),
-                                            QString::fromUtf8(o.caption), frame);
+        auto* button =
+            platform::namedRadio(element("opt_gm4", o.option), QString::fromUtf8(o.caption), frame);
         m_types[static_cast<size_t>(o.type)] = button;
         const int type = o.type;
         connect(button, &QRadioButton::toggled, this, [this, type](bool on) {
@@ -277,8 +291,9 @@ void FlipFilterDialog::load() {
     if (QRadioButton* button = typeButton(type)) button->setChecked(true);
     showPeriod(true, groundPeriod(std::span<const project::PeriodLayerRecord>(m_data.flip.tbLayers),
                                   m_data.flip.counts.tbLayerCount));
-    showPeriod(false, groundPeriod(std::span<const project::PeriodLayerRecord>(m_data.flip.tuLayers),
-                                   m_data.flip.counts.tuLayerCount));
+    showPeriod(false,
+               groundPeriod(std::span<const project::PeriodLayerRecord>(m_data.flip.tuLayers),
+                            m_data.flip.counts.tuLayerCount));
     m_periodFromGround->setChecked(c.periodFromGround);
     periodSwitchClicked();
 }

@@ -44,8 +44,7 @@ class FlipFilterDialog : public QDialog {
 public:
     // `stored` is called by OK with the result block of the stored type.
     FlipFilterDialog(const platform::PageServices& services,
-                     std::function<void(const FlipResultBlock&)> stored,
-                     QWidget* parent = nullptr);
+                     std::function<void(const FlipResultBlock&)> stored, QWidget* parent = nullptr);
 
     QRadioButton* typeButton(int structureType) const;
     // The type of the selected option; kStructureNone when none is selected.
@@ -54,8 +53,8 @@ public:
     QCheckBox* pierRetaining() const { return m_pierRetaining; }
     QCheckBox* periodFromGround() const { return m_periodFromGround; }
     QPushButton* groundButton() const { return m_ground; }
-    QLabel* caption(int index) const;                 // lbl_sonota(8), (9), (10)
-    QLabel* picture(const QString& name) const;       // the formula pictures
+    QLabel* caption(int index) const;            // lbl_sonota(8), (9), (10)
+    QLabel* picture(const QString& name) const;  // the formula pictures
 
     // The natural-period dialog's OK writes the computed periods here.
     void showPeriod(bool tb, double period);

@@ -89,8 +89,8 @@ FlipPeriodDialog::FlipPeriodDialog(const platform::PageServices& services, int s
         "Label2", QStringLiteral("せん断波速度(Vs)は以下の式より簡易的に求めています。"), this));
     texts->addWidget(platform::namedLabel("Label1", QStringLiteral("Vs=√(Gma/ρ)"), this));
     QLabel* warning = platform::namedLabel(
-        "Label3", QStringLiteral("地盤の固有周期を算出する値として適切であるか再度ご確認ください。"),
-        this);
+        "Label3",
+        QStringLiteral("地盤の固有周期を算出する値として適切であるか再度ご確認ください。"), this);
     warning->setWordWrap(true);
     QPalette red = warning->palette();
     red.setColor(QPalette::WindowText, QColor(255, 0, 0));

@@ -1,4 +1,6 @@
 // The FLIP output-wave view: its displays, the export of the wave shown, the report picture.
+#include "main/dialogs/flip_output_wave_view.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,10 +14,9 @@
 #include <sstream>
 
 #include "main/analysis/calculator_input.h"
-#include "main/dialogs/flip_output_wave_view.h"
 #include "main/dialogs/flip_view_loop.h"
-#include "main/platform/settings_store.h"
 #include "main/platform/project_page.h"
+#include "main/platform/settings_store.h"
 #include "tests/support/application.h"
 #include "tests/support/scripted_file_dialogs.h"
 #include "tests/support/scripted_prompter.h"

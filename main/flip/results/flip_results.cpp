@@ -1,5 +1,6 @@
 #include "main/flip/results/flip_results.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -11,8 +12,9 @@
 #include "engines/response/exchange/files.h"
 #include "engines/response/exchange/wave_ans_file.h"
 #include "main/analysis/result_files.h"
+#include "main/flip/deck/deck_lines.h"
+#include "main/flip/deck/flip_deck.h"
 #include "main/flip/results/flip_run_files.h"
-#include "main/project/reset.h"
 
 namespace flip {
 
@@ -30,8 +32,8 @@ public:
     bool atEnd() const { return m_pos >= m_text.size(); }
     std::optional<std::string_view> next() {
         if (atEnd()) return std::nullopt;
-        size_t end = m_text.find_first_of("\r\n", m_pos);
-        if (end == std::string_view::npos) end = m_text.size();
+        size_t end = m_pos;
+        while (end < m_text.size() && m_text[end] != '\r' && m_text[end] != '\n') ++end;
         std::string_view line = m_text.substr(m_pos, end - m_pos);
         m_pos = end;
         if (m_pos < m_text.size() && m_text[m_pos] == '\r') ++m_pos;
@@ -47,21 +49,22 @@ private:
     int m_number = 0;
 };
 
-// Columns `from` to `to` (from 1) of a line, as many as the line has.
-std::string_view columns(std::string_view line, size_t from, size_t to) {
-    if (line.size() < from) return {};
-    return line.substr(from - 1, to - from + 1);
+// Fields are cut by the deck's column rules: characters counted from 1, blanks ignored. The
+// rows of FLIP's result files are plain ASCII, where a character is a byte; only a line with
+// double-byte text needs the characters counted.
+std::string_view columns(std::string_view line, int from, int to) {
+    const size_t end = std::min(line.size(), static_cast<size_t>(to));
+    for (size_t k = 0; k < end; ++k)
+        if (static_cast<unsigned char>(line[k]) >= 0x80) return detail::columns(line, from, to);
+    if (line.size() < static_cast<size_t>(from)) return {};
+    return line.substr(static_cast<size_t>(from - 1), end - static_cast<size_t>(from - 1));
 }
 
-// The number the field's text begins with, blanks anywhere in it ignored; 0 when none.
-double field(std::string_view line, size_t from, size_t to) {
-    std::string packed;
-    for (char ch : columns(line, from, to))
-        if (ch != ' ' && ch != '\t') packed += ch;
-    return common::leadingNumber(packed);
+double field(std::string_view line, int from, int to) {
+    return common::leadingNumber(columns(line, from, to));
 }
 
-long long intField(std::string_view line, size_t from, size_t to) {
+long long intField(std::string_view line, int from, int to) {
     return common::roundHalfEven(field(line, from, to));
 }
 
@@ -77,8 +80,6 @@ std::string limitText(const std::string& file, const char* what, long long value
     return file + "：" + what + " " + std::to_string(value) + "（上限 " + std::to_string(limit) +
            "）";
 }
-
-fs::path workFolder(const fs::path& programDir) { return programDir / project::kFlipFolderName; }
 
 }  // namespace
 
@@ -141,13 +142,7 @@ common::Status importFlipResultWave(const fs::path& programDir, project::Project
     if (!wave) return fail(0, "surface wave does not read back");
     if (!common::writeFileAtomic(programDir / dravolt::kWaveAnsFile, text))
         return fail(0, "WAVE_ANS not written");
-    // Other spellings of the name would be found by readers that match without case.
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(programDir, ec)) {
-        const std::string other = entry.path().filename().string();
-        if (other != dravolt::kWaveAnsFile && common::matchesNoCase(dravolt::kWaveAnsFile, other))
-            fs::remove(entry.path(), ec);
-    }
+    detail::removeOtherSpellings(programDir, dravolt::kWaveAnsFile);
 
     project::DataSet& set = data.flip;
     set.inputWave.resultDt = dt;
@@ -199,7 +194,7 @@ private:
 
 // A table file: a count on line 1, then that many rows; `store` takes each row's field.
 template <class Store>
-common::Status readTable(const fs::path& folder, const char* name, size_t from, size_t to,
+common::Status readTable(const fs::path& folder, const char* name, int from, int to,
                          long long limit, Store store) {
     ResultFile f(folder, name);
     if (!f.exists()) return f.missing();
@@ -221,9 +216,15 @@ constexpr std::string_view kMaximaMarker = "ABS.MAX STRESS & FORCE";
 // Steps 0 to 32768 of a stress history.
 constexpr long long kMaxHistorySteps = 32769;
 
+// The text at a character boundary (a byte search alone could match inside a double-byte
+// character); the byte search first, since nearly every line has no marker at all.
+bool containsText(std::string_view line, std::string_view text) {
+    return line.find(text) != std::string_view::npos &&
+           detail::findText(line, text) != std::string_view::npos;
+}
+
 bool isHistoryHeader(std::string_view line) {
-    return line.find(kHistoryMarker) != std::string_view::npos ||
-           line.find(kHistoryMarkerMisspelt) != std::string_view::npos;
+    return containsText(line, kHistoryMarker) || containsText(line, kHistoryMarkerMisspelt);
 }
 
 common::Status readHistories(const fs::path& folder, project::FlipData& fd) {
@@ -262,7 +263,7 @@ common::Status readStressMaxima(const fs::path& folder, project::FlipData& fd) {
     if (!f.exists()) return f.missing();
     std::optional<std::string_view> header;
     while ((header = f.lines().next()))
-        if (header->find(kMaximaMarker) != std::string_view::npos) break;
+        if (containsText(*header, kMaximaMarker)) break;
     if (!header) return f.fail("no maxima block");
     auto c = f.count(*header, intField(*header, 1, 5), project::kTableRows);
     if (!c) return c.error();

@@ -8,7 +8,7 @@
 #include "common/filecase.h"
 #include "common/listline.h"
 #include "common/numfmt.h"
-#include "main/project/reset.h"
+#include "main/flip/deck/flip_deck.h"
 
 namespace flip {
 
@@ -25,8 +25,6 @@ constexpr const char* kCrLf = "\r\n";
 constexpr const char* kFf21 = kFf21File;
 constexpr const char* kFf24 = kFf24File;
 
-fs::path workFolder(const fs::path& programDir) { return programDir / project::kFlipFolderName; }
-
 common::Error failure(std::string message, std::string detail, std::string file = {}) {
     common::Error e = common::fail(std::move(message), std::move(file));
     e.detail = std::move(detail);
@@ -38,6 +36,14 @@ std::string rightAligned(const std::string& text, size_t width) {
 }
 
 }  // namespace
+
+void detail::removeOtherSpellings(const fs::path& dir, const std::string& name) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+        const std::string other = entry.path().filename().string();
+        if (other != name && common::matchesNoCase(name, other)) fs::remove(entry.path(), ec);
+    }
+}
 
 std::optional<FlipProgramSetting> prepareFlipWorkFolder(const fs::path& programDir) {
     std::error_code ec;
@@ -67,10 +73,10 @@ common::Status writeExeNameFile(const fs::path& programDir, const std::string& p
     name.text(programName);
     common::ListWriter bits;
     bits.integer(is64Bit ? 64 : 32);
-    common::removeNoCase(folder, kExeNameFile);
     if (!common::writeCp932Lines(folder / kExeNameFile, {name.str(), bits.str()}))
         return failure(std::string(kExeNameFile) + " を書き込めません。", "not written",
                        (folder / kExeNameFile).string());
+    detail::removeOtherSpellings(folder, kExeNameFile);
     return {};
 }
 
@@ -117,6 +123,7 @@ common::Status writeFlipWaveFile(const fs::path& programDir, const project::Proj
         }
     }
     if (!common::writeFileAtomic(file, out)) return refuse("not written");
+    detail::removeOtherSpellings(file.parent_path(), kWaveFile);
     return {};
 }
 
@@ -230,6 +237,7 @@ common::Status convertFf21ToFf24(const fs::path& programDir) {
     if (!text) return text.error();
     if (!common::writeFileAtomic(folder / kFf24, *text))
         return failure(kVer33Message, "ff.24 not written", kFf24);
+    detail::removeOtherSpellings(folder, kFf24);
     return {};
 }
 

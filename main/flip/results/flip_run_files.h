@@ -62,4 +62,10 @@ common::Result<std::string> installFlipProgram(const std::filesystem::path& prog
 // must not start anything outside the folder.
 bool isInstalledFlipProgram(const std::filesystem::path& programDir, const std::string& name);
 
+namespace detail {
+// After `name` has been written in `dir`: removes the files whose names differ from it only in
+// case, which readers that match names without case could otherwise take for it.
+void removeOtherSpellings(const std::filesystem::path& dir, const std::string& name);
+}  // namespace detail
+
 }  // namespace flip

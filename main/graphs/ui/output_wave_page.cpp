@@ -31,7 +31,6 @@ using platform::namedLabel;
 
 namespace {
 
-
 int px(int twips) { return platform::twipsToPixels(twips); }
 
 double boxNumber(const QLineEdit* box) { return common::leadingNumber(box->text().toStdString()); }

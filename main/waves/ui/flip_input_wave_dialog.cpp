@@ -102,8 +102,8 @@ QWidget* FlipInputWaveDialog::buildScaleFrame() {
     auto* grid = new QGridLayout(frame);
     grid->setContentsMargins(10, 4, 10, 6);
     grid->setVerticalSpacing(4);
-    m_scale = platform::namedCheck("Check4", QStringLiteral("最大値を指定して波形を変換する  "),
-                                   frame);
+    m_scale =
+        platform::namedCheck("Check4", QStringLiteral("最大値を指定して波形を変換する  "), frame);
     m_targetLabel = namedLabel(element("lbl_sonota", 61), QStringLiteral("最大値(gal)"), frame);
     m_target = new TargetBox(general, frame);
     m_target->setObjectName(element("txt_gm3", 1));
@@ -139,7 +139,8 @@ QWidget* FlipInputWaveDialog::buildConditionFrame() {
     }
     grid->addWidget(namedLabel(element("Label1", 0), QStringLiteral("波形データ数"), frame), 0, 0);
     grid->addWidget(m_conditions[0], 0, 1);
-    grid->addWidget(namedLabel(element("Label1", 1), QStringLiteral("観測間隔　(秒)"), frame), 0, 3);
+    grid->addWidget(namedLabel(element("Label1", 1), QStringLiteral("観測間隔　(秒)"), frame), 0,
+                    3);
     grid->addWidget(m_conditions[1], 0, 4);
     grid->addWidget(namedLabel(element("Label1", 2), QStringLiteral("加速度最大値　(Gal)"), frame),
                     1, 0);

@@ -24,9 +24,9 @@ class TargetBox;
 
 // Which of the deck's wave conditions the wave contradicts.
 struct FlipWaveMarks {
-    bool count = false;    // the number of samples (long form of the card only)
-    bool timeStep = false; // the time step (long form only)
-    bool maximum = false;  // the maximum
+    bool count = false;     // the number of samples (long form of the card only)
+    bool timeStep = false;  // the time step (long form only)
+    bool maximum = false;   // the maximum
     bool any() const { return count || timeStep || maximum; }
 };
 

@@ -140,6 +140,7 @@ TEST_F(FlipDialogs, TypeSwitchingShowsFramesAndPictures) {
     EXPECT_FALSE(d.caption(10)->isVisibleTo(&d));
     EXPECT_FALSE(d.groundButton()->isVisibleTo(&d));
     EXPECT_FALSE(d.pierRetaining()->isEnabled());
+    EXPECT_TRUE(d.grab().save(shots() + "/flip_filter_fishing_general.png"));
 
     d.typeButton(project::kOpenTypePier)->setChecked(true);
     EXPECT_TRUE(d.frames().frames[5]->isVisibleTo(&d));

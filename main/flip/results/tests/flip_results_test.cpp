@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/cp932.h"
 #include "tests/support/temp_dir.h"
 
 namespace flip {
@@ -164,6 +165,16 @@ TEST_F(FlipResultsTest, ResultFilesFillTheTablesAfterClearingThem) {
     EXPECT_DOUBLE_EQ(f.flipMaxRelDisp[1], 2);
     EXPECT_DOUBLE_EQ(f.flipMaxVel[1], 40);
     EXPECT_DOUBLE_EQ(f.flipMaxVel[150], 0);
+}
+
+TEST_F(FlipResultsTest, ColumnsCountADoubleByteCharacterAsOne) {
+    putResults();
+    // Columns 6-25: five double-byte characters and fifteen blanks; the strain is in 26-35.
+    const std::string label = common::utf8ToCp932("要素ひずみ") + std::string(15, ' ');
+    put("ff.35", {count(1), "    1" + label + "    0.0042"});
+    project::ProjectData d;
+    ASSERT_TRUE(readFlipResults(dir(), d));
+    EXPECT_DOUBLE_EQ(d.flipData.flipMaxStrain[0], 0.42);
 }
 
 TEST_F(FlipResultsTest, Ff34OfFortyRowsGivesTwentyPoints) {

@@ -41,8 +41,10 @@ private:
 };
 
 TEST_F(FlipRunFilesTest, ExeNameFileHoldsTheQuotedNameAndTheBitWidth) {
+    writeBytes(folder() / "exe_name.dat", "\"old.exe\"\r\n32\r\n");
     ASSERT_TRUE(writeExeNameFile(dir(), "ffprog.exe", true));
     EXPECT_EQ(readBytes(folder() / "EXE_NAME.DAT"), "\"ffprog.exe\"\r\n64\r\n");
+    EXPECT_FALSE(fs::exists(folder() / "exe_name.dat"));  // one file, whatever the case
     ASSERT_TRUE(writeExeNameFile(dir(), "解析.exe", false));
     EXPECT_EQ(readBytes(folder() / "EXE_NAME.DAT"),
               common::utf8ToCp932("\"解析.exe\"") + "\r\n32\r\n");

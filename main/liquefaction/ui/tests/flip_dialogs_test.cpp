@@ -18,9 +18,11 @@
 #include "main/liquefaction/result_rows.h"
 #include "main/liquefaction/ui/flip_judgement_dialog.h"
 #include "main/liquefaction/ui/flip_spt_dialog.h"
+#include "main/liquefaction/ui/liquefaction_charts.h"
 #include "main/liquefaction/ui/spt_grid.h"
 #include "main/liquefaction/ui/tests/flip_sample.h"
 #include "main/platform/edit_grid.h"
+#include "main/platform/picture_box.h"
 #include "main/platform/project_page.h"
 #include "tests/support/application.h"
 #include "tests/support/scripted_file_dialogs.h"
@@ -231,6 +233,24 @@ TEST_F(FlipDialogs, JudgementWithoutCorrectionOrPoints) {
     FlipJudgementDialog empty(services);
     EXPECT_EQ(empty.judgementGrid()->rows(), 2);
     EXPECT_EQ(empty.judgementGrid()->cellText(1, 1), "");
+}
+
+TEST_F(FlipDialogs, FlChartTakesRowsByTheirClassOnly) {
+    // A row outside the chart with an FL above 1.5: the page marks it, the FLIP set's dialog
+    // does not.
+    data.options.flipWaveformCorrection = false;
+    project::DataSet& f = data.flip;
+    f.counts.judgedSptCount = 1;
+    project::SptRecord& p = f.sptRecords[0];
+    p.depth = 5.0, p.resultClass = 0, p.fl = 1.8, p.equivAcc = 100, p.equivN = 25;
+    FlipJudgementDialog dialog(services);
+    auto* fl = child<platform::PictureBox>(dialog, "Pic_3");
+    const int x = static_cast<int>(fl->toPixelX(1.8)), y = static_cast<int>(fl->toPixelY(5.0));
+    EXPECT_EQ(fl->pixel(x, y), QColor(Qt::white));
+    platform::PictureCanvas page(3000, 5500, platform::BorderStyle::FixedSingle);
+    platform::PictureCanvas axis(4095, 6435);
+    drawFlChart(page, axis, chartDataOf(f, 0));
+    EXPECT_NE(page.pixel(x, y), QColor(Qt::white));
 }
 
 TEST_F(FlipDialogs, EveryCloseEndsTheNavigatorLoop) {

@@ -5,11 +5,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QTabWidget>
+#include <QTimer>
 
 #include "main/graphs/soil_column_figure.h"
 #include "main/input/flip_ground_dialogs.h"
 #include "main/liquefaction/ui/flip_judgement_dialog.h"
 #include "main/liquefaction/ui/flip_spt_dialog.h"
+#include "main/liquefaction/ui/stress_history_view.h"
 #include "main/liquefaction/ui/tests/flip_sample.h"
 #include "main/platform/edit_grid.h"
 #include "main/platform/project_page.h"
@@ -62,6 +64,17 @@ TEST(FlipScreenshots, EveryDialogWithAJudgedFlipSet) {
         judgement.tabs()->setCurrentIndex(tab);
         shoot(judgement, names[tab]);
     }
+    // The history view over the dialog, on the FLIP set's point 3.
+    QTimer::singleShot(0, [] {
+        auto* view = qobject_cast<StressHistoryView*>(QApplication::activeModalWidget());
+        ASSERT_NE(view, nullptr);
+        view->choosePoint(3);
+        QApplication::processEvents();
+        EXPECT_TRUE(view->grab().save(shotPath("flip_judgement_history.png")));
+        view->close();
+    });
+    judgement.showHistoryView();
+
     data.options.flipWaveformCorrection = false;
     FlipJudgementDialog uncorrected(services);
     shoot(uncorrected, "flip_judgement_uncorrected.png");

@@ -1,5 +1,7 @@
 // The FLIP input-wave dialog: the one mismatch rule, and the warning and the FLIP run's switch
 // saying the same after every event.
+#include "main/waves/ui/flip_input_wave_dialog.h"
+
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -11,13 +13,12 @@
 
 #include "main/platform/picture_box.h"
 #include "main/platform/project_page.h"
-#include "main/waves/ui/flip_input_wave_dialog.h"
 #include "tests/support/application.h"
 
 namespace {
 
-using waves::FlipInputWaveDialog;
 using waves::compareFlipWave;
+using waves::FlipInputWaveDialog;
 
 // A wave of n samples whose largest sample is `largest` (at sample n / 4).
 void setFlipWave(project::ProjectData& d, int n, double dt, double largest) {
