@@ -30,31 +30,12 @@
 
 #include "main/flip/deck/flip_deck.h"
 
-// The FLIP-set dialogs come with their own subsystems; each is shown once it is there.
-#if __has_include("main/dialogs/flip_output_wave_view.h")
-#include "main/dialogs/flip_output_wave_view.h"
-#define SORVENDA_HAVE_DIALOG4 1
-#endif
-#if __has_include("main/waves/ui/flip_input_wave_dialog.h")
-#include "main/waves/ui/flip_input_wave_dialog.h"
-#define SORVENDA_HAVE_DIALOG3 1
-#endif
-#if __has_include("main/analysis/ui/flip_filter_dialog.h")
 #include "main/analysis/ui/flip_filter_dialog.h"
-#define SORVENDA_HAVE_DIALOG8 1
-#endif
-#if __has_include("main/input/flip_ground_dialogs.h")
+#include "main/dialogs/flip_output_wave_view.h"
 #include "main/input/flip_ground_dialogs.h"
-#define SORVENDA_HAVE_GROUND_DIALOGS 1
-#endif
-#if __has_include("main/liquefaction/ui/flip_spt_dialog.h")
-#include "main/liquefaction/ui/flip_spt_dialog.h"
-#define SORVENDA_HAVE_DIALOG2 1
-#endif
-#if __has_include("main/liquefaction/ui/flip_judgement_dialog.h")
 #include "main/liquefaction/ui/flip_judgement_dialog.h"
-#define SORVENDA_HAVE_DIALOG5 1
-#endif
+#include "main/liquefaction/ui/flip_spt_dialog.h"
+#include "main/waves/ui/flip_input_wave_dialog.h"
 
 namespace flip {
 
@@ -439,49 +420,37 @@ void NavigatorPage::showPages() {
 }
 
 void NavigatorPage::showSoilColumnDialog() {
-#if SORVENDA_HAVE_GROUND_DIALOGS
     input::FlipSoilColumnDialog view(m_soilColumn, window());
     view.exec();
-#endif
 }
 
 void NavigatorPage::showInputWaveDialog() {
-#if SORVENDA_HAVE_DIALOG3
     waves::FlipInputWaveDialog dialog(services(), flipCalHasAccMaxCard(services().programDir),
                                       window());
     dialog.exec();
-#endif
 }
 
 void NavigatorPage::showUnitWeightDialog() {
-#if SORVENDA_HAVE_GROUND_DIALOGS
     input::FlipUnitWeightDialog dialog(services(), window());
     dialog.exec();
-#endif
 }
 
 void NavigatorPage::showSoilDataDialog() {
-#if SORVENDA_HAVE_DIALOG2
     liquefaction::FlipSptDialog dialog(services(), window());
     dialog.exec();
-#endif
 }
 
 void NavigatorPage::showVsDialog() {
-#if SORVENDA_HAVE_GROUND_DIALOGS
     input::FlipVsDialog dialog(services(), window());
     dialog.exec();
     refresh();
-#endif
 }
 
 void NavigatorPage::showFilterDialog() {
-#if SORVENDA_HAVE_DIALOG8
     // The page draws its result block from the stored structure.
     analysis::FlipFilterDialog dialog(
         services(), [this](const analysis::FlipResultBlock&) { refresh(); }, window());
     dialog.exec();
-#endif
 }
 
 void NavigatorPage::showPierView() {
@@ -495,7 +464,6 @@ void NavigatorPage::showPierView() {
 }
 
 void NavigatorPage::runViewLoop(ViewLoop loop) {
-#if SORVENDA_HAVE_DIALOG4
     project::ProjectData& model = *services().data;
     const dialogs::FlipViewServices views{model, services().programDir, *services().prompter,
                                           *services().settings, window()};
@@ -506,21 +474,16 @@ void NavigatorPage::runViewLoop(ViewLoop loop) {
         dialogs::FlipOutputWaveView view(services(), window());
         view.exec();
     });
-#else
-    (void)loop;
-#endif
 }
 
 void NavigatorPage::runLiquefactionLoop() {
     project::MainSwitches& switches = services().data->switches;
-#if SORVENDA_HAVE_DIALOG5
-    // The charts are a tab of the judgement dialog: its loop is the judgement dialog alone.
-    while (switches.dialog5Bsw) {
+    // The judgement charts are a tab of the judgement dialog, so the loop is that dialog alone;
+    // every way out of it ends the loop.
+    if (switches.dialog5Bsw || switches.dialog6Bsw) {
         liquefaction::FlipJudgementDialog dialog(services(), window());
         dialog.exec();
-        if (switches.dialog5Bsw) break;  // closed without a word to the loop
     }
-#endif
     switches.dialog5Bsw = false;
     switches.dialog6Bsw = false;
 }
