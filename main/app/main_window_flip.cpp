@@ -43,7 +43,9 @@ void MainWindow::connectFlipNavigator() {
             return outputPage->saveFourierPicture();
         };
         hooks.redrawFourier = [outputPage] { outputPage->rescaleFourier(); };
+        // The pier graph is drawn from the spectrum just computed before it is composed.
         hooks.savePierPicture = [outputPage](QImage* composed) {
+            outputPage->rescalePierSpectrum();
             return outputPage->savePierPicture(composed);
         };
     }

@@ -218,6 +218,7 @@ TEST_F(FlipNavigatorTest, TheSampleDeckRunsThroughTheStandInAndTheCalculator) {
     click(flip::kSeismicCoefficient);
     EXPECT_TRUE(prompter.texts().empty()) << prompter.texts().front().toStdString();
     EXPECT_EQ(count("Dialog12"), 1);
+    EXPECT_TRUE(has("加速度応答スペクトル3F.BMP"));
     EXPECT_EQ(page->peakBox(2)->text().toStdString(),
               common::formatPattern(c.pierSa, "0.000"));
     EXPECT_FALSE(d.switches.filterSw);
