@@ -255,12 +255,12 @@ Navigator::End Navigator::importDeck() {
         if (!read.error().message.empty()) warning(read.error().message);
         return normal();
     }
-    // InitFlipData's files: the results of the previous deck belong to it alone.
-    if (!project::deleteFlipWorkFiles(m_dir))
-        m_services.prompter().info(QString(), QString::fromUtf8(project::kDeleteFailedMessage));
+    // The new deck replaces the old one whole, then the old deck's work and result files go.
     std::error_code ec;
     fs::create_directories(workFolder(), ec);
     if (!copyReplacing(deck, workFolder() / project::kFlipDeckName)) return silent();
+    if (!project::deleteFlipWorkFiles(m_dir, true))
+        m_services.prompter().info(QString(), QString::fromUtf8(project::kDeleteFailedMessage));
     m_data = std::move(next);
     resetResultFields();
     m_services.pageChanged();
