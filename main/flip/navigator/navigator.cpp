@@ -555,7 +555,7 @@ Navigator::End Navigator::run() {
             return normal();
         }
         if (common::Status wave = writeFlipWaveFile(m_dir, m_data, longForm); !wave) {
-            // A wave FLIP cannot use (a zero peak, only zero samples) says so.
+            // The writer's own refusals (a sample too wide for its field) carry their reason.
             if (!wave.error().message.empty()) warning(wave.error().message);
             return silent();
         }
