@@ -135,11 +135,15 @@ bool recordsFinite(std::string_view bytes) {
         std::memcpy(&length, bytes.data() + at, 4);
         const size_t begin = at + 4;
         const size_t end = std::min(bytes.size(), begin + length);
+        // No early way out: a record of finite values, the usual case, is read whole anyway,
+        // and the loop runs on vector registers.
+        std::uint32_t bad = 0;
         for (size_t w = begin; w + 4 <= end; w += 4) {
             std::uint32_t word = 0;
             std::memcpy(&word, bytes.data() + w, 4);
-            if ((word & 0x7F800000u) == 0x7F800000u) return false;
+            bad |= (word & 0x7F800000u) == 0x7F800000u;
         }
+        if (bad) return false;
         at = end + 4;
     }
     return true;

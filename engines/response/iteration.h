@@ -2,12 +2,35 @@
 // The strain-compatible iteration: repeated linear analyses of the layered column in the
 // frequency domain until the layers' maximum strains settle, then one final pass whose state
 // the result files are built from.
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "engines/response/exchange/engine_input.h"
 #include "engines/response/signal.h"
 
 namespace dravolt {
+
+// Leaves new elements uninitialised: for arrays that are written whole before they are read,
+// where zero-filling megabytes first would cost a small model's run more than its sweep.
+template <class T>
+struct NoFillAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = NoFillAllocator<U>;
+    };
+    NoFillAllocator() = default;
+    template <class U>
+    NoFillAllocator(const NoFillAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
 
 // Per layer and frequency line of the final pass.
 struct WaveState {
@@ -38,9 +61,11 @@ struct IterationResult {
     int limitFlag = 0;  // 1: stopped by the iteration limit
     int passes = 0;
     // Final pass, per layer (0-based) and line 1..nf-1: split arrays at layer * stride + line.
+    // The sweep writes every line it is given, rounded up to whole vectors; line 0 and the
+    // lines past those are never read.
     struct FinalState {
         int stride = 0;
-        std::vector<float> kr, ki, er, ei, fr, fi, gr, gi;
+        std::vector<float, NoFillAllocator<float>> kr, ki, er, ei, fr, fi, gr, gi;
     } finalState;
     WaveState state(int layer, int line) const {
         const FinalState& s = finalState;

@@ -208,16 +208,54 @@ void sweepLines(const SweepColumn& col, int first, int count, Complex* const* st
         p.k = {hn::Mul(over, p.v.r), hn::Neg(hn::Mul(over, p.v.i))};
         return p;
     };
+    // Layers between fixed ones take a shorter way past the first line (the final pass, which
+    // stores every layer's state, takes the long one).
+    const bool quick = carry && !state.kr;
     for (int line = first; line < first + count; line += lanes) {
         const V omega = hn::LoadU(d, col.omega + line);
         CV e = {one, hn::Zero(d)}, f = e;
         CV den = {hn::Zero(d), hn::Zero(d)}, top = den;
         Props cur = props(0, line, omega);
+        bool curKnown = true;
         for (int i = 0; i < ns; ++i) {
             const SweepLayer& layer = col.layers[i];
             if (i == col.denLayer)
                 den = add(scale(hn::Set(d, col.denE), e), scale(hn::Set(d, col.denF), f));
             if (i == col.topLayer) top = e;
+            if (quick && layer.fixedRatio && line != first) {
+                // Between two fixed layers past a block's first line only the wave number, the
+                // carried exponentials and the fixed ratio are needed: the same operations as
+                // below, without the modulus and velocity that nothing here reads.
+                const CV k = {hn::Mul(omega, hn::Set(d, layer.slowness.real())),
+                              hn::Mul(omega, hn::Set(d, layer.slowness.imag()))};
+                float* w = waves + 4 * i * lanes;
+                const float* step = steps + 4 * i;
+                const CV upHalf = mul({hn::LoadU(d, w), hn::LoadU(d, w + lanes)},
+                                      {hn::Set(d, step[0]), hn::Set(d, step[1])});
+                const CV downHalf = mul({hn::LoadU(d, w + 2 * lanes), hn::LoadU(d, w + 3 * lanes)},
+                                        {hn::Set(d, step[2]), hn::Set(d, step[3])});
+                hn::StoreU(upHalf.r, d, w);
+                hn::StoreU(upHalf.i, d, w + lanes);
+                hn::StoreU(downHalf.r, d, w + 2 * lanes);
+                hn::StoreU(downHalf.i, d, w + 3 * lanes);
+                const CV ik = {hn::Neg(k.i), k.r};
+                const CV mid = mul(ik, sub(mul(e, upHalf), mul(f, downHalf)));
+                hn::StoreU(mid.r, d, mids + 2 * i * lanes);
+                hn::StoreU(mid.i, d, mids + (2 * i + 1) * lanes);
+                const CV up = mul(upHalf, upHalf), down = mul(downHalf, downHalf);
+                const CV alpha = broadcast(d, layer.ratioBelow);
+                const CV plus = {hn::Add(one, alpha.r), alpha.i};
+                const CV minus = {hn::Sub(one, alpha.r), hn::Neg(alpha.i)};
+                const CV ue = mul(up, e), fd = mul(f, down);
+                e = scale(half, add(mul(plus, ue), mul(minus, fd)));
+                f = scale(half, add(mul(minus, ue), mul(plus, fd)));
+                curKnown = false;
+                continue;
+            }
+            if (!curKnown) {
+                cur = props(i, line, omega);
+                curKnown = true;
+            }
             if (state.kr) {
                 const size_t at = static_cast<size_t>(i) * state.stride + line;
                 hn::StoreU(cur.k.r, d, state.kr + at);

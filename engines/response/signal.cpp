@@ -48,6 +48,19 @@ int nextEventBlock(const float* HWY_RESTRICT x, int from, int n, float peak) {
     return i;
 }
 
+// The last index below n whose magnitude equals peak, or -1.
+int lastAtMagnitude(const float* HWY_RESTRICT x, int n, float peak) {
+    const hn::ScalableTag<float> d;
+    const int lanes = static_cast<int>(hn::Lanes(d));
+    const auto p = hn::Set(d, peak);
+    int end = n;
+    for (; end >= lanes; end -= lanes)
+        if (!hn::AllFalse(d, hn::Eq(hn::Abs(hn::LoadU(d, x + end - lanes)), p))) break;
+    for (int j = end - 1; j >= 0; --j)
+        if (std::fabs(x[j]) == peak) return j;
+    return -1;
+}
+
 }  // namespace HWY_NAMESPACE
 }  // namespace dravolt
 HWY_AFTER_NAMESPACE();
@@ -81,7 +94,54 @@ void trend(std::span<float> x, float dt) {
 
 float wmax(std::span<const float> x) { return DRAVOLT_DISPATCH(peakMagnitude)(x.data(), x.size()); }
 
+namespace {
+
+// Whether step i (2 <= i <= n) of the scan below, from sample i - 2 to sample i - 1, crosses
+// zero, and where.
+bool crossingAt(std::span<const float> x, int i, float& position) {
+    const float previous = x[i - 2], v = x[i - 1];
+    const float product = previous * v;
+    if (product < 0.0f) {
+        position = static_cast<float>(i) - v / (v - previous);
+        return true;
+    }
+    if (product == 0.0f && previous != 0.0f) {
+        position = static_cast<float>(i);
+        return true;
+    }
+    return false;
+}
+
+float crossSteps(std::span<const float> x, float dt);
+
+}  // namespace
+
 float cross(std::span<const float> x, float dt) {
+    // The result is the half-wave closed by the first crossing after the running peak was last
+    // raised, that is after the last sample of the largest magnitude: found from there, a
+    // crossing or two away, instead of stepping through the whole record. The step-by-step
+    // scan takes the rest (no crossing after that sample, no magnitude at all).
+    const int n = static_cast<int>(x.size());
+    const float peak = wmax(x);
+    if (std::isfinite(peak) && peak > 0.0f) {
+        const int raisedAt = DRAVOLT_DISPATCH(lastAtMagnitude)(x.data(), n, peak) + 1;  // step
+        float closing = 0.0f;
+        int step = raisedAt + 1;
+        while (step <= n && !crossingAt(x, step, closing)) ++step;
+        if (step <= n) {
+            float opening = 0.0f;  // the scan's last crossing before it: none counts as 0
+            for (int back = raisedAt; back >= 2; --back)
+                if (crossingAt(x, back, opening)) break;
+            const float halfPeriod = closing - opening;
+            if (halfPeriod > 0.0f) return 0.5f / (halfPeriod * dt);
+        }
+    }
+    return crossSteps(x, dt);
+}
+
+namespace {
+
+float crossSteps(std::span<const float> x, float dt) {
     float previous = 0.0f;
     float lastCrossing = 0.0f;
     float peak = 0.0f;
@@ -130,6 +190,8 @@ float cross(std::span<const float> x, float dt) {
     if (halfPeriod <= 0.0f) return 0.0f;
     return 0.5f / (halfPeriod * dt);
 }
+
+}  // namespace
 
 void filter(std::span<Complex> x, int nh, float dt, float fcut, int mode) {
     const int n = static_cast<int>(x.size());

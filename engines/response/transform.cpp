@@ -158,6 +158,10 @@ void reorderFirstStages(const float* HWY_RESTRICT src, const int* HWY_RESTRICT r
     while ((1 << bits) < n) ++bits;
     const int shift = bits - 3;
     HWY_ALIGN float tr[8][8], ti[8][8];
+    // The stage tables at half - 1: wi[2] is the quarter turn's sine, exactly -1 or +1.
+    const V quarterSign = hn::Set(d, wi[2]);
+    const V w1r = hn::Set(d, wr[4]), w1i = hn::Set(d, wi[4]);
+    const V w3r = hn::Set(d, wr[6]), w3i = hn::Set(d, wi[6]);
     // The tiles in the order of their destination, so that the writes run along the arrays.
     for (int revMid = 0; revMid < (n >> 3); revMid += 8) {
         const int mid = rev[revMid] >> 3;
@@ -167,19 +171,34 @@ void reorderFirstStages(const float* HWY_RESTRICT src, const int* HWY_RESTRICT r
             for (int p = 0; p < 8; ++p)
                 hn::LoadInterleaved2(d, src + 2 * ((r3[p] << shift) | (mid << 3) | lo0), vr[p],
                                      vi[p]);
-            for (int half = 1; half < 8; half *= 2)
-                for (int start = 0; start < 8; start += 2 * half)
-                    for (int m = 0; m < half; ++m) {
-                        const V cr = hn::Set(d, wr[half - 1 + m]),
-                                ci = hn::Set(d, wi[half - 1 + m]);
-                        const int a = start + m, b = a + half;
-                        const V xr = hn::MulSub(cr, vr[b], hn::Mul(ci, vi[b]));
-                        const V xi = hn::MulAdd(cr, vi[b], hn::Mul(ci, vr[b]));
-                        vr[b] = hn::Sub(vr[a], xr);
-                        vi[b] = hn::Sub(vi[a], xi);
-                        vr[a] = hn::Add(vr[a], xr);
-                        vi[a] = hn::Add(vi[a], xi);
-                    }
+            // The three stages as one radix-8 butterfly, written out so that the tile stays in
+            // registers: twiddles 1 and +-i are exact, only the odd eighths take a product.
+            auto butterfly = [&](int a, int b, V xr, V xi) {
+                vr[b] = hn::Sub(vr[a], xr);
+                vi[b] = hn::Sub(vi[a], xi);
+                vr[a] = hn::Add(vr[a], xr);
+                vi[a] = hn::Add(vi[a], xi);
+            };
+            // b times +-i (the sign of the transform).
+            auto quarter = [&](int a, int b) {
+                butterfly(a, b, hn::Neg(hn::Mul(quarterSign, vi[b])), hn::Mul(quarterSign, vr[b]));
+            };
+            auto twiddled = [&](int a, int b, V cr, V ci) {
+                butterfly(a, b, hn::MulSub(cr, vr[b], hn::Mul(ci, vi[b])),
+                          hn::MulAdd(cr, vi[b], hn::Mul(ci, vr[b])));
+            };
+            butterfly(0, 1, vr[1], vi[1]);
+            butterfly(2, 3, vr[3], vi[3]);
+            butterfly(4, 5, vr[5], vi[5]);
+            butterfly(6, 7, vr[7], vi[7]);
+            butterfly(0, 2, vr[2], vi[2]);
+            quarter(1, 3);
+            butterfly(4, 6, vr[6], vi[6]);
+            quarter(5, 7);
+            butterfly(0, 4, vr[4], vi[4]);
+            twiddled(1, 5, w1r, w1i);
+            quarter(2, 6);
+            twiddled(3, 7, w3r, w3i);
 #if DRAVOLT_TRANSPOSE8
             if constexpr (hn::MaxLanes(d) == 8) {
                 // Columns to rows in registers: each row is one destination run of eight.

@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <algorithm>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace dravolt {
@@ -55,30 +57,29 @@ void appendF(std::string& out, float value, int width, int decimals) {
     }
     std::uint64_t units = static_cast<std::uint64_t>(std::floor(scaled + 0.5));
     if (tabled) {
-        // The listings print hundreds of thousands of numbers: built in place, no strings.
-        char digits[24];
-        const auto [digitsEnd, ec] = std::to_chars(digits, digits + sizeof digits, units);
-        const int count = static_cast<int>(digitsEnd - digits);
-        const int zeros = count <= decimals ? decimals + 1 - count : 0;  // a zero before the point
+        // The listings print hundreds of thousands of numbers: built in place from the right,
+        // the decimals first (zeros where the units run out), then at least one integer digit.
         char text[64];
-        int length = 0;
-        if (std::signbit(value)) text[length++] = '-';
-        const int integerDigits = count + zeros - decimals;
-        int taken = 0;
-        auto digit = [&](int i) { return i < zeros ? '0' : digits[i - zeros]; };
-        for (; taken < integerDigits; ++taken) text[length++] = digit(taken);
-        text[length++] = '.';
-        for (; taken < count + zeros; ++taken) text[length++] = digit(taken);
-        std::string_view view(text, length);
-        if (length > width) {
-            // The zero before the point is optional.
-            const int zeroAt = text[0] == '-' ? 1 : 0;
-            if (text[zeroAt] == '0' && text[zeroAt + 1] == '.') {
-                for (int i = zeroAt; i + 1 < length; ++i) text[i] = text[i + 1];
-                view = std::string_view(text, length - 1);
-            }
+        int at = sizeof text;
+        for (int i = 0; i < decimals; ++i) {
+            text[--at] = static_cast<char>('0' + units % 10);
+            units /= 10;
         }
-        appendField(out, view, width);
+        text[--at] = '.';
+        const bool zeroBeforePoint = units == 0;
+        do {
+            text[--at] = static_cast<char>('0' + units % 10);
+            units /= 10;
+        } while (units != 0);
+        if (std::signbit(value)) text[--at] = '-';
+        int length = static_cast<int>(sizeof text) - at;
+        if (length > width && zeroBeforePoint) {
+            // The zero before the point is optional: the sign, if any, takes its place.
+            if (text[at] == '-') text[at + 1] = '-';
+            ++at;
+            --length;
+        }
+        appendField(out, std::string_view(text + at, length), width);
         return;
     }
     std::string digits = digitsOf(units);
@@ -96,48 +97,98 @@ void appendF(std::string& out, float value, int width, int decimals) {
     appendField(out, text, width);
 }
 
+namespace {
+
+// The mantissa digits and exponent of value's 0.ddd form, from the exact digits of the binary
+// value, rounded half away from zero by hand.
+void exactExponentDigits(float value, int decimals, std::string& mantissa, int& exponent) {
+    char buf[160];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, std::fabs(static_cast<double>(value)),
+                                   std::chars_format::scientific, decimals + 40);
+    std::string s(buf, end);
+    size_t ePos = s.find('e');
+    int e10 = std::stoi(s.substr(ePos + 1));
+    std::string all = s.substr(0, 1) + s.substr(2, ePos - 2);  // d.ddd -> dddd
+    std::string kept = all.substr(0, decimals);
+    bool up = all[decimals] >= '5';
+    if (up) {
+        int i = decimals - 1;
+        while (i >= 0 && kept[i] == '9') kept[i--] = '0';
+        if (i >= 0) {
+            ++kept[i];
+        } else {
+            kept.insert(kept.begin(), '1');
+            kept.pop_back();
+            ++e10;
+        }
+    }
+    mantissa = kept;
+    exponent = e10 + 1;
+}
+
+// The same in double arithmetic, which the result files' hundreds of thousands of numbers
+// need: the value scaled to `decimals` integer digits is off the true one by less than
+// 2^-52 of itself, so it rounds the same way whenever it is further than that from a half.
+// Returns false, leaving the work to the exact digits, when it is not.
+bool fastExponentDigits(float value, int decimals, std::string& mantissa, int& exponent) {
+    if (decimals < 1 || decimals > 15) return false;
+    const double a = std::fabs(static_cast<double>(value));
+    int e10 = static_cast<int>(std::floor(std::log10(a)));
+    const double low = kPowersOfTen[decimals - 1], high = kPowersOfTen[decimals];
+    double scaled = 0.0;
+    for (int tries = 0;; ++tries) {
+        const int k = decimals - 1 - e10;
+        if (k > kTabledDecimals || -k > kTabledDecimals || tries == 3) return false;
+        // One rounding: the powers are exact.
+        scaled = k >= 0 ? a * kPowersOfTen[k] : a / kPowersOfTen[-k];
+        if (scaled < low) {
+            --e10;
+        } else if (scaled >= high) {
+            ++e10;
+        } else {
+            break;
+        }
+    }
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole;
+    if (std::fabs(fraction - 0.5) <= scaled * 0x1p-50) return false;
+    auto units = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+    if (units >= static_cast<std::uint64_t>(high)) {
+        units /= 10;
+        ++e10;
+    }
+    char digits[24];
+    const auto [digitsEnd, ec] = std::to_chars(digits, digits + sizeof digits, units);
+    mantissa.assign(digits, digitsEnd);
+    exponent = e10 + 1;
+    return true;
+}
+
+}  // namespace
+
 void appendE(std::string& out, float value, int width, int decimals) {
     if (!std::isfinite(value)) {
         out.append(width, '*');
         return;
     }
-    std::string text = std::signbit(value) ? "-0." : "0.";
+    thread_local std::string text, mantissa;
+    text.assign(std::signbit(value) ? "-0." : "0.");
     int exponent = 0;
-    std::string mantissa(decimals, '0');
-    if (value != 0.0f) {
-        // Exact digits of the binary value, rounded half away from zero by hand.
-        char buf[160];
-        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, std::fabs(static_cast<double>(value)),
-                                       std::chars_format::scientific, decimals + 40);
-        std::string s(buf, end);
-        size_t ePos = s.find('e');
-        int e10 = std::stoi(s.substr(ePos + 1));
-        std::string all = s.substr(0, 1) + s.substr(2, ePos - 2);  // d.ddd -> dddd
-        std::string kept = all.substr(0, decimals);
-        bool up = all[decimals] >= '5';
-        if (up) {
-            int i = decimals - 1;
-            while (i >= 0 && kept[i] == '9') kept[i--] = '0';
-            if (i >= 0) {
-                ++kept[i];
-            } else {
-                kept.insert(kept.begin(), '1');
-                kept.pop_back();
-                ++e10;
-            }
-        }
-        mantissa = kept;
-        exponent = e10 + 1;  // 0.ddd form
+    if (value == 0.0f) {
+        text.append(std::max(decimals, 0), '0');
+    } else {
+        if (!fastExponentDigits(value, decimals, mantissa, exponent))
+            exactExponentDigits(value, decimals, mantissa, exponent);
+        text += mantissa;
     }
-    text += mantissa;
     text += 'E';
     text += exponent < 0 ? '-' : '+';
-    int mag = std::abs(exponent);
+    const int mag = std::abs(exponent);
     text += static_cast<char>('0' + mag / 10);
     text += static_cast<char>('0' + mag % 10);
     if (static_cast<int>(text.size()) > width) {
-        size_t zeroAt = text[0] == '-' ? 1 : 0;
-        text.erase(zeroAt, 1);
+        // The zero before the point is optional.
+        text.erase(text[0] == '-' ? 1 : 0, 1);
     }
     appendField(out, text, width);
 }

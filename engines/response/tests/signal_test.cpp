@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -96,15 +97,18 @@ TEST(Signal, CrossSkipsQuietStretchesWithoutChangingTheResult) {
     std::mt19937 rng(5);
     std::uniform_real_distribution<float> u(-1.0f, 1.0f);
     for (int n : {0, 1, 7, 8, 17, 33, 1000, 4099}) {
-        std::vector<float> noise(n), growing(n), decaying(n), zeros(n);
+        std::vector<float> noise(n), growing(n), decaying(n), zeros(n), tied(n), firstPeak(n);
         for (int i = 0; i < n; ++i) {
+            // The largest magnitude several times over, last where no crossing follows.
+            tied[i] = std::clamp(3.0f * std::sin(0.21f * i), -2.0f, 2.0f);
+            firstPeak[i] = i == 0 ? -5.0f : std::cos(0.4f * i) * 0.5f;
             noise[i] = u(rng);
             growing[i] = std::sin(0.05f * i + 0.2f) * (1.0f + 0.01f * i);
             decaying[i] = std::sin(0.3f * i + 0.2f) * std::exp(-0.002f * i) + 0.1f * u(rng);
             // Runs of exact zeros and sign changes through zero.
             zeros[i] = (i / 5) % 3 == 0 ? 0.0f : ((i / 15) % 2 ? 1.0f : -1.0f) * (1 + i % 4);
         }
-        for (const auto* x : {&noise, &growing, &decaying, &zeros})
+        for (const auto* x : {&noise, &growing, &decaying, &zeros, &tied, &firstPeak})
             EXPECT_EQ(cross(*x, 0.01f), crossOneByOne(*x, 0.01f)) << n;
     }
 }
