@@ -46,6 +46,29 @@ QString qs(const std::string& s) { return QString::fromStdString(s); }
 // The yellow of the editable Vs column (VB's &HC0FFFF).
 const QColor kVsColumnColor(0xFF, 0xFF, 0xC0);
 
+// The layer grid: its columns are as wide as their texts and share what room is left, so a
+// narrow window scrolls the grid rather than cutting its numbers.
+class LayerGrid : public QTableWidget {
+public:
+    using QTableWidget::QTableWidget;
+    void fitColumns() {
+        resizeColumnsToContents();
+        int total = 0;
+        for (int c = 0; c < columnCount(); ++c) total += columnWidth(c);
+        const int room = viewport()->width() - total;
+        if (room <= 0 || columnCount() < 2) return;
+        const int share = room / (columnCount() - 1);
+        for (int c = 1; c < columnCount(); ++c)
+            setColumnWidth(c, columnWidth(c) + share + (c == columnCount() - 1 ? room % (columnCount() - 1) : 0));
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QTableWidget::resizeEvent(event);
+        fitColumns();
+    }
+};
+
 QGroupBox* frame(const QString& caption, int index, QWidget* parent) {
     auto* box = new QGroupBox(caption, parent);
     box->setObjectName(QStringLiteral("Fra_FLIP(%1)").arg(index));
@@ -57,7 +80,7 @@ QLineEdit* resultBox(const QString& name, QWidget* parent) {
     box->setObjectName(name);
     box->setReadOnly(true);
     box->setAlignment(Qt::AlignRight);
-    box->setFixedWidth(90);
+    box->setFixedWidth(78);
     return box;
 }
 
@@ -91,7 +114,7 @@ void NavigatorPage::buildPage() {
         auto* b = new QPushButton(caption, parent);
         b->setObjectName(QStringLiteral("Cmd_FLIP(%1)").arg(index));
         b->setMinimumHeight(30);
-        b->setMinimumWidth(120);
+        b->setMinimumWidth(88);
         connect(b, &QPushButton::clicked, this, [this, index] { clicked(index); });
         m_buttons[index] = b;
         return b;
@@ -174,7 +197,7 @@ void NavigatorPage::buildPage() {
     m_dataFile->setFrameShadow(QFrame::Sunken);
     m_dataFile->setMinimumHeight(24);
     deckColumn->addWidget(m_dataFile);
-    m_grid = new QTableWidget(deck);
+    m_grid = new LayerGrid(deck);
     m_grid->setObjectName("Aflg_FP");
     m_grid->setColumnCount(8);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -196,10 +219,7 @@ void NavigatorPage::buildPage() {
         headers << text;
     }
     m_grid->setHorizontalHeaderLabels(headers);
-    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    m_grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
-    m_grid->horizontalHeader()->setMinimumSectionSize(36);
-    m_grid->setColumnWidth(0, 40);
+
     m_grid->setToolTip("せん断波速度 Vs の列をダブルクリックすると編集できます");
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this](int, int column) {
         if (column == 7 && !m_navigator->running()) clicked(kEditVs);
@@ -228,7 +248,7 @@ void NavigatorPage::buildPage() {
         resultGrid->addWidget(m_kh[i], i + 1, 3);
     }
     resultGrid->setColumnStretch(4, 1);
-    resultGrid->setColumnMinimumWidth(2, 130);
+    resultGrid->setColumnMinimumWidth(2, 110);
 
     m_status = new QLabel(pane);
     m_status->setObjectName("flipStatus");
@@ -321,6 +341,7 @@ void NavigatorPage::fillGrid() {
         }
         m_grid->setRowHeight(r, 22);
     }
+    static_cast<LayerGrid*>(m_grid)->fitColumns();
     m_grid->setUpdatesEnabled(true);
 }
 

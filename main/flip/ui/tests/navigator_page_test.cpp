@@ -169,6 +169,12 @@ TEST_F(NavigatorPageTest, Screenshot) {
     const fs::path shots = fs::path(SORVENDA_PROGRAM_DIR).parent_path() / "screenshots";
     fs::create_directories(shots);
     EXPECT_TRUE(page->grab().save(QString::fromStdString((shots / "flip_navigator_page.png").string())));
+    // The main window's first size leaves the page about this much room.
+    page->resize(790, 480);
+    QApplication::processEvents();
+    EXPECT_LE(page->minimumSizeHint().width(), 790);
+    EXPECT_TRUE(page->grab().save(
+        QString::fromStdString((shots / "flip_navigator_page_small.png").string())));
 }
 
 }  // namespace
