@@ -219,8 +219,7 @@ TEST_F(FlipNavigatorTest, TheSampleDeckRunsThroughTheStandInAndTheCalculator) {
     EXPECT_TRUE(prompter.texts().empty()) << prompter.texts().front().toStdString();
     EXPECT_EQ(count("Dialog12"), 1);
     EXPECT_TRUE(has("加速度応答スペクトル3F.BMP"));
-    EXPECT_EQ(page->peakBox(2)->text().toStdString(),
-              common::formatPattern(c.pierSa, "0.000"));
+    EXPECT_EQ(page->peakBox(2)->text().toStdString(), common::formatPattern(c.pierSa, "0.000"));
     EXPECT_FALSE(d.switches.filterSw);
 
     // Fishing-port general structure: from the peak, no calculator.

@@ -37,7 +37,9 @@ constexpr const char* kChapters[] = {"KTW00F10.PDT", "KTW00F20.PDT", "KTW00F30.P
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 std::string utf8(const QString& s) { return s.toStdString(); }
 fs::path pathOf(const QString& s) { return fs::path(s.toStdU16String()); }
-std::string fileTitle(const fs::path& p) { return utf8(QString::fromStdU16String(p.filename().u16string())); }
+std::string fileTitle(const fs::path& p) {
+    return utf8(QString::fromStdU16String(p.filename().u16string()));
+}
 
 std::string fixed3(double value) { return common::formatPattern(value, "0.000"); }
 
@@ -105,8 +107,7 @@ std::vector<std::vector<std::string>> flipGridTexts(const project::ProjectData& 
     const auto& columns = data.flipData.flipLayerColumns;
     const int layers = std::clamp<int>(data.flip.counts.layerCount, 0, project::kTableRows);
     std::vector<std::vector<std::string>> grid;
-    grid.emplace_back(project::kFlipLayerGridHeaders.begin(),
-                      project::kFlipLayerGridHeaders.end());
+    grid.emplace_back(project::kFlipLayerGridHeaders.begin(), project::kFlipLayerGridHeaders.end());
     for (int i = 0; i < layers; ++i) {
         std::vector<std::string> row{std::to_string(i + 1)};
         for (int c = 0; c < 7; ++c) {
@@ -118,8 +119,7 @@ std::vector<std::vector<std::string>> flipGridTexts(const project::ProjectData& 
     return grid;
 }
 
-Navigator::Navigator(project::ProjectData& data, fs::path programDir,
-                     NavigatorServices& services)
+Navigator::Navigator(project::ProjectData& data, fs::path programDir, NavigatorServices& services)
     : m_data(data), m_dir(std::move(programDir)), m_services(services) {}
 
 fs::path Navigator::workFolder() const { return project::flipFolder(m_dir); }
@@ -242,8 +242,8 @@ Navigator::End Navigator::importDeck() {
     std::string folder = folderOfEntry(recent);
     if (folder.empty()) folder = utf8(QString::fromStdU16String((m_dir / "DATA").u16string()));
     m_data.switches.flipPath = folder;
-    const QString chosen = m_services.fileDialogs().openFile(QString(), qs(folder),
-                                                             QString::fromUtf8(kDeckFilter));
+    const QString chosen =
+        m_services.fileDialogs().openFile(QString(), qs(folder), QString::fromUtf8(kDeckFilter));
     if (chosen.isEmpty()) return normal();
     m_data.switches.flipPath = utf8(chosen);
     const fs::path deck = pathOf(chosen);
@@ -264,8 +264,8 @@ Navigator::End Navigator::importDeck() {
     m_data = std::move(next);
     resetResultFields();
     m_services.pageChanged();
-    m_services.settings().save(QString::fromUtf8(kRecentSection),
-                               QString::fromUtf8(kRecentFlipKey), chosen);
+    m_services.settings().save(QString::fromUtf8(kRecentSection), QString::fromUtf8(kRecentFlipKey),
+                               chosen);
     m_services.refreshRecentFiles();
     m_services.writeEditSnapshot();
 
@@ -319,8 +319,8 @@ Navigator::End Navigator::judgeLiquefaction() {
     // The judgement of the FLIP set takes each point's maximum stress from FLIP's elements.
     const liquefaction::MessageSink show = [this](const std::string& title,
                                                   const std::string& text) {
-        m_services.prompter().ask({qs(title), qs(text), platform::Icon::None,
-                                   platform::Buttons::Ok, platform::Answer::Ok});
+        m_services.prompter().ask({qs(title), qs(text), platform::Icon::None, platform::Buttons::Ok,
+                                   platform::Answer::Ok});
     };
     const std::vector<double> tau = liquefaction::flipTauMax(m_data.working, m_data.flipData);
     liquefaction::judgePoints(m_data.working, tau,
@@ -328,8 +328,8 @@ Navigator::End Navigator::judgeLiquefaction() {
 
     m_data.switches.flipEki = static_cast<std::int16_t>(m_data.switches.flipEki + 1);
     std::vector<common::Error> head;
-    report(reports::writeFlipGroundReport(m_data, m_data.switches.flipEki, widgets(), m_dir,
-                                          &head));
+    report(
+        reports::writeFlipGroundReport(m_data, m_data.switches.flipEki, widgets(), m_dir, &head));
     for (const common::Error& e : head) report(e);
     project::saveFlipModel(m_data);
     project::restoreNormalModel(m_data);
@@ -341,10 +341,9 @@ Navigator::End Navigator::judgeLiquefaction() {
     project::saveNormalModel(m_data);
     project::loadFlipModel(m_data);
     m_services.saveStressPictures();
-    const int flag = reports::ekiPdfFlagValue(
-        utf8(m_services.settings().get(QStringLiteral("Settings"),
-                                       QString::fromUtf8(reports::kEkiPdfFlagKey),
-                                       QStringLiteral("0"))));
+    const int flag = reports::ekiPdfFlagValue(utf8(m_services.settings().get(
+        QStringLiteral("Settings"), QString::fromUtf8(reports::kEkiPdfFlagKey),
+        QStringLiteral("0"))));
     report(reports::writeLiquefactionReport(m_data, flag, m_dir));
     project::saveFlipModel(m_data);
     project::restoreNormalModel(m_data);
@@ -400,7 +399,8 @@ Navigator::End Navigator::seismicCoefficient() {
     // The general structure's coefficient comes from the peak of the surface wave: without one
     // there is nothing to compute it from.
     const project::OutputWaveRecord& surface = m_data.flip.outputWave;
-    if (general && (surface.dt < 0.0001 || surface.count < 1)) return message(kFilterParameterError);
+    if (general && (surface.dt < 0.0001 || surface.count < 1))
+        return message(kFilterParameterError);
     const bool keptKh = m_data.options.calculateKh;
     const std::int16_t keptStandard = m_data.options.designStandard;
     project::saveNormalModel(m_data);
@@ -572,9 +572,9 @@ Navigator::End Navigator::run() {
     }
     if (!patchFlipCalStressOutput(m_dir, m_data.flip.counts.inputWaveCount)) return silent();
     m_data.switches.filterSw = false;
-    for (const char* name : {"KTW00F10.PDT", "KTW00F20.PDT", "KTW00F30.PDT", "KTW00F40.PDT",
-                             "sek_kh.dat", "fu_spc.csv", "kekks.csv", "ACSP_ANS", "SOEP_ANS",
-                             "WAVE_ANS"})
+    for (const char* name :
+         {"KTW00F10.PDT", "KTW00F20.PDT", "KTW00F30.PDT", "KTW00F40.PDT", "sek_kh.dat",
+          "fu_spc.csv", "kekks.csv", "ACSP_ANS", "SOEP_ANS", "WAVE_ANS"})
         common::removeNoCase(m_dir, name);
     common::removeMatchingNoCase(m_dir, "*F.BMP");
 

@@ -66,12 +66,12 @@ inline constexpr const char* kPierSpectrumRunning = "1/β地点の波形を応�
 
 // What the page shows besides the data: the result boxes and the FLIP program setting.
 struct PageFields {
-    std::string inputPeak = "0.000";     // txt_flip(0), gal
-    std::string surfacePeak = "0.000";   // txt_flip(1), gal
-    std::string filteredPeak = "0.000";  // txt_flip(2), gal
+    std::string inputPeak = "0.000";                              // txt_flip(0), gal
+    std::string surfacePeak = "0.000";                            // txt_flip(1), gal
+    std::string filteredPeak = "0.000";                           // txt_flip(2), gal
     std::array<std::string, 3> kh = {"0.000", "0.000", "0.000"};  // snd_ks1..3
-    std::string programName = kNotSet;  // txt_flip(4)
-    bool is64Bit = false;               // opt_bit(1)
+    std::string programName = kNotSet;                            // txt_flip(4)
+    bool is64Bit = false;                                         // opt_bit(1)
     bool operator==(const PageFields&) const = default;
 };
 

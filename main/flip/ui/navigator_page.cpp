@@ -14,11 +14,17 @@
 #include <QVBoxLayout>
 
 #include "common/numfmt.h"
+#include "main/analysis/ui/flip_filter_dialog.h"
 #include "main/analysis/ui/progress_window.h"
+#include "main/dialogs/flip_output_wave_view.h"
 #include "main/dialogs/flip_view_loop.h"
 #include "main/dialogs/pier_spectrum_view.h"
+#include "main/flip/deck/flip_deck.h"
 #include "main/graphs/soil_column_figure.h"
+#include "main/input/flip_ground_dialogs.h"
 #include "main/liquefaction/judgement.h"
+#include "main/liquefaction/ui/flip_judgement_dialog.h"
+#include "main/liquefaction/ui/flip_spt_dialog.h"
 #include "main/liquefaction/ui/stress_history_picture.h"
 #include "main/platform/file_dialogs.h"
 #include "main/platform/prompter.h"
@@ -27,14 +33,6 @@
 #include "main/project/flip_display.h"
 #include "main/project/model.h"
 #include "main/project/reset.h"
-
-#include "main/flip/deck/flip_deck.h"
-
-#include "main/analysis/ui/flip_filter_dialog.h"
-#include "main/dialogs/flip_output_wave_view.h"
-#include "main/input/flip_ground_dialogs.h"
-#include "main/liquefaction/ui/flip_judgement_dialog.h"
-#include "main/liquefaction/ui/flip_spt_dialog.h"
 #include "main/waves/ui/flip_input_wave_dialog.h"
 
 namespace flip {
@@ -59,7 +57,8 @@ public:
         if (room <= 0 || columnCount() < 2) return;
         const int share = room / (columnCount() - 1);
         for (int c = 1; c < columnCount(); ++c)
-            setColumnWidth(c, columnWidth(c) + share + (c == columnCount() - 1 ? room % (columnCount() - 1) : 0));
+            setColumnWidth(c, columnWidth(c) + share +
+                                  (c == columnCount() - 1 ? room % (columnCount() - 1) : 0));
     }
 
 protected:
@@ -289,12 +288,14 @@ void NavigatorPage::showData(project::ProjectData&) { refresh(); }
 void NavigatorPage::refresh() {
     const project::ProjectData& model = *services().data;
     const PageFields& f = m_navigator->fields();
-    m_folder->setText(QString::fromStdU16String(project::flipFolder(services().programDir).u16string()));
+    m_folder->setText(
+        QString::fromStdU16String(project::flipFolder(services().programDir).u16string()));
     m_program->setText(qs(f.programName));
     (f.is64Bit ? m_bit64 : m_bit32)->setChecked(true);
-    m_elevation->setText(qs(common::formatPattern(model.options.flipOutputElevation, "0.000")) + "m");
+    m_elevation->setText(qs(common::formatPattern(model.options.flipOutputElevation, "0.000")) +
+                         "m");
     m_dataFile->setText(qs(model.flipData.flipDataFile.empty() ? std::string(kNoDataFile)
-                                                              : model.flipData.flipDataFile));
+                                                               : model.flipData.flipDataFile));
     m_peaks[0]->setText(qs(f.inputPeak));
     m_peaks[1]->setText(qs(f.surfacePeak));
     m_peaks[2]->setText(qs(f.filteredPeak));
@@ -478,8 +479,7 @@ void NavigatorPage::showPierView() {
     dialogs::showPierSpectrumView(
         *services().data, services().programDir,
         [this](QImage* composed) {
-            return m_hooks.savePierPicture ? m_hooks.savePierPicture(composed)
-                                           : common::Status{};
+            return m_hooks.savePierPicture ? m_hooks.savePierPicture(composed) : common::Status{};
         },
         services().prompter, window());
 }

@@ -304,4 +304,3 @@ TEST_F(RunTest, TheConversionAsksFirstAndRefusesAnEmptyFlipSet) {
 
 }  // namespace
 }  // namespace flip
-

@@ -170,8 +170,8 @@ TEST_F(NavigatorTest, EveryButtonLeavesTheOneDimensionalSetCurrentAndTheSwitchOf
     // with the switch on; the drawings and pictures see the FLIP set.
     for (const auto& [what, flipSet] : services.flipCurrent) {
         SCOPED_TRACE(what);
-        const bool drawsFlipSet = what == "soilColumn" || what == "stressPictures" ||
-                                  what.rfind("readWave", 0) == 0;
+        const bool drawsFlipSet =
+            what == "soilColumn" || what == "stressPictures" || what.rfind("readWave", 0) == 0;
         EXPECT_EQ(flipSet, drawsFlipSet);
     }
 }
@@ -424,8 +424,7 @@ TEST_F(NavigatorTest, TheChosenProgramIsCopiedIntoTheWorkFolderAndNamedInExeName
     EXPECT_EQ(testsupport::readBytes(work / "EXE_NAME.DAT"), "\"ffprog.exe\"\r\n64\r\n");
     ASSERT_EQ(services.files.requests().size(), 1u);
     EXPECT_EQ(services.files.requests()[0].filter, "FLIP解析ﾌﾟﾛｸﾞﾗﾑ (*.exe)|*.exe");
-    EXPECT_EQ(services.files.requests()[0].initialDir,
-              QString::fromStdU16String(work.u16string()));
+    EXPECT_EQ(services.files.requests()[0].initialDir, QString::fromStdU16String(work.u16string()));
     // A closed dialog keeps the program.
     navigator.chooseProgram();
     EXPECT_EQ(navigator.fields().programName, "ffprog.exe");

@@ -48,10 +48,9 @@ protected:
         for (int i = 0; i < 4; ++i) data.flip.layers[i].topElevation = tops[i];
         data.flip.counts.layerCount = 4;
         auto& columns = data.flipData.flipLayerColumns;
-        const double values[7][4] = {{5, 0, -8, -20},         {98, 98, 98, 0},
-                                     {5.2e4, 8.1e4, 1.6e5, 0}, {1.8, 1.9, 2.0, 2.1},
-                                     {0, 0, 30, 0},           {39, 39, 0, 0},
-                                     {170, 206.5, 282.8, 300}};
+        const double values[7][4] = {
+            {5, 0, -8, -20}, {98, 98, 98, 0}, {5.2e4, 8.1e4, 1.6e5, 0}, {1.8, 1.9, 2.0, 2.1},
+            {0, 0, 30, 0},   {39, 39, 0, 0},  {170, 206.5, 282.8, 300}};
         for (int c = 0; c < 7; ++c) columns[c].assign(values[c], values[c] + 4);
         data.flipData.flipDataFile = "sample_column.dat";
         data.options.flipOutputElevation = 5.0;
@@ -69,11 +68,11 @@ protected:
 
 TEST_F(NavigatorPageTest, TheFramesCarryTheirButtons) {
     const std::pair<int, const char*> buttons[] = {
-        {0, "FLIP解析ﾌｧｲﾙ"}, {13, "土層図表示"},  {15, "Vsの編集"},
-        {2, "簡易ﾌｫｰﾏｯﾄ"},  {3, "港湾施設研究室ﾌｫｰﾏｯﾄ"}, {7, "入力波形表示"},
-        {1, "解析実行"},     {8, "解析結果表示"}, {4, "単重設定"},
-        {5, "土質設定"},     {6, "予測・判定"},   {10, "震度算出"},
-        {11, "ﾌｨﾙﾀｰ設定"},   {12, "処理波形表示"}, {14, "FLIP解析　→　等価線形解析"}};
+        {0, "FLIP解析ﾌｧｲﾙ"}, {13, "土層図表示"},          {15, "Vsの編集"},
+        {2, "簡易ﾌｫｰﾏｯﾄ"},   {3, "港湾施設研究室ﾌｫｰﾏｯﾄ"}, {7, "入力波形表示"},
+        {1, "解析実行"},     {8, "解析結果表示"},         {4, "単重設定"},
+        {5, "土質設定"},     {6, "予測・判定"},           {10, "震度算出"},
+        {11, "ﾌｨﾙﾀｰ設定"},   {12, "処理波形表示"},        {14, "FLIP解析　→　等価線形解析"}};
     for (const auto& [index, caption] : buttons) {
         auto* b = page->findChild<QPushButton*>(QStringLiteral("Cmd_FLIP(%1)").arg(index));
         ASSERT_NE(b, nullptr) << index;
@@ -168,7 +167,8 @@ TEST_F(NavigatorPageTest, Screenshot) {
     QApplication::processEvents();
     const fs::path shots = fs::path(SORVENDA_PROGRAM_DIR).parent_path() / "screenshots";
     fs::create_directories(shots);
-    EXPECT_TRUE(page->grab().save(QString::fromStdString((shots / "flip_navigator_page.png").string())));
+    EXPECT_TRUE(
+        page->grab().save(QString::fromStdString((shots / "flip_navigator_page.png").string())));
     // The main window's first size leaves the page about this much room.
     page->resize(790, 480);
     QApplication::processEvents();
