@@ -168,17 +168,18 @@ TEST_F(RunTest, ARefusedDeckLeavesTheProjectByteIdentical) {
 
 TEST_F(RunTest, ARunTakesFlipsSurfaceWaveThroughTheCalculator) {
     importSample();
+    navigator.fields().is64Bit = true;
     navigator.click(kRun);
     EXPECT_TRUE(texts().empty() || texts().front() == QString::fromUtf8(kResultsImportError))
         << texts().front().toStdString();
     // FLIP through its batch file with the program's name as its one argument.
     ASSERT_GE(services.runs.requests.size(), 2u);
     const platform::WorkerRequest& flipRun = services.runs.requests[0];
-    EXPECT_EQ(flipRun.program, q(work() / "ff_cal_32bit.bat"));
+    EXPECT_EQ(flipRun.program, q(work() / "ff_cal_64bit.bat"));
     EXPECT_EQ(flipRun.arguments, QStringList{"ffprog.exe"});
     EXPECT_EQ(flipRun.workingDirectory, work());
     EXPECT_EQ(services.runs.requests[1].program, "Merenix");
-    EXPECT_EQ(testsupport::readBytes(work() / "EXE_NAME.DAT"), "\"ffprog.exe\"\r\n32\r\n");
+    EXPECT_EQ(testsupport::readBytes(work() / "EXE_NAME.DAT"), "\"ffprog.exe\"\r\n64\r\n");
     EXPECT_TRUE(fs::exists(work() / "FLIP_CAL33.dat"));
     EXPECT_EQ(data.flip.outputWave.count, 999);
     EXPECT_NEAR(data.flip.outputWave.dt, 0.01, 1e-12);
