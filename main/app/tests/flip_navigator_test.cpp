@@ -210,6 +210,18 @@ TEST_F(FlipNavigatorTest, TheSampleDeckRunsThroughTheStandInAndTheCalculator) {
     EXPECT_EQ(count("Dialog4"), 1);
     save(window->grab().toImage(), "flip_navigator_after_kh.png");
 
+    // The four FLIP chapters are a report the viewer lays out.
+    setenv("SORVENDA_PDF_ONLY", "1", 1);
+    for (const char* viewer : {"Pallodex2007", "Pallodex"})
+        fs::create_symlink(fs::path(SORVENDA_PROGRAM_DIR) / viewer, dir() / viewer);
+    prompter.clear();
+    window->printReport();
+    EXPECT_TRUE(prompter.texts().empty()) << prompter.texts().front().toStdString();
+    ASSERT_TRUE(fs::exists(dir() / "帳票.pdf"));
+    EXPECT_GT(fs::file_size(dir() / "帳票.pdf"), 1000u);
+    fs::copy_file(dir() / "帳票.pdf", shots / "flip_report.pdf",
+                  fs::copy_options::overwrite_existing);
+
     // Open-type pier: the pier spectrum and its view.
     c.structureType = project::kOpenTypePier;
     c.pierPeriod = 0.8;
