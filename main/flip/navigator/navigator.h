@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "main/flip/results/flip_run_files.h"
 #include "main/platform/file_dialogs.h"
 #include "main/platform/prompter.h"
 #include "main/platform/settings_store.h"
@@ -36,7 +37,8 @@ enum Button {
     kEditVs = 15,
 };
 
-inline constexpr const char* kNotSet = "未設定";
+// The program name while no FLIP program is chosen.
+inline constexpr const char* kNotSet = kProgramUnset;
 inline constexpr const char* kNoDataFile = "ファイル名";
 
 // Messages of the navigator shown through the Prompter.
