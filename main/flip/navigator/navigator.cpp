@@ -577,6 +577,9 @@ Navigator::End Navigator::run() {
           "fu_spc.csv", "kekks.csv", "ACSP_ANS", "SOEP_ANS", "WAVE_ANS"})
         common::removeNoCase(m_dir, name);
     common::removeMatchingNoCase(m_dir, "*F.BMP");
+    // The boxes of the previous run go with its chapters: a run that ends early shows none.
+    m_fields.surfacePeak = m_fields.filteredPeak = "0.000";
+    m_fields.kh = {"0.000", "0.000", "0.000"};
 
     project::saveNormalModel(m_data);
     project::loadFlipModel(m_data);

@@ -252,12 +252,15 @@ TEST_F(RunTest, AFailedImportEndsTheRunAfterItsMessage) {
         return platform::WorkerResult{platform::WorkerResult::Outcome::Finished, 0};
     };
     testsupport::writeBytes(dir / "KTW00F10.PDT", "old");
+    navigator.fields().surfacePeak = "321.000";  // a previous run's
+    navigator.fields().kh[0] = "0.150";
     navigator.click(kRun);
     ASSERT_EQ(texts().size(), 1u);
     EXPECT_EQ(texts().front(), QString::fromUtf8(kWaveImportError));
     EXPECT_FALSE(ranCalculator());
     EXPECT_FALSE(common::existsNoCase(dir.path(), "KTW00F10.PDT"));
     EXPECT_EQ(navigator.fields().surfacePeak, "0.000");
+    EXPECT_EQ(navigator.fields().kh[0], "0.000");
     EXPECT_TRUE(data.normalModelLoaded);
 }
 
