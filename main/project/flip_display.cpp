@@ -8,7 +8,7 @@ const std::array<const char*, 8> kFlipLayerGridHeaders = {"No.",
                                                           "層上限標高",
                                                           "基準有効拘束圧 σma'",
                                                           "せん断弾性係数 Ｇma",
-                                                          "密度 ρ (kN/m3)",
+                                                          "密度 ρ (t/m3)",
                                                           "粘着力 c (kN/m2)",
                                                           "内部摩擦角 φ",
                                                           "せん断波速度 Vs"};

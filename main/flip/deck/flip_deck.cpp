@@ -79,7 +79,9 @@ int intField(std::string_view line, int first, int last) {
     return static_cast<int>(v);
 }
 
+// A value too large for its field (a density of 1E308 times 9.8) refuses the deck.
 double displayed(double value, const char* pattern) {
+    if (!std::isfinite(value)) refuse();
     return common::leadingNumber(common::formatPattern(value, pattern));
 }
 

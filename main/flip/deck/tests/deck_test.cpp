@@ -207,6 +207,9 @@ TEST_F(DeckTest, RefusalsLeaveTheDataAsItWas) {
                   "    3    2\r\n       0.0     400.0      2.00\r\nCOOR"),
          general, false},
         {"empty file", "", kNoOutputDefinitionsMessage, false},
+        {"density beyond any unit weight",
+         replaced(sampleText(), "      2.00\r\n\r\n\r\n", "    1E+308\r\n\r\n\r\n"), general,
+         false},
     };
     data.flip.layers[0].vs = 123;
     data.flip.counts.layerCount = 7;
