@@ -4,6 +4,7 @@
 #include <cmath>
 #include <ranges>
 
+#include "engines/response/curve_lines.h"
 #include "engines/response/layer_sweep.h"
 #include "engines/response/material_curves.h"
 #include "engines/response/oscillator.h"
@@ -23,6 +24,12 @@ public:
         CurveValue v;
         m_table.pair(m_material->ratios, m_material->dampings, strain, v.ratio, v.damping);
         return v;
+    }
+    void many(const float* strain, int n, float* ratio, float* damping,
+              CurveScratch& scratch) const {
+        if (m_material->type != 0) return m_model.many(strain, n, ratio, damping, scratch);
+        m_table.pairMany(m_material->ratios, m_material->dampings, strain, n, ratio, damping,
+                         scratch);
     }
 
 private:
@@ -86,8 +93,10 @@ private:
     // Work arrays of one worker, sized once for the run.
     struct Scratch {
         std::vector<float> curveRatio, curveDamping;  // ns x (kChunk + padding)
+        std::vector<float> strains;                   // kChunk
+        CurveScratch curve;                           // kChunk
         std::vector<float> history;                   // ndata
-        std::vector<Complex> filtered;                // nf
+        std::vector<float> filteredR, filteredI;      // nf
     };
 
     void setUp(const std::vector<float>& record);
@@ -107,11 +116,12 @@ private:
     int m_stride = 0;                        // padded line count of the per-line arrays
     std::vector<float> m_omega, m_vr, m_vi;  // per line, padded
     std::vector<float> m_damping;            // nx rows of m_stride
-    // Strain spectra per layer but the base, padded lines, in one block whose rows are a cache
-    // line longer than a power-of-two multiple: the sweep writes all rows at one line, and
-    // rows a power of two apart would fall on the same cache sets.
-    std::vector<Complex> m_strain;
-    std::vector<Complex*> m_strainRows;
+    // Strain spectra per layer but the base, padded lines, as rows of real and of imaginary
+    // parts (the transform's fold then reads them without shuffles) in one block whose rows
+    // are a cache line longer than a power-of-two multiple: the sweep writes all rows at one
+    // line, and rows a power of two apart would fall on the same cache sets.
+    std::vector<float, NoFillAllocator<float>> m_strain;
+    std::vector<float*> m_strainR, m_strainI;
     std::vector<float> m_denR, m_denI, m_topR, m_topI;
     std::vector<CurveValue> m_atPeak, m_atZero;  // per layer and pass, strain-interpolating
     std::vector<Scratch> m_scratch;
@@ -174,10 +184,15 @@ void Iteration::setUp(const std::vector<float>& record) {
     r.dominantFrequency.assign(m_ns, 0.0f);
     r.ratio.assign(m_ns, 0.0f);
     r.damping.assign(m_ns, 0.0f);
-    const size_t strainStride = static_cast<size_t>(m_stride) + 8;
-    m_strain.assign(strainStride * std::max(m_ns - 1, 0), Complex());
-    m_strainRows.clear();
-    for (int i = 0; i + 1 < m_ns; ++i) m_strainRows.push_back(m_strain.data() + i * strainStride);
+    const size_t strainStride = static_cast<size_t>(m_stride) + 16;
+    // Every line a pass reads is written by the sweep first.
+    m_strain.resize(2 * strainStride * std::max(m_ns - 1, 0));
+    m_strainR.clear();
+    m_strainI.clear();
+    for (int i = 0; i + 1 < m_ns; ++i) {
+        m_strainR.push_back(m_strain.data() + 2 * i * strainStride);
+        m_strainI.push_back(m_strain.data() + (2 * i + 1) * strainStride);
+    }
     m_denR.assign(m_stride, 0.0f);
     m_denI.assign(m_stride, 0.0f);
     m_topR.assign(m_stride, 0.0f);
@@ -189,9 +204,14 @@ void Iteration::setUp(const std::vector<float>& record) {
         if (!m_shake) {
             s.curveRatio.assign(static_cast<size_t>(m_ns) * (kChunk + kSweepPadding), 0.0f);
             s.curveDamping.assign(s.curveRatio.size(), 0.0f);
+            s.strains.assign(kChunk, 0.0f);
+            s.curve.reserve(kChunk);
         }
         s.history.assign(m_in.ndata, 0.0f);
-        if (!m_shake) s.filtered.assign(r.nf, Complex());
+        if (!m_shake) {
+            s.filteredR.assign(r.nf, 0.0f);
+            s.filteredI.assign(r.nf, 0.0f);
+        }
     }
     columnSetUp();
 }
@@ -318,11 +338,18 @@ void Iteration::curveTables(int first, int count, Scratch& scratch) const {
                                              std::views::iota(below, count),
                                              [&](int k) { return freqAt(k) < corner; });
         fill(0, below, m_atPeak[i]);
-        for (int j = below; j < upTo; ++j) {
-            const float r = std::log10(freqAt(j) / fc) / fall;
-            const CurveValue v = m_curves[i].at(std::max(peak * (1.0f - r * r), 0.0f));
-            ratio[j] = v.ratio;
-            damping[j] = v.damping;
+        // The strains of the lines in between, then their curve values, the logarithms of
+        // both in vector registers.
+        const int run = upTo - below;
+        if (run > 0) {
+            float* x = scratch.strains.data();
+            for (int j = 0; j < run; ++j) x[j] = freqAt(below + j) / fc;
+            log10Lines(x, run);
+            for (int j = 0; j < run; ++j) {
+                const float r = x[j] / fall;
+                x[j] = std::max(peak * (1.0f - r * r), 0.0f);
+            }
+            m_curves[i].many(x, run, ratio + below, damping + below, scratch.curve);
         }
         fill(upTo, count, m_atZero[i]);
         for (int j = count; j < stride; ++j) {
@@ -346,7 +373,7 @@ void Iteration::frequencySteps(int first, int count, bool finalPass, Scratch& sc
         state = SweepState{f.stride,    f.kr.data(), f.ki.data(), f.er.data(), f.ei.data(),
                            f.fr.data(), f.fi.data(), f.gr.data(), f.gi.data()};
     }
-    sweepLines(column, first, count, m_strainRows.data(), m_denR.data(), m_denI.data(),
+    sweepLines(column, first, count, m_strainR.data(), m_strainI.data(), m_denR.data(), m_denI.data(),
                m_topR.data(), m_topI.data(), state);
     // Only the final pass's motion and transfer function are results.
     if (!finalPass) return;
@@ -367,19 +394,22 @@ void Iteration::strainHistories() {
     std::vector<char> unsettled(std::max(layers, 0), 0);
     parallelFor(layers, m_workers, [&](int i, int worker) {
         Scratch& scratch = m_scratch[worker];
-        std::span<Complex> s(m_strainRows[i], r.nf);
+        float* sr = m_strainR[i];
+        float* si = m_strainI[i];
         std::vector<float>& history = scratch.history;
-        s[0] = Complex();
+        sr[0] = si[0] = 0.0f;
         if (!m_shake) {
             // The lines the cut-off clears stay clear in the worker's copy from the run's
             // start: only the kept ones are copied.
             const int kept = linesBelowCut(r.n, r.nf, m_in.dt, m_in.cornerFrequency);
-            std::copy(s.begin(), s.begin() + kept, scratch.filtered.begin());
-            scratch.filtered[r.nf - 1] = s[r.nf - 1];
-            m_plan.inverseReal(scratch.filtered, history);
+            std::copy(sr, sr + kept, scratch.filteredR.begin());
+            std::copy(si, si + kept, scratch.filteredI.begin());
+            scratch.filteredR[r.nf - 1] = sr[r.nf - 1];
+            scratch.filteredI[r.nf - 1] = si[r.nf - 1];
+            m_plan.inverseReal(scratch.filteredR.data(), scratch.filteredI.data(), history);
             r.dominantFrequency[i] = cross(history, m_in.dt);
         }
-        m_plan.inverseReal(s, history);
+        m_plan.inverseReal(sr, si, history);
         const float peak = wmax(history);
         const float old = r.maxStrain[i];
         const float larger = old > peak ? old : peak;

@@ -144,8 +144,9 @@ HWY_INLINE Props layerProps(D d, const SweepColumn& col, const SweepLayer& layer
     return p;
 }
 
-void sweepLines(const SweepColumn& col, int first, int count, Complex* const* strain, float* denR,
-                float* denI, float* topR, float* topI, const SweepState& state) {
+void sweepLines(const SweepColumn& col, int first, int count, float* const* strainR,
+                float* const* strainI, float* denR, float* denI, float* topR, float* topI,
+                const SweepState& state) {
     const D d;
     const int lanes = static_cast<int>(hn::Lanes(d));
     const int ns = static_cast<int>(col.layers.size());
@@ -337,7 +338,8 @@ void sweepLines(const SweepColumn& col, int first, int count, Complex* const* st
         for (int i = 0; i + 1 < ns; ++i) {
             const CV m = mul(
                 {hn::LoadU(d, mids + 2 * i * lanes), hn::LoadU(d, mids + (2 * i + 1) * lanes)}, c);
-            hn::StoreInterleaved2(m.r, m.i, d, reinterpret_cast<float*>(strain[i] + line));
+            hn::StoreU(m.r, d, strainR[i] + line);
+            hn::StoreU(m.i, d, strainI[i] + line);
         }
     }
 }
@@ -387,10 +389,11 @@ void pointSpectra(PointKind kind, const PointLines& lines, float z, Complex* a, 
     DRAVOLT_DISPATCH(pointSpectra)(kind, lines, z, a, b);
 }
 
-void sweepLines(const SweepColumn& column, int first, int count, Complex* const* strain,
-                float* denR, float* denI, float* topR, float* topI, const SweepState& state) {
+void sweepLines(const SweepColumn& column, int first, int count, float* const* strainR,
+                float* const* strainI, float* denR, float* denI, float* topR, float* topI,
+                const SweepState& state) {
     DRAVOLT_DISPATCH(sweepLines)
-    (column, first, count, strain, denR, denI, topR, topI, state);
+    (column, first, count, strainR, strainI, denR, denI, topR, topI, state);
 }
 
 }  // namespace dravolt

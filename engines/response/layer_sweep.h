@@ -57,9 +57,11 @@ struct SweepColumn {
 };
 
 // Lines first .. first + count - 1 (first >= 1). Writes den and top per line, each layer's
-// strain spectrum but the base's (strain[i][line]) and, when state has arrays, the wave state.
-void sweepLines(const SweepColumn& column, int first, int count, Complex* const* strain,
-                float* denR, float* denI, float* topR, float* topI, const SweepState& state);
+// strain spectrum but the base's as split rows (strainR[i][line], strainI[i][line]) and, when
+// state has arrays, the wave state.
+void sweepLines(const SweepColumn& column, int first, int count, float* const* strainR,
+                float* const* strainI, float* denR, float* denI, float* topR, float* topI,
+                const SweepState& state);
 
 // The spectra of one output point of the final pass, lines 1 .. nf-1 (a[0], b[0] untouched).
 enum class PointKind {

@@ -1,5 +1,7 @@
 #include "engines/response/material_curves.h"
 
+#include "engines/response/curve_lines.h"
+
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -145,7 +147,6 @@ StrainTable::StrainTable(std::span<const float> strains)
         m_widths[k] = std::log10(strains[k] / strains[k - 1]);
 }
 
-// The k (from 1) whose segment holds x, or -1 for the first value, -2 for the last.
 int StrainTable::segment(size_t n, float x) const {
     const float* xa = m_strains.data();
     if (x <= xa[0]) return -1;
@@ -183,6 +184,93 @@ void StrainTable::pair(std::span<const float> a, std::span<const float> b, float
     const float logB = kb == ka ? logA : kb > 0 ? std::log10(x / m_strains[kb - 1]) : 0.0f;
     va = value(a, ka, logA);
     vb = value(b, kb, logB);
+}
+
+void StrainTable::pairMany(std::span<const float> a, std::span<const float> b, const float* x,
+                           int n, float* va, float* vb, CurveScratch& scratch) const {
+    if (a.empty() || b.empty() || a.size() > m_strains.size() || b.size() > m_strains.size()) {
+        for (int j = 0; j < n; ++j) pair(a, b, x[j], va[j], vb[j]);
+        return;
+    }
+    // Tables of one length share their segments, so one logarithm serves both.
+    const bool shared = a.size() == b.size();
+    float* qa = scratch.qa.data();
+    float* qb = scratch.qb.data();
+    int* ka = scratch.ka.data();
+    int* kb = scratch.kb.data();
+    for (int j = 0; j < n; ++j) {
+        ka[j] = segment(a.size(), x[j]);
+        qa[j] = ka[j] > 0 ? x[j] / m_strains[ka[j] - 1] : 1.0f;
+        if (shared) continue;
+        kb[j] = segment(b.size(), x[j]);
+        qb[j] = kb[j] > 0 ? x[j] / m_strains[kb[j] - 1] : 1.0f;
+    }
+    log10Lines(qa, n);
+    if (!shared) log10Lines(qb, n);
+    for (int j = 0; j < n; ++j) {
+        va[j] = value(a, ka[j], qa[j]);
+        vb[j] = shared ? value(b, ka[j], qa[j]) : value(b, kb[j], qb[j]);
+    }
+}
+
+void MaterialModel::many(const float* strain, int n, float* ratio, float* damping,
+                         CurveScratch& scratch) const {
+    if (isTableType(m_type)) return tableMany(strain, n, ratio, damping, scratch);
+    for (int j = 0; j < n; ++j) {
+        const CurveValue v = at(strain[j]);
+        ratio[j] = v.ratio;
+        damping[j] = v.damping;
+    }
+}
+
+// evaluateTable over a run of strains: first the segments and the quotients whose
+// logarithms the tables need, then the logarithms, then the values.
+void MaterialModel::tableMany(const float* strain, int n, float* ratio, float* damping,
+                              CurveScratch& scratch) const {
+    const BuiltCurve& c = m_curve;
+    std::span<const float> gs(c.g.data(), c.nG);
+    std::span<const float> hs(c.h.data(), c.nh);
+    if (m_shake) return m_table.pairMany(gs, hs, strain, n, ratio, damping, scratch);
+    if (gs.empty() || hs.empty()) {
+        for (int j = 0; j < n; ++j) {
+            const CurveValue v = at(strain[j]);
+            ratio[j] = v.ratio;
+            damping[j] = v.damping;
+        }
+        return;
+    }
+    // Beyond the ends of the tables the curves have closed forms.
+    constexpr int kBelow = -3, kAbove = -4;
+    const float g1 = c.strain[0];
+    const float gFirst = c.g[0];
+    const float gammaN = c.strain[c.nG - 1];
+    const float gN = c.g[c.nG - 1];
+    const float gammaM = c.strain[c.nh - 1];
+    const float hM = c.h[c.nh - 1];
+    const float reference = gammaN / (1.0f / gN - 1.0f);
+    float* qa = scratch.qa.data();
+    float* qb = scratch.qb.data();
+    int* ka = scratch.ka.data();
+    int* kb = scratch.kb.data();
+    for (int j = 0; j < n; ++j) {
+        const float x = strain[j];
+        ka[j] = x < g1 ? kBelow : x <= gammaN ? m_table.segment(gs.size(), x) : kAbove;
+        kb[j] = x <= gammaM ? m_table.segment(hs.size(), x) : kAbove;
+        qa[j] = ka[j] > 0 ? x / m_table.strain(ka[j] - 1) : 1.0f;
+        qb[j] = kb[j] > 0 ? x / m_table.strain(kb[j] - 1) : 1.0f;
+    }
+    log10Lines(qa, n);
+    log10Lines(qb, n);
+    for (int j = 0; j < n; ++j) {
+        const float x = strain[j];
+        const float g = ka[j] == kBelow   ? 1.0f + (gFirst - 1.0f) * x / g1
+                        : ka[j] == kAbove ? 1.0f / (1.0f + x / reference)
+                                          : m_table.value(gs, ka[j], qa[j]);
+        ratio[j] = g;
+        damping[j] = kb[j] == kAbove
+                         ? hM * (1.0f - g) / (1.0f - 1.0f / (1.0f + gammaM / reference))
+                         : m_table.value(hs, kb[j], qb[j]);
+    }
 }
 
 CurveValue MaterialModel::at(float strain) const {

@@ -13,6 +13,18 @@ namespace dravolt {
 // Strains must be positive and ascending.
 float hokan(std::span<const float> strains, std::span<const float> values, float x);
 
+// Work arrays of the evaluations of a run of strains, at least as long as the longest run.
+struct CurveScratch {
+    std::vector<float> qa, qb;
+    std::vector<int> ka, kb;
+    void reserve(size_t n) {
+        qa.resize(n);
+        qb.resize(n);
+        ka.resize(n);
+        kb.resize(n);
+    }
+};
+
 // hokan for value tables that share one strain table: the segment widths are taken once, and
 // two tables read at one strain share the logarithm of its place in the segment. The figures
 // are exactly those of hokan.
@@ -25,10 +37,19 @@ public:
     // at(a, x) and at(b, x).
     void pair(std::span<const float> a, std::span<const float> b, float x, float& va,
               float& vb) const;
+    // pair(a, b, x[j], va[j], vb[j]) for j < n, the logarithms taken in vector registers:
+    // the figures may differ from pair's in the last bit.
+    void pairMany(std::span<const float> a, std::span<const float> b, const float* x, int n,
+                  float* va, float* vb, CurveScratch& scratch) const;
+
+    // The k (from 1) whose segment of the first n strains holds x, or -1 for the first value,
+    // -2 for the last.
+    int segment(size_t n, float x) const;
+    // The value of y in segment k (or -1, -2 as above) at log10(x / strain[k - 1]).
+    float value(std::span<const float> y, int k, float logPlace) const;
+    float strain(int k) const { return m_strains[k]; }
 
 private:
-    int segment(size_t n, float x) const;
-    float value(std::span<const float> y, int k, float logPlace) const;
     std::vector<float> m_strains, m_widths;  // widths[k] = log10(strain[k] / strain[k-1])
 };
 
@@ -46,8 +67,14 @@ class MaterialModel {
 public:
     MaterialModel(bool shakeMethod, int type, const MaterialParams& p);
     CurveValue at(float strain) const;
+    // at(strain[j]) for j < n into ratio[j] and damping[j]; the table types take their
+    // logarithms in vector registers, which may change the last bit.
+    void many(const float* strain, int n, float* ratio, float* damping,
+              CurveScratch& scratch) const;
 
 private:
+    void tableMany(const float* strain, int n, float* ratio, float* damping,
+                   CurveScratch& scratch) const;
     bool m_shake;
     int m_type;
     MaterialParams m_p;

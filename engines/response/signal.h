@@ -45,6 +45,8 @@ public:
     // real part of the full transform). Writes out.size() <= n values. Half the work of the
     // full transform.
     void inverseReal(std::span<const Complex> x, std::span<float> out) const;
+    // The same with the lines' real and imaginary parts in two arrays.
+    void inverseReal(const float* re, const float* im, std::span<float> out) const;
 
 private:
     struct Tables;

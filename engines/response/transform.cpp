@@ -276,6 +276,36 @@ int foldLines(const float* HWY_RESTRICT x, const float* HWY_RESTRICT tw, int m,
     return k;
 }
 
+// foldLines for a half spectrum held as split real and imaginary parts: the same figures,
+// with no shuffles on the way in.
+int foldSplitLines(const float* HWY_RESTRICT xr, const float* HWY_RESTRICT xi,
+                   const float* HWY_RESTRICT tw, int m, float* HWY_RESTRICT z) {
+    const hn::ScalableTag<float> d;
+    const int lanes = static_cast<int>(hn::Lanes(d));
+    int k = 1;
+    for (; k + lanes - 1 < m / 2; k += lanes) {
+        const int j0 = m - (k + lanes - 1);  // lowest mirror line of this vector
+        hn::Vec<decltype(d)> wkr, wki, wjr, wji;
+        const auto ar = hn::LoadU(d, xr + k), ai = hn::LoadU(d, xi + k);
+        hn::LoadInterleaved2(d, tw + 2 * k, wkr, wki);
+        hn::LoadInterleaved2(d, tw + 2 * j0, wjr, wji);
+        const auto br = hn::Reverse(d, hn::LoadU(d, xr + j0));
+        const auto bi = hn::Neg(hn::Reverse(d, hn::LoadU(d, xi + j0)));  // b = conj(x[m - k])
+        const auto ckr = wkr, cki = hn::Neg(wki);
+        const auto cjr = hn::Reverse(d, wjr), cji = hn::Neg(hn::Reverse(d, wji));
+        const auto er = hn::Add(ar, br), ei = hn::Add(ai, bi);
+        const auto dr = hn::Sub(ar, br), di = hn::Sub(ai, bi);
+        const auto okr = hn::MulSub(dr, ckr, hn::Mul(di, cki));
+        const auto oki = hn::MulAdd(dr, cki, hn::Mul(di, ckr));
+        const auto ojr = hn::Neg(hn::MulAdd(dr, cjr, hn::Mul(di, cji)));
+        const auto oji = hn::Neg(hn::MulSub(dr, cji, hn::Mul(di, cjr)));
+        hn::StoreInterleaved2(hn::Sub(er, oki), hn::Add(ei, okr), d, z + 2 * k);
+        hn::StoreInterleaved2(hn::Reverse(d, hn::Sub(er, oji)), hn::Reverse(d, hn::Sub(ojr, ei)), d,
+                              z + 2 * j0);
+    }
+    return k;
+}
+
 }  // namespace HWY_NAMESPACE
 }  // namespace dravolt
 HWY_AFTER_NAMESPACE();
@@ -312,6 +342,26 @@ struct Work {
 Work& work() {
     thread_local Work w;
     return w;
+}
+
+// The lines of the fold that foldLines leaves, from done up to m / 2; at(k) is line k.
+template <class At>
+void foldRest(int done, int m, const Complex* tw, Complex* z, At at) {
+    for (int k = done; k <= m / 2; ++k) {
+        const int j = m - k;
+        const Complex a = at(k), b = at(j);
+        const float ar = a.real(), ai = a.imag();
+        const float br = b.real(), bi = -b.imag();
+        const float er = ar + br, ei = ai + bi;
+        const float dr = ar - br, di = ai - bi;
+        // (a - b) conj(w_k) and -conj(a - b) conj(w_j).
+        const float ckr = tw[k].real(), cki = -tw[k].imag();
+        const float cjr = tw[j].real(), cji = -tw[j].imag();
+        const float okr = dr * ckr - di * cki, oki = dr * cki + di * ckr;
+        const float ojr = -(dr * cjr + di * cji), oji = -(dr * cji - di * cjr);
+        z[k] = Complex(er - oki, ei + okr);
+        z[j] = Complex(er - oji, -ei + ojr);
+    }
 }
 
 }  // namespace
@@ -448,20 +498,29 @@ void FftPlan::inverseReal(std::span<const Complex> x, std::span<float> out) cons
     const int done = DRAVOLT_DISPATCH(foldLines)(reinterpret_cast<const float*>(x.data()),
                                                  reinterpret_cast<const float*>(tw), m,
                                                  reinterpret_cast<float*>(z));
-    for (int k = done; k <= m / 2; ++k) {
-        const int j = m - k;
-        const float ar = x[k].real(), ai = x[k].imag();
-        const float br = x[j].real(), bi = -x[j].imag();
-        const float er = ar + br, ei = ai + bi;
-        const float dr = ar - br, di = ai - bi;
-        // (a - b) conj(w_k) and -conj(a - b) conj(w_j).
-        const float ckr = tw[k].real(), cki = -tw[k].imag();
-        const float cjr = tw[j].real(), cji = -tw[j].imag();
-        const float okr = dr * ckr - di * cki, oki = dr * cki + di * ckr;
-        const float ojr = -(dr * cjr + di * cji), oji = -(dr * cji - di * cjr);
-        z[k] = Complex(er - oki, ei + okr);
-        z[j] = Complex(er - oji, -ei + ojr);
+    foldRest(done, m, tw, z, [&](int k) { return x[k]; });
+    m_t->half->run(z, 1, w.re(), w.im());
+    const int count = static_cast<int>(std::min<size_t>(out.size(), n));
+    DRAVOLT_DISPATCH(interleave)(w.re(), w.im(), count, out.data());
+}
+
+void FftPlan::inverseReal(const float* re, const float* im, std::span<float> out) const {
+    const int n = m_n;
+    if (n < 4) {
+        Complex x[2] = {Complex(re[0], im[0]), n == 2 ? Complex(re[1], im[1]) : Complex()};
+        inverseReal(std::span<const Complex>(x, n / 2 + 1), out);
+        return;
     }
+    const int m = n / 2;
+    Work& w = work();
+    w.reserve(m);
+    if (static_cast<int>(w.folded.size()) < m) w.folded.resize(m);
+    Complex* z = w.folded.data();
+    const Complex* tw = m_t->twiddle.data();
+    z[0] = Complex(re[0] + re[m], re[0] - re[m]);
+    const int done = DRAVOLT_DISPATCH(foldSplitLines)(
+        re, im, reinterpret_cast<const float*>(tw), m, reinterpret_cast<float*>(z));
+    foldRest(done, m, tw, z, [&](int k) { return Complex(re[k], im[k]); });
     m_t->half->run(z, 1, w.re(), w.im());
     const int count = static_cast<int>(std::min<size_t>(out.size(), n));
     DRAVOLT_DISPATCH(interleave)(w.re(), w.im(), count, out.data());

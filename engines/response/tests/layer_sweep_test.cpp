@@ -51,14 +51,15 @@ void checkEachLayerStep(double lineStep, bool fixedTop) {
     base.rho = 2.1f, base.g0 = 2.0e5f, base.ratio = 1.0f, base.damping = 0.01f;
     column.denLayer = 2, column.denE = 1.0f, column.denF = 1.0f, column.topLayer = 0;
 
-    std::vector<Complex> strain0(stride), strain1(stride);
-    Complex* strain[] = {strain0.data(), strain1.data()};
+    std::vector<float> strain0r(stride), strain0i(stride), strain1r(stride), strain1i(stride);
+    float* strainR[] = {strain0r.data(), strain1r.data()};
+    float* strainI[] = {strain0i.data(), strain1i.data()};
     std::vector<float> denR(stride), denI(stride), topR(stride), topI(stride);
     std::vector<std::vector<float>> arrays(8, std::vector<float>(3 * stride));
     SweepState state{stride,           arrays[0].data(), arrays[1].data(),
                      arrays[2].data(), arrays[3].data(), arrays[4].data(),
                      arrays[5].data(), arrays[6].data(), arrays[7].data()};
-    sweepLines(column, 1, lines - 1, strain, denR.data(), denI.data(), topR.data(), topI.data(),
+    sweepLines(column, 1, lines - 1, strainR, strainI, denR.data(), denI.data(), topR.data(), topI.data(),
                state);
 
     bool pastHandOver = false;
@@ -108,7 +109,7 @@ void checkEachLayerStep(double lineStep, bool fixedTop) {
             const double size =
                 std::abs(v / den) * std::abs(at(i, 0)) * (std::abs(at(i, 1)) + std::abs(at(i, 2))) *
                 std::exp(std::abs(at(i, 0).imag()) * column.layers[i].thickness / 2);
-            EXPECT_LE(std::abs(wide(strain[i][k]) - v / den * mid[i]), tolerance[i] * size)
+            EXPECT_LE(std::abs(wide(Complex(strainR[i][k], strainI[i][k])) - v / den * mid[i]), tolerance[i] * size)
                 << "strain line " << k << " layer " << i;
         }
     }

@@ -96,5 +96,59 @@ TEST(MaterialCurves, TableTypeEndsDependOnTheMethod) {
     EXPECT_FLOAT_EQ(mid.damping, hokan(strains, hs, between));
 }
 
+// A run of strains from zero past the tables' ends, with table points and an odd length, so
+// that every branch and a partial vector are taken: the same values as one strain at a time
+// to within the last bits of the logarithm.
+std::vector<float> strainRun(const BuiltCurve& c) {
+    std::vector<float> x{0.0f, 1e-7f};
+    for (float s = 1e-6f; s < 0.2f; s *= 1.37f) x.push_back(s);
+    for (int k = 0; k < c.nG; ++k) x.push_back(c.strain[k]);
+    x.push_back(0.004f);
+    return x;
+}
+
+TEST(MaterialCurves, RunsOfStrainsMatchOneAtATime) {
+    const MaterialParams table{5.0f, 98.0f, 0.5f, 98.0f};
+    BuiltCurve c;
+    ASSERT_TRUE(buildTableCurve(4, table, c));
+    const std::vector<float> x = strainRun(c);
+    const int n = static_cast<int>(x.size());
+    struct Case {
+        bool shake;
+        int type;
+        MaterialParams p;
+    };
+    const Case cases[] = {{true, 4, table},        {false, 4, table},
+                          {false, 1, {0.001f, 0.2f, 0.01f, 0}},
+                          {false, 2, {0.001f, 0.01f, 0, 0}},
+                          {true, 3, {0.001f, 1.0f, 2.5f, 0.01f}}};
+    CurveScratch scratch;
+    scratch.reserve(x.size());
+    for (const Case& k : cases) {
+        const MaterialModel model(k.shake, k.type, k.p);
+        std::vector<float> ratio(n), damping(n);
+        model.many(x.data(), n, ratio.data(), damping.data(), scratch);
+        for (int j = 0; j < n; ++j) {
+            const CurveValue v = model.at(x[j]);
+            EXPECT_NEAR(ratio[j], v.ratio, 4e-7f * std::fabs(v.ratio) + 1e-9f)
+                << k.type << " " << k.shake << " " << x[j];
+            EXPECT_NEAR(damping[j], v.damping, 4e-7f * std::fabs(v.damping) + 1e-9f)
+                << k.type << " " << k.shake << " " << x[j];
+        }
+    }
+    // A user table whose two value tables differ in length.
+    const std::vector<float> strains{1e-6f, 1e-5f, 1e-4f, 1e-3f, 1e-2f};
+    const std::vector<float> ratios{1.0f, 0.95f, 0.75f, 0.35f, 0.1f}, dampings{0.02f, 0.05f, 0.2f};
+    const StrainTable user(strains);
+    std::vector<float> ratio(n), damping(n);
+    user.pairMany(ratios, dampings, x.data(), n, ratio.data(), damping.data(), scratch);
+    for (int j = 0; j < n; ++j) {
+        float r = 0, h = 0;
+        user.pair(ratios, dampings, x[j], r, h);
+        EXPECT_NEAR(ratio[j], r, 4e-7f * r) << x[j];
+        EXPECT_NEAR(damping[j], h, 4e-7f * h) << x[j];
+    }
+}
+
 }  // namespace
 }  // namespace dravolt
