@@ -1,10 +1,10 @@
 #include "engines/response/material_curves.h"
 
-#include "engines/response/curve_lines.h"
-
 #include <cmath>
 #include <stdexcept>
 #include <string>
+
+#include "engines/response/curve_lines.h"
 
 namespace dravolt {
 
@@ -69,6 +69,25 @@ CurveValue rambergOsgood(const MaterialParams& p, float strain) {
     return v;
 }
 
+// Beyond the ends of its tables the strain-interpolating method continues a curve in closed
+// form: straight from 1 below the first strain, hyperbolic above the last one.
+struct TableEnds {
+    explicit TableEnds(const BuiltCurve& c)
+        : g1(c.strain[0]),
+          gFirst(c.g[0]),
+          gammaN(c.strain[c.nG - 1]),
+          gammaM(c.strain[c.nh - 1]),
+          hM(c.h[c.nh - 1]),
+          reference(gammaN / (1.0f / c.g[c.nG - 1] - 1.0f)) {}
+    float ratioBelow(float x) const { return 1.0f + (gFirst - 1.0f) * x / g1; }
+    float ratioAbove(float x) const { return 1.0f / (1.0f + x / reference); }
+    float dampingAbove(float ratio) const {
+        return hM * (1.0f - ratio) / (1.0f - 1.0f / (1.0f + gammaM / reference));
+    }
+
+    float g1, gFirst, gammaN, gammaM, hM, reference;
+};
+
 CurveValue evaluateTable(bool shake, const BuiltCurve& c, const StrainTable& table, float strain) {
     std::span<const float> gs(c.g.data(), c.nG);
     std::span<const float> hs(c.h.data(), c.nh);
@@ -77,29 +96,19 @@ CurveValue evaluateTable(bool shake, const BuiltCurve& c, const StrainTable& tab
         table.pair(gs, hs, strain, v.ratio, v.damping);
         return v;
     }
-    const float g1 = c.strain[0];
-    const float gFirst = c.g[0];
-    const float gammaN = c.strain[c.nG - 1];
-    const float gN = c.g[c.nG - 1];
-    const float gammaM = c.strain[c.nh - 1];
-    const float hM = c.h[c.nh - 1];
-    const float reference = gammaN / (1.0f / gN - 1.0f);
-    if (strain >= g1 && strain <= gammaN && strain <= gammaM) {
+    const TableEnds e(c);
+    if (strain >= e.g1 && strain <= e.gammaN && strain <= e.gammaM) {
         table.pair(gs, hs, strain, v.ratio, v.damping);
         return v;
     }
-    if (strain < g1) {
-        v.ratio = 1.0f + (gFirst - 1.0f) * strain / g1;
-    } else if (strain <= gammaN) {
+    if (strain < e.g1) {
+        v.ratio = e.ratioBelow(strain);
+    } else if (strain <= e.gammaN) {
         v.ratio = table.at(gs, strain);
     } else {
-        v.ratio = 1.0f / (1.0f + strain / reference);
+        v.ratio = e.ratioAbove(strain);
     }
-    if (strain <= gammaM) {
-        v.damping = table.at(hs, strain);
-    } else {
-        v.damping = hM * (1.0f - v.ratio) / (1.0f - 1.0f / (1.0f + gammaM / reference));
-    }
+    v.damping = strain <= e.gammaM ? table.at(hs, strain) : e.dampingAbove(v.ratio);
     return v;
 }
 
@@ -241,21 +250,15 @@ void MaterialModel::tableMany(const float* strain, int n, float* ratio, float* d
     }
     // Beyond the ends of the tables the curves have closed forms.
     constexpr int kBelow = -3, kAbove = -4;
-    const float g1 = c.strain[0];
-    const float gFirst = c.g[0];
-    const float gammaN = c.strain[c.nG - 1];
-    const float gN = c.g[c.nG - 1];
-    const float gammaM = c.strain[c.nh - 1];
-    const float hM = c.h[c.nh - 1];
-    const float reference = gammaN / (1.0f / gN - 1.0f);
+    const TableEnds e(c);
     float* qa = scratch.qa.data();
     float* qb = scratch.qb.data();
     int* ka = scratch.ka.data();
     int* kb = scratch.kb.data();
     for (int j = 0; j < n; ++j) {
         const float x = strain[j];
-        ka[j] = x < g1 ? kBelow : x <= gammaN ? m_table.segment(gs.size(), x) : kAbove;
-        kb[j] = x <= gammaM ? m_table.segment(hs.size(), x) : kAbove;
+        ka[j] = x < e.g1 ? kBelow : x <= e.gammaN ? m_table.segment(gs.size(), x) : kAbove;
+        kb[j] = x <= e.gammaM ? m_table.segment(hs.size(), x) : kAbove;
         qa[j] = ka[j] > 0 ? x / m_table.strain(ka[j] - 1) : 1.0f;
         qb[j] = kb[j] > 0 ? x / m_table.strain(kb[j] - 1) : 1.0f;
     }
@@ -263,13 +266,11 @@ void MaterialModel::tableMany(const float* strain, int n, float* ratio, float* d
     log10Lines(qb, n);
     for (int j = 0; j < n; ++j) {
         const float x = strain[j];
-        const float g = ka[j] == kBelow   ? 1.0f + (gFirst - 1.0f) * x / g1
-                        : ka[j] == kAbove ? 1.0f / (1.0f + x / reference)
+        const float g = ka[j] == kBelow   ? e.ratioBelow(x)
+                        : ka[j] == kAbove ? e.ratioAbove(x)
                                           : m_table.value(gs, ka[j], qa[j]);
         ratio[j] = g;
-        damping[j] = kb[j] == kAbove
-                         ? hM * (1.0f - g) / (1.0f - 1.0f / (1.0f + gammaM / reference))
-                         : m_table.value(hs, kb[j], qb[j]);
+        damping[j] = kb[j] == kAbove ? e.dampingAbove(g) : m_table.value(hs, kb[j], qb[j]);
     }
 }
 

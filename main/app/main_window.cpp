@@ -356,6 +356,7 @@ void MainWindow::buildCentralArea() {
     }
     connectPages(m_pages.data(), kPageCount, m_pageServices);
     m_flipPage = dynamic_cast<FlipNavigatorPage*>(m_pages[5]);
+    connectFlipNavigator();
     // The File menu's item 6 shows the last wave file as soon as one is read.
     if (auto* wavePage = qobject_cast<waves::InputWavePage*>(m_pages[3])) {
         connect(wavePage, &waves::InputWavePage::recentWaveFileChanged, this,

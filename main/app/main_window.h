@@ -28,9 +28,11 @@ namespace analysis {
 class CalculationCommands;
 }
 
-namespace app {
+namespace flip {
+class NavigatorPage;
+}
 
-class FlipNavigatorPage;
+namespace app {
 
 inline constexpr int kPageCount = 6;
 inline constexpr int kToolButtonCount = 13;
@@ -117,6 +119,8 @@ private:
     void buildToolBar();
     void buildCentralArea();
     void buildCalculationCommands();
+    // The FLIP navigator's hooks into the window and its other pages.
+    void connectFlipNavigator();
     void bindWindowState();
     void updateCommand(platform::WindowCommand command);
     void updateFlipMode();
@@ -160,7 +164,7 @@ private:
     std::array<platform::ProjectPage*, kPageCount> m_pages{};
     std::array<QRadioButton*, kPageCount> m_pageButtons{};
     QButtonGroup* m_pageGroup = nullptr;
-    FlipNavigatorPage* m_flipPage = nullptr;
+    flip::NavigatorPage* m_flipPage = nullptr;
     QWidget* m_soilColumn = nullptr;
     std::array<QAction*, 7> m_recentItems{};
     std::array<QAction*, kPageCount> m_pageItems{};

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "main/app/main_window.h"
+#include "main/app/placeholder_pages.h"
 #include "main/app/project_names.h"
 #include "main/app/recent_files.h"
 #include "main/app/window_texts.h"
@@ -118,6 +119,7 @@ void MainWindow::showProjectDisplays() {
         liquefaction->initResultGrids();
         liquefaction->redrawCharts();
     }
+    if (m_flipPage) m_flipPage->projectChanged();
 }
 
 void MainWindow::startNewProject() {

@@ -12,6 +12,7 @@
 
 #include "main/input/flip_ground.h"
 #include "main/input/page_widgets.h"
+#include "main/platform/dialog_buttons.h"
 #include "main/platform/edit_grid.h"
 #include "main/platform/picture_box.h"
 #include "main/platform/project_page.h"
@@ -36,20 +37,6 @@ void fixedDialog(QDialog* dialog, const char* name, const QString& caption) {
 
 // OK and Cancel side by side at the right. Neither is a default button: Enter belongs to the
 // grid, where it ends an edit and moves down a row.
-QHBoxLayout* okCancelRow(QDialog* dialog, const QString& cancelText) {
-    auto* row = new QHBoxLayout;
-    row->addStretch(1);
-    auto* ok = namedButton("OKButton", QStringLiteral("OK"), dialog);
-    auto* cancel = namedButton("CancelButton", cancelText, dialog);
-    for (QPushButton* b : {ok, cancel}) {
-        b->setFixedSize(px(1215), px(375));
-        b->setAutoDefault(false);
-        row->addWidget(b);
-    }
-    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    return row;
-}
-
 QLabel* wrapped(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setWordWrap(true);
@@ -136,7 +123,7 @@ FlipUnitWeightDialog::FlipUnitWeightDialog(platform::PageServices& services, QWi
 
     auto* right = new QVBoxLayout;
     right->addWidget(surface, 1);
-    right->addLayout(okCancelRow(this, QStringLiteral("ｷｬﾝｾﾙ")));
+    right->addLayout(platform::okCancelRow(this));
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
@@ -234,7 +221,7 @@ FlipVsDialog::FlipVsDialog(platform::PageServices& services, QWidget* parent)
     remark->setStyleSheet("color: rgb(255, 0, 0);");
     notes->addWidget(remark);
     notes->addStretch(1);
-    notes->addLayout(okCancelRow(this, QStringLiteral("ｷｬﾝｾﾙ")));
+    notes->addLayout(platform::okCancelRow(this));
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);

@@ -4,14 +4,9 @@
 
 namespace project {
 
-const std::array<const char*, 8> kFlipLayerGridHeaders = {"No.",
-                                                          "層上限標高",
-                                                          "基準有効拘束圧 σma'",
-                                                          "せん断弾性係数 Ｇma",
-                                                          "密度 ρ (t/m3)",
-                                                          "粘着力 c (kN/m2)",
-                                                          "内部摩擦角 φ",
-                                                          "せん断波速度 Vs"};
+const std::array<const char*, 8> kFlipLayerGridHeaders = {
+    "No.",           "層上限標高",       "基準有効拘束圧 σma'", "せん断弾性係数 Ｇma",
+    "密度 ρ (t/m3)", "粘着力 c (kN/m2)", "内部摩擦角 φ",        "せん断波速度 Vs"};
 const std::array<const char*, 7> kFlipLayerGridPatterns = {
     "0.000", "#0.000", "0.0000E+00", "##0.00", "##0.0", "##0.00", "#0.000"};
 

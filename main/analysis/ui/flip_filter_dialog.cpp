@@ -17,6 +17,7 @@
 #include "main/input/formula_pictures.h"
 #include "main/input/number_box.h"
 #include "main/input/structure_views.h"
+#include "main/platform/dialog_buttons.h"
 #include "main/platform/named_controls.h"
 #include "main/platform/picture_canvas.h"
 #include "main/platform/project_page.h"
@@ -161,18 +162,9 @@ FlipFilterDialog::FlipFilterDialog(const platform::PageServices& services,
 
     grid->addWidget(buildPictures(), 1, 0, 1, 2);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* ok = platform::namedButton("OKButton", QStringLiteral("OK"), this);
-    auto* cancel = platform::namedButton("CancelButton", QStringLiteral("ｷｬﾝｾﾙ"), this);
-    for (QPushButton* b : {ok, cancel}) {
-        b->setAutoDefault(false);
-        b->setFixedWidth(platform::twipsToPixels(1215));
-        buttons->addWidget(b);
-    }
-    connect(ok, &QPushButton::clicked, this, &FlipFilterDialog::store);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    grid->addLayout(buttons, 2, 0, 1, 2);
+    grid->addLayout(platform::okCancelRow(this), 2, 0, 1, 2);
+    connect(findChild<QPushButton*>("OKButton"), &QPushButton::clicked, this,
+            &FlipFilterDialog::store);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(1, 1);
 

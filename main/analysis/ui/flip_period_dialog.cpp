@@ -13,6 +13,7 @@
 #include "main/analysis/period_tables.h"
 #include "main/input/formula_pictures.h"
 #include "main/input/period_grid.h"
+#include "main/platform/dialog_buttons.h"
 #include "main/platform/edit_grid.h"
 #include "main/platform/named_controls.h"
 #include "main/platform/picture_canvas.h"
@@ -99,18 +100,9 @@ FlipPeriodDialog::FlipPeriodDialog(const platform::PageServices& services, int s
     notes->addLayout(texts, 1);
     column->addLayout(notes);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* ok = platform::namedButton("OKButton", QStringLiteral("OK"), this);
-    auto* cancel = platform::namedButton("CancelButton", QStringLiteral("ｷｬﾝｾﾙ"), this);
-    for (QPushButton* b : {ok, cancel}) {
-        b->setAutoDefault(false);
-        b->setFixedWidth(platform::twipsToPixels(1215));
-        buttons->addWidget(b);
-    }
-    connect(ok, &QPushButton::clicked, this, &FlipPeriodDialog::store);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    column->addLayout(buttons);
+    column->addLayout(platform::okCancelRow(this));
+    connect(findChild<QPushButton*>("OKButton"), &QPushButton::clicked, this,
+            &FlipPeriodDialog::store);
     resize(sizeHint().width(), 560);
     setFixedSize(size());
 }

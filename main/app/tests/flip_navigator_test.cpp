@@ -1,0 +1,259 @@
+// The FLIP navigator end to end in the main window, offscreen, with the real FLIP stand-in, its
+// batch file and the calculator: the sample deck, its wave, the run, the views, the
+// liquefaction step, the seismic coefficient of three structure types, the conversion to the
+// one-dimensional set and a batch calculation on it. The dialogs are looked at and closed as
+// they open; screenshots go to build/screenshots.
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <filesystem>
+#include <set>
+
+#include "common/filecase.h"
+#include "common/numfmt.h"
+#include "main/analysis/ui/calculation_commands.h"
+#include "main/analysis/ui/progress_window.h"
+#include "main/app/placeholder_pages.h"
+#include "main/app/tests/app_fixture.h"
+
+namespace app::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FlipNavigatorTest : public AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        const fs::path program = SORVENDA_PROGRAM_DIR;
+        for (const char* worker : {"Dravolt", "tarvix_f", "Merenix", "tarvix_a", "tarvix_s"})
+            fs::copy_file(program / worker, dir() / worker);
+        for (const char* file : {"flip_standin.exe", "ff_cal_32bit.bat", "ff_cal_64bit.bat"})
+            fs::copy_file(program / "FLIP解析" / file, dir() / "FLIP解析" / file);
+        fs::create_directories(dir() / "DATA");
+        fs::create_directories(dir() / "WAVE_DATA");
+        fs::copy_file(program / "data" / "FLIP_SAMPLE.dat", dir() / "DATA" / "FLIP_SAMPLE.dat");
+        fs::copy_file(program / "WAVE_DATA" / "FLIP_SAMPLE.txt",
+                      dir() / "WAVE_DATA" / "FLIP_SAMPLE.txt");
+        shots = program.parent_path() / "screenshots";
+        fs::create_directories(shots);
+
+        real = std::make_unique<platform::QtWorkerRunner>(dir());
+        window = std::make_unique<MainWindow>(
+            WindowServices{prompter, dialogs, settings, *real, dir(), QString()});
+        ASSERT_TRUE(window->load());
+        window->resize(1280, 800);
+        window->show();
+        // The user looks at each dialog the navigator opens and closes it.
+        closer.setInterval(40);
+        QObject::connect(&closer, &QTimer::timeout, [this] { closeDialogs(); });
+        closer.start();
+
+        window->data().options.analysisMethod = 2;
+        window->windowState().setFlipMode(true);
+        window->selectPage(5);
+        page = dynamic_cast<FlipNavigatorPage*>(window->page(5));
+        ASSERT_NE(page, nullptr);
+    }
+
+    void closeDialogs() {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible()) continue;
+            if (auto* progress = qobject_cast<analysis::ProgressWindow*>(w)) {
+                steps.insert(progress->message().toStdString());
+                if (!progressShot) {
+                    progressShot = true;
+                    save(window->grab().toImage(), "flip_navigator_running.png");
+                    save(progress->grab().toImage(), "flip_progress_window.png");
+                }
+                continue;
+            }
+            auto* dialog = qobject_cast<QDialog*>(w);
+            if (!dialog || !dialog->isModal()) continue;
+            const std::string name = dialog->objectName().toStdString();
+            opened.push_back(name);
+            if (shotTaken.insert(name + shotSuffix).second)
+                save(dialog->grab().toImage(), "flip_" + name + shotSuffix + ".png");
+            dialog->reject();
+        }
+    }
+
+    void save(const QImage& image, const std::string& name) {
+        image.save(QString::fromStdU16String((shots / name).u16string()));
+    }
+
+    // A click with the answers queued after `answers` (the messages of earlier clicks gone).
+    void click(int index, std::initializer_list<platform::Answer> answers = {}) {
+        opened.clear();
+        prompter.clear();
+        for (platform::Answer a : answers) prompter.queue(a);
+        page->button(index)->click();
+        QApplication::processEvents();
+        EXPECT_FALSE(window->data().switches.flipSw) << index;
+        EXPECT_TRUE(window->data().normalModelLoaded) << index;
+    }
+
+    bool has(const char* name) const { return common::existsNoCase(dir(), name); }
+    QString q(const fs::path& p) const { return QString::fromStdU16String(p.u16string()); }
+    int count(const std::string& name) const {
+        return static_cast<int>(std::count(opened.begin(), opened.end(), name));
+    }
+
+    std::unique_ptr<platform::QtWorkerRunner> real;
+    FlipNavigatorPage* page = nullptr;
+    QTimer closer;
+    fs::path shots;
+    std::vector<std::string> opened;
+    std::set<std::string> shotTaken;
+    std::set<std::string> steps;
+    std::string shotSuffix;
+    bool progressShot = false;
+};
+
+TEST_F(FlipNavigatorTest, TheSampleDeckRunsThroughTheStandInAndTheCalculator) {
+    project::ProjectData& d = window->data();
+
+    // The stand-in is the FLIP program of the work folder.
+    dialogs.queue(q(dir() / "FLIP解析" / "flip_standin.exe"));
+    page->chooseButton()->click();
+    EXPECT_EQ(page->flipProgram(), "flip_standin.exe");
+
+    dialogs.queue(q(dir() / "DATA" / "FLIP_SAMPLE.dat"));
+    click(flip::kImportDeck);
+    EXPECT_EQ(page->dataFileText(), "FLIP_SAMPLE.dat");
+    EXPECT_EQ(d.flip.counts.layerCount, 4);
+    EXPECT_EQ(page->layerGrid()->rowCount(), 4);
+    EXPECT_EQ(count("Dialog11"), 1);
+
+    dialogs.queue(q(dir() / "WAVE_DATA" / "FLIP_SAMPLE.txt"));
+    click(flip::kReadSimpleWave);
+    EXPECT_EQ(d.flip.counts.inputWaveCount, 4000);
+    EXPECT_EQ(count("Dialog3"), 1);
+    EXPECT_FALSE(d.flipData.flipWaveMismatch);
+    EXPECT_NE(page->peakBox(0)->text(), "0.000");
+
+    // The deck's wave card against another maximum: the input-wave view marks it, and the
+    // mark goes with the card put back.
+    const double deckMaximum = d.flipData.flipWaveCond[0];
+    d.flipData.flipWaveCond[0] = deckMaximum + 50;
+    shotSuffix = "_mismatch";
+    click(flip::kShowInputWave);
+    EXPECT_TRUE(d.flipData.flipWaveMismatch);
+    d.flipData.flipWaveCond[0] = deckMaximum;
+    shotSuffix = "";
+    click(flip::kShowInputWave);
+    EXPECT_FALSE(d.flipData.flipWaveMismatch);
+
+    // The FLIP set's dialogs open from their buttons and from the grid's Vs column.
+    const std::pair<int, const char*> dialogsOf[] = {{flip::kUnitWeight, "Dialog"},
+                                                     {flip::kSoilData, "Dialog2"},
+                                                     {flip::kEditVs, "Dialog13"},
+                                                     {flip::kFilterSettings, "Dialog8"},
+                                                     {flip::kShowSoilColumn, "Dialog11"}};
+    for (const auto& [index, name] : dialogsOf) {
+        click(index);
+        EXPECT_EQ(opened, std::vector<std::string>{name}) << index;
+    }
+    opened.clear();
+    emit page->layerGrid()->cellDoubleClicked(1, 3);
+    emit page->layerGrid()->cellDoubleClicked(1, 7);
+    QApplication::processEvents();
+    EXPECT_EQ(opened, std::vector<std::string>{"Dialog13"});
+
+    click(flip::kRun);
+    EXPECT_TRUE(prompter.texts().empty()) << prompter.texts().front().toStdString();
+    EXPECT_TRUE(steps.count(flip::kFlipRunning));
+    EXPECT_TRUE(steps.count(flip::kCalculatorRunning));
+    EXPECT_GT(d.flip.outputWave.count, 0);
+    EXPECT_GT(d.flip.fourierSpectrum.count, 0);
+    EXPECT_GT(d.flipData.flipMaxAcc[0], 0);
+    EXPECT_NE(page->peakBox(1)->text(), "0.000");
+    EXPECT_GE(count("Dialog4"), 1);
+    for (const char* chapter : {"KTW00F10.PDT", "KTW00F30.PDT"}) EXPECT_TRUE(has(chapter));
+    save(window->grab().toImage(), "flip_navigator_after_run.png");
+
+    click(flip::kShowResults);
+    EXPECT_EQ(count("Dialog4"), 1);
+
+    // Liquefaction of three points of the FLIP set.
+    const double depths[] = {2.0, 5.0, 9.0};
+    for (int i = 0; i < 3; ++i) {
+        auto& r = d.flip.sptRecords[i];
+        r.depth = depths[i];
+        r.n = 6 + 2 * i;
+        r.fc = 8;
+        r.ip = 0;
+    }
+    d.flip.counts.sptCount = 3;
+    click(flip::kJudgeLiquefaction);
+    EXPECT_EQ(d.flip.counts.judgedSptCount, 3);
+    EXPECT_GT(d.flip.sptRecords[0].tauMax, 0);
+    EXPECT_TRUE(has("KTW00F20.PDT"));
+    EXPECT_EQ(count("Dialog5"), 1);
+
+    // Gravity quay wall: filtered wave, coefficient, processed views.
+    auto& c = d.flip.conditions;
+    c.structureType = project::kGravityQuayWall;
+    c.structParams[project::kParamH][1] = 10;
+    c.structParams[project::kParamTb][1] = 0.5;
+    c.structParams[project::kParamTu][1] = 0.8;
+    shotSuffix = "_processed";
+    click(flip::kSeismicCoefficient);
+    EXPECT_TRUE(prompter.texts().empty()) << prompter.texts().front().toStdString();
+    EXPECT_GT(c.designKh, 0);
+    EXPECT_NE(page->khBox(0)->text(), "0.000");
+    EXPECT_TRUE(d.switches.filterSw);
+    EXPECT_TRUE(has("KTW00F40.PDT"));
+    EXPECT_EQ(count("Dialog4"), 1);
+    save(window->grab().toImage(), "flip_navigator_after_kh.png");
+
+    // The four FLIP chapters are a report the viewer lays out.
+    setenv("SORVENDA_PDF_ONLY", "1", 1);
+    for (const char* viewer : {"Pallodex2007", "Pallodex"})
+        fs::create_symlink(fs::path(SORVENDA_PROGRAM_DIR) / viewer, dir() / viewer);
+    prompter.clear();
+    window->printReport();
+    EXPECT_TRUE(prompter.texts().empty()) << prompter.texts().front().toStdString();
+    ASSERT_TRUE(fs::exists(dir() / "帳票.pdf"));
+    EXPECT_GT(fs::file_size(dir() / "帳票.pdf"), 1000u);
+    fs::copy_file(dir() / "帳票.pdf", shots / "flip_report.pdf",
+                  fs::copy_options::overwrite_existing);
+
+    // Open-type pier: the pier spectrum and its view.
+    c.structureType = project::kOpenTypePier;
+    c.pierPeriod = 0.8;
+    c.pierDamping = 0.2;
+    shotSuffix = "";
+    click(flip::kSeismicCoefficient);
+    EXPECT_TRUE(prompter.texts().empty()) << prompter.texts().front().toStdString();
+    EXPECT_EQ(count("Dialog12"), 1);
+    EXPECT_TRUE(has("加速度応答スペクトル3F.BMP"));
+    EXPECT_EQ(page->peakBox(2)->text().toStdString(), common::formatPattern(c.pierSa, "0.000"));
+    EXPECT_FALSE(d.switches.filterSw);
+
+    // Fishing-port general structure: from the peak, no calculator.
+    c.structureType = project::kFishingGeneralStructure;
+    click(flip::kSeismicCoefficient);
+    EXPECT_EQ(prompter.texts(), std::vector<QString>{flip::kGeneralKhDone});
+    EXPECT_TRUE(opened.empty());
+
+    // The FLIP set becomes the one-dimensional set, which the batch calculation takes.
+    c.structureType = project::kGravityQuayWall;
+    click(flip::kConvert, {platform::Answer::Yes});
+    EXPECT_EQ(d.working.counts.layerCount, d.flip.counts.layerCount);
+    EXPECT_EQ(d.working.counts.inputWaveCount, 4000);
+    d.options.analysisMethod = 0;
+    window->windowState().setFlipMode(false);
+    window->selectPage(0);
+    prompter.clear();
+    prompter.queue(platform::Answer::No);  // the save question
+    EXPECT_EQ(window->calculationCommands()->runBatch(), analysis::RunEnd::Success);
+    EXPECT_GT(d.working.outputWave.count, 0);
+    EXPECT_TRUE(has("KTW00010.PDT"));
+}
+
+}  // namespace
+}  // namespace app::testing

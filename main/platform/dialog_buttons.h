@@ -1,0 +1,15 @@
+#pragma once
+// The OK / Cancel row at the foot of a modal dialog.
+#include <QString>
+
+class QDialog;
+class QHBoxLayout;
+
+namespace platform {
+
+// Right-aligned "OKButton" and "CancelButton" of the usual size. Neither is a default button,
+// so Enter stays with the grid or box being edited; Cancel rejects the dialog, OK is left to
+// the caller to connect to its store.
+QHBoxLayout* okCancelRow(QDialog* dialog, const QString& cancelText = QStringLiteral("ｷｬﾝｾﾙ"));
+
+}  // namespace platform
