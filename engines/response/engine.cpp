@@ -278,13 +278,23 @@ int respond(const std::filesystem::path& folder, std::ostream& console, Files& f
     ResponseResults res = computeSurface(in, in.samples, it, plan, workers);
     if (!iterationFinite(it) || !surfaceFinite(res)) refuseResponse();
     // The texts are made up side by side; they still go out one after another, in this order.
-    std::string listing, waveAns, acspAns, trans;
-    parallelFor(4, workers, [&](int which, int) {
-        if (which == 0) listing = consoleListing(in, it, res);
-        if (which == 1) waveAns = waveAnsText(in, res);
-        if (which == 2 && in.spectrumFlag > 0) acspAns = acspAnsText(in, res);
-        if (which == 3) trans = transText(it);
+    // The listing, the longest of them, is made in pieces of whole lines.
+    constexpr int kListingPieces = 4;
+    std::string waveAns, acspAns, trans;
+    std::string listingPieces[kListingPieces];
+    parallelFor(3 + kListingPieces, workers, [&](int which, int) {
+        if (which == 0) waveAns = waveAnsText(in, res);
+        if (which == 1 && in.spectrumFlag > 0) acspAns = acspAnsText(in, res);
+        if (which == 2) trans = transText(it);
+        if (which < 3) return;
+        const int piece = which - 3;
+        const auto line = [&](int p) {
+            return 1 + static_cast<int>(static_cast<long long>(in.ndata) * p / kListingPieces);
+        };
+        listingPieces[piece] = consoleListing(in, it, res, line(piece), line(piece + 1));
     });
+    std::string listing = std::move(listingPieces[0]);
+    for (int p = 1; p < kListingPieces; ++p) listing += listingPieces[p];
     // Nothing goes out before the record headers are in their files.
     files.settle();
     // The text files and the listing go out (each text file synced to the disk) while the

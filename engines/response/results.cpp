@@ -1,5 +1,6 @@
 #include "engines/response/results.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engines/response/exchange/fixed_format.h"
@@ -436,13 +437,18 @@ std::string transText(const IterationResult& it) {
 
 std::string consoleListing(const EngineInput& in, const IterationResult& it,
                            const ResponseResults& res) {
+    return consoleListing(in, it, res, 1, in.ndata + 1);
+}
+
+std::string consoleListing(const EngineInput& in, const IterationResult& it,
+                           const ResponseResults& res, int first, int last) {
     std::string s;
-    s.reserve(110 * static_cast<size_t>(in.ndata));
+    s.reserve(110 * static_cast<size_t>(std::max(last - first, 0)));
     const bool spectrum = in.spectrumFlag > 0;
     auto spectral = [&](const std::vector<float>& v, int j) {
         return j - 1 < static_cast<int>(v.size()) ? v[j - 1] : 0.0f;
     };
-    for (int j = 1; j <= in.ndata; ++j) {
+    for (int j = first; j < last; ++j) {
         appendF(s, static_cast<float>(j) * in.dt, 12, 4);
         appendF(s, res.aIn[j - 1], 12, 4);
         appendF(s, res.aOut[j - 1], 12, 4);

@@ -49,5 +49,8 @@ std::string soepAnsText(const EngineInput& in, const IterationResult& it,
 std::string transText(const IterationResult& it);
 std::string consoleListing(const EngineInput& in, const IterationResult& it,
                            const ResponseResults& res);
+// Lines first .. last - 1 (1-based) of the listing: pieces made apart join into the whole.
+std::string consoleListing(const EngineInput& in, const IterationResult& it,
+                           const ResponseResults& res, int first, int last);
 
 }  // namespace dravolt

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 #include <vector>
 
@@ -176,8 +177,16 @@ TEST(EngineFiles, TextFilesHaveTheirFixedLayouts) {
     EXPECT_EQ(trans[0].substr(0, 15), "            256");
     EXPECT_EQ(trans[256].substr(0, 15), "   0.500000E+02");  // 256 DF, the Nyquist line
     EXPECT_FALSE(f.exists(dravolt::kAcspAnsFile));
-    // The console listing: one line per sample, time from dt.
+    // The console listing: one line per sample, time from dt, in order (it is made in pieces).
     EXPECT_NE(f.console().find("\n      0.0100"), std::string::npos);
+    const std::string& console = f.console();
+    size_t at = 0;
+    for (int j = 1; j <= 300; ++j) {
+        char time[16];
+        std::snprintf(time, sizeof time, "\n%12.4f", 0.01 * j);
+        at = console.find(time, at);
+        ASSERT_NE(at, std::string::npos) << "sample " << j;
+    }
 }
 
 TEST(EngineFiles, IterationLimitShowsInEpsmax) {
