@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <mutex>
 #include <span>
 #include <string_view>
@@ -102,7 +103,7 @@ class Background {
 public:
     template <class Fn>
     explicit Background(Fn fn)
-        : m_thread([this, fn = std::move(fn)] {
+        : m_thread([this, fn = std::move(fn)]() mutable {
               try {
                   fn();
               } catch (...) {
@@ -277,37 +278,46 @@ int respond(const std::filesystem::path& folder, std::ostream& console, Files& f
 
     ResponseResults res = computeSurface(in, in.samples, it, plan, workers);
     if (!iterationFinite(it) || !surfaceFinite(res)) refuseResponse();
-    // The texts are made up side by side; they still go out one after another, in this order.
-    // The listing, the longest of them, is made in pieces of whole lines.
-    constexpr int kListingPieces = 4;
-    std::string waveAns, acspAns, trans;
-    std::string listingPieces[kListingPieces];
-    parallelFor(3 + kListingPieces, workers, [&](int which, int) {
-        if (which == 0) waveAns = waveAnsText(in, res);
-        if (which == 1 && in.spectrumFlag > 0) acspAns = acspAnsText(in, res);
-        if (which == 2) trans = transText(it);
-        if (which < 3) return;
-        const int piece = which - 3;
-        const auto line = [&](int p) {
-            return 1 + static_cast<int>(static_cast<long long>(in.ndata) * p / kListingPieces);
-        };
-        listingPieces[piece] = consoleListing(in, it, res, line(piece), line(piece + 1));
-    });
-    std::string listing = std::move(listingPieces[0]);
-    for (int p = 1; p < kListingPieces; ++p) listing += listingPieces[p];
     // Nothing goes out before the record headers are in their files.
     files.settle();
-    // The text files and the listing go out (each text file synced to the disk) while the
-    // output points are computed; the points' records and everything after them wait for
-    // them, so the files are written in the same order as ever and a failed write still stops
-    // the run before any record.
-    Background texts([&] {
+    // The text files and the listing go out (each text file synced to the disk) on a thread of
+    // their own: EPSMAX while the others are made up, the rest while the output points are
+    // computed. The points' records and everything after them wait for them, so the files are
+    // written in the same order as ever and a failed write still stops the run before any
+    // record.
+    std::string listing, waveAns, acspAns, trans;
+    std::promise<void> madeUp;
+    Background texts([&, made = madeUp.get_future()]() mutable {
         writeText(folder, kEpsmaxFile, epsmaxText(it));
+        made.get();
         console.write(listing.data(), static_cast<std::streamsize>(listing.size()));
         console.flush();
         writeText(folder, kWaveAnsFile, waveAns);
         if (in.spectrumFlag > 0) writeText(folder, kAcspAnsFile, acspAns);
     });
+    // The texts are made up side by side; the listing, the longest of them, in pieces of whole
+    // lines.
+    try {
+        constexpr int kListingPieces = 4;
+        std::string listingPieces[kListingPieces];
+        parallelFor(3 + kListingPieces, workers, [&](int which, int) {
+            if (which == 0) waveAns = waveAnsText(in, res);
+            if (which == 1 && in.spectrumFlag > 0) acspAns = acspAnsText(in, res);
+            if (which == 2) trans = transText(it);
+            if (which < 3) return;
+            const int piece = which - 3;
+            const auto line = [&](int p) {
+                return 1 + static_cast<int>(static_cast<long long>(in.ndata) * p / kListingPieces);
+            };
+            listingPieces[piece] = consoleListing(in, it, res, line(piece), line(piece + 1));
+        });
+        listing = std::move(listingPieces[0]);
+        for (int p = 1; p < kListingPieces; ++p) listing += listingPieces[p];
+    } catch (...) {
+        madeUp.set_exception(std::current_exception());
+        throw;
+    }
+    madeUp.set_value();
 
     const auto checked = [&texts](RecordFile& file) {
         return [&texts, &file](RecordWriter& w) {
