@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "engines/response/exchange/fixed_format.h"
 #include "engines/response/exchange/wave_ans_file.h"
@@ -38,7 +40,6 @@ struct Task {
 };
 
 struct TaskOutput {
-    std::vector<float> first, second;  // E+F and 2E, or strain and stress
     float firstPeak = 0.0f, secondPeak = 0.0f, thirdPeak = 0.0f;
     // The task's records, made up by the worker that computed them: writing them out is then
     // only the copy into the files.
@@ -49,7 +50,7 @@ struct TaskOutput {
 // Work arrays of one worker, sized once.
 struct Scratch {
     std::vector<Complex> a, b;
-    std::vector<float> d;
+    std::vector<float> d, e;
 };
 
 // The per-line factors of every point: the input, the filtered and the unfiltered
@@ -88,6 +89,44 @@ struct LineFactors {
     }
 };
 
+void putPeakAndHistory(RecordWriter& w, float peak, const std::vector<float>& history) {
+    w.put(peak).end();
+    w.put(std::span<const float>(history)).end();
+}
+
+// By the exponent bits, with no early way out: the loop runs on vector registers.
+bool finiteValues(float peak, const std::vector<float>& history) {
+    std::uint32_t bad = 0;
+    for (float v : history) {
+        std::uint32_t word;
+        std::memcpy(&word, &v, 4);
+        bad |= (word & 0x7F800000u) == 0x7F800000u;
+    }
+    return bad == 0 && std::isfinite(peak);
+}
+
+// The records of a computed task, in the order the files take them.
+void makeRecords(const Task& task, const std::vector<float>& first,
+                 const std::vector<float>& second, TaskOutput& out) {
+    out.recordsFinite = out.secondFinite = true;
+    switch (task.kind) {
+        case TaskKind::AccelRead:
+            putPeakAndHistory(out.records, out.firstPeak, first);
+            putPeakAndHistory(out.secondRecords, out.secondPeak, second);
+            out.recordsFinite = finiteValues(out.firstPeak, first);
+            out.secondFinite = finiteValues(out.secondPeak, second);
+            break;
+        case TaskKind::StressRead:
+            putPeakAndHistory(out.records, out.firstPeak, first);
+            putPeakAndHistory(out.records, out.secondPeak, second);
+            out.recordsFinite = finiteValues(out.firstPeak, first) &&
+                                finiteValues(out.secondPeak, second);
+            break;
+        default:
+            break;
+    }
+}
+
 void runTask(const Task& t, const EngineInput& in, const IterationResult& it,
              const ResponseResults& res, const LineFactors& factors, const FftPlan& plan,
              Scratch& s, TaskOutput& out) {
@@ -99,10 +138,10 @@ void runTask(const Task& t, const EngineInput& in, const IterationResult& it,
     const std::span<Complex> a(s.a.data(), nf), b(s.b.data(), nf);
     switch (t.kind) {
         case TaskKind::AccelRead:
-            history(a, plan, 100.0f, out.first, nd);
-            history(b, plan, 100.0f, out.second, nd);
-            out.firstPeak = wmax(out.first);
-            out.secondPeak = wmax(out.second);
+            history(a, plan, 100.0f, s.d, nd);
+            history(b, plan, 100.0f, s.e, nd);
+            out.firstPeak = wmax(s.d);
+            out.secondPeak = wmax(s.e);
             break;
         case TaskKind::LayerTop: {
             history(a, plan, 100.0f, s.d, nd);
@@ -114,48 +153,17 @@ void runTask(const Task& t, const EngineInput& in, const IterationResult& it,
             break;
         }
         case TaskKind::StressRead:
-            history(a, plan, 1.0f, out.first, nd);
-            history(b, plan, 1.0f, out.second, nd);
-            out.firstPeak = wmax(out.first);
-            out.secondPeak = wmax(out.second);
+            history(a, plan, 1.0f, s.d, nd);
+            history(b, plan, 1.0f, s.e, nd);
+            out.firstPeak = wmax(s.d);
+            out.secondPeak = wmax(s.e);
             break;
         case TaskKind::MidLayer:
             history(b, plan, 1.0f, s.d, nd);
             out.secondPeak = wmax(s.d);
             break;
     }
-}
-
-void putPeakAndHistory(RecordWriter& w, float peak, const std::vector<float>& history) {
-    w.put(peak).end();
-    w.put(std::span<const float>(history)).end();
-}
-
-bool finiteValues(float peak, const std::vector<float>& history) {
-    bool finite = std::isfinite(peak);
-    for (float v : history) finite &= std::isfinite(v);
-    return finite;
-}
-
-// The records of a computed task, in the order the files take them.
-void makeRecords(const Task& task, TaskOutput& out) {
-    out.recordsFinite = out.secondFinite = true;
-    switch (task.kind) {
-        case TaskKind::AccelRead:
-            putPeakAndHistory(out.records, out.firstPeak, out.first);
-            putPeakAndHistory(out.secondRecords, out.secondPeak, out.second);
-            out.recordsFinite = finiteValues(out.firstPeak, out.first);
-            out.secondFinite = finiteValues(out.secondPeak, out.second);
-            break;
-        case TaskKind::StressRead:
-            putPeakAndHistory(out.records, out.firstPeak, out.first);
-            putPeakAndHistory(out.records, out.secondPeak, out.second);
-            out.recordsFinite = finiteValues(out.firstPeak, out.first) &&
-                                finiteValues(out.secondPeak, out.second);
-            break;
-        default:
-            break;
-    }
+    makeRecords(t, s.d, s.e, out);
 }
 
 // The records of the tasks go to the three files in task order: the accel and acce2 records
@@ -354,7 +362,6 @@ void computePoints(const EngineInput& in, const IterationResult& it, const FftPl
             t -= stores;
             const Task& task = tasks[start + t];
             runTask(task, in, it, res, factors, plan, scratch[worker], out[t]);
-            makeRecords(task, out[t]);
         });
         if (stores > 0) finish(start - batch, previous);
     }
