@@ -1,9 +1,12 @@
 #include "engines/response/engine.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
-#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <future>
@@ -12,9 +15,6 @@
 #include <string_view>
 #include <thread>
 #include <utility>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "common/cp932.h"
 #include "common/filecase.h"
@@ -270,7 +270,6 @@ int run(const std::filesystem::path& folder, std::ostream& console) {
 
 int respond(const std::filesystem::path& folder, std::ostream& console, Files& files,
             EngineInput& in) {
-
     scaleToTarget(in);
     const int workers = workerCount();
     const FftPlan plan(transformLength(in.ndata));

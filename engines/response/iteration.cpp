@@ -373,8 +373,8 @@ void Iteration::frequencySteps(int first, int count, bool finalPass, Scratch& sc
         state = SweepState{f.stride,    f.kr.data(), f.ki.data(), f.er.data(), f.ei.data(),
                            f.fr.data(), f.fi.data(), f.gr.data(), f.gi.data()};
     }
-    sweepLines(column, first, count, m_strainR.data(), m_strainI.data(), m_denR.data(), m_denI.data(),
-               m_topR.data(), m_topI.data(), state);
+    sweepLines(column, first, count, m_strainR.data(), m_strainI.data(), m_denR.data(),
+               m_denI.data(), m_topR.data(), m_topI.data(), state);
     // Only the final pass's motion and transfer function are results.
     if (!finalPass) return;
     for (int k = first; k < first + count; ++k) {

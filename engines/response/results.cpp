@@ -119,8 +119,8 @@ void makeRecords(const Task& task, const std::vector<float>& first,
         case TaskKind::StressRead:
             putPeakAndHistory(out.records, out.firstPeak, first);
             putPeakAndHistory(out.records, out.secondPeak, second);
-            out.recordsFinite = finiteValues(out.firstPeak, first) &&
-                                finiteValues(out.secondPeak, second);
+            out.recordsFinite =
+                finiteValues(out.firstPeak, first) && finiteValues(out.secondPeak, second);
             break;
         default:
             break;
@@ -190,9 +190,8 @@ RecordStop findStop(const std::vector<Task>& tasks, size_t start,
 enum RecordFileIndex { kAccel, kAcce2, kStras, kRecordFiles };
 
 // The records of a batch for one file, up to the stop.
-void storeFile(int file, const std::vector<Task>& tasks, size_t start,
-               std::vector<TaskOutput>& out, size_t count, RecordStop stop,
-               const RecordSinks& sinks) {
+void storeFile(int file, const std::vector<Task>& tasks, size_t start, std::vector<TaskOutput>& out,
+               size_t count, RecordStop stop, const RecordSinks& sinks) {
     const size_t end = stop.task < 0 ? count : static_cast<size_t>(stop.task) + 1;
     for (size_t t = 0; t < end; ++t) {
         const bool stopTask = static_cast<int>(t) == stop.task;

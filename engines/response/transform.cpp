@@ -518,8 +518,8 @@ void FftPlan::inverseReal(const float* re, const float* im, std::span<float> out
     Complex* z = w.folded.data();
     const Complex* tw = m_t->twiddle.data();
     z[0] = Complex(re[0] + re[m], re[0] - re[m]);
-    const int done = DRAVOLT_DISPATCH(foldSplitLines)(
-        re, im, reinterpret_cast<const float*>(tw), m, reinterpret_cast<float*>(z));
+    const int done = DRAVOLT_DISPATCH(foldSplitLines)(re, im, reinterpret_cast<const float*>(tw), m,
+                                                      reinterpret_cast<float*>(z));
     foldRest(done, m, tw, z, [&](int k) { return Complex(re[k], im[k]); });
     m_t->half->run(z, 1, w.re(), w.im());
     const int count = static_cast<int>(std::min<size_t>(out.size(), n));

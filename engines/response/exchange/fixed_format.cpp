@@ -1,8 +1,8 @@
 #include "engines/response/exchange/fixed_format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>

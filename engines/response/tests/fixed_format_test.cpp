@@ -83,8 +83,8 @@ std::string exactRealField(float value, int width, int decimals) {
     std::string integer = digits.substr(0, digits.size() - decimals);
     const size_t first = integer.find_first_not_of('0');
     integer = first == std::string::npos ? "0" : integer.substr(first);
-    std::string text = (std::signbit(value) ? "-" : "") + integer + "." +
-                       digits.substr(digits.size() - decimals);
+    std::string text =
+        (std::signbit(value) ? "-" : "") + integer + "." + digits.substr(digits.size() - decimals);
     if (static_cast<int>(text.size()) > width && integer == "0")
         text.erase(std::signbit(value) ? 1 : 0, 1);
     if (static_cast<int>(text.size()) > width) return std::string(width, '*');

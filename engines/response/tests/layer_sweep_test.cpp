@@ -59,8 +59,8 @@ void checkEachLayerStep(double lineStep, bool fixedTop) {
     SweepState state{stride,           arrays[0].data(), arrays[1].data(),
                      arrays[2].data(), arrays[3].data(), arrays[4].data(),
                      arrays[5].data(), arrays[6].data(), arrays[7].data()};
-    sweepLines(column, 1, lines - 1, strainR, strainI, denR.data(), denI.data(), topR.data(), topI.data(),
-               state);
+    sweepLines(column, 1, lines - 1, strainR, strainI, denR.data(), denI.data(), topR.data(),
+               topI.data(), state);
 
     bool pastHandOver = false;
     for (int k = 1; k < lines; ++k) {
@@ -109,7 +109,8 @@ void checkEachLayerStep(double lineStep, bool fixedTop) {
             const double size =
                 std::abs(v / den) * std::abs(at(i, 0)) * (std::abs(at(i, 1)) + std::abs(at(i, 2))) *
                 std::exp(std::abs(at(i, 0).imag()) * column.layers[i].thickness / 2);
-            EXPECT_LE(std::abs(wide(Complex(strainR[i][k], strainI[i][k])) - v / den * mid[i]), tolerance[i] * size)
+            EXPECT_LE(std::abs(wide(Complex(strainR[i][k], strainI[i][k])) - v / den * mid[i]),
+                      tolerance[i] * size)
                 << "strain line " << k << " layer " << i;
         }
     }

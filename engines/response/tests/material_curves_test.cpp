@@ -118,7 +118,8 @@ TEST(MaterialCurves, RunsOfStrainsMatchOneAtATime) {
         int type;
         MaterialParams p;
     };
-    const Case cases[] = {{true, 4, table},        {false, 4, table},
+    const Case cases[] = {{true, 4, table},
+                          {false, 4, table},
                           {false, 1, {0.001f, 0.2f, 0.01f, 0}},
                           {false, 2, {0.001f, 0.01f, 0, 0}},
                           {true, 3, {0.001f, 1.0f, 2.5f, 0.01f}}};
