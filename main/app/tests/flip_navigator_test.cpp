@@ -33,9 +33,9 @@ protected:
             fs::copy_file(program / worker, dir() / worker);
         for (const char* file : {"flip_standin.exe", "ff_cal_32bit.bat", "ff_cal_64bit.bat"})
             fs::copy_file(program / "FLIP解析" / file, dir() / "FLIP解析" / file);
-        fs::create_directories(dir() / "DATA");
+        fs::create_directories(dir() / "data");
         fs::create_directories(dir() / "WAVE_DATA");
-        fs::copy_file(program / "data" / "FLIP_SAMPLE.dat", dir() / "DATA" / "FLIP_SAMPLE.dat");
+        fs::copy_file(program / "data" / "FLIP_SAMPLE.dat", dir() / "data" / "FLIP_SAMPLE.dat");
         fs::copy_file(program / "WAVE_DATA" / "FLIP_SAMPLE.txt",
                       dir() / "WAVE_DATA" / "FLIP_SAMPLE.txt");
         shots = program.parent_path() / "screenshots";
@@ -121,7 +121,7 @@ TEST_F(FlipNavigatorTest, TheSampleDeckRunsThroughTheStandInAndTheCalculator) {
     page->chooseButton()->click();
     EXPECT_EQ(page->flipProgram(), "flip_standin.exe");
 
-    dialogs.queue(q(dir() / "DATA" / "FLIP_SAMPLE.dat"));
+    dialogs.queue(q(dir() / "data" / "FLIP_SAMPLE.dat"));
     click(flip::kImportDeck);
     EXPECT_EQ(page->dataFileText(), "FLIP_SAMPLE.dat");
     EXPECT_EQ(d.flip.counts.layerCount, 4);

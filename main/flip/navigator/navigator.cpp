@@ -240,7 +240,9 @@ Navigator::End Navigator::importDeck() {
     const std::string recent = utf8(m_services.settings().get(
         QString::fromUtf8(kRecentSection), QString::fromUtf8(kRecentFlipKey), QString()));
     std::string folder = folderOfEntry(recent);
-    if (folder.empty()) folder = utf8(QString::fromStdU16String((m_dir / "DATA").u16string()));
+    // The program folder's data folder, where the project files and the sample deck live
+    // ("DATA" and "data" are one folder on the file systems the original ran on).
+    if (folder.empty()) folder = utf8(QString::fromStdU16String((m_dir / "data").u16string()));
     m_data.switches.flipPath = folder;
     const QString chosen =
         m_services.fileDialogs().openFile(QString(), qs(folder), QString::fromUtf8(kDeckFilter));

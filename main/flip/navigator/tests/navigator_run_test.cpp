@@ -83,7 +83,7 @@ protected:
     RunTest() : services(dir.path()) {
         fs::copy_file(fs::path(SORVENDA_PROGRAM_DIR) / "Merenix", dir / "Merenix");
         fs::create_directories(work());
-        fs::create_directories(dir / "DATA");
+        fs::create_directories(dir / "data");
         project::resetConditionValues(data, {});
         project::initFlipValues(data);
         data.normalModelLoaded = true;
@@ -101,9 +101,9 @@ protected:
 
     // Button 0 with the sample deck, then a wave of the deck's 1000 points.
     void importSample() {
-        fs::copy_file(kSampleDeck, dir / "DATA" / "sample.dat",
+        fs::copy_file(kSampleDeck, dir / "data" / "sample.dat",
                       fs::copy_options::overwrite_existing);
-        services.files.queue(q(dir / "DATA" / "sample.dat"));
+        services.files.queue(q(dir / "data" / "sample.dat"));
         navigator.click(kImportDeck);
         ASSERT_EQ(data.flipData.flipDataFile, "sample.dat");
         project::WaveRecord& wave = data.flip.inputWave;
@@ -135,14 +135,14 @@ protected:
 TEST_F(RunTest, ADeckIsImportedFromTheDataFolderAndRemembered) {
     importSample();
     ASSERT_EQ(services.files.requests().size(), 1u);
-    EXPECT_EQ(services.files.requests()[0].initialDir, q(dir / "DATA"));
+    EXPECT_EQ(services.files.requests()[0].initialDir, q(dir / "data"));
     EXPECT_EQ(services.files.requests()[0].filter, "FLIP解析ﾃﾞｰﾀ (*.dat; *.d33)|*.dat;*.d33");
     EXPECT_EQ(testsupport::readBytes(work() / "FLIP_CAL.dat"), testsupport::readBytes(kSampleDeck));
-    EXPECT_EQ(services.store.get("Recent Files", "RecentFile5"), q(dir / "DATA" / "sample.dat"));
+    EXPECT_EQ(services.store.get("Recent Files", "RecentFile5"), q(dir / "data" / "sample.dat"));
     EXPECT_GT(data.flip.counts.layerCount, 0);
     // The next dialog opens in the folder of the last deck.
     navigator.click(kImportDeck);
-    EXPECT_EQ(services.files.requests()[1].initialDir, q(dir / "DATA") + "/");
+    EXPECT_EQ(services.files.requests()[1].initialDir, q(dir / "data") + "/");
     EXPECT_EQ(data.flipData.flipDataFile, "sample.dat");  // cancelled: nothing changed
 }
 
@@ -152,8 +152,8 @@ TEST_F(RunTest, ARefusedDeckLeavesTheProjectByteIdentical) {
     ASSERT_TRUE(project::formatConditionFile(data, dir.path(), before));
     const std::string deckBefore = testsupport::readBytes(work() / "FLIP_CAL.dat");
     testsupport::writeBytes(work() / "ff.24", "kept");
-    testsupport::writeBytes(dir / "DATA" / "broken.dat", "TITL no output definitions\r\nEND\r\n");
-    services.files.queue(q(dir / "DATA" / "broken.dat"));
+    testsupport::writeBytes(dir / "data" / "broken.dat", "TITL no output definitions\r\nEND\r\n");
+    services.files.queue(q(dir / "data" / "broken.dat"));
     navigator.click(kImportDeck);
 
     EXPECT_EQ(texts(), std::vector<QString>{QString::fromUtf8(kNoOutputDefinitionsMessage)});
@@ -162,7 +162,7 @@ TEST_F(RunTest, ARefusedDeckLeavesTheProjectByteIdentical) {
     EXPECT_EQ(after, before);
     EXPECT_EQ(testsupport::readBytes(work() / "FLIP_CAL.dat"), deckBefore);
     EXPECT_TRUE(fs::exists(work() / "ff.24"));
-    EXPECT_EQ(services.store.get("Recent Files", "RecentFile5"), q(dir / "DATA" / "sample.dat"));
+    EXPECT_EQ(services.store.get("Recent Files", "RecentFile5"), q(dir / "data" / "sample.dat"));
     EXPECT_TRUE(services.calls.empty());
 }
 
