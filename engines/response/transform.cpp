@@ -244,6 +244,27 @@ void interleave(const float* HWY_RESTRICT re, const float* HWY_RESTRICT im, int 
     }
 }
 
+// One vector of the fold: lines k... with their mirror lines j0... (b = conj(x[m - k]),
+// lanes reversed), twisted by the twiddles of both and stored as complex pairs.
+template <class D, class V>
+HWY_INLINE void foldVector(D d, V ar, V ai, V br, V bi, const float* HWY_RESTRICT tw, int k, int j0,
+                           float* HWY_RESTRICT z) {
+    V wkr, wki, wjr, wji;
+    hn::LoadInterleaved2(d, tw + 2 * k, wkr, wki);
+    hn::LoadInterleaved2(d, tw + 2 * j0, wjr, wji);
+    const auto ckr = wkr, cki = hn::Neg(wki);
+    const auto cjr = hn::Reverse(d, wjr), cji = hn::Neg(hn::Reverse(d, wji));
+    const auto er = hn::Add(ar, br), ei = hn::Add(ai, bi);
+    const auto dr = hn::Sub(ar, br), di = hn::Sub(ai, bi);
+    const auto okr = hn::MulSub(dr, ckr, hn::Mul(di, cki));
+    const auto oki = hn::MulAdd(dr, cki, hn::Mul(di, ckr));
+    const auto ojr = hn::Neg(hn::MulAdd(dr, cjr, hn::Mul(di, cji)));
+    const auto oji = hn::Neg(hn::MulSub(dr, cji, hn::Mul(di, cjr)));
+    hn::StoreInterleaved2(hn::Sub(er, oki), hn::Add(ei, okr), d, z + 2 * k);
+    hn::StoreInterleaved2(hn::Reverse(d, hn::Sub(er, oji)), hn::Reverse(d, hn::Sub(ojr, ei)), d,
+                          z + 2 * j0);
+}
+
 // The folding of a half spectrum into one half-length transform (see inverseReal) for lines
 // k = 1, 2 ... in whole vectors while their mirror lines m - k lie above m / 2. Returns the
 // first line left to do.
@@ -254,24 +275,12 @@ int foldLines(const float* HWY_RESTRICT x, const float* HWY_RESTRICT tw, int m,
     int k = 1;
     for (; k + lanes - 1 < m / 2; k += lanes) {
         const int j0 = m - (k + lanes - 1);  // lowest mirror line of this vector
-        hn::Vec<decltype(d)> ar, ai, br, bi, wkr, wki, wjr, wji;
+        hn::Vec<decltype(d)> ar, ai, br, bi;
         hn::LoadInterleaved2(d, x + 2 * k, ar, ai);
         hn::LoadInterleaved2(d, x + 2 * j0, br, bi);
-        hn::LoadInterleaved2(d, tw + 2 * k, wkr, wki);
-        hn::LoadInterleaved2(d, tw + 2 * j0, wjr, wji);
         br = hn::Reverse(d, br);
         bi = hn::Neg(hn::Reverse(d, bi));  // b = conj(x[m - k])
-        const auto ckr = wkr, cki = hn::Neg(wki);
-        const auto cjr = hn::Reverse(d, wjr), cji = hn::Neg(hn::Reverse(d, wji));
-        const auto er = hn::Add(ar, br), ei = hn::Add(ai, bi);
-        const auto dr = hn::Sub(ar, br), di = hn::Sub(ai, bi);
-        const auto okr = hn::MulSub(dr, ckr, hn::Mul(di, cki));
-        const auto oki = hn::MulAdd(dr, cki, hn::Mul(di, ckr));
-        const auto ojr = hn::Neg(hn::MulAdd(dr, cjr, hn::Mul(di, cji)));
-        const auto oji = hn::Neg(hn::MulSub(dr, cji, hn::Mul(di, cjr)));
-        hn::StoreInterleaved2(hn::Sub(er, oki), hn::Add(ei, okr), d, z + 2 * k);
-        hn::StoreInterleaved2(hn::Reverse(d, hn::Sub(er, oji)), hn::Reverse(d, hn::Sub(ojr, ei)), d,
-                              z + 2 * j0);
+        foldVector(d, ar, ai, br, bi, tw, k, j0, z);
     }
     return k;
 }
@@ -285,23 +294,10 @@ int foldSplitLines(const float* HWY_RESTRICT xr, const float* HWY_RESTRICT xi,
     int k = 1;
     for (; k + lanes - 1 < m / 2; k += lanes) {
         const int j0 = m - (k + lanes - 1);  // lowest mirror line of this vector
-        hn::Vec<decltype(d)> wkr, wki, wjr, wji;
         const auto ar = hn::LoadU(d, xr + k), ai = hn::LoadU(d, xi + k);
-        hn::LoadInterleaved2(d, tw + 2 * k, wkr, wki);
-        hn::LoadInterleaved2(d, tw + 2 * j0, wjr, wji);
         const auto br = hn::Reverse(d, hn::LoadU(d, xr + j0));
         const auto bi = hn::Neg(hn::Reverse(d, hn::LoadU(d, xi + j0)));  // b = conj(x[m - k])
-        const auto ckr = wkr, cki = hn::Neg(wki);
-        const auto cjr = hn::Reverse(d, wjr), cji = hn::Neg(hn::Reverse(d, wji));
-        const auto er = hn::Add(ar, br), ei = hn::Add(ai, bi);
-        const auto dr = hn::Sub(ar, br), di = hn::Sub(ai, bi);
-        const auto okr = hn::MulSub(dr, ckr, hn::Mul(di, cki));
-        const auto oki = hn::MulAdd(dr, cki, hn::Mul(di, ckr));
-        const auto ojr = hn::Neg(hn::MulAdd(dr, cjr, hn::Mul(di, cji)));
-        const auto oji = hn::Neg(hn::MulSub(dr, cji, hn::Mul(di, cjr)));
-        hn::StoreInterleaved2(hn::Sub(er, oki), hn::Add(ei, okr), d, z + 2 * k);
-        hn::StoreInterleaved2(hn::Reverse(d, hn::Sub(er, oji)), hn::Reverse(d, hn::Sub(ojr, ei)), d,
-                              z + 2 * j0);
+        foldVector(d, ar, ai, br, bi, tw, k, j0, z);
     }
     return k;
 }
