@@ -20,20 +20,20 @@ std::string f10(double v, const char* pattern = "0.000") {
 
 }  // namespace
 
-int levelCount(const DeckSpec& spec) {
+int levelCount(const DeckColumn& deck) {
     int elements = 0;
-    for (const Layer& l : spec.layers) elements += l.elements;
+    for (const Layer& l : deck.layers) elements += l.elements;
     return elements + 1;
 }
 
-std::string deckText(const DeckSpec& spec) {
-    const int levels = levelCount(spec);
-    const int base = static_cast<int>(spec.layers.size()) + 1;  // material of the base
+std::string deckText(const DeckColumn& deck) {
+    const int levels = levelCount(deck);
+    const int base = static_cast<int>(deck.layers.size()) + 1;  // material of the base
     std::vector<std::string> d;
     d.push_back("# test column");
     d.push_back("COOR");
-    std::vector<double> y{spec.top};
-    for (const Layer& l : spec.layers)
+    std::vector<double> y{deck.top};
+    for (const Layer& l : deck.layers)
         for (int e = 0; e < l.elements; ++e) y.push_back(y.back() - l.thickness);
     for (int side = 0; side < 2; ++side)
         for (int k = 0; k < levels; ++k)
@@ -41,21 +41,21 @@ std::string deckText(const DeckSpec& spec) {
     d.push_back("");
     d.push_back("ELEM");
     int element = 1;
-    for (size_t m = 0; m < spec.layers.size(); ++m)
-        for (int e = 0; e < spec.layers[m].elements; ++e, ++element) {
+    for (size_t m = 0; m < deck.layers.size(); ++m)
+        for (int e = 0; e < deck.layers[m].elements; ++e, ++element) {
             d.push_back(i5(element) + i5(static_cast<long long>(m) + 1) + i5(element) +
                         i5(element + 1) + i5(levels + element + 1) + i5(levels + element));
             if (element == 1) {
                 d.push_back("#  groundwater");
-                d.push_back(i5(0) + i5(0) + i5(spec.groundwaterNode));
+                d.push_back(i5(0) + i5(0) + i5(deck.groundwaterNode));
             }
         }
     d.push_back(i5(element) + i5(base) + i5(levels) + i5(2 * levels));
     d.push_back("");
     for (int block = 0; block < 2; ++block) {
         d.push_back("MATE");
-        for (size_t m = 0; m < spec.layers.size(); ++m) {
-            const Layer& l = spec.layers[m];
+        for (size_t m = 0; m < deck.layers.size(); ++m) {
+            const Layer& l = deck.layers[m];
             d.push_back(i5(static_cast<long long>(m) + 1) + i5(1));
             d.push_back(f10(98.0) + f10(l.gma, "0.0"));
             d.push_back(f10(block == 0 ? l.density - 1.0 : l.density));
@@ -63,20 +63,20 @@ std::string deckText(const DeckSpec& spec) {
             d.push_back(f10(0.0, "0.0") + f10(35.0, "0.00"));
         }
         d.push_back(i5(base) + i5(7));
-        d.push_back(f10(0.0) + f10(spec.baseVs, "0.0") + f10(spec.baseDensity));
+        d.push_back(f10(0.0) + f10(deck.baseVs, "0.0") + f10(deck.baseDensity));
         d.push_back(block == 0 ? "HIST         0" : "HIST         1");
     }
     d.push_back("# for 24");
-    d.push_back(right(std::to_string(spec.outputNode), 10) + i5(3) + i5(1));
-    if (spec.withWaveCard) {
-        d.push_back(spec.longForm ? "#---ACCMAX-----ACCFA-NWRI------TMST------TMED-IFSW"
+    d.push_back(right(std::to_string(deck.outputNode), 10) + i5(3) + i5(1));
+    if (deck.withWaveCard) {
+        d.push_back(deck.longForm ? "#---ACCMAX-----ACCFA-NWRI------TMST------TMED-IFSW"
                                   : "#---ACCMAX");
-        d.push_back(f10(spec.accMax, "0.0000") + f10(1.0) + i5(1));
+        d.push_back(f10(deck.accMax, "0.0000") + f10(1.0) + i5(1));
         d.push_back("#-NSTEP--------DT");
-        d.push_back(i5(spec.count) + f10(spec.dt, "0.0000"));
+        d.push_back(i5(deck.count) + f10(deck.dt, "0.0000"));
     }
-    d.push_back("LOOP" + right(std::to_string(spec.count), 10));
-    if (spec.stressCard) d.push_back("STRS               1         3");
+    d.push_back("LOOP" + right(std::to_string(deck.count), 10));
+    if (deck.stressCard) d.push_back("STRS               1         3");
     d.push_back("NEXT");
     d.push_back("END");
     std::string text;

@@ -12,7 +12,7 @@ struct Layer {
     double gma = 40000;      // kN/m2
 };
 
-struct DeckSpec {
+struct DeckColumn {
     std::vector<Layer> layers{{2, 1.0, 1.8, 40000}, {3, 2.0, 2.0, 90000}};
     double baseDensity = 2.0;
     double baseVs = 400;
@@ -28,8 +28,8 @@ struct DeckSpec {
 };
 
 // Levels: nodes 1..L down the left side, L+1..2L down the right; element e joins nodes e, e+1.
-std::string deckText(const DeckSpec& spec);
-int levelCount(const DeckSpec& spec);
+std::string deckText(const DeckColumn& deck);
+int levelCount(const DeckColumn& deck);
 
 // WAVEFILE.txt in either form (the main program's layouts): the long form holds
 // samples / peak magnitude, the short form `scale` x the samples.

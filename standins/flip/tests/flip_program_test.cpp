@@ -27,7 +27,7 @@ namespace flipstandin {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::DeckSpec;
+using testing::DeckColumn;
 
 const fs::path kInstalled = fs::path(SORVENDA_PROGRAM_DIR) / "FLIP解析";
 
@@ -147,10 +147,10 @@ protected:
         m_console = testsupport::readBytes(m_temp / "console.txt");
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    void writeInputs(const DeckSpec& spec, const std::vector<double>& samples) {
-        write("FLIP_CAL.dat", testing::deckText(spec));
-        write("WAVEFILE.txt", spec.longForm ? testing::longFormWave(samples)
-                                            : testing::shortFormWave(samples, spec.dt, 123.0));
+    void writeInputs(const DeckColumn& deck, const std::vector<double>& samples) {
+        write("FLIP_CAL.dat", testing::deckText(deck));
+        write("WAVEFILE.txt", deck.longForm ? testing::longFormWave(samples)
+                                            : testing::shortFormWave(samples, deck.dt, 123.0));
     }
 
     testsupport::TempDir m_temp{"flip_standin_test"};
@@ -167,10 +167,10 @@ TEST_F(FlipStandIn, IsInstalledInTheFlipWorkFolderWithItsBatchFiles) {
 }
 
 TEST_F(FlipStandIn, LongFormWritesTheTimeHistoryAndMaximaOfTheColumn) {
-    DeckSpec spec;
-    spec.outputNode = 8;  // on the right-hand side: the second level from the top
-    const std::vector<double> samples = wave(spec.count, spec.dt);
-    writeInputs(spec, samples);
+    DeckColumn deck;
+    deck.outputNode = 8;  // on the right-hand side: the second level from the top
+    const std::vector<double> samples = wave(deck.count, deck.dt);
+    writeInputs(deck, samples);
     ASSERT_EQ(run(), 0) << m_console;
     EXPECT_NE(m_console.find("FLIP stand-in (linear shear column)"), std::string::npos);
     EXPECT_FALSE(exists("ff.21"));
@@ -179,7 +179,7 @@ TEST_F(FlipStandIn, LongFormWritesTheTimeHistoryAndMaximaOfTheColumn) {
     const auto blocks = readTextHistory(lines("ff.24"));
     ASSERT_EQ(blocks.size(), 1u);
     const TextBlock& b = blocks[0];
-    EXPECT_EQ(b.count, spec.count);
+    EXPECT_EQ(b.count, deck.count);
     EXPECT_EQ(b.type, 1);
     EXPECT_EQ(b.point, 8);
     EXPECT_EQ(b.title, "FLIP stand-in (linear shear column) ");
@@ -189,22 +189,22 @@ TEST_F(FlipStandIn, LongFormWritesTheTimeHistoryAndMaximaOfTheColumn) {
     ColumnModel model;
     model.rows = {
         {1.8, 40000, 1}, {1.8, 40000, 1}, {2.0, 90000, 2}, {2.0, 90000, 2}, {2.0, 90000, 2}};
-    model.baseDensity = spec.baseDensity;
-    model.baseVs = spec.baseVs;
+    model.baseDensity = deck.baseDensity;
+    model.baseVs = deck.baseVs;
     double peak = 0;
     for (double s : samples) peak = std::max(peak, std::fabs(s));
     std::vector<double> scaled;  // the file holds s / |peak| to five decimals
-    for (double s : samples) scaled.push_back(std::round(s / peak * 1e5) / 1e5 * spec.accMax);
-    const ColumnResponse r = simulateColumn(model, scaled, spec.dt, 1, false);
-    for (int i = 0; i < spec.count; ++i) {
-        EXPECT_NEAR(b.rows[i].first, i * spec.dt, 1e-4 * std::max(1.0, i * spec.dt));
+    for (double s : samples) scaled.push_back(std::round(s / peak * 1e5) / 1e5 * deck.accMax);
+    const ColumnResponse r = simulateColumn(model, scaled, deck.dt, 1, false);
+    for (int i = 0; i < deck.count; ++i) {
+        EXPECT_NEAR(b.rows[i].first, i * deck.dt, 1e-4 * std::max(1.0, i * deck.dt));
         EXPECT_NEAR(b.rows[i].second, r.outputAcc[i], 1e-4 * std::fabs(r.outputAcc[i]) + 1e-12);
     }
     EXPECT_EQ(b.rows[0].second, 0.0);
 
     // ff.34: every node, both sides of a level alike; the first half are the levels.
     const auto acc = countedRows(lines("ff.34"));
-    const int levels = testing::levelCount(spec);
+    const int levels = testing::levelCount(deck);
     ASSERT_EQ(static_cast<int>(acc.size()), 2 * levels);
     for (int k = 0; k < levels; ++k) {
         EXPECT_EQ(col(acc[k], 1, 5), k + 1);
@@ -234,10 +234,10 @@ TEST_F(FlipStandIn, LongFormWritesTheTimeHistoryAndMaximaOfTheColumn) {
 }
 
 TEST_F(FlipStandIn, StrsCardAddsOneStressBlockEveryStep) {
-    DeckSpec spec;
-    spec.count = 130;
-    spec.stressCard = true;
-    writeInputs(spec, wave(spec.count, spec.dt));
+    DeckColumn deck;
+    deck.count = 130;
+    deck.stressCard = true;
+    writeInputs(deck, wave(deck.count, deck.dt));
     ASSERT_EQ(run(), 0) << m_console;
     const auto l = lines("ff.36");
     size_t i = 0;
@@ -250,23 +250,23 @@ TEST_F(FlipStandIn, StrsCardAddsOneStressBlockEveryStep) {
         i += 1 + c;
         ++blocks;
     }
-    EXPECT_EQ(blocks, spec.count);
+    EXPECT_EQ(blocks, deck.count);
     ASSERT_NE(l[i].find("ABS.MAX STRESS & FORCE"), std::string::npos);
     EXPECT_NEAR(col(l[i + 5], 36, 45), peak, 1e-3 * peak);
     EXPECT_EQ(l.size(), i + 6);
 }
 
 TEST_F(FlipStandIn, ShortFormWritesRecordsAndRescalesToAccMax) {
-    DeckSpec spec;
-    spec.count = 128;  // a multiple of 64
-    const std::vector<double> samples = wave(spec.count, spec.dt);
-    writeInputs(spec, samples);
+    DeckColumn deck;
+    deck.count = 128;  // a multiple of 64
+    const std::vector<double> samples = wave(deck.count, deck.dt);
+    writeInputs(deck, samples);
     ASSERT_EQ(run("ff_cal_32bit.bat"), 0) << m_console;
     const auto longForm = readTextHistory(lines("ff.24"));
     fs::remove(m_dir / "ff.24");
 
-    spec.longForm = false;
-    writeInputs(spec, samples);  // line 1 gives n and dt; samples x 123 in the file
+    deck.longForm = false;
+    writeInputs(deck, samples);  // line 1 gives n and dt; samples x 123 in the file
     ASSERT_EQ(run("ff_cal_32bit.bat"), 0) << m_console;
     EXPECT_FALSE(exists("ff.24"));
     const auto blocks = readBinaryHistory(read("ff.21"));
@@ -283,19 +283,19 @@ TEST_F(FlipStandIn, ShortFormWritesRecordsAndRescalesToAccMax) {
     double peak = 0;
     for (const auto& row : longForm[0].rows) peak = std::max(peak, std::fabs(row.second));
     for (size_t i = 0; i < 128; ++i) {
-        EXPECT_DOUBLE_EQ(b.rows[i].first, i * spec.dt);
+        EXPECT_DOUBLE_EQ(b.rows[i].first, i * deck.dt);
         EXPECT_NEAR(b.rows[i].second, longForm[0].rows[i].second, 1e-4 * peak);
     }
 
-    writeInputs(spec, wave(100, spec.dt));
+    writeInputs(deck, wave(100, deck.dt));
     ASSERT_EQ(run(), 0) << m_console;
     EXPECT_EQ(readBinaryHistory(read("ff.21"))[0].recordPairs, (std::vector<size_t>{64, 36}));
 }
 
 TEST_F(FlipStandIn, LogHoldsTheNodeBlockThatTheResultImportReads) {
-    DeckSpec spec;
-    spec.top = 2.5;
-    writeInputs(spec, wave(spec.count, spec.dt));
+    DeckColumn deck;
+    deck.top = 2.5;
+    writeInputs(deck, wave(deck.count, deck.dt));
     ASSERT_EQ(run(), 0) << m_console;
     const auto l = lines("ff.10");
     size_t i = 0;
@@ -320,16 +320,16 @@ struct BadInput {
 };
 
 TEST_F(FlipStandIn, BadInputIsRefusedWithItsReasonInTheLog) {
-    DeckSpec good;
+    DeckColumn good;
     const std::string deck = testing::deckText(good);
     const std::string waveText = testing::longFormWave(wave(good.count, good.dt));
-    DeckSpec noCard = good;
+    DeckColumn noCard = good;
     noCard.withWaveCard = false;
-    DeckSpec shortForm = good;
+    DeckColumn shortForm = good;
     shortForm.longForm = false;
-    DeckSpec outside = good;
+    DeckColumn outside = good;
     outside.outputNode = 99;
-    DeckSpec zeroModulus = good;
+    DeckColumn zeroModulus = good;
     zeroModulus.layers[1].gma = 0;
     std::string nanWave = waveText;
     nanWave.replace(nanWave.find("\r\n") + 2, 8, "     nan");
