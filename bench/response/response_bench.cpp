@@ -1,8 +1,8 @@
 // Runs Dravolt on the largest input it takes (98 layers, 32768 samples, output points in every
 // layer, 1024 spectrum periods) and on a typical model (60 sublayers, 8192 samples, 200
-// periods, a real tolerance), with both methods, confined to one core and on all cores, and
-// prints the best and the median wall and CPU time of several runs, peak memory, EPSMAX and
-// the time of the engine's transform on its own.
+// periods, the tolerance the main program writes), with both methods, confined to one core and on
+// all cores, and prints the best and the median wall and CPU time of several runs, peak memory,
+// EPSMAX and the time of the engine's transform on its own.
 //   response_bench [points-per-layer (1..97, default 1)] [passes (default 10)] [runs (default 5)]
 //   response_bench --write-inputs FOLDER [points-per-layer]: only writes the inputs of each case
 // RESPONSE_BENCH_ENGINE=path runs that engine instead of this build's; RESPONSE_BENCH_KEEP=1
@@ -22,6 +22,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engines/response/exchange/files.h"
@@ -38,10 +39,18 @@ struct Model {
     int periods;
     int passes;     // with the worst case: ordinary passes forced by the limit
     bool converge;  // typical: a real tolerance, the passes it takes
+    // The column: sublayer thickness, Vs of the top sublayer and its growth per sublayer
+    // (the base is the last one), and the target peak of the input wave (m/s2).
+    double thickness, vsTop, vsStep, peak;
 };
 
-const Model kWorst{"worst case", 98, 32768, 1024, 10, false};
-const Model kTypical{"typical model", 61, 8192, 200, 15, true};
+// The worst case's soft column shakes past any convergence; it runs a fixed number of passes.
+const Model kWorst{"worst case", 98, 32768, 1024, 10, false, 1.0, 120.0, 4.0, 3.5};
+// About 31 m of ground, Vs 165 m/s at the top to 465 m/s in the base, 200 gal at the base:
+// 6 passes with the SHAKE-compatible method and 8 with the strain-interpolating one at the
+// main program's tolerance.
+const Model kTypical{"typical model", 61, 8192, 200, 15, true, 0.5, 160.0, 5.0, 2.0};
+constexpr double kTolerance = 0.05;  // as the main program writes it
 
 std::string inputDat(const Model& m, bool shake, int points) {
     const int kLayers = m.layers;
@@ -50,13 +59,13 @@ std::string inputDat(const Model& m, bool shake, int points) {
     // The worst case: the limit lets passes - 2 ordinary passes run past it, then one final
     // pass; a tolerance of 1e-9 keeps the layers from counting as converged before that.
     if (m.converge)
-        s << kLayers << "," << kLayers << ",6,2,1,1,1," << m.passes << ",0.02\r\n";
+        s << kLayers << "," << kLayers << ",6,2,1,1,1," << m.passes << "," << kTolerance << "\r\n";
     else
         s << kLayers << "," << kLayers << ",6,2,1,1,1," << std::max(m.passes - 2, 1) << ",1e-9\r\n";
     s << "0,0\r\n";
     for (int i = 1; i <= kLayers; ++i) {
-        const double vs = 120.0 + 4.0 * i;
-        const double h = i == kLayers ? 0.0 : 1.0 + 0.02 * (i % 7);
+        const double vs = m.vsTop + m.vsStep * i;
+        const double h = i == kLayers ? 0.0 : m.thickness * (1.0 + 0.02 * (i % 7));
         // As the main program writes it: damping models with the strain-interpolating method only.
         s << 1.8 + 0.002 * i << "," << vs << "," << h << "," << i << "," << (shake ? 0 : 1 + i % 6)
           << "\r\n";
@@ -86,9 +95,10 @@ std::string inputDat(const Model& m, bool shake, int points) {
     return s.str();
 }
 
-std::string waveFile(int samples) {
+std::string waveFile(const Model& m) {
+    const int samples = m.samples;
     std::ostringstream s;
-    s << samples << ",0.01,3.5\r\n";
+    s << samples << ",0.01," << m.peak << "\r\n";
     s.precision(8);
     for (int i = 0; i < samples; ++i) {
         const double t = i * 0.01;
@@ -143,10 +153,10 @@ double median(std::vector<double> v) {
 }
 
 void benchModel(const fs::path& dir, const Model& m, int points, int runs) {
-    std::ofstream(dir / dravolt::kWaveFile, std::ios::binary) << waveFile(m.samples);
+    std::ofstream(dir / dravolt::kWaveFile, std::ios::binary) << waveFile(m);
     std::printf("%s: %d layers, %d samples, %d periods, %s\n", m.name, m.layers, m.samples,
                 m.periods,
-                m.converge ? "tolerance 0.02"
+                m.converge ? "tolerance 0.05"
                            : (std::to_string(m.passes) + " passes, " + std::to_string(points) +
                               " acceleration and stress points a layer")
                                  .c_str());
@@ -207,6 +217,42 @@ void benchTransform(int n) {
                 n, inverse * 1e6, complexTime * 1e6);
 }
 
+// The machine's own cost of running all cores at once: the same arithmetic-only loop (no
+// memory traffic, no shared data) once per core, first one after the other on one thread,
+// then on one thread per core. On a virtual machine the all-core clock and the host's
+// sharing of cores make the second cost more CPU time; no program can do better than that.
+void benchHardware() {
+    const int cores = std::max(1u, std::thread::hardware_concurrency());
+    auto loop = [] {
+        volatile double sink = 0.0;
+        double a = 1.0001, b = 0.0;
+        for (long i = 0; i < 25'000'000; ++i) {
+            b = b * a + 1e-9;
+            a = a * 0.9999999 + 1e-7;
+        }
+        sink = b;
+        (void)sink;
+    };
+    auto cpuNow = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return t.tv_sec + t.tv_nsec * 1e-9;
+    };
+    double one = 1e30, all = 1e30;
+    for (int r = 0; r < 3; ++r) {
+        double start = cpuNow();
+        for (int c = 0; c < cores; ++c) loop();
+        one = std::min(one, cpuNow() - start);
+        start = cpuNow();
+        std::vector<std::thread> threads;
+        for (int c = 0; c < cores; ++c) threads.emplace_back(loop);
+        for (auto& t : threads) t.join();
+        all = std::min(all, cpuNow() - start);
+    }
+    std::printf("machine: the same arithmetic on %d cores costs %.2f x the CPU time of one core\n",
+                cores, all / one);
+}
+
 }  // namespace
 
 // Writes the inputs of every case, one folder each, for comparing two engines' files.
@@ -216,7 +262,7 @@ int writeInputs(const fs::path& root, int points) {
             const fs::path dir = root / ((m == &kWorst ? std::string("worst-") : "typical-") +
                                          (shake ? "shake" : "interpolating"));
             fs::create_directories(dir);
-            std::ofstream(dir / dravolt::kWaveFile, std::ios::binary) << waveFile(m->samples);
+            std::ofstream(dir / dravolt::kWaveFile, std::ios::binary) << waveFile(*m);
             std::ofstream(dir / dravolt::kInputFile, std::ios::binary)
                 << inputDat(*m, shake, m == &kWorst ? points : 0);
         }
@@ -235,6 +281,7 @@ int main(int argc, char** argv) {
     const char* engine = std::getenv("RESPONSE_BENCH_ENGINE");
     fs::copy_file(engine ? fs::path(engine) : fs::path(SORVENDA_PROGRAM_DIR) / "Dravolt",
                   dir / "Dravolt");
+    benchHardware();
     std::printf("transform, one thread, CPU time, best of 7 x 200:\n");
     for (int n : {8192, 32768}) benchTransform(n);
     Model worst = kWorst;
