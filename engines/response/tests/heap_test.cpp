@@ -1,0 +1,52 @@
+// The engine's heap: after reserveHeap() a large buffer lies in memory marked for large pages
+// wherever the system offers them, and allocation still works for any size.
+#include "engines/response/heap.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool largePagesOffered() {
+    std::ifstream in("/sys/kernel/mm/transparent_hugepage/enabled");
+    std::string modes;
+    std::getline(in, modes);
+    return modes.find("[always]") != std::string::npos ||
+           modes.find("[madvise]") != std::string::npos;
+}
+
+// The VmFlags line of the mapping that holds address.
+std::string flagsOf(const void* address) {
+    const auto at = reinterpret_cast<std::uintptr_t>(address);
+    std::ifstream maps("/proc/self/smaps");
+    std::string line;
+    bool inside = false;
+    while (std::getline(maps, line)) {
+        std::uintptr_t begin = 0, end = 0;
+        char dash = 0;
+        std::istringstream head(line);
+        if (head >> std::hex >> begin >> dash >> end && dash == '-') {
+            inside = begin <= at && at < end;
+            continue;
+        }
+        if (inside && line.rfind("VmFlags:", 0) == 0) return line;
+    }
+    return {};
+}
+
+TEST(Heap, LargeBuffersComeFromLargePages) {
+    dravolt::reserveHeap();
+    std::vector<float> large(std::size_t(16) << 20, 1.0f);
+    std::vector<float> larger(std::size_t(80) << 20, 2.0f);
+    EXPECT_EQ(large[12345] + larger[54321], 3.0f);
+    if (!largePagesOffered()) GTEST_SKIP() << "the system has no transparent huge pages";
+    EXPECT_NE(flagsOf(large.data() + large.size() / 2).find(" hg"), std::string::npos);
+    EXPECT_NE(flagsOf(larger.data() + larger.size() / 2).find(" hg"), std::string::npos);
+}
+
+}  // namespace
