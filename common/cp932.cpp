@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <utility>
 
 namespace common {
 namespace {
@@ -59,36 +60,55 @@ std::optional<std::string> readFileBytes(const std::filesystem::path& path) {
 }
 
 bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes) {
+    StagedFile file;
+    return file.stage(path, bytes) && file.commit();
+}
+
+StagedFile::~StagedFile() {
+    std::error_code ec;
+    if (m_staged) std::filesystem::remove(m_tmp, ec);
+}
+
+bool StagedFile::stage(const std::filesystem::path& path, std::string_view bytes) {
     namespace fs = std::filesystem;
     std::error_code ec;
+    if (std::exchange(m_staged, false)) fs::remove(m_tmp, ec);
     // Through a link to the file it names, so the link stays a link.
-    fs::path target = path;
+    m_target = path;
     if (fs::is_symlink(path, ec)) {
         fs::path resolved = fs::weakly_canonical(path, ec);
-        if (!ec) target = resolved;
+        if (!ec) m_target = resolved;
     }
-    auto status = fs::status(target, ec);
-    bool exists = fs::exists(status);
+    auto status = fs::status(m_target, ec);
+    m_permissions = fs::exists(status) ? status.permissions() : fs::perms::unknown;
     // A rename would get past a file its owner made read-only.
-    if (exists && (status.permissions() & fs::perms::owner_write) == fs::perms::none) return false;
-    fs::path tmp = target;
-    tmp += ".tmp~";
-    {
-        FILE* f = std::fopen(tmp.c_str(), "wb");
-        if (!f) return false;
-        bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-        ok = (std::fflush(f) == 0) && ok;
-        ok = (fsync(fileno(f)) == 0) && ok;
-        ok = (std::fclose(f) == 0) && ok;
-        if (!ok) {
-            fs::remove(tmp, ec);
-            return false;
-        }
+    if (m_permissions != fs::perms::unknown &&
+        (m_permissions & fs::perms::owner_write) == fs::perms::none)
+        return false;
+    m_tmp = m_target;
+    m_tmp += ".tmp~";
+    FILE* f = std::fopen(m_tmp.c_str(), "wb");
+    if (!f) return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    ok = (std::fflush(f) == 0) && ok;
+    ok = (fsync(fileno(f)) == 0) && ok;
+    ok = (std::fclose(f) == 0) && ok;
+    if (!ok) {
+        fs::remove(m_tmp, ec);
+        return false;
     }
-    if (exists) fs::permissions(tmp, status.permissions(), ec);
-    fs::rename(tmp, target, ec);
+    m_staged = true;
+    return true;
+}
+
+bool StagedFile::commit() {
+    namespace fs = std::filesystem;
+    if (!std::exchange(m_staged, false)) return false;
+    std::error_code ec;
+    if (m_permissions != fs::perms::unknown) fs::permissions(m_tmp, m_permissions, ec);
+    fs::rename(m_tmp, m_target, ec);
     if (ec) {
-        fs::remove(tmp, ec);
+        fs::remove(m_tmp, ec);
         return false;
     }
     return true;

@@ -20,6 +20,26 @@ std::optional<std::string> readFileBytes(const std::filesystem::path& path);
 // Returns false on any failure.
 bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes);
 
+// writeFileAtomic in two steps, for a program that writes several files: stage() writes the
+// temporary file and syncs it to the disk (the slow part, which several files may do at once
+// on threads of their own); commit() then renames it over the old file, so the files still
+// take their new contents in the order of the commits. Each returns false on any failure, and
+// a staged file that is not committed is removed.
+class StagedFile {
+public:
+    StagedFile() = default;
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
+    ~StagedFile();
+    bool stage(const std::filesystem::path& path, std::string_view bytes);
+    bool commit();
+
+private:
+    std::filesystem::path m_target, m_tmp;
+    std::filesystem::perms m_permissions = std::filesystem::perms::unknown;
+    bool m_staged = false;
+};
+
 // Splits text into lines at CR LF, LF or a lone CR; the last line is kept only when it is not
 // empty.
 std::vector<std::string> splitLines(std::string_view text);

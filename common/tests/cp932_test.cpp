@@ -55,4 +55,24 @@ TEST(Cp932, AtomicWriteKeepsLinksAndPermissionsAndRefusesReadOnlyFiles) {
     EXPECT_EQ(*common::readFileBytes(dir / "real.txt"), "b");
 }
 
+TEST(Cp932, StagedFilesTakeTheirContentsAtCommitAndAnUncommittedOneLeavesNoTrace) {
+    testsupport::TempDir temp("cp932_staged");
+    const fs::path dir = temp.path();
+    ASSERT_TRUE(common::writeFileAtomic(dir / "a.txt", "old a"));
+    ASSERT_TRUE(common::writeFileAtomic(dir / "b.txt", "old b"));
+    {
+        common::StagedFile a, b;
+        ASSERT_TRUE(a.stage(dir / "a.txt", "new a"));
+        ASSERT_TRUE(b.stage(dir / "b.txt", "new b"));
+        EXPECT_EQ(*common::readFileBytes(dir / "a.txt"), "old a");
+        ASSERT_TRUE(a.commit());
+        EXPECT_FALSE(a.commit());
+        EXPECT_EQ(*common::readFileBytes(dir / "a.txt"), "new a");
+        EXPECT_EQ(*common::readFileBytes(dir / "b.txt"), "old b");
+    }
+    EXPECT_EQ(*common::readFileBytes(dir / "b.txt"), "old b");
+    EXPECT_FALSE(fs::exists(dir / "b.txt.tmp~"));
+    EXPECT_FALSE(fs::exists(dir / "a.txt.tmp~"));
+}
+
 }  // namespace

@@ -128,10 +128,13 @@ private:
     std::thread m_thread;  // last: it starts once the error slot exists
 };
 
+[[noreturn]] void cannotWrite(const std::string& name) {
+    throw WriteError(name + ": the file cannot be written");
+}
+
 void writeText(const std::filesystem::path& folder, const std::string& name,
                const std::string& text) {
-    if (!common::writeFileAtomic(common::findNoCase(folder, name), text))
-        throw WriteError(name + ": the file cannot be written");
+    if (!common::writeFileAtomic(common::findNoCase(folder, name), text)) cannotWrite(name);
 }
 
 void consoleLine(std::ostream& console, const std::string& utf8) {
@@ -283,16 +286,30 @@ int respond(const std::filesystem::path& folder, std::ostream& console, Files& f
     // their own: EPSMAX while the others are made up, the rest while the output points are
     // computed. The points' records and everything after them wait for them, so the files are
     // written in the same order as ever and a failed write still stops the run before any
-    // record.
+    // record. WAVE_ANS, ACSP_ANS and TRANS are written and synced side by side; TRANS is put in
+    // place only at the end of the run, after SOEP_ANS (a run that stops leaves it as it was).
     std::string listing, waveAns, acspAns, trans;
+    common::StagedFile transFile;
+    bool transStaged = false;
     std::promise<void> madeUp;
     Background texts([&, made = madeUp.get_future()]() mutable {
         writeText(folder, kEpsmaxFile, epsmaxText(it));
         made.get();
         console.write(listing.data(), static_cast<std::streamsize>(listing.size()));
         console.flush();
-        writeText(folder, kWaveAnsFile, waveAns);
-        if (in.spectrumFlag > 0) writeText(folder, kAcspAnsFile, acspAns);
+        common::StagedFile waveFile, acspFile;
+        bool waveStaged = false, acspStaged = false;
+        Background stageTrans(
+            [&] { transStaged = transFile.stage(common::findNoCase(folder, kTransFile), trans); });
+        Background stageAcsp([&] {
+            if (in.spectrumFlag > 0)
+                acspStaged = acspFile.stage(common::findNoCase(folder, kAcspAnsFile), acspAns);
+        });
+        waveStaged = waveFile.stage(common::findNoCase(folder, kWaveAnsFile), waveAns);
+        stageAcsp.wait();
+        stageTrans.wait();
+        if (!waveStaged || !waveFile.commit()) cannotWrite(kWaveAnsFile);
+        if (in.spectrumFlag > 0 && (!acspStaged || !acspFile.commit())) cannotWrite(kAcspAnsFile);
     });
     // The texts are made up side by side; the listing, the longest of them, in pieces of whole
     // lines.
@@ -330,7 +347,7 @@ int respond(const std::filesystem::path& folder, std::ostream& console, Files& f
     texts.wait();
     if (!layersFinite(res)) refuseResponse();
     writeText(folder, kSoepAnsFile, soepAnsText(in, it, res));
-    writeText(folder, kTransFile, trans);
+    if (!transStaged || !transFile.commit()) cannotWrite(kTransFile);
     files.close();
     return 0;
 }

@@ -376,10 +376,15 @@ TEST(EngineFiles, RefusesWhatWouldNotGiveNumbers) {
             input.replace(input.find("3,3,0,2,0"), 9, "3,3,0,2,1");
         f.write(dravolt::kInputFile, input);
         f.write(dravolt::kWaveFile, wave(300, 0.01, 2.0));
+        f.write(dravolt::kTransFile, "previous");
         EXPECT_EQ(f.run(), 2);
         const std::string console = f.console();
         EXPECT_NE(console.find("INPUT ERROR"), std::string::npos) << console;
         EXPECT_NE(console.find(c.console), std::string::npos) << console;
+        // TRANS is put in place last: a run stopped on the way leaves it, and no half-made file.
+        EXPECT_EQ(f.read(dravolt::kTransFile), "previous");
+        for (const auto& entry : std::filesystem::directory_iterator(f.dir()))
+            EXPECT_NE(entry.path().extension(), ".tmp~") << entry.path();
         for (const char* name : {dravolt::kEpsmaxFile, dravolt::kWaveAnsFile, dravolt::kAcspAnsFile,
                                  dravolt::kSoepAnsFile, dravolt::kTransFile}) {
             if (!f.exists(name)) continue;
