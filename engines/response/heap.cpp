@@ -1,6 +1,8 @@
 #include "engines/response/heap.h"
 
-#ifdef __linux__
+#if defined(__linux__) && !defined(__SANITIZE_ADDRESS__)
+#define DRAVOLT_RESERVE_HEAP 1
+#include <fcntl.h>
 #include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -8,11 +10,10 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 
 namespace dravolt {
 
-#ifdef __linux__
+#ifdef DRAVOLT_RESERVE_HEAP
 namespace {
 
 // The heap is grown by this much at once. Only what is touched takes memory; the largest model
@@ -20,10 +21,14 @@ namespace {
 constexpr std::size_t kReserve = std::size_t(256) << 20;
 
 std::uintptr_t largePageSize() {
-    std::ifstream in("/sys/kernel/mm/transparent_hugepage/hpage_pmd_size");
     std::uintptr_t size = 0;
-    if (in >> size && size != 0 && (size & (size - 1)) == 0) return size;
-    return std::uintptr_t(2) << 20;
+    const int fd = ::open("/sys/kernel/mm/transparent_hugepage/hpage_pmd_size", O_RDONLY);
+    if (fd >= 0) {
+        char text[32] = {};
+        if (::read(fd, text, sizeof text - 1) > 0) size = std::strtoull(text, nullptr, 10);
+        ::close(fd);
+    }
+    return size != 0 && (size & (size - 1)) == 0 ? size : std::uintptr_t(2) << 20;
 }
 
 }  // namespace
@@ -36,9 +41,10 @@ std::uintptr_t largePageSize() {
 // use. So: no separate mapping for a large block and no arena per thread, nothing trimmed, and
 // the heap grown once, starting on a large-page boundary and marked for large pages (with the
 // system's transparent huge pages in "madvise" or "always" mode one fault then brings in 2 MiB).
-// Where the system refuses any step, allocation works as before.
+// Where the system refuses any step, allocation works as before. (Under AddressSanitizer the
+// allocator is not the C library's: nothing to do.)
 void reserveHeap() {
-#ifdef __linux__
+#ifdef DRAVOLT_RESERVE_HEAP
     mallopt(M_MMAP_MAX, 0);
     mallopt(M_ARENA_MAX, 1);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);

@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <iostream>
 
 #include "common/filecase.h"
@@ -7,5 +8,10 @@
 int main() {
     std::ios::sync_with_stdio(false);
     dravolt::reserveHeap();
-    return dravolt::runEngine(common::programFolder(), std::cout);
+    const int code = dravolt::runEngine(common::programFolder(), std::cout);
+    // Every file is closed and the run's memory is the system's to take back at once: the
+    // orderly teardown (the worker threads woken and joined one by one, each of them handing
+    // its stack back) would only add to the run's time.
+    std::cout.flush();
+    std::_Exit(code);
 }

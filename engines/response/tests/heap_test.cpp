@@ -40,6 +40,9 @@ std::string flagsOf(const void* address) {
 }
 
 TEST(Heap, LargeBuffersComeFromLargePages) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the sanitizer's allocator is not the C library's";
+#endif
     dravolt::reserveHeap();
     std::vector<float> large(std::size_t(16) << 20, 1.0f);
     std::vector<float> larger(std::size_t(80) << 20, 2.0f);
