@@ -20,6 +20,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -217,22 +218,14 @@ void benchTransform(int n) {
                 n, inverse * 1e6, complexTime * 1e6);
 }
 
-// The machine's own cost of running all cores at once: the same arithmetic-only loop (no
-// memory traffic, no shared data) once per core, first one after the other on one thread,
-// then on one thread per core. On a virtual machine the all-core clock and the host's
-// sharing of cores make the second cost more CPU time; no program can do better than that.
-void benchHardware() {
-    const int cores = std::max(1u, std::thread::hardware_concurrency());
-    auto loop = [] {
-        volatile double sink = 0.0;
-        double a = 1.0001, b = 0.0;
-        for (long i = 0; i < 25'000'000; ++i) {
-            b = b * a + 1e-9;
-            a = a * 0.9999999 + 1e-7;
-        }
-        sink = b;
-        (void)sink;
-    };
+// The machine's own cost of running all cores at once: the same work once per core, first one
+// after the other on one thread, then on one thread per core, each with data of its own and
+// nothing shared. On a virtual machine the all-core clock and the host's sharing of cores (and
+// of their vector units and caches) make the second cost more CPU time; no program can do better
+// than that. Two kinds of work: a chain of scalar arithmetic, which leaves most of a core idle,
+// and Dravolt's own transform (vector arithmetic on a cache-sized buffer), the engine's kind of
+// work and so the floor for its all-core CPU time.
+double allCoresCost(int cores, const std::function<void()>& work) {
     auto cpuNow = [] {
         timespec t{};
         clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
@@ -241,16 +234,41 @@ void benchHardware() {
     double one = 1e30, all = 1e30;
     for (int r = 0; r < 3; ++r) {
         double start = cpuNow();
-        for (int c = 0; c < cores; ++c) loop();
+        for (int c = 0; c < cores; ++c) work();
         one = std::min(one, cpuNow() - start);
         start = cpuNow();
         std::vector<std::thread> threads;
-        for (int c = 0; c < cores; ++c) threads.emplace_back(loop);
+        for (int c = 0; c < cores; ++c) threads.emplace_back(work);
         for (auto& t : threads) t.join();
         all = std::min(all, cpuNow() - start);
     }
-    std::printf("machine: the same arithmetic on %d cores costs %.2f x the CPU time of one core\n",
-                cores, all / one);
+    return all / one;
+}
+
+void benchHardware() {
+    const int cores = std::max(1u, std::thread::hardware_concurrency());
+    const double scalar = allCoresCost(cores, [] {
+        volatile double sink = 0.0;
+        double a = 1.0001, b = 0.0;
+        for (long i = 0; i < 25'000'000; ++i) {
+            b = b * a + 1e-9;
+            a = a * 0.9999999 + 1e-7;
+        }
+        sink = b;
+        (void)sink;
+    });
+    const dravolt::FftPlan plan(32768);
+    const double transform = allCoresCost(cores, [&plan] {
+        std::vector<dravolt::Complex> half(32768 / 2 + 1);
+        for (size_t k = 0; k < half.size(); ++k)
+            half[k] = dravolt::Complex(std::sin(0.37f * k), std::cos(0.11f * k));
+        std::vector<float> out(32768);
+        for (int i = 0; i < 3000; ++i) plan.inverseReal(half, out);
+    });
+    std::printf(
+        "machine: the same work on %d cores costs x the CPU time of one core: %.2f for "
+        "scalar arithmetic, %.2f for Dravolt's transform\n",
+        cores, scalar, transform);
 }
 
 }  // namespace
