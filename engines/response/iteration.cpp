@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <ranges>
 
 #include "engines/response/curve_lines.h"
@@ -67,6 +68,10 @@ float dampingModelValue(const DampingModel& model, float f, float b, float c) {
 constexpr int kChunk = 256;
 
 int paddedLines(int nf) { return (nf + 15) / 16 * 16 + kSweepPadding; }
+
+// The floats of a cache line: the blocks of lines start a whole number of them apart.
+constexpr int kLineFloats = 16;
+static_assert(kChunk % kLineFloats == 0);
 
 // The lines that the cut-off at fcut keeps of a spectrum of transform length n with nf lines,
 // as the cut-off of the completed spectrum has it: those below this count, and the Nyquist line.
@@ -184,14 +189,18 @@ void Iteration::setUp(const std::vector<float>& record) {
     r.dominantFrequency.assign(m_ns, 0.0f);
     r.ratio.assign(m_ns, 0.0f);
     r.damping.assign(m_ns, 0.0f);
-    const size_t strainStride = static_cast<size_t>(m_stride) + 16;
-    // Every line a pass reads is written by the sweep first.
-    m_strain.resize(2 * strainStride * std::max(m_ns - 1, 0));
+    const size_t strainStride = static_cast<size_t>(m_stride) + kLineFloats;
+    // Every line a pass reads is written by the sweep first. The rows start so that line 1, the
+    // first a block can start at, begins a cache line: a block of whole vectors from there then
+    // writes whole cache lines, none of them shared with another block.
+    m_strain.resize(2 * strainStride * std::max(m_ns - 1, 0) + kLineFloats);
+    float* rows = m_strain.data();
+    while (reinterpret_cast<std::uintptr_t>(rows + 1) % (kLineFloats * sizeof(float)) != 0) ++rows;
     m_strainR.clear();
     m_strainI.clear();
     for (int i = 0; i + 1 < m_ns; ++i) {
-        m_strainR.push_back(m_strain.data() + 2 * i * strainStride);
-        m_strainI.push_back(m_strain.data() + (2 * i + 1) * strainStride);
+        m_strainR.push_back(rows + 2 * i * strainStride);
+        m_strainI.push_back(rows + (2 * i + 1) * strainStride);
     }
     m_denR.assign(m_stride, 0.0f);
     m_denI.assign(m_stride, 0.0f);
