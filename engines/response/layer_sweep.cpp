@@ -7,9 +7,11 @@
 // Must come after foreach_target.h.
 #include <cmath>
 #include <complex>
+#include <cstdint>
 #include <vector>
 
 #include "engines/response/layer_sweep.h"
+#include "hwy/cache_control.h"
 #include "hwy/contrib/math/math-inl.h"
 #include "hwy/highway.h"
 
@@ -151,10 +153,16 @@ void sweepLines(const SweepColumn& col, int first, int count, float* const* stra
     const int lanes = static_cast<int>(hn::Lanes(d));
     const int ns = static_cast<int>(col.layers.size());
     const V one = hn::Set(d, 1.0f), half = hn::Set(d, 0.5f);
-    // The mid-layer strains of the current lines, kept until the denominator is known.
+    // The mid-layer strains of the block's lines as rows per layer (real parts, then imaginary),
+    // and the factor v / den of each line: the strains go out once the block is done, row by
+    // row (see the end).
+    const int touched = (count + lanes - 1) / lanes * lanes;
     thread_local std::vector<float> midBuffer;
-    if (midBuffer.size() < static_cast<size_t>(2 * ns * lanes)) midBuffer.resize(2 * ns * lanes);
+    const size_t midSize = static_cast<size_t>(2 * ns + 2) * touched;
+    if (midBuffer.size() < midSize) midBuffer.resize(midSize);
     float* HWY_RESTRICT mids = midBuffer.data();
+    float* HWY_RESTRICT factorR = mids + static_cast<size_t>(2 * ns) * touched;
+    float* HWY_RESTRICT factorI = factorR + touched;
     // Fixed layers: the half-layer exponentials of the line a vector further on are this
     // line's times exp(+-i s h/2 lanes dw), one complex product each instead of a sine,
     // cosine, exponential and division. Each block starts from the exact values, so the
@@ -176,7 +184,6 @@ void sweepLines(const SweepColumn& col, int first, int count, float* const* stra
     if (steadyFlags.size() < static_cast<size_t>(ns)) steadyFlags.resize(ns);
     float* HWY_RESTRICT steadyValues = steadyBuffer.data();  // G*, V* per layer, then ratios
     char* steady = steadyFlags.data();
-    const int touched = (count + lanes - 1) / lanes * lanes;
     auto constant = [touched](const float* v) {
         for (int j = 1; j < touched; ++j)
             if (v[j] != v[0]) return false;
@@ -241,8 +248,9 @@ void sweepLines(const SweepColumn& col, int first, int count, float* const* stra
                 hn::StoreU(downHalf.i, d, w + 3 * lanes);
                 const CV ik = {hn::Neg(k.i), k.r};
                 const CV mid = mul(ik, sub(mul(e, upHalf), mul(f, downHalf)));
-                hn::StoreU(mid.r, d, mids + 2 * i * lanes);
-                hn::StoreU(mid.i, d, mids + (2 * i + 1) * lanes);
+                hn::StoreU(mid.r, d, mids + static_cast<size_t>(2 * i) * touched + (line - first));
+                hn::StoreU(mid.i, d,
+                           mids + static_cast<size_t>(2 * i + 1) * touched + (line - first));
                 const CV up = mul(upHalf, upHalf), down = mul(downHalf, downHalf);
                 const CV alpha = broadcast(d, layer.ratioBelow);
                 const CV plus = {hn::Add(one, alpha.r), alpha.i};
@@ -306,8 +314,8 @@ void sweepLines(const SweepColumn& col, int first, int count, float* const* stra
             // The strain at mid-layer, still to be multiplied by v / den.
             const CV ik = {hn::Neg(cur.k.i), cur.k.r};
             const CV mid = mul(ik, sub(mul(e, upHalf), mul(f, downHalf)));
-            hn::StoreU(mid.r, d, mids + 2 * i * lanes);
-            hn::StoreU(mid.i, d, mids + (2 * i + 1) * lanes);
+            hn::StoreU(mid.r, d, mids + static_cast<size_t>(2 * i) * touched + (line - first));
+            hn::StoreU(mid.i, d, mids + static_cast<size_t>(2 * i + 1) * touched + (line - first));
             const CV up = mul(upHalf, upHalf), down = mul(downHalf, downHalf);
             // Between two layers whose velocities stay over the block, the ratio does too.
             const bool steadyRatio = (layer.fixed || steady[i]) && (below.fixed || steady[i + 1]);
@@ -335,13 +343,38 @@ void sweepLines(const SweepColumn& col, int first, int count, float* const* stra
         hn::StoreU(top.r, d, topR + line);
         hn::StoreU(top.i, d, topI + line);
         const CV c = div({hn::LoadU(d, col.vr + line), hn::LoadU(d, col.vi + line)}, den);
-        for (int i = 0; i + 1 < ns; ++i) {
-            const CV m = mul(
-                {hn::LoadU(d, mids + 2 * i * lanes), hn::LoadU(d, mids + (2 * i + 1) * lanes)}, c);
-            hn::StoreU(m.r, d, strainR[i] + line);
-            hn::StoreU(m.i, d, strainI[i] + line);
+        hn::StoreU(c.r, d, factorR + (line - first));
+        hn::StoreU(c.i, d, factorI + (line - first));
+    }
+    // The strains, row by row. The rows are read next by the transforms, most of them on other
+    // cores: where a row's lines start whole vectors (the iteration places its rows so), they
+    // are streamed to memory instead of first being fetched into this core's cache, line by
+    // line from wherever the last transform left them.
+    const auto aligned = [&](const float* p) {
+        return reinterpret_cast<std::uintptr_t>(p) % (lanes * sizeof(float)) == 0;
+    };
+    bool streamed = false;
+    for (int i = 0; i + 1 < ns; ++i) {
+        const float* midR = mids + static_cast<size_t>(2 * i) * touched;
+        const float* midI = mids + static_cast<size_t>(2 * i + 1) * touched;
+        float* outR = strainR[i] + first;
+        float* outI = strainI[i] + first;
+        const bool stream = aligned(outR) && aligned(outI);
+        streamed = streamed || stream;
+        for (int j = 0; j < touched; j += lanes) {
+            const CV m = mul({hn::LoadU(d, midR + j), hn::LoadU(d, midI + j)},
+                             {hn::LoadU(d, factorR + j), hn::LoadU(d, factorI + j)});
+            if (stream) {
+                hn::Stream(m.r, d, outR + j);
+                hn::Stream(m.i, d, outI + j);
+            } else {
+                hn::StoreU(m.r, d, outR + j);
+                hn::StoreU(m.i, d, outI + j);
+            }
         }
     }
+    // Streamed stores are seen by other threads only once they are drained.
+    if (streamed) hwy::FlushStream();
 }
 
 void pointSpectra(PointKind kind, const PointLines& p, float z, Complex* a, Complex* b) {
