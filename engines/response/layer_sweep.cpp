@@ -5,6 +5,7 @@
 #define HWY_TARGET_INCLUDE "engines/response/layer_sweep.cpp"
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 // Must come after foreach_target.h.
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdint>
@@ -153,16 +154,46 @@ void sweepLines(const SweepColumn& col, int first, int count, float* const* stra
     const int lanes = static_cast<int>(hn::Lanes(d));
     const int ns = static_cast<int>(col.layers.size());
     const V one = hn::Set(d, 1.0f), half = hn::Set(d, 0.5f);
-    // The mid-layer strains of the block's lines as rows per layer (real parts, then imaginary),
-    // and the factor v / den of each line: the strains go out once the block is done, row by
-    // row (see the end).
+    // The mid-layer strains of up to kRun lines as rows per layer (real parts, then imaginary),
+    // and the factor v / den of each line: the strains go out a run of lines at a time, row by
+    // row (see writeRun).
+    constexpr int kRun = 64;
     const int touched = (count + lanes - 1) / lanes * lanes;
+    const int run = std::min(touched, kRun);
     thread_local std::vector<float> midBuffer;
-    const size_t midSize = static_cast<size_t>(2 * ns + 2) * touched;
+    const size_t midSize = static_cast<size_t>(2 * ns + 2) * run;
     if (midBuffer.size() < midSize) midBuffer.resize(midSize);
     float* HWY_RESTRICT mids = midBuffer.data();
-    float* HWY_RESTRICT factorR = mids + static_cast<size_t>(2 * ns) * touched;
-    float* HWY_RESTRICT factorI = factorR + touched;
+    float* HWY_RESTRICT factorR = mids + static_cast<size_t>(2 * ns) * run;
+    float* HWY_RESTRICT factorI = factorR + run;
+    // The strains of the run of lines from `from` (`lines` of them), row by row. The rows are
+    // read next by the transforms, most of them on other cores: where a row's lines start whole
+    // vectors (the iteration places its rows so), they are streamed to memory instead of first
+    // being fetched into this core's cache from wherever the last transform left them.
+    bool streamed = false;
+    const auto writeRun = [&](int from, int lines) {
+        for (int i = 0; i + 1 < ns; ++i) {
+            const float* midR = mids + static_cast<size_t>(2 * i) * run;
+            const float* midI = mids + static_cast<size_t>(2 * i + 1) * run;
+            float* outR = strainR[i] + from;
+            float* outI = strainI[i] + from;
+            const bool stream =
+                reinterpret_cast<std::uintptr_t>(outR) % (lanes * sizeof(float)) == 0 &&
+                reinterpret_cast<std::uintptr_t>(outI) % (lanes * sizeof(float)) == 0;
+            streamed = streamed || stream;
+            for (int j = 0; j < lines; j += lanes) {
+                const CV m = mul({hn::LoadU(d, midR + j), hn::LoadU(d, midI + j)},
+                                 {hn::LoadU(d, factorR + j), hn::LoadU(d, factorI + j)});
+                if (stream) {
+                    hn::Stream(m.r, d, outR + j);
+                    hn::Stream(m.i, d, outI + j);
+                } else {
+                    hn::StoreU(m.r, d, outR + j);
+                    hn::StoreU(m.i, d, outI + j);
+                }
+            }
+        }
+    };
     // Fixed layers: the half-layer exponentials of the line a vector further on are this
     // line's times exp(+-i s h/2 lanes dw), one complex product each instead of a sine,
     // cosine, exponential and division. Each block starts from the exact values, so the
@@ -220,6 +251,7 @@ void sweepLines(const SweepColumn& col, int first, int count, float* const* stra
     // stores every layer's state, takes the long one).
     const bool quick = carry && !state.kr;
     for (int line = first; line < first + count; line += lanes) {
+        const int slot = (line - first) % run;  // the line's place in its run
         const V omega = hn::LoadU(d, col.omega + line);
         CV e = {one, hn::Zero(d)}, f = e;
         CV den = {hn::Zero(d), hn::Zero(d)}, top = den;
@@ -248,9 +280,8 @@ void sweepLines(const SweepColumn& col, int first, int count, float* const* stra
                 hn::StoreU(downHalf.i, d, w + 3 * lanes);
                 const CV ik = {hn::Neg(k.i), k.r};
                 const CV mid = mul(ik, sub(mul(e, upHalf), mul(f, downHalf)));
-                hn::StoreU(mid.r, d, mids + static_cast<size_t>(2 * i) * touched + (line - first));
-                hn::StoreU(mid.i, d,
-                           mids + static_cast<size_t>(2 * i + 1) * touched + (line - first));
+                hn::StoreU(mid.r, d, mids + static_cast<size_t>(2 * i) * run + slot);
+                hn::StoreU(mid.i, d, mids + static_cast<size_t>(2 * i + 1) * run + slot);
                 const CV up = mul(upHalf, upHalf), down = mul(downHalf, downHalf);
                 const CV alpha = broadcast(d, layer.ratioBelow);
                 const CV plus = {hn::Add(one, alpha.r), alpha.i};
@@ -314,8 +345,8 @@ void sweepLines(const SweepColumn& col, int first, int count, float* const* stra
             // The strain at mid-layer, still to be multiplied by v / den.
             const CV ik = {hn::Neg(cur.k.i), cur.k.r};
             const CV mid = mul(ik, sub(mul(e, upHalf), mul(f, downHalf)));
-            hn::StoreU(mid.r, d, mids + static_cast<size_t>(2 * i) * touched + (line - first));
-            hn::StoreU(mid.i, d, mids + static_cast<size_t>(2 * i + 1) * touched + (line - first));
+            hn::StoreU(mid.r, d, mids + static_cast<size_t>(2 * i) * run + slot);
+            hn::StoreU(mid.i, d, mids + static_cast<size_t>(2 * i + 1) * run + slot);
             const CV up = mul(upHalf, upHalf), down = mul(downHalf, downHalf);
             // Between two layers whose velocities stay over the block, the ratio does too.
             const bool steadyRatio = (layer.fixed || steady[i]) && (below.fixed || steady[i + 1]);
@@ -343,35 +374,10 @@ void sweepLines(const SweepColumn& col, int first, int count, float* const* stra
         hn::StoreU(top.r, d, topR + line);
         hn::StoreU(top.i, d, topI + line);
         const CV c = div({hn::LoadU(d, col.vr + line), hn::LoadU(d, col.vi + line)}, den);
-        hn::StoreU(c.r, d, factorR + (line - first));
-        hn::StoreU(c.i, d, factorI + (line - first));
-    }
-    // The strains, row by row. The rows are read next by the transforms, most of them on other
-    // cores: where a row's lines start whole vectors (the iteration places its rows so), they
-    // are streamed to memory instead of first being fetched into this core's cache, line by
-    // line from wherever the last transform left them.
-    const auto aligned = [&](const float* p) {
-        return reinterpret_cast<std::uintptr_t>(p) % (lanes * sizeof(float)) == 0;
-    };
-    bool streamed = false;
-    for (int i = 0; i + 1 < ns; ++i) {
-        const float* midR = mids + static_cast<size_t>(2 * i) * touched;
-        const float* midI = mids + static_cast<size_t>(2 * i + 1) * touched;
-        float* outR = strainR[i] + first;
-        float* outI = strainI[i] + first;
-        const bool stream = aligned(outR) && aligned(outI);
-        streamed = streamed || stream;
-        for (int j = 0; j < touched; j += lanes) {
-            const CV m = mul({hn::LoadU(d, midR + j), hn::LoadU(d, midI + j)},
-                             {hn::LoadU(d, factorR + j), hn::LoadU(d, factorI + j)});
-            if (stream) {
-                hn::Stream(m.r, d, outR + j);
-                hn::Stream(m.i, d, outI + j);
-            } else {
-                hn::StoreU(m.r, d, outR + j);
-                hn::StoreU(m.i, d, outI + j);
-            }
-        }
+        hn::StoreU(c.r, d, factorR + slot);
+        hn::StoreU(c.i, d, factorI + slot);
+        if (slot + lanes == run || line + lanes >= first + touched)
+            writeRun(line - slot, slot + lanes);
     }
     // Streamed stores are seen by other threads only once they are drained.
     if (streamed) hwy::FlushStream();
