@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <ranges>
 
 #include "engines/response/curve_lines.h"
@@ -125,7 +124,7 @@ private:
     // parts (the transform's fold then reads them without shuffles) in one block whose rows
     // are a cache line longer than a power-of-two multiple: the sweep writes all rows at one
     // line, and rows a power of two apart would fall on the same cache sets.
-    std::vector<float, NoFillAllocator<float>> m_strain;
+    std::vector<float, LineOneAllocator<float>> m_strain;
     std::vector<float*> m_strainR, m_strainI;
     std::vector<float> m_denR, m_denI, m_topR, m_topI;
     std::vector<CurveValue> m_atPeak, m_atZero;  // per layer and pass, strain-interpolating
@@ -190,12 +189,10 @@ void Iteration::setUp(const std::vector<float>& record) {
     r.ratio.assign(m_ns, 0.0f);
     r.damping.assign(m_ns, 0.0f);
     const size_t strainStride = static_cast<size_t>(m_stride) + kLineFloats;
-    // Every line a pass reads is written by the sweep first. The rows start so that line 1, the
-    // first a block can start at, begins a cache line: a block of whole vectors from there then
-    // writes whole cache lines, none of them shared with another block.
-    m_strain.resize(2 * strainStride * std::max(m_ns - 1, 0) + kLineFloats);
-    float* rows = m_strain.data();
-    while (reinterpret_cast<std::uintptr_t>(rows + 1) % (kLineFloats * sizeof(float)) != 0) ++rows;
+    // Every line a pass reads is written by the sweep first. Rows a whole number of cache lines
+    // long keep the block's placement of line 1 in every row.
+    m_strain.resize(2 * strainStride * std::max(m_ns - 1, 0));
+    float* const rows = m_strain.data();
     m_strainR.clear();
     m_strainI.clear();
     for (int i = 0; i + 1 < m_ns; ++i) {

@@ -2,7 +2,9 @@
 // The strain-compatible iteration: repeated linear analyses of the layered column in the
 // frequency domain until the layers' maximum strains settle, then one final pass whose state
 // the result files are built from.
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -29,6 +31,30 @@ struct NoFillAllocator : std::allocator<T> {
     template <class U, class... Args>
     void construct(U* p, Args&&... args) {
         ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
+// NoFillAllocator for arrays indexed by frequency line: places each array so that element 1 (the
+// first line a block of lines can start at) starts a cache line. Blocks then start on cache lines,
+// no two blocks share one, and whole vectors of lines may be streamed past the cache.
+template <class T>
+struct LineOneAllocator : NoFillAllocator<T> {
+    template <class U>
+    struct rebind {
+        using other = LineOneAllocator<U>;
+    };
+    LineOneAllocator() = default;
+    template <class U>
+    LineOneAllocator(const LineOneAllocator<U>&) noexcept {}
+    static constexpr std::size_t kLine = 64;
+    static constexpr std::size_t kShift = kLine - sizeof(T);
+    T* allocate(std::size_t n) {
+        char* block =
+            static_cast<char*>(::operator new(n * sizeof(T) + kLine, std::align_val_t(kLine)));
+        return reinterpret_cast<T*>(block + kShift);
+    }
+    void deallocate(T* p, std::size_t) noexcept {
+        ::operator delete(reinterpret_cast<char*>(p) - kShift, std::align_val_t(kLine));
     }
 };
 
@@ -65,7 +91,7 @@ struct IterationResult {
     // lines past those are never read.
     struct FinalState {
         int stride = 0;
-        std::vector<float, NoFillAllocator<float>> kr, ki, er, ei, fr, fi, gr, gi;
+        std::vector<float, LineOneAllocator<float>> kr, ki, er, ei, fr, fi, gr, gi;
     } finalState;
     WaveState state(int layer, int line) const {
         const FinalState& s = finalState;

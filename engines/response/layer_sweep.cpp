@@ -166,31 +166,52 @@ void sweepLines(const SweepColumn& col, int first, int count, float* const* stra
     float* HWY_RESTRICT mids = midBuffer.data();
     float* HWY_RESTRICT factorR = mids + static_cast<size_t>(2 * ns) * run;
     float* HWY_RESTRICT factorI = factorR + run;
-    // The strains of the run of lines from `from` (`lines` of them), row by row. The rows are
-    // read next by the transforms, most of them on other cores: where a row's lines start whole
-    // vectors (the iteration places its rows so), they are streamed to memory instead of first
-    // being fetched into this core's cache from wherever the last transform left them.
+    // The final pass's wave state of the run's lines, 8 rows per layer (k, e, f, G*, real and
+    // imaginary parts), kept the same way.
+    thread_local std::vector<float> stateBuffer;
+    if (state.kr && stateBuffer.size() < static_cast<size_t>(8 * ns) * run)
+        stateBuffer.resize(static_cast<size_t>(8 * ns) * run);
+    float* HWY_RESTRICT states = state.kr ? stateBuffer.data() : nullptr;
+    // The strains (and state) of the run of lines from `from` (`lines` of them), row by row. The
+    // rows are read next by the transforms and the output points, most of them on other cores:
+    // where a row's lines start whole vectors (the iteration places its rows so), they are
+    // streamed to memory instead of first being fetched into this core's cache from wherever
+    // their last reader left them.
     bool streamed = false;
+    const auto aligned = [&](const float* p) {
+        return reinterpret_cast<std::uintptr_t>(p) % (lanes * sizeof(float)) == 0;
+    };
+    const auto put = [&](bool stream, V v, float* to) {
+        if (stream)
+            hn::Stream(v, d, to);
+        else
+            hn::StoreU(v, d, to);
+    };
     const auto writeRun = [&](int from, int lines) {
         for (int i = 0; i + 1 < ns; ++i) {
             const float* midR = mids + static_cast<size_t>(2 * i) * run;
             const float* midI = mids + static_cast<size_t>(2 * i + 1) * run;
             float* outR = strainR[i] + from;
             float* outI = strainI[i] + from;
-            const bool stream =
-                reinterpret_cast<std::uintptr_t>(outR) % (lanes * sizeof(float)) == 0 &&
-                reinterpret_cast<std::uintptr_t>(outI) % (lanes * sizeof(float)) == 0;
+            const bool stream = aligned(outR) && aligned(outI);
             streamed = streamed || stream;
             for (int j = 0; j < lines; j += lanes) {
                 const CV m = mul({hn::LoadU(d, midR + j), hn::LoadU(d, midI + j)},
                                  {hn::LoadU(d, factorR + j), hn::LoadU(d, factorI + j)});
-                if (stream) {
-                    hn::Stream(m.r, d, outR + j);
-                    hn::Stream(m.i, d, outI + j);
-                } else {
-                    hn::StoreU(m.r, d, outR + j);
-                    hn::StoreU(m.i, d, outI + j);
-                }
+                put(stream, m.r, outR + j);
+                put(stream, m.i, outI + j);
+            }
+        }
+        if (!states) return;
+        float* const rows[8] = {state.kr, state.ki, state.er, state.ei,
+                                state.fr, state.fi, state.gr, state.gi};
+        for (int i = 0; i < ns; ++i) {
+            for (int a = 0; a < 8; ++a) {
+                const float* in = states + static_cast<size_t>(8 * i + a) * run;
+                float* out = rows[a] + static_cast<size_t>(i) * state.stride + from;
+                const bool stream = aligned(out);
+                streamed = streamed || stream;
+                for (int j = 0; j < lines; j += lanes) put(stream, hn::LoadU(d, in + j), out + j);
             }
         }
     };
@@ -297,15 +318,11 @@ void sweepLines(const SweepColumn& col, int first, int count, float* const* stra
                 curKnown = true;
             }
             if (state.kr) {
-                const size_t at = static_cast<size_t>(i) * state.stride + line;
-                hn::StoreU(cur.k.r, d, state.kr + at);
-                hn::StoreU(cur.k.i, d, state.ki + at);
-                hn::StoreU(e.r, d, state.er + at);
-                hn::StoreU(e.i, d, state.ei + at);
-                hn::StoreU(f.r, d, state.fr + at);
-                hn::StoreU(f.i, d, state.fi + at);
-                hn::StoreU(cur.g.r, d, state.gr + at);
-                hn::StoreU(cur.g.i, d, state.gi + at);
+                float* at = states + static_cast<size_t>(8 * i) * run + slot;
+                for (const V v : {cur.k.r, cur.k.i, e.r, e.i, f.r, f.i, cur.g.r, cur.g.i}) {
+                    hn::StoreU(v, d, at);
+                    at += run;
+                }
             }
             if (i + 1 == ns) break;
             const SweepLayer& below = col.layers[i + 1];
