@@ -244,9 +244,6 @@ int respond(const std::filesystem::path& folder, std::ostream& console, Files& f
             EngineInput& in);
 
 int run(const std::filesystem::path& folder, std::ostream& console) {
-    // The code-page converter loads a module of the system's at its first use, a good part of a
-    // millisecond: on a thread of its own while the input is read.
-    Background converterLoad([] { common::utf8ToCp932("解析中"); });
     Files files(folder);
     EngineInput in;
     RecordHeaders headers;
