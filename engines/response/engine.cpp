@@ -261,7 +261,8 @@ int run(const std::filesystem::path& folder, std::ostream& console) {
         consoleLine(console, read.error().message);
         return engineExitCode(read.error());
     }
-    consoleLine(console, "解析中...しばらくお待ち下さい");
+    console << kAnalysingLine << "\r\n";
+    console.flush();
     try {
         return respond(folder, console, files, in);
     } catch (...) {

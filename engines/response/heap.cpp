@@ -21,6 +21,10 @@ namespace {
 constexpr std::size_t kReserve = std::size_t(256) << 20;
 
 std::uintptr_t largePageSize() {
+#if defined(__x86_64__)
+    // Fixed by the architecture; the system's file would take a fifth of a millisecond to read.
+    return std::uintptr_t(2) << 20;
+#else
     std::uintptr_t size = 0;
     const int fd = ::open("/sys/kernel/mm/transparent_hugepage/hpage_pmd_size", O_RDONLY);
     if (fd >= 0) {
@@ -29,6 +33,7 @@ std::uintptr_t largePageSize() {
         ::close(fd);
     }
     return size != 0 && (size & (size - 1)) == 0 ? size : std::uintptr_t(2) << 20;
+#endif
 }
 
 }  // namespace

@@ -143,6 +143,9 @@ TEST(EngineFiles, TextFilesHaveTheirFixedLayouts) {
     f.write(dravolt::kInputFile, c.inputDat());
     f.write(dravolt::kWaveFile, wave(300, 0.01, 2.0));
     ASSERT_EQ(f.run(), 0) << f.console();
+    // The console's first line, in code page 932.
+    EXPECT_EQ(f.console().substr(0, f.console().find("\r\n") + 2),
+              common::utf8ToCp932("解析中...しばらくお待ち下さい") + "\r\n");
 
     auto soep = crlfLines(f.read(dravolt::kSoepAnsFile));
     ASSERT_EQ(soep.size(), 4u);
