@@ -33,12 +33,34 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The first writes of the record files, on one thread of their own (starting a thread costs a
+// fifth of a millisecond or more). wait() waits for them; any thread may call it.
+class FirstWrites {
+public:
+    ~FirstWrites() { wait(); }
+    template <class Fn>
+    void start(Fn fn) {
+        wait();
+        m_thread = std::thread(std::move(fn));
+    }
+    void wait() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_thread.joinable()) m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::thread m_thread;
+};
+
 // A sequential record file: created when missing, left as it was until the first record is
 // written, and then holding exactly the records of this run. Cutting off a large file of an
 // earlier run frees its pages, tens of milliseconds of work for the system: the file is opened
 // at the first write as before (a file that cannot be opened stops the run there), but the
-// cutting off and that first write run on a thread of their own while the run goes on; every
-// later write, the close and settle() wait for them first.
+// cutting off and that first write run on another thread while the run goes on (begin() and
+// writeFirst() for the headers, which Files hands to one thread; append() starts one of its own
+// when a file's first record comes later); every later write, the close and settle() wait for
+// them first.
 class RecordFile {
 public:
     RecordFile(const std::filesystem::path& folder, const std::string& name)
@@ -52,11 +74,21 @@ public:
         if (m_first.joinable()) m_first.join();
         if (m_fd >= 0) ::close(m_fd);
     }
+    // Opens the file for its first records, which writeFirst() then writes on `writes`' thread.
+    void begin(RecordWriter& w, FirstWrites& writes) {
+        open();
+        m_pending = std::string(w.bytes());
+        m_writes = &writes;
+        w.clear();
+    }
+    void writeFirst() {
+        m_firstFailed = ::ftruncate(m_fd, 0) != 0 || !writeAll(m_pending);
+        m_pending = std::string();
+    }
     void append(RecordWriter& w) {
         const std::string_view bytes = w.bytes();
         if (m_fd < 0) {
-            m_fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-            if (m_fd < 0) fail();
+            open();
             m_first = std::thread([this, first = std::string(bytes)] {
                 m_firstFailed = ::ftruncate(m_fd, 0) != 0 || !writeAll(first);
             });
@@ -68,6 +100,7 @@ public:
     }
     // Reports a failure of the first write.
     void settle() {
+        if (m_writes) m_writes->wait();
         if (m_first.joinable()) m_first.join();
         if (std::exchange(m_firstFailed, false)) fail();
     }
@@ -79,6 +112,10 @@ public:
     }
 
 private:
+    void open() {
+        m_fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+        if (m_fd < 0) fail();
+    }
     [[noreturn]] void fail() { throw WriteError(m_name + ": the file cannot be written"); }
     bool writeAll(std::string_view bytes) const {
         while (!bytes.empty()) {
@@ -92,6 +129,8 @@ private:
 
     std::filesystem::path m_path;
     std::string m_name;
+    std::string m_pending;
+    FirstWrites* m_writes = nullptr;
     int m_fd = -1;
     std::thread m_first;
     bool m_firstFailed = false;
@@ -149,14 +188,35 @@ struct Files {
         const auto trans = common::findNoCase(folder, kTransFile);
         if (!std::filesystem::exists(trans)) std::ofstream(trans, std::ios::binary | std::ios::app);
     }
+    // Every write is done before the files close.
+    ~Files() { firstWrites.wait(); }
     // Header records go out as soon as they are complete, so a stopped run leaves them.
     void flushHeaders(RecordHeaders& h) {
-        if (h.accelWritten && !h.accel.bytes().empty()) {
-            RecordWriter copy = h.accel;
-            accel.append(copy);
-            acce2.append(h.accel);
+        std::vector<RecordFile*> begun;
+        // What was begun is written, also when a later file cannot be opened.
+        const auto writeBegun = [&] {
+            if (!begun.empty())
+                firstWrites.start([begun] {
+                    for (RecordFile* file : begun) file->writeFirst();
+                });
+        };
+        try {
+            if (h.accelWritten && !h.accel.bytes().empty()) {
+                RecordWriter copy = h.accel;
+                accel.begin(copy, firstWrites);
+                begun.push_back(&accel);
+                acce2.begin(h.accel, firstWrites);
+                begun.push_back(&acce2);
+            }
+            if (h.stressWritten && !h.stress.bytes().empty()) {
+                stras.begin(h.stress, firstWrites);
+                begun.push_back(&stras);
+            }
+        } catch (...) {
+            writeBegun();
+            throw;
         }
-        if (h.stressWritten && !h.stress.bytes().empty()) stras.append(h.stress);
+        writeBegun();
     }
     // Reports a failure of the header writes, in the order they were made.
     void settle() {
@@ -170,6 +230,7 @@ struct Files {
         acce2.close();
     }
     RecordFile accel, stras, acce2;
+    FirstWrites firstWrites;  // last: its thread ends before the files close
 };
 
 // A column can be legal and still overflow single precision (a very soft layer, or an output

@@ -137,6 +137,30 @@ TEST(EngineFiles, RecordFilesHoldHeadersThenPeakAndHistoryPerPoint) {
     EXPECT_NEAR(column(soep[2], 5), 100.0f * strainPeak[0], 2e-6f + 1e-4f * column(soep[2], 5));
 }
 
+// A record file that cannot be written stops the run; the headers of the files before it are in
+// them all the same, and the files after it are left as they were.
+TEST(EngineFiles, ARecordFileThatCannotBeWrittenStopsTheRun) {
+    Column c;
+    EngineFolder whole;
+    whole.write(dravolt::kInputFile, c.inputDat());
+    whole.write(dravolt::kWaveFile, wave(300, 0.01, 2.0));
+    ASSERT_EQ(whole.run(), 0) << whole.console();
+
+    EngineFolder f;
+    f.write(dravolt::kInputFile, c.inputDat());
+    f.write(dravolt::kWaveFile, wave(300, 0.01, 2.0));
+    f.write(dravolt::kStrasFile, "previous");
+    std::filesystem::create_directory(f.dir() / dravolt::kAcce2File);
+    EXPECT_EQ(f.run(), 1);
+    EXPECT_NE(f.console().find("ACCE2: the file cannot be written"), std::string::npos)
+        << f.console();
+    const std::string accel = f.read(dravolt::kAccelFile);
+    EXPECT_FALSE(accel.empty());
+    EXPECT_EQ(whole.read(dravolt::kAccelFile).substr(0, accel.size()), accel);
+    EXPECT_EQ(f.read(dravolt::kStrasFile), "previous");
+    EXPECT_FALSE(f.exists(dravolt::kEpsmaxFile));
+}
+
 TEST(EngineFiles, TextFilesHaveTheirFixedLayouts) {
     EngineFolder f;
     Column c;
