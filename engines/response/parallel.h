@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -32,35 +33,42 @@ inline int workerCount() {
 
 // Threads kept for the whole run: a pass hands out its pieces with a wake-up instead of
 // starting and joining threads, which would cost more than a small model's pieces.
+//
+// A run ends when all its pieces are done, whichever threads did them: a thread that is not
+// there yet, or wakes late, has no part in it. Pieces are claimed from a counter that carries the
+// run's number, so a thread still holding an earlier run's work claims nothing of a later one.
+// Starting a thread costs a fifth of a millisecond or more, so the first run starts one thread,
+// which starts the others, and goes on with its own share of the work meanwhile.
 class WorkerPool {
 public:
+    using Call = void (*)(void*, int, int);
     static WorkerPool& instance() {
         static WorkerPool pool;
         return pool;
     }
-    // call(context, index, worker) for index in [0, count) on workers threads, this one
+    // call(context, index, worker) for index in [0, count) on up to workers threads, this one
     // included as worker 0.
-    void run(int count, int workers, void (*call)(void*, int, int), void* context) {
+    void run(int count, int workers, Call call, void* context) {
         std::lock_guard<std::mutex> one(m_runMutex);
-        std::unique_lock<std::mutex> lock(m_mutex);
-        while (static_cast<int>(m_threads.size()) < workers - 1) {
-            const int index = static_cast<int>(m_threads.size()) + 1;
-            m_threads.emplace_back([this, index] { loop(index); });
+        std::uint32_t run = 0;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            run = ++m_run;
+            m_count = count;
+            m_workers = workers;
+            m_call = call;
+            m_context = context;
+            m_done.store(0, std::memory_order_relaxed);
+            m_claims.store(std::uint64_t(run) << 32, std::memory_order_release);
         }
-        m_count = count;
-        m_workers = workers;
-        m_next = 0;
-        m_call = call;
-        m_context = context;
-        m_running = workers - 1;
-        ++m_generation;
-        lock.unlock();
         m_wake.notify_all();
-        work(0);
-        lock.lock();
-        m_done.wait(lock, [this] { return m_running == 0; });
-        // A piece that threw stops the handing out; its exception reaches the caller once
-        // every thread has let go of the work.
+        grow(workers);
+        work(0, run, count, call, context);
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_finished.wait(lock, [&] { return m_done.load(std::memory_order_acquire) == count; });
+        // A piece that threw stops the handing out; its exception reaches the caller once every
+        // piece handed out is done.
+        std::lock_guard<std::mutex> error(m_errorMutex);
         if (m_error) std::rethrow_exception(std::exchange(m_error, nullptr));
     }
     ~WorkerPool() {
@@ -69,47 +77,121 @@ public:
             m_stop = true;
         }
         m_wake.notify_all();
-        for (auto& t : m_threads) t.join();
+        std::vector<std::thread> threads;
+        {
+            std::unique_lock<std::mutex> spawn(m_spawnMutex);
+            m_spawned.wait(spawn, [this] { return !m_spawning; });
+            threads.swap(m_threads);
+        }
+        for (auto& t : threads) t.join();
     }
 
 private:
+    static constexpr std::uint64_t kIndexMask = 0xFFFFFFFFu;
     WorkerPool() = default;
-    void work(int worker) {
-        try {
-            for (int i = m_next++; i < m_count; i = m_next++) m_call(m_context, i, worker);
-        } catch (...) {
-            m_next = m_count;
-            std::lock_guard<std::mutex> lock(m_errorMutex);
-            if (!m_error) m_error = std::current_exception();
+
+    // Threads for workers 1 .. workers - 1.
+    void grow(int workers) {
+        const int wanted = workers - 1;
+        if (m_planned >= wanted) return;
+        const int first = m_planned + 1;
+        m_planned = wanted;
+        std::lock_guard<std::mutex> spawn(m_spawnMutex);
+        if (first == 1 && wanted > 1) {
+            m_spawning = true;
+            m_threads.emplace_back([this, wanted] {
+                {
+                    std::lock_guard<std::mutex> others(m_spawnMutex);
+                    for (int index = 2; index <= wanted; ++index)
+                        m_threads.emplace_back([this, index] { loop(index); });
+                    m_spawning = false;
+                }
+                m_spawned.notify_all();
+                loop(1);
+            });
+            return;
+        }
+        for (int index = first; index <= wanted; ++index)
+            m_threads.emplace_back([this, index] { loop(index); });
+    }
+
+    void work(int worker, std::uint32_t run, int count, Call call, void* context) {
+        for (;;) {
+            std::uint64_t claims = m_claims.load(std::memory_order_acquire);
+            int index = 0;
+            do {
+                if ((claims >> 32) != run) return;
+                index = static_cast<int>(claims & kIndexMask);
+                if (index >= count) return;
+            } while (!m_claims.compare_exchange_weak(claims, claims + 1, std::memory_order_acq_rel,
+                                                     std::memory_order_acquire));
+            try {
+                call(context, index, worker);
+            } catch (...) {
+                {
+                    std::lock_guard<std::mutex> lock(m_errorMutex);
+                    if (!m_error) m_error = std::current_exception();
+                }
+                // Nothing more is handed out: the pieces left count as done.
+                int skipped = 0;
+                std::uint64_t left = m_claims.load(std::memory_order_acquire);
+                while ((left >> 32) == run && static_cast<int>(left & kIndexMask) < count) {
+                    if (m_claims.compare_exchange_weak(left, (std::uint64_t(run) << 32) | count,
+                                                       std::memory_order_acq_rel,
+                                                       std::memory_order_acquire)) {
+                        skipped = count - static_cast<int>(left & kIndexMask);
+                        break;
+                    }
+                }
+                finish(1 + skipped, count);
+                return;
+            }
+            finish(1, count);
+        }
+    }
+    void finish(int pieces, int count) {
+        if (m_done.fetch_add(pieces, std::memory_order_acq_rel) + pieces == count) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_finished.notify_one();
         }
     }
     void loop(int index) {
-        long seen = 0;
-        std::unique_lock<std::mutex> lock(m_mutex);
+        std::uint32_t seen = 0;
         for (;;) {
-            m_wake.wait(lock, [&] { return m_stop || m_generation != seen; });
-            if (m_stop) return;
-            seen = m_generation;
-            if (index >= m_workers) continue;
-            lock.unlock();
-            work(index);
-            lock.lock();
-            if (--m_running == 0) m_done.notify_one();
+            std::uint32_t run = 0;
+            int count = 0, workers = 0;
+            Call call = nullptr;
+            void* context = nullptr;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_wake.wait(lock, [&] { return m_stop || m_run != seen; });
+                if (m_stop) return;
+                seen = run = m_run;
+                count = m_count;
+                workers = m_workers;
+                call = m_call;
+                context = m_context;
+            }
+            if (index < workers) work(index, run, count, call, context);
         }
     }
 
-    std::mutex m_runMutex;
-    std::mutex m_errorMutex;
-    std::exception_ptr m_error;
-    std::mutex m_mutex;
-    std::condition_variable m_wake, m_done;
+    std::mutex m_runMutex;    // one run at a time
+    std::mutex m_mutex;       // the run's parameters
+    std::mutex m_errorMutex;  // m_error
+    std::mutex m_spawnMutex;  // m_threads
+    std::condition_variable m_wake, m_finished, m_spawned;
     std::vector<std::thread> m_threads;
-    long m_generation = 0;
-    int m_count = 0, m_workers = 0, m_running = 0;
-    std::atomic<int> m_next{0};
-    void (*m_call)(void*, int, int) = nullptr;
+    bool m_spawning = false;  // the first thread is still starting the others
+    int m_planned = 0;        // threads started or being started (the running caller's only)
+    std::uint32_t m_run = 0;
+    int m_count = 0, m_workers = 0;
+    Call m_call = nullptr;
     void* m_context = nullptr;
     bool m_stop = false;
+    std::atomic<std::uint64_t> m_claims{0};  // the run's number, then the next piece
+    std::atomic<int> m_done{0};              // pieces done (or skipped) of the run
+    std::exception_ptr m_error;
 };
 
 // fn(index, worker) for index in [0, count); worker in [0, workers).
