@@ -36,5 +36,26 @@ TEST(Parallel, APieceThatThrowsReachesTheCallerAndTheThreadsCarryOn) {
     for (int r : runs) EXPECT_EQ(r, 1);
 }
 
+// Runs one after the other, small and large, some of them stopped by a throw: a thread that
+// wakes late for one run takes no piece of the next.
+TEST(Parallel, RunsInQuickSuccessionKeepTheirPiecesApart) {
+    int wrong = 0;
+    for (int round = 0; round < 200; ++round) {
+        for (int workers : {2, 8}) {
+            for (int count : {1, 3, 40}) {
+                std::vector<int> runs(count, 0);
+                parallelFor(count, workers, [&](int i, int) { ++runs[i]; });
+                for (int r : runs) wrong += r != 1;
+            }
+        }
+        EXPECT_THROW(parallelFor(30, 8,
+                                 [](int i, int) {
+                                     if (i == 3) throw std::runtime_error("piece 3");
+                                 }),
+                     std::runtime_error);
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 }  // namespace
 }  // namespace dravolt
