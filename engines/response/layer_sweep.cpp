@@ -276,6 +276,15 @@ void sweepLines(const SweepColumn& col, int first, int count, float* const* stra
         const V omega = hn::LoadU(d, col.omega + line);
         CV e = {one, hn::Zero(d)}, f = e;
         CV den = {hn::Zero(d), hn::Zero(d)}, top = den;
+        // The amplitudes at the top of the layer below, from the layer's up- and down-going
+        // factors over its thickness and alpha = rho V* / (rho' V*') of the two layers.
+        const auto toNextLayer = [&](const CV& up, const CV& down, const CV& alpha) {
+            const CV plus = {hn::Add(one, alpha.r), alpha.i};
+            const CV minus = {hn::Sub(one, alpha.r), hn::Neg(alpha.i)};
+            const CV ue = mul(up, e), fd = mul(f, down);
+            e = scale(half, add(mul(plus, ue), mul(minus, fd)));
+            f = scale(half, add(mul(minus, ue), mul(plus, fd)));
+        };
         Props cur = props(0, line, omega);
         bool curKnown = true;
         for (int i = 0; i < ns; ++i) {
@@ -304,12 +313,7 @@ void sweepLines(const SweepColumn& col, int first, int count, float* const* stra
                 hn::StoreU(mid.r, d, mids + static_cast<size_t>(2 * i) * run + slot);
                 hn::StoreU(mid.i, d, mids + static_cast<size_t>(2 * i + 1) * run + slot);
                 const CV up = mul(upHalf, upHalf), down = mul(downHalf, downHalf);
-                const CV alpha = broadcast(d, layer.ratioBelow);
-                const CV plus = {hn::Add(one, alpha.r), alpha.i};
-                const CV minus = {hn::Sub(one, alpha.r), hn::Neg(alpha.i)};
-                const CV ue = mul(up, e), fd = mul(f, down);
-                e = scale(half, add(mul(plus, ue), mul(minus, fd)));
-                f = scale(half, add(mul(minus, ue), mul(plus, fd)));
+                toNextLayer(up, down, broadcast(d, layer.ratioBelow));
                 curKnown = false;
                 continue;
             }
@@ -379,11 +383,7 @@ void sweepLines(const SweepColumn& col, int first, int count, float* const* stra
                 if (steadyRatio)
                     ratioAt[0] = hn::GetLane(alpha.r), ratioAt[1] = hn::GetLane(alpha.i);
             }
-            const CV plus = {hn::Add(one, alpha.r), alpha.i};
-            const CV minus = {hn::Sub(one, alpha.r), hn::Neg(alpha.i)};
-            const CV ue = mul(up, e), fd = mul(f, down);
-            e = scale(half, add(mul(plus, ue), mul(minus, fd)));
-            f = scale(half, add(mul(minus, ue), mul(plus, fd)));
+            toNextLayer(up, down, alpha);
             cur = next;
         }
         hn::StoreU(den.r, d, denR + line);
