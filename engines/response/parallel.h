@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <type_traits>
 #include <utility>
@@ -91,6 +92,8 @@ private:
     WorkerPool() = default;
 
     // Threads for workers 1 .. workers - 1.
+    // Threads for workers 1 .. workers - 1. A thread the system refuses to start is done
+    // without: a run's pieces are done by the threads there are.
     void grow(int workers) {
         const int wanted = workers - 1;
         if (m_planned >= wanted) return;
@@ -99,20 +102,30 @@ private:
         std::lock_guard<std::mutex> spawn(m_spawnMutex);
         if (first == 1 && wanted > 1) {
             m_spawning = true;
-            m_threads.emplace_back([this, wanted] {
-                {
-                    std::lock_guard<std::mutex> others(m_spawnMutex);
-                    for (int index = 2; index <= wanted; ++index)
-                        m_threads.emplace_back([this, index] { loop(index); });
-                    m_spawning = false;
-                }
-                m_spawned.notify_all();
-                loop(1);
-            });
+            try {
+                m_threads.emplace_back([this, wanted] {
+                    {
+                        std::lock_guard<std::mutex> others(m_spawnMutex);
+                        startThreads(2, wanted);
+                        m_spawning = false;
+                    }
+                    m_spawned.notify_all();
+                    loop(1);
+                });
+            } catch (const std::system_error&) {
+                m_spawning = false;
+            }
             return;
         }
-        for (int index = first; index <= wanted; ++index)
-            m_threads.emplace_back([this, index] { loop(index); });
+        startThreads(first, wanted);
+    }
+    // With m_spawnMutex held.
+    void startThreads(int first, int last) {
+        try {
+            for (int index = first; index <= last; ++index)
+                m_threads.emplace_back([this, index] { loop(index); });
+        } catch (const std::system_error&) {
+        }
     }
 
     void work(int worker, std::uint32_t run, int count, Call call, void* context) {
