@@ -91,7 +91,6 @@ private:
     static constexpr std::uint64_t kIndexMask = 0xFFFFFFFFu;
     WorkerPool() = default;
 
-    // Threads for workers 1 .. workers - 1.
     // Threads for workers 1 .. workers - 1. A thread the system refuses to start is done
     // without: a run's pieces are done by the threads there are.
     void grow(int workers) {
