@@ -336,8 +336,13 @@ int run(const std::filesystem::path& folder, std::ostream& console) {
 int respond(const std::filesystem::path& folder, std::ostream& console, Files& files,
             EngineInput& in) {
     scaleToTarget(in);
-    const int workers = workerCount();
     const FftPlan plan(transformLength(in.ndata));
+    // Threads pay only with enough work in a pass: starting one costs a fifth of a millisecond
+    // or more, and a small model's pass takes well under a millisecond. One worker for every
+    // 65536 lines times layers of a pass, and not fewer than two where there are two cores.
+    const long long passWork = static_cast<long long>(in.ns) * (plan.size() / 2 + 1);
+    const int workers =
+        std::min(workerCount(), static_cast<int>(std::max(2LL, (passWork + 65535) / 65536)));
     IterationResult it = runIteration(in, in.samples, plan, workers);
 
     ResponseResults res = computeSurface(in, in.samples, it, plan, workers);
