@@ -171,11 +171,6 @@ private:
     throw WriteError(name + ": the file cannot be written");
 }
 
-void writeText(const std::filesystem::path& folder, const std::string& name,
-               const std::string& text) {
-    if (!common::writeFileAtomic(common::findNoCase(folder, name), text)) cannotWrite(name);
-}
-
 void consoleLine(std::ostream& console, const std::string& utf8) {
     console << common::utf8ToCp932(utf8) << "\r\n";
     console.flush();
@@ -350,52 +345,54 @@ int respond(const std::filesystem::path& folder, std::ostream& console, Files& f
     // Nothing goes out before the record headers are in their files.
     files.settle();
     // The text files and the listing go out (each text file synced to the disk) on a thread of
-    // their own: EPSMAX while the others are made up, the rest while the output points are
-    // computed. The points' records and everything after them wait for them, so the files are
-    // written in the same order as ever and a failed write still stops the run before any
-    // record. WAVE_ANS, ACSP_ANS and TRANS are written and synced side by side; TRANS is put in
-    // place only at the end of the run, after SOEP_ANS (a run that stops leaves it as it was).
-    std::string listing, waveAns, acspAns, trans;
+    // their own while the output points are computed. The points' records and everything after
+    // them wait for them, so the files are written in the same order as ever and a failed write
+    // still stops the run before any record. TRANS is put in place only at the end of the run,
+    // after SOEP_ANS (a run that stops leaves it as it was). The listing, the longest of the
+    // texts, is made up in pieces of whole lines.
+    constexpr int kListingPieces = 4;
+    std::string listing[kListingPieces], waveAns, acspAns;
     common::StagedFile transFile;
     bool transStaged = false;
     std::promise<void> madeUp;
     Background texts([&, made = madeUp.get_future()]() mutable {
-        writeText(folder, kEpsmaxFile, epsmaxText(it));
+        // EPSMAX and TRANS need only the iteration: they go to the disk while the others are
+        // made up. The files are synced side by side (the disk takes the syncs together) and put
+        // in place in the order they were always written in.
+        common::StagedFile epsmaxFile, waveFile, acspFile;
+        bool epsmaxStaged = false, waveStaged = false, acspStaged = false;
+        Background stageEarly([&] {
+            epsmaxStaged =
+                epsmaxFile.stage(common::findNoCase(folder, kEpsmaxFile), epsmaxText(it));
+            transStaged = transFile.stage(common::findNoCase(folder, kTransFile), transText(it));
+        });
         made.get();
-        console.write(listing.data(), static_cast<std::streamsize>(listing.size()));
-        console.flush();
-        common::StagedFile waveFile, acspFile;
-        bool waveStaged = false, acspStaged = false;
-        Background stageTrans(
-            [&] { transStaged = transFile.stage(common::findNoCase(folder, kTransFile), trans); });
         Background stageAcsp([&] {
             if (in.spectrumFlag > 0)
                 acspStaged = acspFile.stage(common::findNoCase(folder, kAcspAnsFile), acspAns);
         });
+        for (const std::string& piece : listing)
+            console.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+        console.flush();
         waveStaged = waveFile.stage(common::findNoCase(folder, kWaveAnsFile), waveAns);
         stageAcsp.wait();
-        stageTrans.wait();
+        stageEarly.wait();
+        if (!epsmaxStaged || !epsmaxFile.commit()) cannotWrite(kEpsmaxFile);
         if (!waveStaged || !waveFile.commit()) cannotWrite(kWaveAnsFile);
         if (in.spectrumFlag > 0 && (!acspStaged || !acspFile.commit())) cannotWrite(kAcspAnsFile);
     });
-    // The texts are made up side by side; the listing, the longest of them, in pieces of whole
-    // lines.
+    // The texts are made up side by side.
     try {
-        constexpr int kListingPieces = 4;
-        std::string listingPieces[kListingPieces];
-        parallelFor(3 + kListingPieces, workers, [&](int which, int) {
+        parallelFor(2 + kListingPieces, workers, [&](int which, int) {
             if (which == 0) waveAns = waveAnsText(in, res);
             if (which == 1 && in.spectrumFlag > 0) acspAns = acspAnsText(in, res);
-            if (which == 2) trans = transText(it);
-            if (which < 3) return;
-            const int piece = which - 3;
+            if (which < 2) return;
+            const int piece = which - 2;
             const auto line = [&](int p) {
                 return 1 + static_cast<int>(static_cast<long long>(in.ndata) * p / kListingPieces);
             };
-            listingPieces[piece] = consoleListing(in, it, res, line(piece), line(piece + 1));
+            listing[piece] = consoleListing(in, it, res, line(piece), line(piece + 1));
         });
-        listing = std::move(listingPieces[0]);
-        for (int p = 1; p < kListingPieces; ++p) listing += listingPieces[p];
     } catch (...) {
         madeUp.set_exception(std::current_exception());
         throw;
@@ -411,9 +408,14 @@ int respond(const std::filesystem::path& folder, std::ostream& console, Files& f
     };
     RecordSinks sinks{checked(files.accel), checked(files.acce2), checked(files.stras)};
     computePoints(in, it, plan, workers, res, sinks);
+    // SOEP_ANS goes to the disk while the text thread puts its files in place; it follows them.
+    const bool finite = layersFinite(res);
+    common::StagedFile soepFile;
+    const bool soepStaged = finite && soepFile.stage(common::findNoCase(folder, kSoepAnsFile),
+                                                     soepAnsText(in, it, res));
     texts.wait();
-    if (!layersFinite(res)) refuseResponse();
-    writeText(folder, kSoepAnsFile, soepAnsText(in, it, res));
+    if (!finite) refuseResponse();
+    if (!soepStaged || !soepFile.commit()) cannotWrite(kSoepAnsFile);
     if (!transStaged || !transFile.commit()) cannotWrite(kTransFile);
     files.close();
     return 0;

@@ -1,11 +1,13 @@
 #include "engines/response/heap.h"
 
+#ifdef __linux__
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 #if defined(__linux__) && !defined(__SANITIZE_ADDRESS__)
 #define DRAVOLT_RESERVE_HEAP 1
 #include <fcntl.h>
 #include <malloc.h>
-#include <sys/mman.h>
-#include <unistd.h>
 #endif
 
 #include <cstdint>
@@ -68,6 +70,19 @@ void reserveHeap() {
     std::free(block);
     const auto end = reinterpret_cast<std::uintptr_t>(sbrk(0)) & ~(large - 1);
     if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+#endif
+}
+
+void bringIn(void* block, std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    const auto small = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto at = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t first = (at + small - 1) & ~(small - 1);
+    const std::uintptr_t last = (at + bytes) & ~(small - 1);
+    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+#else
+    (void)block;
+    (void)bytes;
 #endif
 }
 

@@ -5,6 +5,7 @@
 #include <ranges>
 
 #include "engines/response/curve_lines.h"
+#include "engines/response/heap.h"
 #include "engines/response/layer_sweep.h"
 #include "engines/response/material_curves.h"
 #include "engines/response/oscillator.h"
@@ -218,6 +219,16 @@ void Iteration::setUp(const std::vector<float>& record) {
             s.filteredR.assign(r.nf, 0.0f);
             s.filteredI.assign(r.nf, 0.0f);
         }
+    }
+    // The two largest blocks of the run, the strains and the final pass's state, are brought in
+    // here at once rather than page by page by the workers of a pass.
+    bringIn(m_strain.data(), m_strain.size() * sizeof(float));
+    IterationResult::FinalState& f = r.finalState;
+    f.stride = m_stride;
+    const size_t size = static_cast<size_t>(m_ns) * m_stride;
+    for (auto* v : {&f.kr, &f.ki, &f.er, &f.ei, &f.fr, &f.fi, &f.gr, &f.gi}) {
+        v->resize(size);
+        bringIn(v->data(), size * sizeof(float));
     }
     columnSetUp();
 }
@@ -442,13 +453,6 @@ IterationResult Iteration::run(const std::vector<float>& record) {
     for (;;) {
         ++r.passes;
         layerProperties();
-        if (finalPass) {
-            IterationResult::FinalState& f = r.finalState;
-            f.stride = m_stride;
-            const size_t size = static_cast<size_t>(m_ns) * m_stride;
-            for (auto* v : {&f.kr, &f.ki, &f.er, &f.ei, &f.fr, &f.fi, &f.gr, &f.gi})
-                v->resize(size);
-        }
         parallelFor(chunks, m_workers, [&](int c, int worker) {
             const int first = 1 + c * kChunk;
             frequencySteps(first, std::min(kChunk, r.nf - first), finalPass, m_scratch[worker]);

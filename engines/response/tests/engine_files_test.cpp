@@ -161,6 +161,47 @@ TEST(EngineFiles, ARecordFileThatCannotBeWrittenStopsTheRun) {
     EXPECT_FALSE(f.exists(dravolt::kEpsmaxFile));
 }
 
+// A text file that cannot be put in place stops the run: the files written before it are there,
+// those after it are left as they were, TRANS last of all, and no half-made file stays behind.
+TEST(EngineFiles, ATextFileThatCannotBeWrittenStopsTheRunInFileOrder) {
+    Column c;
+    EngineFolder whole;
+    whole.write(dravolt::kInputFile, c.inputDat());
+    whole.write(dravolt::kWaveFile, wave(300, 0.01, 2.0));
+    ASSERT_EQ(whole.run(), 0) << whole.console();
+
+    struct Case {
+        const char* blocked;
+        std::vector<const char*> written;  // from this run
+        std::vector<const char*> kept;     // "previous"
+    } cases[] = {
+        {dravolt::kEpsmaxFile, {}, {dravolt::kWaveAnsFile, dravolt::kSoepAnsFile}},
+        {dravolt::kWaveAnsFile, {dravolt::kEpsmaxFile}, {dravolt::kSoepAnsFile}},
+        {dravolt::kSoepAnsFile,
+         {dravolt::kEpsmaxFile, dravolt::kWaveAnsFile, dravolt::kAccelFile, dravolt::kStrasFile},
+         {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.blocked);
+        EngineFolder f;
+        f.write(dravolt::kInputFile, c.inputDat());
+        f.write(dravolt::kWaveFile, wave(300, 0.01, 2.0));
+        for (const char* name : {dravolt::kEpsmaxFile, dravolt::kWaveAnsFile, dravolt::kSoepAnsFile,
+                                 dravolt::kTransFile})
+            if (std::string(name) != k.blocked) f.write(name, "previous");
+        std::filesystem::create_directory(f.dir() / k.blocked);
+        EXPECT_EQ(f.run(), 1);
+        EXPECT_NE(f.console().find(std::string(k.blocked) + ": the file cannot be written"),
+                  std::string::npos)
+            << f.console();
+        for (const char* name : k.written) EXPECT_EQ(f.read(name), whole.read(name)) << name;
+        for (const char* name : k.kept) EXPECT_EQ(f.read(name), "previous") << name;
+        EXPECT_EQ(f.read(dravolt::kTransFile), "previous");
+        for (const auto& entry : std::filesystem::directory_iterator(f.dir()))
+            EXPECT_NE(entry.path().extension(), ".tmp~") << entry.path();
+    }
+}
+
 TEST(EngineFiles, TextFilesHaveTheirFixedLayouts) {
     EngineFolder f;
     Column c;
