@@ -51,33 +51,31 @@ public:
     // included as worker 0.
     void run(int count, int workers, Call call, void* context) {
         std::lock_guard<std::mutex> one(m_runMutex);
-        std::uint32_t run = 0;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            run = ++m_run;
-            m_count = count;
-            m_workers = workers;
-            m_call = call;
-            m_context = context;
-            m_done.store(0, std::memory_order_relaxed);
-            m_claims.store(std::uint64_t(run) << 32, std::memory_order_release);
-        }
-        m_wake.notify_all();
+        const std::uint32_t run = m_run.load(std::memory_order_relaxed) + 1;
+        m_done.store(0, std::memory_order_relaxed);
+        // The run's number goes on the claims before its parameters are written: a thread that
+        // reads a parameter of this run while still taking itself for an earlier one then finds
+        // the number changed when it claims, and claims nothing.
+        m_claims.store(std::uint64_t(run) << 32, std::memory_order_release);
+        m_count.store(count, std::memory_order_release);
+        m_workers.store(workers, std::memory_order_release);
+        m_call.store(call, std::memory_order_release);
+        m_context.store(context, std::memory_order_release);
+        m_run.store(run, std::memory_order_release);
+        m_run.notify_all();
         grow(workers);
         work(0, run, count, call, context);
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_finished.wait(lock, [&] { return m_done.load(std::memory_order_acquire) == count; });
+        for (int done = 0; (done = m_done.load(std::memory_order_acquire)) != count;)
+            m_done.wait(done, std::memory_order_acquire);
         // A piece that threw stops the handing out; its exception reaches the caller once every
         // piece handed out is done.
         std::lock_guard<std::mutex> error(m_errorMutex);
         if (m_error) std::rethrow_exception(std::exchange(m_error, nullptr));
     }
     ~WorkerPool() {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_stop = true;
-        }
-        m_wake.notify_all();
+        m_stop.store(true, std::memory_order_release);
+        m_run.fetch_add(1, std::memory_order_acq_rel);
+        m_run.notify_all();
         std::vector<std::thread> threads;
         {
             std::unique_lock<std::mutex> spawn(m_spawnMutex);
@@ -162,45 +160,39 @@ private:
         }
     }
     void finish(int pieces, int count) {
-        if (m_done.fetch_add(pieces, std::memory_order_acq_rel) + pieces == count) {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_finished.notify_one();
-        }
+        if (m_done.fetch_add(pieces, std::memory_order_acq_rel) + pieces == count)
+            m_done.notify_one();
     }
+    // The threads sleep on the run's number itself: a new run wakes them with one call to the
+    // system, and none of them has to take a lock to learn what to do.
     void loop(int index) {
         std::uint32_t seen = 0;
         for (;;) {
-            std::uint32_t run = 0;
-            int count = 0, workers = 0;
-            Call call = nullptr;
-            void* context = nullptr;
-            {
-                std::unique_lock<std::mutex> lock(m_mutex);
-                m_wake.wait(lock, [&] { return m_stop || m_run != seen; });
-                if (m_stop) return;
-                seen = run = m_run;
-                count = m_count;
-                workers = m_workers;
-                call = m_call;
-                context = m_context;
-            }
+            m_run.wait(seen, std::memory_order_acquire);
+            if (m_stop.load(std::memory_order_acquire)) return;
+            const std::uint32_t run = m_run.load(std::memory_order_acquire);
+            if (run == seen) continue;
+            seen = run;
+            const int count = m_count.load(std::memory_order_acquire);
+            const int workers = m_workers.load(std::memory_order_acquire);
+            const Call call = m_call.load(std::memory_order_acquire);
+            void* const context = m_context.load(std::memory_order_acquire);
             if (index < workers) work(index, run, count, call, context);
         }
     }
 
     std::mutex m_runMutex;    // one run at a time
-    std::mutex m_mutex;       // the run's parameters
     std::mutex m_errorMutex;  // m_error
     std::mutex m_spawnMutex;  // m_threads
-    std::condition_variable m_wake, m_finished, m_spawned;
+    std::condition_variable m_spawned;
     std::vector<std::thread> m_threads;
     bool m_spawning = false;  // the first thread is still starting the others
     int m_planned = 0;        // threads started or being started (the running caller's only)
-    std::uint32_t m_run = 0;
-    int m_count = 0, m_workers = 0;
-    Call m_call = nullptr;
-    void* m_context = nullptr;
-    bool m_stop = false;
+    std::atomic<std::uint32_t> m_run{0};  // the number of the run last handed out
+    std::atomic<int> m_count{0}, m_workers{0};
+    std::atomic<Call> m_call{nullptr};
+    std::atomic<void*> m_context{nullptr};
+    std::atomic<bool> m_stop{false};
     std::atomic<std::uint64_t> m_claims{0};  // the run's number, then the next piece
     std::atomic<int> m_done{0};              // pieces done (or skipped) of the run
     std::exception_ptr m_error;
