@@ -61,12 +61,14 @@ public:
         m_workers.store(workers, std::memory_order_release);
         m_call.store(call, std::memory_order_release);
         m_context.store(context, std::memory_order_release);
-        m_run.store(run, std::memory_order_release);
+        // The numbers a thread sleeps on change in one total order with its check for
+        // sleepers (sequentially consistent): no wake-up is lost.
+        m_run.store(run, std::memory_order_seq_cst);
         m_run.notify_all();
         grow(workers);
         work(0, run, count, call, context);
         for (int done = 0; (done = m_done.load(std::memory_order_acquire)) != count;)
-            m_done.wait(done, std::memory_order_acquire);
+            m_done.wait(done, std::memory_order_seq_cst);
         // A piece that threw stops the handing out; its exception reaches the caller once every
         // piece handed out is done.
         std::lock_guard<std::mutex> error(m_errorMutex);
@@ -74,7 +76,7 @@ public:
     }
     ~WorkerPool() {
         m_stop.store(true, std::memory_order_release);
-        m_run.fetch_add(1, std::memory_order_acq_rel);
+        m_run.fetch_add(1, std::memory_order_seq_cst);
         m_run.notify_all();
         std::vector<std::thread> threads;
         {
@@ -160,7 +162,7 @@ private:
         }
     }
     void finish(int pieces, int count) {
-        if (m_done.fetch_add(pieces, std::memory_order_acq_rel) + pieces == count)
+        if (m_done.fetch_add(pieces, std::memory_order_seq_cst) + pieces == count)
             m_done.notify_one();
     }
     // The threads sleep on the run's number itself: a new run wakes them with one call to the
@@ -168,7 +170,7 @@ private:
     void loop(int index) {
         std::uint32_t seen = 0;
         for (;;) {
-            m_run.wait(seen, std::memory_order_acquire);
+            m_run.wait(seen, std::memory_order_seq_cst);
             if (m_stop.load(std::memory_order_acquire)) return;
             const std::uint32_t run = m_run.load(std::memory_order_acquire);
             if (run == seen) continue;
