@@ -59,6 +59,12 @@ std::string wave(int n, double dt, double target) {
     return s.str() + "\r\n";
 }
 
+// The column's input.dat and a 3 s wave, as most cases here run them.
+void writeRun(EngineFolder& f, const Column& c) {
+    f.write(dravolt::kInputFile, c.inputDat());
+    f.write(dravolt::kWaveFile, wave(300, 0.01, 2.0));
+}
+
 struct Record {
     std::vector<std::int32_t> ints;
     std::vector<float> reals;
@@ -78,8 +84,7 @@ float column(const std::string& line, int index) {  // fields of 12 columns
 TEST(EngineFiles, RecordFilesHoldHeadersThenPeakAndHistoryPerPoint) {
     EngineFolder f;
     Column c;
-    f.write(dravolt::kInputFile, c.inputDat());
-    f.write(dravolt::kWaveFile, wave(300, 0.01, 2.0));
+    writeRun(f, c);
     ASSERT_EQ(f.run(), 0) << f.console();
 
     for (const char* name : {dravolt::kAccelFile, dravolt::kAcce2File}) {
@@ -142,13 +147,11 @@ TEST(EngineFiles, RecordFilesHoldHeadersThenPeakAndHistoryPerPoint) {
 TEST(EngineFiles, ARecordFileThatCannotBeWrittenStopsTheRun) {
     Column c;
     EngineFolder whole;
-    whole.write(dravolt::kInputFile, c.inputDat());
-    whole.write(dravolt::kWaveFile, wave(300, 0.01, 2.0));
+    writeRun(whole, c);
     ASSERT_EQ(whole.run(), 0) << whole.console();
 
     EngineFolder f;
-    f.write(dravolt::kInputFile, c.inputDat());
-    f.write(dravolt::kWaveFile, wave(300, 0.01, 2.0));
+    writeRun(f, c);
     f.write(dravolt::kStrasFile, "previous");
     std::filesystem::create_directory(f.dir() / dravolt::kAcce2File);
     EXPECT_EQ(f.run(), 1);
@@ -166,8 +169,7 @@ TEST(EngineFiles, ARecordFileThatCannotBeWrittenStopsTheRun) {
 TEST(EngineFiles, ATextFileThatCannotBeWrittenStopsTheRunInFileOrder) {
     Column c;
     EngineFolder whole;
-    whole.write(dravolt::kInputFile, c.inputDat());
-    whole.write(dravolt::kWaveFile, wave(300, 0.01, 2.0));
+    writeRun(whole, c);
     ASSERT_EQ(whole.run(), 0) << whole.console();
 
     struct Case {
@@ -184,8 +186,7 @@ TEST(EngineFiles, ATextFileThatCannotBeWrittenStopsTheRunInFileOrder) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.blocked);
         EngineFolder f;
-        f.write(dravolt::kInputFile, c.inputDat());
-        f.write(dravolt::kWaveFile, wave(300, 0.01, 2.0));
+        writeRun(f, c);
         for (const char* name : {dravolt::kEpsmaxFile, dravolt::kWaveAnsFile, dravolt::kSoepAnsFile,
                                  dravolt::kTransFile})
             if (std::string(name) != k.blocked) f.write(name, "previous");
@@ -205,8 +206,7 @@ TEST(EngineFiles, ATextFileThatCannotBeWrittenStopsTheRunInFileOrder) {
 TEST(EngineFiles, TextFilesHaveTheirFixedLayouts) {
     EngineFolder f;
     Column c;
-    f.write(dravolt::kInputFile, c.inputDat());
-    f.write(dravolt::kWaveFile, wave(300, 0.01, 2.0));
+    writeRun(f, c);
     ASSERT_EQ(f.run(), 0) << f.console();
     // The console's first line, in code page 932.
     EXPECT_EQ(f.console().substr(0, f.console().find("\r\n") + 2),
@@ -282,8 +282,7 @@ TEST(EngineFiles, StrainInterpolatingMethodReportsNoConvergedModulus) {
     EngineFolder f;
     Column c;
     c.method = "RAVEX   3.5";
-    f.write(dravolt::kInputFile, c.inputDat());
-    f.write(dravolt::kWaveFile, wave(300, 0.01, 2.0));
+    writeRun(f, c);
     ASSERT_EQ(f.run(), 0) << f.console();
     auto soep = crlfLines(f.read(dravolt::kSoepAnsFile));
     for (int i = 1; i <= 2; ++i) {
@@ -298,8 +297,7 @@ TEST(EngineFiles, WithoutPointsTheRecordFilesHoldTheShapeRecordOnly) {
     Column c;
     c.accelFlag = 0;
     c.stressFlag = 0;
-    f.write(dravolt::kInputFile, c.inputDat());
-    f.write(dravolt::kWaveFile, wave(300, 0.01, 2.0));
+    writeRun(f, c);
     ASSERT_EQ(f.run(), 0) << f.console();
     std::string shape("\x08\0\0\0\x2c\x01\0\0", 8);
     const float dt = 0.01f;
@@ -315,15 +313,13 @@ TEST(EngineFiles, WithoutPointsTheRecordFilesHoldTheShapeRecordOnly) {
 TEST(EngineFiles, RecordFilesOfAnEarlierRunAreReplacedWhole) {
     Column c;
     EngineFolder fresh;
-    fresh.write(dravolt::kInputFile, c.inputDat());
-    fresh.write(dravolt::kWaveFile, wave(300, 0.01, 2.0));
+    writeRun(fresh, c);
     ASSERT_EQ(fresh.run(), 0) << fresh.console();
     EngineFolder rerun;
     const std::string old(1 << 20, '\x7f');
     for (const char* name : {dravolt::kAccelFile, dravolt::kAcce2File, dravolt::kStrasFile})
         rerun.write(name, old);
-    rerun.write(dravolt::kInputFile, c.inputDat());
-    rerun.write(dravolt::kWaveFile, wave(300, 0.01, 2.0));
+    writeRun(rerun, c);
     ASSERT_EQ(rerun.run(), 0) << rerun.console();
     for (const char* name : {dravolt::kAccelFile, dravolt::kAcce2File, dravolt::kStrasFile}) {
         EXPECT_LT(fresh.read(name).size(), old.size()) << name;
