@@ -1,14 +1,8 @@
 #include "common/cp932.h"
 
 #include <iconv.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <fstream>
-#include <iterator>
-#include <sstream>
-#include <utility>
 
 namespace common {
 namespace {
@@ -49,90 +43,6 @@ std::string convert(std::string_view in, const char* to, const char* from) {
 std::string utf8ToCp932(std::string_view utf8) { return convert(utf8, "CP932", "UTF-8"); }
 
 std::string cp932ToUtf8(std::string_view cp932) { return convert(cp932, "UTF-8", "CP932"); }
-
-std::optional<std::string> readFileBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return ss.str();
-}
-
-bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes) {
-    StagedFile file;
-    return file.stage(path, bytes) && file.commit();
-}
-
-StagedFile::~StagedFile() {
-    std::error_code ec;
-    if (m_staged) std::filesystem::remove(m_tmp, ec);
-}
-
-bool StagedFile::stage(const std::filesystem::path& path, std::string_view bytes) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    if (std::exchange(m_staged, false)) fs::remove(m_tmp, ec);
-    // Through a link to the file it names, so the link stays a link.
-    m_target = path;
-    if (fs::is_symlink(path, ec)) {
-        fs::path resolved = fs::weakly_canonical(path, ec);
-        if (!ec) m_target = resolved;
-    }
-    auto status = fs::status(m_target, ec);
-    m_permissions = fs::exists(status) ? status.permissions() : fs::perms::unknown;
-    // A rename would get past a file its owner made read-only.
-    if (m_permissions != fs::perms::unknown &&
-        (m_permissions & fs::perms::owner_write) == fs::perms::none)
-        return false;
-    m_tmp = m_target;
-    m_tmp += ".tmp~";
-    FILE* f = std::fopen(m_tmp.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = (std::fflush(f) == 0) && ok;
-    ok = (fsync(fileno(f)) == 0) && ok;
-    ok = (std::fclose(f) == 0) && ok;
-    if (!ok) {
-        fs::remove(m_tmp, ec);
-        return false;
-    }
-    m_staged = true;
-    return true;
-}
-
-bool StagedFile::commit() {
-    namespace fs = std::filesystem;
-    if (!std::exchange(m_staged, false)) return false;
-    std::error_code ec;
-    if (m_permissions != fs::perms::unknown) fs::permissions(m_tmp, m_permissions, ec);
-    fs::rename(m_tmp, m_target, ec);
-    if (ec) {
-        fs::remove(m_tmp, ec);
-        return false;
-    }
-    return true;
-}
-
-std::vector<std::string> splitLines(std::string_view text) {
-    std::vector<std::string> lines;
-    std::string cur;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '\r') {
-            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-            lines.push_back(std::move(cur));
-            cur.clear();
-        } else if (c == '\n') {
-            lines.push_back(std::move(cur));
-            cur.clear();
-        } else {
-            cur.push_back(c);
-        }
-    }
-    if (!cur.empty()) lines.push_back(std::move(cur));
-    return lines;
-}
 
 std::optional<std::vector<std::string>> readCp932Lines(const std::filesystem::path& path) {
     auto bytes = readFileBytes(path);

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 
+#include "common/cp932_builtin.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -73,6 +75,47 @@ TEST(Cp932, StagedFilesTakeTheirContentsAtCommitAndAnUncommittedOneLeavesNoTrace
     EXPECT_EQ(*common::readFileBytes(dir / "b.txt"), "old b");
     EXPECT_FALSE(fs::exists(dir / "b.txt.tmp~"));
     EXPECT_FALSE(fs::exists(dir / "a.txt.tmp~"));
+}
+
+std::string utf8(std::uint32_t cp) {
+    std::string s;
+    if (cp < 0x80) {
+        s += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        s += static_cast<char>(0xC0 | cp >> 6);
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        s += static_cast<char>(0xE0 | cp >> 12);
+        s += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        s += static_cast<char>(0xF0 | cp >> 18);
+        s += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
+        s += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return s;
+}
+
+TEST(Cp932, TheBuiltinConverterConvertsEveryCharacterAsTheSystemsDoes) {
+    int differ = 0;
+    for (std::uint32_t cp = 0; cp <= 0xFFFF && differ < 5; ++cp) {
+        if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+        // Between two letters, so that a character the converter drops shows.
+        const std::string text = "a" + utf8(cp) + "b";
+        const std::string expected = common::utf8ToCp932(text);
+        if (common::utf8ToCp932Builtin(text) != expected) {
+            ADD_FAILURE() << "U+" << std::hex << cp;
+            ++differ;
+        }
+    }
+    for (const std::string& text :
+         {std::string("入力層がNSを超えています"), std::string("ﾌｫｰﾏｯﾄ～Ⅰ①－地盤¥"),
+          utf8(0x1F600) + "x",                                  // beyond the table
+          std::string("\x80\xC3(\xE3\x81\xF0\x9F\x98"),         // broken and cut-off sequences
+          std::string("\xC0\xAF\xED\xA0\x80\xF4\x90\x80\x80"),  // overlong, surrogate, too large
+          std::string()})
+        EXPECT_EQ(common::utf8ToCp932Builtin(text), common::utf8ToCp932(text));
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "common/cp932.h"
+#include "common/cp932_builtin.h"
 #include "common/filecase.h"
 #include "engines/response/exchange/engine_input.h"
 #include "engines/response/exchange/files.h"
@@ -172,7 +173,7 @@ private:
 }
 
 void consoleLine(std::ostream& console, const std::string& utf8) {
-    console << common::utf8ToCp932(utf8) << "\r\n";
+    console << common::utf8ToCp932Builtin(utf8) << "\r\n";
     console.flush();
 }
 
