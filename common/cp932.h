@@ -25,6 +25,11 @@ bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes);
 // on threads of their own); commit() then renames it over the old file, so the files still
 // take their new contents in the order of the commits. Each returns false on any failure, and
 // a staged file that is not committed is removed.
+//
+// The file a commit replaces is kept open until release() or the destructor: it is removed
+// from the disk there and not inside the rename (on a disk mounted with "discard" that is a wait
+// for the disk per file), so a program can put its files in place at once and let the old ones
+// go where that costs it nothing.
 class StagedFile {
 public:
     StagedFile() = default;
@@ -33,11 +38,14 @@ public:
     ~StagedFile();
     bool stage(const std::filesystem::path& path, std::string_view bytes);
     bool commit();
+    // Lets go of the file the last commit replaced.
+    void release();
 
 private:
     std::filesystem::path m_target, m_tmp;
     std::filesystem::perms m_permissions = std::filesystem::perms::unknown;
     bool m_staged = false;
+    int m_replaced = -1;
 };
 
 // Splits text into lines at CR LF, LF or a lone CR; the last line is kept only when it is not

@@ -1,5 +1,6 @@
 // The whole-file helpers of cp932.h. The conversions are in cp932.cpp, apart: a program that
 // uses only these does not take in the system's converter.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -28,6 +29,11 @@ bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes) 
 StagedFile::~StagedFile() {
     std::error_code ec;
     if (m_staged) std::filesystem::remove(m_tmp, ec);
+    release();
+}
+
+void StagedFile::release() {
+    if (m_replaced >= 0) ::close(std::exchange(m_replaced, -1));
 }
 
 bool StagedFile::stage(const std::filesystem::path& path, std::string_view bytes) {
@@ -67,8 +73,15 @@ bool StagedFile::commit() {
     if (!std::exchange(m_staged, false)) return false;
     std::error_code ec;
     if (m_permissions != fs::perms::unknown) fs::permissions(m_tmp, m_permissions, ec);
+    release();
+#ifdef O_PATH
+    // Only a reference to the old file, for no other use: it needs no access right, and a file
+    // that is not there simply has none.
+    m_replaced = ::open(m_target.c_str(), O_PATH | O_CLOEXEC);
+#endif
     fs::rename(m_tmp, m_target, ec);
     if (ec) {
+        release();
         fs::remove(m_tmp, ec);
         return false;
     }

@@ -118,4 +118,38 @@ TEST(Cp932, TheBuiltinConverterConvertsEveryCharacterAsTheSystemsDoes) {
         EXPECT_EQ(common::utf8ToCp932Builtin(text), common::utf8ToCp932(text));
 }
 
+#ifdef __linux__
+// The files this process holds that were replaced or removed under the name given.
+int heldDeleted(const fs::path& file) {
+    int held = 0;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd", ec)) {
+        const fs::path target = fs::read_symlink(entry.path(), ec);
+        if (!ec && target == fs::path(file.string() + " (deleted)")) ++held;
+    }
+    return held;
+}
+
+TEST(Cp932, TheFileACommitReplacesGoesAtReleaseOrAtTheEnd) {
+    testsupport::TempDir temp("cp932_release");
+    const fs::path file = fs::canonical(temp.path()) / "a.txt";
+    ASSERT_TRUE(common::writeFileAtomic(file, "old"));
+    EXPECT_EQ(heldDeleted(file), 0);
+    {
+        common::StagedFile a;
+        ASSERT_TRUE(a.stage(file, "new"));
+        ASSERT_TRUE(a.commit());
+        EXPECT_EQ(*common::readFileBytes(file), "new");
+        EXPECT_EQ(heldDeleted(file), 1);
+        a.release();
+        EXPECT_EQ(heldDeleted(file), 0);
+        ASSERT_TRUE(a.stage(file, "newer"));
+        ASSERT_TRUE(a.commit());
+        EXPECT_EQ(heldDeleted(file), 1);
+    }
+    EXPECT_EQ(heldDeleted(file), 0);
+    EXPECT_EQ(*common::readFileBytes(file), "newer");
+}
+#endif
+
 }  // namespace

@@ -355,32 +355,45 @@ int respond(const std::filesystem::path& folder, std::ostream& console, Files& f
     std::string listing[kListingPieces], waveAns, acspAns;
     common::StagedFile transFile;
     bool transStaged = false;
-    std::promise<void> madeUp;
+    std::promise<void> madeUp, placed;
+    const std::shared_future<void> inPlace = placed.get_future().share();
     Background texts([&, made = madeUp.get_future()]() mutable {
         // EPSMAX and TRANS need only the iteration: they go to the disk while the others are
         // made up. The files are synced side by side (the disk takes the syncs together) and put
         // in place in the order they were always written in.
         common::StagedFile epsmaxFile, waveFile, acspFile;
         bool epsmaxStaged = false, waveStaged = false, acspStaged = false;
-        Background stageEarly([&] {
-            epsmaxStaged =
-                epsmaxFile.stage(common::findNoCase(folder, kEpsmaxFile), epsmaxText(it));
-            transStaged = transFile.stage(common::findNoCase(folder, kTransFile), transText(it));
-        });
-        made.get();
-        Background stageAcsp([&] {
-            if (in.spectrumFlag > 0)
-                acspStaged = acspFile.stage(common::findNoCase(folder, kAcspAnsFile), acspAns);
-        });
-        for (const std::string& piece : listing)
-            console.write(piece.data(), static_cast<std::streamsize>(piece.size()));
-        console.flush();
-        waveStaged = waveFile.stage(common::findNoCase(folder, kWaveAnsFile), waveAns);
-        stageAcsp.wait();
-        stageEarly.wait();
-        if (!epsmaxStaged || !epsmaxFile.commit()) cannotWrite(kEpsmaxFile);
-        if (!waveStaged || !waveFile.commit()) cannotWrite(kWaveAnsFile);
-        if (in.spectrumFlag > 0 && (!acspStaged || !acspFile.commit())) cannotWrite(kAcspAnsFile);
+        try {
+            Background stageEarly([&] {
+                epsmaxStaged =
+                    epsmaxFile.stage(common::findNoCase(folder, kEpsmaxFile), epsmaxText(it));
+                transStaged =
+                    transFile.stage(common::findNoCase(folder, kTransFile), transText(it));
+            });
+            made.get();
+            Background stageAcsp([&] {
+                if (in.spectrumFlag > 0)
+                    acspStaged = acspFile.stage(common::findNoCase(folder, kAcspAnsFile), acspAns);
+            });
+            for (const std::string& piece : listing)
+                console.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+            console.flush();
+            waveStaged = waveFile.stage(common::findNoCase(folder, kWaveAnsFile), waveAns);
+            stageAcsp.wait();
+            stageEarly.wait();
+            if (!epsmaxStaged || !epsmaxFile.commit()) cannotWrite(kEpsmaxFile);
+            if (!waveStaged || !waveFile.commit()) cannotWrite(kWaveAnsFile);
+            if (in.spectrumFlag > 0 && (!acspStaged || !acspFile.commit()))
+                cannotWrite(kAcspAnsFile);
+        } catch (...) {
+            placed.set_exception(std::current_exception());
+            return;
+        }
+        placed.set_value();
+        // The files these three replaced go while the output points are computed.
+        epsmaxFile.release();
+        waveFile.release();
+        acspFile.release();
     });
     // The texts are made up side by side.
     try {
@@ -400,9 +413,9 @@ int respond(const std::filesystem::path& folder, std::ostream& console, Files& f
     }
     madeUp.set_value();
 
-    const auto checked = [&texts](RecordFile& file) {
-        return [&texts, &file](RecordWriter& w) {
-            texts.wait();
+    const auto checked = [&inPlace](RecordFile& file) {
+        return [&inPlace, &file](RecordWriter& w) {
+            inPlace.get();
             if (!recordsFinite(w.bytes())) refuseResponse();
             file.append(w);
         };
@@ -414,7 +427,7 @@ int respond(const std::filesystem::path& folder, std::ostream& console, Files& f
     common::StagedFile soepFile;
     const bool soepStaged = finite && soepFile.stage(common::findNoCase(folder, kSoepAnsFile),
                                                      soepAnsText(in, it, res));
-    texts.wait();
+    inPlace.get();
     if (!finite) refuseResponse();
     if (!soepStaged || !soepFile.commit()) cannotWrite(kSoepAnsFile);
     if (!transStaged || !transFile.commit()) cannotWrite(kTransFile);
