@@ -47,10 +47,10 @@ std::string utf8ToCp932Builtin(std::string_view utf8) {
         }
         size_t length = 0;
         const long cp = decode(utf8, i, length);
-        const std::uint32_t key = static_cast<std::uint32_t>(cp) << 16;
-        const auto* at = cp >= 0 && cp <= 0xFFFF
-                             ? std::lower_bound(std::begin(kTable), std::end(kTable), key)
-                             : std::end(kTable);
+        const std::uint32_t* at = std::end(kTable);
+        if (cp >= 0 && cp <= 0xFFFF)
+            at = std::lower_bound(std::begin(kTable), std::end(kTable),
+                                  static_cast<std::uint32_t>(cp) << 16);
         if (at == std::end(kTable) || (*at >> 16) != static_cast<std::uint32_t>(cp)) {
             // As the converter goes on: one byte marked, and on from the next.
             out.push_back('?');

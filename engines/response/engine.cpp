@@ -359,8 +359,7 @@ int respond(const std::filesystem::path& folder, std::ostream& console, Files& f
     const std::shared_future<void> inPlace = placed.get_future().share();
     Background texts([&, made = madeUp.get_future()]() mutable {
         // EPSMAX and TRANS need only the iteration: they go to the disk while the others are
-        // made up. The files are synced side by side (the disk takes the syncs together) and put
-        // in place in the order they were always written in.
+        // made up. The files are put in place in the order they were always written in.
         common::StagedFile epsmaxFile, waveFile, acspFile;
         bool epsmaxStaged = false, waveStaged = false, acspStaged = false;
         try {
