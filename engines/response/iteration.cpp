@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ranges>
+#include <stdexcept>
 
 #include "engines/response/curve_lines.h"
 #include "engines/response/heap.h"
@@ -80,12 +81,13 @@ int linesBelowCut(int n, int nf, float dt, float fcut) {
     return std::clamp(k, 0, nf - 1);
 }
 
-class Iteration {
+class Iteration : public FinalStates {
 public:
-    Iteration(const EngineInput& in, const FftPlan& plan, int workers)
+    Iteration(const EngineInput& in, const FftPlan& plan, int workers, size_t groupBytes)
         : m_in(in),
           m_plan(plan),
           m_workers(std::max(workers, 1)),
+          m_groupBytes(groupBytes),
           m_ns(in.ns),
           m_shake(in.shakeMethod()) {
         for (const Layer& layer : in.layers)
@@ -93,6 +95,7 @@ public:
     }
 
     IterationResult run(const std::vector<float>& record);
+    void fill(int from, int to, FinalState& into) override;
 
 private:
     // Work arrays of one worker, sized once for the run.
@@ -107,17 +110,20 @@ private:
     void setUp(const std::vector<float>& record);
     void columnSetUp();
     void layerProperties();
-    void curveTables(int first, int count, Scratch& scratch) const;
+    void curveTables(int first, int count, int from, int to, const float* peaks,
+                     const float* dominant, Scratch& scratch) const;
     void frequencySteps(int first, int count, bool finalPass, Scratch& scratch);
     void strainHistories();
 
     const EngineInput& m_in;
     const FftPlan& m_plan;
     int m_workers;
+    size_t m_groupBytes;
     int m_ns;
     bool m_shake;
     std::vector<LayerCurve> m_curves;
     IterationResult m_r;
+    int m_nf = 0;                            // lines 0 .. m_nf - 1
     int m_stride = 0;                        // padded line count of the per-line arrays
     std::vector<float> m_omega, m_vr, m_vi;  // per line, padded
     std::vector<float> m_damping;            // nx rows of m_stride
@@ -128,6 +134,11 @@ private:
     std::vector<float, LineOneAllocator<float>> m_strain;
     std::vector<float*> m_strainR, m_strainI;
     std::vector<float> m_denR, m_denI, m_topR, m_topI;
+    // The final pass's amplitudes at the top of each group's first layer and of the base (see
+    // SweepMarks), and the strains and frequencies its curves were taken at.
+    std::vector<int> m_markPlace;
+    std::vector<float> m_marks;
+    std::vector<float> m_finalPeaks, m_finalDominant;
     std::vector<CurveValue> m_atPeak, m_atZero;  // per layer and pass, strain-interpolating
     std::vector<Scratch> m_scratch;
     SweepColumn m_column;
@@ -156,7 +167,9 @@ void Iteration::setUp(const std::vector<float>& record) {
 
     // The lines past the last repeat it, so that a vector running past the end computes
     // something finite.
+    m_nf = r.nf;
     m_stride = paddedLines(r.nf);
+    r.stride = m_stride;
     m_omega.assign(m_stride, r.omega[r.nf - 1]);
     std::copy(r.omega.begin(), r.omega.end(), m_omega.begin());
     m_vr.assign(m_stride, 0.0f);
@@ -220,16 +233,23 @@ void Iteration::setUp(const std::vector<float>& record) {
             s.filteredI.assign(r.nf, 0.0f);
         }
     }
-    // The two largest blocks of the run, the strains and the final pass's state, are brought in
-    // here at once rather than page by page by the workers of a pass.
+    // The largest block of the passes is brought in here at once rather than page by page by
+    // their workers.
     bringIn(m_strain.data(), m_strain.size() * sizeof(float));
-    IterationResult::FinalState& f = r.finalState;
-    f.stride = m_stride;
-    const size_t size = static_cast<size_t>(m_ns) * m_stride;
-    for (auto* v : {&f.kr, &f.ki, &f.er, &f.ei, &f.fr, &f.fi, &f.gr, &f.gi}) {
-        v->resize(size);
-        bringIn(v->data(), size * sizeof(float));
-    }
+    // The final pass's state is made again a group of layers at a time; with at least two
+    // layers a worker the output points of a group still keep all workers busy.
+    const size_t layerBytes = 8 * sizeof(float) * static_cast<size_t>(m_stride);
+    const int most =
+        std::min(m_ns, std::max(static_cast<int>(std::min<size_t>(m_groupBytes / layerBytes, m_ns)),
+                                2 * m_workers));
+    const int groups = (m_ns + most - 1) / most;
+    r.groupLayers = (m_ns + groups - 1) / groups;
+    m_markPlace.assign(m_ns, -1);
+    int places = 0;
+    for (int i = r.groupLayers; i < m_ns; i += r.groupLayers) m_markPlace[i] = places++;
+    if (m_markPlace[m_ns - 1] < 0) m_markPlace[m_ns - 1] = places++;
+    m_marks.assign(static_cast<size_t>(4 * places) * m_stride, 0.0f);
+    r.baseTop.assign(r.nf, Complex());
     columnSetUp();
 }
 
@@ -325,20 +345,21 @@ void Iteration::layerProperties() {
 // G/G0 and damping of the strain-interpolating method per layer and line of a chunk: the
 // strain falls from the peak below the layer's dominant frequency to zero at the corner
 // frequency, and only the lines in between need the curve itself.
-void Iteration::curveTables(int first, int count, Scratch& scratch) const {
+void Iteration::curveTables(int first, int count, int from, int to, const float* peaks,
+                            const float* dominant, Scratch& scratch) const {
     const int stride = m_column.curveStride;
     const float corner = m_in.cornerFrequency;
-    for (int i = 0; i < m_ns; ++i) {
+    for (int i = from; i < to; ++i) {
         const bool dependent = m_in.noStrainDependence == 0 && i < m_ns - 1;
-        const float fc = m_r.dominantFrequency[i];
-        const float peak = m_r.maxStrain[i];
+        const float fc = dominant[i];
+        const float peak = peaks[i];
         float* ratio = scratch.curveRatio.data() + static_cast<size_t>(i) * stride;
         float* damping = scratch.curveDamping.data() + static_cast<size_t>(i) * stride;
         // The effective strain's fall as estran has it, its divisor taken once.
         const float fall = corner != fc && fc != 0.0f ? std::log10(corner / fc) : 1.0f;
-        auto fill = [&](int from, int to, const CurveValue& v) {
-            std::fill(ratio + from, ratio + to, v.ratio);
-            std::fill(damping + from, damping + to, v.damping);
+        auto fill = [&](int begin, int end, const CurveValue& v) {
+            std::fill(ratio + begin, ratio + end, v.ratio);
+            std::fill(damping + begin, damping + end, v.damping);
         };
         if (!dependent || fc == 0.0f) {
             fill(0, stride, m_atZero[i]);
@@ -380,20 +401,17 @@ void Iteration::frequencySteps(int first, int count, bool finalPass, Scratch& sc
     IterationResult& r = m_r;
     SweepColumn column = m_column;
     if (!m_shake) {
-        curveTables(first, count, scratch);
+        curveTables(first, count, 0, m_ns, r.maxStrain.data(), r.dominantFrequency.data(), scratch);
         column.curveRatio = scratch.curveRatio.data();
         column.curveDamping = scratch.curveDamping.data();
     }
-    SweepState state;
-    if (finalPass) {
-        IterationResult::FinalState& f = r.finalState;
-        state = SweepState{f.stride,    f.kr.data(), f.ki.data(), f.er.data(), f.ei.data(),
-                           f.fr.data(), f.fi.data(), f.gr.data(), f.gi.data()};
-    }
+    SweepMarks marks;
+    if (finalPass) marks = SweepMarks{m_markPlace.data(), m_marks.data(), m_stride};
     sweepLines(column, first, count, m_strainR.data(), m_strainI.data(), m_denR.data(),
-               m_denI.data(), m_topR.data(), m_topI.data(), state);
+               m_denI.data(), m_topR.data(), m_topI.data(), SweepState{}, marks);
     // Only the final pass's motion and transfer function are results.
     if (!finalPass) return;
+    const float* base = m_marks.data() + static_cast<size_t>(4 * m_markPlace[m_ns - 1]) * m_stride;
     for (int k = first; k < first + count; ++k) {
         const Complex den(m_denR[k], m_denI[k]);
         const Complex top(m_topR[k], m_topI[k]);
@@ -401,7 +419,42 @@ void Iteration::frequencySteps(int first, int count, bool finalPass, Scratch& sc
         r.u1[k] = r.x[k] * top;
         r.u2[k] = r.v[k] * top;
         r.trans[k] = std::abs(2.0f * top / den);
+        r.baseTop[k] = Complex(base[k], base[m_stride + k]) +
+                       Complex(base[2 * m_stride + k], base[3 * m_stride + k]);
     }
+}
+
+void Iteration::fill(int from, int to, FinalState& into) {
+    if (from < 0 || to > m_ns || from >= to || (from > 0 && m_markPlace[from] < 0))
+        throw std::invalid_argument("final state: not a group of layers");
+    const size_t size = static_cast<size_t>(to - from) * m_stride;
+    into.stride = m_stride;
+    into.first = from;
+    into.layers = to - from;
+    for (auto* v :
+         {&into.kr, &into.ki, &into.er, &into.ei, &into.fr, &into.fi, &into.gr, &into.gi}) {
+        if (v->size() >= size) continue;
+        v->resize(size);
+        bringIn(v->data(), size * sizeof(float));
+    }
+    const SweepState state{into.stride,    into.kr.data(), into.ki.data(),
+                           into.er.data(), into.ei.data(), into.fr.data(),
+                           into.fi.data(), into.gr.data(), into.gi.data()};
+    const SweepMarks start{m_markPlace.data(), m_marks.data(), m_stride};
+    const int lines = m_nf - 1;
+    parallelFor((lines + kChunk - 1) / kChunk, m_workers, [&](int c, int worker) {
+        const int first = 1 + c * kChunk;
+        const int count = std::min(kChunk, m_nf - first);
+        SweepColumn column = m_column;
+        if (!m_shake) {
+            Scratch& scratch = m_scratch[worker];
+            curveTables(first, count, from, to, m_finalPeaks.data(), m_finalDominant.data(),
+                        scratch);
+            column.curveRatio = scratch.curveRatio.data();
+            column.curveDamping = scratch.curveDamping.data();
+        }
+        sweepStates(column, first, count, from, to, start, state);
+    });
 }
 
 void Iteration::strainHistories() {
@@ -453,6 +506,10 @@ IterationResult Iteration::run(const std::vector<float>& record) {
     for (;;) {
         ++r.passes;
         layerProperties();
+        if (finalPass) {
+            m_finalPeaks = r.maxStrain;
+            m_finalDominant = r.dominantFrequency;
+        }
         parallelFor(chunks, m_workers, [&](int c, int worker) {
             const int first = 1 + c * kChunk;
             frequencySteps(first, std::min(kChunk, r.nf - first), finalPass, m_scratch[worker]);
@@ -471,16 +528,23 @@ IterationResult Iteration::run(const std::vector<float>& record) {
         std::fill(r.ratio.begin(), r.ratio.end(), 0.0f);
         std::fill(r.damping.begin(), r.damping.end(), 0.0f);
     }
+    // The strains are done with: their block can hold the state of the output points.
+    m_strainR.clear();
+    m_strainI.clear();
+    decltype(m_strain)().swap(m_strain);
     return std::move(m_r);
 }
 
 }  // namespace
 
 IterationResult runIteration(const EngineInput& in, const std::vector<float>& record,
-                             const FftPlan& plan, int workers) {
+                             const FftPlan& plan, int workers, size_t groupBytes) {
     if (!in.backAnalysis() && (in.waveKind < 1 || in.waveKind > 4))
         throw EngineStop("INPUT ERROR(WAVE KIND?)", 0);
-    return Iteration(in, plan, workers).run(record);
+    auto iteration = std::make_shared<Iteration>(in, plan, workers, groupBytes);
+    IterationResult r = iteration->run(record);
+    r.finalStates = std::move(iteration);
+    return r;
 }
 
 }  // namespace dravolt

@@ -66,17 +66,46 @@ struct WaveState {
     Complex gstar;  // complex shear modulus
 };
 
+// The final pass's wave state of a group of layers, per layer and line 1..nf-1: split arrays at
+// (layer - first) * stride + line. The sweep writes every line it is given, rounded up to whole
+// vectors; line 0 and the lines past those are never read.
+struct FinalState {
+    int stride = 0;
+    int first = 0;   // the layer of the first row
+    int layers = 0;  // rows filled
+    std::vector<float, LineOneAllocator<float>> kr, ki, er, ei, fr, fi, gr, gi;
+    WaveState at(int layer, int line) const {
+        const size_t i = static_cast<size_t>(layer - first) * stride + line;
+        return WaveState{Complex(kr[i], ki[i]), Complex(er[i], ei[i]), Complex(fr[i], fi[i]),
+                         Complex(gr[i], gi[i])};
+    }
+};
+
+// Makes the final pass's wave state again for a group of layers at a time: the state of the
+// whole column of a large model runs to tens of megabytes, more than everything else a run
+// holds, and fresh memory costs more than sweeping the column once more.
+class FinalStates {
+public:
+    virtual ~FinalStates() = default;
+    // Layers from .. to - 1 into `into`, which is sized for them if it is smaller; on the run's
+    // workers. `from` is 0 or the first layer of a group (a multiple of groupLayers); throws
+    // std::invalid_argument otherwise.
+    virtual void fill(int from, int to, FinalState& into) = 0;
+};
+
 struct IterationResult {
     int n = 0;   // transform length
     int nf = 0;  // lines 0..nf-1, nf = n/2 + 1
     float df = 0.0f;
-    std::vector<float> omega;  // nf
-    std::vector<Complex> x;    // input spectrum, n
-    std::vector<Complex> v;    // input displacement spectrum, n
-    std::vector<Complex> den;  // nf
-    std::vector<Complex> u1;   // nf
-    std::vector<Complex> u2;   // nf
-    std::vector<float> trans;  // nf
+    int stride = 0;                // padded line count of the per-line arrays (nf and more)
+    std::vector<float> omega;      // nf
+    std::vector<Complex> x;        // input spectrum, n
+    std::vector<Complex> v;        // input displacement spectrum, n
+    std::vector<Complex> den;      // nf
+    std::vector<Complex> u1;       // nf
+    std::vector<Complex> u2;       // nf
+    std::vector<float> trans;      // nf
+    std::vector<Complex> baseTop;  // nf: e + f at the top of the base in the final pass
     // Per layer (ns entries; the base's stay 0 where it has no strain).
     std::vector<float> maxStrain;
     std::vector<float> relativeChange;
@@ -86,23 +115,25 @@ struct IterationResult {
     float largestChange = 0.0f;
     int limitFlag = 0;  // 1: stopped by the iteration limit
     int passes = 0;
-    // Final pass, per layer (0-based) and line 1..nf-1: split arrays at layer * stride + line.
-    // The sweep writes every line it is given, rounded up to whole vectors; line 0 and the
-    // lines past those are never read.
-    struct FinalState {
-        int stride = 0;
-        std::vector<float, LineOneAllocator<float>> kr, ki, er, ei, fr, fi, gr, gi;
-    } finalState;
-    WaveState state(int layer, int line) const {
-        const FinalState& s = finalState;
-        const size_t at = static_cast<size_t>(layer) * s.stride + line;
-        return WaveState{Complex(s.kr[at], s.ki[at]), Complex(s.er[at], s.ei[at]),
-                         Complex(s.fr[at], s.fi[at]), Complex(s.gr[at], s.gi[at])};
+    // The final pass's wave state, made on demand in groups of groupLayers layers from the
+    // surface down (the last group may have fewer).
+    int groupLayers = 0;
+    std::shared_ptr<FinalStates> finalStates;
+    FinalState states(int from, int to) const {
+        FinalState s;
+        finalStates->fill(from, to, s);
+        return s;
     }
 };
 
-// `record` is the detrended, scaled input. Throws EngineStop for an invalid wave kind.
+// The memory a group of the final pass's state is meant to take (a large page).
+inline constexpr std::size_t kFinalGroupBytes = std::size_t(2) << 20;
+
+// `record` is the detrended, scaled input. Throws EngineStop for an invalid wave kind. The
+// result's finalStates reads `in` and runs on `workers`: `in` must outlive its use. A group
+// holds as many layers as fit in groupBytes, but at least two a worker.
 IterationResult runIteration(const EngineInput& in, const std::vector<float>& record,
-                             const FftPlan& plan, int workers);
+                             const FftPlan& plan, int workers,
+                             std::size_t groupBytes = kFinalGroupBytes);
 
 }  // namespace dravolt

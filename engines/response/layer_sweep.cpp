@@ -147,12 +147,16 @@ HWY_INLINE Props layerProps(D d, const SweepColumn& col, const SweepLayer& layer
     return p;
 }
 
-void sweepLines(const SweepColumn& col, int first, int count, float* const* strainR,
-                float* const* strainI, float* denR, float* denI, float* topR, float* topI,
-                const SweepState& state) {
+// Layers from .. to - 1 of the column. Without den (and strain) rows only the wave state (and
+// marks) are written: den, top and the strains need the whole column.
+void sweepRange(const SweepColumn& col, int first, int count, int from, int to,
+                const SweepMarks& start, float* const* strainR, float* const* strainI, float* denR,
+                float* denI, float* topR, float* topI, const SweepState& state,
+                const SweepMarks& marks) {
     const D d;
     const int lanes = static_cast<int>(hn::Lanes(d));
     const int ns = static_cast<int>(col.layers.size());
+    const bool whole = denR != nullptr;
     const V one = hn::Set(d, 1.0f), half = hn::Set(d, 0.5f);
     // The mid-layer strains of up to kRun lines as rows per layer (real parts, then imaginary),
     // and the factor v / den of each line: the strains go out a run of lines at a time, row by
@@ -172,7 +176,7 @@ void sweepLines(const SweepColumn& col, int first, int count, float* const* stra
     if (state.kr && stateBuffer.size() < static_cast<size_t>(8 * ns) * run)
         stateBuffer.resize(static_cast<size_t>(8 * ns) * run);
     float* HWY_RESTRICT states = state.kr ? stateBuffer.data() : nullptr;
-    // The strains (and state) of the run of lines from `from` (`lines` of them), row by row. The
+    // The strains (and state) of the run of lines from `at` (`lines` of them), row by row. The
     // rows are read next by the transforms and the output points, most of them on other cores:
     // where a row's lines start whole vectors (the iteration places its rows so), they are
     // streamed to memory instead of first being fetched into this core's cache from wherever
@@ -181,18 +185,18 @@ void sweepLines(const SweepColumn& col, int first, int count, float* const* stra
     const auto aligned = [&](const float* p) {
         return reinterpret_cast<std::uintptr_t>(p) % (lanes * sizeof(float)) == 0;
     };
-    const auto put = [&](bool stream, V v, float* to) {
+    const auto put = [&](bool stream, V v, float* where) {
         if (stream)
-            hn::Stream(v, d, to);
+            hn::Stream(v, d, where);
         else
-            hn::StoreU(v, d, to);
+            hn::StoreU(v, d, where);
     };
-    const auto writeRun = [&](int from, int lines) {
-        for (int i = 0; i + 1 < ns; ++i) {
+    const auto writeRun = [&](int at, int lines) {
+        for (int i = 0; whole && i + 1 < ns; ++i) {
             const float* midR = mids + static_cast<size_t>(2 * i) * run;
             const float* midI = mids + static_cast<size_t>(2 * i + 1) * run;
-            float* outR = strainR[i] + from;
-            float* outI = strainI[i] + from;
+            float* outR = strainR[i] + at;
+            float* outI = strainI[i] + at;
             const bool stream = aligned(outR) && aligned(outI);
             streamed = streamed || stream;
             for (int j = 0; j < lines; j += lanes) {
@@ -205,10 +209,10 @@ void sweepLines(const SweepColumn& col, int first, int count, float* const* stra
         if (!states) return;
         float* const rows[8] = {state.kr, state.ki, state.er, state.ei,
                                 state.fr, state.fi, state.gr, state.gi};
-        for (int i = 0; i < ns; ++i) {
+        for (int i = from; i < to; ++i) {
             for (int a = 0; a < 8; ++a) {
                 const float* in = states + static_cast<size_t>(8 * i + a) * run;
-                float* out = rows[a] + static_cast<size_t>(i) * state.stride + from;
+                float* out = rows[a] + static_cast<size_t>(i - from) * state.stride + at;
                 const bool stream = aligned(out);
                 streamed = streamed || stream;
                 for (int j = 0; j < lines; j += lanes) put(stream, hn::LoadU(d, in + j), out + j);
@@ -241,7 +245,7 @@ void sweepLines(const SweepColumn& col, int first, int count, float* const* stra
             if (v[j] != v[0]) return false;
         return true;
     };
-    for (int i = 0; i < ns; ++i) {
+    for (int i = from; i < to; ++i) {
         const SweepLayer& layer = col.layers[i];
         const size_t curve = static_cast<size_t>(i) * col.curveStride;
         steady[i] = carry && !layer.fixed && layer.alpha == 0.0f && layer.beta == 0.0f &&
@@ -268,13 +272,20 @@ void sweepLines(const SweepColumn& col, int first, int count, float* const* stra
         p.k = {hn::Mul(over, p.v.r), hn::Neg(hn::Mul(over, p.v.i))};
         return p;
     };
-    // Layers between fixed ones take a shorter way past the first line (the final pass, which
-    // stores every layer's state, takes the long one).
+    // Layers between fixed ones take a shorter way past the first line (a sweep that stores the
+    // wave state takes the long one; both give the same amplitudes).
     const bool quick = carry && !state.kr;
     for (int line = first; line < first + count; line += lanes) {
         const int slot = (line - first) % run;  // the line's place in its run
         const V omega = hn::LoadU(d, col.omega + line);
         CV e = {one, hn::Zero(d)}, f = e;
+        if (from > 0) {
+            const float* at =
+                start.rows + static_cast<size_t>(4 * start.place[from]) * start.stride;
+            e = {hn::LoadU(d, at + line), hn::LoadU(d, at + start.stride + line)};
+            f = {hn::LoadU(d, at + 2 * start.stride + line),
+                 hn::LoadU(d, at + 3 * start.stride + line)};
+        }
         CV den = {hn::Zero(d), hn::Zero(d)}, top = den;
         // The amplitudes at the top of the layer below, from the layer's up- and down-going
         // factors over its thickness and alpha = rho V* / (rho' V*') of the two layers.
@@ -285,13 +296,20 @@ void sweepLines(const SweepColumn& col, int first, int count, float* const* stra
             e = scale(half, add(mul(plus, ue), mul(minus, fd)));
             f = scale(half, add(mul(minus, ue), mul(plus, fd)));
         };
-        Props cur = props(0, line, omega);
+        Props cur = props(from, line, omega);
         bool curKnown = true;
-        for (int i = 0; i < ns; ++i) {
+        for (int i = from; i < to; ++i) {
             const SweepLayer& layer = col.layers[i];
             if (i == col.denLayer)
                 den = add(scale(hn::Set(d, col.denE), e), scale(hn::Set(d, col.denF), f));
             if (i == col.topLayer) top = e;
+            if (marks.rows && marks.place[i] >= 0) {
+                float* at = marks.rows + static_cast<size_t>(4 * marks.place[i]) * marks.stride;
+                hn::StoreU(e.r, d, at + line);
+                hn::StoreU(e.i, d, at + marks.stride + line);
+                hn::StoreU(f.r, d, at + 2 * marks.stride + line);
+                hn::StoreU(f.i, d, at + 3 * marks.stride + line);
+            }
             if (quick && layer.fixedRatio && line != first) {
                 // Between two fixed layers past a block's first line only the wave number, the
                 // carried exponentials and the fixed ratio are needed: the same operations as
@@ -328,7 +346,7 @@ void sweepLines(const SweepColumn& col, int first, int count, float* const* stra
                     at += run;
                 }
             }
-            if (i + 1 == ns) break;
+            if (i + 1 == to) break;
             const SweepLayer& below = col.layers[i + 1];
             const Props next = props(i + 1, line, omega);
             CV upHalf, downHalf;
@@ -364,10 +382,12 @@ void sweepLines(const SweepColumn& col, int first, int count, float* const* stra
                 expPair(d, cur.k, hn::Set(d, layer.thickness / 2.0f), upHalf, downHalf);
             }
             // The strain at mid-layer, still to be multiplied by v / den.
-            const CV ik = {hn::Neg(cur.k.i), cur.k.r};
-            const CV mid = mul(ik, sub(mul(e, upHalf), mul(f, downHalf)));
-            hn::StoreU(mid.r, d, mids + static_cast<size_t>(2 * i) * run + slot);
-            hn::StoreU(mid.i, d, mids + static_cast<size_t>(2 * i + 1) * run + slot);
+            if (whole) {
+                const CV ik = {hn::Neg(cur.k.i), cur.k.r};
+                const CV mid = mul(ik, sub(mul(e, upHalf), mul(f, downHalf)));
+                hn::StoreU(mid.r, d, mids + static_cast<size_t>(2 * i) * run + slot);
+                hn::StoreU(mid.i, d, mids + static_cast<size_t>(2 * i + 1) * run + slot);
+            }
             const CV up = mul(upHalf, upHalf), down = mul(downHalf, downHalf);
             // Between two layers whose velocities stay over the block, the ratio does too.
             const bool steadyRatio = (layer.fixed || steady[i]) && (below.fixed || steady[i + 1]);
@@ -386,18 +406,34 @@ void sweepLines(const SweepColumn& col, int first, int count, float* const* stra
             toNextLayer(up, down, alpha);
             cur = next;
         }
-        hn::StoreU(den.r, d, denR + line);
-        hn::StoreU(den.i, d, denI + line);
-        hn::StoreU(top.r, d, topR + line);
-        hn::StoreU(top.i, d, topI + line);
-        const CV c = div({hn::LoadU(d, col.vr + line), hn::LoadU(d, col.vi + line)}, den);
-        hn::StoreU(c.r, d, factorR + slot);
-        hn::StoreU(c.i, d, factorI + slot);
+        if (whole) {
+            hn::StoreU(den.r, d, denR + line);
+            hn::StoreU(den.i, d, denI + line);
+            hn::StoreU(top.r, d, topR + line);
+            hn::StoreU(top.i, d, topI + line);
+            const CV c = div({hn::LoadU(d, col.vr + line), hn::LoadU(d, col.vi + line)}, den);
+            hn::StoreU(c.r, d, factorR + slot);
+            hn::StoreU(c.i, d, factorI + slot);
+        }
         if (slot + lanes == run || line + lanes >= first + touched)
             writeRun(line - slot, slot + lanes);
     }
     // Streamed stores are seen by other threads only once they are drained.
     if (streamed) hwy::FlushStream();
+}
+
+void sweepLines(const SweepColumn& col, int first, int count, float* const* strainR,
+                float* const* strainI, float* denR, float* denI, float* topR, float* topI,
+                const SweepState& state, const SweepMarks& marks) {
+    const int ns = static_cast<int>(col.layers.size());
+    sweepRange(col, first, count, 0, ns, {}, strainR, strainI, denR, denI, topR, topI, state,
+               marks);
+}
+
+void sweepStates(const SweepColumn& col, int first, int count, int from, int to,
+                 const SweepMarks& start, const SweepState& state) {
+    sweepRange(col, first, count, from, to, start, nullptr, nullptr, nullptr, nullptr, nullptr,
+               nullptr, state, {});
 }
 
 void pointSpectra(PointKind kind, const PointLines& p, float z, Complex* a, Complex* b) {
@@ -447,9 +483,14 @@ void pointSpectra(PointKind kind, const PointLines& lines, float z, Complex* a, 
 
 void sweepLines(const SweepColumn& column, int first, int count, float* const* strainR,
                 float* const* strainI, float* denR, float* denI, float* topR, float* topI,
-                const SweepState& state) {
+                const SweepState& state, const SweepMarks& marks) {
     DRAVOLT_DISPATCH(sweepLines)
-    (column, first, count, strainR, strainI, denR, denI, topR, topI, state);
+    (column, first, count, strainR, strainI, denR, denI, topR, topI, state, marks);
+}
+
+void sweepStates(const SweepColumn& column, int first, int count, int from, int to,
+                 const SweepMarks& start, const SweepState& state) {
+    DRAVOLT_DISPATCH(sweepStates)(column, first, count, from, to, start, state);
 }
 
 }  // namespace dravolt

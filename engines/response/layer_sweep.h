@@ -29,7 +29,8 @@ struct SweepLayer {
     Complex ratioBelow;              // then: rho V* / (rho' V*') of the layer below
 };
 
-// The final pass's wave state as split arrays, index layer * stride + line.
+// The final pass's wave state as split arrays, index layer * stride + line (for a sweep of
+// part of the column, the layer counted from the first one swept).
 struct SweepState {
     int stride = 0;
     float *kr = nullptr, *ki = nullptr, *er = nullptr, *ei = nullptr;
@@ -56,12 +57,27 @@ struct SweepColumn {
     int topLayer = 0;
 };
 
+// The amplitudes at the tops of chosen layers: e and f of layer i at
+// rows + (4 * place[i] + part) * stride + line, parts e real, e imaginary, f real, f imaginary;
+// place[i] < 0 for the layers not chosen.
+struct SweepMarks {
+    const int* place = nullptr;
+    float* rows = nullptr;
+    int stride = 0;
+};
+
 // Lines first .. first + count - 1 (first >= 1). Writes den and top per line, each layer's
-// strain spectrum but the base's as split rows (strainR[i][line], strainI[i][line]) and, when
-// state has arrays, the wave state.
+// strain spectrum but the base's as split rows (strainR[i][line], strainI[i][line]), when
+// state has arrays the wave state, and when marks has rows the amplitudes it asks for.
 void sweepLines(const SweepColumn& column, int first, int count, float* const* strainR,
                 float* const* strainI, float* denR, float* denI, float* topR, float* topI,
-                const SweepState& state);
+                const SweepState& state, const SweepMarks& marks = {});
+
+// The wave state of layers from .. to - 1 only, at the same lines and with the same values as
+// a sweep of the whole column: the sweep starts at layer from with the amplitudes that start
+// (the marks of such a sweep) holds for it, or at the surface.
+void sweepStates(const SweepColumn& column, int first, int count, int from, int to,
+                 const SweepMarks& start, const SweepState& state);
 
 // The spectra of one output point of the final pass, lines 1 .. nf-1 (a[0], b[0] untouched).
 enum class PointKind {

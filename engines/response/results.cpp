@@ -37,6 +37,9 @@ struct Task {
     TaskKind kind;
     int layer;
     float z;
+    // A stress point's peak stands in the layer table only where the layer has no mid-layer
+    // point, which comes after it and has the last word.
+    bool tablePeak = true;
 };
 
 struct TaskOutput {
@@ -58,7 +61,7 @@ struct Scratch {
 struct LineFactors {
     std::vector<float> q1r, q1i, q2r, q2i, q3r, q3i;
     LineFactors(const IterationResult& it, const ResponseResults& res) {
-        const size_t size = it.finalState.stride;
+        const size_t size = it.stride;
         for (auto* v : {&q1r, &q1i, &q2r, &q2i, &q3r, &q3i}) v->assign(size, 0.0f);
         for (int k = 1; k < it.nf; ++k) {
             const Complex den = it.den[k];
@@ -68,10 +71,9 @@ struct LineFactors {
             q3r[k] = q3.real(), q3i[k] = q3.imag();
         }
     }
-    PointLines lines(const IterationResult& it, int layer) const {
-        const auto& s = it.finalState;
-        const size_t row = static_cast<size_t>(layer) * s.stride;
-        return PointLines{it.nf,
+    PointLines lines(const FinalState& s, int layer, int nf) const {
+        const size_t row = static_cast<size_t>(layer - s.first) * s.stride;
+        return PointLines{nf,
                           s.kr.data() + row,
                           s.ki.data() + row,
                           s.er.data() + row,
@@ -128,13 +130,13 @@ void makeRecords(const Task& task, const std::vector<float>& first,
 }
 
 void runTask(const Task& t, const EngineInput& in, const IterationResult& it,
-             const ResponseResults& res, const LineFactors& factors, const FftPlan& plan,
-             Scratch& s, TaskOutput& out) {
+             const FinalState& state, const ResponseResults& res, const LineFactors& factors,
+             const FftPlan& plan, Scratch& s, TaskOutput& out) {
     const int nf = it.nf, nd = in.ndata;
     const PointKind kind = t.kind == TaskKind::AccelRead  ? PointKind::Motion
                            : t.kind == TaskKind::LayerTop ? PointKind::Top
                                                           : PointKind::Stress;
-    pointSpectra(kind, factors.lines(it, t.layer), t.z, s.a.data(), s.b.data());
+    pointSpectra(kind, factors.lines(state, t.layer, nf), t.z, s.a.data(), s.b.data());
     const std::span<Complex> a(s.a.data(), nf), b(s.b.data(), nf);
     switch (t.kind) {
         case TaskKind::AccelRead:
@@ -229,7 +231,7 @@ void storeMaxima(const Task& task, const TaskOutput& out, LayerMaxima& m) {
             break;
         case TaskKind::StressRead:
         case TaskKind::MidLayer:
-            m.shearStress = out.secondPeak;
+            if (task.tablePeak) m.shearStress = out.secondPeak;
             break;
         default:
             break;
@@ -253,12 +255,10 @@ ResponseResults computeSurface(const EngineInput& in, const std::vector<float>& 
         it.v[n - k] = std::conj(it.v[k]);
     }
     std::vector<Complex> a(nf), b(nf), base(nf);
-    const int last = in.ns - 1;
     for (int k = 1; k < nf; ++k) {
         a[k] = 2.0f * it.u1[k] / it.den[k];
         b[k] = 2.0f * it.u2[k] / it.den[k];
-        const WaveState& w = it.state(last, k);
-        base[k] = it.v[k] * (w.e + w.f) / it.den[k];
+        base[k] = it.v[k] * it.baseTop[k] / it.den[k];
     }
     parallelFor(3, workers, [&](int which, int) {
         if (which == 0) history(a, plan, 100.0f, res.aOut, nd);
@@ -301,22 +301,49 @@ ResponseResults computeSurface(const EngineInput& in, const std::vector<float>& 
 
 void computePoints(const EngineInput& in, const IterationResult& it, const FftPlan& plan,
                    int workers, ResponseResults& res, const RecordSinks& sinks) {
+    // The points go a group of layers at a time, with the final pass's state of that group
+    // made just before. The acceleration files take their records before the stress file, so
+    // the stress points come in a second round over the groups that have any: a refused record
+    // then stops the files where it would with the points in layer order.
+    struct Batch {
+        size_t start = 0, count = 0;
+        int from = 0, to = 0;  // the group's layers
+        bool fill = false;     // the group's first batch
+    };
+    const int batch = std::max(4 * workers, 16);
     std::vector<Task> tasks;
-    for (int i = 0; i < in.ns; ++i) {
-        const Layer& layer = in.layers[i];
-        for (int j = 0; j < layer.accelRead; ++j)
-            tasks.push_back({TaskKind::AccelRead, i, layer.accelPoints[j]});
-        tasks.push_back({TaskKind::LayerTop, i, 0.0f});
-    }
-    for (int i = 0; i < in.ns; ++i) {
-        const Layer& layer = in.layers[i];
-        for (int j = 0; j < layer.stressRead; ++j)
-            tasks.push_back({TaskKind::StressRead, i, layer.stressPoints[j]});
+    std::vector<Batch> batches;
+    auto endGroup = [&](size_t groupStart, int from, int to) {
+        for (size_t start = groupStart; start < tasks.size(); start += batch)
+            batches.push_back({start, std::min<size_t>(batch, tasks.size() - start), from, to,
+                               start == groupStart});
+    };
+    const int group = std::max(it.groupLayers, 1);
+    for (int from = 0; from < in.ns; from += group) {
+        const int to = std::min(from + group, in.ns);
+        const size_t groupStart = tasks.size();
+        for (int i = from; i < to; ++i) {
+            const Layer& layer = in.layers[i];
+            for (int j = 0; j < layer.accelRead; ++j)
+                tasks.push_back({TaskKind::AccelRead, i, layer.accelPoints[j]});
+            tasks.push_back({TaskKind::LayerTop, i, 0.0f});
+        }
         // The base layer's own point has no record and no column of its own.
-        if (i < in.ns - 1) tasks.push_back({TaskKind::MidLayer, i, layer.stressPoints.back()});
+        for (int i = from; i < std::min(to, in.ns - 1); ++i)
+            tasks.push_back({TaskKind::MidLayer, i, in.layers[i].stressPoints.back()});
+        endGroup(groupStart, from, to);
+    }
+    for (int from = 0; from < in.ns; from += group) {
+        const int to = std::min(from + group, in.ns);
+        const size_t groupStart = tasks.size();
+        for (int i = from; i < to; ++i) {
+            const Layer& layer = in.layers[i];
+            for (int j = 0; j < layer.stressRead; ++j)
+                tasks.push_back({TaskKind::StressRead, i, layer.stressPoints[j], i == in.ns - 1});
+        }
+        endGroup(groupStart, from, to);
     }
     res.layers.assign(in.ns, LayerMaxima{});
-    const int batch = std::max(4 * workers, 16);
     // Two sets of outputs: while the workers compute one batch, three of them write the batch
     // before it, one record file each, so the files' copying does not hold the others up. Each
     // file takes its records in task order, so the files come out the same with any thread
@@ -325,49 +352,50 @@ void computePoints(const EngineInput& in, const IterationResult& it, const FftPl
                                           std::vector<TaskOutput>(batch)};
     std::vector<Scratch> scratch(std::max(workers, 1));
     for (Scratch& w : scratch) {
-        w.a.assign(it.finalState.stride, Complex());
-        w.b.assign(it.finalState.stride, Complex());
+        w.a.assign(it.stride, Complex());
+        w.b.assign(it.stride, Complex());
     }
     const LineFactors factors(it, res);
-    const size_t total = tasks.size();
-    auto countFrom = [&](size_t start) { return std::min<size_t>(batch, total - start); };
-    // The stores of the batch from start, as pieces 0 .. kRecordFiles - 1 of a round of work;
-    // the last to finish hands a refused record on.
+    FinalState state;
+    // The stores of a batch, as pieces 0 .. kRecordFiles - 1 of a round of work; the last to
+    // finish hands a refused record on.
     RecordStop stop;
-    auto store = [&](int file, size_t start, std::vector<TaskOutput>& out) {
-        const size_t count = countFrom(start);
+    auto store = [&](int file, const Batch& b, std::vector<TaskOutput>& out) {
         if (file == kAccel) {
-            for (size_t t = 0; t < count; ++t)
-                storeMaxima(tasks[start + t], out[t], res.layers[tasks[start + t].layer]);
+            for (size_t t = 0; t < b.count; ++t)
+                storeMaxima(tasks[b.start + t], out[t], res.layers[tasks[b.start + t].layer]);
         }
-        storeFile(file, tasks, start, out, count, stop, sinks);
+        storeFile(file, tasks, b.start, out, b.count, stop, sinks);
     };
-    auto finish = [&](size_t start, std::vector<TaskOutput>& out) {
-        if (stop.task >= 0) storeStop(tasks, start, out, stop, sinks);
-        for (size_t t = 0; t < countFrom(start); ++t) {
+    auto finish = [&](const Batch& b, std::vector<TaskOutput>& out) {
+        if (stop.task >= 0) storeStop(tasks, b.start, out, stop, sinks);
+        for (size_t t = 0; t < b.count; ++t) {
             out[t].records.clear();
             out[t].secondRecords.clear();
         }
     };
     int set = 0;
-    for (size_t start = 0; start < total; start += batch, set ^= 1) {
-        const int count = static_cast<int>(countFrom(start));
-        const int stores = start > 0 ? kRecordFiles : 0;
+    for (size_t k = 0; k < batches.size(); ++k, set ^= 1) {
+        const Batch& b = batches[k];
+        // (A model of one group has its state made once.)
+        if (b.fill && (state.first != b.from || state.layers != b.to - b.from))
+            it.finalStates->fill(b.from, b.to, state);
+        const int stores = k > 0 ? kRecordFiles : 0;
         std::vector<TaskOutput>& out = outputs[set];
         std::vector<TaskOutput>& previous = outputs[set ^ 1];
-        if (stores > 0) stop = findStop(tasks, start - batch, previous, countFrom(start - batch));
-        parallelFor(count + stores, workers, [&](int t, int worker) {
-            if (t < stores) return store(t, start - batch, previous);
+        if (stores > 0)
+            stop = findStop(tasks, batches[k - 1].start, previous, batches[k - 1].count);
+        parallelFor(static_cast<int>(b.count) + stores, workers, [&](int t, int worker) {
+            if (t < stores) return store(t, batches[k - 1], previous);
             t -= stores;
-            const Task& task = tasks[start + t];
-            runTask(task, in, it, res, factors, plan, scratch[worker], out[t]);
+            runTask(tasks[b.start + t], in, it, state, res, factors, plan, scratch[worker], out[t]);
         });
-        if (stores > 0) finish(start - batch, previous);
+        if (stores > 0) finish(batches[k - 1], previous);
     }
-    if (total > 0) {
-        const size_t last = (total - 1) / batch * batch;
+    if (!batches.empty()) {
+        const Batch& last = batches.back();
         std::vector<TaskOutput>& out = outputs[set ^ 1];
-        stop = findStop(tasks, last, out, countFrom(last));
+        stop = findStop(tasks, last.start, out, last.count);
         parallelFor(kRecordFiles, workers, [&](int file, int) { store(file, last, out); });
         finish(last, out);
     }

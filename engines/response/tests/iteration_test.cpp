@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include "engines/response/results.h"
 
 namespace dravolt {
 namespace {
@@ -50,8 +54,10 @@ TEST(Iteration, ConvergedRunEndsWithOneFinalPass) {
     EXPECT_EQ(r.maxStrain[2], 0.0f);
     EXPECT_LE(r.largestChange, in.tolerance);
     EXPECT_EQ(r.n, 512);
-    EXPECT_GE(r.finalState.stride, r.nf);
-    EXPECT_EQ(r.finalState.kr.size(), size_t(3) * r.finalState.stride);
+    const FinalState s = r.states(0, 3);
+    EXPECT_GE(s.stride, r.nf);
+    EXPECT_EQ(s.layers, 3);
+    EXPECT_GE(s.kr.size(), size_t(3) * s.stride);
 }
 
 TEST(Iteration, ShakeCompatibleMethodUsesTwoThirdsOfThePeakStrain) {
@@ -60,13 +66,14 @@ TEST(Iteration, ShakeCompatibleMethodUsesTwoThirdsOfThePeakStrain) {
     IterationResult r = runIteration(in, in.samples, FftPlan(512), 2);
     ASSERT_EQ(r.limitFlag, 0);
     const MaterialParams& p = in.materials[0].p;
+    const FinalState s = r.states(0, 3);
     for (int i = 0; i < 2; ++i) {
         const float expected = 1.0f / (1.0f + 0.65f * r.maxStrain[i] / p[0]);
         EXPECT_NEAR(r.ratio[i], expected, 1e-4f) << i;
         EXPECT_NEAR(r.damping[i], std::max(p[1] * (1.0f - expected), p[2]), 1e-4f) << i;
         // The final pass's modulus at every line is the complex modulus of that ratio.
         const float g = r.ratio[i] * in.layers[i].g0, h = r.damping[i];
-        const Complex gstar = r.state(i, 17).gstar;
+        const Complex gstar = s.at(i, 17).gstar;
         EXPECT_NEAR(gstar.real(), g * (1 - 2 * h * h), 1e-5f * g);
         EXPECT_NEAR(gstar.imag(), 2 * h * g * std::sqrt(1 - h * h), 1e-5f * g);
     }
@@ -84,6 +91,7 @@ TEST(Iteration, RayleighAndModelDampingAddToTheLayerDamping) {
     in.dampingModels = {model};
     in.layers[0].dampingModel = 1;
     IterationResult r = runIteration(in, in.samples, FftPlan(512), 1);
+    const FinalState s = r.states(0, 2);
     const float hCurve = in.materials[0].p[2];  // hyperbolic at zero strain: hmin
     for (int k : {3, 100, 256}) {
         const float omega = r.omega[k], f = omega / kTwoPi;
@@ -92,7 +100,7 @@ TEST(Iteration, RayleighAndModelDampingAddToTheLayerDamping) {
                      0.07f * std::pow(0.5f, -0.5f));
         const float h = (0.3f / omega + 0.002f * omega) * 0.5f + hModel + hCurve;
         const float g = in.layers[0].g0;
-        const Complex gstar = r.state(0, k).gstar;
+        const Complex gstar = s.at(0, k).gstar;
         EXPECT_NEAR(gstar.real(), g * (1 - 2 * h * h), 1e-5f * g) << k;
         EXPECT_NEAR(gstar.imag(), 2 * h * g * std::sqrt(1 - h * h), 1e-5f * g) << k;
     }
@@ -109,9 +117,10 @@ TEST(Iteration, StrainInterpolatingMethodSoftensOnlyBelowTheCornerFrequency) {
     ASSERT_LT(fc, 6.0f);
     const MaterialParams& p = in.materials[0].p;
     const float g0 = in.layers[0].g0;
+    const FinalState s = r.states(0, 2);
     for (int k = 1; k < r.nf; ++k) {
         const float f = r.omega[k] / kTwoPi;
-        const Complex gstar = r.state(0, k).gstar;
+        const Complex gstar = s.at(0, k).gstar;
         if (f >= 6.0f) {
             // No effective strain: the small-strain modulus with the least damping.
             const Complex expected = Complex(g0, 0.0f) / Complex(1.0f, -2.0f * p[2]);
@@ -162,6 +171,94 @@ TEST(Iteration, ResultsDoNotDependOnTheThreadCount) {
     EXPECT_EQ(one.maxStrain, many.maxStrain);
     EXPECT_EQ(one.dominantFrequency, many.dominantFrequency);
     EXPECT_GT(one.dominantFrequency[0], 0.0f);
+}
+
+// The final pass's state made a group of layers at a time is the state of the whole column made
+// at once, to the bit, and both end at the base amplitudes the final pass itself reached: with
+// the SHAKE-compatible method (layers fixed, and Rayleigh damping that is not) and with the
+// strain-interpolating one.
+TEST(Iteration, FinalStateInGroupsIsTheWholeColumnsState) {
+    for (const char* method : {"SHAK", "RAVE"}) {
+        SCOPED_TRACE(method);
+        EngineInput in = column(7);
+        in.methodWord = method;
+        in.cornerFrequency = 6.0f;
+        in.materials[0].alpha = std::string(method) == "SHAK" ? 0.3f : 0.0f;
+        in.layers[3].vs = 240.0f;
+        in.layers[3].g0 = in.layers[3].rho * 240.0f * 240.0f;
+        const FftPlan plan(512);
+        IterationResult whole = runIteration(in, in.samples, plan, 3);
+        IterationResult grouped = runIteration(in, in.samples, plan, 1, 1);
+        ASSERT_EQ(whole.groupLayers, 7);
+        ASSERT_EQ(grouped.groupLayers, 2);
+        const FinalState all = whole.states(0, 7);
+        for (int from = 0; from < 7; from += 2) {
+            const int to = std::min(from + 2, 7);
+            const FinalState part = grouped.states(from, to);
+            for (int i = from; i < to; ++i)
+                for (int k = 1; k < whole.nf; ++k) {
+                    const WaveState a = all.at(i, k), b = part.at(i, k);
+                    ASSERT_EQ(a.kstar, b.kstar) << i << " " << k;
+                    ASSERT_EQ(a.e, b.e) << i << " " << k;
+                    ASSERT_EQ(a.f, b.f) << i << " " << k;
+                    ASSERT_EQ(a.gstar, b.gstar) << i << " " << k;
+                }
+        }
+        for (int k = 1; k < whole.nf; ++k) {
+            const WaveState base = all.at(6, k);
+            ASSERT_EQ(whole.baseTop[k], base.e + base.f) << k;
+            ASSERT_EQ(grouped.baseTop[k], whole.baseTop[k]) << k;
+        }
+        EXPECT_THROW(grouped.states(1, 3), std::invalid_argument);
+    }
+}
+
+// The output points, made a group of layers at a time, give the same records, in the same
+// order, and the same layer table whatever the groups and the thread count.
+TEST(Iteration, OutputPointsDoNotDependOnTheGroups) {
+    EngineInput in = column(7);
+    for (int i = 0; i < 7; ++i) {
+        Layer& l = in.layers[i];
+        l.top = 8.0f * static_cast<float>(i);
+        l.accelPoints = {0.0f, 3.0f};
+        l.accelRead = i % 3 == 0 ? 2 : i % 3 == 1 ? 1 : 0;
+        l.stressPoints = i == 6 ? std::vector<float>{0.0f} : std::vector<float>{2.0f, 4.0f};
+        l.stressRead = i == 6 ? 1 : i % 2 == 0 ? 2 : 0;
+    }
+    struct Output {
+        std::string accel, acce2, stras;
+        std::vector<LayerMaxima> layers;
+    };
+    auto points = [&](int workers, std::size_t groupBytes) {
+        const FftPlan plan(512);
+        IterationResult it = runIteration(in, in.samples, plan, workers, groupBytes);
+        ResponseResults res = computeSurface(in, in.samples, it, plan, workers);
+        Output out;
+        RecordSinks sinks;
+        sinks.accel = [&](RecordWriter& w) { out.accel += w.bytes(); };
+        sinks.acce2 = [&](RecordWriter& w) { out.acce2 += w.bytes(); };
+        sinks.stras = [&](RecordWriter& w) { out.stras += w.bytes(); };
+        computePoints(in, it, plan, workers, res, sinks);
+        out.layers = res.layers;
+        return out;
+    };
+    const Output whole = points(1, kFinalGroupBytes);
+    // Seven stress points (two in each of three layers, one in the base), each a peak and a
+    // history for the strain and for the stress.
+    ASSERT_EQ(whole.stras.size(), size_t(7) * 2 * ((4 + 4 + 4) + (4 + 4 * 400 + 4)));
+    for (auto [workers, bytes] : {std::pair{1, std::size_t(1)}, {3, std::size_t(1)}}) {
+        const Output grouped = points(workers, bytes);
+        EXPECT_EQ(grouped.accel, whole.accel) << workers;
+        EXPECT_EQ(grouped.acce2, whole.acce2) << workers;
+        EXPECT_EQ(grouped.stras, whole.stras) << workers;
+        for (int i = 0; i < 7; ++i) {
+            EXPECT_EQ(grouped.layers[i].acceleration, whole.layers[i].acceleration) << i;
+            EXPECT_EQ(grouped.layers[i].relativeDisplacement, whole.layers[i].relativeDisplacement)
+                << i;
+            EXPECT_EQ(grouped.layers[i].shearStress, whole.layers[i].shearStress) << i;
+        }
+    }
+    EXPECT_GT(whole.layers[6].shearStress, 0.0f);
 }
 
 TEST(Iteration, InvalidWaveKindStopsUnlessBackAnalysis) {
