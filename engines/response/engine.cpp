@@ -335,8 +335,11 @@ int respond(const std::filesystem::path& folder, std::ostream& console, Files& f
     const FftPlan plan(transformLength(in.ndata));
     // Threads pay only with enough work in a pass: starting one costs a fifth of a millisecond
     // or more, and a small model's pass takes well under a millisecond. One worker for every
-    // 65536 lines times layers of a pass, and not fewer than two where there are two cores.
-    const long long passWork = static_cast<long long>(in.ns) * (plan.size() / 2 + 1);
+    // 65536 lines times layers of a pass, and not fewer than two where there are two cores. A
+    // line of the strain-interpolating method, with its curve values and a second transform per
+    // layer, counts half as much again.
+    const long long passWork =
+        static_cast<long long>(in.ns) * (plan.size() / 2 + 1) * (in.shakeMethod() ? 2 : 3) / 2;
     const int workers =
         std::min(workerCount(), static_cast<int>(std::max(2LL, (passWork + 65535) / 65536)));
     IterationResult it = runIteration(in, in.samples, plan, workers);

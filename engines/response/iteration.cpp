@@ -95,7 +95,7 @@ public:
     }
 
     IterationResult run(const std::vector<float>& record);
-    void fill(int from, int to, FinalState& into) override;
+    const FinalState& fill(int from, int to) override;
 
 private:
     // Work arrays of one worker, sized once for the run.
@@ -139,6 +139,7 @@ private:
     std::vector<int> m_markPlace;
     std::vector<float> m_marks;
     std::vector<float> m_finalPeaks, m_finalDominant;
+    FinalState m_group;                          // the group last made
     std::vector<CurveValue> m_atPeak, m_atZero;  // per layer and pass, strain-interpolating
     std::vector<Scratch> m_scratch;
     SweepColumn m_column;
@@ -424,22 +425,29 @@ void Iteration::frequencySteps(int first, int count, bool finalPass, Scratch& sc
     }
 }
 
-void Iteration::fill(int from, int to, FinalState& into) {
+const FinalState& Iteration::fill(int from, int to) {
     if (from < 0 || to > m_ns || from >= to || (from > 0 && m_markPlace[from] < 0))
         throw std::invalid_argument("final state: not a group of layers");
-    const size_t size = static_cast<size_t>(to - from) * m_stride;
-    into.stride = m_stride;
-    into.first = from;
-    into.layers = to - from;
-    for (auto* v :
-         {&into.kr, &into.ki, &into.er, &into.ei, &into.fr, &into.fi, &into.gr, &into.gi}) {
-        if (v->size() >= size) continue;
-        v->resize(size);
-        bringIn(v->data(), size * sizeof(float));
+    FinalState& g = m_group;
+    if (g.first == from && g.layers == to - from) return g;
+    g.stride = m_stride;
+    g.first = from;
+    g.layers = to - from;
+    g.part = static_cast<size_t>(g.layers) * m_stride;
+    // The block took over the strains' memory (see run), which the passes have just used: as
+    // long as a group fits in it, no fresh memory is needed. The parts start a whole number
+    // of cache lines apart, as the strain rows did.
+    if (g.block.size() < 8 * g.part) {
+        const bool fresh = g.block.capacity() < 8 * g.part;
+        g.block.resize(8 * g.part);
+        if (fresh) bringIn(g.block.data(), g.block.size() * sizeof(float));
     }
-    const SweepState state{into.stride,    into.kr.data(), into.ki.data(),
-                           into.er.data(), into.ei.data(), into.fr.data(),
-                           into.fi.data(), into.gr.data(), into.gi.data()};
+    float* const at = g.block.data();
+    const SweepState state{g.stride,        at,
+                           at + g.part,     at + 2 * g.part,
+                           at + 3 * g.part, at + 4 * g.part,
+                           at + 5 * g.part, at + 6 * g.part,
+                           at + 7 * g.part};
     const SweepMarks start{m_markPlace.data(), m_marks.data(), m_stride};
     const int lines = m_nf - 1;
     parallelFor((lines + kChunk - 1) / kChunk, m_workers, [&](int c, int worker) {
@@ -455,6 +463,7 @@ void Iteration::fill(int from, int to, FinalState& into) {
         }
         sweepStates(column, first, count, from, to, start, state);
     });
+    return g;
 }
 
 void Iteration::strainHistories() {
@@ -528,10 +537,11 @@ IterationResult Iteration::run(const std::vector<float>& record) {
         std::fill(r.ratio.begin(), r.ratio.end(), 0.0f);
         std::fill(r.damping.begin(), r.damping.end(), 0.0f);
     }
-    // The strains are done with: their block can hold the state of the output points.
+    // The strains are done with: their block holds the state of the output points' groups.
     m_strainR.clear();
     m_strainI.clear();
-    decltype(m_strain)().swap(m_strain);
+    m_group.block = std::move(m_strain);
+    m_group.block.clear();
     return std::move(m_r);
 }
 

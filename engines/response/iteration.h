@@ -66,18 +66,26 @@ struct WaveState {
     Complex gstar;  // complex shear modulus
 };
 
-// The final pass's wave state of a group of layers, per layer and line 1..nf-1: split arrays at
+// The final pass's wave state of a group of layers, per layer and line 1..nf-1: eight split
+// arrays (k, e, f and G*, real and imaginary parts) one after the other in one block, each at
 // (layer - first) * stride + line. The sweep writes every line it is given, rounded up to whole
 // vectors; line 0 and the lines past those are never read.
 struct FinalState {
+    enum Part { kReal, kImag, eReal, eImag, fReal, fImag, gReal, gImag };
     int stride = 0;
-    int first = 0;   // the layer of the first row
-    int layers = 0;  // rows filled
-    std::vector<float, LineOneAllocator<float>> kr, ki, er, ei, fr, fi, gr, gi;
+    int first = 0;    // the layer of the first row
+    int layers = 0;   // rows filled
+    size_t part = 0;  // floats of one array: layers * stride
+    std::vector<float, LineOneAllocator<float>> block;
+    const float* row(Part p, int layer) const {
+        return block.data() + p * part + static_cast<size_t>(layer - first) * stride;
+    }
     WaveState at(int layer, int line) const {
-        const size_t i = static_cast<size_t>(layer - first) * stride + line;
-        return WaveState{Complex(kr[i], ki[i]), Complex(er[i], ei[i]), Complex(fr[i], fi[i]),
-                         Complex(gr[i], gi[i])};
+        auto value = [&](Part re, Part im) {
+            return Complex(row(re, layer)[line], row(im, layer)[line]);
+        };
+        return WaveState{value(kReal, kImag), value(eReal, eImag), value(fReal, fImag),
+                         value(gReal, gImag)};
     }
 };
 
@@ -87,10 +95,10 @@ struct FinalState {
 class FinalStates {
 public:
     virtual ~FinalStates() = default;
-    // Layers from .. to - 1 into `into`, which is sized for them if it is smaller; on the run's
-    // workers. `from` is 0 or the first layer of a group (a multiple of groupLayers); throws
-    // std::invalid_argument otherwise.
-    virtual void fill(int from, int to, FinalState& into) = 0;
+    // Layers from .. to - 1, on the run's workers, in a block of the maker's that the next call
+    // fills anew (the group the block holds is not made again). `from` is 0 or the first layer
+    // of a group (a multiple of groupLayers); throws std::invalid_argument otherwise.
+    virtual const FinalState& fill(int from, int to) = 0;
 };
 
 struct IterationResult {
@@ -119,11 +127,7 @@ struct IterationResult {
     // surface down (the last group may have fewer).
     int groupLayers = 0;
     std::shared_ptr<FinalStates> finalStates;
-    FinalState states(int from, int to) const {
-        FinalState s;
-        finalStates->fill(from, to, s);
-        return s;
-    }
+    FinalState states(int from, int to) const { return finalStates->fill(from, to); }
 };
 
 // The memory a group of the final pass's state is meant to take (a large page).

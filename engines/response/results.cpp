@@ -72,16 +72,16 @@ struct LineFactors {
         }
     }
     PointLines lines(const FinalState& s, int layer, int nf) const {
-        const size_t row = static_cast<size_t>(layer - s.first) * s.stride;
+        using P = FinalState::Part;
         return PointLines{nf,
-                          s.kr.data() + row,
-                          s.ki.data() + row,
-                          s.er.data() + row,
-                          s.ei.data() + row,
-                          s.fr.data() + row,
-                          s.fi.data() + row,
-                          s.gr.data() + row,
-                          s.gi.data() + row,
+                          s.row(P::kReal, layer),
+                          s.row(P::kImag, layer),
+                          s.row(P::eReal, layer),
+                          s.row(P::eImag, layer),
+                          s.row(P::fReal, layer),
+                          s.row(P::fImag, layer),
+                          s.row(P::gReal, layer),
+                          s.row(P::gImag, layer),
                           q1r.data(),
                           q1i.data(),
                           q2r.data(),
@@ -356,7 +356,7 @@ void computePoints(const EngineInput& in, const IterationResult& it, const FftPl
         w.b.assign(it.stride, Complex());
     }
     const LineFactors factors(it, res);
-    FinalState state;
+    const FinalState* state = nullptr;
     // The stores of a batch, as pieces 0 .. kRecordFiles - 1 of a round of work; the last to
     // finish hands a refused record on.
     RecordStop stop;
@@ -377,9 +377,7 @@ void computePoints(const EngineInput& in, const IterationResult& it, const FftPl
     int set = 0;
     for (size_t k = 0; k < batches.size(); ++k, set ^= 1) {
         const Batch& b = batches[k];
-        // (A model of one group has its state made once.)
-        if (b.fill && (state.first != b.from || state.layers != b.to - b.from))
-            it.finalStates->fill(b.from, b.to, state);
+        if (b.fill) state = &it.finalStates->fill(b.from, b.to);
         const int stores = k > 0 ? kRecordFiles : 0;
         std::vector<TaskOutput>& out = outputs[set];
         std::vector<TaskOutput>& previous = outputs[set ^ 1];
@@ -388,7 +386,8 @@ void computePoints(const EngineInput& in, const IterationResult& it, const FftPl
         parallelFor(static_cast<int>(b.count) + stores, workers, [&](int t, int worker) {
             if (t < stores) return store(t, batches[k - 1], previous);
             t -= stores;
-            runTask(tasks[b.start + t], in, it, state, res, factors, plan, scratch[worker], out[t]);
+            runTask(tasks[b.start + t], in, it, *state, res, factors, plan, scratch[worker],
+                    out[t]);
         });
         if (stores > 0) finish(batches[k - 1], previous);
     }

@@ -57,7 +57,7 @@ TEST(Iteration, ConvergedRunEndsWithOneFinalPass) {
     const FinalState s = r.states(0, 3);
     EXPECT_GE(s.stride, r.nf);
     EXPECT_EQ(s.layers, 3);
-    EXPECT_GE(s.kr.size(), size_t(3) * s.stride);
+    EXPECT_GE(s.block.size(), size_t(8 * 3) * s.stride);
 }
 
 TEST(Iteration, ShakeCompatibleMethodUsesTwoThirdsOfThePeakStrain) {
