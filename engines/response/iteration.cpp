@@ -83,11 +83,11 @@ int linesBelowCut(int n, int nf, float dt, float fcut) {
 
 class Iteration : public FinalStates {
 public:
-    Iteration(const EngineInput& in, const FftPlan& plan, int workers, size_t groupBytes)
+    Iteration(const EngineInput& in, const FftPlan& plan, int workers, int groupLayers)
         : m_in(in),
           m_plan(plan),
           m_workers(std::max(workers, 1)),
-          m_groupBytes(groupBytes),
+          m_groupLayers(groupLayers),
           m_ns(in.ns),
           m_shake(in.shakeMethod()) {
         for (const Layer& layer : in.layers)
@@ -118,7 +118,7 @@ private:
     const EngineInput& m_in;
     const FftPlan& m_plan;
     int m_workers;
-    size_t m_groupBytes;
+    int m_groupLayers;  // 0: as many as the strains' block holds
     int m_ns;
     bool m_shake;
     std::vector<LayerCurve> m_curves;
@@ -237,12 +237,15 @@ void Iteration::setUp(const std::vector<float>& record) {
     // The largest block of the passes is brought in here at once rather than page by page by
     // their workers.
     bringIn(m_strain.data(), m_strain.size() * sizeof(float));
-    // The final pass's state is made again a group of layers at a time; with at least two
-    // layers a worker the output points of a group still keep all workers busy.
-    const size_t layerBytes = 8 * sizeof(float) * static_cast<size_t>(m_stride);
-    const int most =
-        std::min(m_ns, std::max(static_cast<int>(std::min<size_t>(m_groupBytes / layerBytes, m_ns)),
-                                2 * m_workers));
+    // The final pass's state is made again a group of layers at a time, in the strains' block
+    // (see run): as many layers as it holds, which keeps the amplitudes kept at the groups'
+    // tops few, and at least two a worker, so that the output points of a group keep all
+    // workers busy.
+    const size_t held = m_strain.size() / (8 * static_cast<size_t>(m_stride));
+    const int most = std::clamp(
+        m_groupLayers > 0 ? m_groupLayers
+                          : std::max(static_cast<int>(std::min<size_t>(held, m_ns)), 2 * m_workers),
+        1, m_ns);
     const int groups = (m_ns + most - 1) / most;
     r.groupLayers = (m_ns + groups - 1) / groups;
     m_markPlace.assign(m_ns, -1);
@@ -548,10 +551,10 @@ IterationResult Iteration::run(const std::vector<float>& record) {
 }  // namespace
 
 IterationResult runIteration(const EngineInput& in, const std::vector<float>& record,
-                             const FftPlan& plan, int workers, size_t groupBytes) {
+                             const FftPlan& plan, int workers, int groupLayers) {
     if (!in.backAnalysis() && (in.waveKind < 1 || in.waveKind > 4))
         throw EngineStop("INPUT ERROR(WAVE KIND?)", 0);
-    auto iteration = std::make_shared<Iteration>(in, plan, workers, groupBytes);
+    auto iteration = std::make_shared<Iteration>(in, plan, workers, groupLayers);
     IterationResult r = iteration->run(record);
     r.finalStates = std::move(iteration);
     return r;

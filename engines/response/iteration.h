@@ -130,14 +130,11 @@ struct IterationResult {
     FinalState states(int from, int to) const { return finalStates->fill(from, to); }
 };
 
-// The memory a group of the final pass's state is meant to take (a large page).
-inline constexpr std::size_t kFinalGroupBytes = std::size_t(2) << 20;
-
 // `record` is the detrended, scaled input. Throws EngineStop for an invalid wave kind. The
-// result's finalStates reads `in` and runs on `workers`: `in` must outlive its use. A group
-// holds as many layers as fit in groupBytes, but at least two a worker.
+// result's finalStates reads `in` and runs on `workers`: `in` must outlive its use. The final
+// pass's state comes in groups of at most groupLayers layers, or with 0 as many as the memory
+// the passes' strains took holds (and at least two a worker).
 IterationResult runIteration(const EngineInput& in, const std::vector<float>& record,
-                             const FftPlan& plan, int workers,
-                             std::size_t groupBytes = kFinalGroupBytes);
+                             const FftPlan& plan, int workers, int groupLayers = 0);
 
 }  // namespace dravolt

@@ -187,8 +187,8 @@ TEST(Iteration, FinalStateInGroupsIsTheWholeColumnsState) {
         in.layers[3].vs = 240.0f;
         in.layers[3].g0 = in.layers[3].rho * 240.0f * 240.0f;
         const FftPlan plan(512);
-        IterationResult whole = runIteration(in, in.samples, plan, 3);
-        IterationResult grouped = runIteration(in, in.samples, plan, 1, 1);
+        IterationResult whole = runIteration(in, in.samples, plan, 3, 7);
+        IterationResult grouped = runIteration(in, in.samples, plan, 1, 2);
         ASSERT_EQ(whole.groupLayers, 7);
         ASSERT_EQ(grouped.groupLayers, 2);
         const FinalState all = whole.states(0, 7);
@@ -229,9 +229,9 @@ TEST(Iteration, OutputPointsDoNotDependOnTheGroups) {
         std::string accel, acce2, stras;
         std::vector<LayerMaxima> layers;
     };
-    auto points = [&](int workers, std::size_t groupBytes) {
+    auto points = [&](int workers, int groupLayers) {
         const FftPlan plan(512);
-        IterationResult it = runIteration(in, in.samples, plan, workers, groupBytes);
+        IterationResult it = runIteration(in, in.samples, plan, workers, groupLayers);
         ResponseResults res = computeSurface(in, in.samples, it, plan, workers);
         Output out;
         RecordSinks sinks;
@@ -242,12 +242,12 @@ TEST(Iteration, OutputPointsDoNotDependOnTheGroups) {
         out.layers = res.layers;
         return out;
     };
-    const Output whole = points(1, kFinalGroupBytes);
+    const Output whole = points(1, 7);
     // Seven stress points (two in each of three layers, one in the base), each a peak and a
     // history for the strain and for the stress.
     ASSERT_EQ(whole.stras.size(), size_t(7) * 2 * ((4 + 4 + 4) + (4 + 4 * 400 + 4)));
-    for (auto [workers, bytes] : {std::pair{1, std::size_t(1)}, {3, std::size_t(1)}}) {
-        const Output grouped = points(workers, bytes);
+    for (auto [workers, layers] : {std::pair{1, 2}, {3, 3}, {3, 0}}) {
+        const Output grouped = points(workers, layers);
         EXPECT_EQ(grouped.accel, whole.accel) << workers;
         EXPECT_EQ(grouped.acce2, whole.acce2) << workers;
         EXPECT_EQ(grouped.stras, whole.stras) << workers;
