@@ -353,9 +353,10 @@ int respond(const std::filesystem::path& folder, std::ostream& console, Files& f
     // them wait for them, so the files are written in the same order as ever and a failed write
     // still stops the run before any record. TRANS is put in place only at the end of the run,
     // after SOEP_ANS (a run that stops leaves it as it was). The listing, the longest of the
-    // texts, is made up in pieces of whole lines.
-    constexpr int kListingPieces = 4;
-    std::string listing[kListingPieces], waveAns, acspAns;
+    // texts, is made up in pieces of whole lines, one a worker.
+    const int listingPieces = std::max(workers, 4);
+    std::vector<std::string> listing(listingPieces);
+    std::string waveAns, acspAns;
     common::StagedFile transFile;
     bool transStaged = false;
     std::promise<void> madeUp, placed;
@@ -399,13 +400,13 @@ int respond(const std::filesystem::path& folder, std::ostream& console, Files& f
     });
     // The texts are made up side by side.
     try {
-        parallelFor(2 + kListingPieces, workers, [&](int which, int) {
+        parallelFor(2 + listingPieces, workers, [&](int which, int) {
             if (which == 0) waveAns = waveAnsText(in, res);
             if (which == 1 && in.spectrumFlag > 0) acspAns = acspAnsText(in, res);
             if (which < 2) return;
             const int piece = which - 2;
             const auto line = [&](int p) {
-                return 1 + static_cast<int>(static_cast<long long>(in.ndata) * p / kListingPieces);
+                return 1 + static_cast<int>(static_cast<long long>(in.ndata) * p / listingPieces);
             };
             listing[piece] = consoleListing(in, it, res, line(piece), line(piece + 1));
         });

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -214,7 +215,9 @@ TEST(Iteration, FinalStateInGroupsIsTheWholeColumnsState) {
 }
 
 // The output points, made a group of layers at a time, give the same records, in the same
-// order, and the same layer table whatever the groups and the thread count.
+// order, and the same layer table whatever the groups and the thread count; and a record that
+// is not finite stops the files at the same place (the stress file, whose points come after
+// every acceleration point, then gets none).
 TEST(Iteration, OutputPointsDoNotDependOnTheGroups) {
     EngineInput in = column(7);
     for (int i = 0; i < 7; ++i) {
@@ -228,37 +231,71 @@ TEST(Iteration, OutputPointsDoNotDependOnTheGroups) {
     struct Output {
         std::string accel, acce2, stras;
         std::vector<LayerMaxima> layers;
+        bool stopped = false;
     };
-    auto points = [&](int workers, int groupLayers) {
+    auto points = [&](const EngineInput& model, int workers, int groupLayers) {
         const FftPlan plan(512);
-        IterationResult it = runIteration(in, in.samples, plan, workers, groupLayers);
-        ResponseResults res = computeSurface(in, in.samples, it, plan, workers);
+        IterationResult it = runIteration(model, model.samples, plan, workers, groupLayers);
+        ResponseResults res = computeSurface(model, model.samples, it, plan, workers);
         Output out;
-        RecordSinks sinks;
-        sinks.accel = [&](RecordWriter& w) { out.accel += w.bytes(); };
-        sinks.acce2 = [&](RecordWriter& w) { out.acce2 += w.bytes(); };
-        sinks.stras = [&](RecordWriter& w) { out.stras += w.bytes(); };
-        computePoints(in, it, plan, workers, res, sinks);
+        // As the engine's files do: a record holding a value that is not a number stops the run.
+        auto sink = [](std::string& file) {
+            return [&file](RecordWriter& w) {
+                const std::string_view bytes = w.bytes();
+                for (size_t i = 0; i + 4 <= bytes.size(); i += 4) {
+                    float v;
+                    std::memcpy(&v, bytes.data() + i, 4);
+                    if (!std::isfinite(v)) throw std::runtime_error("refused");
+                }
+                file += bytes;
+                w.clear();
+            };
+        };
+        const RecordSinks sinks{sink(out.accel), sink(out.acce2), sink(out.stras)};
+        try {
+            computePoints(model, it, plan, workers, res, sinks);
+        } catch (const std::runtime_error&) {
+            out.stopped = true;
+        }
         out.layers = res.layers;
         return out;
     };
-    const Output whole = points(1, 7);
-    // Seven stress points (two in each of three layers, one in the base), each a peak and a
-    // history for the strain and for the stress.
-    ASSERT_EQ(whole.stras.size(), size_t(7) * 2 * ((4 + 4 + 4) + (4 + 4 * 400 + 4)));
-    for (auto [workers, layers] : {std::pair{1, 2}, {3, 3}, {3, 0}}) {
-        const Output grouped = points(workers, layers);
-        EXPECT_EQ(grouped.accel, whole.accel) << workers;
-        EXPECT_EQ(grouped.acce2, whole.acce2) << workers;
-        EXPECT_EQ(grouped.stras, whole.stras) << workers;
-        for (int i = 0; i < 7; ++i) {
-            EXPECT_EQ(grouped.layers[i].acceleration, whole.layers[i].acceleration) << i;
-            EXPECT_EQ(grouped.layers[i].relativeDisplacement, whole.layers[i].relativeDisplacement)
-                << i;
-            EXPECT_EQ(grouped.layers[i].shearStress, whole.layers[i].shearStress) << i;
+    EngineInput deep = in;
+    deep.layers[4].accelRead = 2;
+    deep.layers[4].accelPoints = {0.0f, 1.0e5f};  // far below the layer: the waves overflow
+    for (const EngineInput* model : {&in, &deep}) {
+        const bool stops = model == &deep;
+        SCOPED_TRACE(stops ? "a refused record" : "all records finite");
+        const Output whole = points(*model, 1, 7);
+        ASSERT_EQ(whole.stopped, stops);
+        // Seven stress points (two in each of three layers, one in the base), each a peak and a
+        // history for the strain and for the stress.
+        ASSERT_EQ(whole.stras.size(),
+                  stops ? 0 : size_t(7) * 2 * ((4 + 4 + 4) + (4 + 4 * 400 + 4)));
+        ASSERT_GT(whole.accel.size(), 0u);
+        for (auto [workers, layers] : {std::pair{1, 2}, {3, 3}, {3, 0}}) {
+            const Output grouped = points(*model, workers, layers);
+            EXPECT_EQ(grouped.stopped, stops);
+            // (Compared whole, but not printed: the records run to kilobytes.)
+            for (auto [got, want] : {std::pair{&grouped.accel, &whole.accel},
+                                     {&grouped.acce2, &whole.acce2},
+                                     {&grouped.stras, &whole.stras}}) {
+                EXPECT_EQ(got->size(), want->size()) << workers << " " << layers;
+                EXPECT_TRUE(*got == *want) << workers << " " << layers;
+            }
+            if (stops) continue;
+            for (int i = 0; i < 7; ++i) {
+                EXPECT_EQ(grouped.layers[i].acceleration, whole.layers[i].acceleration) << i;
+                EXPECT_EQ(grouped.layers[i].relativeDisplacement,
+                          whole.layers[i].relativeDisplacement)
+                    << i;
+                EXPECT_EQ(grouped.layers[i].shearStress, whole.layers[i].shearStress) << i;
+            }
+        }
+        if (!stops) {
+            EXPECT_GT(whole.layers[6].shearStress, 0.0f);
         }
     }
-    EXPECT_GT(whole.layers[6].shearStress, 0.0f);
 }
 
 TEST(Iteration, InvalidWaveKindStopsUnlessBackAnalysis) {
