@@ -83,9 +83,8 @@ int linesBelowCut(int n, int nf, float dt, float fcut) {
 
 class Iteration : public FinalStates {
 public:
-    Iteration(const EngineInput& in, const FftPlan& plan, int workers, int groupLayers)
+    Iteration(const EngineInput& in, int workers, int groupLayers)
         : m_in(in),
-          m_plan(plan),
           m_workers(std::max(workers, 1)),
           m_groupLayers(groupLayers),
           m_ns(in.ns),
@@ -94,7 +93,7 @@ public:
             m_curves.emplace_back(in.materials[layer.material - 1], m_shake);
     }
 
-    IterationResult run(const std::vector<float>& record);
+    IterationResult run(const std::vector<float>& record, const FftPlan& plan);
     const FinalState& fill(int from, int to) override;
 
 private:
@@ -116,7 +115,7 @@ private:
     void strainHistories();
 
     const EngineInput& m_in;
-    const FftPlan& m_plan;
+    const FftPlan* m_plan = nullptr;  // while run() runs: the object outlives it (finalStates)
     int m_workers;
     int m_groupLayers;  // 0: as many as the strains' block holds
     int m_ns;
@@ -148,13 +147,13 @@ private:
 
 void Iteration::setUp(const std::vector<float>& record) {
     IterationResult& r = m_r;
-    const int n = m_plan.size();
+    const int n = m_plan->size();
     r.n = n;
     r.nf = n / 2 + 1;
     r.df = 1.0f / (static_cast<float>(n) * m_in.dt);
     r.x.assign(n, Complex());
     for (int j = 0; j < m_in.ndata; ++j) r.x[j] = Complex(record[j], 0.0f);
-    m_plan.transform(r.x, -1);
+    m_plan->transform(r.x, -1);
     const float scale = static_cast<float>(n);
     for (Complex& c : r.x) c = Complex(c.real() / scale, c.imag() / scale);
     r.omega.assign(r.nf, 0.0f);
@@ -412,7 +411,7 @@ void Iteration::frequencySteps(int first, int count, bool finalPass, Scratch& sc
     SweepMarks marks;
     if (finalPass) marks = SweepMarks{m_markPlace.data(), m_marks.data(), m_stride};
     sweepLines(column, first, count, m_strainR.data(), m_strainI.data(), m_denR.data(),
-               m_denI.data(), m_topR.data(), m_topI.data(), SweepState{}, marks);
+               m_denI.data(), m_topR.data(), m_topI.data(), marks);
     // Only the final pass's motion and transfer function are results.
     if (!finalPass) return;
     const float* base = m_marks.data() + static_cast<size_t>(4 * m_markPlace[m_ns - 1]) * m_stride;
@@ -436,21 +435,21 @@ const FinalState& Iteration::fill(int from, int to) {
     g.stride = m_stride;
     g.first = from;
     g.layers = to - from;
-    g.part = static_cast<size_t>(g.layers) * m_stride;
+    const size_t part = g.part();
     // The block took over the strains' memory (see run), which the passes have just used: as
     // long as a group fits in it, no fresh memory is needed. The parts start a whole number
     // of cache lines apart, as the strain rows did.
-    if (g.block.size() < 8 * g.part) {
-        const bool fresh = g.block.capacity() < 8 * g.part;
-        g.block.resize(8 * g.part);
+    if (g.block.size() < 8 * part) {
+        const bool fresh = g.block.capacity() < 8 * part;
+        g.block.resize(8 * part);
         if (fresh) bringIn(g.block.data(), g.block.size() * sizeof(float));
     }
     float* const at = g.block.data();
-    const SweepState state{g.stride,        at,
-                           at + g.part,     at + 2 * g.part,
-                           at + 3 * g.part, at + 4 * g.part,
-                           at + 5 * g.part, at + 6 * g.part,
-                           at + 7 * g.part};
+    const SweepState state{g.stride,      at,
+                           at + part,     at + 2 * part,
+                           at + 3 * part, at + 4 * part,
+                           at + 5 * part, at + 6 * part,
+                           at + 7 * part};
     const SweepMarks start{m_markPlace.data(), m_marks.data(), m_stride};
     const int lines = m_nf - 1;
     parallelFor((lines + kChunk - 1) / kChunk, m_workers, [&](int c, int worker) {
@@ -488,10 +487,10 @@ void Iteration::strainHistories() {
             std::copy(si, si + kept, scratch.filteredI.begin());
             scratch.filteredR[r.nf - 1] = sr[r.nf - 1];
             scratch.filteredI[r.nf - 1] = si[r.nf - 1];
-            m_plan.inverseReal(scratch.filteredR.data(), scratch.filteredI.data(), history);
+            m_plan->inverseReal(scratch.filteredR.data(), scratch.filteredI.data(), history);
             r.dominantFrequency[i] = cross(history, m_in.dt);
         }
-        m_plan.inverseReal(sr, si, history);
+        m_plan->inverseReal(sr, si, history);
         const float peak = wmax(history);
         const float old = r.maxStrain[i];
         const float larger = old > peak ? old : peak;
@@ -509,7 +508,8 @@ void Iteration::strainHistories() {
     }
 }
 
-IterationResult Iteration::run(const std::vector<float>& record) {
+IterationResult Iteration::run(const std::vector<float>& record, const FftPlan& plan) {
+    m_plan = &plan;
     setUp(record);
     IterationResult& r = m_r;
     const int lines = r.nf - 1;
@@ -545,6 +545,7 @@ IterationResult Iteration::run(const std::vector<float>& record) {
     m_strainI.clear();
     m_group.block = std::move(m_strain);
     m_group.block.clear();
+    m_plan = nullptr;
     return std::move(m_r);
 }
 
@@ -554,8 +555,8 @@ IterationResult runIteration(const EngineInput& in, const std::vector<float>& re
                              const FftPlan& plan, int workers, int groupLayers) {
     if (!in.backAnalysis() && (in.waveKind < 1 || in.waveKind > 4))
         throw EngineStop("INPUT ERROR(WAVE KIND?)", 0);
-    auto iteration = std::make_shared<Iteration>(in, plan, workers, groupLayers);
-    IterationResult r = iteration->run(record);
+    auto iteration = std::make_shared<Iteration>(in, workers, groupLayers);
+    IterationResult r = iteration->run(record, plan);
     r.finalStates = std::move(iteration);
     return r;
 }

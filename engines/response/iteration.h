@@ -73,12 +73,12 @@ struct WaveState {
 struct FinalState {
     enum Part { kReal, kImag, eReal, eImag, fReal, fImag, gReal, gImag };
     int stride = 0;
-    int first = 0;    // the layer of the first row
-    int layers = 0;   // rows filled
-    size_t part = 0;  // floats of one array: layers * stride
+    int first = 0;   // the layer of the first row
+    int layers = 0;  // rows filled
     std::vector<float, LineOneAllocator<float>> block;
+    size_t part() const { return static_cast<size_t>(layers) * stride; }  // floats of one array
     const float* row(Part p, int layer) const {
-        return block.data() + p * part + static_cast<size_t>(layer - first) * stride;
+        return block.data() + p * part() + static_cast<size_t>(layer - first) * stride;
     }
     WaveState at(int layer, int line) const {
         auto value = [&](Part re, Part im) {

@@ -147,8 +147,8 @@ HWY_INLINE Props layerProps(D d, const SweepColumn& col, const SweepLayer& layer
     return p;
 }
 
-// Layers from .. to - 1 of the column. Without den (and strain) rows only the wave state (and
-// marks) are written: den, top and the strains need the whole column.
+// Layers from .. to - 1 of the column: the whole column with den, top and the strains (and
+// marks), or part of it for the wave state alone.
 void sweepRange(const SweepColumn& col, int first, int count, int from, int to,
                 const SweepMarks& start, float* const* strainR, float* const* strainI, float* denR,
                 float* denI, float* topR, float* topI, const SweepState& state,
@@ -424,10 +424,9 @@ void sweepRange(const SweepColumn& col, int first, int count, int from, int to,
 
 void sweepLines(const SweepColumn& col, int first, int count, float* const* strainR,
                 float* const* strainI, float* denR, float* denI, float* topR, float* topI,
-                const SweepState& state, const SweepMarks& marks) {
+                const SweepMarks& marks) {
     const int ns = static_cast<int>(col.layers.size());
-    sweepRange(col, first, count, 0, ns, {}, strainR, strainI, denR, denI, topR, topI, state,
-               marks);
+    sweepRange(col, first, count, 0, ns, {}, strainR, strainI, denR, denI, topR, topI, {}, marks);
 }
 
 void sweepStates(const SweepColumn& col, int first, int count, int from, int to,
@@ -483,9 +482,9 @@ void pointSpectra(PointKind kind, const PointLines& lines, float z, Complex* a, 
 
 void sweepLines(const SweepColumn& column, int first, int count, float* const* strainR,
                 float* const* strainI, float* denR, float* denI, float* topR, float* topI,
-                const SweepState& state, const SweepMarks& marks) {
+                const SweepMarks& marks) {
     DRAVOLT_DISPATCH(sweepLines)
-    (column, first, count, strainR, strainI, denR, denI, topR, topI, state, marks);
+    (column, first, count, strainR, strainI, denR, denI, topR, topI, marks);
 }
 
 void sweepStates(const SweepColumn& column, int first, int count, int from, int to,

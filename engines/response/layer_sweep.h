@@ -67,11 +67,11 @@ struct SweepMarks {
 };
 
 // Lines first .. first + count - 1 (first >= 1). Writes den and top per line, each layer's
-// strain spectrum but the base's as split rows (strainR[i][line], strainI[i][line]), when
-// state has arrays the wave state, and when marks has rows the amplitudes it asks for.
+// strain spectrum but the base's as split rows (strainR[i][line], strainI[i][line]), and when
+// marks has rows the amplitudes it asks for.
 void sweepLines(const SweepColumn& column, int first, int count, float* const* strainR,
                 float* const* strainI, float* denR, float* denI, float* topR, float* topI,
-                const SweepState& state, const SweepMarks& marks = {});
+                const SweepMarks& marks);
 
 // The wave state of layers from .. to - 1 only, at the same lines and with the same values as
 // a sweep of the whole column: the sweep starts at layer from with the amplitudes that start

@@ -313,15 +313,19 @@ void computePoints(const EngineInput& in, const IterationResult& it, const FftPl
     const int batch = std::max(4 * workers, 16);
     std::vector<Task> tasks;
     std::vector<Batch> batches;
-    auto endGroup = [&](size_t groupStart, int from, int to) {
-        for (size_t start = groupStart; start < tasks.size(); start += batch)
-            batches.push_back({start, std::min<size_t>(batch, tasks.size() - start), from, to,
-                               start == groupStart});
-    };
+    // A round over the groups: addTasks(from, to) adds the tasks of a group's layers.
     const int group = std::max(it.groupLayers, 1);
-    for (int from = 0; from < in.ns; from += group) {
-        const int to = std::min(from + group, in.ns);
-        const size_t groupStart = tasks.size();
+    auto round = [&](auto&& addTasks) {
+        for (int from = 0; from < in.ns; from += group) {
+            const int to = std::min(from + group, in.ns);
+            const size_t groupStart = tasks.size();
+            addTasks(from, to);
+            for (size_t start = groupStart; start < tasks.size(); start += batch)
+                batches.push_back({start, std::min<size_t>(batch, tasks.size() - start), from, to,
+                                   start == groupStart});
+        }
+    };
+    round([&](int from, int to) {
         for (int i = from; i < to; ++i) {
             const Layer& layer = in.layers[i];
             for (int j = 0; j < layer.accelRead; ++j)
@@ -331,18 +335,14 @@ void computePoints(const EngineInput& in, const IterationResult& it, const FftPl
         // The base layer's own point has no record and no column of its own.
         for (int i = from; i < std::min(to, in.ns - 1); ++i)
             tasks.push_back({TaskKind::MidLayer, i, in.layers[i].stressPoints.back()});
-        endGroup(groupStart, from, to);
-    }
-    for (int from = 0; from < in.ns; from += group) {
-        const int to = std::min(from + group, in.ns);
-        const size_t groupStart = tasks.size();
+    });
+    round([&](int from, int to) {
         for (int i = from; i < to; ++i) {
             const Layer& layer = in.layers[i];
             for (int j = 0; j < layer.stressRead; ++j)
                 tasks.push_back({TaskKind::StressRead, i, layer.stressPoints[j], i == in.ns - 1});
         }
-        endGroup(groupStart, from, to);
-    }
+    });
     res.layers.assign(in.ns, LayerMaxima{});
     // Two sets of outputs: while the workers compute one batch, three of them write the batch
     // before it, one record file each, so the files' copying does not hold the others up. Each

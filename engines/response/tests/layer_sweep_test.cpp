@@ -60,7 +60,8 @@ void checkEachLayerStep(double lineStep, bool fixedTop) {
                      arrays[2].data(), arrays[3].data(), arrays[4].data(),
                      arrays[5].data(), arrays[6].data(), arrays[7].data()};
     sweepLines(column, 1, lines - 1, strainR, strainI, denR.data(), denI.data(), topR.data(),
-               topI.data(), state);
+               topI.data(), {});
+    sweepStates(column, 1, lines - 1, 0, 3, {}, state);
 
     bool pastHandOver = false;
     for (int k = 1; k < lines; ++k) {
