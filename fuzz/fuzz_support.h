@@ -12,18 +12,25 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace fuzzsupport {
 
-// A folder of this process, emptied of nothing: each harness overwrites the files it uses.
+// A folder of this process, emptied of nothing: each harness overwrites the files it uses. It
+// goes when the process ends normally (a crash leaves it, with the files that caused it).
 inline const std::filesystem::path& scratch() {
-    static const std::filesystem::path dir = [] {
-        std::filesystem::path d = std::filesystem::temp_directory_path() /
-                                  ("sorvenda_fuzz_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(d);
+    // Never destroyed: the removal at exit still needs it.
+    static const std::filesystem::path* const dir = [] {
+        auto* d = new std::filesystem::path(std::filesystem::temp_directory_path() /
+                                            ("sorvenda_fuzz_" + std::to_string(::getpid())));
+        std::filesystem::create_directories(*d);
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(scratch(), ignored);
+        });
         return d;
     }();
-    return dir;
+    return *dir;
 }
 
 inline void writeFile(const std::filesystem::path& path, std::string_view bytes) {
