@@ -1,5 +1,6 @@
 #include "engines/response/exchange/free_format.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -16,6 +17,7 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 // Lines end at LF; the CR of a CR LF pair is dropped, any other CR stays and reads as a blank.
 std::vector<std::string> splitAtLineFeeds(std::string_view text) {
     std::vector<std::string> lines;
+    lines.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
@@ -28,30 +30,40 @@ std::vector<std::string> splitAtLineFeeds(std::string_view text) {
     return lines;
 }
 
-// Checks the Fortran real syntax and returns it in the form from_chars takes (no '+', 'E').
-bool normaliseReal(std::string_view text, std::string& out) {
-    out.clear();
+// Checks the Fortran real syntax. `direct`: from_chars takes the text as it stands (no leading
+// '+', an exponent written with E or e).
+bool isFortranReal(std::string_view text, bool& direct) {
     size_t i = 0;
+    direct = true;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        if (text[i] == '-') out += '-';
+        direct = text[i] == '-';
         ++i;
     }
     int digits = 0;
-    while (i < text.size() && isDigit(text[i])) out += text[i++], ++digits;
+    while (i < text.size() && isDigit(text[i])) ++i, ++digits;
     if (i < text.size() && text[i] == '.') {
-        out += text[i++];
-        while (i < text.size() && isDigit(text[i])) out += text[i++], ++digits;
+        ++i;
+        while (i < text.size() && isDigit(text[i])) ++i, ++digits;
     }
     if (digits == 0) return false;
     if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
-        out += 'E';
+        direct = direct && (text[i] == 'E' || text[i] == 'e');
         ++i;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-')) out += text[i++];
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
         int expDigits = 0;
-        while (i < text.size() && isDigit(text[i])) out += text[i++], ++expDigits;
+        while (i < text.size() && isDigit(text[i])) ++i, ++expDigits;
         if (expDigits == 0) return false;
     }
     return i == text.size();
+}
+
+// A checked real in the form from_chars takes: no '+' before the number, E for D.
+std::string fromCharsForm(std::string_view text) {
+    if (text.front() == '+') text.remove_prefix(1);
+    std::string out(text);
+    for (char& c : out)
+        if (c == 'D' || c == 'd') c = 'E';
+    return out;
 }
 
 }  // namespace
@@ -67,10 +79,16 @@ bool parseFortranInt(std::string_view text, int& value) {
 }
 
 bool parseFortranReal(std::string_view text, float& value) {
-    std::string s;
-    if (!normaliseReal(text, s)) return false;
-    const char* first = s.data();
-    const char* last = s.data() + s.size();
+    bool direct = true;
+    if (!isFortranReal(text, direct)) return false;
+    // Most values (every value the programs write) go to from_chars as they stand.
+    std::string converted;
+    if (!direct) {
+        converted = fromCharsForm(text);
+        text = converted;
+    }
+    const char* first = text.data();
+    const char* last = text.data() + text.size();
     float f = 0.0f;
     auto [end, ec] = std::from_chars(first, last, f);
     if (ec == std::errc() && end == last) {

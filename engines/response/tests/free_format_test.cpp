@@ -59,6 +59,9 @@ TEST(FreeFormat, RealForms) {
                    {"+2.5E1", 25.0f},
                    {"1.5d2", 150.0f},
                    {"-1D-2", -0.01f},
+                   {"+1.5d+2", 150.0f},
+                   {"2.5e+1", 25.0f},
+                   {"-.5e-1", -0.05f},
                    {"0.1", 0.1f},
                    {"1E-60", 0.0f},
                    {"-12.3456789012", -12.3456789012f}}) {
@@ -66,8 +69,9 @@ TEST(FreeFormat, RealForms) {
         EXPECT_TRUE(parseFortranReal(c.text, v)) << c.text;
         EXPECT_EQ(v, c.value) << c.text;
     }
-    for (const char* bad : {"", "+", "-.", "E5", "1E", "1.2.3", "inf", "nan", "0x10", "1E60",
-                            "3*1.0", "1.0/", "abc", "1,0"}) {
+    for (const char* bad :
+         {"",      "+",    "-.",  "E5",  "1E",  "1.2.3", "inf", "nan", "0x10", "1E60",
+          "3*1.0", "1.0/", "abc", "1,0", "++1", "-+1",   "1E+", "1D",  " 1",   "1 "}) {
         float v = 0.0f;
         EXPECT_FALSE(parseFortranReal(bad, v)) << bad;
     }
