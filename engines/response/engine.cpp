@@ -367,9 +367,12 @@ int respond(const std::filesystem::path& folder, std::ostream& console, Files& f
         common::StagedFile epsmaxFile, waveFile, acspFile;
         bool epsmaxStaged = false, waveStaged = false, acspStaged = false;
         try {
-            Background stageEarly([&] {
+            // Each file is synced on a thread of its own: the disk takes the syncs together.
+            Background stageEpsmax([&] {
                 epsmaxStaged =
                     epsmaxFile.stage(common::findNoCase(folder, kEpsmaxFile), epsmaxText(it));
+            });
+            Background stageTrans([&] {
                 transStaged =
                     transFile.stage(common::findNoCase(folder, kTransFile), transText(it));
             });
@@ -383,7 +386,8 @@ int respond(const std::filesystem::path& folder, std::ostream& console, Files& f
             console.flush();
             waveStaged = waveFile.stage(common::findNoCase(folder, kWaveAnsFile), waveAns);
             stageAcsp.wait();
-            stageEarly.wait();
+            stageEpsmax.wait();
+            stageTrans.wait();
             if (!epsmaxStaged || !epsmaxFile.commit()) cannotWrite(kEpsmaxFile);
             if (!waveStaged || !waveFile.commit()) cannotWrite(kWaveAnsFile);
             if (in.spectrumFlag > 0 && (!acspStaged || !acspFile.commit()))
