@@ -4,6 +4,8 @@
 // all cores, and prints the best and the median wall and CPU time of several runs, peak memory,
 // EPSMAX and the time of the engine's transform on its own.
 //   response_bench [points-per-layer (1..97, default 1)] [passes (default 10)] [runs (default 5)]
+// The typical model is run five times as often: its runs take a few tens of milliseconds, and
+// the host's noise moves the median of a few of them by more than a change to the engine does.
 //   response_bench --write-inputs FOLDER [points-per-layer]: only writes the inputs of each case
 // RESPONSE_BENCH_ENGINE=path runs that engine instead of this build's; RESPONSE_BENCH_KEEP=1
 // keeps the files of the last run.
@@ -155,8 +157,8 @@ double median(std::vector<double> v) {
 
 void benchModel(const fs::path& dir, const Model& m, int points, int runs) {
     std::ofstream(dir / dravolt::kWaveFile, std::ios::binary) << waveFile(m);
-    std::printf("%s: %d layers, %d samples, %d periods, %s\n", m.name, m.layers, m.samples,
-                m.periods,
+    std::printf("%s: %d layers, %d samples, %d periods, %d runs each, %s\n", m.name, m.layers,
+                m.samples, m.periods, runs,
                 m.converge ? "tolerance 0.05"
                            : (std::to_string(m.passes) + " passes, " + std::to_string(points) +
                               " acceleration and stress points a layer")
@@ -305,7 +307,7 @@ int main(int argc, char** argv) {
     Model worst = kWorst;
     worst.passes = passes;
     benchModel(dir, worst, points, runs);
-    benchModel(dir, kTypical, 0, runs);
+    benchModel(dir, kTypical, 0, runs * 5);
     if (!std::getenv("RESPONSE_BENCH_KEEP"))
         fs::remove_all(dir);
     else
