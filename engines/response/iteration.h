@@ -127,7 +127,6 @@ struct IterationResult {
     // surface down (the last group may have fewer).
     int groupLayers = 0;
     std::shared_ptr<FinalStates> finalStates;
-    FinalState states(int from, int to) const { return finalStates->fill(from, to); }
 };
 
 // `record` is the detrended, scaled input. Throws EngineStop for an invalid wave kind. The

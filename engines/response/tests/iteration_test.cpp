@@ -55,7 +55,7 @@ TEST(Iteration, ConvergedRunEndsWithOneFinalPass) {
     EXPECT_EQ(r.maxStrain[2], 0.0f);
     EXPECT_LE(r.largestChange, in.tolerance);
     EXPECT_EQ(r.n, 512);
-    const FinalState s = r.states(0, 3);
+    const FinalState s = r.finalStates->fill(0, 3);
     EXPECT_GE(s.stride, r.nf);
     EXPECT_EQ(s.layers, 3);
     EXPECT_GE(s.block.size(), size_t(8 * 3) * s.stride);
@@ -67,7 +67,7 @@ TEST(Iteration, ShakeCompatibleMethodUsesTwoThirdsOfThePeakStrain) {
     IterationResult r = runIteration(in, in.samples, FftPlan(512), 2);
     ASSERT_EQ(r.limitFlag, 0);
     const MaterialParams& p = in.materials[0].p;
-    const FinalState s = r.states(0, 3);
+    const FinalState s = r.finalStates->fill(0, 3);
     for (int i = 0; i < 2; ++i) {
         const float expected = 1.0f / (1.0f + 0.65f * r.maxStrain[i] / p[0]);
         EXPECT_NEAR(r.ratio[i], expected, 1e-4f) << i;
@@ -92,7 +92,7 @@ TEST(Iteration, RayleighAndModelDampingAddToTheLayerDamping) {
     in.dampingModels = {model};
     in.layers[0].dampingModel = 1;
     IterationResult r = runIteration(in, in.samples, FftPlan(512), 1);
-    const FinalState s = r.states(0, 2);
+    const FinalState s = r.finalStates->fill(0, 2);
     const float hCurve = in.materials[0].p[2];  // hyperbolic at zero strain: hmin
     for (int k : {3, 100, 256}) {
         const float omega = r.omega[k], f = omega / kTwoPi;
@@ -118,7 +118,7 @@ TEST(Iteration, StrainInterpolatingMethodSoftensOnlyBelowTheCornerFrequency) {
     ASSERT_LT(fc, 6.0f);
     const MaterialParams& p = in.materials[0].p;
     const float g0 = in.layers[0].g0;
-    const FinalState s = r.states(0, 2);
+    const FinalState s = r.finalStates->fill(0, 2);
     for (int k = 1; k < r.nf; ++k) {
         const float f = r.omega[k] / kTwoPi;
         const Complex gstar = s.at(0, k).gstar;
@@ -192,10 +192,10 @@ TEST(Iteration, FinalStateInGroupsIsTheWholeColumnsState) {
         IterationResult grouped = runIteration(in, in.samples, plan, 1, 2);
         ASSERT_EQ(whole.groupLayers, 7);
         ASSERT_EQ(grouped.groupLayers, 2);
-        const FinalState all = whole.states(0, 7);
+        const FinalState all = whole.finalStates->fill(0, 7);
         for (int from = 0; from < 7; from += 2) {
             const int to = std::min(from + 2, 7);
-            const FinalState part = grouped.states(from, to);
+            const FinalState part = grouped.finalStates->fill(from, to);
             for (int i = from; i < to; ++i)
                 for (int k = 1; k < whole.nf; ++k) {
                     const WaveState a = all.at(i, k), b = part.at(i, k);
@@ -210,7 +210,7 @@ TEST(Iteration, FinalStateInGroupsIsTheWholeColumnsState) {
             ASSERT_EQ(whole.baseTop[k], base.e + base.f) << k;
             ASSERT_EQ(grouped.baseTop[k], whole.baseTop[k]) << k;
         }
-        EXPECT_THROW(grouped.states(1, 3), std::invalid_argument);
+        EXPECT_THROW(grouped.finalStates->fill(1, 3), std::invalid_argument);
     }
 }
 
