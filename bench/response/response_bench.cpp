@@ -2,7 +2,9 @@
 // layer, 1024 spectrum periods) and on a typical model (60 sublayers, 8192 samples, 200
 // periods, the tolerance the main program writes), with both methods, confined to one core and on
 // all cores, and prints the best and the median wall and CPU time of several runs, peak memory,
-// EPSMAX and the time of the engine's transform on its own.
+// EPSMAX and the time of the engine's transform on its own. For the largest input it also runs
+// one one-core run on every core at once, separate processes: what the host itself adds to the
+// CPU time of that work when all cores are busy.
 //   response_bench [points-per-layer (1..97, default 1)] [passes (default 10)] [runs (default 5)]
 // The typical model is run five times as often: its runs take a few tens of milliseconds, and
 // the host's noise moves the median of a few of them by more than a change to the engine does.
@@ -119,23 +121,32 @@ struct Run {
     std::string epsmax;
 };
 
-// One run of the engine in dir, confined to the first core when oneCore.
-Run runEngine(const fs::path& dir, bool oneCore) {
-    Run run;
-    const auto start = std::chrono::steady_clock::now();
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Starts the engine in dir, confined to the given core (-1: all cores).
+pid_t startEngine(const fs::path& dir, int core) {
     std::fflush(stdout);
     const pid_t pid = fork();
     if (pid == 0) {
-        if (oneCore) {
+        if (core >= 0) {
             cpu_set_t set;
             CPU_ZERO(&set);
-            CPU_SET(0, &set);
+            CPU_SET(core, &set);
             if (sched_setaffinity(0, sizeof set, &set) != 0) _exit(126);
         }
         if (!std::freopen((dir / "console.out").c_str(), "w", stdout)) _exit(127);
         execl((dir / "Dravolt").c_str(), "Dravolt", static_cast<char*>(nullptr));
         _exit(127);
     }
+    return pid;
+}
+
+// Waits for the engine started in dir.
+Run finishEngine(pid_t pid, const fs::path& dir, std::chrono::steady_clock::time_point start) {
+    Run run;
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
@@ -150,9 +161,47 @@ Run runEngine(const fs::path& dir, bool oneCore) {
     return run;
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+// One run of the engine in dir, confined to the first core when oneCore.
+Run runEngine(const fs::path& dir, bool oneCore) {
+    const auto start = std::chrono::steady_clock::now();
+    return finishEngine(startEngine(dir, oneCore ? 0 : -1), dir, start);
+}
+
+// The host's own cost of the same work on all cores, without a thread of ours: one one-core run
+// per core at once, each in a folder of its own. Their CPU time against a one-core run alone is
+// what the host's sharing of memory, caches and vector units adds when every core is busy, the
+// floor for the all-core run's CPU time. Returns the median CPU time of those runs.
+double separateRunsCpu(const fs::path& dir, int runs, int& exitCode) {
+    std::vector<int> allowed;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        for (int c = 0; c < CPU_SETSIZE; ++c)
+            if (CPU_ISSET(c, &set)) allowed.push_back(c);
+    if (allowed.empty()) allowed.push_back(0);
+    const int cores = static_cast<int>(allowed.size());
+    std::vector<fs::path> dirs;
+    for (int c = 0; c < cores; ++c) {
+        const fs::path d = dir / ("separate" + std::to_string(c));
+        fs::create_directories(d);
+        for (const char* name : {"Dravolt", dravolt::kInputFile, dravolt::kWaveFile})
+            fs::copy_file(dir / name, d / name, fs::copy_options::overwrite_existing);
+        dirs.push_back(d);
+    }
+    std::vector<double> cpu;
+    exitCode = 0;
+    for (int r = 0; r < runs; ++r) {
+        const auto start = std::chrono::steady_clock::now();
+        std::vector<pid_t> pids;
+        for (int c = 0; c < cores; ++c) pids.push_back(startEngine(dirs[c], allowed[c]));
+        for (int c = 0; c < cores; ++c) {
+            const Run run = finishEngine(pids[c], dirs[c], start);
+            cpu.push_back(run.cpu);
+            if (run.exitCode != 0) exitCode = run.exitCode;
+        }
+    }
+    for (const fs::path& d : dirs) fs::remove_all(d);
+    return median(cpu);
 }
 
 void benchModel(const fs::path& dir, const Model& m, int points, int runs) {
@@ -165,6 +214,7 @@ void benchModel(const fs::path& dir, const Model& m, int points, int runs) {
                                  .c_str());
     for (bool shake : {true, false}) {
         std::ofstream(dir / dravolt::kInputFile, std::ios::binary) << inputDat(m, shake, points);
+        double oneCoreCpu = 0.0;
         for (bool oneCore : {true, false}) {
             std::vector<double> wall, cpu;
             Run last;
@@ -181,7 +231,16 @@ void benchModel(const fs::path& dir, const Model& m, int points, int runs) {
                 *std::min_element(wall.begin(), wall.end()), median(wall),
                 *std::min_element(cpu.begin(), cpu.end()), median(cpu), last.memory,
                 last.epsmax.c_str());
+            if (oneCore) oneCoreCpu = median(cpu);
         }
+        if (m.converge) continue;
+        int exitCode = 0;
+        const double separate = separateRunsCpu(dir, runs, exitCode);
+        std::printf(
+            "  %-20s one-core runs on every core at once: exit %d  cpu median %.3f s, %.2f x "
+            "one alone\n",
+            shake ? "SHAKE-compatible" : "strain-interpolating", exitCode, separate,
+            separate / oneCoreCpu);
     }
 }
 
