@@ -126,6 +126,18 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+// The cores this process may run on (taskset, a container's CPU set), in order.
+std::vector<int> allowedCores() {
+    std::vector<int> cores;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        for (int c = 0; c < CPU_SETSIZE; ++c)
+            if (CPU_ISSET(c, &set)) cores.push_back(c);
+    if (cores.empty()) cores.push_back(0);
+    return cores;
+}
+
 // Starts the engine in dir, confined to the given core (-1: all cores).
 pid_t startEngine(const fs::path& dir, int core) {
     std::fflush(stdout);
@@ -161,10 +173,10 @@ Run finishEngine(pid_t pid, const fs::path& dir, std::chrono::steady_clock::time
     return run;
 }
 
-// One run of the engine in dir, confined to the first core when oneCore.
+// One run of the engine in dir, confined to the first core it may use when oneCore.
 Run runEngine(const fs::path& dir, bool oneCore) {
     const auto start = std::chrono::steady_clock::now();
-    return finishEngine(startEngine(dir, oneCore ? 0 : -1), dir, start);
+    return finishEngine(startEngine(dir, oneCore ? allowedCores().front() : -1), dir, start);
 }
 
 // The host's own cost of the same work on all cores, without a thread of ours: one one-core run
@@ -172,13 +184,7 @@ Run runEngine(const fs::path& dir, bool oneCore) {
 // what the host's sharing of memory, caches and vector units adds when every core is busy, the
 // floor for the all-core run's CPU time. Returns the median CPU time of those runs.
 double separateRunsCpu(const fs::path& dir, int runs, int& exitCode) {
-    std::vector<int> allowed;
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0)
-        for (int c = 0; c < CPU_SETSIZE; ++c)
-            if (CPU_ISSET(c, &set)) allowed.push_back(c);
-    if (allowed.empty()) allowed.push_back(0);
+    const std::vector<int> allowed = allowedCores();
     const int cores = static_cast<int>(allowed.size());
     std::vector<fs::path> dirs;
     for (int c = 0; c < cores; ++c) {
