@@ -1,15 +1,26 @@
 # Build helpers shared by every folder.
 #
-#   sorvenda_add_library(<name> [QT | GUI] SOURCES ... [LINKS ...])
-#       static library <name> with alias Sorvenda::<name>; QT links Qt6 Widgets, GUI only
-#       Qt6 Gui (images, painting, fonts: no widgets)
+#   sorvenda_add_library(<name> TIER <band>.<level> [QT | GUI] SOURCES ... [LINKS ...])
+#       static library <name> with alias Sorvenda::<name> in the given tier (see below); QT links
+#       Qt6 Widgets, GUI only Qt6 Gui (images, painting, fonts: no widgets)
 #   sorvenda_add_program(<name> SOURCES ... [LINKS ...] [QT])
 #       executable placed in the program folder build/program
 #   sorvenda_add_gtest(<name> [QT] SOURCES ... [LINKS ...])
 #       GoogleTest executable in build/tests, registered with CTest, with the test support
 #       library (QT: also its Qt part: application, scripted fakes)
+#   sorvenda_check_tiers()
+#       called once after every folder is added: refuses the configuration when a library links
+#       a library of its own or a higher tier, or Qt above what its band may use
 #
 # Sources include headers from the repository root: #include "common/cp932.h".
+#
+# Tiers. Every library states its tier as <band>.<level>. The band is the layer of
+# docs/architecture.md: 0 common, 1 worker cores, exchange libraries, project, wave core,
+# 2 computations, 3 platform, drawing and the widget kit, 4 pages and dialogs, 5 the application.
+# The level orders the libraries inside a band where one builds on another (the liquefaction
+# computation 2.1 on the analysis 2.0). A library links only libraries of a lower tier, so a
+# link upwards or sideways fails at configure time; every page and dialog library is 4.0, so no
+# page links another: what pages share lives below them, in the widget kit.
 
 set(SORVENDA_PROGRAM_DIR ${CMAKE_BINARY_DIR}/program)
 set(SORVENDA_TEST_DIR ${CMAKE_BINARY_DIR}/tests)
@@ -26,8 +37,14 @@ function(sorvenda_warnings target)
 endfunction()
 
 function(sorvenda_add_library name)
-  cmake_parse_arguments(A "QT;GUI" "" "SOURCES;LINKS" ${ARGN})
+  cmake_parse_arguments(A "QT;GUI" "TIER" "SOURCES;LINKS" ${ARGN})
+  if(NOT A_TIER MATCHES "^[0-5](\\.[0-9]+)?$")
+    message(FATAL_ERROR "Library ${name} states no tier: add TIER <band>.<level> to its "
+                        "sorvenda_add_library call (the bands are listed in cmake/Sorvenda.cmake)")
+  endif()
   add_library(${name} STATIC ${A_SOURCES})
+  set_target_properties(${name} PROPERTIES SORVENDA_TIER ${A_TIER})
+  set_property(GLOBAL APPEND PROPERTY SORVENDA_LIBRARIES ${name})
   add_library(Sorvenda::${name} ALIAS ${name})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_LINKS})
@@ -39,6 +56,38 @@ function(sorvenda_add_library name)
     target_link_libraries(${name} PUBLIC Qt6::Gui)
   endif()
   sorvenda_warnings(${name})
+endfunction()
+
+# Each library's direct links against the tier list. Qt by band: none below 2, QtCore at most
+# in 2, Gui and Widgets from 3 up.
+function(sorvenda_check_tiers)
+  get_property(libraries GLOBAL PROPERTY SORVENDA_LIBRARIES)
+  set(faults "")
+  foreach(lib IN LISTS libraries)
+    get_target_property(tier ${lib} SORVENDA_TIER)
+    string(REGEX REPLACE "\\..*" "" band ${tier})
+    get_target_property(links ${lib} LINK_LIBRARIES)
+    if(NOT links)
+      continue()
+    endif()
+    foreach(link IN LISTS links)
+      string(REGEX REPLACE "^Sorvenda::" "" dep "${link}")
+      if(dep IN_LIST libraries)
+        get_target_property(depTier ${dep} SORVENDA_TIER)
+        if(NOT depTier VERSION_LESS tier)
+          string(APPEND faults "\n  ${lib} (tier ${tier}) links ${dep} (tier ${depTier})")
+        endif()
+      elseif(link MATCHES "^Qt6::(Gui|Widgets)$" AND band LESS 3)
+        string(APPEND faults "\n  ${lib} (tier ${tier}) links ${link}: Gui and Widgets from tier 3 up")
+      elseif(link MATCHES "^Qt6::" AND band LESS 2)
+        string(APPEND faults "\n  ${lib} (tier ${tier}) links ${link}: no Qt below tier 2")
+      endif()
+    endforeach()
+  endforeach()
+  if(faults)
+    message(FATAL_ERROR "A library links only libraries of a lower tier "
+                        "(cmake/Sorvenda.cmake, docs/architecture.md):${faults}")
+  endif()
 endfunction()
 
 function(sorvenda_add_program name)

@@ -196,13 +196,7 @@ common::Result<EngineInputFiles> composeAnalysisInput(project::ProjectData& data
     files.judgedSptCount = set.counts.judgedSptCount;
     if (judge || atElevation) {
         const double e0 = set.layers[0].topElevation;
-        const double baseTop = set.layers[base].topElevation;
-        const int sptCount = std::clamp<int>(set.counts.sptCount, 0, project::kTableRows);
-        int atOrBelowBase = 0;
-        for (int k = 0; k < sptCount; ++k)
-            if (e0 - set.sptRecords[static_cast<size_t>(k)].depth - baseTop < 0.0001)
-                ++atOrBelowBase;
-        const int judged = sptCount - atOrBelowBase;
+        const int judged = project::pointsAboveBase(set);
         set.counts.judgedSptCount = static_cast<std::int16_t>(judged);
         files.judgedSptCount = set.counts.judgedSptCount;
         auto elevationOf = [&](int k) { return e0 - set.sptRecords[static_cast<size_t>(k)].depth; };

@@ -79,14 +79,8 @@ GridRow judgementRow(int number_, const project::SptRecord& p) {
 
 std::vector<GridRow> judgementRows(const project::DataSet& set) {
     std::vector<GridRow> rows;
-    const int layerCount = set.counts.layerCount;
-    const double top = set.layers[0].topElevation;
-    for (int i = 0; i < set.counts.judgedSptCount && i < project::kTableRows; ++i) {
-        const project::SptRecord& p = set.sptRecords[i];
-        if (layerCount > 0 && top - p.depth - set.layers[layerCount - 1].topElevation < 0.0001)
-            break;
-        rows.push_back(judgementRow(i + 1, p));
-    }
+    const int n = project::pointsAboveBase(set, set.counts.judgedSptCount);
+    for (int i = 0; i < n; ++i) rows.push_back(judgementRow(i + 1, set.sptRecords[i]));
     return rows;
 }
 

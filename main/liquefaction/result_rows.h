@@ -30,8 +30,8 @@ std::optional<Rgb> classBackground(int resultClass, int chartFlag);
 
 // The 12 cells of point `number` (1-based) in the main window's Aflg_EK.
 GridRow judgementRow(int number, const project::SptRecord& point);
-// Rows of Aflg_EK: the judged points from row 0, stopping at the first point at or below the
-// top of the last used layer row.
+// Rows of Aflg_EK: the judged points that are also points above the base (rows edited since
+// the run may have moved one to the base or below).
 std::vector<GridRow> judgementRows(const project::DataSet& set);
 // Rows of the FLIP set's Aflg_EK: every judged point, with the point's maximum acceleration
 // and strain in two more columns (6 and 7) that the list keeps at zero width, so that they

@@ -63,6 +63,19 @@ void copyDataSet(const DataSet& from, DataSet& to) {
     to.fourierSpectrum = from.fourierSpectrum;
 }
 
+int pointsAboveBase(const DataSet& set) { return pointsAboveBase(set, set.counts.sptCount); }
+
+int pointsAboveBase(const DataSet& set, int rows) {
+    const int points = std::clamp<int>(rows, 0, kTableRows);
+    const int layers = std::clamp<int>(set.counts.layerCount, 0, kTableRows);
+    if (layers == 0) return points;
+    const double top = set.layers[0].topElevation;
+    const double base = set.layers[static_cast<size_t>(layers - 1)].topElevation;
+    int n = 0;
+    while (n < points && top - set.sptRecords[static_cast<size_t>(n)].depth - base >= 0.0001) ++n;
+    return n;
+}
+
 void saveNormalModel(ProjectData& data) { copyDataSet(data.working, data.saved); }
 
 void restoreNormalModel(ProjectData& data) {

@@ -452,6 +452,15 @@ void restoreNormalModel(ProjectData& data);  // saved -> working; normalModelLoa
 void loadFlipModel(ProjectData& data);       // flip -> working; normalModelLoaded = false
 void saveFlipModel(ProjectData& data);       // working -> flip
 
+// The SPT points above the base: the leading rows of the table whose elevation (the first
+// layer's top less the depth) lies at least 0.0001 m above the top of the base, the last layer
+// row in use. The first row that does not ends them, however the rows below it lie, so the
+// judged points are rows 0..n - 1 and none of them is at or below the base. Without layers
+// every row counts. The first form looks at the points entered (sptCount), the second at the
+// first `rows` rows (the points a run judged).
+int pointsAboveBase(const DataSet& set);
+int pointsAboveBase(const DataSet& set, int rows);
+
 // Gives the FLIP set and the FLIP results their defaults (no files touched).
 void initFlipValues(ProjectData& data);
 

@@ -42,23 +42,6 @@ int judgedCount(const ProjectData& data) {
     return n;
 }
 
-// Whether point row i lies at least 0.0001 m above the top of the base: the tables and the
-// chart markers end at the first point that does not.
-bool aboveBase(const ProjectData& data, int i) {
-    const auto& s = set(data);
-    const int layers = s.counts.layerCount;
-    requireIndex(layers - 1, project::kTableRows, "layer count");
-    return s.layers[0].topElevation - s.sptRecords[i].depth - s.layers[layers - 1].topElevation >=
-           0.0001;
-}
-
-int listedCount(const ProjectData& data) {
-    const int n = judgedCount(data);
-    int i = 0;
-    while (i < n && aboveBase(data, i)) ++i;
-    return i;
-}
-
 // ---- markers shared by both charts -------------------------------------------------------
 
 std::string vertex(double cx, double cy, double r, double degrees) {
@@ -145,7 +128,7 @@ std::string orDashes(double v) { return v < 0 ? std::string("---") : f3(v); }
 void chapterLines(const ProjectData& data, bool waveform, ReportFile& f) {
     const bool flip = data.switches.flipSw;
     const auto& s = set(data);
-    const int listed = listedCount(data);
+    const int listed = listedPointCount(data);
     const int judged = judgedCount(data);
     const auto& rows = s.sptRecords;
 
@@ -318,6 +301,13 @@ bool removeOwnDrawings(const fs::path& dir, bool flip) {
 
 }  // namespace
 
+int listedPointCount(const ProjectData& data) {
+    const int n = judgedCount(data);
+    if (n <= 0) return 0;
+    requireIndex(set(data).counts.layerCount - 1, project::kTableRows, "layer count");
+    return project::pointsAboveBase(set(data), n);
+}
+
 int ekiPdfFlagValue(const std::string& setting) { return hzPdfFlagValue(setting); }
 
 bool waveformEffect(const ProjectData& data) {
@@ -370,8 +360,8 @@ void judgementChartLines(const ProjectData& data, std::vector<std::string>& out)
 
     // before: pass 1 of the corrected chart (triangles, no labels).
     auto pass = [&](bool corrected, bool isCircle, bool labelled) {
-        for (int i = 0; i < judged; ++i) {
-            if (!aboveBase(data, i)) break;
+        const int listed = listedPointCount(data);
+        for (int i = 0; i < listed; ++i) {
             const SptRecord& r = rows[i];
             const int cls = corrected ? r.correctedClass : r.resultClass;
             if (cls < 0) continue;
@@ -486,8 +476,8 @@ void flChartLines(const ProjectData& data, std::vector<std::string>& out) {
         }
     };
     auto markers = [&](bool corrected, bool isCircle) {
-        for (int i = 0; i < judged; ++i) {
-            if (!aboveBase(data, i)) break;
+        const int listed = listedPointCount(data);
+        for (int i = 0; i < listed; ++i) {
             const SptRecord& r = rows[i];
             const double v = value(r, corrected);
             const int c = cls(r, corrected);

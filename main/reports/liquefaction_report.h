@@ -20,6 +20,11 @@ int ekiPdfFlagValue(const std::string& setting);
 // The corrected sections, drawings and chart points belong to the current mode's switch.
 bool waveformEffect(const project::ProjectData& data);
 
+// The judged points the chapter lists: its tables and chart markers end at the first judged
+// point of the working set that no longer lies above the base. Throws std::out_of_range for
+// counts outside the tables.
+int listedPointCount(const project::ProjectData& data);
+
 // Writes the chapter and its drawings from the working set. `ekiPdfFlag` is the stored chart
 // setting; it becomes `liqChartPrintOption`. Without judged points nothing is written.
 common::Status writeLiquefactionReport(project::ProjectData& data, int ekiPdfFlag,

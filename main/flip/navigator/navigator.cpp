@@ -91,17 +91,7 @@ std::string unusableWaveReason(const project::ProjectData& data, bool longForm) 
     return kZeroSamples;
 }
 
-int judgedPointCount(const project::DataSet& set) {
-    const int spt = std::clamp<int>(set.counts.sptCount, 0, project::kTableRows);
-    const int layers = std::clamp<int>(set.counts.layerCount, 0, project::kTableRows);
-    if (layers == 0) return spt;
-    const double top = set.layers[0].topElevation;
-    const double base = set.layers[layers - 1].topElevation;
-    int below = 0;
-    for (int i = 0; i < spt; ++i)
-        if (top - set.sptRecords[i].depth - base < 0.0001) ++below;
-    return spt - below;
-}
+int judgedPointCount(const project::DataSet& set) { return project::pointsAboveBase(set); }
 
 std::vector<std::vector<std::string>> flipGridTexts(const project::ProjectData& data) {
     const auto& columns = data.flipData.flipLayerColumns;

@@ -206,8 +206,7 @@ inline constexpr const char* kZeroSamples =
 // short form multiplies by the target maximum; empty when it can.
 std::string unusableWaveReason(const project::ProjectData& data, bool longForm);
 
-// The judged points of button 6: the SPT rows that lie at least 0.0001 m above the top of the
-// last layer row.
+// The judged points of button 6: the SPT points above the base (project::pointsAboveBase).
 int judgedPointCount(const project::DataSet& set);
 
 // The cell texts of the FLIP layer grid from FlipLayerColumns, [row][column] with row k holding
