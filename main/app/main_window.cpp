@@ -385,7 +385,7 @@ void MainWindow::selectPage(int index) {
 }
 
 void MainWindow::switchPage(int index) {
-    int shown = m_data.switches.tabNo;
+    int shown = m_shownPage;
     platform::ProjectPage* old = m_pages[shown];
     if (!old->isHidden()) {
         if (shown <= 3) old->storeData(m_data);
@@ -399,7 +399,7 @@ void MainWindow::switchPage(int index) {
     if (index == 0) m_soilColumn->setVisible(true);
     next->showData(m_data);
     next->setVisible(true);
-    m_data.switches.tabNo = static_cast<std::int16_t>(index);
+    m_shownPage = index;
 }
 
 void MainWindow::storePages() {

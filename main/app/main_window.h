@@ -30,7 +30,8 @@ class CalculationCommands;
 
 namespace flip {
 class NavigatorPage;
-}
+struct NavigatorHooks;
+}  // namespace flip
 
 namespace app {
 
@@ -60,7 +61,7 @@ public:
 
     // Pages.
     void selectPage(int index);  // as a click on the page's selector button
-    int currentPage() const { return m_data.switches.tabNo; }
+    int currentPage() const { return m_shownPage; }
     platform::ProjectPage* page(int index) const { return m_pages[index]; }
     void storePages();
     void showPages();
@@ -121,6 +122,7 @@ private:
     void buildCalculationCommands();
     // The FLIP navigator's hooks into the window and its other pages.
     void connectFlipNavigator();
+    void connectFlipDialogs(flip::NavigatorHooks& hooks);
     void bindWindowState();
     void updateCommand(platform::WindowCommand command);
     void updateFlipMode();
@@ -160,6 +162,8 @@ private:
     platform::PageServices m_pageServices;
     QString m_versionText;
     bool m_checkVersionAtStart = false;
+    int m_shownPage = 0;            // 0..5
+    bool m_endedByUpdater = false;  // the updater asked the program to end: no save question
 
     std::array<platform::ProjectPage*, kPageCount> m_pages{};
     std::array<QRadioButton*, kPageCount> m_pageButtons{};

@@ -162,7 +162,7 @@ private:
     }
     void report(const common::Status& status) {
         if (!status && !status.error().message.empty())
-            m_prompter.info(QStringLiteral("Sorvenda"),
+            m_prompter.info(platform::kProductTitle,
                             QString::fromStdString(status.error().message));
     }
 

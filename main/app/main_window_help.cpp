@@ -66,7 +66,7 @@ void MainWindow::checkForUpdate() {
     setCommandsEnabled(true);
     if (result.outcome == platform::WorkerResult::Outcome::ExitCode && result.exitCode == 3) {
         // The updater is about to replace the program: end without the save question.
-        m_data.switches.autoSw = true;
+        m_endedByUpdater = true;
         close();
     }
 }

@@ -28,7 +28,7 @@ const QString kFlipFolderMissing =
 }  // namespace
 
 bool MainWindow::load() {
-    m_data.switches.autoSw = false;
+    m_endedByUpdater = false;
     m_data.commandLineText = m_commandLine.trimmed().toStdString();
     // Without the version file the program still works; the caption then shows no number.
     m_versionText = QString::fromStdString(readVersionText(m_programDir).value_or(""));
@@ -61,7 +61,6 @@ bool MainWindow::load() {
         return false;
     }
     setUntitled();
-    m_data.switches.form3LoadSw = false;
 
     loadFlipWorkFolder();
     if (m_loadFailed) return false;
@@ -90,7 +89,7 @@ void MainWindow::loadFailed() {
 }
 
 bool MainWindow::queryClose() {
-    if (m_data.switches.autoSw || m_loadFailed) return true;
+    if (m_endedByUpdater || m_loadFailed) return true;
     storePages();
     writeSnapshot("EDT");
     if (project::conditionFilesDiffer("EDT", "ORG", m_programDir) != -1) return true;

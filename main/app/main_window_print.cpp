@@ -2,15 +2,15 @@
 #include <QRadioButton>
 
 #include "main/app/main_window.h"
-#include "main/reports/ui/print_command.h"
+#include "main/widgets/print_command.h"
 
 namespace app {
 
 void MainWindow::printReport() {
-    reports::PrintServices services{m_prompter, m_runner, m_programDir,
+    widgets::PrintServices services{m_prompter, m_runner, m_programDir,
                                     [this](bool enabled) { setCommandsEnabled(enabled); }};
     const bool flipPage = m_pageButtons[5]->isChecked();
-    reports::printReport(services, flipPage, [this] {
+    widgets::printReport(services, flipPage, [this] {
         storePages();
         writeSnapshot("EDT");
     });

@@ -15,9 +15,7 @@
 namespace dialogs {
 namespace {
 
-int px(int twips) { return platform::twipsToPixels(twips); }
-
-const char* const kTitle = "Sorvenda";
+using platform::px;
 
 }  // namespace
 
@@ -108,7 +106,8 @@ void FlipOutputWaveView::exportWave() {
     const common::Status written =
         exportFlipOutputWave(std::filesystem::path(path.toStdU16String()), m_data.flip.outputWave);
     if (!written && m_services.prompter)
-        m_services.prompter->warning(kTitle, QString::fromStdString(written.error().message));
+        m_services.prompter->warning(platform::kProductTitle,
+                                     QString::fromStdString(written.error().message));
 }
 
 common::Status FlipOutputWaveView::savePicture() {

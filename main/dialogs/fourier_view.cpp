@@ -12,7 +12,7 @@
 
 namespace dialogs {
 namespace {
-int px(int twips) { return platform::twipsToPixels(twips); }
+using platform::px;
 }  // namespace
 
 FourierView::FourierView(project::ProjectData& model, const std::filesystem::path& programDir,
@@ -81,7 +81,7 @@ FourierView::FourierView(project::ProjectData& model, const std::filesystem::pat
     });
     m_panel->setLogSwitch(m_log);
     connect(m_panel, &graphs::SpectrumGraphPanel::rescaleRefused, this, [this] {
-        m_prompter.info(QStringLiteral("Sorvenda"), QString::fromUtf8(kFourierDrawFailed));
+        m_prompter.info(platform::kProductTitle, QString::fromUtf8(kFourierDrawFailed));
     });
     rescale();
 }
@@ -96,7 +96,7 @@ bool FourierView::filteredState() const {
 
 bool FourierView::rescale() {
     if (m_panel->rescale()) return true;
-    m_prompter.info(QStringLiteral("Sorvenda"), QString::fromUtf8(kFourierDrawFailed));
+    m_prompter.info(platform::kProductTitle, QString::fromUtf8(kFourierDrawFailed));
     return false;
 }
 

@@ -11,7 +11,7 @@
 
 namespace dialogs {
 namespace {
-int px(int twips) { return platform::twipsToPixels(twips); }
+using platform::px;
 }  // namespace
 
 QString pierViewCaption(double damping) {
@@ -48,7 +48,7 @@ PierSpectrumView* makePierSpectrumView(const project::ProjectData& data,
     QImage picture;
     if (!saved || !picture.load(QString::fromStdU16String(file.u16string()))) {
         if (prompter)
-            prompter->warning(QStringLiteral("Sorvenda"), QString::fromUtf8(kPierPictureMessage));
+            prompter->warning(platform::kProductTitle, QString::fromUtf8(kPierPictureMessage));
         picture = composed;
     }
     return new PierSpectrumView(picture, pierViewCaption(data.spectra.specDampingShown), parent);

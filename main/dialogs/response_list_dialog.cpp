@@ -17,7 +17,7 @@
 namespace dialogs {
 namespace {
 
-int px(int twips) { return platform::twipsToPixels(twips); }
+using platform::px;
 const QColor kApproximate = platform::colorFromCode(0x00C0C0FF);
 
 QString fmt(double v, const char* pattern) {

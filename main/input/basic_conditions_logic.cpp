@@ -9,14 +9,22 @@
 #include "main/graphs/soil_column_figure.h"
 #include "main/input/basic_conditions_page.h"
 #include "main/input/liquefaction_chart_dialog.h"
-#include "main/input/number_box.h"
-#include "main/input/page_widgets.h"
 #include "main/input/rounding_dialog.h"
-#include "main/input/structure_views.h"
 #include "main/platform/picture_box.h"
 #include "main/project/model.h"
+#include "main/widgets/number_box.h"
+#include "main/widgets/page_widgets.h"
+#include "main/widgets/structure_views.h"
 
 namespace input {
+
+using widgets::FormulaSwitch;
+using widgets::isFishingType;
+using widgets::NumberBox;
+using widgets::showPeriodBoxes;
+using widgets::StructureView;
+using widgets::structureView;
+using widgets::structureViews;
 
 namespace {
 

@@ -8,15 +8,30 @@
 #include <QVBoxLayout>
 
 #include "main/graphs/soil_column_figure.h"
-#include "main/input/formula_pictures.h"
-#include "main/input/number_box.h"
-#include "main/input/page_widgets.h"
-#include "main/input/period_grid.h"
-#include "main/input/structure_views.h"
 #include "main/platform/edit_grid.h"
 #include "main/platform/picture_box.h"
+#include "main/widgets/formula_pictures.h"
+#include "main/widgets/number_box.h"
+#include "main/widgets/page_widgets.h"
+#include "main/widgets/period_grid.h"
+#include "main/widgets/structure_views.h"
 
 namespace input {
+
+using platform::element;
+using platform::namedButton;
+using platform::namedCheck;
+using platform::namedFrame;
+using platform::namedLabel;
+using platform::namedRadio;
+using widgets::buildStructureFrames;
+using widgets::isFishingType;
+using widgets::kBoxWidth;
+using widgets::makeFormulaPicture;
+using widgets::makePeriodGrid;
+using widgets::NumberBox;
+using widgets::StructureView;
+using widgets::structureViews;
 
 namespace {
 

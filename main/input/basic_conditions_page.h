@@ -7,9 +7,9 @@
 #include <QString>
 #include <array>
 
-#include "main/input/structure_frames.h"
 #include "main/platform/project_page.h"
 #include "main/project/model.h"
+#include "main/widgets/structure_frames.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -19,14 +19,16 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 
+namespace widgets {
+class NumberBox;
+}
+
 namespace platform {
 class EditGrid;
 class PictureBox;
 }  // namespace platform
 
 namespace input {
-
-class NumberBox;
 
 // The print settings of the liquefaction chart ("帳票印刷設定") follow the waveform correction.
 inline constexpr bool kChartPrintSettingsAvailable = true;
@@ -103,11 +105,11 @@ private:
     QLabel* m_roundingRule = nullptr;    // lbl_sonota(56)
     // Fra_sonota(31): the ground below the sea bed or the caisson, by structure type.
     QGroupBox* m_lowerGroundFrame = nullptr;
-    NumberBox* m_outputElevation = nullptr;  // txt_gm0(0)
-    NumberBox* m_jobName = nullptr;          // txt_gm0(1)
+    widgets::NumberBox* m_outputElevation = nullptr;  // txt_gm0(0)
+    widgets::NumberBox* m_jobName = nullptr;          // txt_gm0(1)
     // The parameter frames with their boxes and period labels.
-    StructureFrames m_structure;
-    NumberBox* m_spectrumDamping = nullptr;                  // txt_gm0(5)
+    widgets::StructureFrames m_structure;
+    widgets::NumberBox* m_spectrumDamping = nullptr;         // txt_gm0(5)
     std::array<QRadioButton*, 3> m_methodButtons{};          // Opt_jk1(n)
     std::array<QRadioButton*, 2> m_spectrumButtons{};        // Opt_jk4(n)
     std::array<QRadioButton*, 2> m_outputPositionButtons{};  // Opt_jk2(n)

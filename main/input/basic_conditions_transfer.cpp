@@ -11,17 +11,25 @@
 #include "main/analysis/period_tables.h"
 #include "main/graphs/soil_column_figure.h"
 #include "main/input/basic_conditions_page.h"
-#include "main/input/number_box.h"
-#include "main/input/page_widgets.h"
-#include "main/input/period_grid.h"
 #include "main/input/rounding_dialog.h"
 #include "main/platform/edit_grid.h"
 #include "main/platform/file_dialogs.h"
 #include "main/platform/picture_box.h"
 #include "main/platform/prompter.h"
 #include "main/project/model.h"
+#include "main/widgets/number_box.h"
+#include "main/widgets/page_widgets.h"
+#include "main/widgets/period_grid.h"
 
 namespace input {
+
+using widgets::kImprovementFactorMessage;
+using widgets::leadingCount;
+using widgets::readPeriodGrid;
+using widgets::showPeriodGrid;
+using widgets::showPeriodLabels;
+using widgets::showStructureValues;
+using widgets::storeStructureValues;
 
 namespace {
 
@@ -125,7 +133,7 @@ void BasicConditionsPage::storeData(project::ProjectData& d) {
 
     storeStructureValues(m_structure, c, [this] {
         if (services().prompter)
-            services().prompter->warning("Sorvenda", kImprovementFactorMessage);
+            services().prompter->warning(platform::kProductTitle, kImprovementFactorMessage);
     });
     c.pierRetaining = m_pierRetaining->isChecked();
 
@@ -148,7 +156,7 @@ void BasicConditionsPage::storeData(project::ProjectData& d) {
 }
 
 void BasicConditionsPage::showPeriodLabels(bool tb, double period) {
-    input::showPeriodLabels(m_structure, tb, period);
+    widgets::showPeriodLabels(m_structure, tb, period);
 }
 
 void BasicConditionsPage::periodGridLeft(int table) {

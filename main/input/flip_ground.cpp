@@ -2,9 +2,13 @@
 
 #include <algorithm>
 
-#include "main/input/number_box.h"
+#include "main/widgets/number_box.h"
 
 namespace input {
+
+using widgets::formatNumber;
+using widgets::leadingCount;
+using widgets::leadingNumber;
 
 namespace {
 

@@ -11,21 +11,24 @@
 #include <algorithm>
 
 #include "main/input/flip_ground.h"
-#include "main/input/page_widgets.h"
 #include "main/platform/dialog_buttons.h"
 #include "main/platform/edit_grid.h"
 #include "main/platform/picture_box.h"
 #include "main/platform/project_page.h"
 #include "main/platform/prompter.h"
 #include "main/project/model.h"
+#include "main/widgets/page_widgets.h"
 
 namespace input {
+
+using platform::namedButton;
+using platform::namedLabel;
 
 namespace {
 
 using platform::GridAlign;
 
-int px(int twips) { return platform::twipsToPixels(twips); }
+using platform::px;
 
 void fixedDialog(QDialog* dialog, const char* name, const QString& caption) {
     dialog->setObjectName(name);
@@ -123,15 +126,15 @@ FlipUnitWeightDialog::FlipUnitWeightDialog(platform::PageServices& services, QWi
 
     auto* right = new QVBoxLayout;
     right->addWidget(surface, 1);
-    right->addLayout(platform::okCancelRow(this));
+    const platform::OkCancelRow buttons = platform::okCancelRow(this);
+    right->addLayout(buttons.layout);
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(10);
     layout->addWidget(weights);
     layout->addLayout(right);
-    connect(findChild<QPushButton*>("OKButton"), &QPushButton::clicked, this,
-            &FlipUnitWeightDialog::store);
+    connect(buttons.ok, &QPushButton::clicked, this, &FlipUnitWeightDialog::store);
     setFixedSize(sizeHint());
 }
 
@@ -144,7 +147,7 @@ void FlipUnitWeightDialog::store() {
         input.weights.emplace_back(m_grid->cellText(2, i + 1), m_grid->cellText(3, i + 1));
     if (auto stored = storeFlipUnitWeights(model.flip, input); !stored) {
         if (m_services.prompter)
-            m_services.prompter->warning(QStringLiteral("Sorvenda"),
+            m_services.prompter->warning(platform::kProductTitle,
                                          QString::fromStdString(stored.error().message));
         return;
     }
@@ -221,7 +224,8 @@ FlipVsDialog::FlipVsDialog(platform::PageServices& services, QWidget* parent)
     remark->setStyleSheet("color: rgb(255, 0, 0);");
     notes->addWidget(remark);
     notes->addStretch(1);
-    notes->addLayout(platform::okCancelRow(this));
+    const platform::OkCancelRow buttons = platform::okCancelRow(this);
+    notes->addLayout(buttons.layout);
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
@@ -232,7 +236,7 @@ FlipVsDialog::FlipVsDialog(platform::PageServices& services, QWidget* parent)
     notes->setContentsMargins(0, 0, 0, 0);
     notesHolder->setFixedWidth(px(4800));
     layout->addWidget(notesHolder);
-    connect(findChild<QPushButton*>("OKButton"), &QPushButton::clicked, this, &FlipVsDialog::store);
+    connect(buttons.ok, &QPushButton::clicked, this, &FlipVsDialog::store);
     setFixedSize(sizeHint());
 }
 

@@ -6,12 +6,22 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "main/input/number_box.h"
-#include "main/input/page_widgets.h"
 #include "main/platform/edit_grid.h"
 #include "main/platform/picture_box.h"
+#include "main/widgets/number_box.h"
+#include "main/widgets/page_widgets.h"
 
 namespace input {
+
+using platform::element;
+using platform::namedButton;
+using platform::namedFrame;
+using platform::namedLabel;
+using platform::namedRadio;
+using widgets::ElidingLabel;
+using widgets::kBoxWidth;
+using widgets::NumberBox;
+using widgets::VerticalLabel;
 
 namespace {
 

@@ -13,14 +13,16 @@ class QLabel;
 class QRadioButton;
 class QTabWidget;
 
+namespace widgets {
+class NumberBox;
+}
+
 namespace platform {
 class EditGrid;
 class PictureBox;
 }  // namespace platform
 
 namespace input {
-
-class NumberBox;
 
 class GroundPage : public platform::ProjectPage {
     Q_OBJECT
@@ -71,7 +73,7 @@ private:
     QTabWidget* m_tabs = nullptr;
     platform::EditGrid* m_layers = nullptr;
     platform::EditGrid* m_curveTable = nullptr;
-    std::array<NumberBox*, 16> m_txtGm1{};
+    std::array<widgets::NumberBox*, 16> m_txtGm1{};
     std::array<QLabel*, 10> m_curveLegend{};  // lbl_gm1(20), (24)..(27), (35)..(39)
     std::array<QRadioButton*, 10> m_optGh{};
     QGroupBox* m_materialList = nullptr;  // fra_gm1(0)

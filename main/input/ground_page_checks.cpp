@@ -6,11 +6,13 @@
 #include "main/analysis/ground_checks.h"
 #include "main/analysis/model_limits.h"
 #include "main/input/ground_page.h"
-#include "main/input/number_box.h"
 #include "main/platform/edit_grid.h"
 #include "main/platform/prompter.h"
+#include "main/widgets/number_box.h"
 
 namespace input {
+
+using widgets::leadingNumber;
 
 namespace {
 
@@ -100,7 +102,7 @@ void GroundPage::warnAboutGround(const project::ProjectData& data) {
     const bool changed = warning != m_lastGroundWarning;
     m_lastGroundWarning = warning;
     if (changed && !warning.isEmpty() && services().prompter)
-        services().prompter->warning(QStringLiteral("Sorvenda"), warning);
+        services().prompter->warning(platform::kProductTitle, warning);
 }
 
 }  // namespace input

@@ -10,15 +10,19 @@
 #include "main/graphs/soil_column_figure.h"
 #include "main/input/curve_file.h"
 #include "main/input/ground_page.h"
-#include "main/input/number_box.h"
-#include "main/input/page_widgets.h"
 #include "main/platform/edit_grid.h"
 #include "main/platform/file_dialogs.h"
 #include "main/platform/picture_box.h"
 #include "main/platform/prompter.h"
 #include "main/project/model.h"
+#include "main/widgets/number_box.h"
+#include "main/widgets/page_widgets.h"
 
 namespace input {
+
+using widgets::formatNumber;
+using widgets::leadingCount;
+using widgets::leadingNumber;
 
 namespace {
 
@@ -267,11 +271,13 @@ void GroundPage::writeCurve() {
     if (chosen.isEmpty()) return;
     ghPath = chosen.toStdString();
     if (!writeCurveFile(std::filesystem::path(chosen.toStdString()), d->materialCurves[k])) {
-        if (services().prompter) services().prompter->warning("Sorvenda", kCurveFileMessage);
+        if (services().prompter)
+            services().prompter->warning(platform::kProductTitle, kCurveFileMessage);
         return;
     }
     if (services().prompter) {
-        services().prompter->info("Sorvenda", QFileInfo(chosen).fileName() + "を作成しました");
+        services().prompter->info(platform::kProductTitle,
+                                  QFileInfo(chosen).fileName() + "を作成しました");
     }
 }
 
@@ -288,7 +294,8 @@ void GroundPage::readCurve() {
     // The curve changes only when the whole file was read.
     const auto curve = readCurveFile(std::filesystem::path(chosen.toStdString()));
     if (!curve) {
-        if (services().prompter) services().prompter->warning("Sorvenda", kCurveFileMessage);
+        if (services().prompter)
+            services().prompter->warning(platform::kProductTitle, kCurveFileMessage);
         return;
     }
     d->materialCurves[k] = *curve;

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "main/platform/picture_canvas.h"
 #include "main/platform/settings_store.h"
 #include "main/reports/liquefaction_report.h"
 
@@ -12,7 +13,7 @@ namespace input {
 namespace {
 
 // The form's layout is given in twips, 15 to a pixel.
-int px(int twips) { return twips / 15; }
+using platform::px;
 
 }  // namespace
 

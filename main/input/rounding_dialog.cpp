@@ -9,11 +9,15 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "main/input/number_box.h"
 #include "main/platform/prompter.h"
 #include "main/project/marume.h"
+#include "main/widgets/number_box.h"
 
 namespace input {
+
+using widgets::formatNumber;
+using widgets::leadingCount;
+using widgets::NumberBox;
 
 namespace {
 const char* const kRuleCaptions[] = {"四捨五入", "五捨五入", "切り上げ", "切り捨て"};
@@ -124,7 +128,8 @@ void RoundingDialog::storeDefaults() {
         selectedRule() >= 0 ? selectedRule() : project::readRoundingDefaults(m_programDir).rule;
     if (!project::writeRoundingDefaults(m_programDir, rule, digits)) {
         if (m_prompter) {
-            m_prompter->warning("Sorvenda", "既定値ﾌｧｲﾙ(marume.dat)に書き込み出来ません。");
+            m_prompter->warning(platform::kProductTitle,
+                                "既定値ﾌｧｲﾙ(marume.dat)に書き込み出来ません。");
         }
         return;
     }

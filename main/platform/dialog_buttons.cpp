@@ -9,7 +9,7 @@
 
 namespace platform {
 
-QHBoxLayout* okCancelRow(QDialog* dialog, const QString& cancelText) {
+OkCancelRow okCancelRow(QDialog* dialog, const QString& cancelText) {
     auto* row = new QHBoxLayout;
     row->addStretch(1);
     auto* ok = namedButton("OKButton", QStringLiteral("OK"), dialog);
@@ -20,7 +20,7 @@ QHBoxLayout* okCancelRow(QDialog* dialog, const QString& cancelText) {
         row->addWidget(b);
     }
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    return row;
+    return {row, ok, cancel};
 }
 
 }  // namespace platform

@@ -21,6 +21,8 @@ inline constexpr int kTwipsPerPixel = 15;
 
 // Twips to whole pixels, rounded to the nearest.
 int twipsToPixels(double twips);
+// The same for layout code that places controls at the forms' twip positions.
+inline int px(double twips) { return twipsToPixels(twips); }
 
 // The Japanese fixed-pitch font of the pictures, in place of "ＭＳ ゴシック", sized in points at
 // 96 dots per inch (9 points = 12 pixels) whatever the screen reports.

@@ -7,6 +7,9 @@ class QWidget;
 
 namespace platform {
 
+// The program's name: the title of its own messages and the start of the main window's caption.
+inline const QString kProductTitle = QStringLiteral("Sorvenda");
+
 enum class Icon { None, Information, Warning, Critical, Question };
 enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class Answer { Ok, Cancel, Yes, No };

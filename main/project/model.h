@@ -376,17 +376,15 @@ struct FlipData {
     bool operator==(const FlipData&) const = default;
 };
 
-// Main-window values that the dialogs share. Switches hold 0 or -1.
+// Main-window values that the dialogs and the navigator share.
 struct MainSwitches {
-    std::int16_t tabNo = 0;  // page shown, 0..5
-    bool filterSw = false;   // a filtered surface wave exists
-    std::string flipPath;    // folders where the file dialogs start
+    bool filterSw = false;  // a filtered surface wave exists
+    std::string flipPath;   // folders where the file dialogs start
     std::string filePath;
     std::string ghPath;
     // The wave dialog's folder before the dialog, the chosen file's full name after it.
     std::string wavePath;
     bool flipSw = false;      // the FLIP set is being worked on
-    bool autoSw = false;      // the updater asked the program to end
     bool dialog5Bsw = false;  // which result view is shown next
     bool dialog6Bsw = false;
     bool dialog14Bsw = false;
@@ -394,7 +392,6 @@ struct MainSwitches {
     bool dialog4Bsw = false;
     bool dialog4DspSw = false;  // output-wave view without save and list buttons
     bool readSw = false;        // an input wave file was read
-    bool form3LoadSw = false;   // the progress window is open
     std::int16_t flipEki = 0;   // passed to the FLIP ground-table report writer
 
     bool operator==(const MainSwitches&) const = default;

@@ -355,12 +355,11 @@ void judgementChartLines(const ProjectData& data, std::vector<std::string>& out)
 
     const bool waveform = waveformEffect(data);
     const bool overlay = data.options.liqChartPrintOption == 0;
-    const int judged = judgedCount(data);
+    const int listed = listedPointCount(data);
     const auto& rows = set(data).sptRecords;
 
     // before: pass 1 of the corrected chart (triangles, no labels).
     auto pass = [&](bool corrected, bool isCircle, bool labelled) {
-        const int listed = listedPointCount(data);
         for (int i = 0; i < listed; ++i) {
             const SptRecord& r = rows[i];
             const int cls = corrected ? r.correctedClass : r.resultClass;

@@ -13,19 +13,20 @@
 #include "common/listline.h"
 #include "engines/response/exchange/files.h"
 #include "main/analysis/output_wave_loaders.h"
-#include "main/analysis/ui/progress_window.h"
-#include "main/input/formula_pictures.h"
 #include "main/platform/file_dialogs.h"
 #include "main/platform/prompter.h"
 #include "main/platform/worker_runner.h"
 #include "main/project/model.h"
 #include "main/project/snapshot.h"
+#include "main/widgets/formula_pictures.h"
+#include "main/widgets/progress_window.h"
 
 namespace analysis {
 
+using widgets::ProgressWindow;
+
 namespace {
 
-const QString kProduct = QStringLiteral("Sorvenda");
 const QString kListTitle = QStringLiteral("応答一覧");
 
 QString fromStd(const std::string& s) { return QString::fromStdString(s); }
@@ -56,7 +57,6 @@ public:
                 m.m_services.runner->cancel();
             });
         }
-        m.m_services.data->switches.form3LoadSw = true;
         m_window->setMessage(fromStd(message));
         m_window->show();
         if (m.m_window) {
@@ -78,7 +78,6 @@ public:
     void closeProgress() override {
         if (m_window) m_window->finish();
         m_window = nullptr;
-        m.m_services.data->switches.form3LoadSw = false;
     }
     bool progressOpen() const override { return m_window != nullptr; }
     void setCommandsEnabled(bool enabled) override {
@@ -86,10 +85,10 @@ public:
         if (enabled && m.m_window) m.m_window->activateWindow();
     }
     void warning(const std::string& text) override {
-        m.m_services.prompter->warning(kProduct, fromStd(text));
+        m.m_services.prompter->warning(platform::kProductTitle, fromStd(text));
     }
     void message(const std::string& text) override {
-        m.m_services.prompter->ask({kProduct, fromStd(text)});
+        m.m_services.prompter->ask({platform::kProductTitle, fromStd(text)});
     }
     bool writeSnapshot(const char* ext) override {
         return !m.m_hooks.writeSnapshot || m.m_hooks.writeSnapshot(ext);
@@ -151,7 +150,7 @@ void CalculationCommands::showResponseList() {
     auto& data = *m_services.data;
     if (data.response.respPointCount < 1) {
         m_services.prompter->ask(
-            {kProduct, QStringLiteral("未解析のため表示する項目がありません")});
+            {platform::kProductTitle, QStringLiteral("未解析のため表示する項目がありません")});
         return;
     }
     if (m_hooks.storePages) m_hooks.storePages();
@@ -176,7 +175,7 @@ bool CalculationCommands::computeResponseSpectrum(SpectrumMode mode, const Spect
     if (m_running) return false;
     auto st = calcResponseSpectrum(*m_services.data, mode, m_services.programDir, bar);
     if (!st) {
-        m_services.prompter->warning(kProduct, fromStd(st.error().message));
+        m_services.prompter->warning(platform::kProductTitle, fromStd(st.error().message));
         return false;
     }
     m_views->spectrumChanged(mode);
@@ -192,7 +191,7 @@ bool CalculationCommands::loadWave(bool flip) {
     if (path.isEmpty()) return false;
     data.switches.wavePath = path.toStdString();
     auto refuse = [&] {
-        m_services.prompter->warning(kProduct, QString::fromUtf8(kWaveLoadError));
+        m_services.prompter->warning(platform::kProductTitle, QString::fromUtf8(kWaveLoadError));
         return false;
     };
     auto bytes = common::readFileBytes(toPath(path));
@@ -219,7 +218,7 @@ void CalculationCommands::saveWaveCopy() {
     auto bytes = common::readFileBytes(from);
     // A copy that cannot be made says so: the user would otherwise take an old file for it.
     if (!bytes || !common::writeFileAtomic(toPath(path), *bytes))
-        m_services.prompter->warning(kProduct,
+        m_services.prompter->warning(platform::kProductTitle,
                                      QStringLiteral("波形ﾌｧｲﾙ(WAVE_ANS)を保存できませんでした。"));
 }
 
@@ -251,7 +250,7 @@ bool saveFilterPicture(const std::filesystem::path& dir, const FilterPicture& pi
     QFont font(QStringLiteral("Noto Sans CJK JP"));
     font.setPixelSize(20);
     doc.setDefaultFont(font);
-    doc.setHtml(input::formulaText(QString::fromLatin1(picture.formula)));
+    doc.setHtml(widgets::formulaText(QString::fromLatin1(picture.formula)));
     doc.setTextWidth(picture.width - 40);
     {
         QPainter painter(&image);

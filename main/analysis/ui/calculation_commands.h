@@ -17,9 +17,11 @@
 
 class QWidget;
 
-namespace analysis {
-
+namespace widgets {
 class ProgressWindow;
+}
+
+namespace analysis {
 
 struct CommandHooks {
     // Stores pages 0 to 3 and asks the save question; false: the command stops (Cancel).
@@ -67,7 +69,7 @@ public:
     static QString waveClipboardText(const project::OutputWaveRecord& wave);
 
     // The progress window while a run shows it (tests look at it).
-    ProgressWindow* progressWindow() const;
+    widgets::ProgressWindow* progressWindow() const;
     bool running() const { return m_running; }
 
 signals:

@@ -14,21 +14,21 @@
 
 #include "main/analysis/ground_period.h"
 #include "main/analysis/ui/flip_period_dialog.h"
-#include "main/input/formula_pictures.h"
-#include "main/input/number_box.h"
-#include "main/input/structure_views.h"
 #include "main/platform/dialog_buttons.h"
 #include "main/platform/named_controls.h"
 #include "main/platform/picture_canvas.h"
 #include "main/platform/project_page.h"
 #include "main/platform/prompter.h"
+#include "main/widgets/formula_pictures.h"
+#include "main/widgets/number_box.h"
+#include "main/widgets/structure_views.h"
 
 namespace analysis {
 namespace {
 
-using input::FormulaSwitch;
-using input::StructureView;
 using platform::element;
+using widgets::FormulaSwitch;
+using widgets::StructureView;
 
 const QStringList kFilterPictures = {"Image2",  "Image5",  "Image6",  "Image7",  "Image8",
                                      "Image11", "Image12", "Image13", "Image14", "Image15"};
@@ -116,7 +116,7 @@ FlipResultBlock flipResultBlock(int type, bool pierRetaining) {
 
 std::int16_t flipPeriodDivisions(const QString& text) {
     return static_cast<std::int16_t>(
-        std::clamp(input::leadingCount(text), 2, project::kMaxPeriodDivisions));
+        std::clamp(widgets::leadingCount(text), 2, project::kMaxPeriodDivisions));
 }
 
 FlipFilterDialog::FlipFilterDialog(const platform::PageServices& services,
@@ -151,7 +151,7 @@ FlipFilterDialog::FlipFilterDialog(const platform::PageServices& services,
     periodRow->addStretch(1);
     periodRow->addWidget(m_ground);
     params->addLayout(periodRow);
-    m_frames = input::buildStructureFrames(this);
+    m_frames = widgets::buildStructureFrames(this);
     for (QGroupBox* f : m_frames.frames) params->addWidget(f);
     params->addStretch(1);
     auto* paramsPlace = new QWidget(this);
@@ -162,9 +162,9 @@ FlipFilterDialog::FlipFilterDialog(const platform::PageServices& services,
 
     grid->addWidget(buildPictures(), 1, 0, 1, 2);
 
-    grid->addLayout(platform::okCancelRow(this), 2, 0, 1, 2);
-    connect(findChild<QPushButton*>("OKButton"), &QPushButton::clicked, this,
-            &FlipFilterDialog::store);
+    const platform::OkCancelRow buttons = platform::okCancelRow(this);
+    grid->addLayout(buttons.layout, 2, 0, 1, 2);
+    connect(buttons.ok, &QPushButton::clicked, this, &FlipFilterDialog::store);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(1, 1);
 
@@ -228,7 +228,7 @@ QWidget* FlipFilterDialog::buildPictures() {
         auto* v = new QVBoxLayout;
         v->setSpacing(0);
         for (const QString& name : names) {
-            QLabel* pic = input::makeFormulaPicture(name, place);
+            QLabel* pic = widgets::makeFormulaPicture(name, place);
             pic->hide();
             v->addWidget(pic);
         }
@@ -271,7 +271,7 @@ void FlipFilterDialog::showOnly(const QStringList& group, const char* shown) {
 void FlipFilterDialog::load() {
     const project::ConditionsRecord& c = m_data.flip.conditions;
     const project::AnalysisOptions& o = m_data.options;
-    input::showStructureValues(m_frames, c);
+    widgets::showStructureValues(m_frames, c);
     m_frames.spectrumRange[0]->setNumber(o.periodDivisions);
     m_frames.spectrumRange[1]->setNumber(o.periodMin);
     m_frames.spectrumRange[2]->setNumber(o.periodMax);
@@ -296,7 +296,7 @@ void FlipFilterDialog::typeClicked(int type) {
     m_ground->setEnabled(m_periodFromGround->isChecked());
     m_pierRetaining->setEnabled(false);
 
-    const StructureView& view = input::structureView(static_cast<project::StructureType>(type));
+    const StructureView& view = widgets::structureView(static_cast<project::StructureType>(type));
     if (view.parameterFrame >= 0) m_frames.frames[view.parameterFrame]->show();
     const bool switched =
         (view.formulaSwitch == FormulaSwitch::FrictionMat && m_frames.frictionMat->isChecked()) ||
@@ -339,11 +339,11 @@ void FlipFilterDialog::frictionMatClicked() {
 void FlipFilterDialog::periodSwitchClicked() {
     const bool fromGround = m_periodFromGround->isChecked();
     m_ground->setEnabled(fromGround);
-    input::showPeriodBoxes(m_frames, !fromGround);
+    widgets::showPeriodBoxes(m_frames, !fromGround);
 }
 
 void FlipFilterDialog::showPeriod(bool tb, double period) {
-    input::showPeriodLabels(m_frames, tb, period);
+    widgets::showPeriodLabels(m_frames, tb, period);
 }
 
 void FlipFilterDialog::editGroundPeriods() {
@@ -356,9 +356,10 @@ void FlipFilterDialog::editGroundPeriods() {
 void FlipFilterDialog::store() {
     project::ConditionsRecord& c = m_data.flip.conditions;
     project::AnalysisOptions& o = m_data.options;
-    input::storeStructureValues(m_frames, c, [this] {
+    widgets::storeStructureValues(m_frames, c, [this] {
         if (m_services.prompter)
-            m_services.prompter->warning("Sorvenda", input::kImprovementFactorMessage);
+            m_services.prompter->warning(platform::kProductTitle,
+                                         widgets::kImprovementFactorMessage);
     });
     // The range is shared with the one-dimensional set; the box shows what was stored.
     o.periodDivisions = flipPeriodDivisions(m_frames.spectrumRange[0]->text());

@@ -8,8 +8,8 @@
 #include <array>
 #include <functional>
 
-#include "main/input/structure_frames.h"
 #include "main/project/model.h"
+#include "main/widgets/structure_frames.h"
 
 class QCheckBox;
 class QKeyEvent;
@@ -49,7 +49,7 @@ public:
     QRadioButton* typeButton(int structureType) const;
     // The type of the selected option; kStructureNone when none is selected.
     int selectedType() const;
-    const input::StructureFrames& frames() const { return m_frames; }
+    const widgets::StructureFrames& frames() const { return m_frames; }
     QCheckBox* pierRetaining() const { return m_pierRetaining; }
     QCheckBox* periodFromGround() const { return m_periodFromGround; }
     QPushButton* groundButton() const { return m_ground; }
@@ -79,7 +79,7 @@ private:
     const platform::PageServices& m_services;
     project::ProjectData& m_data;
     std::function<void(const FlipResultBlock&)> m_stored;
-    input::StructureFrames m_frames;
+    widgets::StructureFrames m_frames;
     std::array<QRadioButton*, 12> m_types{};  // by structure type
     QCheckBox* m_pierRetaining = nullptr;     // chk_ddm
     QCheckBox* m_periodFromGround = nullptr;  // chk_gm1(2)

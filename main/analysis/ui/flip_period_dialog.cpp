@@ -11,8 +11,6 @@
 
 #include "main/analysis/ground_period.h"
 #include "main/analysis/period_tables.h"
-#include "main/input/formula_pictures.h"
-#include "main/input/period_grid.h"
 #include "main/platform/dialog_buttons.h"
 #include "main/platform/edit_grid.h"
 #include "main/platform/named_controls.h"
@@ -20,6 +18,8 @@
 #include "main/platform/project_page.h"
 #include "main/platform/prompter.h"
 #include "main/project/model.h"
+#include "main/widgets/formula_pictures.h"
+#include "main/widgets/period_grid.h"
 
 namespace analysis {
 namespace {
@@ -56,8 +56,8 @@ FlipPeriodDialog::FlipPeriodDialog(const platform::PageServices& services, int s
     grids->setSpacing(10);
     auto* upper = platform::namedFrame("Frame18", QStringLiteral("背後地の地盤条件"), this);
     m_lowerFrame = platform::namedFrame("Frame17", flipLowerGroundCaption(structureType), this);
-    m_tb = input::makePeriodGrid("Aflg_Tb", upper);
-    m_tu = input::makePeriodGrid("Aflg_Tu", m_lowerFrame);
+    m_tb = widgets::makePeriodGrid("Aflg_Tb", upper);
+    m_tu = widgets::makePeriodGrid("Aflg_Tu", m_lowerFrame);
     for (int index : {1, 0}) {
         QGroupBox* frame = index == 1 ? upper : m_lowerFrame;
         auto* v = new QVBoxLayout(frame);
@@ -75,12 +75,12 @@ FlipPeriodDialog::FlipPeriodDialog(const platform::PageServices& services, int s
         grids->addWidget(frame);
     }
     column->addLayout(grids, 1);
-    input::showPeriodGrid(m_tu, flip.tuLayers, flip.counts.tuLayerCount);
-    input::showPeriodGrid(m_tb, flip.tbLayers, flip.counts.tbLayerCount);
+    widgets::showPeriodGrid(m_tu, flip.tuLayers, flip.counts.tuLayerCount);
+    widgets::showPeriodGrid(m_tb, flip.tbLayers, flip.counts.tbLayerCount);
 
     auto* notes = new QHBoxLayout;
     notes->setSpacing(12);
-    QLabel* formula = input::makeFormulaPicture("Image10", this);
+    QLabel* formula = widgets::makeFormulaPicture("Image10", this);
     formula->setFixedWidth(platform::twipsToPixels(5535) / 2);
     formula->setAlignment(Qt::AlignCenter);
     notes->addWidget(formula);
@@ -100,9 +100,9 @@ FlipPeriodDialog::FlipPeriodDialog(const platform::PageServices& services, int s
     notes->addLayout(texts, 1);
     column->addLayout(notes);
 
-    column->addLayout(platform::okCancelRow(this));
-    connect(findChild<QPushButton*>("OKButton"), &QPushButton::clicked, this,
-            &FlipPeriodDialog::store);
+    const platform::OkCancelRow buttons = platform::okCancelRow(this);
+    column->addLayout(buttons.layout);
+    connect(buttons.ok, &QPushButton::clicked, this, &FlipPeriodDialog::store);
     resize(sizeHint().width(), 560);
     setFixedSize(size());
 }
@@ -117,16 +117,16 @@ void FlipPeriodDialog::fillFromLayers(int index) {
     // The grid only: the tables change with OK.
     PeriodTable rows{};
     const int count = fillPeriodRowsFromLayers(m_services.data->flip, rows);
-    input::showPeriodGrid(index == 1 ? m_tb : m_tu, rows, count);
+    widgets::showPeriodGrid(index == 1 ? m_tb : m_tu, rows, count);
 }
 
 void FlipPeriodDialog::store() {
     project::DataSet& flip = m_services.data->flip;
-    flip.counts.tbLayerCount = to16(input::readPeriodGrid(m_tb, flip.tbLayers));
+    flip.counts.tbLayerCount = to16(widgets::readPeriodGrid(m_tb, flip.tbLayers));
     const double tb = groundPeriod(std::span<const project::PeriodLayerRecord>(flip.tbLayers),
                                    flip.counts.tbLayerCount);
     if (m_showPeriod) m_showPeriod(true, tb);
-    flip.counts.tuLayerCount = to16(input::readPeriodGrid(m_tu, flip.tuLayers));
+    flip.counts.tuLayerCount = to16(widgets::readPeriodGrid(m_tu, flip.tuLayers));
     const double tu = groundPeriod(std::span<const project::PeriodLayerRecord>(flip.tuLayers),
                                    flip.counts.tuLayerCount);
     if (m_showPeriod) m_showPeriod(false, tu);

@@ -11,10 +11,10 @@
 #include <fstream>
 
 #include "main/analysis/ui/calculation_commands.h"
-#include "main/analysis/ui/progress_window.h"
 #include "main/app/tests/app_fixture.h"
 #include "main/dialogs/response_list_dialog.h"
 #include "main/project/snapshot.h"
+#include "main/widgets/progress_window.h"
 
 namespace app::testing {
 namespace {
@@ -107,7 +107,7 @@ TEST_F(CalculationTest, MenuItemRunsTheWholeAnalysis) {
     QTimer poll;
     poll.setInterval(50);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* progress = window->findChild<analysis::ProgressWindow*>("Form3");
+        auto* progress = window->findChild<widgets::ProgressWindow*>("Form3");
         if (!progress || !progress->isVisible()) return;
         poll.stop();
         during = progress->findChild<QLabel*>("cal_msg")->text();
@@ -138,7 +138,7 @@ TEST_F(CalculationTest, MenuItemRunsTheWholeAnalysis) {
     EXPECT_TRUE(d.switches.filterSw);
     EXPECT_GT(d.working.conditions.designKh, 0.04);
     EXPECT_TRUE(window->centralWidget()->isEnabled());
-    auto* progress = window->findChild<analysis::ProgressWindow*>("Form3");
+    auto* progress = window->findChild<widgets::ProgressWindow*>("Form3");
     EXPECT_TRUE(!progress || !progress->isVisible());
     EXPECT_TRUE(project::snapshotExists(dir(), "CAL"));
     // The chapters of the conditions, the response and the seismic coefficient.

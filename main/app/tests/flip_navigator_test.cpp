@@ -15,9 +15,9 @@
 #include "common/filecase.h"
 #include "common/numfmt.h"
 #include "main/analysis/ui/calculation_commands.h"
-#include "main/analysis/ui/progress_window.h"
 #include "main/app/placeholder_pages.h"
 #include "main/app/tests/app_fixture.h"
+#include "main/widgets/progress_window.h"
 
 namespace app::testing {
 namespace {
@@ -62,7 +62,7 @@ protected:
     void closeDialogs() {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (!w->isVisible()) continue;
-            if (auto* progress = qobject_cast<analysis::ProgressWindow*>(w)) {
+            if (auto* progress = qobject_cast<widgets::ProgressWindow*>(w)) {
                 steps.insert(progress->message().toStdString());
                 if (!progressShot) {
                     progressShot = true;

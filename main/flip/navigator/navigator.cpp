@@ -467,11 +467,9 @@ Navigator::End Navigator::seismicCoefficient() {
     if (pier) {
         m_services.setBusy(true, kPierSpectrumRunning);
         m_busy = true;
-        m_data.switches.form3LoadSw = true;
         const common::Status computed =
             analysis::calcResponseSpectrum(m_data, analysis::SpectrumMode::Pier, m_dir);
         if (computed) report(m_services.savePierSpectrumPicture());
-        m_data.switches.form3LoadSw = false;
         m_services.setBusy(false, {});
         m_busy = false;
         if (!computed) return message(kPierSpectrumFailed);

@@ -14,18 +14,8 @@
 #include <QVBoxLayout>
 
 #include "common/numfmt.h"
-#include "main/analysis/ui/flip_filter_dialog.h"
-#include "main/analysis/ui/progress_window.h"
-#include "main/dialogs/flip_output_wave_view.h"
-#include "main/dialogs/flip_view_loop.h"
-#include "main/dialogs/pier_spectrum_view.h"
 #include "main/flip/deck/flip_deck.h"
 #include "main/graphs/soil_column_figure.h"
-#include "main/input/flip_ground_dialogs.h"
-#include "main/liquefaction/judgement.h"
-#include "main/liquefaction/ui/flip_judgement_dialog.h"
-#include "main/liquefaction/ui/flip_spt_dialog.h"
-#include "main/liquefaction/ui/stress_history_picture.h"
 #include "main/platform/file_dialogs.h"
 #include "main/platform/prompter.h"
 #include "main/platform/settings_store.h"
@@ -33,7 +23,7 @@
 #include "main/project/flip_display.h"
 #include "main/project/model.h"
 #include "main/project/reset.h"
-#include "main/waves/ui/flip_input_wave_dialog.h"
+#include "main/widgets/progress_window.h"
 
 namespace flip {
 
@@ -375,7 +365,7 @@ void NavigatorPage::setBusy(bool busy, const std::string& step) {
     m_status->setText(busy ? qs(step) : QString());
     if (busy) {
         if (!m_progress) {
-            m_progress = new analysis::ProgressWindow(window());
+            m_progress = new widgets::ProgressWindow(window());
             m_progress->setCancelAction([this] { runner().cancel(); });
         }
         m_progress->setMessage(qs(step));
@@ -419,18 +409,7 @@ common::Status NavigatorPage::savePierSpectrumPicture() {
 }
 
 void NavigatorPage::saveStressPictures() {
-    project::ProjectData& model = *services().data;
-    project::DataSet& set = model.working;
-    const auto histories =
-        liquefaction::flipHistories(set, model.flipData, std::max(0, set.outputWave.count));
-    const liquefaction::PictureRun run = liquefaction::saveStressPictures(
-        set, histories, set.outputWave.dt, model.options.flipWaveformCorrection, true,
-        services().programDir, [] { QApplication::processEvents(); });
-    if (!run.unwritable.empty()) {
-        std::string names;
-        for (const auto& name : run.unwritable) names += "\n" + name;
-        prompter().warning(QString(), qs("せん断応力時刻歴の図を保存できませんでした。" + names));
-    }
+    if (m_hooks.saveStressPictures) m_hooks.saveStressPictures();
 }
 
 bool NavigatorPage::readInputWave(int format) {
@@ -442,71 +421,40 @@ void NavigatorPage::showPages() {
 }
 
 void NavigatorPage::showSoilColumnDialog() {
-    input::FlipSoilColumnDialog view(m_soilColumn, window());
-    view.exec();
+    if (m_hooks.showSoilColumnDialog) m_hooks.showSoilColumnDialog(m_soilColumn);
 }
 
 void NavigatorPage::showInputWaveDialog() {
-    waves::FlipInputWaveDialog dialog(services(), flipCalHasAccMaxCard(services().programDir),
-                                      window());
-    dialog.exec();
+    if (m_hooks.showInputWaveDialog) m_hooks.showInputWaveDialog();
 }
 
 void NavigatorPage::showUnitWeightDialog() {
-    input::FlipUnitWeightDialog dialog(services(), window());
-    dialog.exec();
+    if (m_hooks.showUnitWeightDialog) m_hooks.showUnitWeightDialog();
 }
 
 void NavigatorPage::showSoilDataDialog() {
-    liquefaction::FlipSptDialog dialog(services(), window());
-    dialog.exec();
+    if (m_hooks.showSoilDataDialog) m_hooks.showSoilDataDialog();
 }
 
 void NavigatorPage::showVsDialog() {
-    input::FlipVsDialog dialog(services(), window());
-    dialog.exec();
+    if (m_hooks.showVsDialog) m_hooks.showVsDialog();
     refresh();
 }
 
 void NavigatorPage::showFilterDialog() {
-    // The page draws its result block from the stored structure.
-    analysis::FlipFilterDialog dialog(
-        services(), [this](const analysis::FlipResultBlock&) { refresh(); }, window());
-    dialog.exec();
+    if (m_hooks.showFilterDialog) m_hooks.showFilterDialog([this] { refresh(); });
 }
 
 void NavigatorPage::showPierView() {
-    dialogs::showPierSpectrumView(
-        *services().data, services().programDir,
-        [this](QImage* composed) {
-            return m_hooks.savePierPicture ? m_hooks.savePierPicture(composed) : common::Status{};
-        },
-        services().prompter, window());
+    if (m_hooks.showPierView) m_hooks.showPierView();
 }
 
 void NavigatorPage::runViewLoop(ViewLoop loop) {
-    project::ProjectData& model = *services().data;
-    const dialogs::FlipViewServices views{model, services().programDir, *services().prompter,
-                                          *services().settings, window()};
-    const dialogs::ChainDisplay display = loop == ViewLoop::Results
-                                              ? dialogs::ChainDisplay::Result
-                                              : dialogs::ChainDisplay::Processed;
-    dialogs::runFlipViewLoop(views, display, loop != ViewLoop::Filtered, [this] {
-        dialogs::FlipOutputWaveView view(services(), window());
-        view.exec();
-    });
+    if (m_hooks.runViewLoop) m_hooks.runViewLoop(loop);
 }
 
 void NavigatorPage::runLiquefactionLoop() {
-    project::MainSwitches& switches = services().data->switches;
-    // The judgement charts are a tab of the judgement dialog, so the loop is that dialog alone;
-    // every way out of it ends the loop.
-    if (switches.dialog5Bsw || switches.dialog6Bsw) {
-        liquefaction::FlipJudgementDialog dialog(services(), window());
-        dialog.exec();
-    }
-    switches.dialog5Bsw = false;
-    switches.dialog6Bsw = false;
+    if (m_hooks.runLiquefactionLoop) m_hooks.runLiquefactionLoop();
 }
 
 reports::ConditionWidgets NavigatorPage::conditionWidgets() {

@@ -21,7 +21,7 @@ class QRadioButton;
 class QTableWidget;
 class QGroupBox;
 
-namespace analysis {
+namespace widgets {
 class ProgressWindow;
 }
 
@@ -44,6 +44,19 @@ struct NavigatorHooks {
     std::function<void()> drawSoilColumn;
     std::function<void()> showPages;
     std::function<reports::ConditionWidgets()> conditionWidgets;
+    // The other subsystems' dialogs that the buttons open: the window composes them, so the
+    // page links no other page's library.
+    std::function<void(const QImage& soilColumn)> showSoilColumnDialog;
+    std::function<void()> showInputWaveDialog;
+    std::function<void()> showUnitWeightDialog;
+    std::function<void()> showSoilDataDialog;
+    std::function<void()> showVsDialog;
+    // `resultShown` redraws the page's result box whenever the dialog shows a result.
+    std::function<void(std::function<void()> resultShown)> showFilterDialog;
+    std::function<void()> showPierView;
+    std::function<void(ViewLoop)> runViewLoop;
+    std::function<void()> runLiquefactionLoop;
+    std::function<void()> saveStressPictures;
 };
 
 class NavigatorPage : public platform::ProjectPage, private NavigatorServices {
@@ -76,7 +89,7 @@ public:
     // The soil-column picture the last drawing made (Dialog11 shows it).
     const QImage& soilColumnPicture() const { return m_soilColumn; }
     // The progress window while a worker runs.
-    analysis::ProgressWindow* progressWindow() const { return m_progress; }
+    widgets::ProgressWindow* progressWindow() const { return m_progress; }
 
     // Fills the page's fields, grid and result box from the data and the navigator.
     void refresh();
@@ -139,7 +152,7 @@ private:
     QLabel* m_structure = nullptr;
     QLabel* m_status = nullptr;
     QImage m_soilColumn;
-    analysis::ProgressWindow* m_progress = nullptr;
+    widgets::ProgressWindow* m_progress = nullptr;
 };
 
 }  // namespace flip

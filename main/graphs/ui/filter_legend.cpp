@@ -7,7 +7,7 @@
 namespace graphs {
 
 namespace {
-int px(int twips) { return platform::twipsToPixels(twips); }
+using platform::px;
 }  // namespace
 
 FilterLegend::FilterLegend(int widthTwips, int heightTwips, int firstRowTwips, int secondRowTwips,

@@ -31,7 +31,7 @@ using platform::namedLabel;
 
 namespace {
 
-int px(int twips) { return platform::twipsToPixels(twips); }
+using platform::px;
 
 double boxNumber(const QLineEdit* box) { return common::leadingNumber(box->text().toStdString()); }
 

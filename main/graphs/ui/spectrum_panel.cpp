@@ -14,7 +14,7 @@ namespace {
 constexpr int kRangeWidth = 735;
 constexpr int kRangeHeight = 270;
 
-int px(int twips) { return platform::twipsToPixels(twips); }
+using platform::px;
 
 platform::PictureBox* makeBox(QWidget* parent, const QString& name, QPoint place, int w, int h,
                               platform::BorderStyle border) {

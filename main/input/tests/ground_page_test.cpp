@@ -6,12 +6,14 @@
 
 #include "common/cp932.h"
 #include "main/input/curve_file.h"
-#include "main/input/number_box.h"
 #include "main/input/tests/page_fixture.h"
 #include "main/input/tests/sample_model.h"
 #include "main/platform/edit_grid.h"
+#include "main/widgets/number_box.h"
 
 namespace input {
+
+using widgets::NumberBox;
 namespace {
 
 class GroundPageTest : public testing::PageTest {

@@ -20,7 +20,7 @@ namespace liquefaction {
 
 namespace {
 
-int px(int twips) { return platform::twipsToPixels(twips); }
+using platform::px;
 
 // The tab control's places count from its top; a tab page starts below its bar.
 constexpr int kTabBarTwips = 360;

@@ -7,19 +7,19 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include "main/input/number_box.h"
 #include "main/liquefaction/ui/spt_grid.h"
 #include "main/platform/edit_grid.h"
 #include "main/platform/named_controls.h"
 #include "main/platform/picture_canvas.h"
 #include "main/platform/project_page.h"
 #include "main/project/model.h"
+#include "main/widgets/number_box.h"
 
 namespace liquefaction {
 
 namespace {
 
-int px(int twips) { return platform::twipsToPixels(twips); }
+using platform::px;
 
 void place(QWidget* w, int x, int y, int width, int height) {
     w->setGeometry(px(x), px(y), px(width), px(height));
@@ -101,7 +101,7 @@ FlipSptDialog::FlipSptDialog(platform::PageServices& services, QWidget* parent)
     auto* extraLabel = platform::namedLabel(
         "lbl_sonota(51)", QStringLiteral("有効上載圧に加算する荷重 （ｋN/m2）"), extra);
     place(extraLabel, 240, 360, 3780, 255);
-    m_extraOverburden = new input::NumberBox("txt_gm2(1)", "###0.000", extra);
+    m_extraOverburden = new widgets::NumberBox("txt_gm2(1)", "###0.000", extra);
     m_extraOverburden->setAlignment(Qt::AlignRight);
     place(m_extraOverburden, 4080, 300, 855, 300);
     auto* noteBox = new QFrame(extra);

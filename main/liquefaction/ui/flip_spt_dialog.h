@@ -9,13 +9,15 @@
 class QCheckBox;
 class QFrame;
 
+namespace widgets {
+class NumberBox;
+}
+
 namespace platform {
 class EditGrid;
 struct PageServices;
 }  // namespace platform
-namespace input {
-class NumberBox;
-}
+namespace input {}
 
 namespace liquefaction {
 
@@ -35,11 +37,11 @@ public:
 
 private:
     platform::PageServices& m_services;
-    platform::EditGrid* m_grid = nullptr;           // Aflg_fdos
-    QCheckBox* m_keepOnRead = nullptr;              // Check1
-    QCheckBox* m_rangeCheck = nullptr;              // Check2
-    QFrame* m_strikeLine = nullptr;                 // Line2
-    input::NumberBox* m_extraOverburden = nullptr;  // txt_gm2(1)
+    platform::EditGrid* m_grid = nullptr;             // Aflg_fdos
+    QCheckBox* m_keepOnRead = nullptr;                // Check1
+    QCheckBox* m_rangeCheck = nullptr;                // Check2
+    QFrame* m_strikeLine = nullptr;                   // Line2
+    widgets::NumberBox* m_extraOverburden = nullptr;  // txt_gm2(1)
 };
 
 }  // namespace liquefaction

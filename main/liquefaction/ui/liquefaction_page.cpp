@@ -10,7 +10,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "main/input/number_box.h"
 #include "main/liquefaction/ui/charts_panel.h"
 #include "main/liquefaction/ui/judgement_command.h"
 #include "main/liquefaction/ui/liquefaction_charts.h"
@@ -20,6 +19,7 @@
 #include "main/platform/edit_grid.h"
 #include "main/platform/named_controls.h"
 #include "main/project/model.h"
+#include "main/widgets/number_box.h"
 
 namespace liquefaction {
 
@@ -64,7 +64,7 @@ QWidget* LiquefactionPage::buildConditionsTab() {
                              QStringLiteral("地盤条件で設定した地表面を使用する"), surface);
     auto* elevationRow = new QHBoxLayout;
     m_elevationLabel = new QLabel(QStringLiteral("標準貫入試験地盤高 （m）"), surface);
-    m_boxes[0] = new input::NumberBox(platform::element("txt_gm2", 0), "###0.000", surface);
+    m_boxes[0] = new widgets::NumberBox(platform::element("txt_gm2", 0), "###0.000", surface);
     elevationRow->addWidget(m_elevationLabel);
     elevationRow->addWidget(m_boxes[0]);
     sv->addWidget(m_surface[0]);
@@ -78,7 +78,7 @@ QWidget* LiquefactionPage::buildConditionsTab() {
                                        QStringLiteral("等価N値を算定する有効上載圧の補正"), tab);
     auto* ev = new QVBoxLayout(extra);
     auto* extraRow = new QHBoxLayout;
-    m_boxes[1] = new input::NumberBox(platform::element("txt_gm2", 1), "###0.000", extra);
+    m_boxes[1] = new widgets::NumberBox(platform::element("txt_gm2", 1), "###0.000", extra);
     extraRow->addWidget(new QLabel(QStringLiteral("有効上載圧に加算する荷重 （ｋN/m2）"), extra));
     extraRow->addWidget(m_boxes[1]);
     ev->addLayout(extraRow);

@@ -15,14 +15,16 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 
+namespace widgets {
+class NumberBox;
+}
+
 namespace platform {
 class EditGrid;
 class ReadOnlyGrid;
 class PictureBox;
 }  // namespace platform
-namespace input {
-class NumberBox;
-}
+namespace input {}
 
 namespace liquefaction {
 
@@ -67,7 +69,7 @@ private:
     QTabWidget* m_tabs = nullptr;
     platform::EditGrid* m_sptGrid = nullptr;
     std::array<QRadioButton*, 2> m_surface{};
-    std::array<input::NumberBox*, 2> m_boxes{};
+    std::array<widgets::NumberBox*, 2> m_boxes{};
     QLabel* m_elevationLabel = nullptr;
     QCheckBox* m_rangeCheck = nullptr;
     QFrame* m_strikeLine = nullptr;

@@ -29,7 +29,7 @@ const QColor kGrey(224, 224, 224);
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
-int px(int twips) { return platform::twipsToPixels(twips); }
+using platform::px;
 
 // The integer part of a box's number, as the window boxes are read.
 double boxNumber(const QLineEdit* box) { return common::leadingNumber(box->text().toStdString()); }

@@ -25,7 +25,7 @@ using platform::namedLabel;
 const QColor kBlue(0, 0, 255);
 const QColor kRed(255, 0, 0);
 
-int px(int twips) { return platform::twipsToPixels(twips); }
+using platform::px;
 
 QString general(double v) { return QString::fromStdString(common::formatGeneral(v)); }
 

@@ -30,7 +30,6 @@
 namespace waves {
 namespace {
 
-const char* const kTitle = "Sorvenda";
 const char* const kRecentSection = "Recent Files";
 const char* const kRecentWaveKey = "RecentFile6";
 
@@ -276,7 +275,8 @@ bool InputWavePage::readWave(WaveFormat format) {
     if (!read) {
         // The wave read before stays as it was: nothing of the file is taken.
         services().prompter->warning(
-            kTitle, QString::fromStdString(read.error().message + "\n" + read.error().detail));
+            platform::kProductTitle,
+            QString::fromStdString(read.error().message + "\n" + read.error().detail));
         return false;
     }
     const QString title =

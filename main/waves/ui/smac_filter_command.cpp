@@ -25,7 +25,7 @@ bool runSmacFilterStep(platform::PageServices& services, InputWavePage* page) {
     // A calculator that ended normally has written a new filtered copy: show it.
     if (outcome.calculatorFinished && page) page->repaintGraph();
     if (!outcome.ok) {
-        services.prompter->warning(QStringLiteral("Sorvenda"),
+        services.prompter->warning(platform::kProductTitle,
                                    QStringLiteral("SMAC相当フィルタの処理エラー。"));
         return false;
     }

@@ -19,10 +19,10 @@
 #include "main/platform/settings_store.h"
 #include "main/platform/worker_runner.h"
 #include "main/project/model.h"
-#include "main/reports/ui/print_command.h"
 #include "main/waves/editor/wave_editor_files.h"
 #include "main/waves/editor/wave_editor_filter.h"
 #include "main/waves/wave_file.h"
+#include "main/widgets/print_command.h"
 
 namespace waves {
 namespace {
@@ -32,13 +32,12 @@ using platform::namedButton;
 using platform::namedLabel;
 using platform::PictureBox;
 
-const char* const kTitle = "Sorvenda";
 const char* const kRecentSection = "Recent Files";
 const char* const kRecentWaveKey = "RecentFile6";
 const char* const kLabelDesign = "Label6";
 const QColor kLightGrey(224, 224, 224);
 
-int px(int twips) { return platform::twipsToPixels(twips); }
+using platform::px;
 
 void placeTwips(QWidget* w, int x, int y, int width, int height) {
     w->setGeometry(px(x), px(y), px(width), px(height));
@@ -207,7 +206,7 @@ void WaveEditorDialog::buildCombineFrame() {
 }
 
 void WaveEditorDialog::warn(const QString& text) {
-    m_services.prompter->warning(QString::fromUtf8(kTitle), text);
+    m_services.prompter->warning(platform::kProductTitle, text);
 }
 
 void WaveEditorDialog::reportWriteFailure(const common::Error& error) {
@@ -397,7 +396,7 @@ void WaveEditorDialog::printReport() {
     if (m_busy) return;
     // The editor's commands wait for the viewer: a correction meanwhile would rewrite the
     // report it shows.
-    reports::printWaveEditorReport({*m_services.prompter, *m_services.runner, m_services.programDir,
+    widgets::printWaveEditorReport({*m_services.prompter, *m_services.runner, m_services.programDir,
                                     [this](bool enabled) { setBusy(!enabled); }});
 }
 
@@ -437,7 +436,7 @@ void WaveEditorDialog::filter() {
 void WaveEditorDialog::saveResult() {
     if (m_busy) return;
     if (m_resultLength <= 0) {
-        m_services.prompter->info(QString::fromUtf8(kTitle),
+        m_services.prompter->info(platform::kProductTitle,
                                   QStringLiteral("保存する補正後の波形がありません。"));
         return;
     }

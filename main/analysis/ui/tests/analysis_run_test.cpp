@@ -19,17 +19,19 @@
 #include "main/analysis/kh_settlement.h"
 #include "main/analysis/tests/sample_column.h"
 #include "main/analysis/ui/calculation_commands.h"
-#include "main/analysis/ui/progress_window.h"
 #include "main/platform/file_dialogs.h"
 #include "main/platform/prompter.h"
 #include "main/platform/worker_runner.h"
 #include "main/project/project_file.h"
 #include "main/project/snapshot.h"
+#include "main/widgets/progress_window.h"
 #include "tests/support/application.h"
 #include "tests/support/scripted_file_dialogs.h"
 #include "tests/support/scripted_prompter.h"
 
 namespace analysis {
+
+using widgets::ProgressWindow;
 namespace {
 
 namespace fs = std::filesystem;
@@ -142,7 +144,6 @@ protected:
         EXPECT_EQ(prompter.texts().back(), QString::fromUtf8(stage));
         EXPECT_EQ(prompter.asked().back().icon, platform::Icon::Warning);
         EXPECT_EQ(commands->progressWindow(), nullptr);
-        EXPECT_FALSE(data.switches.form3LoadSw);
         ASSERT_FALSE(enabledStates.empty());
         EXPECT_TRUE(enabledStates.back());
         EXPECT_FALSE(project::snapshotExists(dir, "CAL"));

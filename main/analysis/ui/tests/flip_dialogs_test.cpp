@@ -13,10 +13,10 @@
 
 #include "main/analysis/ui/flip_filter_dialog.h"
 #include "main/analysis/ui/flip_period_dialog.h"
-#include "main/input/number_box.h"
 #include "main/platform/edit_grid.h"
 #include "main/platform/project_page.h"
 #include "main/project/model.h"
+#include "main/widgets/number_box.h"
 #include "tests/support/application.h"
 #include "tests/support/scripted_prompter.h"
 

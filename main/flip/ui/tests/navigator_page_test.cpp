@@ -12,9 +12,9 @@
 #include <QTableWidget>
 #include <filesystem>
 
-#include "main/analysis/ui/progress_window.h"
 #include "main/platform/settings_store.h"
 #include "main/project/reset.h"
+#include "main/widgets/progress_window.h"
 #include "tests/support/application.h"
 #include "tests/support/fake_worker_runner.h"
 #include "tests/support/scripted_file_dialogs.h"

@@ -13,7 +13,6 @@
 #include <QTimer>
 
 #include "common/numfmt.h"
-#include "main/input/number_box.h"
 #include "main/liquefaction/judgement_files.h"
 #include "main/liquefaction/result_rows.h"
 #include "main/liquefaction/ui/flip_judgement_dialog.h"
@@ -24,6 +23,7 @@
 #include "main/platform/edit_grid.h"
 #include "main/platform/picture_box.h"
 #include "main/platform/project_page.h"
+#include "main/widgets/number_box.h"
 #include "tests/support/application.h"
 #include "tests/support/scripted_file_dialogs.h"
 #include "tests/support/scripted_prompter.h"

@@ -10,12 +10,12 @@
 #include "main/project/model.h"
 #include "main/project/project_file.h"
 #include "main/project/reset.h"
-#include "main/reports/ui/print_command.h"
+#include "main/widgets/print_command.h"
 #include "tests/support/application.h"
 #include "tests/support/scripted_prompter.h"
 #include "tests/support/temp_dir.h"
 
-namespace reports {
+namespace widgets {
 namespace {
 
 namespace fs = std::filesystem;
@@ -81,4 +81,4 @@ TEST_F(PrintViewerTest, MissingViewerIsNamed) {
 }
 
 }  // namespace
-}  // namespace reports
+}  // namespace widgets

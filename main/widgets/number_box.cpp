@@ -1,4 +1,4 @@
-#include "main/input/number_box.h"
+#include "main/widgets/number_box.h"
 
 #include <QFocusEvent>
 #include <QTimer>
@@ -6,7 +6,7 @@
 #include "common/listline.h"
 #include "common/numfmt.h"
 
-namespace input {
+namespace widgets {
 
 double leadingNumber(const QString& text) { return common::leadingNumber(text.toStdString()); }
 
@@ -55,4 +55,4 @@ void NumberBox::focusOutEvent(QFocusEvent* event) {
     if (event->reason() != Qt::PopupFocusReason) reformat();
 }
 
-}  // namespace input
+}  // namespace widgets

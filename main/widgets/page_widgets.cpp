@@ -1,9 +1,9 @@
-#include "main/input/page_widgets.h"
+#include "main/widgets/page_widgets.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 
-namespace input {
+namespace widgets {
 
 QWidget* symbolCell(QLabel* label, QWidget* box, QWidget* parent) {
     auto* cell = new QWidget(parent);
@@ -73,4 +73,4 @@ void VerticalLabel::paintEvent(QPaintEvent*) {
     p.drawText(QRect(0, 0, height(), width()), Qt::AlignCenter, m_text);
 }
 
-}  // namespace input
+}  // namespace widgets

@@ -1,4 +1,4 @@
-#include "main/reports/ui/print_command.h"
+#include "main/widgets/print_command.h"
 
 #include <system_error>
 
@@ -7,7 +7,7 @@
 #include "main/platform/worker_runner.h"
 #include "main/project/snapshot.h"
 
-namespace reports {
+namespace widgets {
 
 namespace fs = std::filesystem;
 
@@ -97,4 +97,4 @@ void printWaveEditorReport(const PrintServices& services) {
               QStringLiteral("/PDTOPEN=%1").arg(QString::fromLatin1(kWaveReportPrinted)));
 }
 
-}  // namespace reports
+}  // namespace widgets

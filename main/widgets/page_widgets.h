@@ -5,7 +5,7 @@
 
 #include "main/platform/named_controls.h"
 
-namespace input {
+namespace widgets {
 
 using platform::element;
 using platform::namedButton;
@@ -62,4 +62,4 @@ private:
     QString m_text;
 };
 
-}  // namespace input
+}  // namespace widgets

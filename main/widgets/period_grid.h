@@ -11,7 +11,7 @@ namespace platform {
 class EditGrid;
 }
 
-namespace input {
+namespace widgets {
 
 platform::EditGrid* makePeriodGrid(const QString& name, QWidget* parent);
 // Lays the grid out afresh and writes rows 0 to count - 1 of the table, three decimals.
@@ -19,4 +19,4 @@ void showPeriodGrid(platform::EditGrid* grid, const analysis::PeriodTable& table
 // Reads the grid into the table by the grid reading rule; returns the new count.
 int readPeriodGrid(platform::EditGrid* grid, analysis::PeriodTable& table);
 
-}  // namespace input
+}  // namespace widgets

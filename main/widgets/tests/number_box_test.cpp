@@ -1,10 +1,10 @@
-#include "main/input/number_box.h"
+#include "main/widgets/number_box.h"
 
 #include <gtest/gtest.h>
 
 #include "main/input/tests/page_fixture.h"
 
-namespace input {
+namespace widgets {
 namespace {
 
 TEST(NumberBox, PeriodDivisionsAreClampedThenWrittenAsAWholeNumber) {
@@ -45,4 +45,4 @@ TEST(LeadingCount, RoundsHalvesToEvenWithinSixteenBits) {
 }
 
 }  // namespace
-}  // namespace input
+}  // namespace widgets

@@ -1,12 +1,12 @@
-#include "main/input/period_grid.h"
+#include "main/widgets/period_grid.h"
 
 #include <algorithm>
 
-#include "main/input/number_box.h"
 #include "main/platform/edit_grid.h"
 #include "main/platform/picture_canvas.h"
+#include "main/widgets/number_box.h"
 
-namespace input {
+namespace widgets {
 namespace {
 
 void writeHeadings(platform::EditGrid* grid) {
@@ -56,4 +56,4 @@ int readPeriodGrid(platform::EditGrid* grid, analysis::PeriodTable& table) {
     return analysis::readPeriodRows(cells, table);
 }
 
-}  // namespace input
+}  // namespace widgets

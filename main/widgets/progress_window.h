@@ -10,7 +10,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
-namespace analysis {
+namespace widgets {
 
 class ProgressWindow : public QDialog {
     Q_OBJECT
@@ -39,4 +39,4 @@ private:
     bool m_closing = false;
 };
 
-}  // namespace analysis
+}  // namespace widgets

@@ -1,8 +1,8 @@
-#include "main/input/formula_pictures.h"
+#include "main/widgets/formula_pictures.h"
 
 #include <QMap>
 
-namespace input {
+namespace widgets {
 
 namespace {
 
@@ -146,4 +146,4 @@ QLabel* makeFormulaPicture(const QString& objectName, QWidget* parent) {
     return label;
 }
 
-}  // namespace input
+}  // namespace widgets

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace input {
+namespace widgets {
 
 // The number at the start of a text (blanks skipped, point and exponent accepted, 0 when the
 // text does not begin with a number), as every box and grid cell is read.
@@ -45,4 +45,4 @@ private:
     std::optional<std::pair<double, double>> m_clamp;
 };
 
-}  // namespace input
+}  // namespace widgets

@@ -1,4 +1,4 @@
-#include "main/input/structure_frames.h"
+#include "main/widgets/structure_frames.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -6,10 +6,10 @@
 #include <QLabel>
 
 #include "main/analysis/period_tables.h"
-#include "main/input/number_box.h"
-#include "main/input/page_widgets.h"
+#include "main/widgets/number_box.h"
+#include "main/widgets/page_widgets.h"
 
-namespace input {
+namespace widgets {
 namespace {
 
 constexpr double kMinImprovementFactor = 0.001;
@@ -204,4 +204,4 @@ void storeStructureValues(const StructureFrames& s, project::ConditionsRecord& c
     test(4, s.cantileverS[4]);
 }
 
-}  // namespace input
+}  // namespace widgets

@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QString>
 
-namespace input {
+namespace widgets {
 
 // The formula picture of that control name ("Image2" ... "Image15", "img_p(0)" ...
 // "img_kh(4)"); an empty picture for an unknown name.
@@ -14,4 +14,4 @@ QLabel* makeFormulaPicture(const QString& objectName, QWidget* parent);
 // The rich text of a formula picture (empty for an unknown name).
 QString formulaText(const QString& objectName);
 
-}  // namespace input
+}  // namespace widgets

@@ -13,7 +13,7 @@ class Prompter;
 class WorkerRunner;
 }  // namespace platform
 
-namespace reports {
+namespace widgets {
 
 inline constexpr const char* kPrintTitle = "帳票印刷";
 inline constexpr const char* kNothingToPrint = "未計算の為、印刷する帳票はありません。";
@@ -42,4 +42,4 @@ void printWaveEditorReport(const PrintServices& services);
 // The message shown when the viewer program cannot be started.
 QString viewerMissingText(const QString& program);
 
-}  // namespace reports
+}  // namespace widgets

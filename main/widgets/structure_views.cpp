@@ -1,9 +1,9 @@
-#include "main/input/structure_views.h"
+#include "main/widgets/structure_views.h"
 
 #include <algorithm>
 #include <array>
 
-namespace input {
+namespace widgets {
 
 namespace {
 
@@ -68,4 +68,4 @@ bool isFishingType(StructureType type) {
     return type == project::kFishingGeneralStructure || type == project::kFishingGravityQuayWall;
 }
 
-}  // namespace input
+}  // namespace widgets

@@ -5,7 +5,7 @@
 
 #include "main/project/model.h"
 
-namespace input {
+namespace widgets {
 
 // The filter formula may depend on a switch of the structure.
 enum class FormulaSwitch { None, FrictionMat, PierRetaining };
@@ -36,4 +36,4 @@ std::span<const StructureView> structureViews();
 const StructureView& structureView(project::StructureType type);
 bool isFishingType(project::StructureType type);
 
-}  // namespace input
+}  // namespace widgets

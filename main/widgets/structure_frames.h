@@ -14,7 +14,7 @@ class QGroupBox;
 class QLabel;
 class QWidget;
 
-namespace input {
+namespace widgets {
 
 class NumberBox;
 
@@ -55,4 +55,4 @@ inline constexpr const char* kImprovementFactorMessage =
     "低減しない場合はas=1.000とします。\r\n"
     "入力値0.000を1.000に変更しました。";
 
-}  // namespace input
+}  // namespace widgets

@@ -1,4 +1,4 @@
-#include "main/analysis/ui/progress_window.h"
+#include "main/widgets/progress_window.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -7,7 +7,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-namespace analysis {
+namespace widgets {
 
 ProgressWindow::ProgressWindow(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
@@ -70,4 +70,4 @@ void ProgressWindow::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-}  // namespace analysis
+}  // namespace widgets

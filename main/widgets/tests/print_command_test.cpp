@@ -1,4 +1,4 @@
-#include "main/reports/ui/print_command.h"
+#include "main/widgets/print_command.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include "tests/support/scripted_prompter.h"
 #include "tests/support/temp_dir.h"
 
-namespace reports {
+namespace widgets {
 namespace {
 
 namespace fs = std::filesystem;
@@ -133,4 +133,4 @@ TEST_F(PrintCommandTest, WaveEditorReportIsRestoredOnEveryWayOut) {
 }
 
 }  // namespace
-}  // namespace reports
+}  // namespace widgets
