@@ -8,6 +8,7 @@
 #include "common/listline.h"
 #include "common/numfmt.h"
 #include "main/analysis/calculator_input.h"
+#include "main/analysis/kh_settlement.h"
 #include "main/analysis/response_spectrum.h"
 #include "main/analysis/result_files.h"
 #include "main/flip/deck/flip_deck.h"
@@ -431,7 +432,8 @@ Navigator::End Navigator::seismicCoefficient() {
     if (general) {
         m_data.working.conditions.fishingStructure = 0;
         m_data.options.designStandard = 1;
-        const common::Status written = reports::writeGeneralKhReport(m_data, m_dir);
+        common::Status written = analysis::settleGeneralKh(m_data);
+        if (written) written = reports::writeGeneralKhReport(m_data, m_dir);
         m_fields.kh[0] = fixed3(m_data.working.conditions.designKh);
         project::saveFlipModel(m_data);
         project::restoreNormalModel(m_data);
@@ -486,7 +488,10 @@ Navigator::End Navigator::seismicCoefficient() {
         m_busy = false;
         if (!computed) return message(kPierSpectrumFailed);
     }
-    report(reports::writeKhReport(m_data, m_dir));
+    if (const common::Status settled = analysis::settleKh(m_data); settled)
+        report(reports::writeKhReport(m_data, m_dir));
+    else
+        report(settled);
     const project::ConditionsRecord& c = m_data.working.conditions;
     m_fields.kh = {common::formatPattern(c.designKh, "##0.000"),
                    common::formatPattern(c.bodyKh, "##0.000"),
