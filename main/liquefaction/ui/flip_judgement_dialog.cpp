@@ -127,6 +127,8 @@ void FlipJudgementDialog::showHistoryView() {
     project::loadFlipModel(model);
     {
         StressHistoryView view(flipJudgedHistories(model), *m_services.dialogs, this);
+        // The view opens on the first judged point rather than on an empty plot.
+        if (view.pointList()->count() > 0) view.pointList()->setCurrentIndex(0);
         view.exec();
     }
     project::saveFlipModel(model);
