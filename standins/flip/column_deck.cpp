@@ -16,9 +16,7 @@ namespace {
 common::Error deckError(const std::string& reason, size_t lineIndex) {
     return common::fail(reason, flip::kDeckFile, static_cast<int>(lineIndex) + 1);
 }
-common::Error deckError(const std::string& reason) {
-    return common::fail(reason, flip::kDeckFile);
-}
+common::Error deckError(const std::string& reason) { return common::fail(reason, flip::kDeckFile); }
 
 bool startsWith(std::string_view line, std::string_view key) {
     return line.substr(0, key.size()) == key;

@@ -104,8 +104,8 @@ std::vector<std::string> summary(const ColumnDeck& deck, const InputWave& wave,
     for (double a : wave.acc) peakIn = std::max(peakIn, std::fabs(a));
     for (double a : r.outputAcc) peakOut = std::max(peakOut, std::fabs(a));
     std::vector<std::string> s;
-    s.push_back(" " + std::string(kDeckFile) + " : " + std::to_string(deck.nodes.size()) + " nodes, " +
-                std::to_string(deck.levelY.size()) + " levels, " +
+    s.push_back(" " + std::string(kDeckFile) + " : " + std::to_string(deck.nodes.size()) +
+                " nodes, " + std::to_string(deck.levelY.size()) + " levels, " +
                 std::to_string(deck.rows.size()) + " element rows; output node " +
                 std::to_string(deck.outputNode) + " (y = " + num(deck.levelY[deck.outputLevel]) +
                 " m)");

@@ -1,8 +1,7 @@
-#include "main/flip/navigator/navigator.h"
-
 #include <utility>
 
 #include "main/flip/navigator/action_support.h"
+#include "main/flip/navigator/navigator.h"
 #include "main/flip/results/flip_run_files.h"
 #include "main/project/reset.h"
 

@@ -130,8 +130,8 @@ Navigator::End Navigator::filteredKh(std::int16_t type) {
         writeConditionChapters(m_data.switches.flipEki);
     }
     m_services.redrawFourier();
-    m_fields.filteredPeak = detail::fixed3(pier ? m_data.flip.conditions.pierSa
-                                                : m_data.flip.outputWave.peakFiltered);
+    m_fields.filteredPeak =
+        detail::fixed3(pier ? m_data.flip.conditions.pierSa : m_data.flip.outputWave.peakFiltered);
     // The boxes show the new values while the views are open.
     m_services.pageChanged();
     if (pier) {

@@ -174,22 +174,22 @@ private:
 
     // One file per action.
     End dispatch(int index);
-    End importDeck();                                  // import_action.cpp
-    End readWave(int index);                           // wave_action.cpp
-    End showInputWave();                               // wave_action.cpp
-    End run();                                         // run_action.cpp
-    bool startFlip();                                  // run_action.cpp
-    End importRun(bool longForm);                      // run_action.cpp
-    End showResults();                                 // results_action.cpp
-    End showProcessedWave();                           // results_action.cpp
-    End showSoilColumn();                              // results_action.cpp
-    End judgeLiquefaction();                           // liquefaction_action.cpp
-    End seismicCoefficient();                          // kh_action.cpp
-    End generalStructureKh();                          // kh_action.cpp
-    End filteredKh(std::int16_t type);                 // kh_action.cpp
-    End convert();                                     // conversion_action.cpp
+    End importDeck();                   // import_action.cpp
+    End readWave(int index);            // wave_action.cpp
+    End showInputWave();                // wave_action.cpp
+    End run();                          // run_action.cpp
+    bool startFlip();                   // run_action.cpp
+    End importRun(bool longForm);       // run_action.cpp
+    End showResults();                  // results_action.cpp
+    End showProcessedWave();            // results_action.cpp
+    End showSoilColumn();               // results_action.cpp
+    End judgeLiquefaction();            // liquefaction_action.cpp
+    End seismicCoefficient();           // kh_action.cpp
+    End generalStructureKh();           // kh_action.cpp
+    End filteredKh(std::int16_t type);  // kh_action.cpp
+    End convert();                      // conversion_action.cpp
 
-    // Steps the actions share (navigator.cpp and report_steps.cpp).
+    // Steps the actions share (frame.cpp and report_steps.cpp).
     // The calculator, with the window blocked; false when it did not end with 0.
     bool runCalculator();
     // The FLIP chapters of the conditions, the input wave and the ground (FLIP_EKI `eki`),

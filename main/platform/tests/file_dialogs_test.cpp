@@ -44,10 +44,11 @@ TEST(FileDialogs, PipeFiltersBecomeQtFilters) {
 TEST(QtFileDialogs, ADescriptionWithItsOwnPatternsIsShownOnceAndMatchesThemAll) {
     testsupport::ensureApplication();
     QTemporaryDir dir;
-    for (const char* name : {"a.dat", "b.d33", "c.txt"}) QFile(dir.filePath(name)).open(QIODevice::WriteOnly);
-    std::unique_ptr<QFileDialog> dialog(makeFileDialog(nullptr, FileDialogKind::Open, QString(),
-                                                       dir.path(),
-                                                       "FLIP解析ﾃﾞｰﾀ (*.dat; *.d33)|*.dat;*.d33", {}));
+    for (const char* name : {"a.dat", "b.d33", "c.txt"})
+        QFile(dir.filePath(name)).open(QIODevice::WriteOnly);
+    std::unique_ptr<QFileDialog> dialog(
+        makeFileDialog(nullptr, FileDialogKind::Open, QString(), dir.path(),
+                       "FLIP解析ﾃﾞｰﾀ (*.dat; *.d33)|*.dat;*.d33", {}));
     auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
     ASSERT_NE(types, nullptr);
     EXPECT_EQ(types->currentText(), "FLIP解析ﾃﾞｰﾀ (*.dat; *.d33)");

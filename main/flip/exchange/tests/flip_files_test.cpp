@@ -20,9 +20,9 @@ TEST(FlipProgramGuard, OnlyAPlainFileOfTheWorkFolderIsAProgram) {
     fs::create_symlink(dir / "outside.exe", work / "link.exe");
     fs::create_symlink(work / "ffprog.exe", work / "inside_link.exe");
     EXPECT_TRUE(isInstalledFlipProgram(dir.path(), "ffprog.exe"));
-    for (const char* name : {"", ".", "..", "sub", "../outside.exe", "link.exe",
-                             "inside_link.exe", "missing.exe", "ffprog.exe;rm -rf x", "a\\b.exe",
-                             "a\nb", "say\"hi.exe", kProgramUnset})
+    for (const char* name :
+         {"", ".", "..", "sub", "../outside.exe", "link.exe", "inside_link.exe", "missing.exe",
+          "ffprog.exe;rm -rf x", "a\\b.exe", "a\nb", "say\"hi.exe", kProgramUnset})
         EXPECT_FALSE(isInstalledFlipProgram(dir.path(), name)) << name;
 }
 
@@ -41,7 +41,8 @@ TEST(FlipRunLog, TheReasonOfTheLastErrorLineIsReadBack) {
 }
 
 TEST(FlipWaveLimit, TheMessageNamesTheCountAndTheLimit) {
-    EXPECT_EQ(waveTooLongMessage(40000), "入力波形のデータ数(40000件)が制限(32768件)を超えています。");
+    EXPECT_EQ(waveTooLongMessage(40000),
+              "入力波形のデータ数(40000件)が制限(32768件)を超えています。");
 }
 
 }  // namespace

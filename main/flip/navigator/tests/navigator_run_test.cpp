@@ -260,8 +260,9 @@ TEST_F(RunTest, TheProgramsReasonForARefusalIsInTheMessage) {
         return platform::WorkerResult{platform::WorkerResult::Outcome::ExitCode, 1};
     };
     navigator.click(kRun);
-    EXPECT_EQ(texts(), std::vector<QString>{QString::fromUtf8(kFlipFailed) +
-                                            "（終了コード 1）\nFLIP_CAL.dat, line 40: no base element"});
+    EXPECT_EQ(texts(),
+              std::vector<QString>{QString::fromUtf8(kFlipFailed) +
+                                   "（終了コード 1）\nFLIP_CAL.dat, line 40: no base element"});
 }
 
 // A run whose results are refused leaves nothing of the previous run that a later step could

@@ -246,8 +246,9 @@ TEST_F(NavigatorTest, AWaveTooLongForFlipIsRefusedWhereItIsChosen) {
         return true;
     };
     navigator.click(kReadSimpleWave);
-    EXPECT_EQ(services.prompts.texts(),
-              std::vector<QString>{QString::fromStdString(waveTooLongMessage(kMaxWaveSamples + 1))});
+    EXPECT_EQ(
+        services.prompts.texts(),
+        std::vector<QString>{QString::fromStdString(waveTooLongMessage(kMaxWaveSamples + 1))});
     EXPECT_EQ(data.flip.counts.inputWaveCount, 100);
     EXPECT_EQ(data.flip.inputWave, before.flip.inputWave);
     EXPECT_EQ(services.calls, std::vector<std::string>{"readWave0"});  // no wave dialog
@@ -413,7 +414,8 @@ TEST_F(CalculatorTest, TheOpenTypePierShowsItsSpectrumValueAndTheFilterStaysOff)
 // The real calculator, then a filtered wave that cannot be read: every option the action
 // switched is the user's again.
 struct BrokenFilteredWave : platform::WorkerRunner {
-    BrokenFilteredWave(platform::WorkerRunner& real, fs::path dir) : real(real), dir(std::move(dir)) {}
+    BrokenFilteredWave(platform::WorkerRunner& real, fs::path dir)
+        : real(real), dir(std::move(dir)) {}
     using WorkerRunner::run;
     platform::WorkerResult run(const platform::WorkerRequest& request) override {
         const platform::WorkerResult result = real.run(request);
