@@ -114,7 +114,7 @@ void writeResults(const fs::path& folder) {
 
 int main() {
     testsupport::TempDir dir{"flip_bench"};
-    const fs::path folder = flip::workFolder(dir);
+    const fs::path folder = flip::workFolder(dir.path());
     fs::create_directories(folder);
     common::writeFileAtomic(folder / flip::kFf21File, ff21());
     writeResults(folder);

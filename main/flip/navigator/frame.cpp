@@ -1,5 +1,7 @@
+#include <exception>
 #include <utility>
 
+#include "common/listline.h"
 #include "main/flip/navigator/action_support.h"
 #include "main/flip/navigator/navigator.h"
 #include "main/flip/results/flip_run_files.h"

@@ -1,5 +1,6 @@
 #include "main/liquefaction/ui/flip_judgement_dialog.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>

@@ -53,7 +53,8 @@ TEST(QtFileDialogs, ADescriptionWithItsOwnPatternsIsShownOnceAndMatchesThemAll) 
     ASSERT_NE(types, nullptr);
     EXPECT_EQ(types->currentText(), "FLIP解析ﾃﾞｰﾀ (*.dat; *.d33)");
     // Qt matches the patterns of the entry's last parentheses, split at blanks.
-    const QString entry = dialog->selectedNameFilter();
+    ASSERT_EQ(dialog->nameFilters().size(), 1);
+    const QString entry = dialog->nameFilters().front();
     const QString last = entry.mid(entry.lastIndexOf('(') + 1).chopped(1);
     EXPECT_EQ(QDir(dir.path()).entryList(last.split(' ', Qt::SkipEmptyParts), QDir::Files),
               (QStringList{"a.dat", "b.d33"}));

@@ -414,8 +414,8 @@ TEST_F(CalculatorTest, TheOpenTypePierShowsItsSpectrumValueAndTheFilterStaysOff)
 // The real calculator, then a filtered wave that cannot be read: every option the action
 // switched is the user's again.
 struct BrokenFilteredWave : platform::WorkerRunner {
-    BrokenFilteredWave(platform::WorkerRunner& real, fs::path dir)
-        : real(real), dir(std::move(dir)) {}
+    BrokenFilteredWave(platform::WorkerRunner& calculator, fs::path folder)
+        : real(calculator), dir(std::move(folder)) {}
     using WorkerRunner::run;
     platform::WorkerResult run(const platform::WorkerRequest& request) override {
         const platform::WorkerResult result = real.run(request);
