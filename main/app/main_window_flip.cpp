@@ -3,6 +3,7 @@
 // pages whose reading, graphs and pictures the navigator's steps reuse on the FLIP set.
 #include <QApplication>
 
+#include "main/analysis/ui/calculation_commands.h"
 #include "main/analysis/ui/flip_filter_dialog.h"
 #include "main/app/main_window.h"
 #include "main/app/placeholder_pages.h"
@@ -123,6 +124,10 @@ void MainWindow::connectFlipDialogs(flip::NavigatorHooks& hooks) {
         }
         switches.dialog5Bsw = false;
         switches.dialog6Bsw = false;
+    };
+    hooks.saveFilterPicture = [this](const analysis::FilterPicture& picture) -> common::Status {
+        if (analysis::saveFilterPicture(m_programDir, picture)) return {};
+        return common::fail("計算用ﾌｧｲﾙの出力エラー", analysis::kFilterPictureFileName);
     };
     hooks.saveStressPictures = [this, &services] {
         project::DataSet& set = m_data.working;

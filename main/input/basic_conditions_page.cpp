@@ -10,6 +10,7 @@
 #include "main/graphs/soil_column_figure.h"
 #include "main/platform/edit_grid.h"
 #include "main/platform/picture_box.h"
+#include "main/platform/prompter.h"
 #include "main/widgets/formula_pictures.h"
 #include "main/widgets/number_box.h"
 #include "main/widgets/page_widgets.h"
@@ -25,6 +26,7 @@ using platform::namedFrame;
 using platform::namedLabel;
 using platform::namedRadio;
 using widgets::buildStructureFrames;
+using widgets::connectNumberWarnings;
 using widgets::isFishingType;
 using widgets::kBoxWidth;
 using widgets::makeFormulaPicture;
@@ -71,6 +73,10 @@ BasicConditionsPage::BasicConditionsPage(platform::PageServices& services, QWidg
     layout->addWidget(m_tabs, 1);
 
     connectHandlers();
+    connectNumberWarnings(this, [this](const QString& warning) {
+        if (auto* prompter = this->services().prompter)
+            prompter->warning(platform::kProductTitle, warning);
+    });
     graphs::drawVsLegend(*m_legend);
     setOutputFolder(QString::fromStdString(services.programDir.string()));
 }

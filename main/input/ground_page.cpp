@@ -8,6 +8,7 @@
 
 #include "main/platform/edit_grid.h"
 #include "main/platform/picture_box.h"
+#include "main/platform/prompter.h"
 #include "main/widgets/number_box.h"
 #include "main/widgets/page_widgets.h"
 
@@ -18,6 +19,7 @@ using platform::namedButton;
 using platform::namedFrame;
 using platform::namedLabel;
 using platform::namedRadio;
+using widgets::connectNumberWarnings;
 using widgets::ElidingLabel;
 using widgets::kBoxWidth;
 using widgets::NumberBox;
@@ -62,6 +64,10 @@ GroundPage::GroundPage(platform::PageServices& services, QWidget* parent)
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(m_tabs);
     connect(m_tabs, &QTabWidget::currentChanged, this, &GroundPage::innerTabChanged);
+    connectNumberWarnings(this, [this](const QString& warning) {
+        if (auto* prompter = this->services().prompter)
+            prompter->warning(platform::kProductTitle, warning);
+    });
 }
 
 QGroupBox* GroundPage::buildMaterialList() {

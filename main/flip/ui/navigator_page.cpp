@@ -408,6 +408,10 @@ common::Status NavigatorPage::savePierSpectrumPicture() {
     return m_hooks.savePierPicture ? m_hooks.savePierPicture(nullptr) : common::Status{};
 }
 
+common::Status NavigatorPage::saveFilterPicture(const analysis::FilterPicture& picture) {
+    return m_hooks.saveFilterPicture ? m_hooks.saveFilterPicture(picture) : common::Status{};
+}
+
 void NavigatorPage::saveStressPictures() {
     if (m_hooks.saveStressPictures) m_hooks.saveStressPictures();
 }

@@ -57,6 +57,7 @@ struct NavigatorHooks {
     std::function<void(ViewLoop)> runViewLoop;
     std::function<void()> runLiquefactionLoop;
     std::function<void()> saveStressPictures;
+    std::function<common::Status(const analysis::FilterPicture&)> saveFilterPicture;
 };
 
 class NavigatorPage : public platform::ProjectPage, private NavigatorServices {
@@ -116,6 +117,7 @@ private:
     common::Status saveFourierPicture() override;
     void redrawFourier() override;
     common::Status savePierSpectrumPicture() override;
+    common::Status saveFilterPicture(const analysis::FilterPicture& picture) override;
     void saveStressPictures() override;
     bool readInputWave(int format) override;
     void showPages() override;
