@@ -1,6 +1,7 @@
 #include "main/analysis/analysis_run.h"
 
 #include <ctime>
+#include <span>
 
 #include "calculator/exchange/input_files.h"
 #include "calculator/exchange/output_files.h"
@@ -87,6 +88,7 @@ private:
         return m.host.runWorker(program, shown);
     }
     bool spectrum(SpectrumMode mode);
+    bool spectra(std::span<const SpectrumMode> modes);
     bool readSurface();
     bool readCalculatorResults(bool filtered);
     bool fourierViews(bool filtered);
@@ -179,12 +181,19 @@ void Run::switchOffKhForGeneralStructure() {
 }
 
 bool Run::spectrum(SpectrumMode mode) {
-    auto st = calcResponseSpectrum(d, mode, m.programDir, [this](int done, int total) {
+    const SpectrumMode modes[] = {mode};
+    return spectra(modes);
+}
+
+bool Run::spectra(std::span<const SpectrumMode> modes) {
+    auto bar = [this](int done, int total) {
         if (m.host.progressOpen()) m.host.setProgressBar(done, total);
-    });
-    if (!st) return false;
-    m.views.spectrumChanged(mode);
-    return true;
+    };
+    auto stored = [&](SpectrumMode mode) {
+        m.views.spectrumChanged(mode);
+        if (mode == SpectrumMode::Input && modes.size() > 1) progress(kMsgOutputSpectrum);
+    };
+    return static_cast<bool>(calcResponseSpectra(d, modes, m.programDir, bar, stored));
 }
 
 bool Run::readSurface() {
@@ -303,11 +312,13 @@ RunEnd Run::batch() {
     stage(kStageSurfaceWave);
     if (!readSurface()) return fail();
     progress(kMsgInputSpectrum);
-    if (!spectrum(SpectrumMode::Input)) return fail();
     const bool atElevation = d.options.outputAtElevation == 1;
-    if (!atElevation) {
-        progress(kMsgOutputSpectrum);
-        if (!spectrum(SpectrumMode::Output)) return fail();
+    if (atElevation) {
+        if (!spectrum(SpectrumMode::Input)) return fail();
+    } else {
+        // The two spectra are independent: computed together, stored one after the other.
+        const SpectrumMode both[] = {SpectrumMode::Input, SpectrumMode::Output};
+        if (!spectra(both)) return fail();
     }
     m.host.hideProgressBar();
     progress(kMsgReports);
