@@ -209,8 +209,9 @@ Medians timeRuns(const project::ProjectData& data, int runs) {
         analysis::LiquefactionSteps liquefaction;
         analysis::ReportWriters reports;
         analysis::RunContext ctx{
-            copy,    dir, host, views, liquefaction,
-            reports, "",  {},   {},    [] { return std::chrono::system_clock::now(); }};
+            copy,  dir,          host,
+            views, liquefaction, reports,
+            {},    {},           [] { return std::chrono::system_clock::now(); }};
         const auto t0 = Clock::now();
         const double c0 = BenchHost::cpuMs();
         host.start();
