@@ -22,6 +22,7 @@
 #include <QTreeView>
 #include <cmath>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -177,6 +178,8 @@ struct OutputCase {
     double seconds;  // 0: its own length
 };
 
+void PrintTo(const OutputCase& k, std::ostream* os) { *os << k.name; }
+
 class OutputWaveGallery : public ::testing::TestWithParam<OutputCase> {};
 
 TEST_P(OutputWaveGallery, Page4) {
@@ -249,6 +252,8 @@ struct WaveCase {
     double dt;
     bool scaled;
 };
+
+void PrintTo(const WaveCase& k, std::ostream* os) { *os << k.name; }
 
 class FlipWaveGallery : public ::testing::TestWithParam<WaveCase> {};
 
