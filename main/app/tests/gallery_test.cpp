@@ -446,9 +446,11 @@ TEST_F(PagesGallery, LiquefactionPageWithAHundredSptPoints) {
         w.selectPage(2);
         w.show();
         QApplication::processEvents();
-        EXPECT_TRUE(w.grab().save(galleryPath(QStringLiteral("page2_spt_%1.png").arg(count))));
         auto* grid = w.findChild<platform::EditGrid*>("Aflg_ND");
         ASSERT_NE(grid, nullptr);
+        grid->scrollToBottom();  // the last points and the row for the next one
+        QApplication::processEvents();
+        EXPECT_TRUE(w.grab().save(galleryPath(QStringLiteral("page2_spt_%1.png").arg(count))));
         // A row for the next point while the tables hold one more.
         EXPECT_GT(grid->rows(), count + 1) << count << " points";
         // The header of two lines shows both.
