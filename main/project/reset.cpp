@@ -10,6 +10,7 @@
 #include "common/filecase.h"
 #include "engines/extract/exchange/extract_files.h"
 #include "engines/response/exchange/files.h"
+#include "main/reports/exchange/report_names.h"
 #include "standins/exchange/point_text.h"
 
 namespace project {
@@ -39,14 +40,18 @@ const char* const kWorkFiles[] = {
     dravolt::kStrasFile,
     dravolt::kWaveFile,
     merenix::kSmacOut,
-    "*.PDT",
+    reports::kAnyChapter,
     "STR???S.PZK",
     "*S.BMP",
 };
 
 const char* const kFlipFolderFiles[] = {"WAVEFILE.txt", "FLIP_CAL.dat", "ff.*"};
-const char* const kFlipProgramFiles[] = {"KTW00F10.PDT",   "KTW00F20.PDT", "KTW00F30.PDT",
-                                         "KTW00F40.PDT",   "STR???F.PZK",  "*F.BMP",
+const char* const kFlipProgramFiles[] = {reports::kFlipConditionChapter,
+                                         reports::kFlipLiquefactionChapter,
+                                         reports::kFlipResponseChapter,
+                                         reports::kFlipKhChapter,
+                                         "STR???F.PZK",
+                                         "*F.BMP",
                                          merenix::kSmacOut};
 
 template <size_t N>

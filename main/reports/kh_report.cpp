@@ -20,7 +20,7 @@ using project::ProjectData;
 namespace fs = std::filesystem;
 
 constexpr double kGravity = 980.0;
-const char* const kChapter = "KTW00040.PDT";
+const char* const kChapter = kKhChapter;
 
 enum class Variant {
     Breakwater,

@@ -8,6 +8,8 @@
 #include <QPdfWriter>
 #include <QTextDocument>
 
+#include "main/platform/pdf_text.h"
+
 namespace {
 
 const char* const kStyle = R"(
@@ -196,18 +198,24 @@ const char* const kHistory = R"(
 )";
 
 bool writePdf(const QString& path, const char* html) {
-    QPdfWriter writer(path);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageMargins(QMarginsF(20, 18, 20, 18), QPageLayout::Millimeter);
-    writer.setResolution(300);
-    writer.setTitle(QFileInfo(path).completeBaseName());
-    writer.setCreator("Sorvenda");
     QTextDocument document;
     document.setDefaultStyleSheet(QString::fromUtf8(kStyle));
     // Line breaks of the source are not word breaks in Japanese text.
     document.setHtml(QString::fromUtf8(html).remove('\n'));
-    document.print(&writer);
-    return true;
+    {
+        QPdfWriter writer(path);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(20, 18, 20, 18), QPageLayout::Millimeter);
+        writer.setResolution(300);
+        writer.setTitle(QFileInfo(path).completeBaseName());
+        writer.setCreator("Sorvenda");
+        document.print(&writer);
+    }
+    // Copy and search give the characters the page shows ("入力", not the radicals "⼊⼒").
+    QFont regular(QStringLiteral("Noto Sans CJK JP"));
+    QFont bold = regular;
+    bold.setBold(true);
+    return platform::mendPdfText(path.toStdString(), document.toPlainText(), {regular, bold}) >= 0;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "common/numfmt.h"
 #include "main/project/caltool.h"
+#include "main/reports/exchange/report_names.h"
 
 namespace liquefaction {
 
@@ -183,9 +184,7 @@ bool drawStressHistory(StressHistoryPicture& p, std::span<const double> history,
 }
 
 std::string stressPictureName(int pointNumber, bool flip) {
-    char digits[16];
-    std::snprintf(digits, sizeof digits, "%03d", pointNumber);
-    return std::string("せん断応力時刻歴") + digits + (flip ? "F.BMP" : "S.BMP");
+    return reports::stressPictureName(pointNumber, flip);
 }
 
 PictureRun saveStressPictures(project::DataSet& set,
