@@ -134,9 +134,11 @@ int DrawingPainter::command(const std::vector<std::string>& lines, size_t index)
         if (!next) return -1;
         auto x = num(1), y = num(2), w = num(3), h = num(4);
         if (!x || !y || !w || !h || *h <= 0) return -1;
+        // The size fields are a full-width character's width and height; the text ends at y,
+        // so that a value written at a row's lower line stands inside the row, above the line.
         QFont font = m_font;
         font.setPixelSize(std::max(1, qRound(*h * m_unit)));
-        if (*w > 0 && *w != *h) font.setStretch(std::clamp(qRound(*w * 100.0 / *h), 1, 4000));
+        font.setStretch(*w > 0 ? std::clamp(qRound(*w * 100.0 / *h), 1, 4000) : 100);
         m_painter.setFont(font);
         m_painter.setPen(Qt::black);
         m_painter.save();
@@ -144,7 +146,7 @@ int DrawingPainter::command(const std::vector<std::string>& lines, size_t index)
         if (num(5).value_or(0) == 90) m_painter.rotate(-90);
         const QString text = QString::fromStdString(markup(trimRight(*next)));
         m_drawn += text;
-        m_painter.drawText(QPointF(0, 0), text);
+        m_painter.drawText(QPointF(0, -0.2 * *h * m_unit), text);
         m_painter.restore();
         return 1;
     }

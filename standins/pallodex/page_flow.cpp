@@ -476,9 +476,10 @@ void PageFlow::text(const std::string& line, Look look) {
     m_afterHeading = false;
 }
 
-// Each word (a run without blanks) starts at its Shift-JIS column, so that tables line up; the
-// font's advances are the columns, so the word is one run of text in the PDF. A character whose
-// advance is not its columns (a sign from another font) is centred on its columns instead.
+// Each character stands at its Shift-JIS column, so that tables line up: the font's advances
+// are the columns, so a line is one run of text in the PDF, blanks included. A character whose
+// advance is not its columns (a sign from another font) is centred on its columns instead, and
+// the words around it start at their own columns.
 void PageFlow::drawColumns(const std::string& line, double baseline, const QFont& font) {
     m_painter.setPen(Qt::black);
     m_painter.setFont(font);
@@ -490,6 +491,20 @@ void PageFlow::drawColumns(const std::string& line, double baseline, const QFont
             it = m_advances.emplace(key, metrics.horizontalAdvance(q(glyph))).first;
         return std::abs(it->second - columns * m_column) < 0.01 * m_column ? -1.0 : it->second;
     };
+    // Most lines are all of the report's own font: one run from the margin.
+    bool whole = true;
+    for (size_t i = 0; i < line.size() && whole;) {
+        int len = 1;
+        const int columns = characterColumns(line, i, &len);
+        whole = line[i] == ' ' || fits(line.substr(i, static_cast<size_t>(len)), columns) < 0;
+        i += static_cast<size_t>(len);
+    }
+    if (whole) {
+        const QString words = q(trimRight(line));
+        m_drawn += words;
+        m_painter.drawText(QPointF(m_left, baseline), words);
+        return;
+    }
     int column = 0;
     std::string run;
     int runColumn = 0;

@@ -245,6 +245,7 @@ TEST_F(CalculationTest, PrintedReportOfAJudgedCalculation) {
     }
     d.working.sptRecords[5].excluded = 1;
     d.working.counts.sptCount = 6;
+    settings.save("Settings", "Hz_PdfFlag", "1");  // the response lists in the report too
     window->showPages();
     window->action("cal")->trigger();
     ASSERT_GE(d.working.counts.judgedSptCount, 5);
