@@ -31,11 +31,16 @@ constexpr const char* kRecentSection = "Recent Files";
 constexpr const char* kRecentFlipKey = "RecentFile5";
 constexpr const char* kDeckFilter = "FLIP解析ﾃﾞｰﾀ (*.dat; *.d33)|*.dat;*.d33";
 constexpr const char* kProgramFilter = "FLIP解析ﾌﾟﾛｸﾞﾗﾑ (*.exe)|*.exe";
-constexpr const char* kChapters[] = {"KTW00F10.PDT", "KTW00F20.PDT", "KTW00F30.PDT",
-                                     "KTW00F40.PDT"};
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 std::string utf8(const QString& s) { return s.toStdString(); }
+
+template <class Settings>
+int printSetting(Settings& settings, const char* key) {
+    return reports::printSettingValue(
+        utf8(settings.get(QString::fromUtf8(reports::kPrintSettingsSection), QString::fromUtf8(key),
+                          QStringLiteral("0"))));
+}
 fs::path pathOf(const QString& s) { return fs::path(s.toStdU16String()); }
 std::string fileTitle(const fs::path& p) {
     return utf8(QString::fromStdU16String(p.filename().u16string()));
@@ -300,7 +305,7 @@ Navigator::End Navigator::readWave(int index) {
     m_services.showInputWaveDialog();
     updateInputPeak();
     clearFlipResults();
-    for (const char* chapter : kChapters) common::removeNoCase(m_dir, chapter);
+    for (const char* chapter : reports::kFlipChapters) common::removeNoCase(m_dir, chapter);
     return normal();
 }
 
@@ -311,7 +316,7 @@ Navigator::End Navigator::showInputWave() {
 }
 
 Navigator::End Navigator::judgeLiquefaction() {
-    common::removeNoCase(m_dir, "KTW00F20.PDT");
+    common::removeNoCase(m_dir, reports::kFlipLiquefactionChapter);
     project::saveNormalModel(m_data);
     project::loadFlipModel(m_data);
     const int judged = judgedPointCount(m_data.working);
@@ -343,9 +348,7 @@ Navigator::End Navigator::judgeLiquefaction() {
     project::saveNormalModel(m_data);
     project::loadFlipModel(m_data);
     m_services.saveStressPictures();
-    const int flag = reports::ekiPdfFlagValue(utf8(m_services.settings().get(
-        QStringLiteral("Settings"), QString::fromUtf8(reports::kEkiPdfFlagKey),
-        QStringLiteral("0"))));
+    const int flag = printSetting(m_services.settings(), reports::kLiqChartPrintKey);
     report(reports::writeLiquefactionReport(m_data, flag, m_dir));
     project::saveFlipModel(m_data);
     project::restoreNormalModel(m_data);
@@ -357,8 +360,7 @@ Navigator::End Navigator::showResults() {
     m_data.switches.filterSw = false;
     m_services.runViewLoop(ViewLoop::Results);
     report(reports::startResponseReport(m_data, m_dir));
-    const int flag = reports::hzPdfFlagValue(utf8(m_services.settings().get(
-        QStringLiteral("Settings"), QStringLiteral("Hz_PdfFlag"), QStringLiteral("0"))));
+    const int flag = printSetting(m_services.settings(), reports::kResponseListPrintKey);
     report(reports::writeResponseReport(m_data, flag, m_dir));
     m_data.switches.filterSw = kept;
     return normal();
@@ -414,7 +416,7 @@ Navigator::End Navigator::seismicCoefficient() {
     } else {
         m_data.options.designStandard = 0;
     }
-    common::removeNoCase(m_dir, "KTW00F40.PDT");
+    common::removeNoCase(m_dir, reports::kFlipKhChapter);
     // The general structure's coefficient comes from the peak of the wave: no filter file.
     if (!general) {
         if (auto file = analysis::writeKhConditionFile(m_dir, m_data); !file) {
@@ -574,9 +576,9 @@ Navigator::End Navigator::run() {
     }
     if (!patchFlipCalStressOutput(m_dir, m_data.flip.counts.inputWaveCount)) return silent();
     m_data.switches.filterSw = false;
+    for (const char* name : reports::kFlipChapters) common::removeNoCase(m_dir, name);
     for (const char* name :
-         {"KTW00F10.PDT", "KTW00F20.PDT", "KTW00F30.PDT", "KTW00F40.PDT", "sek_kh.dat",
-          "fu_spc.csv", "kekks.csv", "ACSP_ANS", "SOEP_ANS", "WAVE_ANS"})
+         {"sek_kh.dat", "fu_spc.csv", "kekks.csv", "ACSP_ANS", "SOEP_ANS", "WAVE_ANS"})
         common::removeNoCase(m_dir, name);
     common::removeMatchingNoCase(m_dir, "*F.BMP");
     // The boxes of the previous run go with its chapters: a run that ends early shows none.
@@ -658,8 +660,7 @@ Navigator::End Navigator::run() {
     report(reports::writeFlipGroundReport(m_data, 0, w, m_dir));
     report(reports::writeOutputWaveForm(m_data, w, m_dir));
     report(reports::startResponseReport(m_data, m_dir));
-    const int flag = reports::hzPdfFlagValue(utf8(m_services.settings().get(
-        QStringLiteral("Settings"), QStringLiteral("Hz_PdfFlag"), QStringLiteral("0"))));
+    const int flag = printSetting(m_services.settings(), reports::kResponseListPrintKey);
     report(reports::writeResponseReport(m_data, flag, m_dir));
     report(m_services.saveFourierPicture());
     project::saveFlipModel(m_data);
