@@ -220,7 +220,6 @@ bool removeOwnDrawings(const fs::path& dir, bool flip) {
 
 int ekiPdfFlagValue(const std::string& setting) { return printSettingValue(setting); }
 
-
 // ---- writer --------------------------------------------------------------------------------
 
 common::Status writeLiquefactionReport(ProjectData& data, int ekiPdfFlag,

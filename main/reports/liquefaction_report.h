@@ -19,7 +19,6 @@ inline constexpr const char* kEkiPdfFlagKey = kLiqChartPrintKey;
 // The setting "Eki_PdfFlag" as a number; a text that is not one counts as 0 (overlay).
 int ekiPdfFlagValue(const std::string& setting);
 
-
 // Writes the chapter and its drawings from the working set. `ekiPdfFlag` is the stored chart
 // setting; it becomes `liqChartPrintOption`. Without judged points nothing is written. A point
 // whose shear-stress picture is not in the folder (a record shorter than one second has none)
