@@ -77,9 +77,22 @@ function(sorvenda_add_gtest name)
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
+# A file name of the FLIP work folder as the FLIP exchange library names it
+# (`inline constexpr const char* <constant> = "<name>";`), so that the build does not spell it.
+function(sorvenda_flip_file_name var constant)
+  file(STRINGS "${PROJECT_SOURCE_DIR}/main/flip/exchange/flip_files.h" line ENCODING UTF-8
+       REGEX "${constant} = \"")
+  string(REGEX REPLACE ".*${constant} = \"([^\"]+)\".*" "\\1" name "${line}")
+  if(name STREQUAL "" OR name STREQUAL "${line}")
+    message(FATAL_ERROR "flip_files.h does not name ${constant}")
+  endif()
+  set(${var} "${name}" PARENT_SCOPE)
+endfunction()
+sorvenda_flip_file_name(SORVENDA_FLIP_FOLDER kWorkFolder)
+
 # The program folder: executables side by side with the files and folders they expect.
 function(sorvenda_program_folder)
-  foreach(d data WAVE_DATA GH_DATA "FLIP解析")
+  foreach(d data WAVE_DATA GH_DATA "${SORVENDA_FLIP_FOLDER}")
     file(MAKE_DIRECTORY "${SORVENDA_PROGRAM_DIR}/${d}")
   endforeach()
   add_custom_target(program_assets ALL

@@ -84,10 +84,10 @@ std::string table(int rows, int skipFields, double scale) {
 }
 
 void writeResults(const fs::path& folder) {
-    common::writeFileAtomic(folder / "ff.34", table(kNodes, 0, 0.05));
-    common::writeFileAtomic(folder / "ff.35", table(kElements, 2, 0.001));
-    common::writeFileAtomic(folder / "ff.32", table(kNodes, 0, 0.01));
-    common::writeFileAtomic(folder / "ff.33", table(kNodes, 0, 0.02));
+    common::writeFileAtomic(folder / flip::kMaxAccFile, table(kNodes, 0, 0.05));
+    common::writeFileAtomic(folder / flip::kMaxStrainFile, table(kElements, 2, 0.001));
+    common::writeFileAtomic(folder / flip::kMaxDispFile, table(kNodes, 0, 0.01));
+    common::writeFileAtomic(folder / flip::kMaxVelFile, table(kNodes, 0, 0.02));
     std::string ff36;
     ff36.reserve(static_cast<size_t>(kSamples) * (kElements + 1) * 48);
     char head[64];
@@ -99,7 +99,7 @@ void writeResults(const fs::path& folder) {
     std::snprintf(head, sizeof head, "%5d ABS.MAX STRESS & FORCE\r\n", kElements);
     ff36 += head;
     for (int e = 0; e < kElements; ++e) ff36 += fixedRow(e + 1, 3, 3.4 * (e + 1));
-    common::writeFileAtomic(folder / "ff.36", ff36);
+    common::writeFileAtomic(folder / flip::kStressFile, ff36);
     std::string ff10 = "FLIP BENCH COLUMN\r\nCOOR\r\n";
     for (int n = 1; n <= kNodes; ++n) {
         char buf[64];
@@ -107,16 +107,16 @@ void writeResults(const fs::path& folder) {
                       -((n - 1) / 2) * 1.5);
         ff10 += buf;
     }
-    common::writeFileAtomic(folder / "ff.10", ff10 + "     \r\nELEM\r\n");
+    common::writeFileAtomic(folder / flip::kNodeFile, ff10 + "     \r\nELEM\r\n");
 }
 
 }  // namespace
 
 int main() {
     testsupport::TempDir dir{"flip_bench"};
-    const fs::path folder = dir / "FLIP解析";
+    const fs::path folder = flip::workFolder(dir.path());
     fs::create_directories(folder);
-    common::writeFileAtomic(folder / "ff.21", ff21());
+    common::writeFileAtomic(folder / flip::kFf21File, ff21());
     writeResults(folder);
 
     auto start = std::chrono::steady_clock::now();

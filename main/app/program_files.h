@@ -12,7 +12,6 @@ namespace app {
 // The first item of "SYSVER.DAT"; nullopt when the file is missing or holds no item.
 std::optional<std::string> readVersionText(const std::filesystem::path& programDir);
 
-inline constexpr const char* kFlipFolder = "FLIP解析";
 // The FLIP work folder's program name file is read where it is written.
 using flip::FlipProgramSetting;
 using flip::prepareFlipWorkFolder;

@@ -77,18 +77,22 @@ FlipUnitWeightDialog::FlipUnitWeightDialog(platform::PageServices& services, QWi
     m_grid->setFixedRows(1);
     m_grid->setFixedColumns(2);  // the number and the elevation are not edited
     const int widths[] = {500, 1000, 1000, 1000};
-    const char* headers[] = {"No.", "層上限標高(m)", "空中重量(kN/m3)", "水中重量(kN/m3)"};
+    // Each header's unit on a line of its own, and the header row as tall as two lines of the
+    // grid's font, so that no font cuts the unit off.
+    const char* headers[] = {"No.", "層上限標高\n(m)", "空中重量\n(kN/m3)", "水中重量\n(kN/m3)"};
+    const int headerTwips = std::max(
+        500, (2 * (m_grid->fontMetrics().lineSpacing() + 3) + 8) * platform::kTwipsPerPixel);
     for (int c = 0; c < 4; ++c) {
         m_grid->setColumnWidthTwips(c, widths[c]);
         m_grid->setCellText(c, 0, QString::fromUtf8(headers[c]));
     }
     m_grid->setControlWidthTwips(3950);
     m_grid->setColumnAlignment(0, GridAlign::CenterCenter);
-    m_grid->setRowHeightTwips(0, 500);
+    m_grid->setRowHeightTwips(0, headerTwips);
     for (int i = 0; i < n; ++i)
         m_grid->setRowText(i + 1, flipUnitWeightRow(i, flip.layers[i]).join('\t'));
     m_grid->setRedraw(true);
-    m_grid->setFixedHeight(visibleGridHeight(*m_grid, 500, n));
+    m_grid->setFixedHeight(visibleGridHeight(*m_grid, headerTwips, n));
     wv->addWidget(m_grid);
 
     auto* surface = new QGroupBox(QStringLiteral("岸壁構築前の地表面設定"), this);

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QRegularExpression>
 #include <QSplitter>
 #include <QTreeView>
 #include <QUrl>
@@ -46,6 +47,18 @@ QString startPath(const QString& dir, const QString& name) {
 // Wide and tall enough that the file list shows its name, size, type and date columns whole.
 constexpr QSize kDialogSize(860, 500);
 
+// Whether every entry names its patterns in its description as the user should read them
+// ("FLIP解析ﾃﾞｰﾀ (*.dat; *.d33)") before the group that Qt matches with: the dialog then shows
+// the descriptions only, not the patterns twice.
+bool describesOwnPatterns(const QString& qtFilter) {
+    static const QRegularExpression twoGroups(QStringLiteral("\\([^()]*\\)\\s*\\([^()]*\\)$"));
+    const QStringList entries = qtFilter.split(QStringLiteral(";;"), Qt::SkipEmptyParts);
+    if (entries.isEmpty()) return false;
+    for (const QString& entry : entries)
+        if (!twoGroups.match(entry).hasMatch()) return false;
+    return true;
+}
+
 QString runDialog(QFileDialog& dialog) {
     if (dialog.exec() != QDialog::Accepted) return {};
     return dialog.selectedFiles().value(0);
@@ -58,8 +71,9 @@ QFileDialog* makeFileDialog(QWidget* parent, FileDialogKind kind, const QString&
                             const QString& initialName) {
     const QString start =
         kind == FileDialogKind::Folder ? initialDir : startPath(initialDir, initialName);
-    auto* dialog = new QFileDialog(parent, title, start,
-                                   kind == FileDialogKind::Folder ? QString() : toQtFilter(filter));
+    const QString qtFilter = kind == FileDialogKind::Folder ? QString() : toQtFilter(filter);
+    auto* dialog = new QFileDialog(parent, title, start, qtFilter);
+    if (describesOwnPatterns(qtFilter)) dialog->setOption(QFileDialog::HideNameFilterDetails);
     switch (kind) {
         case FileDialogKind::Open:
             dialog->setFileMode(QFileDialog::ExistingFile);

@@ -395,8 +395,8 @@ common::Status readProjectFile(ProjectData& data, const std::string& basePath,
     // The whole file is read: only now touch the program folder.
     const fs::path folder = flipFolder(programDir);
     if (!deck.empty() &&
-        !common::writeFileAtomic(common::findNoCase(folder, kFlipDeckName), joinLines(deck)))
-        return common::Error{kProjectReadFailed, (folder / kFlipDeckName).string(), 0,
+        !common::writeFileAtomic(common::findNoCase(folder, flip::kDeckFile), joinLines(deck)))
+        return common::Error{kProjectReadFailed, (folder / flip::kDeckFile).string(), 0,
                              "the FLIP deck cannot be written"};
     // The FLIP folder is cleared even when a program-folder file stayed: a previous project's
     // FLIP_CAL.dat left there would be saved into this project with its next save.

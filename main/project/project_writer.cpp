@@ -216,11 +216,11 @@ void writeFlipExtras(FileBuilder& out, const ProjectData& data) {
 
 void writeDeck(FileBuilder& out, const fs::path& programDir) {
     const fs::path folder = flipFolder(programDir);
-    if (!common::existsNoCase(folder, kFlipDeckName)) {
+    if (!common::existsNoCase(folder, flip::kDeckFile)) {
         out.integer(0);
         return;
     }
-    auto bytes = common::readFileBytes(common::findNoCase(folder, kFlipDeckName));
+    auto bytes = common::readFileBytes(common::findNoCase(folder, flip::kDeckFile));
     if (!bytes) throw WriteFailure{"FLIP deck cannot be read"};
     const auto lines = common::splitLines(*bytes);
     if (lines.size() > static_cast<size_t>(kMaxDeckLines))

@@ -45,7 +45,7 @@ const char* const kWorkFiles[] = {
     "*S.BMP",
 };
 
-const char* const kFlipFolderFiles[] = {"WAVEFILE.txt", "FLIP_CAL.dat", "ff.*"};
+const char* const kFlipFolderFiles[] = {flip::kWaveFile, flip::kDeckFile, flip::kResultPattern};
 const char* const kFlipProgramFiles[] = {reports::kFlipConditionChapter,
                                          reports::kFlipLiquefactionChapter,
                                          reports::kFlipResponseChapter,
@@ -63,7 +63,7 @@ bool deleteAll(const fs::path& dir, const char* const (&patterns)[N]) {
 
 }  // namespace
 
-fs::path flipFolder(const fs::path& programDir) { return programDir / kFlipFolderName; }
+fs::path flipFolder(const fs::path& programDir) { return flip::workFolder(programDir); }
 
 void resetConditionValues(ProjectData& data, const RoundingDefaults& rounding) {
     data.projectTitle.clear();
@@ -121,7 +121,7 @@ bool deleteFlipWorkFiles(const fs::path& programDir, bool keepDeck) {
     const fs::path flip = flipFolder(programDir);
     if (fs::is_directory(flip, ec)) {
         for (const char* p : kFlipFolderFiles) {
-            if (keepDeck && std::string(p) == kFlipDeckName) continue;
+            if (keepDeck && std::string(p) == flip::kDeckFile) continue;
             if (!common::deleteMatchingNoCase(flip, p)) return false;
         }
     }

@@ -3,6 +3,7 @@
 // and result files.
 #include <filesystem>
 
+#include "main/flip/exchange/flip_files.h"
 #include "main/project/marume.h"
 #include "main/project/model.h"
 
@@ -36,7 +37,5 @@ bool resetConditions(ProjectData& data, const std::filesystem::path& programDir)
 
 // The FLIP work folder under the program folder.
 std::filesystem::path flipFolder(const std::filesystem::path& programDir);
-inline constexpr const char* kFlipFolderName = "FLIP解析";
-inline constexpr const char* kFlipDeckName = "FLIP_CAL.dat";
 
 }  // namespace project

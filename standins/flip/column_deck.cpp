@@ -1,22 +1,22 @@
 #include "standins/flip/column_deck.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <map>
 #include <optional>
 
 #include "common/listline.h"
+#include "main/flip/exchange/flip_files.h"
 
 namespace flipstandin {
 
 namespace {
 
-constexpr const char* kDeckFile = "FLIP_CAL.dat";
-
 common::Error deckError(const std::string& reason, size_t lineIndex) {
-    return common::fail(reason, kDeckFile, static_cast<int>(lineIndex) + 1);
+    return common::fail(reason, flip::kDeckFile, static_cast<int>(lineIndex) + 1);
 }
-common::Error deckError(const std::string& reason) { return common::fail(reason, kDeckFile); }
+common::Error deckError(const std::string& reason) { return common::fail(reason, flip::kDeckFile); }
 
 bool startsWith(std::string_view line, std::string_view key) {
     return line.substr(0, key.size()) == key;
@@ -150,11 +150,15 @@ common::Result<ColumnDeck> readColumnDeck(const std::vector<std::string>& lines)
     if (!materials) return materials.error();
 
     // Elements: the row of level j is the element whose first node is j + 1; the element of
-    // the type-7 material (the base boundary) closes the block.
+    // the type-7 material (the base boundary) closes the block. The base is a dashpot on the
+    // last level (two nodes) or an element of its own below the last soil row (four nodes):
+    // either way the column ends at the base element's first node, and levels below it move
+    // with the base.
     auto elem = findLine(lines, "ELEM");
     if (!elem) return deckError("no \"ELEM\" card (element block)");
     std::vector<std::optional<std::pair<int, int>>> rowElement(levels - 1);  // number, material
     std::vector<size_t> rowLine(levels - 1);
+    int baseLevel = levels;  // 1-based level of the base boundary
     for (size_t i = *elem + 1; i < lines.size(); ++i) {
         const std::string& line = lines[i];
         if (startsWith(line, "#")) {  // groundwater marker on the next line: no element
@@ -163,14 +167,18 @@ common::Result<ColumnDeck> readColumnDeck(const std::vector<std::string>& lines)
         }
         if (!line.empty() && std::isalpha(static_cast<unsigned char>(line[0]))) break;
         const int material = static_cast<int>(intField(line, 6, 10));
-        if (material == baseMaterial) break;
         const long long firstNode = intField(line, 11, 15);
+        if (material == baseMaterial) {
+            if (firstNode >= 2 && firstNode <= levels) baseLevel = static_cast<int>(firstNode);
+            break;
+        }
         if (firstNode >= 1 && firstNode < levels && !rowElement[firstNode - 1]) {
             rowElement[firstNode - 1] = {static_cast<int>(intField(line, 1, 5)), material};
             rowLine[firstNode - 1] = i;
         }
     }
-    for (int j = 0; j + 1 < levels; ++j) {
+    deck.levelY.resize(static_cast<size_t>(baseLevel));
+    for (int j = 0; j + 1 < baseLevel; ++j) {
         if (!rowElement[j])
             return deckError("no element whose first node is " + std::to_string(j + 1) +
                              " (element row " + std::to_string(j + 1) + " of the column)");
@@ -198,14 +206,17 @@ common::Result<ColumnDeck> readColumnDeck(const std::vector<std::string>& lines)
     deck.baseDensity = materials->at(baseMaterial).density;
     deck.baseVs = materials->at(baseMaterial).vs;
 
-    // Every node stands on a level (the second node column mirrors the first).
+    // Every node stands on a level (the second node column mirrors the first); a node below
+    // the base level stands on the base.
+    const double baseY = deck.levelY.back();
     for (const Node& n : deck.nodes) {
         int level = -1;
         if (n.number <= levels) {
-            level = n.number - 1;
+            level = std::min(n.number, baseLevel) - 1;
         } else {
-            for (int k = 0; k < levels && level < 0; ++k)
+            for (int k = 0; k < baseLevel && level < 0; ++k)
                 if (std::fabs(deck.levelY[k] - n.y) < 1e-6) level = k;
+            if (level < 0 && n.y < baseY) level = baseLevel - 1;
         }
         if (level < 0)
             return deckError("node " + std::to_string(n.number) +

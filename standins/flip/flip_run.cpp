@@ -11,6 +11,7 @@
 #include "common/cp932.h"
 #include "common/filecase.h"
 #include "common/numfmt.h"
+#include "main/flip/exchange/flip_files.h"
 #include "standins/flip/column_deck.h"
 #include "standins/flip/result_files.h"
 #include "standins/flip/shear_column.h"
@@ -22,9 +23,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kDeckName = "FLIP_CAL.dat";
-constexpr const char* kWaveName = "WAVEFILE.txt";
-constexpr const char* kLogName = "ff.10";
+using flip::kDeckFile;
+using flip::kWaveFile;
+constexpr const char* kLogName = flip::kNodeFile;
 constexpr const char* kEol = "\r\n";
 
 std::string reasonOf(const common::Error& e) {
@@ -72,7 +73,7 @@ int refuse(const fs::path& folder, const std::string& reason, int code, std::ost
     errors << kTitle << ": " << reason << std::endl;
     writeResult(folder, kLogName, [&](std::ostream& out) {
         for (const std::string& line : banner()) out << line << kEol;
-        out << kEol << " ERROR: " << reason << kEol << " ABNORMAL END" << kEol;
+        out << kEol << flip::runErrorLine(reason) << kEol << " ABNORMAL END" << kEol;
     });
     return code;
 }
@@ -103,14 +104,14 @@ std::vector<std::string> summary(const ColumnDeck& deck, const InputWave& wave,
     for (double a : wave.acc) peakIn = std::max(peakIn, std::fabs(a));
     for (double a : r.outputAcc) peakOut = std::max(peakOut, std::fabs(a));
     std::vector<std::string> s;
-    s.push_back(" FLIP_CAL.dat : " + std::to_string(deck.nodes.size()) + " nodes, " +
-                std::to_string(deck.levelY.size()) + " levels, " +
+    s.push_back(" " + std::string(kDeckFile) + " : " + std::to_string(deck.nodes.size()) +
+                " nodes, " + std::to_string(deck.levelY.size()) + " levels, " +
                 std::to_string(deck.rows.size()) + " element rows; output node " +
                 std::to_string(deck.outputNode) + " (y = " + num(deck.levelY[deck.outputLevel]) +
                 " m)");
     s.push_back(std::string(" #---ACCMAX   : ") + (deck.wave.longForm ? "long" : "short") +
                 " form, ACCMAX = " + num(deck.wave.accMax, "0.0000") + " m/s2");
-    s.push_back(" WAVEFILE.txt : " + std::to_string(wave.acc.size()) +
+    s.push_back(" " + std::string(kWaveFile) + " : " + std::to_string(wave.acc.size()) +
                 " samples, dt = " + num(wave.dt, "0.0000") + " s, peak " + num(peakIn, "0.0000") +
                 " m/s2, taken as outcrop (2E) motion");
     s.push_back(" base         : dashpot rho*Vs = " + num(deck.baseDensity, "0.000") + " * " +
@@ -153,15 +154,15 @@ void writeLevelTable(std::ostream& out, const ColumnDeck& deck, const ColumnResp
 int runFlipStandIn(const fs::path& folder, std::ostream& console, std::ostream& errors) {
     for (const std::string& line : banner()) console << line << '\n';
 
-    auto deckLines = readLines(folder, kDeckName);
+    auto deckLines = readLines(folder, kDeckFile);
     if (!deckLines)
-        return refuse(folder, std::string(kDeckName) + " cannot be read", kExitBadInput, errors);
+        return refuse(folder, std::string(kDeckFile) + " cannot be read", kExitBadInput, errors);
     auto deck = readColumnDeck(*deckLines);
     if (!deck) return refuse(folder, reasonOf(deck.error()), kExitBadInput, errors);
 
-    auto waveLines = readLines(folder, kWaveName);
+    auto waveLines = readLines(folder, kWaveFile);
     if (!waveLines)
-        return refuse(folder, std::string(kWaveName) + " cannot be read", kExitBadInput, errors);
+        return refuse(folder, std::string(kWaveFile) + " cannot be read", kExitBadInput, errors);
     auto wave = readInputWave(*waveLines, deck->wave);
     if (!wave) return refuse(folder, reasonOf(wave.error()), kExitBadInput, errors);
 
@@ -179,25 +180,25 @@ int runFlipStandIn(const fs::path& folder, std::ostream& console, std::ostream& 
     const double dt = wave->dt;
     bool ok = true;
     if (deck->wave.longForm)
-        ok = ok && writeResult(folder, "ff.24", [&](std::ostream& out) {
+        ok = ok && writeResult(folder, flip::kFf24File, [&](std::ostream& out) {
                  writeTextHistory(out, response.outputAcc, dt, deck->outputNode);
              });
     else
-        ok = ok && writeResult(folder, "ff.21", [&](std::ostream& out) {
+        ok = ok && writeResult(folder, flip::kFf21File, [&](std::ostream& out) {
                  writeBinaryHistory(out, response.outputAcc, dt, deck->outputNode);
              });
-    ok = ok && writeResult(folder, "ff.32", [&](std::ostream& out) {
+    ok = ok && writeResult(folder, flip::kMaxDispFile, [&](std::ostream& out) {
              writeNodeMaxima(out, *deck, response.maxRelDisp, "MAX. DISPLACEMENT TO BASE (m)");
          });
-    ok = ok && writeResult(folder, "ff.33", [&](std::ostream& out) {
+    ok = ok && writeResult(folder, flip::kMaxVelFile, [&](std::ostream& out) {
              writeNodeMaxima(out, *deck, response.maxRelVel, "MAX. VELOCITY TO BASE (m/s)");
          });
-    ok = ok && writeResult(folder, "ff.34", [&](std::ostream& out) {
+    ok = ok && writeResult(folder, flip::kMaxAccFile, [&](std::ostream& out) {
              writeNodeMaxima(out, *deck, response.maxAbsAcc, "MAX. ACCELERATION (m/s2)");
          });
-    ok = ok && writeResult(folder, "ff.35",
+    ok = ok && writeResult(folder, flip::kMaxStrainFile,
                            [&](std::ostream& out) { writeStrainMaxima(out, *deck, response); });
-    ok = ok && writeResult(folder, "ff.36",
+    ok = ok && writeResult(folder, flip::kStressFile,
                            [&](std::ostream& out) { writeStressFile(out, *deck, response, dt); });
     if (!ok) return refuse(folder, "a result file cannot be written", kExitWriteFailed, errors);
 

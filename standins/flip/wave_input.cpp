@@ -10,7 +10,7 @@ namespace flipstandin {
 
 namespace {
 
-constexpr const char* kWaveFile = "WAVEFILE.txt";
+using flip::kWaveFile;
 constexpr size_t kShortHeaderLines = 8;
 constexpr size_t kShortField = 16;
 constexpr size_t kShortFieldsPerLine = 5;
@@ -45,7 +45,7 @@ common::Status checkCountAndStep(long long count, double dt, size_t line) {
 common::Result<InputWave> readLongForm(const std::vector<std::string>& lines,
                                        const WaveCard& card) {
     if (auto ok = checkCountAndStep(card.count, card.dt, 0); !ok)
-        return common::fail("#---ACCMAX card: " + ok.error().message, "FLIP_CAL.dat");
+        return common::fail("#---ACCMAX card: " + ok.error().message, flip::kDeckFile);
     size_t used = lines.size();
     while (used > 0 && trimmed(lines[used - 1]).empty()) --used;
     if (used != static_cast<size_t>(card.count))

@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "common/result.h"
+#include "main/flip/exchange/flip_files.h"
 #include "standins/flip/column_deck.h"
 
 namespace flipstandin {
 
 // Samples are capped at the system's longest input wave.
-inline constexpr int kMaxSamples = 32768;
+inline constexpr int kMaxSamples = flip::kMaxWaveSamples;
 
 struct InputWave {
     double dt = 0;            // s

@@ -74,6 +74,7 @@ protected:
             auto* dialog = qobject_cast<QDialog*>(w);
             if (!dialog || !dialog->isModal()) continue;
             const std::string name = dialog->objectName().toStdString();
+            if (page) khShownInViews = page->khBox(0)->text().toStdString();
             opened.push_back(name);
             if (shotTaken.insert(name + shotSuffix).second)
                 save(dialog->grab().toImage(), "flip_" + name + shotSuffix + ".png");
@@ -110,6 +111,7 @@ protected:
     std::set<std::string> shotTaken;
     std::set<std::string> steps;
     std::string shotSuffix;
+    std::string khShownInViews;
     bool progressShot = false;
 };
 
@@ -207,7 +209,10 @@ TEST_F(FlipNavigatorTest, TheSampleDeckRunsThroughTheStandInAndTheCalculator) {
     EXPECT_NE(page->khBox(0)->text(), "0.000");
     EXPECT_TRUE(d.switches.filterSw);
     EXPECT_TRUE(has("KTW00F40.PDT"));
+    EXPECT_TRUE(has("フィルター.BMP"));  // the chapter's figure of the quay's filter
     EXPECT_EQ(count("Dialog4"), 1);
+    // The boxes showed the new values while the views were open.
+    EXPECT_EQ(khShownInViews, page->khBox(0)->text().toStdString());
     save(window->grab().toImage(), "flip_navigator_after_kh.png");
 
     // The four FLIP chapters are a report the viewer lays out.
@@ -240,6 +245,42 @@ TEST_F(FlipNavigatorTest, TheSampleDeckRunsThroughTheStandInAndTheCalculator) {
     EXPECT_EQ(prompter.texts(), std::vector<QString>{flip::kGeneralKhDone});
     EXPECT_TRUE(opened.empty());
 
+    // A calculator whose filtered wave cannot be read: the message, and the project's design
+    // standard (fishing port) is the project's again.
+    fs::rename(dir() / "Merenix", dir() / "Merenix.real");
+    writeBytes(dir() / "Merenix",
+               "#!/bin/sh\ncd \"$(dirname \"$0\")\" || exit 9\n./Merenix.real \"$@\"\ncode=$?\n"
+               "printf 'broken\\r\\n' > kekks.csv\nexit $code\n");
+    fs::permissions(dir() / "Merenix", fs::perms::owner_all);
+    c.structureType = project::kGravityQuayWall;
+    d.options.designStandard = 1;
+    click(flip::kSeismicCoefficient);
+    EXPECT_EQ(prompter.texts(), std::vector<QString>{flip::kFourierReadFailed});
+    EXPECT_EQ(d.options.designStandard, 1);
+    d.options.designStandard = 0;
+    fs::remove(dir() / "Merenix");
+    fs::rename(dir() / "Merenix.real", dir() / "Merenix");
+
+    // A failed FLIP run: the stand-in refuses a deck without its element block and says why;
+    // the previous run's wave is gone, so the coefficient is refused with a message.
+    const fs::path deck = dir() / "FLIP解析" / "FLIP_CAL.dat";
+    const std::string goodDeck = readBytes(deck);
+    std::string brokenDeck = goodDeck;
+    brokenDeck.replace(brokenDeck.find("\r\nELEM\r\n"), 8, "\r\nELEX\r\n");
+    writeBytes(deck, brokenDeck);
+    click(flip::kRun);
+    ASSERT_EQ(prompter.texts().size(), 1u);
+    EXPECT_TRUE(prompter.texts()[0].startsWith(flip::kFlipFailed));
+    EXPECT_TRUE(prompter.texts()[0].contains("no \"ELEM\" card"))
+        << prompter.texts()[0].toStdString();
+    EXPECT_EQ(d.flip.outputWave.count, 0);
+    EXPECT_EQ(page->peakBox(1)->text(), "0.000");
+    click(flip::kShowResults);
+    click(flip::kSeismicCoefficient);
+    EXPECT_EQ(prompter.texts(), std::vector<QString>{flip::kFilterParameterError});
+    EXPECT_FALSE(has("KTW00F40.PDT"));
+    writeBytes(deck, goodDeck);
+
     // The FLIP set becomes the one-dimensional set, which the batch calculation takes.
     c.structureType = project::kGravityQuayWall;
     click(flip::kConvert, {platform::Answer::Yes});
@@ -253,6 +294,42 @@ TEST_F(FlipNavigatorTest, TheSampleDeckRunsThroughTheStandInAndTheCalculator) {
     EXPECT_EQ(window->calculationCommands()->runBatch(), analysis::RunEnd::Success);
     EXPECT_GT(d.working.outputWave.count, 0);
     EXPECT_TRUE(has("KTW00010.PDT"));
+}
+
+// A deck whose base is an element of its own below the last soil row (four nodes) runs the
+// page's chain as the sample deck does.
+TEST_F(FlipNavigatorTest, ADeckWithAFourNodeBaseRunsThroughTheChain) {
+    project::ProjectData& d = window->data();
+    fs::copy_file(fs::path(SORVENDA_SOURCE_DIR) / "standins/flip/tests/data/four_node_base.dat",
+                  dir() / "data" / "four_node_base.dat");
+    dialogs.queue(q(dir() / "FLIP解析" / "flip_standin.exe"));
+    page->chooseButton()->click();
+    dialogs.queue(q(dir() / "data" / "four_node_base.dat"));
+    click(flip::kImportDeck);
+    EXPECT_EQ(d.flip.counts.layerCount, 4);
+    EXPECT_EQ(d.flipData.flipPointCount, 16);
+    dialogs.queue(q(dir() / "WAVE_DATA" / "FLIP_SAMPLE.txt"));
+    click(flip::kReadSimpleWave);
+    shotSuffix = "_base4";
+    click(flip::kRun);
+    EXPECT_TRUE(prompter.texts().empty()) << prompter.texts().front().toStdString();
+    EXPECT_GT(d.flip.outputWave.count, 0);
+    EXPECT_NE(page->peakBox(1)->text(), "0.000");
+    d.flip.sptRecords[0].depth = 3.0;
+    d.flip.sptRecords[0].n = 6;
+    d.flip.sptRecords[0].fc = 8;
+    d.flip.counts.sptCount = 1;
+    click(flip::kJudgeLiquefaction);
+    EXPECT_EQ(d.flip.counts.judgedSptCount, 1);
+    auto& c = d.flip.conditions;
+    c.structureType = project::kGravityQuayWall;
+    c.structParams[project::kParamH][1] = 10;
+    c.structParams[project::kParamTb][1] = 0.5;
+    c.structParams[project::kParamTu][1] = 0.8;
+    click(flip::kSeismicCoefficient);
+    EXPECT_TRUE(prompter.texts().empty()) << prompter.texts().front().toStdString();
+    EXPECT_GT(c.designKh, 0);
+    save(window->grab().toImage(), "flip_navigator_base4_after_kh.png");
 }
 
 }  // namespace

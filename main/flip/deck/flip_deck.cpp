@@ -18,8 +18,6 @@ using detail::startsWith;
 const char* const kLayerColumnPatterns[7] = {"0.000", "#0.000", "0.0000E+00", "##0.00",
                                              "##0.0", "##0.00", "0.000"};
 
-fs::path workFolder(const fs::path& programDir) { return programDir / kWorkFolder; }
-
 namespace {
 
 constexpr int kMaterialType7 = 7;  // the entry that ends a material block (the base)

@@ -9,16 +9,10 @@
 #include <filesystem>
 
 #include "common/result.h"
+#include "main/flip/exchange/flip_files.h"
 #include "main/project/model.h"
 
 namespace flip {
-
-// The FLIP work folder under the program folder, and the files of the deck in it.
-inline constexpr const char* kWorkFolder = "FLIP解析";
-inline constexpr const char* kDeckFile = "FLIP_CAL.dat";
-inline constexpr const char* kDeckBackupFile = "FLIP_CAL33.dat";  // the deck before the patch
-
-std::filesystem::path workFolder(const std::filesystem::path& programDir);
 
 // The input-wave card of a deck that carries the wave's point count and time step itself.
 inline constexpr const char* kLongFormAccMaxCard =

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include "main/analysis/calculator_input.h"
+#include "main/flip/exchange/flip_files.h"
 #include "main/flip/results/flip_run_files.h"
 #include "main/platform/file_dialogs.h"
 #include "main/platform/prompter.h"
@@ -40,6 +42,8 @@ enum Button {
 // The program name while no FLIP program is chosen.
 inline constexpr const char* kNotSet = kProgramUnset;
 inline constexpr const char* kNoDataFile = "ファイル名";
+// The deck chooser's filter: both patterns, shown as the user reads them.
+inline constexpr const char* kDeckFilter = "FLIP解析ﾃﾞｰﾀ (*.dat; *.d33)|*.dat;*.d33";
 
 // Messages of the navigator shown through the Prompter.
 inline constexpr const char* kNoFilterConditions = "フィルター条件が未設定です";
@@ -110,6 +114,8 @@ public:
     virtual common::Status saveFourierPicture() { return {}; }
     virtual void redrawFourier() {}
     virtual common::Status savePierSpectrumPicture() { return {}; }
+    // The report picture of the structure's filter formula ("フィルター.BMP").
+    virtual common::Status saveFilterPicture(const analysis::FilterPicture&) { return {}; }
     // The per-point shear-stress pictures of the working set's judged points (FLIP names).
     virtual void saveStressPictures() {}
     // Reads an input wave file into the working set (0 simple format, 1 port-laboratory
@@ -166,23 +172,36 @@ private:
     static End silent() { return {End::Silent, {}}; }
     static End message(std::string text) { return {End::Message, std::move(text)}; }
 
+    // One file per action.
     End dispatch(int index);
-    End importDeck();
-    End run();
-    End readWave(int index);
-    End judgeLiquefaction();
-    End showInputWave();
-    End showResults();
-    End seismicCoefficient();
-    End showProcessedWave();
-    End showSoilColumn();
-    End convert();
+    End importDeck();                   // import_action.cpp
+    End readWave(int index);            // wave_action.cpp
+    End showInputWave();                // wave_action.cpp
+    End run();                          // run_action.cpp
+    bool startFlip();                   // run_action.cpp
+    End importRun(bool longForm);       // run_action.cpp
+    End showResults();                  // results_action.cpp
+    End showProcessedWave();            // results_action.cpp
+    End showSoilColumn();               // results_action.cpp
+    End judgeLiquefaction();            // liquefaction_action.cpp
+    End seismicCoefficient();           // kh_action.cpp
+    End generalStructureKh();           // kh_action.cpp
+    End filteredKh(std::int16_t type);  // kh_action.cpp
+    End convert();                      // conversion_action.cpp
 
+    // Steps the actions share (frame.cpp and report_steps.cpp).
     // The calculator, with the window blocked; false when it did not end with 0.
     bool runCalculator();
+    // The FLIP chapters of the conditions, the input wave and the ground (FLIP_EKI `eki`),
+    // written from the working set while the FLIP set is current.
+    void writeConditionChapters(int eki);
+    // The FLIP response chapter (Hz_PdfFlag from the settings).
+    void writeResponseChapter();
     // Reports a failed writer with its message, as the batch calculation does.
     void report(const common::Status& status);
     reports::ConditionWidgets widgets();
+    // The FLIP output wave, its spectrum, the maxima, the stress histories and the judged
+    // points: what a new wave or a new run makes stale.
     void clearFlipResults();
     void warning(const std::string& text);
 
@@ -193,10 +212,6 @@ private:
     bool m_running = false;
     bool m_busy = false;
 };
-
-// Whether `name` may be handed to the batch file: a plain file name (no folder part, not "."
-// or "..", no control characters) of a regular file in `folder`.
-bool isPlainProgramFile(const std::filesystem::path& folder, const std::string& name);
 
 inline constexpr const char* kZeroPeak =
     "入力波形の最大加速度が0のため、FLIP解析用の入力波形を作成できません。";

@@ -23,6 +23,10 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kCrLf = "\r\n";
+// Rows of FLIP's time histories: time 0 and one a sample of the longest wave a run takes
+// (WAVE_ANS takes one fewer than the rows).
+constexpr long long kMaxResultRows = kMaxWaveSamples + 1LL;
+static_assert(kMaxWaveSamples == dravolt::kMaxWaveAnsSamples);
 
 // Text lines of a file as views into its bytes (CR LF, LF or a lone CR end a line).
 class Lines {
@@ -107,9 +111,8 @@ common::Status importFlipResultWave(const fs::path& programDir, project::Project
     const int headerLine = in.number();
     // The time step is taken between the first two rows: fewer cannot make a wave.
     if (n < 2) return fail(headerLine, "fewer than two rows");
-    if (n - 1 > dravolt::kMaxWaveAnsSamples)
-        return fail(headerLine, "too many rows",
-                    limitText(name, "データ数", n, dravolt::kMaxWaveAnsSamples + 1LL));
+    if (n > kMaxResultRows)
+        return fail(headerLine, "too many rows", limitText(name, "データ数", n, kMaxResultRows));
     in.next();  // title
 
     std::string values;
@@ -213,8 +216,8 @@ common::Status readTable(const fs::path& folder, const char* name, int from, int
 constexpr std::string_view kHistoryMarker = ", STRESS & FORCE";
 constexpr std::string_view kHistoryMarkerMisspelt = ", STRESS & FOECE";
 constexpr std::string_view kMaximaMarker = "ABS.MAX STRESS & FORCE";
-// Steps 0 to 32768 of a stress history.
-constexpr long long kMaxHistorySteps = 32769;
+// A stress history has one step a row of the surface wave: the same limit.
+constexpr long long kMaxHistorySteps = kMaxResultRows;
 
 // The text at a character boundary (a byte search alone could match inside a double-byte
 // character); the byte search first, since nearly every line has no marker at all.

@@ -6,17 +6,10 @@
 #include <string_view>
 
 #include "common/result.h"
+#include "main/flip/exchange/flip_files.h"
 #include "main/project/model.h"
 
 namespace flip {
-
-// FLIP's result files that the import reads.
-inline constexpr const char* kMaxDispFile = "ff.32";
-inline constexpr const char* kMaxVelFile = "ff.33";
-inline constexpr const char* kMaxAccFile = "ff.34";
-inline constexpr const char* kMaxStrainFile = "ff.35";
-inline constexpr const char* kStressFile = "ff.36";
-inline constexpr const char* kNodeFile = "ff.10";
 
 inline constexpr const char* kWaveImportError =
     "解析結果の波形ﾌｧｲﾙが読み込み出来ません。FLIP解析が異常終了した可能性があります";

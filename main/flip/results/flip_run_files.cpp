@@ -232,30 +232,13 @@ common::Status convertFf21ToFf24(const fs::path& programDir) {
     std::error_code ec;
     if (!fs::is_regular_file(source, ec)) return failure(kVer33Message, "no ff.21", kFf21);
     auto bytes = common::readFileBytes(source);
-    if (!bytes) return failure(kVer33Message, "ff.21 not readable", kFf21);
+    if (!bytes) return failure(kVer33Message, std::string(kFf21) + " not readable", kFf21);
     auto text = ff24TextOf(*bytes);
     if (!text) return text.error();
     if (!common::writeFileAtomic(folder / kFf24, *text))
-        return failure(kVer33Message, "ff.24 not written", kFf24);
+        return failure(kVer33Message, std::string(kFf24) + " not written", kFf24);
     detail::removeOtherSpellings(folder, kFf24);
     return {};
-}
-
-namespace {
-
-bool isStorableName(const std::string& name) {
-    if (name.empty() || name == "." || name == "..") return false;
-    for (unsigned char ch : name)
-        if (ch < 0x20 || ch == 0x7f || ch == '"' || ch == '/' || ch == '\\') return false;
-    return true;
-}
-
-}  // namespace
-
-bool isInstalledFlipProgram(const fs::path& programDir, const std::string& name) {
-    if (!isStorableName(name) || name == kProgramUnset) return false;
-    std::error_code ec;
-    return fs::is_regular_file(fs::symlink_status(workFolder(programDir) / name, ec));
 }
 
 common::Result<std::string> installFlipProgram(const fs::path& programDir, const fs::path& chosen) {
@@ -266,7 +249,7 @@ common::Result<std::string> installFlipProgram(const fs::path& programDir, const
     // A link would let the stored name run something else later: only a plain file is taken.
     if (!fs::is_regular_file(fs::symlink_status(chosen, ec))) return refuse("not a plain file");
     const std::string title = chosen.filename().string();
-    if (!isStorableName(title)) return refuse("name cannot be stored");
+    if (!isStorableProgramName(title)) return refuse("name cannot be stored");
 
     const fs::path folder = workFolder(programDir);
     if (!fs::is_directory(folder, ec)) return refuse("no FLIP work folder");

@@ -9,17 +9,10 @@
 #include <string_view>
 
 #include "common/result.h"
+#include "main/flip/exchange/flip_files.h"
 #include "main/project/model.h"
 
 namespace flip {
-
-inline constexpr const char* kExeNameFile = "EXE_NAME.DAT";
-inline constexpr const char* kWaveFile = "WAVEFILE.txt";
-// FLIP's unformatted time histories (short-form decks) and their text form.
-inline constexpr const char* kFf21File = "ff.21";
-inline constexpr const char* kFf24File = "ff.24";
-// The program name EXE_NAME.DAT holds while no FLIP program has been chosen.
-inline constexpr const char* kProgramUnset = "未設定";
 
 // What start-up shows of EXE_NAME.DAT: the program's file name and the bit width.
 struct FlipProgramSetting {
@@ -56,11 +49,6 @@ common::Result<std::string> ff24TextOf(std::string_view ff21);
 // EXE_NAME.DAT is accepted.
 common::Result<std::string> installFlipProgram(const std::filesystem::path& programDir,
                                                const std::filesystem::path& chosen);
-
-// True when `name` (from EXE_NAME.DAT, which anyone can edit) is a bare file name naming a
-// plain file in the FLIP work folder: the run passes it to the batch file as one argument and
-// must not start anything outside the folder.
-bool isInstalledFlipProgram(const std::filesystem::path& programDir, const std::string& name);
 
 namespace detail {
 // After `name` has been written in `dir`: removes the files whose names differ from it only in

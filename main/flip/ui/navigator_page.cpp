@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "common/numfmt.h"
+#include "main/analysis/ui/calculation_commands.h"
 #include "main/analysis/ui/flip_filter_dialog.h"
 #include "main/analysis/ui/progress_window.h"
 #include "main/dialogs/flip_output_wave_view.h"
@@ -416,6 +417,11 @@ void NavigatorPage::redrawFourier() {
 
 common::Status NavigatorPage::savePierSpectrumPicture() {
     return m_hooks.savePierPicture ? m_hooks.savePierPicture(nullptr) : common::Status{};
+}
+
+common::Status NavigatorPage::saveFilterPicture(const analysis::FilterPicture& picture) {
+    if (analysis::saveFilterPicture(services().programDir, picture)) return {};
+    return common::fail("計算用ﾌｧｲﾙの出力エラー", analysis::kFilterPictureFileName);
 }
 
 void NavigatorPage::saveStressPictures() {

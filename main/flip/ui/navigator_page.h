@@ -103,6 +103,7 @@ private:
     common::Status saveFourierPicture() override;
     void redrawFourier() override;
     common::Status savePierSpectrumPicture() override;
+    common::Status saveFilterPicture(const analysis::FilterPicture& picture) override;
     void saveStressPictures() override;
     bool readInputWave(int format) override;
     void showPages() override;

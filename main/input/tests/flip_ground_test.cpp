@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -115,6 +116,16 @@ TEST_F(FlipGroundDialogs, UnitWeightsStoreOnOkAndStayOpenOnABadLayer) {
     EXPECT_EQ(data.flip.site.sptGroundElevation, -7.25);
     EXPECT_EQ(data.flip.layers[1].submergedUnitWeight, 9.75);
     EXPECT_EQ(data.working, working);
+}
+
+// The header cells hold the name and, on its own line, the unit: the header row is tall
+// enough for both lines in the grid's font.
+TEST_F(FlipGroundDialogs, TheUnitWeightHeadersShowBothLines) {
+    FlipUnitWeightDialog dialog(services);
+    const platform::EditGrid& grid = *dialog.grid();
+    EXPECT_EQ(grid.cellText(2, 0), "空中重量\n(kN/m3)");
+    // Two lines and the cell's margins.
+    EXPECT_GE(grid.horizontalHeader()->height(), 2 * grid.fontMetrics().lineSpacing() + 8);
 }
 
 TEST_F(FlipGroundDialogs, CancelStoresNothing) {

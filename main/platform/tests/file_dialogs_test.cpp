@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -36,6 +37,31 @@ TEST(FileDialogs, PipeFiltersBecomeQtFilters) {
     EXPECT_EQ(toQtFilter("プロジェクトファイル (*.zqt)|*.zqt|すべてのファイル (*.*)|*.*"),
               "プロジェクトファイル (*.zqt);;すべてのファイル (*)");
     EXPECT_EQ(toQtFilter("波形|*.csv;*.*"), "波形 (*.csv *)");
+}
+
+// A description that shows its patterns as the user reads them ("; " between them) is shown as
+// it stands, and the dialog matches every one of its patterns.
+TEST(QtFileDialogs, ADescriptionWithItsOwnPatternsIsShownOnceAndMatchesThemAll) {
+    testsupport::ensureApplication();
+    QTemporaryDir dir;
+    for (const char* name : {"a.dat", "b.d33", "c.txt"})
+        QFile(dir.filePath(name)).open(QIODevice::WriteOnly);
+    std::unique_ptr<QFileDialog> dialog(
+        makeFileDialog(nullptr, FileDialogKind::Open, QString(), dir.path(),
+                       "FLIP解析ﾃﾞｰﾀ (*.dat; *.d33)|*.dat;*.d33", {}));
+    auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    ASSERT_NE(types, nullptr);
+    EXPECT_EQ(types->currentText(), "FLIP解析ﾃﾞｰﾀ (*.dat; *.d33)");
+    // Qt matches the patterns of the entry's last parentheses, split at blanks.
+    ASSERT_EQ(dialog->nameFilters().size(), 1);
+    const QString entry = dialog->nameFilters().front();
+    const QString last = entry.mid(entry.lastIndexOf('(') + 1).chopped(1);
+    EXPECT_EQ(QDir(dir.path()).entryList(last.split(' ', Qt::SkipEmptyParts), QDir::Files),
+              (QStringList{"a.dat", "b.d33"}));
+    // Other dialogs keep the patterns Qt adds.
+    std::unique_ptr<QFileDialog> plain(makeFileDialog(nullptr, FileDialogKind::Open, QString(),
+                                                      dir.path(), "材料特性ﾃﾞｰﾀ|*.csv", {}));
+    EXPECT_FALSE(plain->testOption(QFileDialog::HideNameFilterDetails));
 }
 
 TEST(QtFileDialogs, ShellOpenTakesExistingDocumentsAndWebAddressesOnly) {

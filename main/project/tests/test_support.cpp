@@ -11,9 +11,9 @@
 namespace project::test {
 namespace fs = std::filesystem;
 
-ProgramDir::ProgramDir() { fs::create_directories(path() / kFlipFolderName); }
+ProgramDir::ProgramDir() { fs::create_directories(path() / ::flip::kWorkFolder); }
 
-fs::path ProgramDir::flip() const { return path() / kFlipFolderName; }
+fs::path ProgramDir::flip() const { return path() / ::flip::kWorkFolder; }
 
 void ProgramDir::touch(const std::string& name) const { writeBytes(path() / name, ""); }
 

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "common/filecase.h"
+#include "main/flip/exchange/flip_files.h"
 #include "main/platform/prompter.h"
 #include "main/platform/worker_runner.h"
 #include "main/project/snapshot.h"
@@ -47,7 +48,7 @@ void printReport(const PrintServices& services, bool flipPageSelected,
                  const std::function<void()>& storePages) {
     std::error_code ec;
     const fs::path& dir = services.programDir;
-    if (flipPageSelected && !fs::exists(dir / "FLIP解析" / "FLIP_CAL.dat", ec)) {
+    if (flipPageSelected && !fs::exists(flip::workFolder(dir) / flip::kDeckFile, ec)) {
         nothingToPrint(services.prompter);
         return;
     }

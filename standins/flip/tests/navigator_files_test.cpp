@@ -24,6 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kAssets = fs::path(SORVENDA_SOURCE_DIR) / "assets" / "program";
+const fs::path kTestDecks = fs::path(SORVENDA_SOURCE_DIR) / "standins" / "flip" / "tests" / "data";
 
 class NavigatorFiles : public ::testing::TestWithParam<bool> {
 protected:
@@ -57,57 +58,67 @@ protected:
         data.flip.counts.inputWaveCount = n;
     }
 
+    // The deck imported by the navigator, run by the stand-in through its batch file, its
+    // results imported: `points` output points, the base at level 15.
+    void runDeck(std::string deck, bool longForm, int points) {
+        if (!longForm) {
+            const std::string card = flip::kLongFormAccMaxCard;
+            deck.replace(deck.find(card), card.size(), "#---ACCMAX");
+        }
+        testsupport::writeBytes(m_work / flip::kDeckFile, deck);
+
+        project::ProjectData data;
+        ASSERT_TRUE(flip::readFlipDeck(m_work / flip::kDeckFile, data).ok());
+        ASSERT_EQ(flip::flipCalHasAccMaxCard(m_temp.path()), longForm);
+        if (longForm) {  // the sample wave agrees with the card: no mismatch in the wave dialog
+            EXPECT_EQ(data.flipData.flipWaveCond[0], 250.0);
+            EXPECT_EQ(data.flipData.flipWaveCond[1], 4000.0);
+            EXPECT_EQ(data.flipData.flipWaveCond[2], 0.01);
+        }
+        loadSampleWave(data);
+        const std::int32_t n = data.flip.counts.inputWaveCount;
+        ASSERT_TRUE(flip::writeFlipWaveFile(m_temp.path(), data, longForm).ok());
+        ASSERT_TRUE(flip::patchFlipCalStressOutput(m_temp.path(), n).ok());
+
+        ASSERT_EQ(runBatch(), 0) << testsupport::readBytes(m_work / "console.txt");
+        if (!longForm) {
+            ASSERT_TRUE(flip::convertFf21ToFf24(m_temp.path()).ok());
+        }
+        auto wave = flip::importFlipResultWave(m_temp.path(), data);
+        ASSERT_TRUE(wave.ok()) << wave.error().text();
+        auto results = flip::readFlipResults(m_temp.path(), data);
+        ASSERT_TRUE(results.ok()) << results.error().text();
+
+        const project::OutputWaveRecord& out = data.flip.outputWave;
+        EXPECT_EQ(out.count, n - 1);
+        EXPECT_DOUBLE_EQ(out.dt, 0.01);
+        const project::FlipData& fd = data.flipData;
+        EXPECT_EQ(fd.flipPointCount, points);
+        // The surface is the output node: its maximum is the output wave's peak (both in gal).
+        EXPECT_NEAR(fd.flipMaxAcc[0], std::fabs(out.peak), 0.001 * std::fabs(out.peak));
+        EXPECT_GT(fd.flipMaxAcc[0], 250.0);
+        for (int k = 14; k < points; ++k) EXPECT_EQ(fd.flipMaxRelDisp[k], 0.0) << k;  // the base
+        EXPECT_GT(fd.flipMaxStrain[13], 0.0);
+        // The patch asked for stress histories: one step a sample, as many rows as elements.
+        ASSERT_GE(fd.flipStressHistory.size(), 14u);
+        EXPECT_EQ(fd.flipStressHistory[13].size(), static_cast<size_t>(n));
+        double peak = 0;
+        for (double s : fd.flipStressHistory[13]) peak = std::max(peak, std::fabs(s));
+        EXPECT_NEAR(fd.flipMaxStress[13], peak, 0.001 * peak);
+    }
+
     testsupport::TempDir m_temp{"flip_navigator_files"};
     fs::path m_work;
 };
 
 TEST_P(NavigatorFiles, ResultsOfTheSampleDeckAreImported) {
-    const bool longForm = GetParam();
-    std::string deck = testsupport::readBytes(kAssets / "data" / "FLIP_SAMPLE.dat");
-    if (!longForm) {
-        const std::string card = flip::kLongFormAccMaxCard;
-        deck.replace(deck.find(card), card.size(), "#---ACCMAX");
-    }
-    testsupport::writeBytes(m_work / flip::kDeckFile, deck);
+    runDeck(testsupport::readBytes(kAssets / "data" / "FLIP_SAMPLE.dat"), GetParam(), 15);
+}
 
-    project::ProjectData data;
-    ASSERT_TRUE(flip::readFlipDeck(m_work / flip::kDeckFile, data).ok());
-    ASSERT_EQ(flip::flipCalHasAccMaxCard(m_temp.path()), longForm);
-    if (longForm) {  // the sample wave agrees with the card: no mismatch in the wave dialog
-        EXPECT_EQ(data.flipData.flipWaveCond[0], 250.0);
-        EXPECT_EQ(data.flipData.flipWaveCond[1], 4000.0);
-        EXPECT_EQ(data.flipData.flipWaveCond[2], 0.01);
-    }
-    loadSampleWave(data);
-    const std::int32_t n = data.flip.counts.inputWaveCount;
-    ASSERT_TRUE(flip::writeFlipWaveFile(m_temp.path(), data, longForm).ok());
-    ASSERT_TRUE(flip::patchFlipCalStressOutput(m_temp.path(), n).ok());
-
-    ASSERT_EQ(runBatch(), 0) << testsupport::readBytes(m_work / "console.txt");
-    if (!longForm) {
-        ASSERT_TRUE(flip::convertFf21ToFf24(m_temp.path()).ok());
-    }
-    auto wave = flip::importFlipResultWave(m_temp.path(), data);
-    ASSERT_TRUE(wave.ok()) << wave.error().text();
-    auto results = flip::readFlipResults(m_temp.path(), data);
-    ASSERT_TRUE(results.ok()) << results.error().text();
-
-    const project::OutputWaveRecord& out = data.flip.outputWave;
-    EXPECT_EQ(out.count, n - 1);
-    EXPECT_DOUBLE_EQ(out.dt, 0.01);
-    const project::FlipData& fd = data.flipData;
-    EXPECT_EQ(fd.flipPointCount, 15);
-    // The surface is the output node: its maximum is the output wave's peak (both in gal).
-    EXPECT_NEAR(fd.flipMaxAcc[0], std::fabs(out.peak), 0.001 * std::fabs(out.peak));
-    EXPECT_GT(fd.flipMaxAcc[0], 250.0);
-    EXPECT_EQ(fd.flipMaxRelDisp[14], 0.0);  // the base level
-    EXPECT_GT(fd.flipMaxStrain[13], 0.0);
-    // The patch asked for stress histories: one step a sample, as many rows as elements.
-    ASSERT_GE(fd.flipStressHistory.size(), 14u);
-    EXPECT_EQ(fd.flipStressHistory[13].size(), static_cast<size_t>(n));
-    double peak = 0;
-    for (double s : fd.flipStressHistory[13]) peak = std::max(peak, std::fabs(s));
-    EXPECT_NEAR(fd.flipMaxStress[13], peak, 0.001 * peak);
+// Every deck the navigator imports runs: here the base is an element of its own below the last
+// soil row (four nodes) instead of a dashpot on the last level.
+TEST_P(NavigatorFiles, ABaseOfFourNodesBelowTheLastSoilRowRuns) {
+    runDeck(testsupport::readBytes(kTestDecks / "four_node_base.dat"), GetParam(), 16);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothWaveForms, NavigatorFiles, ::testing::Values(true, false),

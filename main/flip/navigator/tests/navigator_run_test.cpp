@@ -209,6 +209,13 @@ TEST_F(RunTest, TheRunRefusesWhatItCannotStart) {
         {[this] { fs::remove(work() / "FLIP_CAL.dat"); }, kNoDeck},
         {[this] { data.flipData.flipWaveMismatch = true; }, kWaveMismatch},
         {[this] { data.flip.inputWave.peak = 0; }, kZeroPeak},
+        // A link could start a program outside the work folder: the strict guard refuses it.
+        {[this] {
+             if (!fs::exists(fs::symlink_status(work() / "link.exe")))
+                 fs::create_symlink(work() / "ffprog.exe", work() / "link.exe");
+             navigator.fields().programName = "link.exe";
+         },
+         kProgramMissing},
         {[this] { navigator.fields().programName = "other.exe"; }, kProgramMissing},
     };
     const std::string deck = testsupport::readBytes(work() / "FLIP_CAL.dat");
@@ -243,6 +250,56 @@ TEST_F(RunTest, AFailedOrMissingFlipIsReportedAndNothingFollows) {
     EXPECT_FALSE(ranCalculator());
     EXPECT_EQ(services.busy, (std::vector<bool>{true, false, true, false}));
     EXPECT_EQ(navigator.fields().surfacePeak, "0.000");
+}
+
+TEST_F(RunTest, TheProgramsReasonForARefusalIsInTheMessage) {
+    importSample();
+    services.runs.flip = [this](const platform::WorkerRequest&) {
+        testsupport::writeBytes(work() / "ff.10",
+                                " FLIP\r\n ERROR: FLIP_CAL.dat, line 40: no base element\r\n");
+        return platform::WorkerResult{platform::WorkerResult::Outcome::ExitCode, 1};
+    };
+    navigator.click(kRun);
+    EXPECT_EQ(texts(),
+              std::vector<QString>{QString::fromUtf8(kFlipFailed) +
+                                   "（終了コード 1）\nFLIP_CAL.dat, line 40: no base element"});
+}
+
+// A run whose results are refused leaves nothing of the previous run that a later step could
+// take for its own: no wave to view, no coefficient computed from the old wave.
+TEST_F(RunTest, AFailedRunLeavesNoResultOfThePreviousRun) {
+    importSample();
+    navigator.click(kRun);
+    ASSERT_EQ(data.flip.outputWave.count, 999);
+    data.flipData.flipMaxAcc[0] = 300;
+    data.flipData.flipStressHistory.assign(3, std::vector<double>(999, 1.0));
+    services.runs.flip = [this](const platform::WorkerRequest&) {
+        testsupport::writeBytes(work() / "ff.24", ff24Block(1, 0.01));
+        return platform::WorkerResult{platform::WorkerResult::Outcome::Finished, 0};
+    };
+    navigator.click(kRun);
+    EXPECT_EQ(data.flip.outputWave.count, 0);
+    EXPECT_EQ(data.flip.outputWave.peak, 0);
+    EXPECT_EQ(data.flip.fourierSpectrum.count, 0);
+    EXPECT_EQ(data.flipData.flipMaxAcc[0], 0);
+    EXPECT_TRUE(data.flipData.flipStressHistory.empty());
+
+    data.flip.conditions.structureType = project::kGravityQuayWall;
+    services.prompts.clear();
+    services.runs.requests.clear();
+    navigator.click(kSeismicCoefficient);
+    EXPECT_EQ(texts(), std::vector<QString>{QString::fromUtf8(kFilterParameterError)});
+    EXPECT_FALSE(ranCalculator());
+}
+
+// The limit FLIP's results are read with is checked before FLIP is started.
+TEST_F(RunTest, AWaveLongerThanTheResultsCanHoldIsRefusedBeforeFlipStarts) {
+    importSample();
+    data.flip.inputWave.acc.assign(40001, 100.0);
+    data.flip.counts.inputWaveCount = 40000;
+    navigator.click(kRun);
+    EXPECT_EQ(texts(), std::vector<QString>{QString::fromStdString(waveTooLongMessage(40000))});
+    EXPECT_TRUE(services.runs.requests.empty());
 }
 
 TEST_F(RunTest, AFailedImportEndsTheRunAfterItsMessage) {

@@ -58,6 +58,12 @@ struct FakeServices : NavigatorServices {
         return {};
     }
     void saveStressPictures() override { note("stressPictures"); }
+    common::Status saveFilterPicture(const analysis::FilterPicture& picture) override {
+        note("filterPicture");
+        filterFormula = picture.formula ? picture.formula : "";
+        return {};
+    }
+    std::string filterFormula;
     bool readInputWave(int format) override {
         note("readWave" + std::to_string(format));
         return readWave(format);
@@ -229,6 +235,26 @@ TEST_F(NavigatorTest, ReadingAWaveSetsItsScalingClearsTheResultsAndDeletesTheCha
     expectOneDimensionalCurrent();
 }
 
+// FLIP's results of a longer wave could not be taken back: refused where the wave is chosen.
+TEST_F(NavigatorTest, AWaveTooLongForFlipIsRefusedWhereItIsChosen) {
+    data.flip.counts.inputWaveCount = 100;
+    data.flip.inputWave.acc.assign(101, 1.0);
+    const project::ProjectData before = data;
+    services.readWave = [this](int) {
+        data.working.counts.inputWaveCount = kMaxWaveSamples + 1;
+        data.working.inputWave.acc.assign(kMaxWaveSamples + 2, 2.0);
+        return true;
+    };
+    navigator.click(kReadSimpleWave);
+    EXPECT_EQ(
+        services.prompts.texts(),
+        std::vector<QString>{QString::fromStdString(waveTooLongMessage(kMaxWaveSamples + 1))});
+    EXPECT_EQ(data.flip.counts.inputWaveCount, 100);
+    EXPECT_EQ(data.flip.inputWave, before.flip.inputWave);
+    EXPECT_EQ(services.calls, std::vector<std::string>{"readWave0"});  // no wave dialog
+    expectOneDimensionalCurrent();
+}
+
 TEST_F(NavigatorTest, ACancelledWaveReadingChangesNothing) {
     touch(dir / "KTW00F10.PDT");
     data.flip.outputWave.count = 100;
@@ -343,7 +369,14 @@ protected:
 
 TEST_F(CalculatorTest, TheSeismicCoefficientOfAQuayWallFiltersTheFlipSurfaceWave) {
     data.flip.conditions.structureType = project::kGravityQuayWall;
+    touch(dir / "フィルター.BMP");  // a one-dimensional run's figure of another structure
     navigator.click(kSeismicCoefficient);
+    // The chapter's filter figure is this structure's, drawn while the FLIP set is current.
+    EXPECT_FALSE(exists("フィルター.BMP"));
+    EXPECT_FALSE(services.filterFormula.empty());
+    const auto drawn = std::find(services.flipCurrent.begin(), services.flipCurrent.end(),
+                                 std::pair<std::string, bool>{"filterPicture", true});
+    EXPECT_NE(drawn, services.flipCurrent.end());
     EXPECT_TRUE(services.prompts.texts().empty());
     EXPECT_GT(data.flip.conditions.designKh, 0);
     EXPECT_EQ(navigator.fields().kh[0],
@@ -375,6 +408,35 @@ TEST_F(CalculatorTest, TheOpenTypePierShowsItsSpectrumValueAndTheFilterStaysOff)
               common::formatPattern(data.flip.conditions.pierSa, "0.000"));
     EXPECT_TRUE(services.loops.empty());
     EXPECT_EQ(services.calls.back(), "Dialog12");
+    expectOneDimensionalCurrent();
+}
+
+// The real calculator, then a filtered wave that cannot be read: every option the action
+// switched is the user's again.
+struct BrokenFilteredWave : platform::WorkerRunner {
+    BrokenFilteredWave(platform::WorkerRunner& calculator, fs::path folder)
+        : real(calculator), dir(std::move(folder)) {}
+    using WorkerRunner::run;
+    platform::WorkerResult run(const platform::WorkerRequest& request) override {
+        const platform::WorkerResult result = real.run(request);
+        testsupport::writeBytes(dir / "kekks.csv", "broken\r\n");
+        return result;
+    }
+    platform::WorkerRunner& real;
+    fs::path dir;
+};
+
+TEST_F(CalculatorTest, AFailedReadAfterTheCalculatorLeavesTheDesignStandard) {
+    BrokenFilteredWave broken(real, dir.path());
+    services.runnerUsed = &broken;
+    data.options.designStandard = 1;  // a fishing-port project
+    data.options.calculateKh = false;
+    data.flip.conditions.structureType = project::kGravityQuayWall;  // computed as a port one
+    navigator.click(kSeismicCoefficient);
+    EXPECT_EQ(services.prompts.texts(), std::vector<QString>{kFourierReadFailed});
+    EXPECT_EQ(data.options.designStandard, 1);
+    EXPECT_FALSE(data.options.calculateKh);
+    EXPECT_TRUE(services.loops.empty());
     expectOneDimensionalCurrent();
 }
 
@@ -430,16 +492,6 @@ TEST_F(NavigatorTest, TheChosenProgramIsCopiedIntoTheWorkFolderAndNamedInExeName
     EXPECT_EQ(navigator.fields().programName, "ffprog.exe");
 }
 
-TEST(NavigatorHelpers, OnlyAPlainFileOfTheWorkFolderIsAProgram) {
-    testsupport::TempDir dir{"flip_program"};
-    testsupport::writeBytes(dir / "ffprog.exe", "x");
-    fs::create_directories(dir / "sub");
-    EXPECT_TRUE(isPlainProgramFile(dir.path(), "ffprog.exe"));
-    for (const char* name : {"", ".", "..", "sub", "../ffprog.exe", "missing.exe",
-                             "ffprog.exe;rm -rf x", "a\\b.exe", "a\nb"})
-        EXPECT_FALSE(isPlainProgramFile(dir.path(), name)) << name;
-}
-
 TEST(NavigatorHelpers, AWaveOfZerosIsRefusedForBothForms) {
     project::ProjectData data;
     data.flip.counts.inputWaveCount = 3;
@@ -454,6 +506,11 @@ TEST(NavigatorHelpers, AWaveOfZerosIsRefusedForBothForms) {
     EXPECT_EQ(unusableWaveReason(data, false), "");
     data.flip.inputWave.acc = {0.0, 0.0, 0.0, 7.0};  // the spare element is no sample
     EXPECT_EQ(unusableWaveReason(data, false), kZeroSamples);
+    // Longer than FLIP's results can be taken back: refused before FLIP is started.
+    data.flip.counts.inputWaveCount = 40000;
+    data.flip.inputWave.acc.assign(40001, 1.0);
+    EXPECT_EQ(unusableWaveReason(data, true), waveTooLongMessage(40000));
+    EXPECT_EQ(unusableWaveReason(data, false), waveTooLongMessage(40000));
 }
 
 }  // namespace

@@ -274,6 +274,7 @@ TEST_F(FlipDialogs, HistoryViewShowsTheFlipSetThenRestoresTheWorkingSet) {
     FlipJudgementDialog dialog(services);
     const project::DataSet corrected = data.flip;
     QStringList listed;
+    QString shown;
     bool flipWasWorking = false;
     QTimer::singleShot(0, [&] {
         QWidget* view = QApplication::activeModalWidget();
@@ -283,12 +284,15 @@ TEST_F(FlipDialogs, HistoryViewShowsTheFlipSetThenRestoresTheWorkingSet) {
                          data.working.sptRecords[0].depth == corrected.sptRecords[0].depth;
         auto* points = view->findChild<QComboBox*>("Combo1");
         for (int i = 0; i < points->count(); ++i) listed << points->itemText(i);
+        shown = points->currentText();
         view->close();
     });
     dialog.showHistoryView();
     EXPECT_TRUE(flipWasWorking);
     // The excluded clay points 6 and 7 are not offered.
     EXPECT_EQ(listed, QStringList({"1", "2", "3", "4", "5", "8", "9", "10", "11", "12"}));
+    // It opens on the first judged point, drawn.
+    EXPECT_EQ(shown, "1");
     EXPECT_TRUE(data.normalModelLoaded);
     // The copies move the rows in use; rows beyond a set's counts hold whatever they held.
     EXPECT_EQ(data.working.counts, working.counts);

@@ -1,0 +1,50 @@
+#include "main/flip/exchange/flip_files.h"
+
+#include <string_view>
+#include <system_error>
+
+#include "common/cp932.h"
+#include "common/filecase.h"
+
+namespace flip {
+
+namespace fs = std::filesystem;
+
+fs::path workFolder(const fs::path& programDir) { return programDir / fs::u8path(kWorkFolder); }
+
+std::string waveTooLongMessage(int samples) {
+    return "入力波形のデータ数(" + std::to_string(samples) + "件)が制限(" +
+           std::to_string(kMaxWaveSamples) + "件)を超えています。";
+}
+
+namespace {
+constexpr std::string_view kErrorMark = " ERROR: ";
+}  // namespace
+
+std::string runErrorLine(const std::string& reason) { return std::string(kErrorMark) + reason; }
+
+std::string runFailureReason(const fs::path& programDir) {
+    auto lines = common::readCp932Lines(common::findNoCase(workFolder(programDir), kNodeFile));
+    if (!lines) return {};
+    std::string reason;
+    for (const std::string& line : *lines)
+        if (line.rfind(kErrorMark, 0) == 0) reason = line.substr(kErrorMark.size());
+    while (!reason.empty() && (reason.back() == ' ' || reason.back() == '\r')) reason.pop_back();
+    return reason;
+}
+
+bool isStorableProgramName(const std::string& name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    for (unsigned char ch : name)
+        if (ch < 0x20 || ch == 0x7f || ch == '"' || ch == '/' || ch == '\\') return false;
+    return true;
+}
+
+bool isInstalledFlipProgram(const fs::path& programDir, const std::string& name) {
+    if (!isStorableProgramName(name) || name == kProgramUnset) return false;
+    std::error_code ec;
+    // symlink_status: a link in the folder could start a program outside it.
+    return fs::is_regular_file(fs::symlink_status(workFolder(programDir) / fs::u8path(name), ec));
+}
+
+}  // namespace flip

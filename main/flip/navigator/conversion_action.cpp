@@ -1,0 +1,29 @@
+#include "main/flip/deck/flip_deck.h"
+#include "main/flip/navigator/action_support.h"
+#include "main/flip/navigator/navigator.h"
+
+// Button 14 "FLIP解析　→　等価線形解析": the FLIP set becomes the one-dimensional set.
+namespace flip {
+
+using detail::qs;
+
+Navigator::End Navigator::convert() {
+    const platform::Answer answer = m_services.prompter().question(
+        QString::fromUtf8(kConvertQuestionTitle), QString::fromUtf8(kConvertQuestion),
+        platform::Buttons::YesNo, platform::Answer::No, platform::Icon::Information);
+    if (answer != platform::Answer::Yes) return normal();
+    if (common::Status check = checkFlipConversion(m_data); !check) {
+        const common::Error& e = check.error();
+        // The refusal's title travels in the error's detail.
+        m_services.prompter().warning(
+            qs(e.detail.empty() ? std::string(kConvertRefusedTitle) : e.detail), qs(e.message));
+        return normal();
+    }
+    convertFlipToOneDimensional(m_data);
+    m_services.showPages();
+    m_services.prompter().warning(QString::fromUtf8(kConvertNoticeTitle),
+                                  QString::fromUtf8(kConvertNotice));
+    return normal();
+}
+
+}  // namespace flip

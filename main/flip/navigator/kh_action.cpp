@@ -1,0 +1,145 @@
+#include "common/filecase.h"
+#include "main/analysis/calculator_input.h"
+#include "main/analysis/kh_settlement.h"
+#include "main/analysis/response_spectrum.h"
+#include "main/analysis/result_files.h"
+#include "main/flip/navigator/action_frame.h"
+#include "main/flip/navigator/action_support.h"
+#include "main/flip/navigator/navigator.h"
+#include "main/reports/kh_report.h"
+
+// Button 10 "震度算出": the seismic coefficient of the FLIP set from FLIP's surface wave, with
+// the calculator's filter, the same steps the one-dimensional run takes.
+namespace flip {
+
+namespace {
+
+constexpr const char* kKhChapter = reports::kFlipKhChapter;
+
+// The standard the FLIP structure types are computed under: the fishing-port gravity quay
+// under the fishing-port standard, every other type under the port standard. Only inside a
+// KeptKhOptions scope.
+void applyKhStandard(project::ProjectData& data, std::int16_t type) {
+    if (type == project::kFishingGravityQuayWall) {
+        data.working.conditions.fishingStructure = 1;
+        data.options.designStandard = 1;
+    } else {
+        data.options.designStandard = 0;
+    }
+}
+
+}  // namespace
+
+Navigator::End Navigator::seismicCoefficient() {
+    const std::int16_t type = m_data.flip.conditions.structureType;
+    if (type < 0) {
+        warning(kNoFilterConditions);
+        return normal();
+    }
+    // Every type is computed from FLIP's surface wave: without one (no run yet, or a run that
+    // failed) there is nothing to compute from.
+    const project::OutputWaveRecord& surface = m_data.flip.outputWave;
+    if (surface.dt < 0.0001 || surface.count < 1) return message(kFilterParameterError);
+    if (type == project::kFishingGeneralStructure) return generalStructureKh();
+    return filteredKh(type);
+}
+
+// The fishing-port general structure: from the peak of the wave, no filter, no calculator.
+Navigator::End Navigator::generalStructureKh() {
+    const KeptKhOptions kept(m_data.options);
+    common::Status written;
+    {
+        const FlipSetCurrent flipSet(m_data, FlipSetCurrent::Changes::Store);
+        m_data.options.calculateKh = true;
+        common::removeNoCase(m_dir, kKhChapter);
+        if (!analysis::writeResponseWaveFile(m_dir, m_data.working.outputWave)) return silent();
+        m_data.working.conditions.fishingStructure = 0;
+        m_data.options.designStandard = 1;
+        analysis::settleGeneralKh(m_data);
+        written = reports::writeGeneralKhReport(m_data, m_dir);
+        m_fields.kh[0] = detail::fixed3(m_data.working.conditions.designKh);
+    }
+    m_services.pageChanged();
+    if (!written) return message(written.error().message);
+    m_services.prompter().info(QString(), QString::fromUtf8(kGeneralKhDone));
+    return normal();
+}
+
+Navigator::End Navigator::filteredKh(std::int16_t type) {
+    const bool pier = type == project::kOpenTypePier;
+    common::removeNoCase(m_dir, kKhChapter);
+    // The chapter's figure is this structure's formula: one of another run must not be printed.
+    common::removeNoCase(m_dir, analysis::kFilterPictureFileName);
+    {
+        const FlipSetCurrent flipSet(m_data, FlipSetCurrent::Changes::Store);
+        const KeptKhOptions kept(m_data.options);
+        m_data.options.calculateKh = true;
+        applyKhStandard(m_data, type);
+        auto file = analysis::writeKhConditionFile(m_dir, m_data);
+        if (!file) return message(file.error().message);
+        if (file->picture.formula) {
+            if (common::Status saved = m_services.saveFilterPicture(file->picture); !saved)
+                return message(saved.error().message);
+        }
+        if (!analysis::writeResponseWaveFile(m_dir, m_data.working.outputWave)) return silent();
+    }
+    if (!runCalculator()) {
+        m_data.switches.filterSw = false;
+        return message(kCalculatorFailed);
+    }
+    m_data.switches.filterSw = !pier;
+
+    {
+        // The calculator's results go into the FLIP set made current; a failure stores it back.
+        const FlipSetCurrent flipSet(m_data, FlipSetCurrent::Changes::Store);
+        {
+            const KeptKhOptions kept(m_data.options);
+            auto spectrum = analysis::readFourierSpectrum(m_dir);
+            if (!spectrum) return message(kFourierReadFailed);
+            m_data.working.fourierSpectrum = std::move(spectrum.value());
+            applyKhStandard(m_data, type);
+            if (!pier) {
+                project::OutputWaveRecord& wave = m_data.working.outputWave;
+                auto filtered = analysis::readFilteredWave(m_dir, wave.count);
+                if (!filtered) return message(kFourierReadFailed);
+                wave.accFiltered = std::move(filtered->acc);
+                if (filtered->peak != 0) wave.peakFiltered = filtered->peak;
+                if (!analysis::readKhResults(m_dir, m_data)) return message(kKhReadFailed);
+            } else {
+                m_services.setBusy(true, kPierSpectrumRunning);
+                m_busy = true;
+                const KeptValues<bool> loading(m_data.switches.form3LoadSw);
+                m_data.switches.form3LoadSw = true;
+                const common::Status computed =
+                    analysis::calcResponseSpectrum(m_data, analysis::SpectrumMode::Pier, m_dir);
+                if (computed) report(m_services.savePierSpectrumPicture());
+                m_services.setBusy(false, {});
+                m_busy = false;
+                if (!computed) return message(kPierSpectrumFailed);
+            }
+            if (common::Status settled = analysis::settleKh(m_data, m_data.commandLineText);
+                !settled)
+                return message(settled.error().message);
+            report(reports::writeKhReport(m_data, m_dir));
+            const project::ConditionsRecord& c = m_data.working.conditions;
+            m_fields.kh = {common::formatPattern(c.designKh, "##0.000"),
+                           common::formatPattern(c.bodyKh, "##0.000"),
+                           common::formatPattern(c.improvedBodyKh, "##0.000")};
+        }
+        report(m_services.saveFourierPicture());
+        writeConditionChapters(m_data.switches.flipEki);
+    }
+    m_services.redrawFourier();
+    m_fields.filteredPeak =
+        detail::fixed3(pier ? m_data.flip.conditions.pierSa : m_data.flip.outputWave.peakFiltered);
+    // The boxes show the new values while the views are open.
+    m_services.pageChanged();
+    if (pier) {
+        m_services.showPierView();
+        return normal();
+    }
+    m_services.runViewLoop(ViewLoop::Filtered);
+    return normal();
+}
+
+}  // namespace flip

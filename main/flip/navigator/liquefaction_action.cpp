@@ -1,0 +1,50 @@
+#include "common/filecase.h"
+#include "main/flip/navigator/action_frame.h"
+#include "main/flip/navigator/action_support.h"
+#include "main/flip/navigator/navigator.h"
+#include "main/liquefaction/judgement.h"
+#include "main/liquefaction/overburden.h"
+#include "main/reports/liquefaction_report.h"
+
+// Button 6 "予測・判定": the liquefaction judgement of the FLIP set's points with FLIP's
+// maximum stresses.
+namespace flip {
+
+using detail::qs;
+
+Navigator::End Navigator::judgeLiquefaction() {
+    common::removeNoCase(m_dir, reports::kFlipLiquefactionChapter);
+    {
+        const FlipSetCurrent flipSet(m_data, FlipSetCurrent::Changes::Store);
+        const int judged = judgedPointCount(m_data.working);
+        m_data.working.counts.judgedSptCount = static_cast<std::int16_t>(judged);
+        m_data.flip.counts.judgedSptCount = static_cast<std::int16_t>(judged);
+
+        const liquefaction::MessageSink show = [this](const std::string& title,
+                                                      const std::string& text) {
+            m_services.prompter().ask({qs(title), qs(text), platform::Icon::None,
+                                       platform::Buttons::Ok, platform::Answer::Ok});
+        };
+        const std::vector<double> tau = liquefaction::flipTauMax(m_data.working, m_data.flipData);
+        liquefaction::judgePoints(m_data.working, tau,
+                                  liquefaction::rangeTestApplies(m_data.options, true), show);
+
+        m_data.switches.flipEki = static_cast<std::int16_t>(m_data.switches.flipEki + 1);
+        std::vector<common::Error> head;
+        report(reports::writeFlipGroundReport(m_data, m_data.switches.flipEki, widgets(), m_dir,
+                                              &head));
+        for (const common::Error& e : head) report(e);
+    }
+    m_data.switches.dialog5Bsw = true;
+    m_data.switches.dialog6Bsw = false;
+    m_services.runLiquefactionLoop();
+    {
+        const FlipSetCurrent flipSet(m_data, FlipSetCurrent::Changes::Store);
+        m_services.saveStressPictures();
+        const int flag = detail::printSetting(m_services.settings(), reports::kLiqChartPrintKey);
+        report(reports::writeLiquefactionReport(m_data, flag, m_dir));
+    }
+    return normal();
+}
+
+}  // namespace flip
