@@ -143,9 +143,9 @@ int bench(const char* title, project::ProjectData data) {
     analysis::ResultViews views;
     analysis::LiquefactionSteps liquefaction;
     analysis::ReportWriters reports;
-    analysis::RunContext ctx{
-        data,    dir, host, views, liquefaction,
-        reports, "",  {},   {},    [] { return std::chrono::system_clock::now(); }};
+    analysis::RunContext ctx{data,  dir,          host,
+                             views, liquefaction, reports,
+                             {},    {},           [] { return std::chrono::system_clock::now(); }};
     std::printf("%s\n", title);
     const auto t0 = Clock::now();
     host.start();

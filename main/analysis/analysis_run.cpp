@@ -51,6 +51,10 @@ constexpr const char* kMsgReports = "帳票作成";
 constexpr const char* kMsgAnalysing = "解析中...しばらくお待ち下さい";
 constexpr const char* kNoResults = "未解析のため表示する項目がありません";
 constexpr const char* kCalSnapshot = "ZQT_JKN.CAL";
+constexpr const char* kBatchCancelled = "「中止」が押されたため、一括計算を中止しました。";
+constexpr const char* kFilterCancelled = "「中止」が押されたため、フィルター処理を中止しました。";
+constexpr const char* kNoGround =
+    "地盤条件が入力されていません。地盤の土層を2行以上（最下行が基盤）入力して下さい。";
 
 // The run's own state: its stage text, the switch it turned off, what it must undo.
 class Run {
@@ -81,6 +85,11 @@ private:
                d.working.conditions.structureType == project::kOpenTypePier;
     }
     void stage(const char* text) { m_stage = text; }
+    // A step that refuses with its own message: that message, not the stage's, is shown.
+    bool saysWhy(const common::Status& st) {
+        if (!st) m_stage = st.error().message;
+        return st.ok();
+    }
     void progress(const char* text) {
         if (m.host.progressOpen()) m.host.setProgressMessage(text);
     }
@@ -95,6 +104,14 @@ private:
         const auto& c = d.working.conditions;
         m.views.showKh(c.designKh, c.bodyKh, c.improvedBodyKh);
     }
+    // Refuses, before anything is removed, a run whose coefficient could not be computed.
+    bool deformationRefused() {
+        if (d.options.calculateKh != 1) return false;
+        auto st = checkAllowableDeformation(d);
+        if (st) return false;
+        m.host.warning(st.error().message);
+        return true;
+    }
     // Ends a run that reached the snapshot without a result.
     RunEnd refuse() {
         common::removeNoCase(m.programDir, kCalSnapshot);
@@ -103,6 +120,7 @@ private:
     }
     RunEnd fail();
     RunEnd succeed() {
+        m.views.showKhFrame();
         m.host.closeProgress();
         m.host.setCommandsEnabled(true);
         return RunEnd::Success;
@@ -183,7 +201,8 @@ bool Run::spectrum(SpectrumMode mode) {
     auto st = calcResponseSpectrum(d, mode, m.programDir, [this](int done, int total) {
         if (m.host.progressOpen()) m.host.setProgressBar(done, total);
     });
-    if (!st) return false;
+    // The computation names what it could not work with (a period range, a damping).
+    if (!st) return saysWhy(st);
     m.views.spectrumChanged(mode);
     return true;
 }
@@ -233,7 +252,11 @@ RunEnd Run::fail() {
     restoreKh();
     // Results of a run that did not finish must not pass for the results of its conditions.
     common::removeNoCase(m.programDir, kCalSnapshot);
-    m.host.warning(m_stage);
+    m.views.showKhFrame();
+    if (m.host.cancelled())
+        m.host.message(m_batch ? kBatchCancelled : kFilterCancelled);
+    else
+        m.host.warning(m_stage);
     m.host.setCommandsEnabled(true);
     return RunEnd::Failed;
 }
@@ -254,11 +277,13 @@ RunEnd Run::batch() {
     auto& set = d.working;
     d.switches.flipSw = false;
     m.views.showRangeLegends(d.options.nRangeCheck != 0);
+    if (deformationRefused()) return RunEnd::Refused;
     d.switches.filterSw = false;
     // ZQT_JKN.CAL goes first: a run that stops while deleting must not leave the old stamp of
     // "calculated" beside deleted results.
     common::removeNoCase(m.programDir, kCalSnapshot);
     if (!deleteResults(batchResultFiles())) return RunEnd::Refused;
+    if (!m.reports.removeCalculationFiles()) return RunEnd::Refused;
     dropBatchResults();
     m.views.clearOutputWavePage();
     showKh();
@@ -270,7 +295,7 @@ RunEnd Run::batch() {
         m.views.repaintInputWave();
     }
     if (auto st = writeAnalysisInput(m.programDir, d, m.controls); !st) {
-        if (!st.error().message.empty()) m.host.warning(st.error().message);
+        m.host.warning(st.error().message.empty() ? kNoGround : st.error().message);
         return refuse();
     }
     set.inputWave.resultDt = set.inputWave.dt;
@@ -339,7 +364,10 @@ RunEnd Run::batch() {
     if (!m.views.saveOutputWavePicture()) return fail();
     m.reports.outputWaveForm();
     m.reports.startResponse();
-    if (!copySurfaceWave(m.programDir, m.outputFolder)) return fail();
+    if (auto st = copySurfaceWave(m.programDir, m.outputFolder); !st) {
+        m_stage = st.error().text();
+        return fail();
+    }
 
     stage(kStageMerenix);
     if (!worker(kMerenix)) return fail();
@@ -354,7 +382,7 @@ RunEnd Run::batch() {
         stage(kStagePier);
         if (!spectrum(SpectrumMode::Pier)) return fail();
         if (!m.views.savePierSpectrumPicture()) return fail();
-        if (!settleKh(d, m.commandLine)) return fail();
+        if (!saysWhy(settleKh(d))) return fail();
         m.reports.kh();
         showKh();
         return succeed();
@@ -362,7 +390,7 @@ RunEnd Run::batch() {
     if (d.options.calculateKh == 1) {
         stage(kStageKh);
         if (!readKhResults(m.programDir, d)) return fail();
-        if (!settleKh(d, m.commandLine)) return fail();
+        if (!saysWhy(settleKh(d))) return fail();
         m.reports.kh();
         showKh();
     }
@@ -373,7 +401,7 @@ RunEnd Run::batch() {
     }
     if (m_khSwitchedOff) {
         restoreKh();
-        settleGeneralKh(d);
+        if (!saysWhy(settleGeneralKh(d))) return fail();
         if (!m.reports.generalKh()) return fail();
         showKh();
     }
@@ -383,6 +411,7 @@ RunEnd Run::batch() {
 RunEnd Run::filter() {
     auto& set = d.working;
     d.switches.flipSw = false;
+    if (deformationRefused()) return RunEnd::Refused;
     common::removeNoCase(m.programDir, kCalSnapshot);
     if (!deleteResults(filterResultFiles())) return RunEnd::Refused;
     dropFilterResults();
@@ -418,17 +447,17 @@ RunEnd Run::filter() {
 
     if (m_khSwitchedOff) {
         restoreKh();
-        settleGeneralKh(d);
+        if (!saysWhy(settleGeneralKh(d))) return fail();
         if (!m.reports.generalKh()) return fail();
     } else if (isPortPier()) {
         if (!spectrum(SpectrumMode::Pier)) return fail();
         if (!m.views.savePierSpectrumPicture()) return fail();
-        if (!settleKh(d, m.commandLine)) return fail();
+        if (!saysWhy(settleKh(d))) return fail();
         m.reports.kh();
     } else {
         stage(kStageKh);
         if (!readKhResults(m.programDir, d)) return fail();
-        if (!settleKh(d, m.commandLine)) return fail();
+        if (!saysWhy(settleKh(d))) return fail();
         m.reports.kh();
     }
     showKh();

@@ -27,8 +27,6 @@ struct RunContext {
     ResultViews& views;
     LiquefactionSteps& liquefaction;
     ReportWriters& reports;
-    // The program's trimmed command line ("/ulno" limits the breakwater's coefficient).
-    std::string commandLine;
     // Controls of the window the engine-input writer reads live.
     EngineInputControls controls;
     // The folder that receives a copy of WAVE_ANS (`wave_fname`); the program folder or empty:

@@ -133,10 +133,15 @@ common::Result<EngineInputFiles> composeAnalysisInput(project::ProjectData& data
     const bool judge = opt.judgeLiquefaction == 1;
     const bool atElevation = opt.outputAtElevation == 1;
     if (judge) {
-        for (int i = 1; i < set.counts.sptCount && i < project::kTableRows; ++i)
-            if (set.sptRecords[static_cast<size_t>(i)].depth <
-                set.sptRecords[static_cast<size_t>(i) - 1].depth)
-                return refuse("液状化条件エラー：Ｎ値の深度が上から順に並んでいません。");
+        for (int i = 1; i < set.counts.sptCount && i < project::kTableRows; ++i) {
+            const double depth = set.sptRecords[static_cast<size_t>(i)].depth;
+            const double above = set.sptRecords[static_cast<size_t>(i) - 1].depth;
+            if (depth < above)
+                return refuse("液状化条件エラー：Ｎ値の深度が上から順に並んでいません（No." +
+                              std::to_string(i + 1) + " の深度 " +
+                              common::formatPattern(depth, "0.000") + "m が上の行の " +
+                              common::formatPattern(above, "0.000") + "m より浅くなっています）。");
+        }
     }
 
     // The writer's changes to the data: the row after the base repeats the base's top, and the
@@ -286,8 +291,9 @@ common::Status writeAnalysisInput(const std::filesystem::path& dir, project::Pro
     const common::Error writeError = common::fail("計算用ﾌｧｲﾙの出力エラー");
     // Lists of an earlier run must not pass for this run's lists, nor the stresses extracted
     // with them.
-    for (const char* name : {tarvix::kAccelPointFile, tarvix::kStressPointFile,
-                             tarvix::kSelectionFile, tarvix::kShearStressTextFile})
+    for (const char* name :
+         {tarvix::kAccelPointFile, tarvix::kStressPointFile, tarvix::kSelectionFile,
+          tarvix::kShearStressTextFile, tarvix::kAccelerationTextFile})
         if (!common::deleteMatchingNoCase(dir, name)) return common::inFile(writeError, name);
     auto put = [&](const char* name, const std::string& text) {
         common::removeNoCase(dir, name);

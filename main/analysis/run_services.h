@@ -25,6 +25,8 @@ public:
     virtual void hideProgressBar() = 0;
     virtual void closeProgress() = 0;
     virtual bool progressOpen() const = 0;
+    // The user pressed "中止" in the progress window: the worker was stopped.
+    virtual bool cancelled() const { return false; }
     // Blocks or frees the main window's commands for the duration of the run.
     virtual void setCommandsEnabled(bool enabled) = 0;
     // A message box with the warning icon, an OK button and the application title.
@@ -47,6 +49,9 @@ public:
     virtual void clearOutputWavePage() {}
     // The three coefficient boxes of the output-wave page.
     virtual void showKh(double designKh, double bodyKh, double improvedBodyKh) {}
+    // The output-wave page's seismic-coefficient frame laid out for the conditions and filled
+    // from the data; every run ends with it.
+    virtual void showKhFrame() {}
     // The legends "*2" and "*3" of the liquefaction page.
     virtual void showRangeLegends(bool visible) {}
     virtual void repaintInputWave() {}
@@ -87,6 +92,9 @@ public:
     virtual void outputWaveForm() {}
     virtual void startResponse() {}
     virtual void response() {}
+    // The chapters, data pages and drawings the batch calculation writes again, removed at its
+    // start; false after its own message when one of them stays.
+    virtual bool removeCalculationFiles() { return true; }
     // The seismic-coefficient chapter; the coefficients are settled before it is called.
     virtual void kh() {}
     virtual common::Status generalKh() { return {}; }

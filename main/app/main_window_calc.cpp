@@ -23,6 +23,7 @@
 #include "main/reports/condition_report.h"
 #include "main/reports/kh_report.h"
 #include "main/reports/liquefaction_report.h"
+#include "main/reports/report_files.h"
 #include "main/reports/response_report.h"
 #include "main/waves/ui/input_wave_page.h"
 #include "main/waves/ui/smac_filter_command.h"
@@ -53,6 +54,9 @@ public:
         for (int i = 0; i < 3; ++i)
             m_outputPage->coefficientBox(i)->setText(
                 QString::fromStdString(common::formatPattern(values[i], "##0.000")));
+    }
+    void showKhFrame() override {
+        if (m_outputPage) m_outputPage->showCoefficientFrame();
     }
     void repaintInputWave() override {
         if (m_wavePage) m_wavePage->repaintGraph();
@@ -138,6 +142,13 @@ public:
     void liquefaction() override {
         const int flag = reports::printSettingValue(printSetting(reports::kLiqChartPrintKey));
         report(reports::writeLiquefactionReport(m_data, flag, m_dir));
+    }
+    bool removeCalculationFiles() override {
+        if (reports::removeCalculationReportFiles(m_dir)) return true;
+        m_prompter.warning(QStringLiteral("Sorvenda"),
+                           QStringLiteral("前回の帳票ファイルを削除できません。"
+                                          "他のプログラムで開かれていないか確認して下さい。"));
+        return false;
     }
     void kh() override { report(reports::writeKhReport(m_data, m_dir)); }
     common::Status generalKh() override { return reports::writeGeneralKhReport(m_data, m_dir); }
@@ -239,8 +250,7 @@ void MainWindow::buildCalculationCommands() {
             return std::filesystem::path(basic->outputFolder().toStdU16String());
         return m_programDir;
     };
-    m_calculation = new analysis::CalculationCommands(m_pageServices, this, std::move(hooks),
-                                                      m_commandLine.trimmed().toStdString());
+    m_calculation = new analysis::CalculationCommands(m_pageServices, this, std::move(hooks));
     auto* wavePage = qobject_cast<waves::InputWavePage*>(m_pages[3]);
     auto* outputPage = qobject_cast<graphs::OutputWavePage*>(m_pages[4]);
     m_views =

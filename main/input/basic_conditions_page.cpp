@@ -15,6 +15,7 @@
 #include "main/input/structure_views.h"
 #include "main/platform/edit_grid.h"
 #include "main/platform/picture_box.h"
+#include "main/platform/prompter.h"
 
 namespace input {
 
@@ -56,6 +57,10 @@ BasicConditionsPage::BasicConditionsPage(platform::PageServices& services, QWidg
     layout->addWidget(m_tabs, 1);
 
     connectHandlers();
+    connectNumberWarnings(this, [this](const QString& warning) {
+        if (auto* prompter = this->services().prompter)
+            prompter->warning(QStringLiteral("Sorvenda"), warning);
+    });
     graphs::drawVsLegend(*m_legend);
     setOutputFolder(QString::fromStdString(services.programDir.string()));
 }

@@ -10,6 +10,7 @@
 #include "main/input/page_widgets.h"
 #include "main/platform/edit_grid.h"
 #include "main/platform/picture_box.h"
+#include "main/platform/prompter.h"
 
 namespace input {
 
@@ -52,6 +53,10 @@ GroundPage::GroundPage(platform::PageServices& services, QWidget* parent)
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(m_tabs);
     connect(m_tabs, &QTabWidget::currentChanged, this, &GroundPage::innerTabChanged);
+    connectNumberWarnings(this, [this](const QString& warning) {
+        if (auto* prompter = this->services().prompter)
+            prompter->warning(QStringLiteral("Sorvenda"), warning);
+    });
 }
 
 QGroupBox* GroundPage::buildMaterialList() {

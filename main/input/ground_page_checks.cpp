@@ -1,5 +1,4 @@
 // Naming the faults of the ground model when the ground page is stored.
-#include <QLocale>
 #include <QStringList>
 #include <map>
 
@@ -16,6 +15,8 @@ namespace {
 
 constexpr int kFirstColumn = 1;
 constexpr int kLastColumn = 10;
+// Elevation, both unit weights and Vs: a layer needs them, a blank one would count as 0.
+constexpr int kLastRequiredColumn = 4;
 
 // A cell that reads as a number only by dropping what follows it ("12a", "abc" read as 12, 0).
 // The table column that holds a checked value.
@@ -33,14 +34,6 @@ int columnOf(analysis::LayerField field) {
     return 0;
 }
 
-bool isNumberText(const QString& text) {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return true;
-    bool ok = false;
-    QLocale::c().toDouble(t, &ok);
-    return ok;
-}
-
 }  // namespace
 
 QString GroundPage::groundWarning(const project::ProjectData& data, bool readTable) const {
@@ -54,21 +47,28 @@ QString GroundPage::groundWarning(const project::ProjectData& data, bool readTab
         for (int r = first; r <= last; ++r) {
             const int row = r - first;
             bool empty = true;
+            QStringList blanks;
             for (int c = kFirstColumn; c <= kLastColumn; ++c) {
                 const QString text = m_layers->cellText(c, r);
-                if (!text.trimmed().isEmpty()) empty = false;
+                if (!text.trimmed().isEmpty()) {
+                    empty = false;
+                } else if (c <= kLastRequiredColumn) {
+                    blanks << QStringLiteral("「%1」が空白です（0として扱われます）")
+                                  .arg(m_layers->cellText(c, 0).simplified());
+                    textCells[{row, c}] = true;
+                }
                 if (!isNumberText(text)) {
                     textCells[{row, c}] = true;
                     // Read as the number it begins with, 0 when it begins with none.
-                    faults[row] << QStringLiteral(
-                                       "「%1」の「%2」は数値ではありません（%3として扱われます）")
-                                       .arg(m_layers->cellText(c, 0).simplified(), text.trimmed(),
-                                            QString::number(leadingNumber(text)));
+                    faults[row] << notANumberWarning(m_layers->cellText(c, 0).simplified(), text);
                 }
             }
             if (empty) {
                 emptyRows[row] = true;
                 faults[row] << QStringLiteral("空白の行です（層の間に空白の行は置けません）");
+            } else {
+                faults[row] << blanks;
+                if (faults[row].isEmpty()) faults.erase(row);
             }
         }
     }

@@ -1,6 +1,10 @@
 #include "main/input/number_box.h"
 
 #include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLocale>
 #include <QTimer>
 
 #include "common/listline.h"
@@ -22,6 +26,19 @@ QString formatNumber(double value, const char* pattern) {
     return QString::fromStdString(common::formatPattern(value, pattern));
 }
 
+bool isNumberText(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return true;
+    bool ok = false;
+    QLocale::c().toDouble(t, &ok);
+    return ok;
+}
+
+QString notANumberWarning(const QString& field, const QString& text) {
+    return QStringLiteral("「%1」の「%2」は数値ではありません（%3として扱われます）")
+        .arg(field, text.trimmed(), QString::number(leadingNumber(text)));
+}
+
 NumberBox::NumberBox(const QString& objectName, const char* pattern, QWidget* parent)
     : QLineEdit(parent), m_pattern(pattern) {
     setObjectName(objectName);
@@ -33,8 +50,32 @@ void NumberBox::setNumber(double value) {
                       : QString::fromStdString(common::formatGeneral(value)));
 }
 
+QString NumberBox::caption() const {
+    if (!m_caption.isEmpty()) return m_caption;
+    // The box, or the cell that holds it with its symbol, sits in a row of its frame's grid
+    // with its caption to the left.
+    const QWidget* w = this;
+    for (int up = 0; up < 3 && w->parentWidget(); ++up, w = w->parentWidget()) {
+        auto* grid = qobject_cast<QGridLayout*>(w->parentWidget()->layout());
+        const int index = grid ? grid->indexOf(w) : -1;
+        if (index < 0) continue;
+        int row = 0, column = 0, rows = 0, columns = 0;
+        grid->getItemPosition(index, &row, &column, &rows, &columns);
+        for (int c = column - 1; c >= 0; --c) {
+            QLayoutItem* item = grid->itemAtPosition(row, c);
+            auto* label = item ? qobject_cast<QLabel*>(item->widget()) : nullptr;
+            if (label && !label->text().trimmed().isEmpty()) return label->text().simplified();
+        }
+    }
+    for (const QWidget* p = parentWidget(); p; p = p->parentWidget())
+        if (auto* frame = qobject_cast<const QGroupBox*>(p); frame && !frame->title().isEmpty())
+            return frame->title();
+    return objectName();
+}
+
 void NumberBox::reformat() {
     if (!m_pattern) return;
+    if (!isNumberText(text())) emit notANumber(notANumberWarning(caption(), text()));
     if (m_clamp) {
         // The upper clamp rewrites the text first; the lower one then reads the new text.
         if (number() > m_clamp->second) setText(formatNumber(m_clamp->second, "0"));
@@ -53,6 +94,11 @@ void NumberBox::focusInEvent(QFocusEvent* event) {
 void NumberBox::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     if (event->reason() != Qt::PopupFocusReason) reformat();
+}
+
+void connectNumberWarnings(QWidget* owner, const std::function<void(const QString&)>& show) {
+    for (NumberBox* box : owner->findChildren<NumberBox*>())
+        QObject::connect(box, &NumberBox::notANumber, owner, show);
 }
 
 }  // namespace input

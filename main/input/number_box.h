@@ -4,6 +4,7 @@
 // when the box loses the focus. Boxes that hold free text (the job name, curve names) keep it.
 #include <QLineEdit>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -16,6 +17,11 @@ double leadingNumber(const QString& text);
 int leadingCount(const QString& text);
 // A number written with a display pattern ("###0.000", "###0", "0.000" ...).
 QString formatNumber(double value, const char* pattern);
+// Whether a text is entirely a number (blanks around it and an empty text allowed): a text
+// such as "1O.5" reads as the 1 it begins with, which the user must hear of.
+bool isNumberText(const QString& text);
+// The warning that names such a text, as the ground table gives it.
+QString notANumberWarning(const QString& field, const QString& text);
 
 class NumberBox : public QLineEdit {
     Q_OBJECT
@@ -29,10 +35,18 @@ public:
 
     double number() const { return leadingNumber(text()); }
     void setNumber(double value);
-    // Applies the leaving rule as if the box lost the focus.
+    // Applies the leaving rule as if the box lost the focus; a text that is not entirely a
+    // number is first named through notANumber.
     void reformat();
+    // What the box is called on its page: its caption set here, else the label beside it in
+    // its frame's grid, else the frame's title.
+    void setCaption(const QString& caption) { m_caption = caption; }
+    QString caption() const;
 
 signals:
+    // The text being left was not entirely a number; `warning` names the box and the value
+    // taken. The pages show it.
+    void notANumber(const QString& warning);
     // The box got the focus (the curve name boxes select their curve with it).
     void focused();
 
@@ -42,7 +56,11 @@ protected:
 
 private:
     const char* m_pattern;
+    QString m_caption;
     std::optional<std::pair<double, double>> m_clamp;
 };
+
+// Every number box among `owner`'s children hands its warning to `show`.
+void connectNumberWarnings(QWidget* owner, const std::function<void(const QString&)>& show);
 
 }  // namespace input

@@ -41,7 +41,7 @@ const char* const kWorkFiles[] = {
     dravolt::kWaveFile,
     merenix::kSmacOut,
     reports::kAnyChapter,
-    "STR???S.PZK",
+    reports::kStressDrawings,
     "*S.BMP",
 };
 
@@ -50,7 +50,7 @@ const char* const kFlipProgramFiles[] = {reports::kFlipConditionChapter,
                                          reports::kFlipLiquefactionChapter,
                                          reports::kFlipResponseChapter,
                                          reports::kFlipKhChapter,
-                                         "STR???F.PZK",
+                                         reports::kFlipStressDrawings,
                                          "*F.BMP",
                                          merenix::kSmacOut};
 

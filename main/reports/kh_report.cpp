@@ -1,7 +1,5 @@
 #include "main/reports/kh_report.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <optional>
 
@@ -17,6 +15,7 @@ namespace {
 
 using project::ConditionsRecord;
 using project::ProjectData;
+using Slot = std::optional<int>;
 namespace fs = std::filesystem;
 
 constexpr double kGravity = 980.0;
@@ -63,27 +62,6 @@ Variant variantOf(const ProjectData& data) {
             return Variant::DoubleSheetPile;
         default:
             return Variant::ArbitraryQuay;
-    }
-}
-
-// The parameter slot of H, Tb, Tu and Da; none for the breakwater, the arbitrary quay and the
-// pier.
-std::optional<int> slotOf(Variant v) {
-    switch (v) {
-        case Variant::GravityQuay:
-        case Variant::DeepMixing:
-        case Variant::FishingGravityQuay:
-            return 1;
-        case Variant::VerticalAnchor:
-        case Variant::CoupledAnchor:
-        case Variant::DoubleSheetPile:
-            return 0;
-        case Variant::CantileverC:
-            return 3;
-        case Variant::CantileverS:
-            return 4;
-        default:
-            return std::nullopt;
     }
 }
 
@@ -204,45 +182,25 @@ std::optional<DurationConstants> durationConstants(Variant v) {
     }
 }
 
-// kh(α) = A (Da / 10)^(-e) α / 980 + c.
-struct KhFormula {
-    const char* page;
-    double a, e, c;
-};
-
-std::optional<KhFormula> khFormula(Variant v) {
+// The page of the coefficient formula; the formula itself is the settlement's.
+const char* khPage(Variant v) {
     switch (v) {
         case Variant::GravityQuay:
         case Variant::FishingGravityQuay:
-            return KhFormula{"KH_1.PFM", 1.78, 0.55, 0.04};
+            return "KH_1.PFM";
         case Variant::DeepMixing:
-            return KhFormula{"KH_4.PFM", 1.78, 0.55, 0.04};
+            return "KH_4.PFM";
         case Variant::VerticalAnchor:
         case Variant::DoubleSheetPile:
-            return KhFormula{"KH_2.PFM", 1.91, 0.69, 0.03};
+            return "KH_2.PFM";
         case Variant::CoupledAnchor:
-            return KhFormula{"KH_3.PFM", 1.32, 0.74, 0.05};
+            return "KH_3.PFM";
         case Variant::CantileverC:
         case Variant::CantileverS:
-            return KhFormula{"KH_7.PFM", 1.4, 0.86, 0.06};
+            return "KH_7.PFM";
         default:
-            return std::nullopt;
+            return nullptr;
     }
-}
-
-// The one place where the final seismic coefficients are stored; a value not given keeps what
-// the calculation read.
-void settleKh(ConditionsRecord& c, double design, std::optional<double> body = std::nullopt,
-              std::optional<double> improvedBody = std::nullopt) {
-    c.designKh = design;
-    if (body) c.bodyKh = *body;
-    if (improvedBody) c.improvedBodyKh = *improvedBody;
-}
-
-double kh(const KhFormula& f, double da, double alpha) {
-    const double value = f.a * std::pow(da / 10.0, -f.e) * alpha / kGravity + f.c;
-    if (!std::isfinite(value)) throw std::domain_error("coefficient is not finite");
-    return value;
 }
 
 // The rounded line of a printed coefficient; none when the digits are outside 1 to 3.
@@ -260,8 +218,12 @@ std::string fullPrecision(double value) {
 
 class KhChapter {
 public:
-    KhChapter(ProjectData& data, ReportFile& file)
-        : m_data(data), m_c(data.working.conditions), m_f(file), m_variant(variantOf(data)) {}
+    KhChapter(const ProjectData& data, ReportFile& file)
+        : m_data(data),
+          m_c(data.working.conditions),
+          m_f(file),
+          m_variant(variantOf(data)),
+          m_slot(analysis::structureSlot(data)) {}
 
     void write() {
         const bool flip = m_data.switches.flipSw;
@@ -275,9 +237,9 @@ public:
         m_f << "00  周波数特性を勘案したフィルター";
         m_f << drawingLine(m_variant == Variant::Breakwater ? "FILTER_B.PZK" : "FILTER.PZK");
         double tb = 0, tu = 0;
-        if (auto slot = slotOf(m_variant)) {
-            tb = m_c.structParams[project::kParamTb][*slot];
-            tu = m_c.structParams[project::kParamTu][*slot];
+        if (m_slot) {
+            tb = m_c.structParams[project::kParamTb][*m_slot];
+            tu = m_c.structParams[project::kParamTu][*m_slot];
         }
         const bool tables = m_c.periodFromGround && m_variant != Variant::Breakwater &&
                             m_variant != Variant::FishingOther;
@@ -332,8 +294,7 @@ private:
     }
 
     void quayFilter(const FilterConstants& k, double tb, double tu) {
-        const int slot = *slotOf(m_variant);
-        const double h = m_c.structParams[project::kParamH][slot];
+        const double h = m_c.structParams[project::kParamH][*m_slot];
         const bool cantilever =
             m_variant == Variant::CantileverC || m_variant == Variant::CantileverS;
         const double lateral = m_variant == Variant::CantileverC ? m_c.lateralK25 : m_c.lateralK35;
@@ -444,54 +405,33 @@ private:
             breakwaterCoefficient();
             return;
         }
-        auto formula = khFormula(m_variant);
-        if (!formula) return;
-        const double da = m_c.structParams[project::kParamDa][*slotOf(m_variant)];
-        // The power of a deformation that is not positive has no value: nothing is stored.
+        const char* page = khPage(m_variant);
+        if (!page) return;
+        const double da = m_c.structParams[project::kParamDa][*m_slot];
+        // A deformation that is not positive has no coefficient: the settlement refused it.
         if (!(da > 0)) throw std::domain_error("allowable deformation is not positive");
         if (m_variant == Variant::DeepMixing) {
-            const double design = kh(*formula, da, m_c.correctedPeakAcc);
-            const double body = kh(*formula, da, m_c.reducedPeakAcc);
-            settleKh(m_c, design, body, 0.65 * body);
             m_f << pageLine("V2_GYO01.PFM") << "00  本体工に作用する照査用震度の特性値";
-            m_f << pageLine("KH_4.PFM") << fieldLine(1, pattern(da, "0.000"));
+            m_f << pageLine(page) << fieldLine(1, pattern(da, "0.000"));
             m_f << fieldLine(2, pattern(m_c.reducedPeakAcc, "0.000"));
-            m_f << fieldLine(3, pattern(body, "0.00000"));
+            m_f << fieldLine(3, pattern(m_c.bodyKh, "0.00000"));
             roundedLine(m_f, 4, m_c.bodyKh, m_data);
-            m_f << fieldLine(5, pattern(0.65 * body, "0.00000"));
+            m_f << fieldLine(5, pattern(m_c.improvedBodyKh, "0.00000"));
             roundedLine(m_f, 6, m_c.improvedBodyKh, m_data);
             m_f << fieldLine(7, pattern(m_c.correctedPeakAcc, "0.000"));
-            m_f << fieldLine(8, pattern(design, "0.00000"));
+            m_f << fieldLine(8, pattern(m_c.designKh, "0.00000"));
             roundedLine(m_f, 9, m_c.designKh, m_data);
             return;
         }
-        const double value = kh(*formula, da, m_c.reducedPeakAcc);
-        settleKh(m_c, value);
-        m_f << pageLine("V2_GYO01.PFM") << "00  照査用震度の特性値" << pageLine(formula->page);
+        m_f << pageLine("V2_GYO01.PFM") << "00  照査用震度の特性値" << pageLine(page);
         m_f << fieldLine(1, pattern(da, "0.000"));
         m_f << fieldLine(2, pattern(m_c.reducedPeakAcc, "0.000"));
-        m_f << fieldLine(3, pattern(value, "0.00000"));
+        m_f << fieldLine(3, pattern(m_c.designKh, "0.00000"));
         roundedLine(m_f, 4, m_c.designKh, m_data);
     }
 
     void breakwaterCoefficient() {
-        std::string command = m_data.commandLineText;
-        auto notBlank = [](unsigned char ch) { return !std::isspace(ch); };
-        command.erase(command.begin(), std::find_if(command.begin(), command.end(), notBlank));
-        command.erase(std::find_if(command.rbegin(), command.rend(), notBlank).base(),
-                      command.end());
-        std::transform(command.begin(), command.end(), command.begin(),
-                       [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
-        std::string page = "KH_0.PFM";
-        if (command == "/ulno") {
-            if (m_c.designKh < 0.05) {
-                settleKh(m_c, 0.05);
-                page = "KH_0_ulno.PFM";
-            } else if (m_c.designKh > 0.25) {
-                settleKh(m_c, 0.25);
-                page = "KH_0_ulno.PFM";
-            }
-        }
+        const char* page = analysis::khAtUlnoLimit(m_data) ? "KH_0_ulno.PFM" : "KH_0.PFM";
         m_f << pageLine(page);
         m_f << fieldLine(1, pattern(m_c.filteredAbsMax, "0.000"));
         m_f << fieldLine(2, pattern(m_c.filteredAbsMax / kGravity, "0.00000"));
@@ -515,23 +455,21 @@ private:
         m_f << fieldLine(3, pattern(m_c.pierPeriod, "0.000") + "(s)");
         m_f << fieldLine(4, pattern(m_c.pierSa, "0.000") + "(gal)");
         m_f << pageLine("V2_GYO01.PFM") << "$M1 照査用震度の特性値" << pageLine("V2_GYO01.PFM");
-        const double value = m_c.pierSa / kGravity;
-        if (!std::isfinite(value)) throw std::domain_error("spectral acceleration is not finite");
-        settleKh(m_c, value, 0.0, 0.0);
         m_f << pageLine("KH_6.PFM") << fieldLine(1, pattern(m_c.pierSa, "0.000"));
-        m_f << fieldLine(2, pattern(value, "0.00000"));
+        m_f << fieldLine(2, pattern(m_c.designKh, "0.00000"));
         roundedLine(m_f, 4, m_c.designKh, m_data);
     }
 
-    ProjectData& m_data;
-    ConditionsRecord& m_c;
+    const ProjectData& m_data;
+    const ConditionsRecord& m_c;
     ReportFile& m_f;
     Variant m_variant;
+    Slot m_slot;
 };
 
 }  // namespace
 
-common::Status writeKhReport(ProjectData& data, const fs::path& programDir) {
+common::Status writeKhReport(const ProjectData& data, const fs::path& programDir) {
     return guarded(kKhFailed, [&] {
         ReportFile file(programDir / chapterFile(kChapter, data.switches.flipSw),
                         ReportFile::Mode::Create);
@@ -539,9 +477,9 @@ common::Status writeKhReport(ProjectData& data, const fs::path& programDir) {
     });
 }
 
-common::Status writeGeneralKhReport(ProjectData& data, const fs::path& programDir) {
+common::Status writeGeneralKhReport(const ProjectData& data, const fs::path& programDir) {
     return guarded("", [&] {
-        auto& c = data.working.conditions;
+        const auto& c = data.working.conditions;
         const double a = std::fabs(data.working.outputWave.peak);
         ReportFile file(programDir / chapterFile(kChapter, data.switches.flipSw),
                         ReportFile::Mode::Create);
@@ -549,9 +487,6 @@ common::Status writeGeneralKhReport(ProjectData& data, const fs::path& programDi
             f << (data.switches.flipSw ? "(FLIP解析) 照査用設計震度" : "照査用設計震度");
             f << stampLine(data) << "$M0 照査用設計震度" << pageLine("V2_GYO01.PFM");
             f << "$M1 設計震度の算定" << pageLine("V2_GYO01.PFM");
-            const double kh = analysis::generalStructureKh(a);
-            if (!std::isfinite(kh)) throw std::domain_error("coefficient is not finite");
-            settleKh(c, kh, 0.0, 0.0);
             f << pageLine("FILTER_G.PFM") << "00  (絶対値:" + pattern(a, "0.000") + "gal)";
             f << pageLine(a > 200 ? "FILTERG1.PFM" : "FILTERG2.PFM");
             f << fieldLine(0, pattern(a, "0.000")) << fieldLine(1, pattern(c.designKh, "0.00000"));

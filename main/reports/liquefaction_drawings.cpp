@@ -157,7 +157,7 @@ void judgementChartLines(const ProjectData& data, std::vector<std::string>& out)
                                         "K 2500 1100 0100 0100 00 3", "Ⅲ",
                                         "K 1700 1900 0100 0100 00 3", "Ⅱ",
                                         "K 2500 2500 0100 0100 00 3", "Ⅰ"};
-    out.push_back("EKIJYO20.PZK");
+    out.push_back(judgementChartDrawing(false));  // the FLIP drawing too
     out.push_back("46,34");
     for (const char* line : fixed) out.push_back(line);
 
@@ -231,7 +231,7 @@ void flChartLines(const ProjectData& data, std::vector<std::string>& out) {
     auto xOf = [](double v) { return v / 2 * 1600 + 300; };
     auto yOf = [&](double d) { return d / dc * 3000 + 100; };
 
-    out.push_back("EKIJYO40.PZK");
+    out.push_back(flChartDrawing(false));  // the FLIP drawing too
     out.push_back("46,34");
     for (const char* line : {"L 0300 0100 0300 3100 0 3",
                              "L 1900 0100 1900 3100 0 3",
@@ -341,7 +341,7 @@ void soilColumnLines(const ProjectData& data, std::vector<std::string>& out) {
         out.push_back("Q " + x1 + " " + f4s(y1) + x2 + " " + f4s(y2) + "0 1");
     };
 
-    out.push_back("EKIJYO30.PZK");
+    out.push_back(soilColumnDrawing(false));  // the FLIP drawing too
     out.push_back("46," + numberItem(std::floor(dlast + 5) + 1));
     for (const char* q :
          {"Q 0000 0000 0400 0300 0 1", "Q 0400 0000 0800 0300 0 1", "Q 0800 0000 1200 0300 0 1",

@@ -126,6 +126,10 @@ bool removeCalculationReportFiles(const std::filesystem::path& programDir) {
         common::removeNoCase(programDir, name);
         ok = ok && !common::existsNoCase(programDir, name);
     }
+    // The check list's pages and the per-point stress drawings, however many an earlier run
+    // left.
+    for (const char* pattern : {"C_LIST*.PFM", "STR*S.PZK"})
+        ok = common::deleteMatchingNoCase(programDir, pattern) && ok;
     return ok;
 }
 

@@ -130,7 +130,8 @@ TEST(EngineInput, RefusesWhatTheEngineWouldRefuseOrCut) {
          [](project::ProjectData& d) { d.working.sptRecords[0].depth = -1.0; },
          "地表面より上にＮ値が存在します。"},
         {"unsorted spt table", [](project::ProjectData& d) { d.working.sptRecords[1].depth = 5.0; },
-         "液状化条件エラー：Ｎ値の深度が上から順に並んでいません。"},
+         "液状化条件エラー：Ｎ値の深度が上から順に並んでいません（No.3 の深度 4.500m "
+         "が上の行の 5.000m より浅くなっています）。"},
         {"elevation below the base top",
          [](project::ProjectData& d) { d.options.outputElevation = -8.0; },
          "出力標高が地盤の範囲外です。地表面から基盤上面までの標高を指定して下さい。"},
@@ -204,6 +205,11 @@ TEST(EngineInput, WritesTheFilesAndRemovesStaleOnes) {
     EXPECT_TRUE(std::filesystem::exists(dir / dravolt::kWaveFile));
     EXPECT_TRUE(std::filesystem::exists(dir / tarvix::kAccelPointFile));
     EXPECT_TRUE(std::filesystem::exists(dir / tarvix::kStressPointFile));
+    // Without the judgement nothing extracts the accelerations again: an older ACCEL.TXT goes.
+    std::ofstream(dir / tarvix::kAccelerationTextFile) << "old";
+    data.options.judgeLiquefaction = 0;
+    ASSERT_TRUE(writeAnalysisInput(dir, data, controls()));
+    EXPECT_FALSE(std::filesystem::exists(dir / tarvix::kAccelerationTextFile));
     // A refused model writes nothing.
     std::filesystem::remove(dir / dravolt::kInputFile);
     data.working.inputWave.dt = 0;

@@ -82,6 +82,7 @@ public:
         m.m_services.data->switches.form3LoadSw = false;
     }
     bool progressOpen() const override { return m_window != nullptr; }
+    bool cancelled() const override { return m_cancelled; }
     void setCommandsEnabled(bool enabled) override {
         if (m.m_hooks.setCommandsEnabled) m.m_hooks.setCommandsEnabled(enabled);
         if (enabled && m.m_window) m.m_window->activateWindow();
@@ -112,12 +113,11 @@ private:
 };
 
 CalculationCommands::CalculationCommands(platform::PageServices& services, QWidget* window,
-                                         CommandHooks hooks, std::string commandLine)
+                                         CommandHooks hooks)
     : QObject(window),
       m_services(services),
       m_window(window),
       m_hooks(std::move(hooks)),
-      m_commandLine(std::move(commandLine)),
       m_host(std::make_unique<Host>(*this)) {}
 
 CalculationCommands::~CalculationCommands() = default;
@@ -135,7 +135,6 @@ RunEnd CalculationCommands::run(bool batch) {
                    *m_views,
                    *m_liquefaction,
                    *m_reports,
-                   m_commandLine,
                    m_hooks.engineControls ? m_hooks.engineControls() : EngineInputControls{},
                    m_hooks.outputFolder ? m_hooks.outputFolder() : std::filesystem::path{},
                    [] { return std::chrono::system_clock::now(); }};

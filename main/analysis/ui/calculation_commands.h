@@ -38,8 +38,7 @@ struct CommandHooks {
 class CalculationCommands : public QObject {
     Q_OBJECT
 public:
-    CalculationCommands(platform::PageServices& services, QWidget* window, CommandHooks hooks,
-                        std::string commandLine);
+    CalculationCommands(platform::PageServices& services, QWidget* window, CommandHooks hooks);
     ~CalculationCommands() override;
 
     void setResultViews(ResultViews* views) { m_views = views ? views : &m_noViews; }
@@ -81,7 +80,6 @@ private:
     platform::PageServices& m_services;
     QPointer<QWidget> m_window;
     CommandHooks m_hooks;
-    std::string m_commandLine;
     ResultViews m_noViews;
     LiquefactionSteps m_noLiquefaction;
     ReportWriters m_noReports;

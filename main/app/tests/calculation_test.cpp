@@ -2,19 +2,25 @@
 // folder; screenshots of the progress window during the engine and of the window after a run.
 #include <QAction>
 #include <QApplication>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPainter>
 #include <QProcess>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
 #include <cmath>
 #include <fstream>
 
+#include "common/cp932.h"
+#include "common/numfmt.h"
 #include "main/analysis/ui/calculation_commands.h"
 #include "main/analysis/ui/progress_window.h"
 #include "main/app/tests/app_fixture.h"
 #include "main/dialogs/response_list_dialog.h"
+#include "main/graphs/ui/output_wave_page.h"
 #include "main/project/snapshot.h"
 
 namespace app::testing {
@@ -270,6 +276,116 @@ TEST_F(CalculationTest, PrintedReportOfAJudgedCalculation) {
     const QString words = QString::fromUtf8(text.readAllStandardOutput());
     for (const char* expected : {"入力地震波", "液状化", "せん断応力時刻歴", "照査用設計震度"})
         EXPECT_TRUE(words.contains(QString::fromUtf8(expected))) << expected;
+}
+
+// The batch calculation and the filter processing from the menu end with page 4's frame laid
+// out for the structure, its boxes showing what the coefficient chapter prints; the pier's
+// spectrum view opens from page 4.
+TEST_F(CalculationTest, PageFourShowsWhatTheChapterPrints) {
+    enterModel();
+    struct Case {
+        std::int16_t standard, type, fishing;
+        bool threeBoxes, pier;
+        const char* caption;
+        const char* name;
+    };
+    const Case cases[] = {
+        {0, project::kOpenTypePier, 0, false, true, "フィルター処理後の設計震度", "pier"},
+        {0, project::kDeepMixing, 0, true, false, "フィルター処理後の設計震度", "deep_mixing"},
+        {1, project::kGravityQuayWall, 0, false, false, "設計震度", "fishing_general"},
+    };
+    auto* page = qobject_cast<graphs::OutputWavePage*>(window->page(4));
+    ASSERT_NE(page, nullptr);
+    window->show();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto& d = window->data();
+        d.options.designStandard = k.standard;
+        d.working.conditions.structureType = k.type;
+        d.working.conditions.fishingStructure = k.fishing;
+        d.working.conditions.pierPeriod = 0.6;
+        window->showPages();
+        for (const char* command : {"cal", "fill"}) {
+            SCOPED_TRACE(command);
+            prompter.clear();
+            window->selectPage(0);
+            window->action(command)->trigger();
+            ASSERT_LE(prompter.texts().size(), 1u) << prompter.texts().back().toStdString();
+            const auto& c = window->data().working.conditions;
+            ASSERT_GT(c.designKh, 0);
+            // The frame as the run left it, and as entering the page shows it again.
+            for (int entry = 0; entry < 2; ++entry) {
+                if (entry == 1) window->selectPage(4);
+                EXPECT_EQ(page->coefficientFrame()->title(), QString::fromUtf8(k.caption));
+                EXPECT_TRUE(page->coefficientFrame()->isEnabledTo(page));
+                EXPECT_EQ(page->coefficientBox(1)->isVisibleTo(page), k.threeBoxes);
+                EXPECT_EQ(!page->pierFrame()->isHidden(), k.pier);
+                const double values[] = {c.designKh, c.bodyKh, c.improvedBodyKh};
+                for (int i = 0; i < 3; ++i)
+                    EXPECT_EQ(page->coefficientBox(i)->text().toStdString(),
+                              common::formatPattern(values[i], "##0.000"));
+            }
+            // The chapter prints the same coefficients (to five decimals).
+            const std::string chapter = common::cp932ToUtf8(readBytes(dir() / "KTW00040.PDT"));
+            EXPECT_NE(chapter.find(common::formatPattern(c.designKh, "0.00000")),
+                      std::string::npos);
+            if (k.threeBoxes) {
+                EXPECT_NE(chapter.find(common::formatPattern(c.bodyKh, "0.00000")),
+                          std::string::npos);
+                EXPECT_NE(chapter.find(common::formatPattern(c.improvedBodyKh, "0.00000")),
+                          std::string::npos);
+            }
+            QCoreApplication::processEvents();
+            saveScreenshot(window->grab().toImage(),
+                           (std::string("page4_after_") + command + "_" + k.name + ".png").c_str());
+            // The report files, to print the chapter with the viewer and look at it.
+            const fs::path kept = fs::path(SORVENDA_PROGRAM_DIR).parent_path() / "screenshots" /
+                                  (std::string("kh_report_") + command + "_" + k.name);
+            fs::remove_all(kept);
+            fs::create_directories(kept);
+            for (const auto& entry : fs::directory_iterator(dir()))
+                if (entry.is_regular_file() && (fs::status(entry.path()).permissions() &
+                                                fs::perms::owner_exec) == fs::perms::none)
+                    fs::copy_file(entry.path(), kept / entry.path().filename());
+        }
+        if (!k.pier) continue;
+        // Command13 on the spectrum tab opens the pier's response-spectrum view (Dialog12).
+        bool shown = false;
+        QTimer look;
+        look.setInterval(50);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == "Dialog12" && w->isVisible()) {
+                    look.stop();
+                    shown = true;
+                    QCoreApplication::processEvents();
+                    saveScreenshot(w->grab().toImage(), "dialog12_from_page4.png");
+                    w->close();
+                }
+        });
+        look.start();
+        page->tabs()->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        saveScreenshot(window->grab().toImage(), "page4_pier_spectrum_tab.png");
+        page->pierViewButton()->click();
+        EXPECT_TRUE(shown);
+        page->tabs()->setCurrentIndex(0);
+    }
+}
+
+// A batch calculation that stops half-way leaves no data page or drawing of an earlier one.
+TEST_F(CalculationTest, AStoppedRunLeavesNoOlderReportPages) {
+    enterModel();
+    for (const char* name : {"KEISAN.PFM", "WAVE_ANS.PFM", "EKIJYO20.PZK", "C_LIST09.PFM"})
+        writeBytes(dir() / name, "old");
+    fs::remove(dir() / "Dravolt");
+    std::ofstream(dir() / "Dravolt") << "#!/bin/sh\nexit 2\n";
+    fs::permissions(dir() / "Dravolt", fs::perms::owner_all);
+    window->action("cal")->trigger();
+    ASSERT_FALSE(prompter.texts().empty());
+    EXPECT_EQ(prompter.texts().back(), QStringLiteral("応答解析にて異常終了しました"));
+    for (const char* name : {"KEISAN.PFM", "WAVE_ANS.PFM", "EKIJYO20.PZK", "C_LIST09.PFM"})
+        EXPECT_FALSE(fs::exists(dir() / name)) << name;
 }
 
 }  // namespace

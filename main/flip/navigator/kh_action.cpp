@@ -55,8 +55,8 @@ Navigator::End Navigator::generalStructureKh() {
         if (!analysis::writeResponseWaveFile(m_dir, m_data.working.outputWave)) return silent();
         m_data.working.conditions.fishingStructure = 0;
         m_data.options.designStandard = 1;
-        analysis::settleGeneralKh(m_data);
-        written = reports::writeGeneralKhReport(m_data, m_dir);
+        written = analysis::settleGeneralKh(m_data);
+        if (written) written = reports::writeGeneralKhReport(m_data, m_dir);
         m_fields.kh[0] = detail::fixed3(m_data.working.conditions.designKh);
     }
     m_services.pageChanged();
@@ -117,8 +117,7 @@ Navigator::End Navigator::filteredKh(std::int16_t type) {
                 m_busy = false;
                 if (!computed) return message(kPierSpectrumFailed);
             }
-            if (common::Status settled = analysis::settleKh(m_data, m_data.commandLineText);
-                !settled)
+            if (common::Status settled = analysis::settleKh(m_data); !settled)
                 return message(settled.error().message);
             report(reports::writeKhReport(m_data, m_dir));
             const project::ConditionsRecord& c = m_data.working.conditions;

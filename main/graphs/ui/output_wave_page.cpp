@@ -12,10 +12,12 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "common/listline.h"
 #include "common/numfmt.h"
+#include "main/analysis/kh_frame.h"
 #include "main/graphs/ui/filter_legend.h"
 #include "main/platform/named_controls.h"
 #include "main/platform/window_state.h"
@@ -227,6 +229,7 @@ QWidget* OutputWavePage::buildTopBand(QWidget* parent) {
     for (int i : {0, 2, 3}) m_khLabels[static_cast<size_t>(i)]->hide();
     m_kh[1]->hide();
     m_kh[2]->hide();
+    m_khFrame->setFixedHeight(px(1335));
     row->addWidget(m_khFrame, 0, Qt::AlignTop);
 
     m_axisMaxFrame = namedFrame("Fra_sonota(12)", QStringLiteral("加速度軸の最大値設定"), band);
@@ -322,7 +325,25 @@ QWidget* OutputWavePage::buildPierTab() {
     return graphTab(m_pier, {side}, this);
 }
 
-void OutputWavePage::showData(project::ProjectData&) { m_tabs->setTabVisible(3, false); }
+void OutputWavePage::showData(project::ProjectData&) {
+    m_tabs->setTabVisible(3, false);
+    showCoefficientFrame();
+}
+
+void OutputWavePage::showCoefficientFrame() {
+    const analysis::KhFrameLayout f = analysis::khFrameLayout(data());
+    for (int i : {0, 2, 3}) m_khLabels[static_cast<size_t>(i)]->setVisible(f.threeBoxes);
+    m_khLabels[1]->setVisible(!f.threeBoxes);
+    m_kh[1]->setVisible(f.threeBoxes);
+    m_kh[2]->setVisible(f.threeBoxes);
+    m_khFrame->setTitle(QString::fromStdString(f.caption));
+    // The design height, but never less than the frame's title and row need here.
+    m_axisMaxFrame->setFixedHeight(
+        std::max(px(f.limitFrameHeightTwips), m_axisMaxFrame->minimumSizeHint().height()));
+    for (size_t i = 0; i < m_kh.size(); ++i) m_kh[i]->setText(QString::fromStdString(f.texts[i]));
+    m_pierFrame->setVisible(f.pierFrame);
+    m_khFrame->setEnabled(f.enabled);
+}
 
 void OutputWavePage::clearOutputWave() { clearOutputWaveGraph(m_wave); }
 

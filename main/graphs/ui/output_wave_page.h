@@ -42,8 +42,15 @@ class OutputWavePage : public platform::ProjectPage {
 public:
     explicit OutputWavePage(platform::PageServices& services, QWidget* parent = nullptr);
 
-    // Entering the page hides the pier tab, every time.
+    // Entering the page hides the pier tab and lays out the seismic-coefficient frame, every
+    // time.
     void showData(project::ProjectData& data) override;
+    // The seismic-coefficient frame for the conditions held (ShowOutputWavePage): one box
+    // "照査用設計震度", or the three boxes of deep mixing under the port standard; the caption
+    // by standard; the coefficients "##0.000"; the pier's frame on the spectrum tab; the frame
+    // live only while the coefficient is requested (disabled, it still shows its values). The
+    // runs call it at their end.
+    void showCoefficientFrame();
     void storeData(project::ProjectData&) override {}
 
     // Output wave. drawOutputWave draws over what the boxes hold (the filter processing

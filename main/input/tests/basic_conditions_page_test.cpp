@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include "main/input/number_box.h"
 #include "main/input/tests/page_fixture.h"
 #include "main/input/tests/sample_model.h"
 #include "main/platform/edit_grid.h"
@@ -107,6 +108,29 @@ TEST_F(BasicConditionsTest, ShowStoreShowKeepsTheData) {
     EXPECT_EQ(box("txt_gm0_f(3)")->text(), shownParam);
     EXPECT_EQ(box("txt_gm0(2)")->text(), "512");
     EXPECT_EQ(text("lbl_sonota(92)"), "Tu = 0.354s");
+}
+
+// A letter for a digit ("1O.5" in the wall height) is named with its box and the value taken,
+// as the ground table names its cells; a number, or an empty box, passes without a word.
+TEST_F(BasicConditionsTest, ATextThatIsNotANumberIsNamedWithItsBox) {
+    page.showData(data);
+    auto* wall = child<NumberBox>(page, "txt_gm0_b(0)");
+    wall->setText("1O.5");
+    wall->reformat();
+    ASSERT_EQ(prompter.asked().size(), 1u);
+    EXPECT_EQ(prompter.asked()[0].text,
+              QStringLiteral("「壁高 （m）」の「1O.5」は数値ではありません（1として扱われます）"));
+    EXPECT_EQ(prompter.asked()[0].icon, platform::Icon::Warning);
+    EXPECT_EQ(wall->text(), "1.000");
+    for (const char* fine : {"10.5", " 2e1 ", ""}) {
+        wall->setText(fine);
+        wall->reformat();
+    }
+    auto* damping = child<NumberBox>(page, "txt_gm0_b(3)");
+    damping->setText("1O");
+    damping->reformat();
+    ASSERT_EQ(prompter.asked().size(), 2u);
+    EXPECT_TRUE(prompter.asked()[1].text.startsWith(QStringLiteral("「許容される変形量 （cm）」")));
 }
 
 TEST_F(BasicConditionsTest, TheHiddenSpectrumDampingComesBackAsTheStandard) {

@@ -231,6 +231,21 @@ TEST_F(GroundPageTest, ImpossibleRowsAreNamedAndKeptAsTyped) {
     EXPECT_EQ(prompter.asked().size(), 1u);
 }
 
+// A blank cell of a column every layer needs is named, not taken as 0 without a word.
+TEST_F(GroundPageTest, BlankRequiredCellsAreNamedWithTheFaultyRows) {
+    page.showData(data);
+    layers()->setCellText(3, 2, "");   // submerged unit weight
+    layers()->setCellText(4, 3, " ");  // Vs
+    page.storeData(data);
+    ASSERT_EQ(prompter.asked().size(), 1u);
+    const QString text = prompter.asked()[0].text;
+    EXPECT_TRUE(text.contains("2行目：「水中重量(kN/m3)」が空白です（0として扱われます）"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("3行目：「せん断波速度(m/sec)」が空白です"));
+    EXPECT_FALSE(text.contains("せん断波速度が0以下"));  // named once, as blank
+    EXPECT_EQ(data.working.layers[2].vs, 0.0);           // stored as read
+}
+
 TEST_F(GroundPageTest, ACurveWrittenByThePageReadsBackIntoAnotherCurve) {
     page.showData(data);
     const QString file = QString::fromStdString((programDir / "GH_DATA" / "sand.csv").string());

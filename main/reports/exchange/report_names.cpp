@@ -35,7 +35,7 @@ std::string stressPictureName(int point, bool flip) {
     return "せん断応力時刻歴" + number3(point) + (flip ? "F.BMP" : "S.BMP");
 }
 
-const char* stressDrawingPattern(bool flip) { return flip ? "STR???F.PZK" : "STR???S.PZK"; }
+const char* stressDrawingPattern(bool flip) { return flip ? kFlipStressDrawings : kStressDrawings; }
 
 int printSettingValue(std::string_view stored) {
     size_t b = 0;

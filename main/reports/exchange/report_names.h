@@ -48,7 +48,9 @@ std::string soilColumnDrawing(bool flip);       // "EKIJYO30.PZK" / "EKIJYO3F.PZ
 std::string stressDrawingName(int point, bool flip);  // "STR001S.PZK" / "STR001F.PZK"
 std::string stressPictureName(int point, bool flip);  // "せん断応力時刻歴001S.BMP" / "…F.BMP"
 // Every shear-stress figure of one mode.
-const char* stressDrawingPattern(bool flip);  // "STR???S.PZK" / "STR???F.PZK"
+inline constexpr const char* kStressDrawings = "STR???S.PZK";
+inline constexpr const char* kFlipStressDrawings = "STR???F.PZK";
+const char* stressDrawingPattern(bool flip);
 
 // Print settings, per user in the section "Settings": whether the response lists go into the
 // response chapter, and whether the liquefaction charts show the points after the waveform

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "common/cp932.h"
+#include "main/analysis/kh_settlement.h"
 #include "tests/support/temp_dir.h"
 
 namespace reports {
@@ -47,6 +48,7 @@ TEST(KhReport, GravityQuayStoresTheFormulaValueAndPrintsItRounded) {
     testsupport::TempDir dir;
     auto data = quay(1);
     data.working.conditions.structParams[project::kParamH][1] = 8.5;
+    ASSERT_TRUE(analysis::settleKh(data));
     ASSERT_TRUE(writeKhReport(data, dir.path()));
     const double expected = 1.78 * std::pow(1.0, -0.55) * 150 / 980 + 0.04;  // Da 10 in slot 1
     EXPECT_DOUBLE_EQ(data.working.conditions.designKh, expected);
@@ -93,6 +95,7 @@ TEST(KhReport, BreakwaterKeepsTheCalculatorValueUnrounded) {
     // The switch alone on the command line limits the value.
     data.commandLineText = " /ULNO ";
     c.designKh = 0.3;
+    ASSERT_TRUE(analysis::settleKh(data));
     ASSERT_TRUE(writeKhReport(data, dir.path()));
     EXPECT_DOUBLE_EQ(c.designKh, 0.25);
     EXPECT_TRUE(has(linesOf(dir / "KTW00040.PDT"), "$0  KH_0_ulno.PFM"));
@@ -127,6 +130,7 @@ TEST(KhReport, DeepMixingAndPier) {
     auto data = quay(4);
     data.working.conditions.improvementReduction = 0.8;
     data.working.conditions.reducedPeakAcc = 120;
+    ASSERT_TRUE(analysis::settleKh(data));
     ASSERT_TRUE(writeKhReport(data, dir.path()));
     auto& c = data.working.conditions;
     EXPECT_DOUBLE_EQ(c.improvedBodyKh, 0.65 * c.bodyKh);
@@ -138,6 +142,7 @@ TEST(KhReport, DeepMixingAndPier) {
     data.working.conditions.bodyKh = 3;
     data.working.conditions.pierSa = 0.1234 * 980;
     data.working.layers[0].topElevation = 2.5;
+    ASSERT_TRUE(analysis::settleKh(data));
     ASSERT_TRUE(writeKhReport(data, dir.path()));
     EXPECT_NEAR(data.working.conditions.designKh, 0.1234, 1e-15);
     EXPECT_EQ(data.working.conditions.bodyKh, 0);
@@ -145,6 +150,57 @@ TEST(KhReport, DeepMixingAndPier) {
     EXPECT_TRUE(has(lines, "01  地表面(2.500m)"));
     EXPECT_TRUE(has(lines, "04  0.12"));
     EXPECT_FALSE(has(lines, "$M1 フィルター処理"));
+}
+
+// The chapter prints the coefficients as the run settled them: a writer that worked them out
+// again would print its own numbers beside the boxes'.
+TEST(KhReport, PrintsTheSettledCoefficientsAndComputesNothing) {
+    testsupport::TempDir dir;
+    auto data = quay(4);
+    auto& c = data.working.conditions;
+    c.designKh = 0.1111;
+    c.bodyKh = 0.2222;
+    c.improvedBodyKh = 0.0777;
+    data.options.roundingDigits = 3;
+    const project::ProjectData before = data;
+    ASSERT_TRUE(writeKhReport(data, dir.path()));
+    EXPECT_EQ(data, before);
+    auto lines = linesOf(dir / "KTW00040.PDT");
+    for (const char* line :
+         {"03  0.22220", "04  0.222", "05  0.07770", "06  0.078", "08  0.11110", "09  0.111"})
+        EXPECT_TRUE(has(lines, line)) << line;
+
+    for (int type : {1, 2, 3, 7, 8, 9}) {
+        data = quay(type);
+        data.working.conditions.designKh = 0.1234;
+        ASSERT_TRUE(writeKhReport(data, dir.path())) << type;
+        lines = linesOf(dir / "KTW00040.PDT");
+        EXPECT_TRUE(has(lines, "03  0.12340")) << type;
+        EXPECT_TRUE(has(lines, "04  0.12")) << type;
+    }
+
+    data = quay(6);
+    data.working.conditions.pierSa = 490;
+    data.working.conditions.designKh = 0.3333;
+    ASSERT_TRUE(writeKhReport(data, dir.path()));
+    EXPECT_TRUE(has(linesOf(dir / "KTW00040.PDT"), "02  0.33330"));
+
+    // The breakwater prints the value settled, limit or not.
+    data = quay(0);
+    data.working.conditions.rawAbsMax = 1;
+    data.working.conditions.designKh = 0.3;
+    data.commandLineText = "/ulno";
+    ASSERT_TRUE(writeKhReport(data, dir.path()));
+    lines = linesOf(dir / "KTW00040.PDT");
+    EXPECT_TRUE(has(lines, "$0  KH_0.PFM"));
+    EXPECT_TRUE(has(lines, "04  0.30"));
+
+    data = quay(0);
+    data.options.designStandard = 1;
+    data.working.outputWave.peak = 300;
+    data.working.conditions.designKh = 0.4321;
+    ASSERT_TRUE(writeGeneralKhReport(data, dir.path()));
+    EXPECT_TRUE(has(linesOf(dir / "KTW00040.PDT"), "01  0.43210"));
 }
 
 TEST(KhReport, GeneralStructureByPeak) {
@@ -161,6 +217,7 @@ TEST(KhReport, GeneralStructureByPeak) {
         data.options.designStandard = 1;
         data.working.outputWave.peak = k.peak;
         data.switches.flipSw = true;
+        ASSERT_TRUE(analysis::settleGeneralKh(data));
         ASSERT_TRUE(writeGeneralKhReport(data, dir.path()));
         auto lines = linesOf(dir / "KTW00F40.PDT");
         EXPECT_EQ(lines[0], "(FLIP解析) 照査用設計震度");

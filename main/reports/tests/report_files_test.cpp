@@ -56,8 +56,9 @@ TEST(ReportFiles, WritesCp932WithCrLfAndAppends) {
 
 TEST(ReportFiles, CalculationRemovesItsOlderReportFilesOnly) {
     testsupport::TempDir dir;
-    for (const char* name : {"ktw00010.pdt", "CALSTR_S.PZK", "EKIJYO30.PZK", "KTW00F10.PDT",
-                             "CALSTR_F.PZK", "WAVE_EDIT.PDR"}) {
+    for (const char* name :
+         {"ktw00010.pdt", "CALSTR_S.PZK", "EKIJYO30.PZK", "KTW00F10.PDT", "CALSTR_F.PZK",
+          "WAVE_EDIT.PDR", "C_LIST07.PFM", "STR012S.PZK", "STR012F.PZK"}) {
         ReportFile file(dir / name, ReportFile::Mode::Create);
         ASSERT_TRUE(file.write());
     }
@@ -65,7 +66,9 @@ TEST(ReportFiles, CalculationRemovesItsOlderReportFilesOnly) {
     EXPECT_FALSE(std::filesystem::exists(dir / "ktw00010.pdt"));
     EXPECT_FALSE(std::filesystem::exists(dir / "CALSTR_S.PZK"));
     EXPECT_FALSE(std::filesystem::exists(dir / "EKIJYO30.PZK"));
-    for (const char* kept : {"KTW00F10.PDT", "CALSTR_F.PZK", "WAVE_EDIT.PDR"}) {
+    EXPECT_FALSE(std::filesystem::exists(dir / "C_LIST07.PFM"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "STR012S.PZK"));
+    for (const char* kept : {"KTW00F10.PDT", "CALSTR_F.PZK", "WAVE_EDIT.PDR", "STR012F.PZK"}) {
         EXPECT_TRUE(std::filesystem::exists(dir / kept)) << kept;
     }
 }

@@ -14,6 +14,7 @@
 #include <fstream>
 
 #include "common/cp932.h"
+#include "common/filecase.h"
 #include "engines/extract/exchange/extract_files.h"
 #include "engines/response/exchange/files.h"
 #include "main/analysis/kh_settlement.h"
@@ -124,7 +125,7 @@ protected:
             return controls;
         };
         hooks.outputFolder = [this] { return outputFolder; };
-        commands = std::make_unique<CalculationCommands>(services, nullptr, std::move(hooks), "");
+        commands = std::make_unique<CalculationCommands>(services, nullptr, std::move(hooks));
         commands->setResultViews(&views);
     }
 
@@ -298,9 +299,80 @@ TEST_F(AnalysisRunTest, StopEndsTheRunningEngine) {
     poll.start();
     QElapsedTimer clock;
     clock.start();
-    expectFailedWith(commands->runBatch(), "応答解析にて異常終了しました");
+    // The user is told that the run was stopped, not that the engine failed.
+    EXPECT_EQ(commands->runBatch(), RunEnd::Failed);
     EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_EQ(messageDuringRun, QStringLiteral("解析中...しばらくお待ち下さい"));
+    ASSERT_EQ(prompter.texts().size(), 1u);
+    EXPECT_EQ(prompter.texts()[0],
+              QStringLiteral("「中止」が押されたため、一括計算を中止しました。"));
+    EXPECT_EQ(commands->progressWindow(), nullptr);
+    EXPECT_TRUE(enabledStates.back());
+    EXPECT_FALSE(project::snapshotExists(dir, "CAL"));
+}
+
+// What would give a wrong number or none is named before anything of the last results goes.
+TEST_F(AnalysisRunTest, RefusalsNameTheFaultAndKeepTheLastResults) {
+    ASSERT_EQ(commands->runBatch(), RunEnd::Success);
+    const double kh = data.working.conditions.designKh;
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        bool filter;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"Da 0, batch", [this] { data.working.conditions.structParams[project::kParamDa][1] = 0; },
+         false,
+         "許容変形量 Da（0.000 cm）が0以下のため照査用設計震度を算定できません。"
+         "構造条件の許容変形量を0より大きい値にして下さい。"},
+        {"Da negative, filter",
+         [this] { data.working.conditions.structParams[project::kParamDa][1] = -5; }, true,
+         "許容変形量 Da（-5.000 cm）が0以下のため照査用設計震度を算定できません。"
+         "構造条件の許容変形量を0より大きい値にして下さい。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const project::ProjectData before = data;
+        c.arrange();
+        prompter.clear();
+        runner.programs.clear();
+        EXPECT_EQ(c.filter ? commands->runFilter() : commands->runBatch(), RunEnd::Refused);
+        ASSERT_EQ(prompter.texts().size(), 1u);
+        EXPECT_EQ(prompter.texts()[0], QString::fromUtf8(c.message));
+        EXPECT_TRUE(runner.programs.isEmpty());
+        EXPECT_TRUE(project::snapshotExists(dir, "CAL"));
+        for (const char* file : {"sek_kh.dat", "fu_spc.csv", "kekks.csv", "WAVE_ANS"})
+            EXPECT_TRUE(common::existsNoCase(dir, file)) << file;
+        EXPECT_EQ(data.working.conditions.designKh, kh);
+        data = before;
+    }
+
+    // No ground: said so, not a silent end.
+    data.working.counts.layerCount = 0;
+    prompter.clear();
+    EXPECT_EQ(commands->runBatch(), RunEnd::Refused);
+    ASSERT_EQ(prompter.texts().size(), 1u);
+    EXPECT_EQ(prompter.texts()[0],
+              QStringLiteral("地盤条件が入力されていません。地盤の土層を2行以上（最下行が基盤）"
+                             "入力して下さい。"));
+}
+
+// A step with a message of its own shows it instead of the stage text that covers it.
+TEST_F(AnalysisRunTest, StepsWithTheirOwnMessageShowIt) {
+    data.options.periodMin = 0;
+    expectFailedWith(commands->runBatch(), "応答スペクトル：最小周期が0以下です。");
+    data.options.periodMin = 0.1;
+
+    // A folder that cannot take the copy of WAVE_ANS.
+    outputFolder = dir / "no such folder";
+    prompter.clear();
+    EXPECT_EQ(commands->runBatch(), RunEnd::Failed);
+    ASSERT_FALSE(prompter.texts().empty());
+    EXPECT_TRUE(prompter.texts().back().startsWith(
+        QStringLiteral("WAVE_ANS を出力フォルダにコピーできません。\n")))
+        << prompter.texts().back().toStdString();
+    EXPECT_TRUE(prompter.texts().back().contains(QStringLiteral("no such folder")));
 }
 
 TEST_F(AnalysisRunTest, GeneralStructureKeepsTheSwitchOn) {

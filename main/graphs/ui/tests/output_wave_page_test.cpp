@@ -8,10 +8,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFocusEvent>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <algorithm>
 
 #include "main/dialogs/pier_spectrum_view.h"
 #include "main/graphs/report_pictures.h"
@@ -55,6 +57,73 @@ TEST_F(OutputWavePageTest, EnteringThePageHidesThePierTab) {
     page->tabs()->setTabVisible(3, true);
     page->showData(data);
     EXPECT_FALSE(page->tabs()->isTabVisible(3));
+}
+
+// Entering page 4 lays the seismic-coefficient frame out for the structure and the standard
+// and fills it from the data.
+TEST_F(OutputWavePageTest, EnteringThePageLaysOutTheCoefficientFrame) {
+    struct Case {
+        std::int16_t standard, type;
+        bool calculate;
+        bool threeBoxes, pierFrame;
+        const char* caption;
+        int axisFrameTwips;
+        const char* shot;
+    };
+    const Case cases[] = {
+        {0, project::kGravityQuayWall, true, false, false, "フィルター処理後の設計震度", 615,
+         "page4_kh_frame_type1.png"},
+        {0, project::kDeepMixing, true, true, false, "フィルター処理後の設計震度", 615,
+         "page4_kh_frame_type4.png"},
+        {0, project::kOpenTypePier, true, false, true, "フィルター処理後の設計震度", 615,
+         "page4_kh_frame_type6.png"},
+        {1, project::kGravityQuayWall, true, false, false, "設計震度", 1335,
+         "page4_kh_frame_fishing.png"},
+        {0, project::kDeepMixing, false, true, false, "フィルター処理後の設計震度", 615,
+         "page4_kh_frame_type4_off.png"},
+    };
+    page->show();
+    auto& c = data.working.conditions;
+    c.designKh = 0.1234;
+    c.bodyKh = 0.25;
+    c.improvedBodyKh = 1.5;
+    for (const Case& k : cases) {
+        data.options.designStandard = k.standard;
+        data.options.calculateKh = k.calculate;
+        c.structureType = k.type;
+        page->tabs()->setCurrentIndex(0);
+        page->showData(data);
+        QCoreApplication::processEvents();
+        const std::string what = k.shot;
+        EXPECT_EQ(page->coefficientFrame()->title(), QString::fromUtf8(k.caption)) << what;
+        EXPECT_EQ(page->coefficientBox(1)->isVisible(), k.threeBoxes) << what;
+        EXPECT_EQ(page->coefficientBox(2)->isVisible(), k.threeBoxes) << what;
+        EXPECT_EQ(page->coefficientLabel(3)->isVisible(), k.threeBoxes) << what;   // 土圧計算
+        EXPECT_EQ(page->coefficientLabel(1)->isVisible(), !k.threeBoxes) << what;  // 照査用
+        EXPECT_TRUE(page->coefficientBox(0)->isVisible()) << what;
+        // The values, whether shown or not, and whether the frame is live or not.
+        EXPECT_EQ(page->coefficientBox(0)->text(), "0.123") << what;
+        EXPECT_EQ(page->coefficientBox(1)->text(), "0.250") << what;
+        EXPECT_EQ(page->coefficientBox(2)->text(), "1.500") << what;
+        EXPECT_EQ(page->coefficientFrame()->isEnabled(), k.calculate) << what;
+        EXPECT_EQ(page->coefficientBox(0)->isEnabled(), k.calculate) << what;
+        EXPECT_EQ(page->axisMaxFrame()->height(),
+                  std::max(platform::twipsToPixels(k.axisFrameTwips),
+                           page->axisMaxFrame()->minimumSizeHint().height()))
+            << what;
+        // Its check box keeps its room.
+        EXPECT_GE(page->fixedMaximumSwitch()->height(),
+                  page->fixedMaximumSwitch()->minimumSizeHint().height())
+            << what;
+        EXPECT_EQ(!page->pierFrame()->isHidden(), k.pierFrame) << what;
+        screenshot(*page, QString::fromUtf8(k.shot));
+        if (k.pierFrame) {
+            page->tabs()->setCurrentIndex(1);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(page->pierViewButton()->isVisible());
+            screenshot(*page, "page4_kh_frame_type6_spectrum_tab.png");
+        }
+    }
 }
 
 TEST_F(OutputWavePageTest, FixedMaximumRedrawsOnlyBelowAThousand) {
