@@ -6,6 +6,7 @@
 #include "common/listline.h"
 #include "common/numfmt.h"
 #include "main/analysis/rounding.h"
+#include "main/graphs/axis_strips.h"
 #include "main/project/caltool.h"
 
 namespace graphs {
@@ -58,9 +59,33 @@ void drawLogGrid(const SpectrumBoxes& boxes, double lo, double hi, bool vertical
 void drawLinearGrid(const SpectrumBoxes& boxes, double yMax) {
     platform::PictureCanvas& plot = *boxes.plot;
     platform::PictureCanvas& box = *boxes.yAxis;
-    for (double y : linearGridValues(yMax)) {
-        plot.line(plot.scaleLeft(), y, plot.scaleLeft() + plot.scaleWidth(), y, kGrid);
-        box.printAt(0, y - 0.01 * box.scaleHeight(), linearAxisLabel(y));
+    const std::vector<double> values = linearGridValues(yMax);
+    if (values.empty()) return;
+    // A large maximum gives more lines than the plot has room for: the lines keep a few pixels
+    // apart and the labels a text height, thinning out to every 2nd, 5th, 10th ... value.
+    const double spacing = values.size() > 1 ? values[1] - values[0] : 1;
+    const double pixel = std::abs(plot.scaleHeight()) / std::max(1, plot.innerHeight());
+    const long long lineEvery = labelEvery(spacing, 4 * pixel);
+    const double boxPixel = std::abs(box.scaleHeight()) / std::max(1, box.innerHeight());
+    const long long labelStep =
+        std::max(lineEvery, labelEvery(spacing, box.textHeight() + 2 * boxPixel));
+    for (size_t k = 0; k < values.size(); ++k) {
+        const long long i = static_cast<long long>(k);
+        const double y = values[k];
+        if (i % lineEvery == 0)
+            plot.line(plot.scaleLeft(), y, plot.scaleLeft() + plot.scaleWidth(), y, kGrid);
+        if (i % labelStep != 0) continue;
+        // The labels of the lines at the edges stay whole inside the label box.
+        const QString text = linearAxisLabel(y);
+        const double top = box.scaleTop();
+        const double bottom = top + box.scaleHeight();
+        const double at =
+            std::clamp(y - 0.01 * box.scaleHeight(), bottom + box.textHeight(text), top);
+        // A label moved in from the edge must not land on its neighbour.
+        const QRectF place = box.textRectAt(0, at, text);
+        if (!box.printedTexts().empty() && box.printedTexts().back().rect.intersects(place))
+            continue;
+        box.printAt(0, at, text);
     }
 }
 
