@@ -7,6 +7,7 @@
 #include "common/filecase.h"
 #include "engines/response/exchange/files.h"
 #include "main/analysis/calculator_input.h"
+#include "main/analysis/calculator_step.h"
 #include "main/analysis/kh_settlement.h"
 #include "main/analysis/response_spectrum.h"
 #include "main/analysis/result_files.h"
@@ -84,21 +85,31 @@ private:
         return d.options.designStandard == 0 &&
                d.working.conditions.structureType == project::kOpenTypePier;
     }
-    void stage(const char* text) { m_stage = text; }
+    // A stage's worker's words belong to that stage: a failure of a later stage is not its.
+    void stage(const char* text) {
+        m_stage = text;
+        m_workerWords.clear();
+    }
     // A step that refuses with its own message: that message, not the stage's, is shown.
     bool saysWhy(const common::Status& st) {
-        if (!st) m_stage = st.error().message;
+        if (!st) {
+            m_stage = st.error().message;
+            m_workerWords.clear();
+        }
         return st.ok();
     }
     void progress(const char* text) {
         if (m.host.progressOpen()) m.host.setProgressMessage(text);
     }
     bool worker(const char* program, bool shown = false) {
-        return m.host.runWorker(program, shown);
+        const bool finished = m.host.runWorker(program, shown);
+        m_workerWords = m.host.lastWorkerWords();
+        return finished;
     }
     bool spectrum(SpectrumMode mode);
     bool readSurface();
-    bool readCalculatorResults(bool filtered);
+    bool calculator(bool filtered);
+    bool kh(bool pier);
     bool fourierViews(bool filtered);
     void showKh() {
         const auto& c = d.working.conditions;
@@ -130,6 +141,9 @@ private:
     RunContext& m;
     project::ProjectData& d;
     std::string m_stage;
+    // Under the stage text: a full disk or a read-only folder, told apart from a fault in the
+    // data (the engine ends its own input checks with code 0 too, and says why).
+    std::string m_workerWords;
     bool m_khSwitchedOff = false;
     bool m_batch = false;
 };
@@ -215,22 +229,40 @@ bool Run::readSurface() {
     return true;
 }
 
-// fu_spc.csv and, for a filtered run, kekks.csv; FILTER_SW becomes -1 only once both are read
-// whole.
-bool Run::readCalculatorResults(bool filtered) {
-    stage(kStageFourier);
-    auto fourier = readFourierSpectrum(m.programDir);
-    if (!fourier) return false;
-    d.working.fourierSpectrum = std::move(*fourier);
-    if (filtered) {
-        if (m_batch) stage(kStageFiltered);
-        auto wave = readFilteredWave(m.programDir, d.working.outputWave.count);
-        if (!wave) return false;
-        d.working.outputWave.accFiltered = std::move(wave->acc);
-        d.working.outputWave.peakFiltered = wave->peak;
-        d.switches.filterSw = true;
+// Merenix, fu_spc.csv and, for a filtered run, kekks.csv; FILTER_SW becomes -1 only once both
+// are read whole.
+bool Run::calculator(bool filtered) {
+    const auto fault =
+        runCalculatorStep(d.working, m.programDir, filtered, [this] { return worker(kMerenix); });
+    if (!fault) {
+        // The stage of what the caller does next with the results.
+        stage(filtered && m_batch ? kStageFiltered : kStageFourier);
+        if (filtered) d.switches.filterSw = true;
+        return true;
     }
-    return true;
+    switch (*fault) {
+        case CalculatorFault::Run:
+            stage(kStageMerenix);
+            break;
+        case CalculatorFault::Spectrum:
+            stage(kStageFourier);
+            break;
+        case CalculatorFault::Filtered:
+            stage(m_batch ? kStageFiltered : kStageFourier);
+            break;
+    }
+    return false;
+}
+
+// sek_kh.dat, or the pier's response spectrum and its picture; then the settled coefficient. A
+// failure to read or compute keeps the caller's stage; a refused coefficient says why.
+bool Run::kh(bool pier) {
+    const auto fault = takeCalculatorKh(d, m.programDir, pier, [this] {
+        return spectrum(SpectrumMode::Pier) && m.views.savePierSpectrumPicture();
+    });
+    if (!fault) return true;
+    if (fault->stage == KhStage::Settle) m_stage = fault->message;
+    return false;
 }
 
 bool Run::fourierViews(bool filtered) {
@@ -256,7 +288,7 @@ RunEnd Run::fail() {
     if (m.host.cancelled())
         m.host.message(m_batch ? kBatchCancelled : kFilterCancelled);
     else
-        m.host.warning(m_stage);
+        m.host.warning(m_workerWords.empty() ? m_stage : m_stage + "\n" + m_workerWords);
     m.host.setCommandsEnabled(true);
     return RunEnd::Failed;
 }
@@ -369,10 +401,8 @@ RunEnd Run::batch() {
         return fail();
     }
 
-    stage(kStageMerenix);
-    if (!worker(kMerenix)) return fail();
     const bool filtered = !spectrumOnly(d);
-    if (!readCalculatorResults(filtered)) return fail();
+    if (!calculator(filtered)) return fail();
     if (!fourierViews(filtered)) return fail();
     m.reports.response();
     stage(kStageSpectrumPictures);
@@ -380,17 +410,14 @@ RunEnd Run::batch() {
 
     if (isPortPier() && d.options.calculateKh == 1) {
         stage(kStagePier);
-        if (!spectrum(SpectrumMode::Pier)) return fail();
-        if (!m.views.savePierSpectrumPicture()) return fail();
-        if (!saysWhy(settleKh(d))) return fail();
+        if (!kh(true)) return fail();
         m.reports.kh();
         showKh();
         return succeed();
     }
     if (d.options.calculateKh == 1) {
         stage(kStageKh);
-        if (!readKhResults(m.programDir, d)) return fail();
-        if (!saysWhy(settleKh(d))) return fail();
+        if (!kh(false)) return fail();
         m.reports.kh();
         showKh();
     }
@@ -435,10 +462,8 @@ RunEnd Run::filter() {
     m.views.outputWaveChanged();
     if (!m.views.saveOutputWavePicture()) return fail();
 
-    stage(kStageMerenix);
-    if (!worker(kMerenix)) return fail();
     const bool filtered = !spectrumOnly(d);
-    if (!readCalculatorResults(filtered)) return fail();
+    if (!calculator(filtered)) return fail();
     m.views.outputWaveChanged();
     if (!m.views.saveOutputWavePicture()) return fail();
     if (!fourierViews(filtered)) return fail();
@@ -449,15 +474,10 @@ RunEnd Run::filter() {
         restoreKh();
         if (!saysWhy(settleGeneralKh(d))) return fail();
         if (!m.reports.generalKh()) return fail();
-    } else if (isPortPier()) {
-        if (!spectrum(SpectrumMode::Pier)) return fail();
-        if (!m.views.savePierSpectrumPicture()) return fail();
-        if (!saysWhy(settleKh(d))) return fail();
-        m.reports.kh();
     } else {
-        stage(kStageKh);
-        if (!readKhResults(m.programDir, d)) return fail();
-        if (!saysWhy(settleKh(d))) return fail();
+        const bool pier = isPortPier();
+        if (!pier) stage(kStageKh);
+        if (!kh(pier)) return fail();
         m.reports.kh();
     }
     showKh();
