@@ -7,6 +7,7 @@
 #include "common/filecase.h"
 #include "engines/response/exchange/files.h"
 #include "main/analysis/calculator_input.h"
+#include "main/analysis/calculator_step.h"
 #include "main/analysis/kh_settlement.h"
 #include "main/analysis/response_spectrum.h"
 #include "main/analysis/result_files.h"
@@ -97,7 +98,8 @@ private:
     }
     bool spectrum(SpectrumMode mode);
     bool readSurface();
-    bool readCalculatorResults(bool filtered);
+    bool calculator(bool filtered);
+    bool kh(bool pier);
     bool fourierViews(bool filtered);
     void showKh() {
         const auto& c = d.working.conditions;
@@ -214,22 +216,40 @@ bool Run::readSurface() {
     return true;
 }
 
-// fu_spc.csv and, for a filtered run, kekks.csv; FILTER_SW becomes -1 only once both are read
-// whole.
-bool Run::readCalculatorResults(bool filtered) {
-    stage(kStageFourier);
-    auto fourier = readFourierSpectrum(m.programDir);
-    if (!fourier) return false;
-    d.working.fourierSpectrum = std::move(*fourier);
-    if (filtered) {
-        if (m_batch) stage(kStageFiltered);
-        auto wave = readFilteredWave(m.programDir, d.working.outputWave.count);
-        if (!wave) return false;
-        d.working.outputWave.accFiltered = std::move(wave->acc);
-        d.working.outputWave.peakFiltered = wave->peak;
-        d.switches.filterSw = true;
+// Merenix, fu_spc.csv and, for a filtered run, kekks.csv; FILTER_SW becomes -1 only once both
+// are read whole.
+bool Run::calculator(bool filtered) {
+    const auto fault =
+        runCalculatorStep(d.working, m.programDir, filtered, [this] { return worker(kMerenix); });
+    if (!fault) {
+        // The stage of what the caller does next with the results.
+        stage(filtered && m_batch ? kStageFiltered : kStageFourier);
+        if (filtered) d.switches.filterSw = true;
+        return true;
     }
-    return true;
+    switch (*fault) {
+        case CalculatorFault::Run:
+            stage(kStageMerenix);
+            break;
+        case CalculatorFault::Spectrum:
+            stage(kStageFourier);
+            break;
+        case CalculatorFault::Filtered:
+            stage(m_batch ? kStageFiltered : kStageFourier);
+            break;
+    }
+    return false;
+}
+
+// sek_kh.dat, or the pier's response spectrum and its picture; then the settled coefficient. A
+// failure to read or compute keeps the caller's stage; a refused coefficient says why.
+bool Run::kh(bool pier) {
+    const auto fault = takeCalculatorKh(d, m.programDir, pier, [this] {
+        return spectrum(SpectrumMode::Pier) && m.views.savePierSpectrumPicture();
+    });
+    if (!fault) return true;
+    if (fault->stage == KhStage::Settle) m_stage = fault->message;
+    return false;
 }
 
 bool Run::fourierViews(bool filtered) {
@@ -368,10 +388,8 @@ RunEnd Run::batch() {
         return fail();
     }
 
-    stage(kStageMerenix);
-    if (!worker(kMerenix)) return fail();
     const bool filtered = !spectrumOnly(d);
-    if (!readCalculatorResults(filtered)) return fail();
+    if (!calculator(filtered)) return fail();
     if (!fourierViews(filtered)) return fail();
     m.reports.response();
     stage(kStageSpectrumPictures);
@@ -379,17 +397,14 @@ RunEnd Run::batch() {
 
     if (isPortPier() && d.options.calculateKh == 1) {
         stage(kStagePier);
-        if (!spectrum(SpectrumMode::Pier)) return fail();
-        if (!m.views.savePierSpectrumPicture()) return fail();
-        if (!saysWhy(settleKh(d))) return fail();
+        if (!kh(true)) return fail();
         m.reports.kh();
         showKh();
         return succeed();
     }
     if (d.options.calculateKh == 1) {
         stage(kStageKh);
-        if (!readKhResults(m.programDir, d)) return fail();
-        if (!saysWhy(settleKh(d))) return fail();
+        if (!kh(false)) return fail();
         m.reports.kh();
         showKh();
     }
@@ -434,10 +449,8 @@ RunEnd Run::filter() {
     m.views.outputWaveChanged();
     if (!m.views.saveOutputWavePicture()) return fail();
 
-    stage(kStageMerenix);
-    if (!worker(kMerenix)) return fail();
     const bool filtered = !spectrumOnly(d);
-    if (!readCalculatorResults(filtered)) return fail();
+    if (!calculator(filtered)) return fail();
     m.views.outputWaveChanged();
     if (!m.views.saveOutputWavePicture()) return fail();
     if (!fourierViews(filtered)) return fail();
@@ -448,15 +461,10 @@ RunEnd Run::filter() {
         restoreKh();
         if (!saysWhy(settleGeneralKh(d))) return fail();
         if (!m.reports.generalKh()) return fail();
-    } else if (isPortPier()) {
-        if (!spectrum(SpectrumMode::Pier)) return fail();
-        if (!m.views.savePierSpectrumPicture()) return fail();
-        if (!saysWhy(settleKh(d))) return fail();
-        m.reports.kh();
     } else {
-        stage(kStageKh);
-        if (!readKhResults(m.programDir, d)) return fail();
-        if (!saysWhy(settleKh(d))) return fail();
+        const bool pier = isPortPier();
+        if (!pier) stage(kStageKh);
+        if (!kh(pier)) return fail();
         m.reports.kh();
     }
     showKh();
