@@ -84,17 +84,26 @@ private:
         return d.options.designStandard == 0 &&
                d.working.conditions.structureType == project::kOpenTypePier;
     }
-    void stage(const char* text) { m_stage = text; }
+    // A stage's worker's words belong to that stage: a failure of a later stage is not its.
+    void stage(const char* text) {
+        m_stage = text;
+        m_workerWords.clear();
+    }
     // A step that refuses with its own message: that message, not the stage's, is shown.
     bool saysWhy(const common::Status& st) {
-        if (!st) m_stage = st.error().message;
+        if (!st) {
+            m_stage = st.error().message;
+            m_workerWords.clear();
+        }
         return st.ok();
     }
     void progress(const char* text) {
         if (m.host.progressOpen()) m.host.setProgressMessage(text);
     }
     bool worker(const char* program, bool shown = false) {
-        return m.host.runWorker(program, shown);
+        const bool finished = m.host.runWorker(program, shown);
+        m_workerWords = m.host.lastWorkerWords();
+        return finished;
     }
     bool spectrum(SpectrumMode mode);
     bool readSurface();
@@ -131,6 +140,9 @@ private:
     RunContext& m;
     project::ProjectData& d;
     std::string m_stage;
+    // Under the stage text: a full disk or a read-only folder, told apart from a fault in the
+    // data (the engine ends its own input checks with code 0 too, and says why).
+    std::string m_workerWords;
     bool m_khSwitchedOff = false;
     bool m_batch = false;
 };
@@ -275,7 +287,7 @@ RunEnd Run::fail() {
     if (m.host.cancelled())
         m.host.message(m_batch ? kBatchCancelled : kFilterCancelled);
     else
-        m.host.warning(m_stage);
+        m.host.warning(m_workerWords.empty() ? m_stage : m_stage + "\n" + m_workerWords);
     m.host.setCommandsEnabled(true);
     return RunEnd::Failed;
 }

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
@@ -181,6 +182,40 @@ TEST_F(CalculationTest, MenuItemRunsTheWholeAnalysis) {
     tabs->setCurrentIndex(2);
     saveScreenshot(window->grab().toImage(), "analysis_window_fourier_after_run.png");
     tabs->setCurrentIndex(0);
+}
+
+// Closing the window during a run is refused with a word on why: while a worker runs (the window
+// shown) and between the workers (a close that reaches the window itself).
+TEST_F(CalculationTest, ClosingDuringARunSaysWhyTheWindowStays) {
+    enterModel();
+    fs::rename(dir() / "Dravolt", dir() / "Dravolt.real");
+    std::ofstream(dir() / "Dravolt") << "#!/bin/sh\nsleep 0.6\nexec ./Dravolt.real\n";
+    fs::permissions(dir() / "Dravolt", fs::perms::owner_all);
+    const QString notice = QStringLiteral(
+        "処理の実行中はシステムを終了できません。\r\n"
+        "処理が終わるのを待つか、処理を中止してから終了して下さい。");
+    for (bool shown : {true, false}) {
+        SCOPED_TRACE(shown ? "shown" : "hidden");
+        window->setVisible(shown);
+        bool closed = true;
+        QTimer poll;
+        poll.setInterval(50);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* progress = window->findChild<analysis::ProgressWindow*>("Form3");
+            if (!progress || !progress->isVisible()) return;
+            poll.stop();
+            closed = window->close();
+        });
+        poll.start();
+        prompter.clear();
+        prompter.queue(platform::Answer::No);
+        window->runBatchCalculation();
+        EXPECT_FALSE(closed);
+        const std::vector<QString> texts = prompter.texts();
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), notice), 1);
+        EXPECT_TRUE(window->data().switches.filterSw);  // the run went on to its end
+    }
+    window->hide();
 }
 
 TEST_F(CalculationTest, ResponseListBeforeAnyRun) {
