@@ -242,7 +242,8 @@ bool Run::calculator(bool filtered) {
     }
     switch (*fault) {
         case CalculatorFault::Run:
-            stage(kStageMerenix);
+            // Merenix's own words stay under its stage: they say why it failed.
+            m_stage = kStageMerenix;
             break;
         case CalculatorFault::Spectrum:
             stage(kStageFourier);
