@@ -12,6 +12,7 @@
 #include "main/analysis/kh_settlement.h"
 #include "main/analysis/response_spectrum.h"
 #include "main/analysis/result_files.h"
+#include "main/reports/exchange/report_names.h"
 
 namespace analysis {
 
@@ -250,7 +251,8 @@ bool Run::calculator(bool filtered) {
     }
     switch (*fault) {
         case CalculatorFault::Run:
-            stage(kStageMerenix);
+            // Merenix's own words stay under its stage: they say why it failed.
+            m_stage = kStageMerenix;
             break;
         case CalculatorFault::Spectrum:
             stage(kStageFourier);
@@ -498,9 +500,10 @@ RunEnd Run::filter() {
 
 const std::vector<const char*>& batchResultFiles() {
     static const std::vector<const char*> names = {
-        "KTW00000.PDT", "KTW00010.PDT", "KTW00020.PDT", "KTW00030.PDT", "KTW00040.PDT",
-        merenix::kKhFile, merenix::kFourierCsv, merenix::kFilteredWaveCsv, dravolt::kAcspAnsFile,
-        dravolt::kSoepAnsFile, dravolt::kWaveAnsFile, merenix::kSmacOut, merenix::kSmacWaveFile,
+        reports::kCheckListChapter, reports::kConditionChapter, reports::kLiquefactionChapter,
+        reports::kResponseChapter, reports::kKhChapter, merenix::kKhFile, merenix::kFourierCsv,
+        merenix::kFilteredWaveCsv, dravolt::kAcspAnsFile, dravolt::kSoepAnsFile,
+        dravolt::kWaveAnsFile, merenix::kSmacOut, merenix::kSmacWaveFile,
         // clang-format off
         "加速度フーリエスペクトル1.BMP", "加速度フーリエスペクトル2.BMP",
         "加速度応答スペクトル1.BMP", "加速度応答スペクトル2.BMP", "加速度応答スペクトル3.BMP",
@@ -511,7 +514,7 @@ const std::vector<const char*>& batchResultFiles() {
 
 const std::vector<const char*>& filterResultFiles() {
     static const std::vector<const char*> names = {
-        "KTW00040.PDT", merenix::kKhFile, merenix::kFourierCsv, merenix::kFilteredWaveCsv,
+        reports::kKhChapter, merenix::kKhFile, merenix::kFourierCsv, merenix::kFilteredWaveCsv,
         // clang-format off
         "加速度フーリエスペクトル1.BMP", "加速度フーリエスペクトル2.BMP",
         "加速度応答スペクトル2.BMP", "加速度応答スペクトル3.BMP",

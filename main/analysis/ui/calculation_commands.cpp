@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QTextDocument>
 #include <QWidget>
+#include <algorithm>
 
 #include "common/cp932.h"
 #include "common/filecase.h"
@@ -267,11 +268,17 @@ bool saveFilterPicture(const std::filesystem::path& dir, const FilterPicture& pi
     font.setPixelSize(20);
     doc.setDefaultFont(font);
     doc.setHtml(input::formulaText(QString::fromLatin1(picture.formula)));
-    doc.setTextWidth(picture.width - 40);
+    // A formula is never broken inside its expression: one too wide for the picture is drawn
+    // smaller instead.
+    doc.setTextWidth(-1);
+    const QSizeF size = doc.size();
+    const double scale =
+        std::min({1.0, (picture.width - 40) / size.width(), (picture.height - 40) / size.height()});
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.translate(20, std::max(20.0, (picture.height - doc.size().height()) / 2));
+        painter.translate(20, std::max(20.0, (picture.height - size.height() * scale) / 2));
+        painter.scale(scale, scale);
         doc.drawContents(&painter);
     }
     const std::string name = kFilterPictureFileName;

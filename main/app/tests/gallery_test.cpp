@@ -36,6 +36,7 @@
 #include "main/liquefaction/ui/stress_history_picture.h"
 #include "main/platform/edit_grid.h"
 #include "main/platform/file_dialogs.h"
+#include "main/platform/picture_box.h"
 #include "main/platform/picture_canvas.h"
 #include "main/platform/project_page.h"
 #include "main/platform/settings_store.h"
@@ -222,13 +223,31 @@ INSTANTIATE_TEST_SUITE_P(Gallery, OutputWaveGallery,
                                            OutputCase{"record3600s", -1234.567, 3590}),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// No acceleration label under the axis title picture or a range box that the panel lays over
+// the label box: a covered label reads as another number, or not at all.
+void expectUncovered(const graphs::SpectrumGraphPanel& panel, const std::string& picture) {
+    const auto* labels = dynamic_cast<const platform::PictureBox*>(panel.boxes().yAxis);
+    ASSERT_NE(labels, nullptr);
+    std::vector<QWidget*> covers{panel.titleBox()};
+    for (int i = 0; i < 4; ++i)
+        if (!panel.rangeBox(i)->isHidden()) covers.push_back(panel.rangeBox(i));
+    for (const QWidget* cover : covers) {
+        const QRectF over = QRectF(cover->geometry()).translated(-labels->pos());
+        for (const auto& t : labels->printedTexts()) {
+            const QRectF both = t.rect.intersected(over);
+            EXPECT_FALSE(both.width() > 0.5 && both.height() > 0.5)
+                << where(t, picture) << " under " << cover->objectName().toStdString();
+        }
+    }
+}
+
 TEST(SpectrumGallery, LinearMaximumOfAThousandMillion) {
     Services s;
     fixtures::loadAll(s.data);
     graphs::OutputWavePage page(s.services);
     page.resize(1100, 760);
     page.showData(s.data);
-    for (const char* max : {"1000", "1000000000"}) {
+    for (const char* max : {"1000", "10000000", "1000000000"}) {
         page.tabs()->setCurrentIndex(1);
         for (auto* check : page.findChildren<QCheckBox*>())
             if (check->text() == QStringLiteral("対数グラフにて表示")) check->setChecked(false);
@@ -236,6 +255,7 @@ TEST(SpectrumGallery, LinearMaximumOfAThousandMillion) {
             panel->rangeBox(3)->setText(QString::fromLatin1(max));
             panel->rescale();
             expectReadable(*panel->boxes().yAxis, std::string("linear labels up to ") + max);
+            expectUncovered(*panel, std::string("linear labels up to ") + max);
         }
         shoot(page, QStringLiteral("page4_spectrum_linear_%1.png").arg(max));
         page.tabs()->setCurrentIndex(2);

@@ -15,7 +15,7 @@ namespace flip {
 
 namespace {
 
-constexpr const char* kKhChapter = "KTW00F40.PDT";
+constexpr const char* kKhChapter = reports::kFlipKhChapter;
 
 // The standard the FLIP structure types are computed under: the fishing-port gravity quay
 // under the fishing-port standard, every other type under the port standard. Only inside a

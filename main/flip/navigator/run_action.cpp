@@ -16,9 +16,16 @@ namespace flip {
 namespace {
 
 // Every file of the previous run that a run makes stale (program folder).
-constexpr const char* kStaleRunFiles[] = {
-    "KTW00F10.PDT", "KTW00F20.PDT", "KTW00F30.PDT", "KTW00F40.PDT", "sek_kh.dat",
-    "fu_spc.csv",   "kekks.csv",    "ACSP_ANS",     "SOEP_ANS",     "WAVE_ANS"};
+constexpr const char* kStaleRunFiles[] = {reports::kFlipConditionChapter,
+                                          reports::kFlipLiquefactionChapter,
+                                          reports::kFlipResponseChapter,
+                                          reports::kFlipKhChapter,
+                                          "sek_kh.dat",
+                                          "fu_spc.csv",
+                                          "kekks.csv",
+                                          "ACSP_ANS",
+                                          "SOEP_ANS",
+                                          "WAVE_ANS"};
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "main/graphs/axis_strips.h"
+#include "main/reports/exchange/report_names.h"
 
 namespace liquefaction {
 
@@ -166,9 +167,7 @@ bool drawStressHistory(StressHistoryPicture& p, std::span<const double> history,
 }
 
 std::string stressPictureName(int pointNumber, bool flip) {
-    char digits[16];
-    std::snprintf(digits, sizeof digits, "%03d", pointNumber);
-    return std::string("せん断応力時刻歴") + digits + (flip ? "F.BMP" : "S.BMP");
+    return reports::stressPictureName(pointNumber, flip);
 }
 
 PictureRun saveStressPictures(project::DataSet& set,

@@ -20,8 +20,8 @@ inline constexpr const char* kNothingToPrint = "未計算の為、印刷する�
 inline constexpr const char* kReportViewer = "Pallodex2007";
 inline constexpr const char* kWaveReportViewer = "Pallodex2";
 // The wave editor's chapter as it keeps it; the print copies it to the name the viewer opens.
-inline constexpr const char* kWaveReportStored = waves::editor::kReportName;
-inline constexpr const char* kWaveReportPrinted = "WAVE_EDIT.PDT";
+inline constexpr const char* kWaveReportStored = kWaveEditorReport;
+inline constexpr const char* kWaveReportPrinted = kWaveEditorChapter;
 
 struct PrintServices {
     platform::Prompter& prompter;
