@@ -42,8 +42,10 @@ public:
         // The original platform ignored case: an existing file of any spelling is the one
         // to replace.
         const fs::path path = common::findNoCase(m_folder, name);
-        if (!common::writeFileAtomic(path,
-                                     cp932 ? common::utf8ToCp932(result.text) : result.text)) {
+        // The tables are written from their own memory, not copied.
+        const std::string converted = cp932 ? common::utf8ToCp932(result.text) : std::string();
+        if (!common::writeFileAtomic(
+                path, cp932 ? std::string_view(converted) : std::string_view(result.text))) {
             m_console << "Merenix: cannot write " << path.string() << '\n';
             m_exitCode = kExitOutputFile;
             return false;
@@ -112,23 +114,32 @@ int run(const fs::path& folder, std::ostream& console) {
     if (auto problem = inputProblem(calc)) return fail(console, kExitUndefined, *problem);
 
     ResultWriter out(folder, console);
-    if (!out.write(kWaveCsv, spectrumRows(calc))) return out.exitCode();
+    // One text buffer for all the tables: a fresh one per file would touch several fresh
+    // megabytes each time.
+    ResultText text;
+    text = spectrumRows(calc, std::move(text));
+    if (!out.write(kWaveCsv, text)) return out.exitCode();
     fft(calc.re, calc.im, -1);
     scaleSpectrum(calc);
-    if (!out.write(kSpectrumCsv, spectrumRows(calc))) return out.exitCode();
+    text = spectrumRows(calc, std::move(text));
+    if (!out.write(kSpectrumCsv, text)) return out.exitCode();
     calc.ampBefore.reserve(calc.re.size());
     for (size_t i = 0; i < calc.re.size(); ++i) calc.ampBefore.push_back(amplitude(calc, i));
 
-    if (filterCode < 0)
-        return out.write(kFourierCsv, fourierRows(calc, false)) ? kExitOk : out.exitCode();
+    if (filterCode < 0) {
+        text = fourierRows(calc, false, std::move(text));
+        return out.write(kFourierCsv, text) ? kExitOk : out.exitCode();
+    }
 
     filterSpectrum(calc);
-    if (!out.write(kFilteredSpectrumCsv, spectrumRows(calc))) return out.exitCode();
-    if (!out.write(kFourierCsv, fourierRows(calc, true))) return out.exitCode();
+    text = spectrumRows(calc, std::move(text));
+    if (!out.write(kFilteredSpectrumCsv, text)) return out.exitCode();
+    text = fourierRows(calc, true, std::move(text));
+    if (!out.write(kFourierCsv, text)) return out.exitCode();
     fft(calc.re, calc.im, +1);
     const bool waveOnly = filterCode == code::kSmacB2;
-    if (!out.write(waveOnly ? kSmacOut : kFilteredWaveCsv, spectrumRows(calc)))
-        return out.exitCode();
+    text = spectrumRows(calc, std::move(text));
+    if (!out.write(waveOnly ? kSmacOut : kFilteredWaveCsv, text)) return out.exitCode();
     if (waveOnly) return kExitOk;
 
     filteredStats(calc);

@@ -32,6 +32,10 @@ bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes);
 // go where that costs it nothing.
 class StagedFile {
 public:
+    // The staged copy is the file's name with this added; a program that was killed between
+    // stage and commit leaves it.
+    static constexpr const char* kSuffix = ".tmp~";
+
     StagedFile() = default;
     StagedFile(const StagedFile&) = delete;
     StagedFile& operator=(const StagedFile&) = delete;

@@ -53,7 +53,7 @@ bool StagedFile::stage(const std::filesystem::path& path, std::string_view bytes
         (m_permissions & fs::perms::owner_write) == fs::perms::none)
         return false;
     m_tmp = m_target;
-    m_tmp += ".tmp~";
+    m_tmp += kSuffix;
     FILE* f = std::fopen(m_tmp.c_str(), "wb");
     if (!f) return false;
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();

@@ -1,5 +1,7 @@
-// The report-viewer stand-in on the largest report: 101 layers, ten user curves of 101 points,
-// the response list and drawing of 101 points and every picture. Target: under 2 s.
+// The report-viewer stand-in on the largest report: the checklist, 101 layers, ten user curves
+// of 101 points, the liquefaction chapter of 101 judged points with the waveform correction
+// (their shear-stress figures included), the response list and drawing of 101 points and every
+// picture. Target: under 1 s.
 //   reports_bench [folder]   (the folder is kept when given, to look at the PDF)
 #include <QColor>
 #include <QGuiApplication>
@@ -10,9 +12,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
+#include "main/reports/check_list_report.h"
 #include "main/reports/condition_report.h"
 #include "main/reports/kh_report.h"
+#include "main/reports/liquefaction_report.h"
 #include "main/reports/response_report.h"
 #include "standins/pallodex/report_layout.h"
 
@@ -59,6 +66,30 @@ project::ProjectData largestProject() {
         r.respMaxStress[i] = i * 0.8;
         r.respMaxStrain[i] = 0.001 * std::pow(10.0, i * 0.03);
     }
+    set.site.groundWaterElevation = 1.0;
+    data.options.waveformCorrection = true;
+    set.counts.sptCount = set.counts.judgedSptCount = 101;
+    for (int i = 0; i < 101; ++i) {
+        auto& p = set.sptRecords[i];
+        p.depth = 0.3 + i * 0.45;
+        p.n = 3 + i % 25;
+        p.overburdenForN = p.overburdenAtPoint = 20 + 8 * i;
+        p.n65 = p.equivN = p.finesCorrectedN = 5 + i % 20;
+        p.fc = 5 + i % 30;
+        p.ip = i % 7;
+        p.tauMax = 10 + i * 0.5;
+        p.equivAcc = 150 + i * 2;
+        p.correctedEquivAcc = 140 + i * 2;
+        p.resultClass = p.correctedClass = static_cast<std::int16_t>(1 + i % 4);
+        p.fl = p.flCorrected = 0.5 + i * 0.01;
+        p.dr = 0.5;
+        p.d1 = 0.1;
+        p.nef = 3.5;
+        p.cAlpha = 0.95;
+        p.sptExtraC = 12.5 + i * 0.1;
+        p.chartBounds = {200, 10, 210, 11};
+        p.excluded = i % 17 == 16;
+    }
     auto& c = set.conditions;
     c.structureType = 1;
     c.filteredRss = 150;
@@ -80,8 +111,14 @@ void savePictures(const fs::path& dir) {
                            "加速度応答スペクトル2",
                            "加速度応答スペクトル3",
                            "フィルター"};
-    for (const char* name : names) {
-        QImage image(900, 420, QImage::Format_RGB32);
+    std::vector<std::string> all(std::begin(names), std::end(names));
+    for (int k = 1; k <= 101; ++k) {
+        std::string name = reports::stressPictureName(k, false);
+        all.push_back(name.substr(0, name.size() - 4));
+    }
+    for (const std::string& name : all) {
+        QImage image(name.rfind("せん断", 0) == 0 ? 765 : 900,
+                     name.rfind("せん断", 0) == 0 ? 309 : 420, QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter p(&image);
         p.setPen(QPen(Qt::blue, 1));
@@ -93,7 +130,7 @@ void savePictures(const fs::path& dir) {
                     static_cast<int>(150 * std::sin((x + 1) * 0.05) * std::exp(-(x + 1) * 0.003)));
         }
         p.end();
-        image.save(QString::fromStdString((dir / (std::string(name) + ".BMP")).string()), "BMP");
+        image.save(QString::fromStdString((dir / (name + ".BMP")).string()), "BMP");
     }
 }
 
@@ -107,9 +144,12 @@ int main(int argc, char* argv[]) {
     std::ofstream(dir / "SOEP_ANS") << "x";
     auto data = largestProject();
     reports::ConditionWidgets widgets{.smacFilter = true};
-    bool ok = reports::writeConditionReport(data, widgets, dir).ok() &&
+    savePictures(dir);
+    bool ok = reports::writeCheckListReport(data, dir).ok() &&
+              reports::writeConditionReport(data, widgets, dir).ok() &&
               reports::writeInputWaveReport(data, widgets, dir).ok() &&
               reports::writeGroundReport(data, dir).ok() &&
+              reports::writeLiquefactionReport(data, 0, dir).ok() &&
               reports::writeOutputWaveForm(data, widgets, dir).ok() &&
               reports::startResponseReport(data, dir).ok() &&
               reports::writeResponseReport(data, 1, dir).ok() &&
@@ -118,7 +158,6 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "a writer failed\n");
         return 1;
     }
-    savePictures(dir);
 
     pallodex::LayoutRequest request;
     request.programDir = dir;
@@ -130,9 +169,9 @@ int main(int argc, char* argv[]) {
     const pallodex::LayoutResult result = pallodex::layoutReport(request);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("layout of the largest report: %.3f s, %d pages (target < 2 s)%s\n", seconds,
+    std::printf("layout of the largest report: %.3f s, %d pages (target < 1 s)%s\n", seconds,
                 result.pages, result.ok ? "" : " FAILED");
     for (const auto& p : result.placeholders) std::printf("  placeholder: %s\n", p.c_str());
     if (!keep) fs::remove_all(dir);
-    return result.ok && seconds < 2.0 ? 0 : 1;
+    return result.ok && seconds < 1.0 ? 0 : 1;
 }

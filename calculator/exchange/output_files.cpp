@@ -1,11 +1,13 @@
 #include "calculator/exchange/output_files.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 
 #include "common/cp932.h"
+#include "common/decimal_digits.h"
 #include "common/filecase.h"
 #include "common/listline.h"
 #include "common/number_reader.h"
@@ -16,25 +18,21 @@ namespace {
 // Room for the longest fixed form of a double (309 integer digits) with 16 decimals.
 constexpr size_t kFixedBuffer = 400;
 
-void appendGeneric(std::string& out, double value, int decimals) {
-    char buf[kFixedBuffer];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
-    out.append(buf, r.ptr);
+// Writes "%.<decimals>f" of value at p (room for kFixedBuffer characters); returns its end.
+char* putGeneric(char* p, double value, int decimals) {
+    return std::to_chars(p, p + kFixedBuffer, value, std::chars_format::fixed, decimals).ptr;
 }
 
 // "%.16f" is written for every row of the spectrum files (a million numbers for the longest
 // record), so it has an exact integer path. For |v| < 2^53, v = m / 2^k with a 53-bit m: the
 // integer part is m >> k, and the fraction f / 2^k times 10^16 fits 128 bits, where the
 // dropped bits round it exactly (half to even, as printf does).
-void appendFixed16(std::string& out, double value) {
+char* putFixed16(char* p, double value) {
     const auto bits = std::bit_cast<std::uint64_t>(value);
     const int biased = static_cast<int>((bits >> 52) & 0x7ff);
     const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
     const int k = biased == 0 ? 1074 : 1075 - biased;
-    if (biased == 0x7ff || k < 0) {
-        appendGeneric(out, value, 16);
-        return;
-    }
+    if (biased == 0x7ff || k < 0) return putGeneric(p, value, 16);
     using U128 = unsigned __int128;
     constexpr std::uint64_t kScale = 10000000000000000ULL;  // 10^16
     const std::uint64_t m = biased == 0 ? fraction : fraction | (std::uint64_t{1} << 52);
@@ -52,41 +50,71 @@ void appendFixed16(std::string& out, double value) {
             ++whole;
         }
     }
-    if (bits >> 63) out += '-';
-    char buf[40];
-    char* p = std::to_chars(buf, buf + 20, whole).ptr;
+    if (bits >> 63) *p++ = '-';
+    p = std::to_chars(p, p + 20, whole).ptr;
     *p++ = '.';
-    for (int i = 15; i >= 0; --i, decimals /= 10) p[i] = static_cast<char>('0' + decimals % 10);
-    out.append(buf, p + 16);
+    common::putLowDigits(p + 16, decimals, 16);
+    return p + 16;
+}
+
+char* putFixed(char* p, double value, int decimals) {
+    return decimals == 16 ? putFixed16(p, value) : putGeneric(p, value, decimals);
 }
 
 void appendFixed(std::string& out, double value, int decimals) {
-    if (decimals == 16)
-        appendFixed16(out, value);
-    else
-        appendGeneric(out, value, decimals);
+    char buf[kFixedBuffer + 2];
+    out.append(buf, putFixed(buf, value, decimals));
 }
 
+// Rows written straight into the text's memory, the text grown only when a row might not fit.
 class RowWriter {
 public:
-    explicit RowWriter(size_t rows) { m_result.text.reserve(rows * 80); }
+    // Fills `into`, whose memory (and so its pages, already touched) a caller may pass from
+    // one file to the next.
+    RowWriter(size_t rows, ResultText into) : m_result(std::move(into)) {
+        m_result.finite = true;
+        m_result.text.clear();
+        m_result.text.resize(rows * 72 + kRowRoom);
+    }
 
     void row(double a, double b, double c) {
         for (double v : {a, b, c}) {
             if (!std::isfinite(v)) m_result.finite = false;
         }
-        appendFixed(m_result.text, a, 16);
-        m_result.text += ',';
-        appendFixed(m_result.text, b, 16);
-        m_result.text += ',';
-        appendFixed(m_result.text, c, 16);
-        m_result.text += "\r\n";
+        char* p = room(kRowRoom);
+        p = putFixed16(p, a);
+        *p++ = ',';
+        p = putFixed16(p, b);
+        *p++ = ',';
+        p = putFixed16(p, c);
+        *p++ = '\r';
+        *p++ = '\n';
+        m_at = static_cast<size_t>(p - m_result.text.data());
     }
-    void line(const std::string& s) { m_result.text += s + "\r\n"; }
-    ResultText take() { return std::move(m_result); }
+    void line(const std::string& s) {
+        char* p = room(s.size() + 2);
+        p = std::copy(s.begin(), s.end(), p);
+        *p++ = '\r';
+        *p++ = '\n';
+        m_at = static_cast<size_t>(p - m_result.text.data());
+    }
+    ResultText take() {
+        m_result.text.resize(m_at);
+        return std::move(m_result);
+    }
 
 private:
+    // Three numbers of the longest form, two commas and the record end.
+    static constexpr size_t kRowRoom = 3 * (kFixedBuffer + 1) + 4;
+
+    char* room(size_t size) {
+        if (m_result.text.size() - m_at < size)
+            m_result.text.resize(2 * m_result.text.size() + size);
+        return m_result.text.data() + m_at;
+    }
+
     ResultText m_result;
+    size_t m_at = 0;
 };
 
 // One line of sek_kh.dat: values in their formats, then the blanks and the label.
@@ -134,15 +162,15 @@ double amplitude(const CCalculate& calc, size_t i) {
            calc.fftLength;
 }
 
-ResultText spectrumRows(const CCalculate& calc) {
-    RowWriter w(calc.re.size());
+ResultText spectrumRows(const CCalculate& calc, ResultText into) {
+    RowWriter w(calc.re.size(), std::move(into));
     for (size_t i = 0; i < calc.re.size(); ++i) w.row(calc.freqAxis[i], calc.re[i], calc.im[i]);
     return w.take();
 }
 
-ResultText fourierRows(const CCalculate& calc, bool filtered) {
+ResultText fourierRows(const CCalculate& calc, bool filtered, ResultText into) {
     const size_t n = calc.re.size();
-    RowWriter w(n);
+    RowWriter w(n, std::move(into));
     w.line(std::to_string(static_cast<long long>(n) - 1));
     for (size_t i = 1; i < n; ++i)
         w.row(calc.freqAxis[i], calc.ampBefore[i], filtered ? amplitude(calc, i) : 0.0);

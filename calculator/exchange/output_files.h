@@ -56,12 +56,13 @@ struct ResultText {
 std::string formatFixed(double value, int decimals);
 std::string formatFixed(double value, int width, int decimals);
 
-// N rows "%.16f,%.16f,%.16f": the frequency axis, re and im.
-ResultText spectrumRows(const CCalculate& calc);
+// N rows "%.16f,%.16f,%.16f": the frequency axis, re and im. The text is made in `into`'s
+// memory: a writer of several files passes each file's text on to the next.
+ResultText spectrumRows(const CCalculate& calc, ResultText into = {});
 
 // Line 1 N - 1, then rows 1 .. N-1: frequency, amplitude before, amplitude after the filter
 // (0 when no filter ran; amplitudes of the current spectrum otherwise).
-ResultText fourierRows(const CCalculate& calc, bool filtered);
+ResultText fourierRows(const CCalculate& calc, bool filtered, ResultText into = {});
 
 // Amplitude of line i of the current spectrum, |X| x timeStep x N (gal s).
 double amplitude(const CCalculate& calc, size_t i);

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <complex>
+#include <cstring>
+#include <utility>
 
 namespace merenix {
 namespace {
@@ -56,6 +58,59 @@ TEST(MerenixFft, ForwardThenInverseOverNReturnsTheRecord) {
     for (size_t i = 0; i < re.size(); ++i) {
         ASSERT_NEAR(r[i] / 1024, re[i], 1e-9);
         ASSERT_NEAR(m[i] / 1024, 0.0, 1e-9);
+    }
+}
+
+// The transform as it was first written: each stage's factors from their own angles, the
+// butterflies in the order of the factors. Merenix's files print 16 decimals, so the faster
+// form must give the same bits.
+void stageByStage(std::vector<double>& re, std::vector<double>& im, int sign) {
+    const size_t n = re.size();
+    for (size_t i = 1, j = 0; i < n; ++i) {
+        size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1) j ^= bit;
+        j |= bit;
+        if (i < j) {
+            std::swap(re[i], re[j]);
+            std::swap(im[i], im[j]);
+        }
+    }
+    const double pi = std::acos(-1.0);
+    for (size_t m = 1; m < n; m *= 2) {
+        for (size_t j = 0; j < m; ++j) {
+            const double theta = sign * static_cast<double>(j) * pi / static_cast<double>(m);
+            const double wr = std::cos(theta);
+            const double wi = std::sin(theta);
+            for (size_t i = j; i < n; i += 2 * m) {
+                const size_t k = i + m;
+                const double tr = wr * re[k] - wi * im[k];
+                const double ti = wr * im[k] + wi * re[k];
+                re[k] = re[i] - tr;
+                im[k] = im[i] - ti;
+                re[i] += tr;
+                im[i] += ti;
+            }
+        }
+    }
+}
+
+TEST(MerenixFft, GivesTheBitsOfTheStageByStageForm) {
+    for (size_t n : {2u, 4u, 8u, 64u, 1024u, 65536u}) {
+        for (int sign : {-1, +1}) {
+            std::vector<double> re(n), im(n);
+            for (size_t i = 0; i < n; ++i) {
+                re[i] = i < n / 2 ? std::sin(0.37 * double(i)) * 250 + double(i % 7) : 0.0;
+                im[i] = sign > 0 ? std::cos(0.011 * double(i * i)) - 0.5 : 0.0;
+            }
+            if (n > 4) re[3] = -0.0;
+            auto expectedRe = re, expectedIm = im;
+            stageByStage(expectedRe, expectedIm, sign);
+            fft(re, im, sign);
+            ASSERT_EQ(std::memcmp(re.data(), expectedRe.data(), n * sizeof(double)), 0)
+                << "n " << n << ", sign " << sign;
+            ASSERT_EQ(std::memcmp(im.data(), expectedIm.data(), n * sizeof(double)), 0)
+                << "n " << n << ", sign " << sign;
+        }
     }
 }
 

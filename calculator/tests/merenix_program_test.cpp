@@ -166,8 +166,10 @@ TEST_P(MerenixCodes, SeismicCoefficientMatchesTheReference) {
     ASSERT_EQ(kh.size(), expectedLines);
     EXPECT_EQ(kh[0], std::string(c.kh) + "               設計震度");
     for (const auto& [label, value] : c.values) {
-        const auto it = std::find_if(kh.begin(), kh.end(),
-                                     [&](const std::string& l) { return l.ends_with(label); });
+        // Named again for the lambda: clang 14 does not capture structured bindings.
+        const auto it = std::find_if(kh.begin(), kh.end(), [&suffix = label](const std::string& l) {
+            return l.ends_with(suffix);
+        });
         ASSERT_NE(it, kh.end()) << label;
         EXPECT_NEAR(leading(*it), value, 2e-8 * std::max(1.0, std::fabs(value))) << label;
     }

@@ -30,10 +30,10 @@ void log10Lines(float* x, int n) {
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
-#include "engines/response/simd_dispatch.h"
+#include "common/simd_dispatch.h"
 namespace dravolt {
 
-void log10Lines(float* x, int n) { DRAVOLT_DISPATCH(log10Lines)(x, n); }
+void log10Lines(float* x, int n) { SORVENDA_DISPATCH(log10Lines)(x, n); }
 
 }  // namespace dravolt
 #endif  // HWY_ONCE

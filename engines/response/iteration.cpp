@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ranges>
 #include <stdexcept>
 
 #include "engines/response/curve_lines.h"
@@ -15,6 +14,21 @@
 namespace dravolt {
 
 namespace {
+
+// The first k of [first, last) for which below(k) is false (last if none), below holding on a
+// leading run. (std::ranges::partition_point over an iota view would say the same, but clang 14
+// cannot compile that view with GCC 12's standard library.)
+template <class Below>
+int partitionPoint(int first, int last, Below below) {
+    while (first < last) {
+        const int mid = first + (last - first) / 2;
+        if (below(mid))
+            first = mid + 1;
+        else
+            last = mid;
+    }
+    return first;
+}
 
 // G/G0 and damping of one material: the user's own table or a model.
 class LayerCurve {
@@ -371,13 +385,11 @@ void Iteration::curveTables(int first, int count, int from, int to, const float*
         // The frequency grows with the line: the lines below fc and those from the corner on
         // are two runs, found by bisection with the same comparisons the lines would make.
         auto freqAt = [&](int j) { return m_omega[first + j] / kTwoPi; };
-        const int below = *std::ranges::partition_point(std::views::iota(0, count),
-                                                        [&](int k) { return freqAt(k) < fc; });
-        const int upTo = corner == fc  ? below
-                         : corner < fc ? count
-                                       : *std::ranges::partition_point(
-                                             std::views::iota(below, count),
-                                             [&](int k) { return freqAt(k) < corner; });
+        const int below = partitionPoint(0, count, [&](int k) { return freqAt(k) < fc; });
+        const int upTo =
+            corner == fc  ? below
+            : corner < fc ? count
+                          : partitionPoint(below, count, [&](int k) { return freqAt(k) < corner; });
         fill(0, below, m_atPeak[i]);
         // The strains of the lines in between, then their curve values, the logarithms of
         // both in vector registers.

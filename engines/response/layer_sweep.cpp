@@ -473,23 +473,23 @@ void pointSpectra(PointKind kind, const PointLines& p, float z, Complex* a, Comp
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
-#include "engines/response/simd_dispatch.h"
+#include "common/simd_dispatch.h"
 namespace dravolt {
 
 void pointSpectra(PointKind kind, const PointLines& lines, float z, Complex* a, Complex* b) {
-    DRAVOLT_DISPATCH(pointSpectra)(kind, lines, z, a, b);
+    SORVENDA_DISPATCH(pointSpectra)(kind, lines, z, a, b);
 }
 
 void sweepLines(const SweepColumn& column, int first, int count, float* const* strainR,
                 float* const* strainI, float* denR, float* denI, float* topR, float* topI,
                 const SweepMarks& marks) {
-    DRAVOLT_DISPATCH(sweepLines)
+    SORVENDA_DISPATCH(sweepLines)
     (column, first, count, strainR, strainI, denR, denI, topR, topI, marks);
 }
 
 void sweepStates(const SweepColumn& column, int first, int count, int from, int to,
                  const SweepMarks& start, const SweepState& state) {
-    DRAVOLT_DISPATCH(sweepStates)(column, first, count, from, to, start, state);
+    SORVENDA_DISPATCH(sweepStates)(column, first, count, from, to, start, state);
 }
 
 }  // namespace dravolt

@@ -11,7 +11,7 @@
 #include "hwy/highway.h"
 
 #if HWY_ONCE
-#include "engines/response/simd_dispatch.h"
+#include "common/simd_dispatch.h"
 namespace dravolt {
 
 float estran(float f, float p, float fc, float gammaMax) {
@@ -109,7 +109,7 @@ namespace dravolt {
 void drespMany(std::span<const float> a, float dt, std::span<const float> omegas, float h,
                std::span<OscillatorPeaks> out) {
     if (omegas.empty()) return;
-    DRAVOLT_DISPATCH(drespLanes)
+    SORVENDA_DISPATCH(drespLanes)
     (a.data(), a.size(), dt, omegas.data(), static_cast<int>(omegas.size()), h, out.data());
 }
 

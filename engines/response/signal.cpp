@@ -66,7 +66,7 @@ int lastAtMagnitude(const float* HWY_RESTRICT x, int n, float peak) {
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
-#include "engines/response/simd_dispatch.h"
+#include "common/simd_dispatch.h"
 namespace dravolt {
 
 void trend(std::span<float> x, float dt) {
@@ -92,7 +92,9 @@ void trend(std::span<float> x, float dt) {
     for (int i = 0; i < n; ++i) x[i] = x[i] - a - b * t[i];
 }
 
-float wmax(std::span<const float> x) { return DRAVOLT_DISPATCH(peakMagnitude)(x.data(), x.size()); }
+float wmax(std::span<const float> x) {
+    return SORVENDA_DISPATCH(peakMagnitude)(x.data(), x.size());
+}
 
 namespace {
 
@@ -124,7 +126,7 @@ float cross(std::span<const float> x, float dt) {
     const int n = static_cast<int>(x.size());
     const float peak = wmax(x);
     if (std::isfinite(peak) && peak > 0.0f) {
-        const int raisedAt = DRAVOLT_DISPATCH(lastAtMagnitude)(x.data(), n, peak) + 1;  // step
+        const int raisedAt = SORVENDA_DISPATCH(lastAtMagnitude)(x.data(), n, peak) + 1;  // step
         float closing = 0.0f;
         int step = raisedAt + 1;
         while (step <= n && !crossingAt(x, step, closing)) ++step;
@@ -153,7 +155,7 @@ float crossSteps(std::span<const float> x, float dt) {
     int i = 1;
     while (i <= n) {
         if (i > 1) {
-            const int from = DRAVOLT_DISPATCH(nextEventBlock)(x.data(), i - 1, n, peak);
+            const int from = SORVENDA_DISPATCH(nextEventBlock)(x.data(), i - 1, n, peak);
             if (from > i - 1) {
                 previous = x[from - 1];
                 i = from + 1;

@@ -311,7 +311,7 @@ HWY_AFTER_NAMESPACE();
 #include <cmath>
 #include <memory>
 
-#include "engines/response/simd_dispatch.h"
+#include "common/simd_dispatch.h"
 
 namespace dravolt {
 
@@ -449,12 +449,12 @@ void FftPlan::run(const Complex* src, int sign, float* re, float* im) const {
             re[q + 3] = b1r - tr;
             im[q + 3] = b1i - ti;
         }
-        DRAVOLT_DISPATCH(fftStages)(re, im, n, wr, wi, 4);
+        SORVENDA_DISPATCH(fftStages)(re, im, n, wr, wi, 4);
         return;
     }
-    DRAVOLT_DISPATCH(reorderFirstStages)
+    SORVENDA_DISPATCH(reorderFirstStages)
     (reinterpret_cast<const float*>(src), rev, n, re, im, wr, wi);
-    DRAVOLT_DISPATCH(fftStages)(re, im, n, wr, wi, 8);
+    SORVENDA_DISPATCH(fftStages)(re, im, n, wr, wi, 8);
 }
 
 void FftPlan::transform(std::span<Complex> x, int sign) const {
@@ -469,7 +469,7 @@ void FftPlan::transform(std::span<Complex> x, int sign) const {
     Work& w = work();
     w.reserve(n);
     run(x.data(), sign, w.re(), w.im());
-    DRAVOLT_DISPATCH(interleave)
+    SORVENDA_DISPATCH(interleave)
     (w.re(), w.im(), 2 * n, reinterpret_cast<float*>(x.data()));
 }
 
@@ -491,13 +491,13 @@ void FftPlan::inverseReal(std::span<const Complex> x, std::span<float> out) cons
     const Complex* tw = m_t->twiddle.data();
     const float x0 = x[0].real(), xm = x[m].real();
     z[0] = Complex(x0 + xm, x0 - xm);
-    const int done = DRAVOLT_DISPATCH(foldLines)(reinterpret_cast<const float*>(x.data()),
-                                                 reinterpret_cast<const float*>(tw), m,
-                                                 reinterpret_cast<float*>(z));
+    const int done = SORVENDA_DISPATCH(foldLines)(reinterpret_cast<const float*>(x.data()),
+                                                  reinterpret_cast<const float*>(tw), m,
+                                                  reinterpret_cast<float*>(z));
     foldRest(done, m, tw, z, [&](int k) { return x[k]; });
     m_t->half->run(z, 1, w.re(), w.im());
     const int count = static_cast<int>(std::min<size_t>(out.size(), n));
-    DRAVOLT_DISPATCH(interleave)(w.re(), w.im(), count, out.data());
+    SORVENDA_DISPATCH(interleave)(w.re(), w.im(), count, out.data());
 }
 
 void FftPlan::inverseReal(const float* re, const float* im, std::span<float> out) const {
@@ -514,12 +514,12 @@ void FftPlan::inverseReal(const float* re, const float* im, std::span<float> out
     Complex* z = w.folded.data();
     const Complex* tw = m_t->twiddle.data();
     z[0] = Complex(re[0] + re[m], re[0] - re[m]);
-    const int done = DRAVOLT_DISPATCH(foldSplitLines)(re, im, reinterpret_cast<const float*>(tw), m,
-                                                      reinterpret_cast<float*>(z));
+    const int done = SORVENDA_DISPATCH(foldSplitLines)(re, im, reinterpret_cast<const float*>(tw),
+                                                       m, reinterpret_cast<float*>(z));
     foldRest(done, m, tw, z, [&](int k) { return Complex(re[k], im[k]); });
     m_t->half->run(z, 1, w.re(), w.im());
     const int count = static_cast<int>(std::min<size_t>(out.size(), n));
-    DRAVOLT_DISPATCH(interleave)(w.re(), w.im(), count, out.data());
+    SORVENDA_DISPATCH(interleave)(w.re(), w.im(), count, out.data());
 }
 
 }  // namespace dravolt

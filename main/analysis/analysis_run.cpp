@@ -1,15 +1,18 @@
 #include "main/analysis/analysis_run.h"
 
 #include <ctime>
+#include <span>
 
 #include "calculator/exchange/input_files.h"
 #include "calculator/exchange/output_files.h"
 #include "common/filecase.h"
 #include "engines/response/exchange/files.h"
 #include "main/analysis/calculator_input.h"
+#include "main/analysis/calculator_step.h"
 #include "main/analysis/kh_settlement.h"
 #include "main/analysis/response_spectrum.h"
 #include "main/analysis/result_files.h"
+#include "main/reports/exchange/report_names.h"
 
 namespace analysis {
 
@@ -83,21 +86,32 @@ private:
         return d.options.designStandard == 0 &&
                d.working.conditions.structureType == project::kOpenTypePier;
     }
-    void stage(const char* text) { m_stage = text; }
+    // A stage's worker's words belong to that stage: a failure of a later stage is not its.
+    void stage(const char* text) {
+        m_stage = text;
+        m_workerWords.clear();
+    }
     // A step that refuses with its own message: that message, not the stage's, is shown.
     bool saysWhy(const common::Status& st) {
-        if (!st) m_stage = st.error().message;
+        if (!st) {
+            m_stage = st.error().message;
+            m_workerWords.clear();
+        }
         return st.ok();
     }
     void progress(const char* text) {
         if (m.host.progressOpen()) m.host.setProgressMessage(text);
     }
     bool worker(const char* program, bool shown = false) {
-        return m.host.runWorker(program, shown);
+        const bool finished = m.host.runWorker(program, shown);
+        m_workerWords = m.host.lastWorkerWords();
+        return finished;
     }
     bool spectrum(SpectrumMode mode);
+    bool spectra(std::span<const SpectrumMode> modes);
     bool readSurface();
-    bool readCalculatorResults(bool filtered);
+    bool calculator(bool filtered);
+    bool kh(bool pier);
     bool fourierViews(bool filtered);
     void showKh() {
         const auto& c = d.working.conditions;
@@ -129,6 +143,9 @@ private:
     RunContext& m;
     project::ProjectData& d;
     std::string m_stage;
+    // Under the stage text: a full disk or a read-only folder, told apart from a fault in the
+    // data (the engine ends its own input checks with code 0 too, and says why).
+    std::string m_workerWords;
     bool m_khSwitchedOff = false;
     bool m_batch = false;
 };
@@ -197,13 +214,20 @@ void Run::switchOffKhForGeneralStructure() {
 }
 
 bool Run::spectrum(SpectrumMode mode) {
-    auto st = calcResponseSpectrum(d, mode, m.programDir, [this](int done, int total) {
+    const SpectrumMode modes[] = {mode};
+    return spectra(modes);
+}
+
+bool Run::spectra(std::span<const SpectrumMode> modes) {
+    auto bar = [this](int done, int total) {
         if (m.host.progressOpen()) m.host.setProgressBar(done, total);
-    });
+    };
+    auto stored = [&](SpectrumMode mode) {
+        m.views.spectrumChanged(mode);
+        if (mode == SpectrumMode::Input && modes.size() > 1) progress(kMsgOutputSpectrum);
+    };
     // The computation names what it could not work with (a period range, a damping).
-    if (!st) return saysWhy(st);
-    m.views.spectrumChanged(mode);
-    return true;
+    return saysWhy(calcResponseSpectra(d, modes, m.programDir, bar, stored));
 }
 
 bool Run::readSurface() {
@@ -214,22 +238,41 @@ bool Run::readSurface() {
     return true;
 }
 
-// fu_spc.csv and, for a filtered run, kekks.csv; FILTER_SW becomes -1 only once both are read
-// whole.
-bool Run::readCalculatorResults(bool filtered) {
-    stage(kStageFourier);
-    auto fourier = readFourierSpectrum(m.programDir);
-    if (!fourier) return false;
-    d.working.fourierSpectrum = std::move(*fourier);
-    if (filtered) {
-        if (m_batch) stage(kStageFiltered);
-        auto wave = readFilteredWave(m.programDir, d.working.outputWave.count);
-        if (!wave) return false;
-        d.working.outputWave.accFiltered = std::move(wave->acc);
-        d.working.outputWave.peakFiltered = wave->peak;
-        d.switches.filterSw = true;
+// Merenix, fu_spc.csv and, for a filtered run, kekks.csv; FILTER_SW becomes -1 only once both
+// are read whole.
+bool Run::calculator(bool filtered) {
+    const auto fault =
+        runCalculatorStep(d.working, m.programDir, filtered, [this] { return worker(kMerenix); });
+    if (!fault) {
+        // The stage of what the caller does next with the results.
+        stage(filtered && m_batch ? kStageFiltered : kStageFourier);
+        if (filtered) d.switches.filterSw = true;
+        return true;
     }
-    return true;
+    switch (*fault) {
+        case CalculatorFault::Run:
+            // Merenix's own words stay under its stage: they say why it failed.
+            m_stage = kStageMerenix;
+            break;
+        case CalculatorFault::Spectrum:
+            stage(kStageFourier);
+            break;
+        case CalculatorFault::Filtered:
+            stage(m_batch ? kStageFiltered : kStageFourier);
+            break;
+    }
+    return false;
+}
+
+// sek_kh.dat, or the pier's response spectrum and its picture; then the settled coefficient. A
+// failure to read or compute keeps the caller's stage; a refused coefficient says why.
+bool Run::kh(bool pier) {
+    const auto fault = takeCalculatorKh(d, m.programDir, pier, [this] {
+        return spectrum(SpectrumMode::Pier) && m.views.savePierSpectrumPicture();
+    });
+    if (!fault) return true;
+    if (fault->stage == KhStage::Settle) m_stage = fault->message;
+    return false;
 }
 
 bool Run::fourierViews(bool filtered) {
@@ -255,7 +298,7 @@ RunEnd Run::fail() {
     if (m.host.cancelled())
         m.host.message(m_batch ? kBatchCancelled : kFilterCancelled);
     else
-        m.host.warning(m_stage);
+        m.host.warning(m_workerWords.empty() ? m_stage : m_stage + "\n" + m_workerWords);
     m.host.setCommandsEnabled(true);
     return RunEnd::Failed;
 }
@@ -328,11 +371,13 @@ RunEnd Run::batch() {
     stage(kStageSurfaceWave);
     if (!readSurface()) return fail();
     progress(kMsgInputSpectrum);
-    if (!spectrum(SpectrumMode::Input)) return fail();
     const bool atElevation = d.options.outputAtElevation == 1;
-    if (!atElevation) {
-        progress(kMsgOutputSpectrum);
-        if (!spectrum(SpectrumMode::Output)) return fail();
+    if (atElevation) {
+        if (!spectrum(SpectrumMode::Input)) return fail();
+    } else {
+        // The two spectra are independent: computed together, stored one after the other.
+        const SpectrumMode both[] = {SpectrumMode::Input, SpectrumMode::Output};
+        if (!spectra(both)) return fail();
     }
     m.host.hideProgressBar();
     progress(kMsgReports);
@@ -368,10 +413,8 @@ RunEnd Run::batch() {
         return fail();
     }
 
-    stage(kStageMerenix);
-    if (!worker(kMerenix)) return fail();
     const bool filtered = !spectrumOnly(d);
-    if (!readCalculatorResults(filtered)) return fail();
+    if (!calculator(filtered)) return fail();
     if (!fourierViews(filtered)) return fail();
     m.reports.response();
     stage(kStageSpectrumPictures);
@@ -379,17 +422,14 @@ RunEnd Run::batch() {
 
     if (isPortPier() && d.options.calculateKh == 1) {
         stage(kStagePier);
-        if (!spectrum(SpectrumMode::Pier)) return fail();
-        if (!m.views.savePierSpectrumPicture()) return fail();
-        if (!saysWhy(settleKh(d))) return fail();
+        if (!kh(true)) return fail();
         m.reports.kh();
         showKh();
         return succeed();
     }
     if (d.options.calculateKh == 1) {
         stage(kStageKh);
-        if (!readKhResults(m.programDir, d)) return fail();
-        if (!saysWhy(settleKh(d))) return fail();
+        if (!kh(false)) return fail();
         m.reports.kh();
         showKh();
     }
@@ -434,10 +474,8 @@ RunEnd Run::filter() {
     m.views.outputWaveChanged();
     if (!m.views.saveOutputWavePicture()) return fail();
 
-    stage(kStageMerenix);
-    if (!worker(kMerenix)) return fail();
     const bool filtered = !spectrumOnly(d);
-    if (!readCalculatorResults(filtered)) return fail();
+    if (!calculator(filtered)) return fail();
     m.views.outputWaveChanged();
     if (!m.views.saveOutputWavePicture()) return fail();
     if (!fourierViews(filtered)) return fail();
@@ -448,15 +486,10 @@ RunEnd Run::filter() {
         restoreKh();
         if (!saysWhy(settleGeneralKh(d))) return fail();
         if (!m.reports.generalKh()) return fail();
-    } else if (isPortPier()) {
-        if (!spectrum(SpectrumMode::Pier)) return fail();
-        if (!m.views.savePierSpectrumPicture()) return fail();
-        if (!saysWhy(settleKh(d))) return fail();
-        m.reports.kh();
     } else {
-        stage(kStageKh);
-        if (!readKhResults(m.programDir, d)) return fail();
-        if (!saysWhy(settleKh(d))) return fail();
+        const bool pier = isPortPier();
+        if (!pier) stage(kStageKh);
+        if (!kh(pier)) return fail();
         m.reports.kh();
     }
     showKh();
@@ -467,9 +500,10 @@ RunEnd Run::filter() {
 
 const std::vector<const char*>& batchResultFiles() {
     static const std::vector<const char*> names = {
-        "KTW00000.PDT", "KTW00010.PDT", "KTW00020.PDT", "KTW00030.PDT", "KTW00040.PDT",
-        merenix::kKhFile, merenix::kFourierCsv, merenix::kFilteredWaveCsv, dravolt::kAcspAnsFile,
-        dravolt::kSoepAnsFile, dravolt::kWaveAnsFile, merenix::kSmacOut, merenix::kSmacWaveFile,
+        reports::kCheckListChapter, reports::kConditionChapter, reports::kLiquefactionChapter,
+        reports::kResponseChapter, reports::kKhChapter, merenix::kKhFile, merenix::kFourierCsv,
+        merenix::kFilteredWaveCsv, dravolt::kAcspAnsFile, dravolt::kSoepAnsFile,
+        dravolt::kWaveAnsFile, merenix::kSmacOut, merenix::kSmacWaveFile,
         // clang-format off
         "加速度フーリエスペクトル1.BMP", "加速度フーリエスペクトル2.BMP",
         "加速度応答スペクトル1.BMP", "加速度応答スペクトル2.BMP", "加速度応答スペクトル3.BMP",
@@ -480,7 +514,7 @@ const std::vector<const char*>& batchResultFiles() {
 
 const std::vector<const char*>& filterResultFiles() {
     static const std::vector<const char*> names = {
-        "KTW00040.PDT", merenix::kKhFile, merenix::kFourierCsv, merenix::kFilteredWaveCsv,
+        reports::kKhChapter, merenix::kKhFile, merenix::kFourierCsv, merenix::kFilteredWaveCsv,
         // clang-format off
         "加速度フーリエスペクトル1.BMP", "加速度フーリエスペクトル2.BMP",
         "加速度応答スペクトル2.BMP", "加速度応答スペクトル3.BMP",

@@ -12,6 +12,7 @@
 #include "engines/response/exchange/files.h"
 #include "engines/response/exchange/input_file_writer.h"
 #include "engines/response/exchange/wave_file.h"
+#include "engines/response/exchange/wave_limits.h"
 #include "main/analysis/layer_division.h"
 #include "main/analysis/model_limits.h"
 #include "standins/exchange/point_text.h"
@@ -113,6 +114,16 @@ common::Status checkEngineLimits(const project::ProjectData& data, int sublayers
         return refuse("入力地震波のデータ数が制限値(" +
                       std::to_string(project::kMaxInputWaveSamples) + ")を超えています。");
     if (!(set.inputWave.dt > 0)) return refuse("入力地震波の時間間隔が0以下です。");
+    // The engine reads its wave file in single precision: a value beyond that would not come
+    // back (a project file's wave is not checked as a wave file is).
+    const auto& wave = set.inputWave;
+    if (!dravolt::waveValueCarried(wave.dt)) return refuse("入力地震波の時間間隔が大きすぎます。");
+    if (!dravolt::waveValueCarried(wave.scaleToMax == 1 ? wave.targetMax : wave.peak))
+        return refuse("入力地震波の最大加速度が大きすぎます。");
+    for (std::int32_t i = 0; i < count; ++i)
+        if (!dravolt::waveValueCarried(wave.acc[static_cast<size_t>(i)]))
+            return refuse("入力地震波の" + std::to_string(i + 1) +
+                          "番目の加速度値が大きすぎます。");
     return {};
 }
 

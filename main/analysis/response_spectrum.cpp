@@ -1,14 +1,18 @@
 #include "main/analysis/response_spectrum.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <optional>
 #include <thread>
 
 #include "common/cp932.h"
 #include "common/filecase.h"
 #include "common/listline.h"
 #include "engines/response/exchange/files.h"
+#include "main/analysis/peak_response.h"
 
 namespace analysis {
 
@@ -19,27 +23,6 @@ constexpr double kPi = 3.14159265;
 constexpr double kTwoPi = kPi + kPi;
 constexpr size_t kMaxRecord = 65537;
 
-// Largest |r + x| of the oscillator of circular frequency w over the record.
-double peakResponse(const std::vector<double>& x, double dt, double h, double w) {
-    const double d0 = (w * dt) * (w * dt) / 6.0 + (h * w * dt + 1.0);
-    double d = 0;
-    double v = -x[0] * dt;
-    double r = (2.0 * h * w * dt - 1.0) * x[0];
-    double s = std::fabs(r + x[0]);
-    const double dt2 = dt * dt;
-    for (size_t j = 1; j < x.size(); ++j) {
-        const double u = r * dt / 2.0 + v;
-        const double e = dt2 * r / 3.0 + (v * dt + d);
-        const double rn = -(w * w * e + (2.0 * h * w * u + x[j])) / d0;
-        v = rn * dt / 2.0 + u;
-        d = dt2 * rn / 6.0 + e;
-        r = rn;
-        const double a = std::fabs(r + x[j]);
-        if (a > s) s = a;
-    }
-    return s;
-}
-
 double roundToMilli(double s) {
     const double m = std::fabs(s / 0.001);
     return std::floor(m + 0.501) * (s < 0 ? -1.0 : 1.0) * 0.001;
@@ -47,11 +30,22 @@ double roundToMilli(double s) {
 
 }  // namespace
 
-common::Result<SpectrumResult> responseSpectrum(std::span<const double> record, double dt,
-                                                double damping, const PeriodAxis& axis,
-                                                const double* rescaleTarget,
-                                                const double* pierPeriod,
-                                                const SpectrumProgress& progress) {
+namespace {
+
+// A spectrum ready to run: the record as the oscillators see it and their frequencies (the
+// axis's periods, then the pier's period in the pier mode).
+struct SpectrumJob {
+    std::vector<double> record;
+    double dt = 0;
+    std::vector<double> omegas;
+    std::vector<double> peaks;
+    SpectrumResult result;
+    bool pier = false;
+};
+
+common::Result<SpectrumJob> prepare(std::span<const double> record, double dt, double damping,
+                                    const PeriodAxis& axis, const double* rescaleTarget,
+                                    const double* pierPeriod) {
     const size_t n = record.size();
     if (n < 2) return common::fail("応答スペクトル：波形のデータ数が2未満です。");
     if (n > kMaxRecord) return common::fail("応答スペクトル：波形のデータ数が多すぎます。");
@@ -67,7 +61,10 @@ common::Result<SpectrumResult> responseSpectrum(std::span<const double> record, 
     if (!std::isfinite(damping))
         return common::fail("応答スペクトル：減衰定数が正しくありません。");
 
-    std::vector<double> x(record.begin(), record.end());
+    SpectrumJob job;
+    job.dt = dt;
+    std::vector<double>& x = job.record;
+    x.assign(record.begin(), record.end());
     // Least-squares trend against time, removed.
     double tm = 0, xm = 0;
     for (size_t i = 0; i < n; ++i) {
@@ -100,28 +97,69 @@ common::Result<SpectrumResult> responseSpectrum(std::span<const double> record, 
 
     const double step = (axis.periodMax - axis.periodMin) / axis.divisions;
     const int k = static_cast<int>(std::min<size_t>(static_cast<size_t>(axis.divisions), n));
-    SpectrumResult out;
+    SpectrumResult& out = job.result;
     out.damping = damping;
     out.periods.resize(static_cast<size_t>(k));
-    out.values.resize(static_cast<size_t>(k));
     for (int i = 0; i < k; ++i) out.periods[static_cast<size_t>(i)] = i * step + axis.periodMin;
-    // The periods are independent: helpers take them one by one while this thread, which also
-    // takes its share, reports the progress (and so keeps the window alive).
-    std::atomic<int> next{0};
+    job.omegas.reserve(out.periods.size() + 1);
+    for (double period : out.periods) job.omegas.push_back(kTwoPi / period);
+    if (pierPeriod) {
+        job.pier = true;
+        job.omegas.push_back(kTwoPi / *pierPeriod);
+    }
+    job.peaks.resize(job.omegas.size());
+    return job;
+}
+
+// The cores this process may run on (a CPU set or taskset confines it to fewer).
+unsigned usableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&set));
+    return std::max(std::thread::hardware_concurrency(), 1u);
+}
+
+// Runs the jobs' oscillators, a piece of them at a time: helpers take pieces while this
+// thread, which also takes its share, reports the progress (and so keeps the window alive)
+// as the axes' periods done against the periods of all jobs.
+void run(std::span<SpectrumJob* const> jobs, const SpectrumProgress& progress) {
+    // Four AVX-512 vectors of oscillators: what one kernel call keeps in flight.
+    constexpr size_t kPiece = 32;
+    struct Piece {
+        SpectrumJob* job;
+        size_t first, count;
+    };
+    std::vector<Piece> pieces;
+    size_t work = 0;
+    int total = 0;
+    for (SpectrumJob* job : jobs) {
+        for (size_t i = 0; i < job->omegas.size(); i += kPiece)
+            pieces.push_back({job, i, std::min(kPiece, job->omegas.size() - i)});
+        work += job->omegas.size() * job->record.size();
+        total += static_cast<int>(job->result.periods.size());
+    }
+    std::atomic<size_t> next{0};
     std::atomic<int> done{0};
     auto take = [&] {
-        const int i = next.fetch_add(1);
-        if (i >= k) return false;
-        out.values[static_cast<size_t>(i)] =
-            peakResponse(x, dt, damping, kTwoPi / out.periods[static_cast<size_t>(i)]);
-        done.fetch_add(1);
+        const size_t i = next.fetch_add(1);
+        if (i >= pieces.size()) return false;
+        const Piece& p = pieces[i];
+        SpectrumJob& job = *p.job;
+        peakResponses(job.record, job.dt, job.result.damping,
+                      std::span(job.omegas).subspan(p.first, p.count),
+                      std::span(job.peaks).subspan(p.first, p.count));
+        // The pier's own oscillator is not one of the axis's periods.
+        const size_t axisPeriods = job.result.periods.size();
+        done.fetch_add(static_cast<int>(std::min(p.first + p.count, axisPeriods) -
+                                        std::min(p.first, axisPeriods)));
         return true;
     };
     {
-        const size_t work = static_cast<size_t>(k) * n;
+        // A helper pays for itself from about a million oscillator steps (a millisecond).
+        const size_t wanted = std::min(work / 1000000, pieces.size() - 1);
         const unsigned helpers =
-            work < 200000 ? 0u
-                          : std::min(std::max(std::thread::hardware_concurrency(), 1u), 8u) - 1;
+            static_cast<unsigned>(std::min<size_t>(wanted, std::min(usableCores(), 8u) - 1));
         std::vector<std::jthread> pool;
         for (unsigned t = 0; t < helpers; ++t)
             pool.emplace_back([&] {
@@ -129,12 +167,30 @@ common::Result<SpectrumResult> responseSpectrum(std::span<const double> record, 
                 }
             });
         while (take())
-            if (progress) progress(done.load(), k);
+            if (progress) progress(done.load(), total);
     }
-    if (progress) progress(k, k);
-    if (pierPeriod) out.pierSa = roundToMilli(peakResponse(x, dt, damping, kTwoPi / *pierPeriod));
-    if (progress) progress(0, k);
-    return out;
+    if (progress) progress(total, total);
+    for (SpectrumJob* job : jobs) {
+        const size_t axisPeriods = job->result.periods.size();
+        job->result.values.assign(job->peaks.begin(),
+                                  job->peaks.begin() + static_cast<std::ptrdiff_t>(axisPeriods));
+        if (job->pier) job->result.pierSa = roundToMilli(job->peaks[axisPeriods]);
+    }
+    if (progress) progress(0, total);
+}
+
+}  // namespace
+
+common::Result<SpectrumResult> responseSpectrum(std::span<const double> record, double dt,
+                                                double damping, const PeriodAxis& axis,
+                                                const double* rescaleTarget,
+                                                const double* pierPeriod,
+                                                const SpectrumProgress& progress) {
+    auto job = prepare(record, dt, damping, axis, rescaleTarget, pierPeriod);
+    if (!job) return job.error();
+    SpectrumJob* jobs[] = {&*job};
+    run(jobs, progress);
+    return std::move(job->result);
 }
 
 std::string spectrumFileText(SpectrumMode mode, const SpectrumResult& result) {
@@ -149,10 +205,15 @@ std::string spectrumFileText(SpectrumMode mode, const SpectrumResult& result) {
     return out;
 }
 
-common::Status calcResponseSpectrum(project::ProjectData& data, SpectrumMode mode,
-                                    const std::filesystem::path& dir,
-                                    const SpectrumProgress& progress) {
-    auto& set = data.working;
+namespace {
+
+struct ModeJob {
+    SpectrumMode mode;
+    std::optional<SpectrumJob> job;  // none: the record has no samples
+};
+
+common::Result<ModeJob> prepareMode(const project::ProjectData& data, SpectrumMode mode) {
+    const auto& set = data.working;
     const auto& opt = data.options;
     std::span<const double> record;
     double dt = 0;
@@ -167,29 +228,32 @@ common::Status calcResponseSpectrum(project::ProjectData& data, SpectrumMode mod
                                          std::min(n, set.outputWave.acc.size()));
         dt = set.outputWave.dt;
     }
-    if (record.empty()) return {};
+    if (record.empty()) return ModeJob{mode, std::nullopt};
     const PeriodAxis axis{opt.periodMin, opt.periodMax, opt.periodDivisions};
     const double target =
         set.inputWave.scaleToMax == 1 ? set.inputWave.targetMax : set.inputWave.peak;
     const bool pier = mode == SpectrumMode::Pier;
     const double damping = pier ? set.conditions.pierDamping : opt.spectrumDamping;
-    auto result =
-        responseSpectrum(record, dt, damping, axis, mode == SpectrumMode::Input ? &target : nullptr,
-                         pier ? &set.conditions.pierPeriod : nullptr, progress);
-    if (!result) return result.error();
+    auto job = prepare(record, dt, damping, axis, mode == SpectrumMode::Input ? &target : nullptr,
+                       pier ? &set.conditions.pierPeriod : nullptr);
+    if (!job) return job.error();
+    return ModeJob{mode, std::move(*job)};
+}
 
+common::Status store(project::ProjectData& data, SpectrumMode mode,
+                     const std::filesystem::path& dir, const SpectrumResult& result) {
     common::removeNoCase(dir, dravolt::kAcspAnsFile);
     if (!common::writeFileAtomic(dir / dravolt::kAcspAnsFile,
-                                 common::utf8ToCp932(spectrumFileText(mode, *result))))
+                                 common::utf8ToCp932(spectrumFileText(mode, result))))
         return common::inFile(common::fail("応答スペクトルのファイルに書き込み出来ません。"),
                               dravolt::kAcspAnsFile);
 
     auto& s = data.spectra;
-    const auto k = result->periods.size();
+    const auto k = result.periods.size();
     s.specCount = static_cast<std::int32_t>(k);
-    s.specPeriod = result->periods;
+    s.specPeriod = result.periods;
     s.specPeriod.push_back(0.0);
-    std::vector<double> values = result->values;
+    std::vector<double> values = result.values;
     values.push_back(0.0);
     std::vector<double> periods = s.specPeriod;
     switch (mode) {
@@ -204,11 +268,47 @@ common::Status calcResponseSpectrum(project::ProjectData& data, SpectrumMode mod
         case SpectrumMode::Pier:
             s.specPier = std::move(values);
             s.pierPeriods = std::move(periods);
-            s.specDampingShown = damping;
-            set.conditions.pierSa = result->pierSa;
+            s.specDampingShown = result.damping;
+            data.working.conditions.pierSa = result.pierSa;
             break;
     }
     return {};
+}
+
+}  // namespace
+
+common::Status calcResponseSpectra(project::ProjectData& data, std::span<const SpectrumMode> modes,
+                                   const std::filesystem::path& dir,
+                                   const SpectrumProgress& progress,
+                                   const std::function<void(SpectrumMode)>& stored) {
+    // The modes up to the first that is refused; the refusal is returned once they are stored.
+    std::vector<ModeJob> prepared;
+    common::Status refused;
+    for (SpectrumMode mode : modes) {
+        auto job = prepareMode(data, mode);
+        if (!job) {
+            refused = job.error();
+            break;
+        }
+        prepared.push_back(std::move(*job));
+    }
+    std::vector<SpectrumJob*> jobs;
+    for (ModeJob& m : prepared)
+        if (m.job) jobs.push_back(&*m.job);
+    if (!jobs.empty()) run(jobs, progress);
+    for (ModeJob& m : prepared) {
+        if (m.job)
+            if (auto st = store(data, m.mode, dir, m.job->result); !st) return st;
+        if (stored) stored(m.mode);
+    }
+    return refused;
+}
+
+common::Status calcResponseSpectrum(project::ProjectData& data, SpectrumMode mode,
+                                    const std::filesystem::path& dir,
+                                    const SpectrumProgress& progress) {
+    const SpectrumMode modes[] = {mode};
+    return calcResponseSpectra(data, modes, dir, progress, {});
 }
 
 }  // namespace analysis

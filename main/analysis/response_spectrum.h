@@ -53,4 +53,13 @@ common::Status calcResponseSpectrum(project::ProjectData& data, SpectrumMode mod
                                     const std::filesystem::path& dir,
                                     const SpectrumProgress& progress = {});
 
+// The spectra of several modes at once: the oscillators of all of them share the threads, and
+// progress counts the periods of all. Each is then stored as calcResponseSpectrum stores it,
+// in the given order, and `stored` is called after each. A mode that is refused stops there:
+// the modes before it are computed and stored, and its refusal is returned.
+common::Status calcResponseSpectra(project::ProjectData& data, std::span<const SpectrumMode> modes,
+                                   const std::filesystem::path& dir,
+                                   const SpectrumProgress& progress = {},
+                                   const std::function<void(SpectrumMode)>& stored = {});
+
 }  // namespace analysis

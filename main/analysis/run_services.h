@@ -18,6 +18,10 @@ public:
     // Starts a program of the program folder by name and waits for it (window events are
     // processed meanwhile); true only when it ended with exit code 0.
     virtual bool runWorker(const std::string& program, bool shownWindow) = 0;
+    // What the program of the last runWorker said last, in its own words (its last console
+    // line, with its name), or why it never ran or did not end; empty when it said nothing or
+    // the user stopped it.
+    virtual std::string lastWorkerWords() const { return {}; }
     // The progress window "処理状況" with its step text and bar.
     virtual void openProgress(const std::string& message) = 0;
     virtual void setProgressMessage(const std::string& message) = 0;

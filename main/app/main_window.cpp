@@ -6,14 +6,18 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QMenuBar>
+#include <QPointer>
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "main/analysis/ui/calculation_commands.h"
 #include "main/app/page_factory.h"
 #include "main/app/placeholder_pages.h"
 #include "main/app/tool_icons.h"
+#include "main/app/window_texts.h"
+#include "main/flip/ui/navigator_page.h"
 #include "main/input/basic_conditions_page.h"
 #include "main/platform/named_controls.h"
 #include "main/platform/picture_box.h"
@@ -86,6 +90,10 @@ MainWindow::MainWindow(const WindowServices& services, QWidget* parent)
     bindWindowState();
     statusBar()->setObjectName("StatusBar1");
     resize(800, 606);
+    // The runner may outlive the window (and the window the runner).
+    m_runner.setCloseRefusedNotice([window = QPointer<MainWindow>(this)] {
+        if (window) window->tellRunInProgress();
+    });
 }
 
 MainWindow::~MainWindow() = default;
@@ -417,9 +425,27 @@ void MainWindow::setCheckVersionAtStart(bool on) {
     m_versionCheckItem->setChecked(on);
 }
 
+bool MainWindow::runInProgress() const {
+    return (m_calculation && m_calculation->running()) ||
+           (m_flipPage && m_flipPage->navigator().running());
+}
+
+void MainWindow::tellRunInProgress() {
+    m_prompter.info(kProductTitle,
+                    QStringLiteral("処理の実行中はシステムを終了できません。\r\n"
+                                   "処理が終わるのを待つか、処理を中止してから終了して下さい。"));
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (m_unloaded) {
         event->accept();
+        return;
+    }
+    // A run that is between its workers goes on when the close returns: it would work on a
+    // window that is gone, after a save question in the middle of it.
+    if (runInProgress()) {
+        tellRunInProgress();
+        event->ignore();
         return;
     }
     if (!queryClose()) {

@@ -133,7 +133,12 @@ private:
     // Stores the pages, writes EDT and compares it with ORG; asks `text` when they differ.
     // False when the command must not go on.
     bool askToSaveChanges(const QString& text);
+    // Writes "ZQT_JKN." + ext; false after the writer's message.
     bool writeSnapshot(const char* ext);
+    // Stores the pages and tells whether the conditions changed since the last save. A snapshot
+    // that could not be written counts as a change: the file on disk is an older state, and
+    // comparing it could pass unsaved edits for saved ones.
+    bool changedSinceSave();
     // Writes the project file of `path`; false (after the writer's message) when it failed.
     bool writeProjectFile(const QString& path);
     void setProjectIdentity(const QString& path);
@@ -149,6 +154,10 @@ private:
     // enabled so that its own windows keep working.
     void setCommandsEnabled(bool enabled);
     void loadFailed();
+    // Whether the batch calculation, the filter processing or a FLIP step is under way, and the
+    // message that the window cannot close meanwhile.
+    bool runInProgress() const;
+    void tellRunInProgress();
 
     platform::Prompter& m_prompter;
     platform::FileDialogs& m_dialogs;
@@ -184,6 +193,8 @@ private:
     std::unique_ptr<analysis::LiquefactionSteps> m_liquefaction;
     bool m_unloaded = false;
     bool m_loadFailed = false;
+    // Whether ZQT_JKN.ORG holds the last baseline (its last write succeeded).
+    bool m_baselineWritten = false;
 };
 
 }  // namespace app

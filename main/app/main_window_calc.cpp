@@ -136,19 +136,11 @@ public:
     }
     void startResponse() override { report(reports::startResponseReport(m_data, m_dir)); }
     void response() override {
-        const int flag = reports::hzPdfFlagValue(m_settings
-                                                     .get(QStringLiteral("Settings"),
-                                                          QString::fromUtf8(dialogs::kPdfFlagKey),
-                                                          QStringLiteral("0"))
-                                                     .toStdString());
+        const int flag = reports::printSettingValue(printSetting(reports::kResponseListPrintKey));
         report(reports::writeResponseReport(m_data, flag, m_dir));
     }
     void liquefaction() override {
-        const int flag = reports::ekiPdfFlagValue(
-            m_settings
-                .get(QStringLiteral("Settings"), QString::fromUtf8(reports::kEkiPdfFlagKey),
-                     QStringLiteral("0"))
-                .toStdString());
+        const int flag = reports::printSettingValue(printSetting(reports::kLiqChartPrintKey));
         report(reports::writeLiquefactionReport(m_data, flag, m_dir));
     }
     bool removeCalculationFiles() override {
@@ -170,6 +162,12 @@ private:
             w.smacFilter = c.smacFilter;
         }
         return w;
+    }
+    std::string printSetting(const char* key) const {
+        return m_settings
+            .get(QString::fromUtf8(reports::kPrintSettingsSection), QString::fromUtf8(key),
+                 QStringLiteral("0"))
+            .toStdString();
     }
     void report(const common::Status& status) {
         if (!status && !status.error().message.empty())

@@ -1,6 +1,7 @@
 // The File menu: new, open, save, Save As and the recent projects.
 #include <QAction>
 #include <fstream>
+#include <string_view>
 
 #include "main/app/main_window.h"
 #include "main/app/placeholder_pages.h"
@@ -36,11 +37,18 @@ QString MainWindow::dataFolder() const {
 
 bool MainWindow::writeSnapshot(const char* ext) {
     auto status = project::writeConditionFile(m_data, ext, 1, m_programDir);
+    if (std::string_view(ext) == "ORG") m_baselineWritten = static_cast<bool>(status);
     if (!status) {
         m_prompter.warning(kProductTitle, fromStd(status.error().text()));
         return false;
     }
     return true;
+}
+
+bool MainWindow::changedSinceSave() {
+    storePages();
+    if (!writeSnapshot("EDT") || !m_baselineWritten) return true;
+    return project::conditionFilesDiffer("EDT", "ORG", m_programDir) == -1;
 }
 
 bool MainWindow::writeProjectFile(const QString& path) {
@@ -65,9 +73,7 @@ bool MainWindow::writeProjectFile(const QString& path) {
 }
 
 bool MainWindow::askToSaveChanges(const QString& text) {
-    storePages();
-    writeSnapshot("EDT");
-    if (project::conditionFilesDiffer("EDT", "ORG", m_programDir) != -1) return true;
+    if (!changedSinceSave()) return true;
     platform::Answer answer =
         m_prompter.question(kSaveTitle, text, platform::Buttons::YesNoCancel, platform::Answer::No,
                             platform::Icon::Information);

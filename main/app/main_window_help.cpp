@@ -9,7 +9,6 @@
 #include "main/platform/file_dialogs.h"
 #include "main/platform/prompter.h"
 #include "main/platform/worker_runner.h"
-#include "main/project/snapshot.h"
 
 namespace app {
 
@@ -51,9 +50,7 @@ void MainWindow::showRevisionHistory() {
 }
 
 void MainWindow::checkForUpdate() {
-    storePages();
-    writeSnapshot("EDT");
-    if (project::conditionFilesDiffer("EDT", "ORG", m_programDir) == -1) {
+    if (changedSinceSave()) {
         m_prompter.warning(
             QStringLiteral("確認"),
             QStringLiteral("入力データが変更されています。\n"

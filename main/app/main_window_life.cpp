@@ -14,7 +14,6 @@
 #include "main/platform/prompter.h"
 #include "main/platform/settings_store.h"
 #include "main/project/reset.h"
-#include "main/project/snapshot.h"
 
 namespace app {
 
@@ -90,9 +89,7 @@ void MainWindow::loadFailed() {
 
 bool MainWindow::queryClose() {
     if (m_endedByUpdater || m_loadFailed) return true;
-    storePages();
-    writeSnapshot("EDT");
-    if (project::conditionFilesDiffer("EDT", "ORG", m_programDir) != -1) return true;
+    if (!changedSinceSave()) return true;
     platform::Answer answer = m_prompter.question(
         kSaveTitle, QStringLiteral("検討条件が更新されています。保存しますか？"),
         platform::Buttons::YesNoCancel, platform::Answer::No, platform::Icon::Information);

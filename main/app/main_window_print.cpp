@@ -12,7 +12,7 @@ void MainWindow::printReport() {
     const bool flipPage = m_pageButtons[5]->isChecked();
     widgets::printReport(services, flipPage, [this] {
         storePages();
-        writeSnapshot("EDT");
+        return writeSnapshot("EDT");
     });
 }
 

@@ -33,13 +33,13 @@ int runQuorvane(int argc, char* argv[]) {
     platform::installQtJapanese(application);
 
     platform::QtPrompter prompter;
-    platform::SingleInstance instance;
+    std::filesystem::path programDir = common::programFolder();
+    platform::SingleInstance instance(QStringLiteral("Quorvane"), {}, programDir);
     if (!instance.acquire()) {
         prompter.critical(platform::kAlreadyRunningTitle, platform::kAlreadyRunningText);
         return 0;
     }
 
-    std::filesystem::path programDir = common::programFolder();
     platform::IniSettingsStore settings;
     platform::QtWorkerRunner runner(programDir);
     if (!runStartupUpdater(settings, runner)) return 0;

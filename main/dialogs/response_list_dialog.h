@@ -9,6 +9,7 @@
 
 #include "main/dialogs/view_chain.h"
 #include "main/project/model.h"
+#include "main/reports/exchange/report_names.h"
 
 class QCheckBox;
 class QPushButton;
@@ -25,8 +26,8 @@ namespace dialogs {
 enum class ResponseListKind { OneDimensional, Flip };
 
 // The setting that puts the response lists into the report: "1" is on, anything else off.
-inline const char* kPdfFlagSection = "Settings";
-inline const char* kPdfFlagKey = "Hz_PdfFlag";
+inline const char* kPdfFlagSection = reports::kPrintSettingsSection;
+inline const char* kPdfFlagKey = reports::kResponseListPrintKey;
 bool readPdfFlag(const platform::SettingsStore& settings);
 void writePdfFlag(platform::SettingsStore& settings, bool on);
 

@@ -4,7 +4,7 @@
 
 #include "common/listline.h"
 #include "common/numfmt.h"
-#include "main/project/caltool.h"
+#include "main/graphs/axis_strips.h"
 
 namespace graphs {
 namespace {
@@ -47,36 +47,15 @@ std::string targetText(double target) {
     return s;
 }
 
-void drawTimeAxis(platform::PictureCanvas& axis, int length) {
-    axis.setForeColor(kBlack);
-    axis.line(0, 9, length, 9);
-    for (int t = 0; t <= length; t += 10) {
-        axis.line(t, 9, t, 7);
-        axis.printAt(t - length / 60.0, 5,
-                     qs(project::padLeft(3, common::formatPattern(t, "##0"))));
-    }
-}
-
-// Labels stand at every tick while they fit; a taller axis labels every 2nd, 5th, 10th ...
-// tick, so that the numbers never run into each other, and 0 keeps its label.
-long long labelEvery(const platform::PictureCanvas& axis, double step) {
-    const double needed = 1.25 * axis.textHeight();  // scale units between two labels
-    long long every = 1;
-    for (long long decade = 1; decade < (1LL << 40); decade *= 10)
-        for (long long k : {1LL, 2LL, 5LL}) {
-            every = k * decade;
-            if (static_cast<double>(every) * step >= needed) return every;
-        }
-    return every;
-}
-
 void drawAccelerationAxis(platform::PictureCanvas& axis, double top, std::vector<QRectF>* labels) {
     axis.setForeColor(kBlack);
     const double step = accelerationTickStep(top);
     axis.line(9, -top, 9, top);
     // Counted, not summed: at huge magnitudes adding a step may not change the value.
     const long long ticks = static_cast<long long>(std::floor(2 * top / step + 1e-9));
-    const long long every = labelEvery(axis, step);
+    // Labels stand at every tick while they fit, else at every 2nd, 5th, 10th ... tick; 0 keeps
+    // its label.
+    const long long every = labelEvery(step, 1.25 * axis.textHeight());
     const long long zero = static_cast<long long>(std::llround(top / step));
     // Numbers right-aligned to the ticks, in a smaller type when the widest would not fit.
     const QFont normal = axis.textFont();
@@ -208,8 +187,9 @@ std::optional<std::string> drawInputWaveGraph(const InputWaveGraphBoxes& boxes,
         for (const auto& l : lines) {
             plot.setForeColor(l.color);
             const double cx = x + captions - plot.textWidth(l.caption);
-            plot.printAt(cx, y, l.caption);
-            plot.printAt(x + captions + gap, y, l.value);
+            // On the plot's background: the curve must not run through the numbers.
+            plot.printOnBackground(cx, y, l.caption, plot.backColor());
+            plot.printOnBackground(x + captions, y, " " + l.value, plot.backColor());
             record(placed, textRect(plot, cx, y, l.caption)
                                .united(textRect(plot, x + captions + gap, y, l.value)));
             y -= line;
@@ -245,7 +225,7 @@ std::optional<std::string> drawInputWaveGraph(const InputWaveGraphBoxes& boxes,
     }
     drawBlock(plotTop - 0.03 * -height, annotations);
 
-    drawTimeAxis(*boxes.timeAxis, *length);
+    drawTimeStrip(*boxes.timeAxis, *length, 10);
     drawAccelerationAxis(*boxes.accAxis, top, texts ? &texts->accelerationLabels : nullptr);
     return wave.title;
 }

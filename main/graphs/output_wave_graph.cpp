@@ -5,7 +5,7 @@
 
 #include "common/listline.h"
 #include "common/numfmt.h"
-#include "main/project/caltool.h"
+#include "main/graphs/axis_strips.h"
 
 namespace graphs {
 namespace {
@@ -23,33 +23,28 @@ void drawCurve(platform::PictureCanvas& plot, const std::vector<double>& y, size
                   color);
 }
 
-void drawTimeAxis(platform::PictureCanvas& axis, int length) {
-    axis.setForeColor(kBlack);
-    axis.line(0, 9, length, 9);
-    const int step = outputTimeTickStep(length);
-    const double digit = axis.textWidth(QStringLiteral("0"));
-    for (int t = 0; t <= length; t += step) {
-        axis.line(t, 9, t, 7);
-        const std::string text = project::padLeft(3, common::formatPattern(t, "##0"));
-        // A label wider than three columns keeps its centre where a three-column one has it.
-        const double shift =
-            0.5 * digit * static_cast<double>(std::max<size_t>(text.size(), 3) - 3);
-        axis.printAt(t - length / 60.0 - shift, 5, qs(text));
-    }
-}
-
 void drawAccelerationAxis(platform::PictureCanvas& axis, double top) {
-    axis.setForeColor(kBlack);
     const double step = outputAccelerationTickStep(top);
-    axis.line(9, -top, 9, top);
-    const double raise = std::floor(2 * top) * (7.0 / 320.0) * 1.06666666;
     // Counted, not summed, so that a large axis cannot lose a tick to rounding.
     const long long ticks = static_cast<long long>(std::floor(2 * top / step + 1e-9));
-    for (long long k = 0; k <= ticks; ++k) {
-        const double a = -top + static_cast<double>(k) * step;
-        axis.line(7, a, 9, a);
-        axis.printAt(-1, a + raise, qs(project::padLeft(5, common::formatPattern(a, "###0"))));
-    }
+    std::vector<double> values;
+    for (long long k = 0; k <= ticks; ++k) values.push_back(-top + static_cast<double>(k) * step);
+    drawAmplitudeStrip(axis, values);
+}
+
+// The annotation lines stand at fixed fractions of the plot height; a line that would reach
+// into the one above it moves down below it, and each is written on the plot's background so
+// that the curve under it does not hide it. A line that would run past the right edge moves left.
+void annotation(platform::PictureCanvas& plot, double x, double y, const QString& text) {
+    const double right = plot.scaleLeft() + plot.scaleWidth();
+    x = std::min(x, right - plot.textWidth(text) - plot.textWidth(QStringLiteral(" ")));
+    double py = plot.toPixelY(y);
+    const double h = plot.textRectAt(x, y, text).height();
+    for (const auto& printed : plot.printedTexts())
+        if (py < printed.rect.bottom() + 1 && py + h > printed.rect.top() - 1)
+            py = printed.rect.bottom() + 1;
+    y = plot.scaleTop() + py * plot.scaleHeight() / plot.innerHeight();
+    plot.printOnBackground(std::max(plot.scaleLeft(), x), y, text, plot.backColor());
 }
 
 void unitLabel(platform::PictureCanvas& panel, double x, double y, const QString& text) {
@@ -147,12 +142,6 @@ OutputWaveDrawn drawOutputWaveGraph(const OutputWaveGraphBoxes& boxes,
     plot.setDrawWidth(1);
     drawCurve(plot, wave.acc, n, dt, options.filtered ? kGrey : kBlack);
 
-    const double x = 0.75 * s.width;
-    auto at = [&s](double k) { return k * s.height - 0.5 * s.height; };
-    plot.setForeColor(kBlack);
-    plot.printAt(x, at(0.05), qs("最大加速度 " + common::formatPattern(wave.peak, "0.00") + "gal"));
-    plot.printAt(x, at(0.10), qs("      時間 " + common::formatGeneral(wave.peakTime) + "sec"));
-
     if (options.filtered) {
         // Only the filtered samples that exist are drawn.
         const size_t nf = std::min(n, wave.accFiltered.size());
@@ -160,13 +149,23 @@ OutputWaveDrawn drawOutputWaveGraph(const OutputWaveGraphBoxes& boxes,
         drawCurve(plot, wave.accFiltered, nf, dt, kRed);
         plot.setDrawWidth(1);
         result.legendVisible = true;
+    }
+
+    // The notes after both curves, which would otherwise run through them.
+    const double x = 0.75 * s.width;
+    auto at = [&s](double k) { return k * s.height - 0.5 * s.height; };
+    plot.setForeColor(kBlack);
+    annotation(plot, x, at(0.05),
+               qs("最大加速度 " + common::formatPattern(wave.peak, "0.00") + "gal"));
+    annotation(plot, x, at(0.10), qs("      時間 " + common::formatGeneral(wave.peakTime) + "sec"));
+    if (options.filtered) {
         plot.setForeColor(kRed);
-        plot.printAt(x, at(0.15),
-                     qs("最大加速度 " + common::formatPattern(wave.peakFiltered, "0.00") + "gal"));
+        annotation(plot, x, at(0.15),
+                   qs("最大加速度 " + common::formatPattern(wave.peakFiltered, "0.00") + "gal"));
         plot.setForeColor(kBlack);
     }
 
-    drawTimeAxis(*boxes.timeAxis, length);
+    drawTimeStrip(*boxes.timeAxis, length, outputTimeTickStep(length));
     drawAccelerationAxis(*boxes.accAxis, top);
     return result;
 }

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "common/listline.h"
 #include "common/numfmt.h"
 #include "main/analysis/rounding.h"
+#include "main/graphs/axis_strips.h"
 #include "main/project/caltool.h"
 
 namespace graphs {
@@ -55,12 +57,74 @@ void drawLogGrid(const SpectrumBoxes& boxes, double lo, double hi, bool vertical
     }
 }
 
+// The smallest type a label is set in to clear what covers its box; below it a label is left
+// out (its grid line stays), the neighbouring labels still tell the scale.
+constexpr double kSmallestLabelPoints = 6.0;
+
+// Chooses the type of a linear label whose text top is at `at`: the box's own, or one set
+// smaller so that the digits end in the label column clear of what `covered` lays over them.
+// Leaves that type set on `box` and gives the pixel box the digits will cover; nothing when
+// no readable type clears it (the range box shows its own value).
+std::optional<QRectF> fitLinearLabel(platform::PictureCanvas& box,
+                                     const std::vector<QRectF>& covered, double at,
+                                     const QString& text) {
+    const QFont normal = box.textFont();
+    const double columnEnd = labelColumnX(box, QString());
+    const QString digits = text.trimmed();
+    QRectF place = box.textRectAt(columnEnd - box.textWidth(digits), at, digits);
+    for (const QRectF& cover : covered) {
+        if (!cover.intersects(place)) continue;
+        // The room between the cover's right edge and the column's end, in pixels.
+        const double room = place.right() - cover.right() - 1;
+        const double points = normal.pointSizeF() * room / std::max(1.0, place.width());
+        if (room <= 0 || points < kSmallestLabelPoints) return std::nullopt;
+        box.setTextFont(platform::japaneseMonospaceFont(std::min(points, normal.pointSizeF())));
+        place = box.textRectAt(columnEnd - box.textWidth(digits), at, digits);
+    }
+    for (const QRectF& cover : covered)
+        if (cover.intersects(place)) return std::nullopt;
+    return place;
+}
+
 void drawLinearGrid(const SpectrumBoxes& boxes, double yMax) {
     platform::PictureCanvas& plot = *boxes.plot;
     platform::PictureCanvas& box = *boxes.yAxis;
-    for (double y : linearGridValues(yMax)) {
-        plot.line(plot.scaleLeft(), y, plot.scaleLeft() + plot.scaleWidth(), y, kGrid);
-        box.printAt(0, y - 0.01 * box.scaleHeight(), linearAxisLabel(y));
+    const QFont normal = box.textFont();
+    const double columnEnd = labelColumnX(box, QString());
+    const std::vector<double> values = linearGridValues(yMax);
+    if (values.empty()) return;
+    // A large maximum gives more lines than the plot has room for: the lines keep a few pixels
+    // apart and the labels a text height, thinning out to every 2nd, 5th, 10th ... value.
+    const double spacing = values.size() > 1 ? values[1] - values[0] : 1;
+    const double pixel = std::abs(plot.scaleHeight()) / std::max(1, plot.innerHeight());
+    const long long lineEvery = labelEvery(spacing, 4 * pixel);
+    const double boxPixel = std::abs(box.scaleHeight()) / std::max(1, box.innerHeight());
+    const long long labelStep =
+        std::max(lineEvery, labelEvery(spacing, box.textHeight() + 2 * boxPixel));
+    for (size_t k = 0; k < values.size(); ++k) {
+        const long long i = static_cast<long long>(k);
+        const double y = values[k];
+        if (i % lineEvery == 0)
+            plot.line(plot.scaleLeft(), y, plot.scaleLeft() + plot.scaleWidth(), y, kGrid);
+        if (i % labelStep != 0) continue;
+        // The labels of the lines at the edges stay whole inside the label box.
+        const QString text = linearAxisLabel(y);
+        const double top = box.scaleTop();
+        const double bottom = top + box.scaleHeight();
+        const double at =
+            std::clamp(y - 0.01 * box.scaleHeight(), bottom + box.textHeight(text), top);
+        std::optional<QRectF> place = fitLinearLabel(box, boxes.yAxisCovered, at, text);
+        // A label moved in from the edge must not land on its neighbour.
+        if (!place ||
+            (!box.printedTexts().empty() && box.printedTexts().back().rect.intersects(*place))) {
+            box.setTextFont(normal);
+            continue;
+        }
+        // The number alone, right-aligned where the ten-character label ends, so that the
+        // printed box is the digits' and not the blanks'.
+        const QString digits = text.trimmed();
+        box.printAt(columnEnd - box.textWidth(digits), at, digits);
+        box.setTextFont(normal);
     }
 }
 

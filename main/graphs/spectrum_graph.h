@@ -21,6 +21,9 @@ struct SpectrumBoxes {
     platform::PictureCanvas* plot = nullptr;   // 5700 x 5700 twips, single border
     platform::PictureCanvas* xAxis = nullptr;  // 5700 x 555 below the plot: period or frequency
     platform::PictureCanvas* yAxis = nullptr;  // 975 x 5700 left of the plot: acceleration
+    // What the panel lays over the acceleration labels (the axis title picture, the range
+    // boxes), in pixels of `yAxis`: a label is set smaller to clear them, or left out.
+    std::vector<QRectF> yAxisCovered;
 };
 
 // Design scales of the label boxes: the axis that a label box does not share with the plot.

@@ -7,6 +7,7 @@
 #include <array>
 
 #include "main/project/model.h"
+#include "main/reports/exchange/report_names.h"
 
 class QRadioButton;
 
@@ -16,8 +17,8 @@ class SettingsStore;
 
 namespace input {
 
-inline const char* kEkiPdfFlagSection = "Settings";
-inline const char* kEkiPdfFlagKey = "Eki_PdfFlag";
+inline const char* kEkiPdfFlagSection = reports::kPrintSettingsSection;
+inline const char* kEkiPdfFlagKey = reports::kLiqChartPrintKey;
 
 // The stored choice as the report writer takes it: 0 overlay, any other number after the
 // correction only; a text that is no number counts as 0.

@@ -69,9 +69,14 @@ int classifyWaveShape(std::span<const double> h) {
 
 const char* waveShapeText(int shape) { return shape == kVibrationType ? "振動型" : "衝撃型"; }
 
+bool relativeDensityComputable(const project::SptRecord& p) {
+    const double radicand = 170.0 * p.n / (p.overburdenForN + 70.0);
+    return p.overburdenForN + 70.0 > 0.0 && radicand >= 0.0 && std::isfinite(radicand);
+}
+
 bool correctPoint(project::SptRecord& p, std::span<const double> history, CarryOver carry) {
     const double radicand = 170.0 * p.n / (p.overburdenForN + 70.0);
-    if (!(p.overburdenForN + 70.0 > 0.0) || !(radicand >= 0.0) || !std::isfinite(radicand)) {
+    if (!relativeDensityComputable(p)) {
         p.correctedClass = p.resultClass < 0 ? p.resultClass : 0;
         p.flCorrected = project::kEmptyFl;
         clearBounds(p, kBoundsAfterCorrection);

@@ -24,6 +24,11 @@ enum class CarryOver {
     ZeroOrNegative  // FLIP set: classes 0 and below are kept
 };
 
+// Whether Dr of the point can be computed: not for a negative N or an OverburdenForN of -70 or
+// less. Without it the point has no values of the correction (the grid and the report leave
+// them blank).
+bool relativeDensityComputable(const project::SptRecord& point);
+
 // Corrects one judged point from its history: Dr, d1, Nef, Cα, the corrected acceleration,
 // wave type, class and FL after the correction (boundary pair after the correction). Returns
 // false, leaving the corrected values untouched, when Dr cannot be computed (a negative N or

@@ -10,6 +10,7 @@
 #include <QStyleOptionHeader>
 #include <QStylePainter>
 #include <QStyledItemDelegate>
+#include <QTextLayout>
 #include <algorithm>
 
 #include "common/listline.h"
@@ -84,9 +85,69 @@ private:
     const QString* m_text;
 };
 
+// The header rows of the layouts hold two or three lines of the Windows fonts, whose lines are
+// one em and a little apart; the Japanese fonts here ask for about one and a half em a line,
+// which cuts the last line of a header. The header sets its lines 1.1 em apart, wrapped at the
+// blanks the captions use to break, so that each caption fits the height its layout gives it.
+class CaptionHeader : public QHeaderView {
+public:
+    using QHeaderView::QHeaderView;
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logical) const override {
+        if (!rect.isValid()) return;
+        QStyleOptionHeader option;
+        initStyleOption(&option);
+        option.rect = rect;
+        option.section = logical;
+        option.text.clear();
+        style()->drawControl(QStyle::CE_HeaderSection, &option, painter, this);
+        const QString text = model()->headerData(logical, orientation()).toString();
+        if (text.isEmpty()) return;
+        const QVariant align = model()->headerData(logical, orientation(), Qt::TextAlignmentRole);
+        const Qt::Alignment a = align.isValid() ? Qt::Alignment(align.toInt()) : defaultAlignment();
+        const QRectF area = QRectF(rect).adjusted(2, 1, -2, -1);
+        const QFont f = font();
+        const double step = 1.1 * QFontInfo(f).pixelSize();
+        // Where the caption breaks: at its line ends, and at the blanks where a line is wider
+        // than the section.
+        QStringList lines;
+        QTextOption wrap;
+        wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+            QTextLayout layout(paragraph, f);
+            layout.setTextOption(wrap);
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(area.width());
+                lines << paragraph.mid(line.textStart(), line.textLength()).trimmed();
+            }
+            layout.endLayout();
+        }
+        const double height = step * static_cast<double>(lines.size());
+        double top = area.top();
+        if (a & Qt::AlignVCenter) top += (area.height() - height) / 2;
+        if (a & Qt::AlignBottom) top += area.height() - height;
+        const Qt::Alignment horizontal = a & Qt::AlignHorizontal_Mask;
+        painter->save();
+        painter->setClipRect(rect);
+        painter->setFont(f);
+        painter->setPen(palette().color(QPalette::ButtonText));
+        for (qsizetype k = 0; k < lines.size(); ++k)
+            painter->drawText(
+                QRectF(area.left(), top + step * static_cast<double>(k), area.width(), step),
+                static_cast<int>(horizontal | Qt::AlignVCenter), lines[k]);
+        painter->restore();
+    }
+};
+
 }  // namespace
 
 GridBase::GridBase(QWidget* parent) : QTableWidget(parent) {
+    auto* header = new CaptionHeader(Qt::Horizontal, this);
+    header->setSectionsClickable(true);
+    header->setHighlightSections(true);
+    setHorizontalHeader(header);
     horizontalHeader()->setVisible(false);
     verticalHeader()->setVisible(false);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);

@@ -3,12 +3,16 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QRegularExpression>
 #include <QSplitter>
 #include <QTreeView>
 #include <QUrl>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -43,6 +47,51 @@ QString startPath(const QString& dir, const QString& name) {
     if (dir.isEmpty()) return name;
     return dir + QLatin1Char('/') + name;
 }
+
+// The type column of Qt's own dialog names a file by the desktop's MIME description, which
+// is English ("plain text document") whatever the language of the program: it shows the
+// caption of the filter that takes the file instead, as the program names its files, else
+// the extension in the manner of the Japanese desktop ("TXT ファイル").
+class JapaneseTypeNames : public QIdentityProxyModel {
+public:
+    JapaneseTypeNames(const QString& pipeFilter, QObject* parent) : QIdentityProxyModel(parent) {
+        const QStringList parts = pipeFilter.split(QLatin1Char('|'));
+        for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+            QString caption = parts[i].trimmed();
+            caption = caption.left(caption.indexOf(QLatin1Char('('))).trimmed();
+            QString patterns = parts[i + 1];
+            patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+            for (const QString& w : patterns.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                if (w == QLatin1String("*") || w == QLatin1String("*.*") || caption.isEmpty())
+                    continue;
+                m_types.push_back(
+                    {QRegularExpression(QRegularExpression::wildcardToRegularExpression(w),
+                                        QRegularExpression::CaseInsensitiveOption),
+                     caption});
+            }
+        }
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || index.column() != 2 || !files)
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index).siblingAtColumn(0);
+        if (files->isDir(source)) return QStringLiteral("ファイル フォルダー");
+        return typeName(files->fileName(source));
+    }
+
+    QString typeName(const QString& fileName) const {
+        for (const auto& [pattern, caption] : m_types)
+            if (pattern.match(fileName).hasMatch()) return caption;
+        const QString suffix = QFileInfo(fileName).suffix();
+        return suffix.isEmpty() ? QStringLiteral("ファイル")
+                                : suffix.toUpper() + QStringLiteral(" ファイル");
+    }
+
+private:
+    std::vector<std::pair<QRegularExpression, QString>> m_types;
+};
 
 // Wide and tall enough that the file list shows its name, size, type and date columns whole.
 constexpr QSize kDialogSize(860, 500);
@@ -89,6 +138,7 @@ QFileDialog* makeFileDialog(QWidget* parent, FileDialogKind kind, const QString&
             break;
     }
     dialog->resize(kDialogSize);
+    dialog->setProxyModel(new JapaneseTypeNames(filter, dialog));
     // Qt's own dialog (no desktop dialog in use): the name takes what the size, type and date
     // leave, and the places list is wide enough for its Japanese names.
     if (auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {

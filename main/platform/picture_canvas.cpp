@@ -208,6 +208,7 @@ QBrush PictureCanvas::fillBrush() const {
 
 void PictureCanvas::clear() {
     m_image.fill(m_backColor);
+    m_printed.clear();
     m_currentX = 0;
     m_currentY = 0;
     changed();
@@ -305,6 +306,7 @@ void PictureCanvas::print(const QString& text, bool newLine) {
         p.setFont(m_font);
         p.setPen(m_foreColor);
         const QPointF topLeft = toPixel(m_currentX, m_currentY);
+        m_printed.push_back({text, textRectAt(m_currentX, m_currentY, text)});
         p.drawText(QPointF(topLeft.x(), topLeft.y() + std::round(kBaselineEm * emPixels(m_font))),
                    text);
     }
@@ -320,6 +322,24 @@ void PictureCanvas::print(const QString& text, bool newLine) {
 void PictureCanvas::printAt(double x, double y, const QString& text, bool newLine) {
     setCurrentPosition(x, y);
     print(text, newLine);
+}
+
+void PictureCanvas::printOnBackground(double x, double y, const QString& text,
+                                      const QColor& background) {
+    const QRectF r = textRectAt(x, y, text).adjusted(-1, 0, 1, 1);
+    {
+        QPainter p(&m_image);
+        p.fillRect(r, background);
+    }
+    printAt(x, y, text);
+}
+
+QRectF PictureCanvas::textRectAt(double x, double y, const QString& text) const {
+    const QPointF a = toPixel(x, y);
+    const QFontMetricsF metrics(m_font, &m_image);
+    const double lines = static_cast<double>(std::max<qsizetype>(1, text.count('\n') + 1));
+    // A text runs right and down on the image whatever the direction of the scale.
+    return QRectF(a, QSizeF(metrics.horizontalAdvance(text), emPixels(m_font) * lines));
 }
 
 double PictureCanvas::textWidth(const QString& text) const {

@@ -14,6 +14,7 @@
 #include <QString>
 #include <cstdint>
 #include <filesystem>
+#include <vector>
 
 namespace platform {
 
@@ -140,6 +141,18 @@ public:
     // the text on the same line.
     void print(const QString& text, bool newLine = true);
     void printAt(double x, double y, const QString& text, bool newLine = true);
+    // A text on a filled box of `background` a pixel larger than the text, so that it stays
+    // readable over curves and grid lines drawn before it.
+    void printOnBackground(double x, double y, const QString& text, const QColor& background);
+    // The pixel box a text printed at (x, y) would cover.
+    QRectF textRectAt(double x, double y, const QString& text) const;
+    // Every text printed since the last clear, with the pixel box it covers: what a check of
+    // a layout (labels inside the picture, notes apart) reads without looking at pixels.
+    struct PrintedText {
+        QString text;
+        QRectF rect;
+    };
+    const std::vector<PrintedText>& printedTexts() const { return m_printed; }
     // Size of a text in scale units, as magnitudes (never negative on a flipped axis). A line is
     // one em high (12 pixels at 9 points), the cell of the Windows fonts the layouts were made
     // for.
@@ -187,6 +200,7 @@ private:
     DrawMode m_drawMode = DrawMode::CopyPen;
     QFont m_font;
     double m_currentX = 0, m_currentY = 0;
+    std::vector<PrintedText> m_printed;
 };
 
 // Writes an image as a 24-bit bottom-up Windows bitmap.

@@ -2,12 +2,15 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
 #include <QWidget>
+#include <utility>
 #include <vector>
 
+#include "common/cp932.h"
 #include "common/filecase.h"
 
 namespace platform {
@@ -43,7 +46,7 @@ QString toQString(const std::filesystem::path& p) {
 // opened during the wait, such as a view, close as usual.
 class CloseGuard : public QObject {
 public:
-    CloseGuard() {
+    explicit CloseGuard(std::function<void()> notice) : m_notice(std::move(notice)) {
         if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
         // Tool tips and menus close as usual.
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -62,6 +65,11 @@ public:
         for (const QPointer<QWidget>& w : m_windows)
             if (w == watched) {
                 event->ignore();
+                // One notice at a time: a close asked again while it shows needs no second one.
+                if (m_notice && !std::exchange(m_noticeShowing, true)) {
+                    m_notice();
+                    m_noticeShowing = false;
+                }
                 return true;
             }
         return false;
@@ -69,6 +77,40 @@ public:
 
 private:
     std::vector<QPointer<QWidget>> m_windows;
+    std::function<void()> m_notice;
+    bool m_noticeShowing = false;
+};
+
+// The program's console output: written on to its log as it comes, its end kept in memory.
+class ConsoleOutput {
+public:
+    explicit ConsoleOutput(const std::filesystem::path& log) : m_log(toQString(log)) {
+        // A log that cannot be written loses only the log: the program still runs.
+        (void)m_log.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    }
+
+    void take(const QByteArray& bytes) {
+        if (bytes.isEmpty()) return;
+        if (m_log.isOpen()) m_log.write(bytes);
+        m_tail.append(bytes);
+        if (m_tail.size() > 2 * kTail) m_tail.remove(0, m_tail.size() - kTail);
+    }
+
+    // The workers write CP932 text.
+    QString lastLine() const {
+        const QList<QByteArray> lines = m_tail.split('\n');
+        for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+            const QByteArray line = it->trimmed();
+            if (!line.isEmpty())
+                return QString::fromStdString(common::cp932ToUtf8(line.toStdString()));
+        }
+        return {};
+    }
+
+private:
+    static constexpr qsizetype kTail = 4096;
+    QFile m_log;
+    QByteArray m_tail;
 };
 
 }  // namespace
@@ -86,21 +128,24 @@ WorkerResult QtWorkerRunner::run(const WorkerRequest& request) {
     process.setWorkingDirectory(
         toQString(request.workingDirectory.empty() ? m_programDir : request.workingDirectory));
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.setStandardOutputFile(toQString(logFile(request.program)), QIODevice::Truncate);
     process.setStandardInputFile(QProcess::nullDevice());
+    ConsoleOutput output(logFile(request.program));
     process.start();
     if (!process.waitForStarted(-1)) return {};
 
     // Poll in short steps and let the window system work in between.
-    const CloseGuard guard;
+    const CloseGuard guard(m_closeRefusedNotice);
     m_running = &process;
     while (!process.waitForFinished(10)) {
+        output.take(process.readAllStandardOutput());
         if (process.state() == QProcess::NotRunning) break;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     m_running = nullptr;
+    output.take(process.readAllStandardOutput());
 
     WorkerResult result;
+    result.lastLine = output.lastLine();
     if (process.exitStatus() == QProcess::CrashExit) {
         result.outcome = WorkerResult::Outcome::Crashed;
         return result;

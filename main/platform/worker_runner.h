@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <filesystem>
+#include <functional>
 
 class QProcess;
 
@@ -35,6 +36,9 @@ struct WorkerResult {
     };
     Outcome outcome = Outcome::NotStarted;
     int exitCode = -1;  // the program's exit code; -1 when it crashed or never started
+    // The last line the program wrote to its console that is not blank: a worker's own word on
+    // why it stopped.
+    QString lastLine{};
 
     bool finished() const { return outcome == Outcome::Finished; }
     bool failed() const { return outcome != Outcome::Finished; }
@@ -52,11 +56,21 @@ public:
     // Ends the program that run() is waiting for (its own process only); run() then returns it
     // as crashed. Does nothing when no program runs.
     virtual void cancel() {}
+
+    // Called when a window refuses to close because a program runs, so that the user is told
+    // why; the refusal itself stands whatever it does.
+    void setCloseRefusedNotice(std::function<void()> notice) {
+        m_closeRefusedNotice = std::move(notice);
+    }
+
+protected:
+    std::function<void()> m_closeRefusedNotice;
 };
 
 // QProcess implementation. The child's standard output and error go to "<program>.log" in the
-// program folder (replaced at each start): a pipe that nobody reads would stall a worker that
-// writes a lot.
+// program folder (replaced at each start), read off as the program writes them (a pipe that
+// nobody reads would stall a worker that writes a lot); their last line is kept in memory too, so
+// that it survives a log that a full disk cannot take.
 class QtWorkerRunner : public WorkerRunner {
 public:
     explicit QtWorkerRunner(std::filesystem::path programDir);

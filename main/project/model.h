@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "engines/response/exchange/wave_limits.h"
+
 namespace project {
 
 // Rows of every fixed table (index 0 to 100).
@@ -23,8 +25,11 @@ inline constexpr int kFlipNodeRows = 201;
 inline constexpr int kUserCurves = 10;
 inline constexpr int kCurveTableSize = 11;
 inline constexpr int kCurvePoints = 101;
-inline constexpr int kMaxInputWaveSamples = 32768;
+// The one-dimensional input wave goes to the response engine: the engine's limit.
+inline constexpr int kMaxInputWaveSamples = dravolt::kMaxSamples;
 inline constexpr int kMaxPeriodDivisions = 1024;
+// A wave longer than the engine takes, in a wave file or in a project file.
+inline constexpr const char* kWaveTooLongMessage = "32768件以上の波形ﾌｧｲﾙは読み込み出来ません。";
 // The engine input always carries eleven scattering-damping sets.
 inline constexpr std::int16_t kDampingSetCount = 11;
 

@@ -20,6 +20,8 @@ namespace {
 struct ReadFailure {
     std::string detail;
     int line = 0;
+    // A second line of the message, naming the limit the file breaks.
+    const char* limit = nullptr;
 };
 
 // Items of the project file, read from its CP932 bytes (commas, quotes and line ends are
@@ -65,7 +67,9 @@ public:
         for (size_t i = 0; i < count; ++i) values[i] = real();
     }
 
-    [[noreturn]] void fail(std::string detail) { throw ReadFailure{std::move(detail), m_line}; }
+    [[noreturn]] void fail(std::string detail, const char* limit = nullptr) {
+        throw ReadFailure{std::move(detail), m_line, limit};
+    }
 
 private:
     long long integer(long long lo, long long hi) {
@@ -159,13 +163,19 @@ std::int16_t tableCount(ItemReader& in) {
     return n;
 }
 
-void readCounts(ItemReader& in, CountsRecord& c) {
+// `engineWave`: the set's input wave goes to the response engine, which takes no more than its
+// limit; a longer one is refused here, before its samples take memory.
+void readCounts(ItemReader& in, CountsRecord& c, bool engineWave) {
     c.layerCount = tableCount(in);
     c.sptCount = tableCount(in);
     c.reservedCountA = in.int16();
     c.reservedCountB = in.int16();
     c.inputWaveCount = in.int32();
     if (c.inputWaveCount < 0) in.fail("the input-wave count is negative");
+    if (engineWave && c.inputWaveCount > kMaxInputWaveSamples)
+        in.fail("the input-wave count " + std::to_string(c.inputWaveCount) + " is above " +
+                    std::to_string(kMaxInputWaveSamples),
+                kWaveTooLongMessage);
     c.reservedCountC = in.int16();
     c.dampingSetCount = in.int16();
     c.tbLayerCount = tableCount(in);
@@ -295,7 +305,7 @@ void takeOutputPoints(int firstLine, const std::vector<std::string>& deck, FlipD
 std::vector<std::string> readFlipPart(ItemReader& in, ProjectData& data, int v) {
     DataSet& flip = data.flip;
     readConditions(in, flip.conditions, v);
-    readCounts(in, flip.counts);
+    readCounts(in, flip.counts, false);
     readGround(in, flip, true);
     FlipData& f = data.flipData;
     for (int i = 0; i < 3; ++i) f.flipWaveCond[i] = in.real();
@@ -348,7 +358,7 @@ std::vector<std::string> parseProject(ProjectData& data, ItemReader& in) {
     data.options.jobName = trimBlanks(common::cp932ToUtf8(in.rawLine()));
     readOptions(in, data.options, v);
     readConditions(in, data.saved.conditions, v);
-    readCounts(in, data.saved.counts);
+    readCounts(in, data.saved.counts, true);
     data.saved.counts.reservedCountC = 0;
     data.saved.counts.dampingSetCount = kDampingSetCount;
     readGround(in, data.saved, v >= 2);
@@ -389,7 +399,9 @@ common::Status readProjectFile(ProjectData& data, const std::string& basePath,
     try {
         deck = parseProject(fresh, in);
     } catch (const ReadFailure& f) {
-        return common::Error{kProjectReadFailed, path.string(), f.line, f.detail};
+        std::string message = kProjectReadFailed;
+        if (f.limit) message += std::string("\n") + f.limit;
+        return common::Error{message, path.string(), f.line, f.detail};
     }
 
     // The whole file is read: only now touch the program folder.

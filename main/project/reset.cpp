@@ -10,6 +10,7 @@
 #include "common/filecase.h"
 #include "engines/extract/exchange/extract_files.h"
 #include "engines/response/exchange/files.h"
+#include "main/reports/exchange/report_names.h"
 #include "standins/exchange/point_text.h"
 
 namespace project {
@@ -39,14 +40,18 @@ const char* const kWorkFiles[] = {
     dravolt::kStrasFile,
     dravolt::kWaveFile,
     merenix::kSmacOut,
-    "*.PDT",
-    "STR???S.PZK",
+    reports::kAnyChapter,
+    reports::kStressDrawings,
     "*S.BMP",
 };
 
 const char* const kFlipFolderFiles[] = {flip::kWaveFile, flip::kDeckFile, flip::kResultPattern};
-const char* const kFlipProgramFiles[] = {"KTW00F10.PDT",   "KTW00F20.PDT", "KTW00F30.PDT",
-                                         "KTW00F40.PDT",   "STR???F.PZK",  "*F.BMP",
+const char* const kFlipProgramFiles[] = {reports::kFlipConditionChapter,
+                                         reports::kFlipLiquefactionChapter,
+                                         reports::kFlipResponseChapter,
+                                         reports::kFlipKhChapter,
+                                         reports::kFlipStressDrawings,
+                                         "*F.BMP",
                                          merenix::kSmacOut};
 
 template <size_t N>

@@ -16,7 +16,7 @@ using project::ProjectData;
 namespace fs = std::filesystem;
 
 const char* const kText = "chk_list.tmp";
-const char* const kChapter = "KTW00000.PDT";
+const char* const kChapter = kCheckListChapter;
 
 // A label filled with blanks to 29 Shift-JIS columns.
 std::string label29(const std::string& words) {

@@ -13,7 +13,7 @@ namespace {
 using project::ProjectData;
 namespace fs = std::filesystem;
 
-const char* const kChapter = "KTW00010.PDT";
+const char* const kChapter = kConditionChapter;
 
 std::string outputText(const ProjectData& data, const ConditionWidgets& widgets) {
     if (data.options.outputAtElevation) {
@@ -85,7 +85,7 @@ void liquefactionSection(ReportFile& file, const ProjectData& data) {
     if (last >= project::kTableRows) throw std::out_of_range("judged point count");
     file << "$R  " + numberItem(std::floor(spt[last].depth + 6) + 1);
     file << "$M1 液状化条件" << pageLine("V2_GYO01.PFM");
-    file << drawingLine(data.switches.flipSw ? "EKIJYO3F.PZK" : "EKIJYO30.PZK");
+    file << drawingLine(soilColumnDrawing(data.switches.flipSw));
 }
 
 }  // namespace
@@ -252,7 +252,7 @@ common::Status writeFlipGroundReport(const ProjectData& data, int withHead,
     return guarded(kGroundFailed, [&] {
         const int count = data.working.counts.layerCount;
         if (count < 0 || count > project::kTableRows) throw std::out_of_range("layer count");
-        ReportFile file(programDir / "KTW00F10.PDT", ReportFile::Mode::Append);
+        ReportFile file(programDir / kFlipConditionChapter, ReportFile::Mode::Append);
         return writeCollected(file, [&](ReportFile& f) {
             f << "$M1 地盤条件" << pageLine("V2_GYO01.PFM") << pageLine("DOSOU50.PFM");
             auto cell = [&](int row, int column) {

@@ -19,7 +19,7 @@ using Slot = std::optional<int>;
 namespace fs = std::filesystem;
 
 constexpr double kGravity = 980.0;
-const char* const kChapter = "KTW00040.PDT";
+const char* const kChapter = kKhChapter;
 
 enum class Variant {
     Breakwater,

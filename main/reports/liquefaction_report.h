@@ -8,32 +8,22 @@
 
 #include "common/result.h"
 #include "main/project/model.h"
+#include "main/reports/exchange/report_names.h"
+#include "main/reports/liquefaction_drawings.h"
 
 namespace reports {
 
 inline constexpr const char* kLiquefactionFailed = "液状化判定の帳票作成に失敗しました。";
-inline constexpr const char* kEkiPdfFlagKey = "Eki_PdfFlag";
+inline constexpr const char* kEkiPdfFlagKey = kLiqChartPrintKey;
 
 // The setting "Eki_PdfFlag" as a number; a text that is not one counts as 0 (overlay).
 int ekiPdfFlagValue(const std::string& setting);
 
-// The corrected sections, drawings and chart points belong to the current mode's switch.
-bool waveformEffect(const project::ProjectData& data);
-
-// The judged points the chapter lists: its tables and chart markers end at the first judged
-// point of the working set that no longer lies above the base. Throws std::out_of_range for
-// counts outside the tables.
-int listedPointCount(const project::ProjectData& data);
-
 // Writes the chapter and its drawings from the working set. `ekiPdfFlag` is the stored chart
-// setting; it becomes `liqChartPrintOption`. Without judged points nothing is written.
+// setting; it becomes `liqChartPrintOption`. Without judged points nothing is written. A point
+// whose shear-stress picture is not in the folder (a record shorter than one second has none)
+// gets no drawing; the chapter says why.
 common::Status writeLiquefactionReport(project::ProjectData& data, int ekiPdfFlag,
                                        const std::filesystem::path& programDir);
-
-// The drawings' lines. Each throws std::domain_error or std::out_of_range for data that
-// cannot be drawn; `lines` keeps what was drawn until then.
-void judgementChartLines(const project::ProjectData& data, std::vector<std::string>& lines);
-void flChartLines(const project::ProjectData& data, std::vector<std::string>& lines);
-void soilColumnLines(const project::ProjectData& data, std::vector<std::string>& lines);
 
 }  // namespace reports

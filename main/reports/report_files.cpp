@@ -98,12 +98,6 @@ std::string labelLine(std::string_view lbl, std::string_view value, std::string_
     return label(lbl) + std::string(value) + std::string(unit);
 }
 
-std::string chapterFile(std::string_view oneDimensional, bool flip) {
-    std::string name(oneDimensional);
-    if (flip && name.size() > 5) name[5] = 'F';
-    return name;
-}
-
 double divide(double numerator, double denominator) {
     if (denominator == 0) throw std::domain_error("division by zero");
     double q = numerator / denominator;
@@ -121,12 +115,14 @@ void requireIndex(long long index, long long size, const char* what) {
 }
 
 bool removeCalculationReportFiles(const std::filesystem::path& programDir) {
-    static const char* const kFiles[] = {"KTW00000.PDT", "KTW00010.PDT", "KTW00020.PDT",
-                                         "KTW00030.PDT", "KTW00040.PDT", "KEISAN.PFM",
-                                         "WAVE_IN.PFM",  "WAVE_ANS.PFM", "CALSTR_S.PZK",
-                                         "EKIJYO20.PZK", "EKIJYO30.PZK", "EKIJYO40.PZK"};
+    std::vector<std::string> files(std::begin(kCalculationChapters),
+                                   std::end(kCalculationChapters));
+    for (const char* page : {"KEISAN.PFM", "WAVE_IN.PFM", "WAVE_ANS.PFM"}) files.push_back(page);
+    for (const std::string& drawing : {responseProfileDrawing(false), judgementChartDrawing(false),
+                                       soilColumnDrawing(false), flChartDrawing(false)})
+        files.push_back(drawing);
     bool ok = true;
-    for (const char* name : kFiles) {
+    for (const std::string& name : files) {
         common::removeNoCase(programDir, name);
         ok = ok && !common::existsNoCase(programDir, name);
     }

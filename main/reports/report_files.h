@@ -13,6 +13,7 @@
 
 #include "common/result.h"
 #include "main/project/model.h"
+#include "main/reports/exchange/report_names.h"
 
 namespace reports {
 
@@ -44,9 +45,6 @@ std::string label(std::string_view words);
 // Columns of a text in Shift-JIS: full-width characters take two, ASCII and half-width
 // katakana one.
 int sjisColumns(std::string_view utf8);
-
-// A chapter's file name in the current mode: the FLIP file has "F" as its sixth character.
-std::string chapterFile(std::string_view oneDimensional, bool flip);
 
 class ReportFile {
 public:

@@ -17,7 +17,7 @@ namespace {
 using project::ProjectData;
 namespace fs = std::filesystem;
 
-const char* const kChapter = "KTW00030.PDT";
+const char* const kChapter = kResponseChapter;
 
 // The value rows of the list and the drawing, in the current mode.
 struct ResponseRows {
@@ -105,7 +105,7 @@ public:
 
     void draw() {
         const bool flip = m_data.switches.flipSw;
-        m_out.push_back(flip ? "CALSTR_F.PZK" : "CALSTR_S.PZK");
+        m_out.push_back(responseProfileDrawing(flip));
         m_out.push_back("46,34");
         for (int x0 : {300, 1300, 2300, 3300}) {
             const std::string l = c4(x0), r = c4(x0 + 900);
@@ -293,14 +293,7 @@ void responseList(ReportFile& f, const ProjectData& data) {
 
 }  // namespace
 
-int hzPdfFlagValue(const std::string& setting) {
-    const char* begin = setting.c_str();
-    char* end = nullptr;
-    const double value = std::strtod(begin, &end);
-    while (end && *end == ' ') ++end;
-    if (end == begin || (end && *end != '\0') || !std::isfinite(value)) return 0;
-    return static_cast<int>(value);
-}
+int hzPdfFlagValue(const std::string& setting) { return printSettingValue(setting); }
 
 common::Status startResponseReport(const ProjectData& data, const fs::path& programDir) {
     return guarded(kResponseFailed, [&] {
@@ -333,13 +326,12 @@ common::Status writeResponseReport(const ProjectData& data, int hzPdfFlag,
             if (hzPdfFlag == 1) {
                 f << "$R  35"
                   << "$M1 地震時応答解析結果図" << pageLine("V2_GYO01.PFM");
-                f << drawingLine(flip ? "CALSTR_F.PZK" : "CALSTR_S.PZK");
+                f << drawingLine(responseProfileDrawing(flip));
                 drawingWanted = true;
             }
         });
         if (!ok || !drawingWanted) return ok;
-        ReportFile drawing(programDir / (flip ? "CALSTR_F.PZK" : "CALSTR_S.PZK"),
-                           ReportFile::Mode::Create);
+        ReportFile drawing(programDir / responseProfileDrawing(flip), ReportFile::Mode::Create);
         return writeCollected(drawing, [&](ReportFile& d) {
             std::vector<std::string> lines;
             try {

@@ -40,6 +40,12 @@ std::optional<common::Error> readSamples(common::ListReader& in, long long count
             return failure(kWaveUnreadableMessage,
                            lineText(line) + ": 数値でない値 \"" + *item + "\"", line);
         }
+        // The response engine reads the samples in single precision: a larger one would not
+        // come back from its wave file.
+        if (!dravolt::waveValueCarried(*v)) {
+            return failure(kWaveUnreadableMessage,
+                           lineText(line) + ": 加速度値 \"" + *item + "\" が大きすぎます", line);
+        }
         wave.acc.push_back(*v);
     }
     return std::nullopt;
@@ -121,6 +127,9 @@ common::Result<WaveFile> parsePortLab(std::string_view bytes, bool lengthLimit) 
     }
     WaveFile wave;
     wave.headerPeak = common::leadingNumber(columns(header, 47, 10));
+    // The header's peak becomes the target of the scaling, which the engine's wave file carries.
+    if (!dravolt::waveValueCarried(wave.headerPeak))
+        return failure(kWaveUnreadableMessage, lineText(1) + ": 最大加速度が大きすぎます", 1);
     wave.dt = common::leadingNumber(columns(header, 70, 6));
     double count = common::leadingNumber(columns(header, 76, -1));
     if (std::fabs(count) > 1e15)

@@ -9,18 +9,21 @@
 #include <vector>
 
 #include "common/result.h"
+#include "engines/response/exchange/wave_limits.h"
+#include "main/project/model.h"
 
 namespace waves {
 
 enum class WaveFormat { Simple, PortLab };
 
 // The longest input wave the response engine takes; the FLIP data set has no such limit.
-inline constexpr long long kMaxInputSamples = 32768;
+inline constexpr long long kMaxInputSamples = dravolt::kMaxSamples;
 // Shortest time step that counts as a wave.
 inline constexpr double kMinTimeStep = 0.001;
-// Largest time step: the engine's wave file carries it in single precision (whose largest value
-// is about 3.4E+38), and every time derived from it stays a number.
-inline constexpr double kMaxTimeStep = 1e38;
+// Largest time step, sample and header peak: what the engine's wave file carries (every time
+// derived from the step stays a number too).
+inline constexpr double kMaxTimeStep = dravolt::kMaxWaveValue;
+inline constexpr double kMaxSampleValue = dravolt::kMaxWaveValue;
 
 struct WaveFile {
     double dt = 0;
@@ -32,12 +35,13 @@ struct WaveFile {
 
 // The messages the user sees for a failed read; the error's detail says where and why.
 inline constexpr const char* kWaveUnreadableMessage = "波形ﾌｧｲﾙが読み込み出来ません。";
-inline constexpr const char* kWaveTooLongMessage = "32768件以上の波形ﾌｧｲﾙは読み込み出来ません。";
+inline constexpr const char* kWaveTooLongMessage = project::kWaveTooLongMessage;
 
 // Parses the bytes of a wave file (CP932 text). `lengthLimit` refuses more than
 // kMaxInputSamples samples (kWaveTooLongMessage) before any of them is read; any other fault
 // (text where a number belongs, fewer samples than announced, a time step below kMinTimeStep
-// or above kMaxTimeStep, no samples) gives kWaveUnreadableMessage.
+// or above kMaxTimeStep, a sample or a header peak beyond kMaxSampleValue, no samples) gives
+// kWaveUnreadableMessage, with the line in the error and its detail.
 common::Result<WaveFile> parseWaveText(std::string_view bytes, WaveFormat format, bool lengthLimit);
 // As parseWaveText; a missing or unreadable file gives kWaveUnreadableMessage too. The error
 // names the file, and its detail starts with the file's name.

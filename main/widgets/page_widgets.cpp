@@ -1,5 +1,6 @@
 #include "main/widgets/page_widgets.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -22,6 +23,18 @@ QWidget* symbolCell(QLabel* label, QWidget* box, QWidget* parent) {
 PeriodLabel::PeriodLabel(const QString& name, const QString& text, QWidget* parent)
     : QLabel(text, parent) {
     setObjectName(name);
+}
+
+void PeriodLabel::setCoveringBox(QWidget* box) {
+    if (m_box) m_box->removeEventFilter(this);
+    m_box = box;
+    if (m_box) m_box->installEventFilter(this);
+}
+
+bool PeriodLabel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_box && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        update();
+    return QLabel::eventFilter(watched, event);
 }
 
 void PeriodLabel::paintEvent(QPaintEvent* event) {

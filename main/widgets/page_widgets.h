@@ -29,10 +29,13 @@ QWidget* symbolCell(QLabel* label, QWidget* box, QWidget* parent);
 class PeriodLabel : public QLabel {
 public:
     PeriodLabel(const QString& name, const QString& text, QWidget* parent);
-    void setCoveringBox(QWidget* box) { m_box = box; }
+    void setCoveringBox(QWidget* box);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Showing or hiding the box repaints only the place it covers; the caption beside it
+    // changes too (symbol or whole caption), so the whole label is painted again.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* m_box = nullptr;

@@ -45,20 +45,21 @@ QString viewerMissingText(const QString& program) {
 }
 
 void printReport(const PrintServices& services, bool flipPageSelected,
-                 const std::function<void()>& storePages) {
+                 const std::function<bool()>& storePages) {
     std::error_code ec;
     const fs::path& dir = services.programDir;
     if (flipPageSelected && !fs::exists(flip::workFolder(dir) / flip::kDeckFile, ec)) {
         nothingToPrint(services.prompter);
         return;
     }
-    if (storePages) storePages();
+    // An EDT that could not be written is an older state: it never vouches for the results.
+    const bool current = !storePages || storePages();
     if (!flipPageSelected) {
         if (!project::snapshotExists(dir, "CAL")) {
             nothingToPrint(services.prompter);
             return;
         }
-        if (project::conditionFilesDiffer("CAL", "EDT", dir) == -1) {
+        if (!current || project::conditionFilesDiffer("CAL", "EDT", dir) == -1) {
             services.prompter.info(QString::fromUtf8(kPrintTitle),
                                    QStringLiteral("前回の計算よりデータが更新されています。\r\n"
                                                   "前回の計算結果の印刷を行います。"));

@@ -20,8 +20,8 @@ inline constexpr const char* kNothingToPrint = "未計算の為、印刷する�
 inline constexpr const char* kReportViewer = "Pallodex2007";
 inline constexpr const char* kWaveReportViewer = "Pallodex2";
 // The wave editor's chapter as it keeps it; the print copies it to the name the viewer opens.
-inline constexpr const char* kWaveReportStored = waves::editor::kReportName;
-inline constexpr const char* kWaveReportPrinted = "WAVE_EDIT.PDT";
+inline constexpr const char* kWaveReportStored = reports::kWaveEditorReport;
+inline constexpr const char* kWaveReportPrinted = reports::kWaveEditorChapter;
 
 struct PrintServices {
     platform::Prompter& prompter;
@@ -32,9 +32,11 @@ struct PrintServices {
 };
 
 // The main print command. `flipPageSelected`: the FLIP navigator page is shown.
-// `storePages` stores the pages into the data and writes the snapshot "ZQT_JKN.EDT".
+// `storePages` stores the pages into the data and writes the snapshot "ZQT_JKN.EDT"; false when
+// the snapshot could not be written (after its own message): the conditions then count as
+// changed since the calculation.
 void printReport(const PrintServices& services, bool flipPageSelected,
-                 const std::function<void()>& storePages);
+                 const std::function<bool()>& storePages);
 
 // The wave editor's print command; its report keeps the name "WAVE_EDIT.PDR" on every way out.
 void printWaveEditorReport(const PrintServices& services);

@@ -16,6 +16,7 @@
 #include <filesystem>
 
 #include "common/filecase.h"
+#include "main/reports/exchange/report_names.h"
 #include "standins/pallodex/report_layout.h"
 
 namespace fs = std::filesystem;
@@ -63,8 +64,8 @@ int main(int argc, char* argv[]) {
             return fail(QStringLiteral("帳票ファイル名 %1 は使えません。").arg(chapter));
         }
         request.chapters = {chapter.toStdString()};
-        const bool waveEditor =
-            chapter.compare(QStringLiteral("WAVE_EDIT.PDT"), Qt::CaseInsensitive) == 0;
+        const bool waveEditor = chapter.compare(QString::fromUtf8(reports::kWaveEditorChapter),
+                                                Qt::CaseInsensitive) == 0;
         request.output = request.programDir /
                          (waveEditor ? std::string("地震波形の編集.pdf")
                                      : QFileInfo(chapter).baseName().toStdString() + ".pdf");
@@ -90,8 +91,17 @@ int main(int argc, char* argv[]) {
     progress.close();
     if (!result.ok) return fail(result.error);
     if (!pdfOnly) {
-        QDesktopServices::openUrl(
-            QUrl::fromLocalFile(QString::fromStdString(request.output.string())));
+        const QString pdf =
+            QDir::toNativeSeparators(QString::fromStdString(fs::absolute(request.output).string()));
+        // Without a PDF viewer on the desktop the report would sit in the folder unannounced.
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(pdf))) {
+            QMessageBox::information(
+                nullptr, product,
+                QStringLiteral("帳票を次の PDF ファイルに保存しました。\n%1\n\n"
+                               "PDF を表示できるプログラムが見つからないため、表示できません。"
+                               "このファイルを PDF ビューアで開いてください。")
+                    .arg(pdf));
+        }
     }
     return 0;
 }

@@ -226,21 +226,37 @@ write("EKIJYO00.PFM", [
 ])
 write("EKIJYO01.PFM", [row([(0, 4), (1, 8), (2, 7), (3, 11), (4, 9), (5, 8), (6, 8), (7, 8), (8, 10)]) + "  {10}"])
 write("EKIJYO05.PFM", [rule()])
+def columns(text):
+    return sum(1 if ord(c) < 0x80 or 0xFF61 <= ord(c) <= 0xFF9F else 2 for c in text)
+
+
+def head(labels):
+    """labels: (column where the label ends, label), left to right"""
+    line = ""
+    for end, label in labels:
+        line += " " * max(1, end - columns(line) - columns(label)) + label
+    return line
+
+
+# The prediction texts ("判定対象外", "適用外(等価N値算定式)", up to 21 columns) differ in width:
+# they stand in the last column, where they move no value and end inside the page.
 write("EKIJYO12.PFM", [
     rule(),
-    "  No   深度                      最大せん断  等価加速度 予測    有効上載圧     FL",
-    "       (m)                       応力(kN/m2)   (gal)            (kN/m2)",
+    head([(4, "No"), (12, "深度"), (39, "最大せん断"), (50, "等価加速度"), (61, "有効上載圧"),
+          (69, "FL"), (76, "予測")]),
+    head([(11, "(m)"), (39, "応力(kN/m2)"), (48, "(gal)"), (60, "(kN/m2)")]),
     rule(),
 ])
-write("EKIJYO13.PFM", [row([(0, 4), (1, 8), (2, 9), (3, 9), (4, 11), (5, 11)]) + "  {06<8}" + row([(7, 10), (8, 9)])])
+write("EKIJYO13.PFM", [row([(0, 4), (1, 8), (2, 8), (3, 8), (4, 11), (5, 11), (7, 11), (8, 8)]) + "  {06}"])
 write("EKIJYO15.PFM", ["  Ⅲ(Ⅱ): 液状化の可能性は低いが、等価加速度が大きいためⅡに準じて判定する"])
 write("EKIJYO16.PFM", [
     rule(),
-    "  No   深度      Dr       D1      Nef     Cα    補正後の等価  予測     FL",
-    "       (m)                                       加速度(gal)",
+    head([(4, "No"), (12, "深度"), (20, "Dr"), (28, "D1"), (36, "Nef"), (44, "Cα"),
+          (56, "補正後の等価"), (64, "FL"), (71, "予測")]),
+    head([(11, "(m)"), (56, "加速度(gal)")]),
     rule(),
 ])
-write("EKIJYO17.PFM", [row([(0, 4), (1, 8), (2, 9), (3, 9), (4, 8), (5, 8), (6, 12)]) + "  {07<8}" + row([(8, 8)])])
+write("EKIJYO17.PFM", [row([(0, 4), (1, 8), (2, 8), (3, 8), (4, 8), (5, 8), (6, 12), (8, 8)]) + "  {07}"])
 write("EKIJYO20.PFM", ["  Ⅰ: 液状化する   Ⅱ: 液状化する可能性が大きい",
                        "  Ⅲ: 液状化しない可能性が大きい   Ⅳ: 液状化しない"])
 write("EKIJYO25.PFM", ["  Ⅲ(Ⅱ)の点は判定図上でⅡとして示す"])
@@ -253,7 +269,9 @@ write("EKIJYO30.PFM", [
 write("EKIJYO31.PFM", [row([(0, 4), (1, 8), (2, 12), (3, 13), (4, 9), (5, 11), (6, 10)])])
 write("EKIJYO32.PFM", ["  FL = 境界の等価加速度 / 等価加速度"])
 write("EKIJYO33.PFM", ["  *: 予測･判定図で補正した点"])
-write("WAVE_STR.PFM", ["", "  {00}  深度 {01}   最大せん断応力 {02} (kN/m2)   0.6τmax {03}   Nef {04}   {06}"])
+# The caption of a point's figure, on two lines that stay inside the page.
+write("WAVE_STR.PFM", ["", "  {00}  深度 {01}   {06}   Nef {04}",
+                       "      最大せん断応力 {02} (kN/m2)   0.6τmax {03} (kN/m2)"])
 
 # Layouts that the system's data pages name on their first line: "{L}" stands for the page's
 # own lines.

@@ -232,13 +232,14 @@ void readWave(FreeFormatReader& reader, EngineInput& in, RecordHeaders& headers)
     reader.read(in.ndata, in.dt, in.targetPeak);
     checkCount("NDATA (number of samples)", in.ndata, 1, kMaxSamples);
     if (!(in.dt > 0.0f)) refuse("the time step of the wave is not positive");
-    if (!std::isfinite(in.dt) || !std::isfinite(in.targetPeak))
-        refuse("the time step or the peak of the wave is not a finite number");
+    if (!waveValueCarried(in.dt) || !waveValueCarried(in.targetPeak))
+        refuse("the time step or the peak of the wave is not a finite number up to 1E+38");
     in.samples.assign(in.ndata, 0.0f);
     reader.readReals(in.samples);
     for (size_t i = 0; i < in.samples.size(); ++i)
-        if (!std::isfinite(in.samples[i]))
-            refuse("sample " + std::to_string(i + 1) + " of the wave is not a finite number");
+        if (!waveValueCarried(in.samples[i]))
+            refuse("sample " + std::to_string(i + 1) +
+                   " of the wave is not a finite number up to 1E+38");
     headers.accel.put(static_cast<std::int32_t>(in.ndata)).put(in.dt).end();
     headers.stress.put(static_cast<std::int32_t>(in.ndata)).put(in.dt).end();
     headers.accelWritten = headers.stressWritten = true;

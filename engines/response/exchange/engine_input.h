@@ -11,6 +11,7 @@
 #include "common/result.h"
 #include "engines/response/exchange/free_format.h"
 #include "engines/response/exchange/record_file.h"
+#include "engines/response/exchange/wave_limits.h"
 
 namespace dravolt {
 
@@ -22,7 +23,6 @@ inline constexpr int kMaxMaterials = 98;
 inline constexpr int kMaxDampingModels = 98;
 inline constexpr int kMaxCurvePoints = 99;
 inline constexpr int kMaxPointsRead = 97;
-inline constexpr int kMaxSamples = 32768;
 inline constexpr int kMaxPeriods = 1024;
 inline constexpr int kMaxMaterialType = 14;
 // Far beyond any soil column, and within what single precision carries through the engine.

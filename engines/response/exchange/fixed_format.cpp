@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/decimal_digits.h"
+
 namespace dravolt {
 
 namespace {
@@ -60,11 +62,7 @@ void appendF(std::string& out, float value, int width, int decimals) {
         // The listings print hundreds of thousands of numbers: built in place from the right,
         // the decimals first (zeros where the units run out), then at least one integer digit.
         char text[64];
-        int at = sizeof text;
-        for (int i = 0; i < decimals; ++i) {
-            text[--at] = static_cast<char>('0' + units % 10);
-            units /= 10;
-        }
+        int at = static_cast<int>(common::putLowDigits(text + sizeof text, units, decimals) - text);
         text[--at] = '.';
         const bool zeroBeforePoint = units == 0;
         do {

@@ -100,7 +100,7 @@ constexpr float kT14A[6] = {0.827f, 0.67f, 0.387f, 0.189f, 0.061f, 0.041f};
 constexpr float kT14B[6] = {-0.044f, -0.068f, -0.099f, -0.089f, -0.054f, -0.019f};
 constexpr float kT14C[6] = {0.056f, 0.184f, 0.277f, 0.315f, 0.365f, 0.403f};
 constexpr float kT14D[6] = {0.026f, 0.086f, 0.13f, 0.147f, 0.167f, 0.183f};
-constexpr float kT14hStrain[3] = {0.0001f, 0.001f, 0.01f};
+// The damping formula's points lie at the table's strains 0, 2 and 4 (1e-4, 1e-3, 1e-2).
 constexpr float kT14hA[3] = {0.035f, 0.136f, 0.234f};
 constexpr float kT14hB[3] = {0.005f, 0.036f, 0.037f};
 constexpr float kT14hC[3] = {-0.559f, -0.375f, 0.0f};

@@ -327,6 +327,21 @@ TEST(EngineFiles, RecordFilesOfAnEarlierRunAreReplacedWhole) {
     }
 }
 
+// A run killed while it staged its text files leaves the staged copies: the next run takes them
+// away, whatever their case, and leaves what is not its own.
+TEST(EngineFiles, StagedCopiesOfAKilledRunGoWithTheNextRun) {
+    EngineFolder f;
+    Column c;
+    writeRun(f, c);
+    const std::vector<std::string> staged = {"EPSMAX.tmp~", "TRANS.tmp~", "wave_ans.tmp~",
+                                             "ACSP_ANS.tmp~", "SOEP_ANS.tmp~"};
+    for (const auto& name : staged) f.write(name, "partial");
+    f.write("kekks.csv.tmp~", "not the engine's");
+    ASSERT_EQ(f.run(), 0) << f.console();
+    for (const auto& name : staged) EXPECT_FALSE(f.exists(name)) << name;
+    EXPECT_TRUE(f.exists("kekks.csv.tmp~"));
+}
+
 TEST(EngineFiles, FilesAreFoundWhateverTheirCase) {
     EngineFolder f;
     Column c;

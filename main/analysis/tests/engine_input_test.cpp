@@ -139,6 +139,16 @@ TEST(EngineInput, RefusesWhatTheEngineWouldRefuseOrCut) {
          "入力地震波が設定されていません。"},
         {"time step 0", [](project::ProjectData& d) { d.working.inputWave.dt = 0; },
          "入力地震波の時間間隔が0以下です。"},
+        // Values the engine could not read back from its wave file.
+        {"sample beyond single precision",
+         [](project::ProjectData& d) { d.working.inputWave.acc[2] = -1e300; },
+         "入力地震波の3番目の加速度値が大きすぎます。"},
+        {"target beyond single precision",
+         [](project::ProjectData& d) {
+             d.working.inputWave.scaleToMax = 1;
+             d.working.inputWave.targetMax = 1e308;
+         },
+         "入力地震波の最大加速度が大きすぎます。"},
         {"Vs 0", [](project::ProjectData& d) { d.working.layers[1].vs = 0; },
          "地盤条件エラー：2層目の単位体積重量またはVsが0以下です。"},
         {"curve without points",

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 #include "common/cp932.h"
@@ -139,6 +140,50 @@ TEST_F(SpectrumTest, EachSpectrumKeepsItsOwnValuesAndPeriods) {
     data.options.periodMin = 0;
     EXPECT_FALSE(calcResponseSpectrum(data, SpectrumMode::Output, dir));
     EXPECT_EQ(data.spectra.specCount, 256);
+}
+
+TEST_F(SpectrumTest, TwoSpectraTogetherAreTheSpectraOneAfterTheOther) {
+    auto& set = data.working;
+    set.inputWave.acc = sine(3000, 0.01, 0.3, 100);
+    set.inputWave.acc.push_back(0);
+    set.counts.inputWaveCount = 3000;
+    set.inputWave.dt = 0.01;
+    set.inputWave.peak = 100;
+    setOutput(sine(6000, 0.005, 0.7, 150), 0.005);
+    project::ProjectData apart = data;
+    testsupport::TempDir apartDir;
+    ASSERT_TRUE(calcResponseSpectrum(apart, SpectrumMode::Input, apartDir.path()));
+    ASSERT_TRUE(calcResponseSpectrum(apart, SpectrumMode::Output, apartDir.path()));
+
+    const SpectrumMode both[] = {SpectrumMode::Input, SpectrumMode::Output};
+    std::vector<SpectrumMode> stored;
+    std::vector<std::pair<int, int>> bar;
+    ASSERT_TRUE(calcResponseSpectra(
+        data, both, dir, [&](int done, int total) { bar.emplace_back(done, total); },
+        [&](SpectrumMode m) { stored.push_back(m); }));
+    EXPECT_EQ(stored, std::vector<SpectrumMode>(std::begin(both), std::end(both)));
+    EXPECT_EQ(data.spectra.specInput, apart.spectra.specInput);
+    EXPECT_EQ(data.spectra.specOutput, apart.spectra.specOutput);
+    EXPECT_EQ(data.spectra.inputPeriods, apart.spectra.inputPeriods);
+    EXPECT_EQ(data.spectra.outputPeriods, apart.spectra.outputPeriods);
+    EXPECT_EQ(common::readFileBytes(dir / dravolt::kAcspAnsFile).value(),
+              common::readFileBytes(apartDir.path() / dravolt::kAcspAnsFile).value());
+    // The bar counts the periods of both and ends cleared.
+    ASSERT_GE(bar.size(), 2u);
+    EXPECT_EQ(bar[bar.size() - 2], std::make_pair(512, 512));
+    EXPECT_EQ(bar.back(), std::make_pair(0, 512));
+
+    // An output record that is refused: the input spectrum is still stored, the refusal
+    // returned.
+    project::ProjectData refused = apart;
+    refused.spectra = {};
+    refused.working.outputWave.dt = 0;
+    stored.clear();
+    EXPECT_FALSE(
+        calcResponseSpectra(refused, both, dir, {}, [&](SpectrumMode m) { stored.push_back(m); }));
+    EXPECT_EQ(stored, std::vector<SpectrumMode>{SpectrumMode::Input});
+    EXPECT_EQ(refused.spectra.specInput, apart.spectra.specInput);
+    EXPECT_EQ(refused.spectra.specOutput, std::vector<double>(1, 0.0));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QTextDocument>
 #include <QWidget>
+#include <algorithm>
 
 #include "common/cp932.h"
 #include "common/filecase.h"
@@ -33,6 +34,17 @@ QString fromStd(const std::string& s) { return QString::fromStdString(s); }
 
 std::filesystem::path toPath(const QString& s) { return std::filesystem::path(s.toStdU16String()); }
 
+// A worker's last console line with its name in front (unless it names itself already), or why
+// it never ran or did not end.
+std::string workerWords(const std::string& program, const platform::WorkerResult& result) {
+    using Outcome = platform::WorkerResult::Outcome;
+    if (result.outcome == Outcome::NotStarted) return program + " を起動できませんでした。";
+    if (result.outcome == Outcome::Crashed) return program + " が強制終了されました。";
+    const std::string line = result.lastLine.toStdString();
+    if (line.empty()) return {};
+    return line.starts_with(program + ":") ? line : program + ": " + line;
+}
+
 }  // namespace
 
 // The run's window side: workers through the program's runner, the progress window, messages.
@@ -41,14 +53,17 @@ public:
     Host(CalculationCommands& owner) : m(owner) {}
 
     bool runWorker(const std::string& program, bool shownWindow) override {
+        m_words.clear();
         if (m_cancelled) return false;
         platform::WorkerRequest request;
         request.program = fromStd(program);
         request.mode = shownWindow ? platform::WindowMode::Shown : platform::WindowMode::Hidden;
         request.workingDirectory = m.m_services.programDir;
         const platform::WorkerResult result = m.m_services.runner->run(request);
+        if (!m_cancelled) m_words = workerWords(program, result);
         return result.finished() && !m_cancelled;
     }
+    std::string lastWorkerWords() const override { return m_words; }
     void openProgress(const std::string& message) override {
         if (!m_window) {
             m_window = new ProgressWindow(m.m_window);
@@ -108,6 +123,7 @@ private:
     CalculationCommands& m;
     QPointer<ProgressWindow> m_window;
     bool m_cancelled = false;
+    std::string m_words;
 };
 
 CalculationCommands::CalculationCommands(platform::PageServices& services, QWidget* window,
@@ -153,14 +169,15 @@ void CalculationCommands::showResponseList() {
         return;
     }
     if (m_hooks.storePages) m_hooks.storePages();
-    if (m_hooks.writeSnapshot) m_hooks.writeSnapshot("EDT");
+    // An EDT that could not be written is an older state: it never vouches for the results.
+    const bool current = !m_hooks.writeSnapshot || m_hooks.writeSnapshot("EDT");
     const auto& dir = m_services.programDir;
     if (!project::snapshotExists(dir, "CAL")) {
         m_services.prompter->info(kListTitle,
                                   QStringLiteral("未解析のため表示する項目がありません。"));
         return;
     }
-    if (project::conditionFilesDiffer("CAL", "EDT", dir) == -1) {
+    if (!current || project::conditionFilesDiffer("CAL", "EDT", dir) == -1) {
         m_services.prompter->info(kListTitle,
                                   QStringLiteral("前回の計算よりデータが更新されています。"));
         return;
@@ -250,11 +267,17 @@ bool saveFilterPicture(const std::filesystem::path& dir, const FilterPicture& pi
     font.setPixelSize(20);
     doc.setDefaultFont(font);
     doc.setHtml(widgets::formulaText(QString::fromLatin1(picture.formula)));
-    doc.setTextWidth(picture.width - 40);
+    // A formula is never broken inside its expression: one too wide for the picture is drawn
+    // smaller instead.
+    doc.setTextWidth(-1);
+    const QSizeF size = doc.size();
+    const double scale =
+        std::min({1.0, (picture.width - 40) / size.width(), (picture.height - 40) / size.height()});
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.translate(20, std::max(20.0, (picture.height - doc.size().height()) / 2));
+        painter.translate(20, std::max(20.0, (picture.height - size.height() * scale) / 2));
+        painter.scale(scale, scale);
         doc.drawContents(&painter);
     }
     const std::string name = kFilterPictureFileName;

@@ -7,9 +7,11 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPainter>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
@@ -183,6 +185,40 @@ TEST_F(CalculationTest, MenuItemRunsTheWholeAnalysis) {
     tabs->setCurrentIndex(0);
 }
 
+// Closing the window during a run is refused with a word on why: while a worker runs (the window
+// shown) and between the workers (a close that reaches the window itself).
+TEST_F(CalculationTest, ClosingDuringARunSaysWhyTheWindowStays) {
+    enterModel();
+    fs::rename(dir() / "Dravolt", dir() / "Dravolt.real");
+    std::ofstream(dir() / "Dravolt") << "#!/bin/sh\nsleep 0.6\nexec ./Dravolt.real\n";
+    fs::permissions(dir() / "Dravolt", fs::perms::owner_all);
+    const QString notice = QStringLiteral(
+        "処理の実行中はシステムを終了できません。\r\n"
+        "処理が終わるのを待つか、処理を中止してから終了して下さい。");
+    for (bool shown : {true, false}) {
+        SCOPED_TRACE(shown ? "shown" : "hidden");
+        window->setVisible(shown);
+        bool closed = true;
+        QTimer poll;
+        poll.setInterval(50);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* progress = window->findChild<widgets::ProgressWindow*>("Form3");
+            if (!progress || !progress->isVisible()) return;
+            poll.stop();
+            closed = window->close();
+        });
+        poll.start();
+        prompter.clear();
+        prompter.queue(platform::Answer::No);
+        window->runBatchCalculation();
+        EXPECT_FALSE(closed);
+        const std::vector<QString> texts = prompter.texts();
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), notice), 1);
+        EXPECT_TRUE(window->data().switches.filterSw);  // the run went on to its end
+    }
+    window->hide();
+}
+
 TEST_F(CalculationTest, ResponseListBeforeAnyRun) {
     window->action("ans")->trigger();
     ASSERT_EQ(prompter.texts().size(), 1u);
@@ -222,6 +258,59 @@ TEST_F(CalculationTest, LiquefactionJudgedInTheRun) {
                              "EKIJYO20.PZK", "EKIJYO40.PZK", "EKIJYO30.PZK", "STR001S.PZK"}) {
         EXPECT_TRUE(fs::exists(dir() / file)) << file;
     }
+}
+
+// The whole road of a report: a batch calculation with the judgement, the waveform correction
+// and the seismic coefficient, printed from the menu through the viewer stand-in (writing its
+// PDF only). The PDF is kept beside the screenshots, to look at its pages.
+TEST_F(CalculationTest, PrintedReportOfAJudgedCalculation) {
+    enterModel();
+    auto& d = window->data();
+    d.options.judgeLiquefaction = true;
+    d.options.waveformCorrection = true;
+    d.options.applySmacFilter = true;
+    auto& curve = d.materialCurves[0];
+    curve.name = "砂質土(ユーザー)";
+    curve.pointCount = 12;
+    for (int j = 0; j < curve.pointCount; ++j) {
+        curve.strain[static_cast<size_t>(j)] = 1e-6 * std::pow(10.0, j * 0.5);
+        curve.gRatio[static_cast<size_t>(j)] = 1.0 / (1 + j * 0.4);
+        curve.damping[static_cast<size_t>(j)] = 0.01 + 0.02 * j;
+    }
+    d.working.layers[2].materialNo = 3;
+    const double depths[] = {1.0, 2.5, 4.0, 5.5, 7.0, 9.0};
+    for (size_t i = 0; i < 6; ++i) {
+        d.working.sptRecords[i].depth = depths[i];
+        d.working.sptRecords[i].n = 4.0 + 3 * static_cast<double>(i);
+        d.working.sptRecords[i].fc = 10 + static_cast<double>(i);
+    }
+    d.working.sptRecords[5].excluded = 1;
+    d.working.counts.sptCount = 6;
+    settings.save("Settings", "Hz_PdfFlag", "1");  // the response lists in the report too
+    window->showPages();
+    window->action("cal")->trigger();
+    ASSERT_GE(d.working.counts.judgedSptCount, 5);
+    ASSERT_TRUE(fs::exists(dir() / "KTW00020.PDT"));
+
+    const fs::path program = SORVENDA_PROGRAM_DIR;
+    fs::copy_file(program / "Pallodex2007", dir() / "Pallodex2007");
+    fs::copy(program / "Pallodex", dir() / "Pallodex", fs::copy_options::recursive);
+    qputenv("SORVENDA_PDF_ONLY", "1");
+    prompter.clear();
+    window->action("printout")->trigger();
+    qunsetenv("SORVENDA_PDF_ONLY");
+    EXPECT_TRUE(prompter.texts().empty());
+    const fs::path pdf = dir() / "帳票.pdf";
+    ASSERT_TRUE(fs::exists(pdf));
+    const fs::path kept = program.parent_path() / "screenshots" / "帳票_一括計算.pdf";
+    fs::create_directories(kept.parent_path());
+    fs::copy_file(pdf, kept, fs::copy_options::overwrite_existing);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QString::fromStdString(pdf.string()), "-"});
+    if (!text.waitForFinished(60000)) GTEST_SKIP() << "pdftotext is not installed";
+    const QString words = QString::fromUtf8(text.readAllStandardOutput());
+    for (const char* expected : {"入力地震波", "液状化", "せん断応力時刻歴", "照査用設計震度"})
+        EXPECT_TRUE(words.contains(QString::fromUtf8(expected))) << expected;
 }
 
 // The batch calculation and the filter processing from the menu end with page 4's frame laid

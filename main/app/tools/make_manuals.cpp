@@ -8,6 +8,8 @@
 #include <QPdfWriter>
 #include <QTextDocument>
 
+#include "main/platform/pdf_text.h"
+
 namespace {
 
 const char* const kStyle = R"(
@@ -187,8 +189,9 @@ FLIP の地表面波形から照査用設計震度を求めます。横桟橋は
 <p>「ファイル」→「帳票印刷」（ツールバーの印刷）で、前回の計算結果の帳票を作成します。
 このシステムでは帳票ビューアの代替版（Pallodex2007 代替版）が帳票を PDF「帳票.pdf」に
 レイアウトしてプログラムフォルダに保存し、PDF を開くアプリケーションで表示します。
-印刷はそのアプリケーションから行います。計算していないときは
-「未計算の為、印刷する帳票はありません。」と表示します。</p>
+印刷はそのアプリケーションから行います。PDF を開くアプリケーションがないときは、
+保存した「帳票.pdf」の場所を表示します。PDF の文字はそのまま検索・コピーできます。
+計算していないときは「未計算の為、印刷する帳票はありません。」と表示します。</p>
 
 <h2>7. ヘルプメニュー</h2>
 <ul>
@@ -223,18 +226,24 @@ const char* const kHistory = R"(
 )";
 
 bool writePdf(const QString& path, const char* html) {
-    QPdfWriter writer(path);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageMargins(QMarginsF(20, 18, 20, 18), QPageLayout::Millimeter);
-    writer.setResolution(300);
-    writer.setTitle(QFileInfo(path).completeBaseName());
-    writer.setCreator("Sorvenda");
     QTextDocument document;
     document.setDefaultStyleSheet(QString::fromUtf8(kStyle));
     // Line breaks of the source are not word breaks in Japanese text.
     document.setHtml(QString::fromUtf8(html).remove('\n'));
-    document.print(&writer);
-    return true;
+    {
+        QPdfWriter writer(path);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(20, 18, 20, 18), QPageLayout::Millimeter);
+        writer.setResolution(300);
+        writer.setTitle(QFileInfo(path).completeBaseName());
+        writer.setCreator("Sorvenda");
+        document.print(&writer);
+    }
+    // Copy and search give the characters the page shows ("入力", not the radicals "⼊⼒").
+    QFont regular(QStringLiteral("Noto Sans CJK JP"));
+    QFont bold = regular;
+    bold.setBold(true);
+    return platform::mendPdfText(path.toStdString(), document.toPlainText(), {regular, bold}) >= 0;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/numfmt.h"
+#include "main/reports/exchange/report_names.h"
 
 namespace flip::detail {
 
@@ -21,8 +22,12 @@ inline std::string fileTitle(const std::filesystem::path& p) {
 }
 inline std::string fixed3(double value) { return common::formatPattern(value, "0.000"); }
 
-// The FLIP chapters a new wave or run makes stale.
-inline constexpr const char* kFlipChapters[] = {"KTW00F10.PDT", "KTW00F20.PDT", "KTW00F30.PDT",
-                                                "KTW00F40.PDT"};
+// A print setting of the settings store as its number (0 when absent or not a number).
+template <class Settings>
+int printSetting(Settings& settings, const char* key) {
+    return reports::printSettingValue(
+        utf8(settings.get(QString::fromUtf8(reports::kPrintSettingsSection), QString::fromUtf8(key),
+                          QStringLiteral("0"))));
+}
 
 }  // namespace flip::detail

@@ -1,5 +1,6 @@
 #include "common/filecase.h"
 #include "main/analysis/calculator_input.h"
+#include "main/analysis/calculator_step.h"
 #include "main/analysis/kh_settlement.h"
 #include "main/analysis/response_spectrum.h"
 #include "main/analysis/result_files.h"
@@ -14,7 +15,7 @@ namespace flip {
 
 namespace {
 
-constexpr const char* kKhChapter = "KTW00F40.PDT";
+constexpr const char* kKhChapter = reports::kFlipKhChapter;
 
 // The standard the FLIP structure types are computed under: the fishing-port gravity quay
 // under the fishing-port standard, every other type under the port standard. Only inside a
@@ -83,29 +84,23 @@ Navigator::End Navigator::filteredKh(std::int16_t type) {
         }
         if (!analysis::writeResponseWaveFile(m_dir, m_data.working.outputWave)) return silent();
     }
-    if (!runCalculator()) {
+    // The calculator's spectrum and filtered wave go straight into the FLIP set.
+    const auto fault =
+        analysis::runCalculatorStep(m_data.flip, m_dir, !pier, [this] { return runCalculator(); });
+    if (fault == analysis::CalculatorFault::Run) {
         m_data.switches.filterSw = false;
         return message(kCalculatorFailed);
     }
     m_data.switches.filterSw = !pier;
+    if (fault) return message(kFourierReadFailed);
 
     {
-        // The calculator's results go into the FLIP set made current; a failure stores it back.
+        // The coefficient goes into the FLIP set made current; a failure stores it back.
         const FlipSetCurrent flipSet(m_data, FlipSetCurrent::Changes::Store);
         {
             const KeptKhOptions kept(m_data.options);
-            auto spectrum = analysis::readFourierSpectrum(m_dir);
-            if (!spectrum) return message(kFourierReadFailed);
-            m_data.working.fourierSpectrum = std::move(spectrum.value());
             applyKhStandard(m_data, type);
-            if (!pier) {
-                project::OutputWaveRecord& wave = m_data.working.outputWave;
-                auto filtered = analysis::readFilteredWave(m_dir, wave.count);
-                if (!filtered) return message(kFourierReadFailed);
-                wave.accFiltered = std::move(filtered->acc);
-                if (filtered->peak != 0) wave.peakFiltered = filtered->peak;
-                if (!analysis::readKhResults(m_dir, m_data)) return message(kKhReadFailed);
-            } else {
+            const auto khFault = analysis::takeCalculatorKh(m_data, m_dir, pier, [this] {
                 m_services.setBusy(true, kPierSpectrumRunning);
                 m_busy = true;
                 const common::Status computed =
@@ -113,10 +108,18 @@ Navigator::End Navigator::filteredKh(std::int16_t type) {
                 if (computed) report(m_services.savePierSpectrumPicture());
                 m_services.setBusy(false, {});
                 m_busy = false;
-                if (!computed) return message(kPierSpectrumFailed);
+                return computed.ok();
+            });
+            if (khFault) {
+                switch (khFault->stage) {
+                    case analysis::KhStage::PierSpectrum:
+                        return message(kPierSpectrumFailed);
+                    case analysis::KhStage::Read:
+                        return message(kKhReadFailed);
+                    case analysis::KhStage::Settle:
+                        return message(khFault->message);
+                }
             }
-            if (common::Status settled = analysis::settleKh(m_data); !settled)
-                return message(settled.error().message);
             report(reports::writeKhReport(m_data, m_dir));
             const project::ConditionsRecord& c = m_data.working.conditions;
             m_fields.kh = {common::formatPattern(c.designKh, "##0.000"),

@@ -13,7 +13,7 @@ namespace flip {
 using detail::qs;
 
 Navigator::End Navigator::judgeLiquefaction() {
-    common::removeNoCase(m_dir, "KTW00F20.PDT");
+    common::removeNoCase(m_dir, reports::kFlipLiquefactionChapter);
     {
         const FlipSetCurrent flipSet(m_data, FlipSetCurrent::Changes::Store);
         const int judged = judgedPointCount(m_data.working);
@@ -41,9 +41,7 @@ Navigator::End Navigator::judgeLiquefaction() {
     {
         const FlipSetCurrent flipSet(m_data, FlipSetCurrent::Changes::Store);
         m_services.saveStressPictures();
-        const int flag = reports::ekiPdfFlagValue(detail::utf8(m_services.settings().get(
-            QStringLiteral("Settings"), QString::fromUtf8(reports::kEkiPdfFlagKey),
-            QStringLiteral("0"))));
+        const int flag = detail::printSetting(m_services.settings(), reports::kLiqChartPrintKey);
         report(reports::writeLiquefactionReport(m_data, flag, m_dir));
     }
     return normal();

@@ -25,8 +25,7 @@ void Navigator::writeConditionChapters(int eki) {
 
 void Navigator::writeResponseChapter() {
     report(reports::startResponseReport(m_data, m_dir));
-    const int flag = reports::hzPdfFlagValue(detail::utf8(m_services.settings().get(
-        QStringLiteral("Settings"), QStringLiteral("Hz_PdfFlag"), QStringLiteral("0"))));
+    const int flag = detail::printSetting(m_services.settings(), reports::kResponseListPrintKey);
     report(reports::writeResponseReport(m_data, flag, m_dir));
 }
 

@@ -1,5 +1,6 @@
 #include "common/filecase.h"
 #include "main/analysis/calculator_input.h"
+#include "main/analysis/calculator_step.h"
 #include "main/analysis/result_files.h"
 #include "main/flip/deck/flip_deck.h"
 #include "main/flip/navigator/action_frame.h"
@@ -15,9 +16,16 @@ namespace flip {
 namespace {
 
 // Every file of the previous run that a run makes stale (program folder).
-constexpr const char* kStaleRunFiles[] = {
-    "KTW00F10.PDT", "KTW00F20.PDT", "KTW00F30.PDT", "KTW00F40.PDT", "sek_kh.dat",
-    "fu_spc.csv",   "kekks.csv",    "ACSP_ANS",     "SOEP_ANS",     "WAVE_ANS"};
+constexpr const char* kStaleRunFiles[] = {reports::kFlipConditionChapter,
+                                          reports::kFlipLiquefactionChapter,
+                                          reports::kFlipResponseChapter,
+                                          reports::kFlipKhChapter,
+                                          "sek_kh.dat",
+                                          "fu_spc.csv",
+                                          "kekks.csv",
+                                          "ACSP_ANS",
+                                          "SOEP_ANS",
+                                          "WAVE_ANS"};
 
 }  // namespace
 
@@ -123,14 +131,11 @@ Navigator::End Navigator::importRun(bool longForm) {
         if (auto khFile = analysis::writeKhConditionFile(m_dir, m_data); !khFile)
             return message(khFile.error().message);
     }
-    if (!runCalculator()) {
-        m_data.switches.filterSw = false;
-        return message(kCalculatorFailed);
-    }
+    const auto fault =
+        analysis::runCalculatorStep(m_data.flip, m_dir, false, [this] { return runCalculator(); });
     m_data.switches.filterSw = false;
-    auto spectrum = analysis::readFourierSpectrum(m_dir);
-    if (!spectrum) return message(kFourierReadFailed);
-    m_data.flip.fourierSpectrum = std::move(spectrum.value());
+    if (fault == analysis::CalculatorFault::Run) return message(kCalculatorFailed);
+    if (fault) return message(kFourierReadFailed);
     {
         const FlipSetCurrent flipSet(m_data, FlipSetCurrent::Changes::Store);
         m_data.switches.flipEki = 0;

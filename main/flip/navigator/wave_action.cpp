@@ -39,7 +39,7 @@ Navigator::End Navigator::readWave(int index) {
     m_services.showInputWaveDialog();
     updateInputPeak();
     clearFlipResults();
-    for (const char* chapter : detail::kFlipChapters) common::removeNoCase(m_dir, chapter);
+    for (const char* chapter : reports::kFlipChapters) common::removeNoCase(m_dir, chapter);
     return normal();
 }
 

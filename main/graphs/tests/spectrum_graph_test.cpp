@@ -122,7 +122,7 @@ struct Boxes {
         plot = std::make_unique<PictureCanvas>(5700, 5700, BorderStyle::FixedSingle);
         x = std::make_unique<PictureCanvas>(5700, 555);
         y = std::make_unique<PictureCanvas>(975, 5700);
-        boxes = {plot.get(), x.get(), y.get()};
+        boxes = {plot.get(), x.get(), y.get(), {}};
     }
     std::unique_ptr<PictureCanvas> plot, x, y;
     graphs::SpectrumBoxes boxes;

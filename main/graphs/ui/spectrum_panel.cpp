@@ -126,6 +126,17 @@ bool SpectrumGraphPanel::rescale() {
     const SpectrumRange r = range();
     if (!scaleSpectrumBoxes(m_boxes, r)) return false;
     m_ranges[2]->setVisible(r.logY);
+    // The title picture and the range boxes lie over the label box; the labels keep clear.
+    auto* yAxis = static_cast<platform::PictureBox*>(m_boxes.yAxis);
+    m_boxes.yAxisCovered.clear();
+    const QRect labels = yAxis->geometry();
+    std::vector<QWidget*> covers{m_title};
+    for (QLineEdit* box : m_ranges)
+        if (!box->isHidden()) covers.push_back(box);
+    for (QWidget* cover : covers)
+        if (cover->geometry().intersects(labels))
+            m_boxes.yAxisCovered.push_back(QRectF(cover->geometry().translated(
+                -labels.topLeft() - QPoint(yAxis->borderPixels(), yAxis->borderPixels()))));
     if (m_draw) m_draw(m_boxes, r);
     return true;
 }

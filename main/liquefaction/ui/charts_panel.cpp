@@ -1,12 +1,38 @@
 #include "main/liquefaction/ui/charts_panel.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 
 #include "main/platform/named_controls.h"
 #include "main/platform/picture_box.h"
 
 namespace liquefaction {
+namespace {
+
+// A caption of characters stacked one under the other in the place the layout gives it: the
+// line height of a Japanese font is larger than its characters, so the lines are set at the
+// height that lets all of them stand above the circles below, each character centred.
+class StackedCaption : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const QStringList lines = text().split(QLatin1Char('\n'));
+        if (lines.isEmpty()) return;
+        QPainter p(this);
+        p.setFont(font());
+        p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                 QPalette::WindowText));
+        const double step = static_cast<double>(height()) / static_cast<double>(lines.size());
+        for (qsizetype k = 0; k < lines.size(); ++k)
+            p.drawText(QRectF(0, step * static_cast<double>(k), width(), step), Qt::AlignCenter,
+                       lines[k]);
+    }
+};
+
+}  // namespace
 
 ChartsPanel::ChartsPanel(int shift, int explainX, int explainY, QWidget* parent) : QWidget(parent) {
     // One ground colour behind the axis pictures, also on a tab page that draws a lighter one.
@@ -37,11 +63,14 @@ ChartsPanel::ChartsPanel(int shift, int explainX, int explainY, QWidget* parent)
     m_legend->setGeometry(platform::twipsToPixels(6400), platform::twipsToPixels(4560 + shift),
                           platform::twipsToPixels(560), platform::twipsToPixels(1500));
     auto caption = [this](const char* name, const QString& text, int x) {
-        auto* label = platform::namedLabel(name, text, m_legend);
+        auto* label = new StackedCaption(text, m_legend);
+        label->setObjectName(name);
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         label->setFont(platform::japaneseUiFont(8.0));
+        // Down to the first row of circles, not into it.
+        const int room = platform::twipsToPixels(5205 - 4560) - 1;
         label->setGeometry(platform::twipsToPixels(x - 6400), 0, platform::twipsToPixels(220),
-                           platform::twipsToPixels(640));
+                           room);
     };
     caption("lbl_sonota(113)", QStringLiteral("補\n正\n前"), 6480);
     caption("lbl_sonota(83)", QStringLiteral("補\n正\n後"), 6720);

@@ -50,7 +50,8 @@ void showSptGrid(platform::EditGrid& grid, const project::DataSet& set) {
     const int count = std::clamp<int>(set.counts.sptCount, 0, project::kTableRows);
     grid.setRedraw(false);
     grid.clearCells();
-    grid.setRows(std::max(kOfferedRows, count + 1));
+    // One empty row below the points for the next one, as long as the tables hold another.
+    grid.setRows(std::min(std::max(kOfferedRows, count + 2), project::kTableRows + 1));
     grid.setColumns(6);
     grid.setFixedRows(1);
     grid.setFixedColumns(1);

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "common/numfmt.h"
-#include "main/project/caltool.h"
+#include "main/graphs/axis_strips.h"
+#include "main/reports/exchange/report_names.h"
 
 namespace liquefaction {
 
@@ -13,8 +13,6 @@ namespace {
 const QColor kBlack(0, 0, 0);
 const QColor kRed(255, 0, 0);
 const QColor kGrey(224, 224, 224);
-
-QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 
@@ -61,16 +59,7 @@ void drawHistoryCurve(platform::PictureCanvas& plot, std::span<const double> h, 
 }
 
 void drawTimeStrip(platform::PictureCanvas& axis, long long length, long long firstLabel) {
-    axis.setForeColor(kBlack);
-    axis.line(0, 9, static_cast<double>(length), 9);
-    const long long step = length <= 10 ? 1 : length <= 30 ? 5 : 10;
-    for (long long t = 0; t <= length; t += step) {
-        const double x = static_cast<double>(t);
-        axis.line(x, 9, x, 7);
-        axis.printAt(x - static_cast<double>(length) / 60.0, 5,
-                     qs(project::padLeft(
-                         3, common::formatPattern(static_cast<double>(firstLabel + t), "##0"))));
-    }
+    graphs::drawTimeStrip(axis, length, length <= 10 ? 1 : length <= 30 ? 5 : 10, firstLabel);
 }
 
 // `a` in tenths of kN/m2.
@@ -79,19 +68,14 @@ void drawStressStrip(platform::PictureCanvas& axis, double a) {
     axis.line(9, -a, 9, a);
     const double top = std::floor(a);
     double step = top <= 100 ? 20 : top <= 500 ? 100 : 250;
-    // A peak far beyond any soil's strength still gets a readable strip: at most 40 ticks a
-    // side rather than thousands of overprinted labels.
+    // A peak far beyond any soil's strength still gets a strip that can be drawn: at most 40
+    // ticks a side; the labels among them thin out to what the strip can show.
     while (top / step > 40) step *= 2;
-    const double labelOffset = std::floor(2 * a) * (7.0 / 320.0) * 1.06666666;
-    auto tick = [&](double y) {
-        axis.line(7, y, 9, y);
-        axis.printAt(-1, y + labelOffset,
-                     qs(project::padLeft(5, common::formatPattern(y * 0.1, "###0"))));
-    };
-    const long long ticks = static_cast<long long>(std::floor(top / step + 1e-9));
-    for (long long k = 0; k <= ticks; ++k) tick(static_cast<double>(k) * step);
     const long long down = static_cast<long long>(std::floor(a / step + 1e-9));
-    for (long long k = 0; k <= down; ++k) tick(-static_cast<double>(k) * step);
+    const long long up = static_cast<long long>(std::floor(top / step + 1e-9));
+    std::vector<double> ticks;
+    for (long long k = -down; k <= up; ++k) ticks.push_back(static_cast<double>(k) * step);
+    graphs::drawAmplitudeStrip(axis, ticks, 0.1);
 }
 
 StressHistoryPicture::StressHistoryPicture()
@@ -183,9 +167,7 @@ bool drawStressHistory(StressHistoryPicture& p, std::span<const double> history,
 }
 
 std::string stressPictureName(int pointNumber, bool flip) {
-    char digits[16];
-    std::snprintf(digits, sizeof digits, "%03d", pointNumber);
-    return std::string("せん断応力時刻歴") + digits + (flip ? "F.BMP" : "S.BMP");
+    return reports::stressPictureName(pointNumber, flip);
 }
 
 PictureRun saveStressPictures(project::DataSet& set,

@@ -83,6 +83,22 @@ TEST_F(WorkerRunnerTest, OutputGoesToALogFileAndTheProgramFolderIsCurrent) {
     EXPECT_EQ(read(runner.logFile("Dravolt")), "second\n");
 }
 
+// The worker's last word on why it stopped comes back with the result, also when its log cannot
+// be written (a full disk).
+TEST_F(WorkerRunnerTest, TheLastConsoleLineComesBackEvenWithoutALog) {
+    writeScript("Merenix",
+                "echo first; printf 'Merenix: cannot write kekks.csv\\r\\n  \\r\\n' >&2; exit 3");
+    writeScript("Dravolt", "printf '\\203\\137\\203\\223 end'");  // CP932, no line end
+    writeScript("tarvix_f", "exit 0");
+    QtWorkerRunner runner(folder());
+    fs::create_directory(runner.logFile("Merenix"));
+    const WorkerResult merenix = runner.run("Merenix");
+    EXPECT_EQ(merenix.exitCode, 3);
+    EXPECT_EQ(merenix.lastLine, QStringLiteral("Merenix: cannot write kekks.csv"));
+    EXPECT_EQ(runner.run("Dravolt").lastLine, QStringLiteral("ダン end"));
+    EXPECT_EQ(runner.run("tarvix_f").lastLine, QString());
+}
+
 TEST_F(WorkerRunnerTest, FindsTheProgramWhateverTheCaseOfItsName) {
     writeScript("merenix", "exit 0");
     QtWorkerRunner runner(folder());
@@ -116,12 +132,17 @@ TEST_F(WorkerRunnerTest, OpenWindowsRefuseToCloseWhileAWorkerRuns) {
         view.show();
         viewClosed = view.close();
     });
+    int notices = 0;
+    runner.setCloseRefusedNotice([&] { ++notices; });
     ASSERT_TRUE(runner.run("Dravolt").finished());
     EXPECT_FALSE(windowClosed);
     EXPECT_TRUE(window.isVisible());
     EXPECT_TRUE(viewClosed);
     EXPECT_TRUE(tipClosed);
+    // The user is told why the window stays.
+    EXPECT_EQ(notices, 1);
     EXPECT_TRUE(window.close());
+    EXPECT_EQ(notices, 1);
 }
 
 TEST_F(WorkerRunnerTest, AnotherWorkingFolderCanBeGiven) {

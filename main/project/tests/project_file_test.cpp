@@ -228,6 +228,30 @@ TEST(ProjectFile, DamagedFileLeavesEverythingAsItWas) {
     }
 }
 
+// The one-dimensional wave goes to the response engine: a count beyond its limit is refused at
+// the count's line, before the samples take memory, with the limit in the message.
+TEST(ProjectFile, AWaveLongerThanTheEngineTakesIsRefusedAtItsCount) {
+    ProgramDir dir;
+    ProjectData good = test::sampleProject();
+    std::string bytes = bytesOf(good, dir.path());
+    const std::string counts = "\r\n2\r\n2\r\n0\r\n0\r\n4\r\n";
+    const size_t at = bytes.find(counts);
+    ASSERT_NE(at, std::string::npos);
+    for (const char* count : {"10000000", "32769"}) {
+        std::string text = bytes;
+        text.replace(at, counts.size(), "\r\n2\r\n2\r\n0\r\n0\r\n" + std::string(count) + "\r\n");
+        writeBytes(dir.path() / "long.ZQT", text);
+        ProjectData d = test::sampleProject();
+        common::Status status = readProjectFile(d, (dir.path() / "long").string(), dir.path());
+        ASSERT_FALSE(status.ok()) << count;
+        EXPECT_EQ(status.error().message, std::string(kProjectReadFailed) + "\n" +
+                                              "32768件以上の波形ﾌｧｲﾙは読み込み出来ません。");
+        EXPECT_EQ(status.error().line, 47) << count;
+        EXPECT_NE(status.error().text().find("long.ZQT (47行目)"), std::string::npos);
+        EXPECT_EQ(d.working.counts.inputWaveCount, 4);
+    }
+}
+
 TEST(ProjectFile, FieldsTheFileLacksDoNotComeFromTheParkedSet) {
     ProgramDir dir;
     ProjectData d = test::sampleProject();

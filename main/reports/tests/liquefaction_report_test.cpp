@@ -86,6 +86,11 @@ bool has(const std::vector<std::string>& lines, const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
+// The shear-stress pictures that the judgement saved for these points.
+void savePictures(const fs::path& dir, std::initializer_list<int> points, bool flip = false) {
+    for (int k : points) std::ofstream(dir / stressPictureName(k, flip)) << "BM";
+}
+
 // Ground surface 3.0, a boundary 10 m down, base top at -20.
 ProjectData ground() {
     ProjectData data;
@@ -152,6 +157,7 @@ ProjectData chapterCase() {
 TEST(LiquefactionReport, ChapterWithWaveformCorrection) {
     testsupport::TempDir dir;
     ProjectData data = chapterCase();
+    savePictures(dir.path(), {1, 3});
     ASSERT_TRUE(writeLiquefactionReport(data, 0, dir.path()));
     const std::vector<std::string> expected = {
         "液状化判定",
@@ -341,6 +347,7 @@ TEST(LiquefactionReport, FlipModeNamesAndWaveformSwitch) {
     data.switches.flipSw = true;
     data.options.waveformCorrection = false;
     data.options.flipWaveformCorrection = true;
+    savePictures(dir.path(), {1, 3}, true);
     ASSERT_TRUE(writeLiquefactionReport(data, 0, dir.path()));
     const auto lines = linesOf(dir / "KTW00F20.PDT");
     ASSERT_FALSE(lines.empty());
@@ -367,6 +374,28 @@ TEST(LiquefactionReport, WaveformOffLeavesOutTheCorrectedSections) {
     EXPECT_FALSE(has(lines, "$M1 せん断応力時刻歴"));
     EXPECT_EQ(lines.back(), "$0                  EKIJYO40.PZK");
     EXPECT_FALSE(fs::exists(dir / "STR001S.PZK"));
+}
+
+// A record shorter than one second leaves the points without pictures; a point whose Dr cannot
+// be computed has no values of the correction.
+TEST(LiquefactionReport, PointsWithoutPictureOrDr) {
+    testsupport::TempDir dir;
+    ProjectData data = chapterCase();
+    data.working.outputWave.count = 80;
+    data.working.outputWave.dt = 0.01;
+    auto& p1 = data.working.sptRecords[0];
+    p1.n = -1;  // no Dr
+    ASSERT_TRUE(writeLiquefactionReport(data, 0, dir.path()));
+    const auto lines = linesOf(dir / "KTW00020.PDT");
+    EXPECT_TRUE(containsBlock(lines, {"$0  EKIJYO17.PFM", "00  1", "01  2.500", "02  ", "03  ",
+                                      "04  3.5", "05  ", "06  220.000"}));
+    EXPECT_TRUE(containsBlock(
+        lines, {"$0  WAVE_STR.PFM", "00  No.1", "01  2.500m", "02  -12.500", "03  -7.500",
+                "04  =7/2=3.5", "06  衝撃型", "$0  V2_GYO01.PFM",
+                "00      （地表面の加速度波形が 1 秒に満たないため、時刻歴の図はありません）"}));
+    for (const auto& line : lines) EXPECT_EQ(line.find("STR0"), std::string::npos) << line;
+    EXPECT_FALSE(fs::exists(dir / "STR001S.PZK"));
+    EXPECT_FALSE(fs::exists(dir / "STR003S.PZK"));
 }
 
 TEST(LiquefactionReport, NoJudgedPointWritesNothing) {

@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "common/result.h"
+#include "main/reports/exchange/report_names.h"
 #include "main/waves/editor/wave_editor.h"
 
 namespace waves::editor {
 
 inline constexpr const char* kAngleCsvName = "角度補正.csv";
 inline constexpr const char* kMaximumCsvName = "補正最大値.csv";
-inline constexpr const char* kReportName = "WAVE_EDIT.PDR";
+inline constexpr const char* kReportName = reports::kWaveEditorReport;
 inline constexpr const char* kPolarName = "WAVE_360.PZK";
 
 // First line of 角度補正.csv: the 72 direction angles.

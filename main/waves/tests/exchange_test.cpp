@@ -11,6 +11,7 @@
 #include "engines/response/exchange/engine_input.h"
 #include "engines/response/exchange/wave_ans_file.h"
 #include "engines/response/exchange/wave_file.h"
+#include "main/waves/wave_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -128,6 +129,32 @@ TEST_F(ExchangeTest, EngineWaveReachesTheEngineAsWritten) {
     EXPECT_FLOAT_EQ(in.targetPeak, 3.7037f);
     for (int i = 0; i < 25; ++i)
         EXPECT_FLOAT_EQ(in.samples[i], static_cast<float>(samples[i])) << i;
+}
+
+// The largest wave the main program's reader takes comes back from the engine's wave file; a
+// value beyond it (2E+38 still fits single precision) is refused on both sides.
+TEST_F(ExchangeTest, TheWaveLimitsHoldOnBothSides) {
+    auto wave = waves::parseWaveText("2 0.01 1e38 -1e38", waves::WaveFormat::Simple, true);
+    ASSERT_TRUE(wave) << wave.error().detail;
+    auto readBack = [&] {
+        auto reader = dravolt::FreeFormatReader::fromFile(m_dir / dravolt::kWaveFile,
+                                                          dravolt::kWaveFileLabel);
+        dravolt::EngineInput in;
+        dravolt::RecordHeaders headers;
+        dravolt::readWave(reader, in, headers);
+        return in;
+    };
+    ASSERT_TRUE(dravolt::writeWaveFile(m_dir, wave->acc, wave->dt, dravolt::kMaxWaveValue));
+    const dravolt::EngineInput in = readBack();
+    ASSERT_EQ(in.ndata, 2);
+    EXPECT_FLOAT_EQ(in.samples[1], -1e38f);
+
+    EXPECT_FALSE(waves::parseWaveText("1 0.01 2e38", waves::WaveFormat::Simple, true));
+    const std::vector<double> beyond{1.0, 2e38};
+    ASSERT_TRUE(dravolt::writeWaveFile(m_dir, beyond, 0.01, 1.0));
+    EXPECT_THROW(readBack(), dravolt::EngineStop);
+    ASSERT_TRUE(dravolt::writeWaveFile(m_dir, wave->acc, wave->dt, 2e38));
+    EXPECT_THROW(readBack(), dravolt::EngineStop);
 }
 
 // WAVE_ANS: written by Dravolt, read by Merenix (its time step comes from ksq_dat.ksq).

@@ -79,6 +79,9 @@ TEST(SimpleWaveFile, BadFilesAreRefusedWithAReason) {
         {"3 0.01 1.0 nan 3.0", "数値でない値 \"nan\""},
         {"3 1e308 1.0 2.0 3.0", "行 1: 時間間隔が大きすぎます"},       // peak time infinite
         {"3\r\n1e39\r\n1.0 2.0 3.0", "行 2: 時間間隔が大きすぎます"},  // beyond single precision
+        // Samples the response engine could not read back from its wave file.
+        {"3 0.01 1.0 1e300 3.0", "行 1: 加速度値 \"1e300\" が大きすぎます"},
+        {"3\r\n0.01\r\n1.0\r\n2.0\r\n-1E39", "行 5: 加速度値 \"-1E39\" が大きすぎます"},
     };
     for (const auto& c : cases) {
         auto r = parseWaveText(c.text, WaveFormat::Simple, true);
@@ -89,6 +92,7 @@ TEST(SimpleWaveFile, BadFilesAreRefusedWithAReason) {
     // The limiting time steps themselves are waves.
     EXPECT_TRUE(parseWaveText("1 0.001 5", WaveFormat::Simple, true).ok());
     EXPECT_TRUE(parseWaveText("1 1e38 5", WaveFormat::Simple, true).ok());
+    EXPECT_TRUE(parseWaveText("2 0.01 1e38 -1e38", WaveFormat::Simple, false).ok());
     EXPECT_EQ(parseWaveText("3\r\n1e39\r\n1 2 3", WaveFormat::Simple, true).error().line, 2);
 }
 
@@ -160,6 +164,11 @@ TEST(PortLabWaveFile, BlankPeakAndBadHeaders) {
         {labHeader("  100.0   ", "  0.01", " 40000") + "\r\n1 2 3\r\n", kTooLong, "40000", 0},
         {labHeader("  100.0   ", "1.E+39", "3") + "\r\n1 2 3\r\n", kUnreadable,
          "行 1: 時間間隔が大きすぎます", 1},
+        // The header's peak becomes the scaling target the engine's wave file carries.
+        {labHeader("     1e308", "  0.01", "3") + "\r\n1 2 3\r\n", kUnreadable,
+         "行 1: 最大加速度が大きすぎます", 1},
+        {labHeader("  100.0   ", "  0.01", "3") + "\r\n1 2\r\n1e300\r\n", kUnreadable,
+         "行 3: 加速度値 \"1e300\" が大きすぎます", 3},
     };
     for (const auto& c : cases) {
         auto r = parseWaveText(c.text, WaveFormat::PortLab, true);

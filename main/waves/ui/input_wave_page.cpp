@@ -296,7 +296,9 @@ void InputWavePage::clearTitle() { m_title->clear(); }
 
 void InputWavePage::applyPortLabHeader(double headerPeak) {
     project::WaveRecord& wave = data().working.inputWave;
-    m_target->setText(QString::fromStdString(common::formatPattern(headerPeak, "###0.000")));
+    // The box asks for a magnitude ("絶対値で設定"): a negative header peak shows without its sign.
+    m_target->setText(
+        QString::fromStdString(common::formatPattern(std::fabs(headerPeak), "###0.000")));
     wave.targetMax = std::fabs(boxNumber(m_target));
     m_waveTypes[2]->setChecked(true);
     m_scale->setChecked(true);

@@ -5,7 +5,7 @@
 
 #include "common/listline.h"
 #include "common/numfmt.h"
-#include "main/project/caltool.h"
+#include "main/graphs/axis_strips.h"
 
 namespace waves::editor {
 namespace {
@@ -71,10 +71,22 @@ void curve(platform::PictureCanvas& plot, const project::WaveRecord& w, long lon
                   static_cast<double>(i + 1) * w.dt, w.acc[static_cast<size_t>(i + 1)], color);
 }
 
-// Annotation line at the fraction f of the plot height below its top edge.
+// Annotation line at the fraction f of the plot height below its top edge, on the plot's own
+// background so that the curves under it do not hide it; moved left when it would run past the
+// right edge, and down when the line above it reaches lower.
 void note(platform::PictureCanvas& plot, double f, const std::string& text, const QColor& color) {
     plot.setForeColor(color);
-    plot.printAt(0.7 * plot.scaleWidth(), (f - 0.5) * plot.scaleHeight(), qs(text));
+    const QString t = qs(text);
+    const double right = plot.scaleLeft() + plot.scaleWidth();
+    const double x = std::min(0.7 * plot.scaleWidth(),
+                              right - plot.textWidth(t) - plot.textWidth(QStringLiteral(" ")));
+    double y = (f - 0.5) * plot.scaleHeight();
+    double py = plot.toPixelY(y);
+    const double h = plot.textRectAt(x, y, t).height();
+    for (const auto& printed : plot.printedTexts())
+        if (py < printed.rect.bottom() && py + h > printed.rect.top()) py = printed.rect.bottom();
+    y = plot.scaleTop() + py * plot.scaleHeight() / plot.innerHeight();
+    plot.printOnBackground(std::max(plot.scaleLeft(), x), y, t, plot.backColor());
 }
 
 const double kLines[] = {0.05, 0.13, 0.21, 0.29};
@@ -85,24 +97,11 @@ std::string peakLine(const project::WaveRecord& w) {
 std::string timeLine(double t) { return "      時間 " + common::formatGeneral(t) + "sec"; }
 
 void timeStrip(platform::PictureCanvas& strip, int length) {
-    strip.setForeColor(kBlack);
-    strip.line(0, 9, length, 9);
-    const int step = timeTickStep(length);
-    for (int t = 0; t <= length; t += step) {
-        strip.line(t, 9, t, 7);
-        strip.printAt(t - 0.03 * length, 5,
-                      qs(project::padLeft(3, common::formatPattern(t, "##0"))));
-    }
+    graphs::drawTimeStrip(strip, length, timeTickStep(length));
 }
 
 void amplitudeStrip(platform::PictureCanvas& strip, double axisMax) {
-    strip.setForeColor(kBlack);
-    strip.line(9, -axisMax, 9, axisMax);
-    const double lift = 0.033 * std::floor(2 * axisMax);
-    for (double v : amplitudeLabels(axisMax)) {
-        strip.line(7, v, 9, v);
-        strip.printAt(-1, v + lift, qs(project::padLeft(5, common::formatPattern(v, "###0"))));
-    }
+    graphs::drawAmplitudeStrip(strip, amplitudeLabels(axisMax));
 }
 
 }  // namespace
@@ -117,10 +116,22 @@ double amplitudeAxisMax(float peak) {
 
 std::vector<double> amplitudeLabels(double axisMax) {
     const long long c = static_cast<long long>(std::floor(axisMax));
-    long long step = c <= 100 ? 50 : c <= 300 ? 100 : 200;
-    // Beyond any real record the labels stay readable and few rather than one per 200 gal.
-    if (c > 5000) step = 200 * ((c + 999) / 1000);
     std::vector<double> v;
+    if (c > 5000) {
+        // Beyond any real record: the ends, and round values between them, about ten in all.
+        double step = 1000;
+        for (double decade = 1000; 2 * axisMax / step > 10; decade *= 10)
+            for (double k : {1.0, 2.0, 5.0, 10.0}) {
+                step = k * decade;
+                if (2 * axisMax / step <= 10) break;
+            }
+        v.push_back(-axisMax);
+        for (double x = (std::floor(-axisMax / step) + 1) * step; x < axisMax; x += step)
+            if (x > -axisMax) v.push_back(x);
+        v.push_back(axisMax);
+        return v;
+    }
+    const long long step = c <= 100 ? 50 : c <= 300 ? 100 : 200;
     for (long long k = 0; - axisMax + static_cast<double>(k * step) <= axisMax + 1e-9; ++k)
         v.push_back(-axisMax + static_cast<double>(k * step));
     return v;

@@ -49,7 +49,10 @@ const QString kChanged =
     QStringLiteral("前回の計算よりデータが更新されています。\r\n前回の計算結果の印刷を行います。");
 
 TEST_F(PrintCommandTest, NothingCalculatedStoresThePagesAndStops) {
-    printReport(services(), false, [this] { storePages(); });
+    printReport(services(), false, [this] {
+        storePages();
+        return true;
+    });
     EXPECT_EQ(m_stores, 1);
     EXPECT_TRUE(fs::exists(m_dir / "ZQT_JKN.EDT"));
     ASSERT_EQ(m_prompter.asked().size(), 1u);
@@ -60,7 +63,10 @@ TEST_F(PrintCommandTest, NothingCalculatedStoresThePagesAndStops) {
 
 TEST_F(PrintCommandTest, FlipPageWithoutDeckStoresNothing) {
     snapshot("CAL");
-    printReport(services(), true, [this] { storePages(); });
+    printReport(services(), true, [this] {
+        storePages();
+        return true;
+    });
     EXPECT_EQ(m_stores, 0);
     EXPECT_EQ(m_prompter.texts(), std::vector<QString>{kNothingToPrint});
     EXPECT_TRUE(m_runner.requests().empty());
@@ -68,7 +74,10 @@ TEST_F(PrintCommandTest, FlipPageWithoutDeckStoresNothing) {
 
 TEST_F(PrintCommandTest, FlipPageWithDeckSkipsTheSnapshotChecks) {
     touch(m_dir / "FLIP解析" / "FLIP_CAL.dat");
-    printReport(services(), true, [this] { storePages(); });
+    printReport(services(), true, [this] {
+        storePages();
+        return true;
+    });
     EXPECT_EQ(m_stores, 1);
     EXPECT_TRUE(m_prompter.asked().empty());
     ASSERT_EQ(m_runner.requests().size(), 1u);
@@ -78,13 +87,30 @@ TEST_F(PrintCommandTest, FlipPageWithDeckSkipsTheSnapshotChecks) {
 
 TEST_F(PrintCommandTest, ChangedConditionsWarnAndPrintTheLastCalculation) {
     snapshot("CAL");
-    printReport(services(), false, [this] { storePages(); });
+    printReport(services(), false, [this] {
+        storePages();
+        return true;
+    });
     EXPECT_TRUE(m_prompter.asked().empty());
     m_data.options.jobName = "changed";
-    printReport(services(), false, [this] { storePages(); });
+    printReport(services(), false, [this] {
+        storePages();
+        return true;
+    });
     EXPECT_EQ(m_prompter.texts(), std::vector<QString>{kChanged});
     EXPECT_EQ(m_runner.requests().size(), 2u);
     EXPECT_EQ(m_enabled, (std::vector<bool>{false, true, false, true}));
+}
+
+// A full or read-only program folder keeps the EDT of the calculation, equal to CAL: it must
+// not vouch for conditions edited since.
+TEST_F(PrintCommandTest, AnEditSnapshotThatCannotBeWrittenCountsAsChanged) {
+    snapshot("CAL");
+    snapshot("EDT");
+    m_data.options.jobName = "changed";
+    printReport(services(), false, [] { return false; });
+    EXPECT_EQ(m_prompter.texts(), std::vector<QString>{kChanged});
+    EXPECT_EQ(m_runner.requests().size(), 1u);
 }
 
 TEST_F(PrintCommandTest, AnyExitCodeFreesTheWindowAndAMissingViewerIsNamed) {
@@ -92,12 +118,18 @@ TEST_F(PrintCommandTest, AnyExitCodeFreesTheWindowAndAMissingViewerIsNamed) {
     for (int code : {0, 1, 259 + 1}) {
         m_enabled.clear();
         m_runner.queueExitCode(code);
-        printReport(services(), false, [this] { storePages(); });
+        printReport(services(), false, [this] {
+            storePages();
+            return true;
+        });
         EXPECT_EQ(m_enabled, (std::vector<bool>{false, true}));
     }
     EXPECT_TRUE(m_prompter.asked().empty());
     m_runner.queue({platform::WorkerResult::Outcome::NotStarted, -1});
-    printReport(services(), false, [this] { storePages(); });
+    printReport(services(), false, [this] {
+        storePages();
+        return true;
+    });
     EXPECT_EQ(m_prompter.texts(), std::vector<QString>{viewerMissingText("Pallodex2007")});
     EXPECT_EQ(m_enabled.back(), true);
 }

@@ -48,7 +48,10 @@ TEST_F(PrintViewerTest, MainPrintMakesTheReportPdf) {
     ASSERT_TRUE(common::writeCp932Lines(
         m_dir / "KTW00010.PDT", {"計算条件", "  24   5   7  14   3   9        無題", "$M0 計算条件",
                                  "$0                  WAVE_IN.PZK"}));
-    printReport(services(), false, [this] { store(); });
+    printReport(services(), false, [this] {
+        store();
+        return true;
+    });
     EXPECT_TRUE(m_prompter.asked().empty());
     EXPECT_GT(fs::file_size(m_dir / "帳票.pdf"), 1000u);
     EXPECT_EQ(m_enabled, (std::vector<bool>{false, true}));
@@ -56,7 +59,10 @@ TEST_F(PrintViewerTest, MainPrintMakesTheReportPdf) {
 
 TEST_F(PrintViewerTest, ViewerEndingWithItsOwnFailureFreesTheWindow) {
     calculated();  // no chapter file at all: the viewer ends with 1
-    printReport(services(), false, [this] { store(); });
+    printReport(services(), false, [this] {
+        store();
+        return true;
+    });
     EXPECT_TRUE(m_prompter.asked().empty());
     EXPECT_FALSE(fs::exists(m_dir / "帳票.pdf"));
     EXPECT_EQ(m_enabled, (std::vector<bool>{false, true}));
@@ -75,7 +81,10 @@ TEST_F(PrintViewerTest, WaveEditorPrintRestoresItsReport) {
 TEST_F(PrintViewerTest, MissingViewerIsNamed) {
     fs::remove(m_dir / "Pallodex2007");
     calculated();
-    printReport(services(), false, [this] { store(); });
+    printReport(services(), false, [this] {
+        store();
+        return true;
+    });
     EXPECT_EQ(m_prompter.texts(), std::vector<QString>{viewerMissingText("Pallodex2007")});
     EXPECT_EQ(m_enabled, (std::vector<bool>{false, true}));
 }

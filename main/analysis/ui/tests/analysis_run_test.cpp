@@ -137,12 +137,14 @@ protected:
         fs::permissions(dir / name, fs::perms::owner_all);
     }
 
-    // What every failed run leaves: its stage text shown, the window free again, no progress
-    // window and no results that could pass for this run's.
-    void expectFailedWith(RunEnd end, const char* stage) {
+    // What every failed run leaves: its stage text shown (with the worker's words under it), the
+    // window free again, no progress window and no results that could pass for this run's.
+    void expectFailedWith(RunEnd end, const char* stage, const char* words = nullptr) {
         EXPECT_EQ(end, RunEnd::Failed);
         ASSERT_FALSE(prompter.texts().empty());
-        EXPECT_EQ(prompter.texts().back(), QString::fromUtf8(stage));
+        QString text = QString::fromUtf8(stage);
+        if (words) text += QStringLiteral("\n") + QString::fromUtf8(words);
+        EXPECT_EQ(prompter.texts().back(), text);
         EXPECT_EQ(prompter.asked().back().icon, platform::Icon::Warning);
         EXPECT_EQ(commands->progressWindow(), nullptr);
         ASSERT_FALSE(enabledStates.empty());
@@ -254,16 +256,35 @@ TEST_F(AnalysisRunTest, FailuresShowTheirStageAndLeaveNoResult) {
         const char* name;
         std::function<void()> arrange;
         const char* stage;
+        const char* words = nullptr;  // the worker's, under the stage text
     };
     const Case cases[] = {
-        {"missing engine", [this] { fs::remove(dir / "Dravolt"); }, "応答解析にて異常終了しました"},
+        {"missing engine", [this] { fs::remove(dir / "Dravolt"); }, "応答解析にて異常終了しました",
+         "Dravolt を起動できませんでした。"},
         {"engine exit code", [this] { replaceWorker("Dravolt", "exit 3"); },
          "応答解析にて異常終了しました"},
         {"engine without results", [this] { replaceWorker("Dravolt", "exit 0"); },
          "応答解析にて異常終了しました"},
+        {"engine's own input message",
+         [this] {
+             replaceWorker("Dravolt",
+                           "echo ' ANALYSING'; printf 'MATERIAL DATA ERROR\\r\\n\\r\\n'");
+         },
+         "応答解析にて異常終了しました", "Dravolt: MATERIAL DATA ERROR"},
+        {"engine on a full disk",
+         [this] {
+             replaceWorker("Dravolt", "echo 'ERROR: EPSMAX: the file cannot be written'; exit 1");
+         },
+         "応答解析にて異常終了しました", "Dravolt: ERROR: EPSMAX: the file cannot be written"},
         {"calculator exit code", [this] { replaceWorker("Merenix", "exit 1"); },
          "照査用設計震度の算出にて異常終了しました"},
-        {"calculator without results", [this] { replaceWorker("Merenix", "exit 0"); },
+        {"calculator on a read-only folder",
+         [this] {
+             replaceWorker("Merenix", "echo 'Merenix: cannot write /p/kekks.csv' >&2; exit 3");
+         },
+         "照査用設計震度の算出にて異常終了しました", "Merenix: cannot write /p/kekks.csv"},
+        // The words belong to the worker's stage, not to reading its results later.
+        {"calculator without results", [this] { replaceWorker("Merenix", "echo finished"); },
          "加速度フーリエスペクトル読込みにてエラーが発生しました。"},
     };
     const fs::path program = SORVENDA_PROGRAM_DIR;
@@ -276,7 +297,7 @@ TEST_F(AnalysisRunTest, FailuresShowTheirStageAndLeaveNoResult) {
         c.arrange();
         prompter.clear();
         enabledStates.clear();
-        expectFailedWith(commands->runBatch(), c.stage);
+        expectFailedWith(commands->runBatch(), c.stage, c.words);
         if (std::string(c.stage).find("応答解析") != std::string::npos) {
             EXPECT_EQ(data.response.respPointCount, 0);
             EXPECT_EQ(data.working.outputWave.count, 0);

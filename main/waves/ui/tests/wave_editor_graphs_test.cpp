@@ -22,6 +22,9 @@ TEST(WaveEditorGraphs, AmplitudeAxis) {
     EXPECT_EQ(amplitudeLabels(500), (std::vector<double>{-500, -300, -100, 100, 300, 500}));
     EXPECT_EQ(amplitudeLabels(600), (std::vector<double>{-600, -400, -200, 0, 200, 400, 600}));
     EXPECT_LE(amplitudeLabels(1e9).size(), 12u);
+    // Beyond 5000 gal both ends of the axis and round values between them.
+    EXPECT_EQ(amplitudeLabels(6100),
+              (std::vector<double>{-6100, -6000, -4000, -2000, 0, 2000, 4000, 6000, 6100}));
 }
 
 TEST(WaveEditorGraphs, TimeAxis) {

@@ -1,6 +1,6 @@
-#include "engines/response/simd_dispatch.h"
+#include "common/simd_dispatch.h"
 
-namespace dravolt {
+namespace common {
 
 // The features each of Highway's x86 targets compiles for; the processor's own report also
 // says whether the system saves the wide registers.
@@ -26,4 +26,4 @@ SimdLevel simdLevel() {
 #endif
 }
 
-}  // namespace dravolt
+}  // namespace common

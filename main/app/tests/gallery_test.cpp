@@ -1,0 +1,564 @@
+// Screenshot gallery: the pages and dialogs at ordinary values and at the edges that real
+// projects bring (a 6000 gal peak, records of 600 s and an hour, 100 SPT points, a linear
+// spectrum maximum of 1e9), rendered offscreen into build/tests/gallery/*.png to be looked at.
+// Each picture is also checked where a program can check it: every text drawn inside its
+// picture, the minus signs of negative labels there, no two notes of a plot on each other.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QFontMetricsF>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTableView>
+#include <QThread>
+#include <QTreeView>
+#include <cmath>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "common/listline.h"
+#include "main/app/tests/app_fixture.h"
+#include "main/dialogs/response_list_dialog.h"
+#include "main/graphs/tests/fixtures/result_fixtures.h"
+#include "main/graphs/ui/output_wave_page.h"
+#include "main/graphs/ui/spectrum_panel.h"
+#include "main/liquefaction/ui/charts_panel.h"
+#include "main/liquefaction/ui/stress_history_picture.h"
+#include "main/platform/edit_grid.h"
+#include "main/platform/file_dialogs.h"
+#include "main/platform/picture_box.h"
+#include "main/platform/picture_canvas.h"
+#include "main/platform/project_page.h"
+#include "main/platform/settings_store.h"
+#include "main/waves/ui/flip_input_wave_dialog.h"
+#include "main/waves/ui/wave_editor_dialog.h"
+#include "tests/support/application.h"
+#include "tests/support/fake_worker_runner.h"
+#include "tests/support/scripted_file_dialogs.h"
+#include "tests/support/scripted_prompter.h"
+#include "tests/support/temp_dir.h"
+
+namespace gallery {
+namespace {
+
+namespace fs = std::filesystem;
+
+QString galleryPath(const QString& name) {
+    const QString dir = QCoreApplication::applicationDirPath() + "/gallery";
+    QDir().mkpath(dir);
+    return dir + "/" + name;
+}
+
+void shoot(QWidget& w, const QString& name) {
+    w.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(w.grab().save(galleryPath(name))) << name.toStdString();
+}
+
+// A record like an earthquake: a burst that grows and dies away over `seconds`, its largest
+// sample `peak` (negative: the largest is a trough).
+std::vector<double> quake(double peak, double seconds, double dt) {
+    const auto n = static_cast<size_t>(std::llround(seconds / dt));
+    std::vector<double> a(n + 1, 0.0);
+    double largest = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const double t = static_cast<double>(i) * dt;
+        const double envelope = (t / (0.2 * seconds)) * std::exp(1 - t / (0.2 * seconds));
+        a[i] = envelope * (std::sin(2 * M_PI * 1.3 * t) + 0.4 * std::sin(2 * M_PI * 4.1 * t));
+        largest = std::max(largest, std::fabs(a[i]));
+    }
+    size_t at = 0;
+    for (size_t i = 0; i < n; ++i)
+        if (std::fabs(a[i]) > std::fabs(a[at])) at = i;
+    const double factor = std::fabs(peak) / largest * ((a[at] < 0) == (peak < 0) ? 1 : -1);
+    for (double& x : a) x *= factor;
+    return a;
+}
+
+void setWave(project::WaveRecord& w, const std::vector<double>& acc, double dt,
+             const std::string& title) {
+    w.acc = acc;
+    w.dt = dt;
+    w.title = title;
+    size_t at = 0;
+    for (size_t i = 0; i + 1 < acc.size(); ++i)
+        if (std::fabs(acc[i]) > std::fabs(acc[at])) at = i;
+    w.peak = acc[at];
+    w.peakTime = static_cast<double>(at + 1) * dt;
+}
+
+// ---- checks on what a picture printed ----
+
+std::string where(const platform::PictureCanvas::PrintedText& t, const std::string& picture) {
+    const QRectF r = t.rect;
+    return picture + ": \"" + t.text.toStdString() + "\" at (" + std::to_string(r.left()) + ", " +
+           std::to_string(r.top()) + ") size " + std::to_string(r.width()) + " x " +
+           std::to_string(r.height());
+}
+
+// Every text whole inside the picture (half a pixel of rounding allowed).
+void expectInside(const platform::PictureCanvas& c, const std::string& picture) {
+    const QRectF area = QRectF(0, 0, c.innerWidth(), c.innerHeight()).adjusted(-0.5, -0.5, 1, 1);
+    for (const auto& t : c.printedTexts())
+        EXPECT_TRUE(area.contains(t.rect))
+            << where(t, picture) << " outside " << c.innerWidth() << " x " << c.innerHeight();
+}
+
+// No two texts on each other (touching is allowed).
+void expectApart(const platform::PictureCanvas& c, const std::string& picture) {
+    const auto& texts = c.printedTexts();
+    for (size_t i = 0; i < texts.size(); ++i)
+        for (size_t j = i + 1; j < texts.size(); ++j) {
+            const QRectF both = texts[i].rect.intersected(texts[j].rect);
+            EXPECT_FALSE(both.width() > 0.5 && both.height() > 0.5)
+                << where(texts[i], picture) << " overlaps " << where(texts[j], picture);
+        }
+}
+
+// The labels of an amplitude strip: negative ones among them, each with its minus sign
+// inside the strip and dark pixels where the sign is drawn.
+void expectMinusSigns(const platform::PictureCanvas& c, const std::string& picture) {
+    int negatives = 0;
+    for (const auto& t : c.printedTexts()) {
+        const QString s = t.text.trimmed();
+        if (!s.startsWith('-')) continue;
+        ++negatives;
+        EXPECT_GE(t.rect.left(), 0) << where(t, picture);
+        // The sign's column: the first third of the first character.
+        const int x0 = static_cast<int>(std::max(0.0, t.rect.left()));
+        const int x1 = static_cast<int>(t.rect.left() + t.rect.width() / s.size() * 0.9);
+        bool dark = false;
+        for (int x = x0; x <= x1 && x < c.innerWidth(); ++x)
+            for (int y = std::max(0, static_cast<int>(t.rect.top()));
+                 y < std::min(c.innerHeight(), static_cast<int>(t.rect.bottom())); ++y)
+                if (c.pixel(x, y).lightness() < 128) dark = true;
+        EXPECT_TRUE(dark) << "no minus drawn: " << where(t, picture);
+    }
+    EXPECT_GT(negatives, 0) << picture << ": no negative label";
+}
+
+void expectReadable(const platform::PictureCanvas& c, const std::string& picture) {
+    expectInside(c, picture);
+    expectApart(c, picture);
+}
+
+struct Services {
+    Services() {
+        testsupport::ensureApplication();
+        services.data = &data;
+        services.prompter = &prompter;
+        services.settings = &settings;
+        services.dialogs = &dialogs;
+        services.runner = &runner;
+        services.programDir = dir.path();
+    }
+    project::ProjectData data;
+    platform::ScriptedPrompter prompter;
+    platform::MemorySettingsStore settings;
+    platform::ScriptedFileDialogs dialogs;
+    platform::FakeWorkerRunner runner;
+    testsupport::TempDir dir{"gallery"};
+    platform::PageServices services;
+};
+
+// ---- page 4: the output wave and the spectra ----
+
+struct OutputCase {
+    const char* name;
+    double peak;     // 0: the fixture's wave as it is
+    double seconds;  // 0: its own length
+};
+
+void PrintTo(const OutputCase& k, std::ostream* os) { *os << k.name; }
+
+class OutputWaveGallery : public ::testing::TestWithParam<OutputCase> {};
+
+TEST_P(OutputWaveGallery, Page4) {
+    const OutputCase& k = GetParam();
+    Services s;
+    fixtures::loadAll(s.data);
+    project::OutputWaveRecord& w = s.data.working.outputWave;
+    if (k.peak != 0) {
+        const double dt = 0.02;
+        const std::vector<double> a = quake(k.peak, k.seconds, dt);
+        w.count = static_cast<int>(a.size()) - 1;
+        w.dt = dt;
+        w.acc = a;
+        w.accFiltered = a;
+        for (double& x : w.accFiltered) x *= 0.6;
+        size_t at = 0;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (std::fabs(a[i]) > std::fabs(a[at])) at = i;
+        w.peak = a[at];
+        w.peakTime = static_cast<double>(at + 1) * dt;
+        w.peakFiltered = 0.6 * a[at];
+    }
+    s.data.switches.filterSw = true;  // the filtered wave over the other, with its own note
+    graphs::OutputWavePage page(s.services);
+    page.resize(1100, 760);
+    page.showData(s.data);
+    page.redrawOutputWave();
+    shoot(page, QStringLiteral("page4_wave_%1.png").arg(k.name));
+    const graphs::OutputWaveGraphBoxes& b = page.outputWaveBoxes();
+    expectReadable(*b.plot, "page 4 plot");
+    expectReadable(*b.accAxis, "page 4 amplitude strip");
+    expectMinusSigns(*b.accAxis, "page 4 amplitude strip");
+    expectReadable(*b.timeAxis, "page 4 time strip");
+}
+
+INSTANTIATE_TEST_SUITE_P(Gallery, OutputWaveGallery,
+                         ::testing::Values(OutputCase{"ordinary", 0, 0},
+                                           OutputCase{"peak6000", -6000, 120},
+                                           OutputCase{"record600s", 1300, 620},
+                                           OutputCase{"record3600s", -1234.567, 3590}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// No acceleration label under the axis title picture or a range box that the panel lays over
+// the label box: a covered label reads as another number, or not at all.
+void expectUncovered(const graphs::SpectrumGraphPanel& panel, const std::string& picture) {
+    const auto* labels = dynamic_cast<const platform::PictureBox*>(panel.boxes().yAxis);
+    ASSERT_NE(labels, nullptr);
+    std::vector<QWidget*> covers{panel.titleBox()};
+    for (int i = 0; i < 4; ++i)
+        if (!panel.rangeBox(i)->isHidden()) covers.push_back(panel.rangeBox(i));
+    for (const QWidget* cover : covers) {
+        const QRectF over = QRectF(cover->geometry()).translated(-labels->pos());
+        for (const auto& t : labels->printedTexts()) {
+            const QRectF both = t.rect.intersected(over);
+            EXPECT_FALSE(both.width() > 0.5 && both.height() > 0.5)
+                << where(t, picture) << " under " << cover->objectName().toStdString();
+        }
+    }
+}
+
+TEST(SpectrumGallery, LinearMaximumOfAThousandMillion) {
+    Services s;
+    fixtures::loadAll(s.data);
+    graphs::OutputWavePage page(s.services);
+    page.resize(1100, 760);
+    page.showData(s.data);
+    for (const char* max : {"1000", "10000000", "1000000000"}) {
+        page.tabs()->setCurrentIndex(1);
+        for (auto* check : page.findChildren<QCheckBox*>())
+            if (check->text() == QStringLiteral("対数グラフにて表示")) check->setChecked(false);
+        for (graphs::SpectrumGraphPanel* panel : {page.outputSpectrum(), page.fourierSpectrum()}) {
+            panel->rangeBox(3)->setText(QString::fromLatin1(max));
+            panel->rescale();
+            expectReadable(*panel->boxes().yAxis, std::string("linear labels up to ") + max);
+            expectUncovered(*panel, std::string("linear labels up to ") + max);
+        }
+        shoot(page, QStringLiteral("page4_spectrum_linear_%1.png").arg(max));
+        page.tabs()->setCurrentIndex(2);
+        shoot(page, QStringLiteral("page4_fourier_linear_%1.png").arg(max));
+    }
+}
+
+// ---- the FLIP input-wave dialog (the graph of page 3) ----
+
+struct WaveCase {
+    const char* name;
+    double peak;
+    double seconds;
+    double dt;
+    bool scaled;
+};
+
+void PrintTo(const WaveCase& k, std::ostream* os) { *os << k.name; }
+
+class FlipWaveGallery : public ::testing::TestWithParam<WaveCase> {};
+
+TEST_P(FlipWaveGallery, Dialog) {
+    const WaveCase& k = GetParam();
+    Services s;
+    project::DataSet& set = s.data.flip;
+    setWave(set.inputWave, quake(k.peak, k.seconds, k.dt), k.dt, "FLIP入力波");
+    set.counts.inputWaveCount = static_cast<int>(set.inputWave.acc.size()) - 1;
+    set.inputWave.scaleToMax = k.scaled;
+    set.inputWave.targetMax = std::fabs(k.peak) * 1.1;
+    waves::FlipInputWaveDialog dialog(s.services, true);
+    shoot(dialog, QStringLiteral("flip_wave_%1.png").arg(k.name));
+    const graphs::InputWaveGraphBoxes& b = dialog.boxes();
+    expectReadable(*b.plot, "FLIP wave plot");
+    expectReadable(*b.accAxis, "FLIP wave amplitude strip");
+    expectMinusSigns(*b.accAxis, "FLIP wave amplitude strip");
+    expectReadable(*b.timeAxis, "FLIP wave time strip");
+}
+
+INSTANTIATE_TEST_SUITE_P(Gallery, FlipWaveGallery,
+                         ::testing::Values(WaveCase{"ordinary", 312.5, 40, 0.01, false},
+                                           WaveCase{"scaled", -1234.567, 60, 0.01, true},
+                                           WaveCase{"peak6000", -6000, 120, 0.01, false},
+                                           WaveCase{"record600s", 800, 620, 0.02, false},
+                                           WaveCase{"record3600s", 800, 3590, 0.05, true}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// ---- the wave editor ----
+
+class WaveEditorGallery : public ::testing::TestWithParam<WaveCase> {};
+
+QString waveFile(const fs::path& dir, const std::string& name, const std::vector<double>& a,
+                 double dt) {
+    std::string s = std::to_string(a.size() - 1) + "," + common::formatGeneral(dt) + "\r\n";
+    for (size_t i = 0; i + 1 < a.size(); ++i) s += common::formatGeneral(a[i]) + "\r\n";
+    fs::create_directories(dir / "WAVE_DATA");
+    const fs::path path = dir / "WAVE_DATA" / name;
+    std::ofstream(path, std::ios::binary) << s;
+    return QString::fromStdString(path.string());
+}
+
+TEST_P(WaveEditorGallery, Dialog) {
+    const WaveCase& k = GetParam();
+    Services s;
+    s.data.projectTitle = "岸壁";
+    waves::WaveEditorDialog dialog(s.services);
+    std::vector<double> ns = quake(k.peak, k.seconds, k.dt);
+    std::vector<double> ew = quake(-0.7 * k.peak, k.seconds, k.dt);
+    if (k.scaled) {  // one wave for the filter
+        s.dialogs.queue(waveFile(s.dir.path(), "single.txt", ns, k.dt));
+        dialog.readSingleWave();
+    } else {
+        s.dialogs.queue(waveFile(s.dir.path(), "ns.txt", ns, k.dt));
+        dialog.readComponent(waves::editor::Component::Ns);
+        s.dialogs.queue(waveFile(s.dir.path(), "ew.txt", ew, k.dt));
+        dialog.readComponent(waves::editor::Component::Ew);
+        dialog.combine();
+    }
+    shoot(dialog, QStringLiteral("wave_editor_%1.png").arg(k.name));
+    for (const auto* g : {&dialog.inputGraph(), &dialog.correctedGraph()}) {
+        const std::string which = g == &dialog.inputGraph() ? "input" : "corrected";
+        if (g->plot->printedTexts().empty()) continue;  // not drawn in this case
+        expectReadable(*g->plot, "wave editor " + which + " plot");
+        expectReadable(*g->accAxis, "wave editor " + which + " amplitude strip");
+        expectMinusSigns(*g->accAxis, "wave editor " + which + " amplitude strip");
+        expectReadable(*g->timeAxis, "wave editor " + which + " time strip");
+        // The top of the axis carries its label.
+        double highest = -1e300;
+        for (const auto& t : g->accAxis->printedTexts())
+            highest = std::max(highest, common::leadingNumber(t.text.toStdString()));
+        EXPECT_GE(highest, std::fabs(k.peak)) << which << ": top of the axis unlabelled";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Gallery, WaveEditorGallery,
+                         ::testing::Values(WaveCase{"ordinary", 312.5, 40, 0.01, false},
+                                           WaveCase{"peak1234", -1234.567, 60, 0.01, false},
+                                           WaveCase{"peak6000", -6000, 120, 0.01, false},
+                                           WaveCase{"record600s", 800, 620, 0.02, false},
+                                           WaveCase{"single3000s", -1300, 3000, 0.1, true}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// Every caption of a header whole: the ink of its text keeps off the top and bottom rows of
+// the header, where a line cut by the section's edge would end. A zoomed picture goes to the
+// gallery.
+void expectHeaderWhole(QHeaderView* header, const QString& picture) {
+    const QImage image = header->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    image.scaled(image.size() * 3).save(galleryPath(picture));
+    for (int c = 0; c < header->count(); ++c) {
+        const int left = header->sectionViewportPosition(c) + 3;
+        const int right = left + header->sectionSize(c) - 6;
+        int first = -1, last = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = std::max(0, left); x < std::min(right, image.width()); ++x)
+                if (QColor(image.pixel(x, y)).lightness() < 110) {
+                    if (first < 0) first = y;
+                    last = y;
+                }
+        const std::string text =
+            header->model()->headerData(c, Qt::Horizontal).toString().toStdString();
+        if (first < 0) continue;
+        EXPECT_GE(first, 2) << picture.toStdString() << ": \"" << text << "\" cut at the top";
+        EXPECT_LE(last, image.height() - 3)
+            << picture.toStdString() << ": \"" << text << "\" cut at the bottom";
+    }
+}
+
+// ---- the pages of the main window and the result dialogs ----
+
+class PagesGallery : public app::testing::AppFixture {};
+
+// A label shows its whole text in one line: what the font needs fits in its width.
+void expectWholeText(const QLabel* label) {
+    ASSERT_NE(label, nullptr);
+    const QString text = label->text();
+    const int needed = label->fontMetrics().horizontalAdvance(text);
+    EXPECT_LE(needed, label->contentsRect().width())
+        << label->objectName().toStdString() << " \"" << text.toStdString() << "\" cut";
+}
+
+TEST_F(PagesGallery, BasicConditionsWithThePeriodsFromTheGround) {
+    app::MainWindow& w = openWindow();
+    w.resize(1100, 720);
+    project::ProjectData& d = w.data();
+    d.working.conditions.structureType = project::kSheetPileVerticalAnchor;
+    d.working.counts.tbLayerCount = 2;
+    d.working.tbLayers[0] = {5, 150};
+    d.working.tbLayers[1] = {7, 200};
+    d.working.counts.tuLayerCount = 1;
+    d.working.tuLayers[0] = {12.5, 180};
+    d.options.calculateKh = true;
+    w.showPages();
+    w.selectPage(0);
+    w.show();
+    for (auto* tabs : w.findChildren<QTabWidget*>())
+        if (tabs->count() > 1 && tabs->tabText(1) == QStringLiteral("フィルター条件"))
+            tabs->setCurrentIndex(1);
+    QApplication::processEvents();
+    EXPECT_TRUE(w.grab().save(galleryPath("page0_periods_boxes.png")));
+    auto* fromGround = w.findChild<QCheckBox*>("chk_gm1(2)");
+    ASSERT_NE(fromGround, nullptr);
+    fromGround->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(w.grab().save(galleryPath("page0_periods_from_ground.png")));
+    // What the screen shows of each period label right after the click is what the label
+    // draws when painted whole: no piece of the symbol-only caption left beside the value.
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(w.winId()).toImage();
+    int seen = 0;
+    for (const char* name :
+         {"lbl_sonota(17)", "lbl_sonota(18)", "lbl_sonota(27)", "lbl_sonota(26)", "lbl_sonota(91)",
+          "lbl_sonota(92)", "lbl_sonota(98)", "lbl_sonota(99)"}) {
+        auto* label = w.findChild<QLabel*>(name);
+        if (!label || !label->isVisible()) continue;
+        ++seen;
+        expectWholeText(label);
+        const QRect place(label->mapTo(&w, QPoint(0, 0)), label->size());
+        const QImage shown = screen.copy(place).convertToFormat(QImage::Format_RGB32);
+        QImage whole(label->size(), QImage::Format_RGB32);
+        whole.fill(label->palette().color(QPalette::Window));
+        label->render(&whole, QPoint(), QRegion(), QWidget::DrawChildren);
+        shown.save(galleryPath(QStringLiteral("page0_%1_screen.png").arg(name)));
+        // The ink of the text, whatever the ground behind it.
+        int differ = 0;
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x)
+                if ((QColor(shown.pixel(x, y)).lightness() < 128) !=
+                    (QColor(whole.pixel(x, y)).lightness() < 128))
+                    ++differ;
+        EXPECT_LT(differ, 4) << name << ": the screen keeps part of the earlier caption";
+    }
+    EXPECT_GT(seen, 0);
+}
+
+TEST_F(PagesGallery, LiquefactionPageWithAHundredSptPoints) {
+    app::MainWindow& w = openWindow();
+    w.resize(1100, 720);
+    project::ProjectData& d = w.data();
+    d.options.judgeLiquefaction = true;
+    for (int count : {12, 49, 100}) {
+        d.working.counts.sptCount = static_cast<std::int16_t>(count);
+        for (int k = 0; k < count; ++k) {
+            project::SptRecord& p = d.working.sptRecords[static_cast<size_t>(k)];
+            p.depth = 1.0 + 0.5 * k;
+            p.n = 3 + k % 20;
+            p.fc = 10.0 + k % 7;
+            p.ip = k % 3 == 0 ? 12.5 : 0;
+        }
+        w.showPages();
+        w.selectPage(2);
+        w.show();
+        QApplication::processEvents();
+        auto* grid = w.findChild<platform::EditGrid*>("Aflg_ND");
+        ASSERT_NE(grid, nullptr);
+        grid->scrollToBottom();  // the last points and the row for the next one
+        QApplication::processEvents();
+        EXPECT_TRUE(w.grab().save(galleryPath(QStringLiteral("page2_spt_%1.png").arg(count))));
+        // A row for the next point while the tables hold one more.
+        EXPECT_GT(grid->rows(), count + 1) << count << " points";
+        // The header of two lines shows both.
+        expectHeaderWhole(grid->horizontalHeader(),
+                          QStringLiteral("page2_spt_%1_header_zoom.png").arg(count));
+    }
+}
+
+TEST(DialogsGallery, ResponseListAndShearStressPicture) {
+    testsupport::ensureApplication();
+    project::ProjectData data;
+    fixtures::loadAll(data);
+    platform::MemorySettingsStore settings;
+    dialogs::ResponseListDialog list(dialogs::ResponseListKind::OneDimensional, data, settings);
+    shoot(list, "response_list.png");
+    expectHeaderWhole(list.grid()->horizontalHeader(), "response_list_header_zoom.png");
+
+    for (double peak : {35.0, 3000.0}) {
+        liquefaction::StressHistoryPicture picture;
+        std::vector<double> history = quake(peak, 40, 0.01);
+        ASSERT_TRUE(liquefaction::drawStressHistory(picture, history, 0.01, true));
+        picture.panel.image().save(
+            galleryPath(QStringLiteral("stress_history_%1.png").arg(static_cast<int>(peak))));
+        expectReadable(picture.stressAxis, "stress strip");
+        expectMinusSigns(picture.stressAxis, "stress strip");
+        expectReadable(picture.timeAxis, "stress time strip");
+    }
+    liquefaction::StressHistoryPicture longRecord;
+    ASSERT_TRUE(liquefaction::drawStressHistory(longRecord, quake(-40, 3000, 0.1), 0.1, false));
+    longRecord.panel.image().save(galleryPath("stress_history_3000s.png"));
+    expectReadable(longRecord.timeAxis, "stress time strip of 3000 s");
+}
+
+TEST(DialogsGallery, LegendOfTheCorrectionOverlay) {
+    testsupport::ensureApplication();
+    project::ProjectData data;
+    liquefaction::ChartsPanel panel(0, 9600, 6480);
+    panel.resize(760, 470);
+    panel.draw({&data.working, 0, true, true});
+    shoot(panel, "liquefaction_charts_legend.png");
+    const QImage legend = panel.findChild<QWidget*>("Legend")->grab().toImage();
+    legend.save(galleryPath("liquefaction_legend_zoom.png"));
+    for (const char* name : {"lbl_sonota(113)", "lbl_sonota(83)"}) {
+        auto* caption = panel.findChild<QLabel*>(name);
+        ASSERT_NE(caption, nullptr);
+        // Every character of the caption above the first circle of its column.
+        const double glyph =
+            QFontMetricsF(caption->font()).tightBoundingRect(QStringLiteral("補")).height();
+        EXPECT_LE(3 * glyph, caption->height()) << name;
+        for (auto* dot : panel.findChildren<QLabel*>()) {
+            if (!dot->objectName().startsWith("Shape1")) continue;
+            if (dot->geometry().left() != caption->geometry().left()) continue;
+            EXPECT_LE(caption->geometry().bottom(), dot->geometry().top()) << name;
+        }
+    }
+}
+
+TEST(DialogsGallery, FileDialogNamesTheTypesInJapanese) {
+    testsupport::ensureApplication();
+    testsupport::TempDir dir("gallery_files");
+    for (const char* name : {"wave.txt", "result.csv", "WAVE"})
+        std::ofstream(dir.path() / name) << "1\r\n";
+    std::unique_ptr<QFileDialog> dialog(platform::makeFileDialog(
+        nullptr, platform::FileDialogKind::Save, QStringLiteral("名前を付けて保存"),
+        QString::fromStdString(dir.path().string()), QStringLiteral("波形ﾌｧｲﾙ (*.txt)|*.txt"), {}));
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setFilter(QDir::AllEntries | QDir::NoDotAndDotDot);
+    dialog->selectNameFilter(QStringLiteral("波形ﾌｧｲﾙ (*.txt)"));
+    dialog->show();
+    auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(list, nullptr);
+    for (int i = 0; i < 200 && list->model()->rowCount(list->rootIndex()) == 0; ++i) {
+        QApplication::processEvents();
+        QThread::msleep(10);
+    }
+    QApplication::processEvents();
+    EXPECT_TRUE(dialog->grab().save(galleryPath("file_dialog_save_wave.png")));
+    const QAbstractItemModel* m = list->model();
+    ASSERT_GT(m->rowCount(list->rootIndex()), 0);
+    for (int r = 0; r < m->rowCount(list->rootIndex()); ++r) {
+        const QString name = m->index(r, 0, list->rootIndex()).data().toString();
+        const QString type = m->index(r, 2, list->rootIndex()).data().toString();
+        EXPECT_FALSE(type.contains(QStringLiteral("document"))) << type.toStdString();
+        if (name == QStringLiteral("wave.txt")) {
+            EXPECT_EQ(type, QStringLiteral("波形ﾌｧｲﾙ"));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace gallery

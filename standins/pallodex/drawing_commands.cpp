@@ -1,0 +1,196 @@
+#include "standins/pallodex/drawing_commands.h"
+
+#include <QImage>
+#include <algorithm>
+
+#include "common/cp932.h"
+#include "common/filecase.h"
+#include "standins/pallodex/chapter_file.h"
+#include "standins/pallodex/report_layout.h"
+
+namespace pallodex {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kMm = 600 / 25.4;  // device units of a millimetre at the PDF's resolution
+
+std::optional<std::vector<std::string>> fileLines(const fs::path& dir, const std::string& name,
+                                                  bool utf8) {
+    if (!safeName(name)) return std::nullopt;
+    const fs::path file = common::findNoCase(dir, name);
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) return std::nullopt;
+    auto bytes = common::readFileBytes(file);
+    if (!bytes) return std::nullopt;
+    return common::splitLines(utf8 ? *bytes : common::cp932ToUtf8(*bytes));
+}
+
+}  // namespace
+
+std::optional<Drawing> loadDrawing(const fs::path& programDir, const fs::path& templateDir,
+                                   const std::string& name) {
+    Drawing d;
+    d.name = name;
+    auto lines = fileLines(programDir, name, false);
+    if (!lines) {
+        lines = fileLines(templateDir, name, true);
+        d.ownTemplate = true;
+    }
+    if (!lines || lines->size() < 2) return std::nullopt;
+    const std::string size = trimRight((*lines)[1]);
+    if (size.rfind("46,", 0) == 0) d.height = toInt(size.substr(3)).value_or(0);
+    for (size_t i = 2; i < lines->size(); ++i) {
+        const std::string& l = (*lines)[i];
+        if (trimRight(l).empty() || (d.ownTemplate && l[0] == '#')) continue;
+        d.lines.push_back(l);
+    }
+    return d;
+}
+
+QRectF fitPicture(const QSizeF& picture, const QRectF& box, const QRectF& area) {
+    const QRectF space = box.normalized().intersected(area);
+    if (space.isEmpty() || picture.isEmpty()) return {};
+    const QSizeF size = picture.scaled(space.size(), Qt::KeepAspectRatio);
+    return {space.center() - QPointF(size.width() / 2, size.height() / 2), size};
+}
+
+void DrawingPainter::draw(const Drawing& drawing, const QPointF& origin, double width) {
+    m_origin = origin;
+    m_area = QRectF(origin, QSizeF(width * m_unit, drawing.height * 100 * m_unit));
+    m_painter.save();
+    m_painter.setClipRect(m_area);
+    for (size_t i = 0; i < drawing.lines.size(); ++i) {
+        const int used = command(drawing.lines, i);
+        if (used < 0) {
+            m_problems.push_back(drawing.name + ": " + drawing.lines[i]);
+            continue;
+        }
+        i += static_cast<size_t>(used);
+    }
+    m_painter.restore();
+}
+
+QPen DrawingPainter::pen(const std::string& style, const std::string& width,
+                         const std::string& colour) const {
+    QPen p(QColor::fromRgb(rgbOfColour(colour)));
+    p.setWidthF(std::max(1, toInt(width).value_or(1)) * 3.0 * m_unit);
+    if (toInt(style).value_or(0) == 1) p.setStyle(Qt::DotLine);
+    p.setCapStyle(Qt::FlatCap);
+    return p;
+}
+
+void DrawingPainter::missingPicture(const QRectF& box, const std::string& file) {
+    m_problems.push_back("picture " + file);
+    QPen frame(QColor(0xb0, 0x30, 0x30));
+    frame.setWidthF(0.3 * kMm);
+    frame.setStyle(Qt::DashLine);
+    m_painter.setPen(frame);
+    m_painter.setBrush(Qt::NoBrush);
+    const QRectF shown = box.intersected(m_area);
+    m_painter.drawRect(shown);
+    QFont small = m_font;
+    small.setPixelSize(std::max(1, qRound(std::min(100 * m_unit * 0.7, shown.height() / 3))));
+    m_painter.setFont(small);
+    const QString text =
+        QStringLiteral("（図 ") + QString::fromStdString(file) + QStringLiteral(" がありません）");
+    m_drawn += text;
+    m_painter.drawText(shown, Qt::AlignCenter | Qt::TextWordWrap, text);
+}
+
+int DrawingPainter::command(const std::vector<std::string>& lines, size_t index) {
+    const std::vector<std::string> f = splitFields(lines[index]);
+    if (f.empty()) return 0;
+    const std::string* next = index + 1 < lines.size() ? &lines[index + 1] : nullptr;
+    auto num = [&](size_t k) -> std::optional<double> {
+        if (k >= f.size()) return std::nullopt;
+        auto v = toInt(f[k]);
+        return v ? std::optional<double>(*v) : std::nullopt;
+    };
+    auto field = [&](size_t k) { return k < f.size() ? f[k] : std::string(); };
+    const std::string& letter = f[0];
+    if (letter == "L" || letter == "Q") {
+        auto x1 = num(1), y1 = num(2), x2 = num(3), y2 = num(4);
+        if (!x1 || !y1 || !x2 || !y2) return -1;
+        m_painter.setPen(pen(field(5), field(6), field(7)));
+        m_painter.setBrush(Qt::NoBrush);
+        if (letter == "L") {
+            m_painter.drawLine(at(*x1, *y1), at(*x2, *y2));
+        } else {
+            m_painter.drawRect(QRectF(at(*x1, *y1), at(*x2, *y2)).normalized());
+        }
+        return 0;
+    }
+    if (letter == "A") {
+        auto x = num(1), y = num(2), r = num(3);
+        if (!x || !y || !r) return -1;
+        m_painter.setPen(pen("0", field(4), field(5)));
+        m_painter.setBrush(Qt::NoBrush);
+        m_painter.drawEllipse(at(*x, *y), *r * m_unit, *r * m_unit);
+        return 0;
+    }
+    if (letter == "K") {
+        if (!next) return -1;
+        auto x = num(1), y = num(2), w = num(3), h = num(4);
+        if (!x || !y || !w || !h || *h <= 0) return -1;
+        // The size fields are a full-width character's width and height; the text ends at y,
+        // so that a value written at a row's lower line stands inside the row, above the line.
+        QFont font = m_font;
+        font.setPixelSize(std::max(1, qRound(*h * m_unit)));
+        font.setStretch(*w > 0 ? std::clamp(qRound(*w * 100.0 / *h), 1, 4000) : 100);
+        m_painter.setFont(font);
+        m_painter.setPen(Qt::black);
+        m_painter.save();
+        m_painter.translate(at(*x, *y));
+        if (num(5).value_or(0) == 90) m_painter.rotate(-90);
+        const QString text = QString::fromStdString(markup(trimRight(*next)));
+        m_drawn += text;
+        m_painter.drawText(QPointF(0, -0.2 * *h * m_unit), text);
+        m_painter.restore();
+        return 1;
+    }
+    if (letter == "D") {
+        auto n = num(1);
+        if (!n || *n < 1 || index + static_cast<size_t>(*n) >= lines.size()) return -1;
+        QPolygonF polygon;
+        for (size_t k = 1; k <= static_cast<size_t>(*n); ++k) {
+            auto v = splitFields(lines[index + k]);
+            auto vx = v.size() > 0 ? toInt(v[0]) : std::nullopt;
+            auto vy = v.size() > 1 ? toInt(v[1]) : std::nullopt;
+            if (!vx || !vy) return -1;
+            polygon << at(*vx, *vy);
+        }
+        m_painter.setPen(pen(field(2), field(3), field(4)));
+        if (toInt(field(5)).value_or(0) == 1) {
+            m_painter.setBrush(QColor::fromRgb(rgbOfColour(field(6))));
+        } else {
+            m_painter.setBrush(Qt::NoBrush);
+        }
+        m_painter.drawPolygon(polygon);
+        m_painter.setBrush(Qt::NoBrush);
+        return static_cast<int>(*n);
+    }
+    if (letter == "B") {
+        if (!next) return -1;
+        auto x = num(1), y = num(2), w = num(3), h = num(4);
+        if (!x || !y || !w || !h || *w <= 0 || *h <= 0) return -1;
+        const QRectF box(at(*x, *y), QSizeF(*w * m_unit, *h * m_unit));
+        const std::string file = trimRight(*next);
+        QImage image;
+        if (safeName(file)) {
+            image.load(QString::fromStdString(common::findNoCase(m_programDir, file).string()));
+        }
+        if (image.isNull()) {
+            missingPicture(box, file);
+            return 1;
+        }
+        // The whole picture, in the part of its box that the drawing's lines give it.
+        const QRectF target = fitPicture(QSizeF(image.size()), box, m_area);
+        if (!target.isEmpty()) m_painter.drawImage(target, image);
+        return 1;
+    }
+    return -1;
+}
+
+}  // namespace pallodex

@@ -1,0 +1,66 @@
+#pragma once
+// The drawings of the report (".PZK"): a name line, the size line "46,<lines>" and drawing
+// commands (L line, Q box, A circle, D polygon, K text, B picture) in units of 1/100 line,
+// x to the right and y downwards. This part reads one and draws it with a QPainter.
+#include <QFont>
+#include <QPainter>
+#include <QRectF>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pallodex {
+
+struct Drawing {
+    std::string name;
+    std::vector<std::string> lines;  // the commands, without the name and size lines
+    int height = 0;                  // lines of the page it takes
+    bool ownTemplate = false;        // one of the viewer's templates ("#" starts a comment)
+};
+
+// A drawing of the program folder, else one of the viewer's templates; nothing when neither
+// reads. `height` is 0 when the size line does not read.
+std::optional<Drawing> loadDrawing(const std::filesystem::path& programDir,
+                                   const std::filesystem::path& templateDir,
+                                   const std::string& name);
+
+// Where a picture of `picture` pixels goes in its box: scaled to fit the part of the box that
+// lies in the drawing's area, its aspect ratio kept, centred there. Never larger than that part.
+QRectF fitPicture(const QSizeF& picture, const QRectF& box, const QRectF& area);
+
+class DrawingPainter {
+public:
+    // `unit`: device units of one drawing unit; `font`: the report's font, sized per text.
+    DrawingPainter(QPainter& painter, const QFont& font, double unit,
+                   const std::filesystem::path& programDir, std::vector<std::string>& problems)
+        : m_painter(painter),
+          m_font(font),
+          m_unit(unit),
+          m_programDir(programDir),
+          m_problems(problems) {}
+
+    // Draws the drawing with its top-left corner at `origin`, `width` drawing units wide.
+    void draw(const Drawing& drawing, const QPointF& origin, double width);
+
+    // Every text the drawings drew (for the PDF's text maps).
+    const QString& drawnText() const { return m_drawn; }
+
+private:
+    // One command; how many of the following lines it used, -1 for a command that does not read.
+    int command(const std::vector<std::string>& lines, size_t index);
+    QPointF at(double x, double y) const { return m_origin + QPointF(x * m_unit, y * m_unit); }
+    QPen pen(const std::string& style, const std::string& width, const std::string& colour) const;
+    void missingPicture(const QRectF& box, const std::string& file);
+
+    QPainter& m_painter;
+    QFont m_font;
+    double m_unit;
+    std::filesystem::path m_programDir;
+    std::vector<std::string>& m_problems;
+    QPointF m_origin;
+    QRectF m_area;
+    QString m_drawn;
+};
+
+}  // namespace pallodex

@@ -1,0 +1,610 @@
+#include "standins/pallodex/page_flow.h"
+
+#include <QFontMetricsF>
+#include <QPen>
+#include <algorithm>
+
+#include "common/cp932.h"
+#include "common/filecase.h"
+#include "standins/pallodex/drawing_commands.h"
+
+namespace pallodex {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kMm = 600 / 25.4;  // device units of a millimetre (the PDF's 600 dpi)
+const char* const kFontFamily = "Noto Sans Mono CJK JP";
+// The report's glyphs are this much wider than the font draws them, so that a full-width
+// character takes exactly its two columns: the PDF then holds the text as one run per word,
+// which copies and searches without blanks between the characters.
+constexpr int kStretch = 112;
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+std::optional<std::vector<std::string>> fileLines(const fs::path& dir, const std::string& name,
+                                                  bool utf8) {
+    if (!safeName(name)) return std::nullopt;
+    const fs::path file = common::findNoCase(dir, name);
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) return std::nullopt;
+    auto bytes = common::readFileBytes(file);
+    if (!bytes) return std::nullopt;
+    return common::splitLines(utf8 ? *bytes : common::cp932ToUtf8(*bytes));
+}
+
+// A page template: text lines with fields "{NN}" (as it stands), "{NN<w}" (left in w columns)
+// and "{NN>w}" (right in w columns).
+std::string fillTemplateLine(const std::string& line, const std::map<int, std::string>& fields) {
+    std::string out;
+    for (size_t i = 0; i < line.size();) {
+        if (line[i] == '{' && i + 3 < line.size() &&
+            std::isdigit(static_cast<unsigned char>(line[i + 1])) &&
+            std::isdigit(static_cast<unsigned char>(line[i + 2]))) {
+            const size_t close = line.find('}', i);
+            if (close != std::string::npos) {
+                const int field = (line[i + 1] - '0') * 10 + (line[i + 2] - '0');
+                auto it = fields.find(field);
+                const std::string value = it == fields.end() ? "" : markup(it->second);
+                const char align = line[i + 3];
+                int width = 0;
+                if (align == '<' || align == '>')
+                    width = toInt(line.substr(i + 4, close - i - 4)).value_or(0);
+                int columns = 0;
+                for (size_t k = 0; k < value.size();) {
+                    int len = 1;
+                    columns += characterColumns(value, k, &len);
+                    k += static_cast<size_t>(len);
+                }
+                const std::string pad(static_cast<size_t>(width > columns ? width - columns : 0),
+                                      ' ');
+                out += align == '>' ? pad + value : value + (align == '<' ? pad : "");
+                i = close + 1;
+                continue;
+            }
+        }
+        out += line[i++];
+    }
+    return out;
+}
+
+bool isDataPage(const std::vector<std::string>& lines) {
+    if (lines.size() < 2) return false;
+    const std::string first = trimRight(lines[0]);
+    return first.size() > 4 && first.substr(first.size() - 4) == ".PFM" && toInt(lines[1]);
+}
+
+QString stampText(const std::string& line) {
+    int values[6] = {};
+    for (size_t i = 0; i < 6; ++i)
+        values[i] = toInt(line.substr(std::min(line.size(), i * 4), 4)).value_or(0);
+    const std::string title = line.size() > 32 ? line.substr(32) : std::string();
+    return QString::asprintf("%02d/%02d/%02d %02d:%02d:%02d", values[0], values[1], values[2],
+                             values[3], values[4], values[5]) +
+           QStringLiteral("  ") + q(title);
+}
+
+}  // namespace
+
+PageFlow::PageFlow(QPdfWriter& writer, const LayoutRequest& request, LayoutResult& result)
+    : m_request(request), m_result(result), m_writer(writer), m_painter(&writer) {
+    m_left = 15 * kMm;
+    m_top = 22 * kMm;
+    m_lineHeight = 180 * kMm / 46.0;
+    m_unit = m_lineHeight / 100.0;
+    m_column = m_lineHeight / 2.0;
+    m_font = QFont(QString::fromLatin1(kFontFamily));
+    m_font.setPointSizeF(m_lineHeight * 100.0 / kStretch * 72.0 / writer.resolution());
+    m_font.setStretch(kStretch);
+    m_font.setHintingPreference(QFont::PreferNoHinting);
+    m_font.setKerning(false);
+    m_bold = m_font;
+    m_bold.setBold(true);
+}
+
+void PageFlow::chapter(const std::string& name) {
+    auto lines = fileLines(m_request.programDir, name, false);
+    if (!lines) {
+        m_header = q(name);
+        m_stamp.clear();
+        beginPage();
+        placeholder("帳票ファイル " + name + " を読めません");
+        return;
+    }
+    const ChapterFile file = parseChapter(*lines);
+    m_header = q(file.title.empty() ? name : file.title);
+    m_stamp = stampText(file.stamp);
+    beginPage();
+    m_tableHeader.clear();
+    m_skip = std::nullopt;
+    m_groupEnd = 0;
+    for (size_t i = 0; i < file.directives.size(); ++i) {
+        if (m_skip == i) continue;
+        keepWithNext(file.directives, i);
+        lay(file.directives, i);
+    }
+    m_tableHeader.clear();
+}
+
+void PageFlow::finish() {
+    if (m_pages > 0) footer();
+    m_painter.end();
+    m_result.pages = m_pages;
+}
+
+// --- directives ------------------------------------------------------------------------------
+
+void PageFlow::lay(const std::vector<Directive>& all, size_t index) {
+    const Directive& d = all[index];
+    switch (d.kind) {
+        case DirectiveKind::Banner:
+            banner(d.text);
+            break;
+        case DirectiveKind::ChapterHeading:
+            heading(d.text, true);
+            break;
+        case DirectiveKind::SectionHeading:
+            heading(d.text, false);
+            break;
+        case DirectiveKind::Reserve:
+            if (d.count > 0 && d.count <= kLinesPerPage) ensure(d.count);
+            break;
+        case DirectiveKind::TableStart:
+            tableStart(all, index);
+            break;
+        case DirectiveKind::TableEnd:
+            m_tableHeader.clear();
+            break;
+        case DirectiveKind::Place:
+            place(d);
+            break;
+        case DirectiveKind::Text:
+            text(d.text);
+            break;
+        case DirectiveKind::Unreadable:
+            placeholder("読めない行: " + d.text);
+            break;
+    }
+}
+
+// Directives that go with what follows them: headings, banners, text lines (the captions of the
+// wave editor's figures), blank or caption pages of a line or two, and the reservations.
+bool PageFlow::keeps(const Directive& d) {
+    switch (d.kind) {
+        case DirectiveKind::Banner:
+        case DirectiveKind::ChapterHeading:
+        case DirectiveKind::SectionHeading:
+        case DirectiveKind::Text:
+        case DirectiveKind::Reserve:
+            return true;
+        case DirectiveKind::Place:
+            return d.drawing.empty() && linesOf(d) <= 2;
+        default:
+            return false;
+    }
+}
+
+int PageFlow::linesOf(const Directive& d) {
+    switch (d.kind) {
+        case DirectiveKind::Banner:
+            return 3;
+        case DirectiveKind::ChapterHeading:
+            return 2;
+        case DirectiveKind::SectionHeading:
+            return 2;  // with the blank line above it
+        case DirectiveKind::Text:
+            return 1;
+        case DirectiveKind::Unreadable:
+            return 2;
+        case DirectiveKind::TableStart:
+            return static_cast<int>(templateLines(d.page, {}).size());
+        case DirectiveKind::Place: {
+            int lines = 0;
+            if (!d.page.empty()) {
+                if (auto data = dataPageLines(d.page)) {
+                    int first = -1;
+                    const auto page = dataPageLayout(*data, &first);
+                    lines = static_cast<int>(page.size()) + (first >= 0 ? 2 : 0);
+                } else {
+                    lines = static_cast<int>(templateLines(d.page, d.fields).size());
+                }
+            }
+            if (!d.drawing.empty()) {
+                auto drawn = loadDrawing(m_request.programDir, m_request.templateDir, d.drawing);
+                lines += drawn ? drawn->height : 2;
+            }
+            return lines;
+        }
+        default:
+            return 0;
+    }
+}
+
+// Lines of the block that starts at `index`: a table with its head and first row, else the
+// directive itself.
+int PageFlow::heightOf(const std::vector<Directive>& all, size_t index) {
+    const Directive& d = all[index];
+    if (d.kind != DirectiveKind::TableStart) return linesOf(d);
+    int lines = linesOf(d);
+    int rows = 0;
+    for (size_t k = index + 1; k < all.size() && rows < 2; ++k) {
+        const Directive& next = all[k];
+        if (next.kind == DirectiveKind::TableEnd) break;
+        if (next.kind != DirectiveKind::Place) continue;
+        // The header page itself is counted once, in the table's head.
+        if (!(rows == 0 && next.page == d.page)) lines += linesOf(next);
+        ++rows;
+        if (next.page != d.page) break;
+    }
+    return lines;
+}
+
+void PageFlow::keepWithNext(const std::vector<Directive>& all, size_t index) {
+    if (index < m_groupEnd) return;
+    const DirectiveKind kind = all[index].kind;
+    if (kind != DirectiveKind::Banner && kind != DirectiveKind::ChapterHeading &&
+        kind != DirectiveKind::SectionHeading && kind != DirectiveKind::Text)
+        return;
+    int keepers = 0;
+    size_t k = index;
+    for (; k < all.size() && keeps(all[k]); ++k) keepers += linesOf(all[k]);
+    if (k == all.size()) return;
+    const int total = keepers + heightOf(all, k);
+    // A group taller than a page is not kept: its later headings and captions are looked at
+    // again, each with what follows it.
+    if (total > kLinesPerPage) return;
+    ensure(total);
+    m_groupEnd = k;
+}
+
+void PageFlow::tableStart(const std::vector<Directive>& all, size_t index) {
+    const Directive& d = all[index];
+    ensure(heightOf(all, index));
+    m_tableHeader = templateLines(d.page, {});
+    // The header page heads the first page of the table too: printed here, and not again when
+    // the chapter places it itself right after.
+    for (size_t k = index + 1; k < all.size(); ++k) {
+        if (all[k].kind == DirectiveKind::Reserve) continue;
+        if (all[k].kind == DirectiveKind::Place && all[k].page == d.page && all[k].drawing.empty())
+            m_skip = k;
+        break;
+    }
+    for (const std::string& l : m_tableHeader) text(l);
+}
+
+void PageFlow::place(const Directive& d) {
+    if (!d.page.empty() && !d.drawing.empty()) {
+        // A page that captions a drawing stays on the drawing's page.
+        ensure(linesOf(d));
+    }
+    if (!d.page.empty()) placePage(d.page, d.fields);
+    if (!d.drawing.empty()) drawing(d.drawing);
+}
+
+std::optional<std::vector<std::string>> PageFlow::dataPageLines(const std::string& name) {
+    auto it = m_dataPages.find(name);
+    if (it == m_dataPages.end()) {
+        auto lines = fileLines(m_request.programDir, name, false);
+        if (lines && !isDataPage(*lines)) lines.reset();
+        it = m_dataPages.emplace(name, std::move(lines)).first;
+    }
+    return it->second;
+}
+
+std::vector<std::string> PageFlow::templateLines(const std::string& name,
+                                                 const std::map<int, std::string>& fields) {
+    auto it = m_templates.find(name);
+    if (it == m_templates.end()) {
+        auto lines = fileLines(m_request.templateDir, name, true);
+        if (lines) {
+            lines->erase(
+                std::remove_if(lines->begin(), lines->end(),
+                               [](const std::string& l) { return !l.empty() && l[0] == '#'; }),
+                lines->end());
+        }
+        it = m_templates.emplace(name, std::move(lines)).first;
+    }
+    std::vector<std::string> out;
+    if (!it->second) return out;
+    for (const std::string& l : *it->second) out.push_back(fillTemplateLine(l, fields));
+    return out;
+}
+
+void PageFlow::placePage(const std::string& name, const std::map<int, std::string>& fields) {
+    if (!safeName(name)) {
+        placeholder("ページ名 " + name + " は使えません");
+        return;
+    }
+    // A data page written by the system stands in the program folder; our templates in their
+    // own folder ("WAVE_IN.PFM" is both).
+    if (auto data = dataPageLines(name)) {
+        dataPage(*data);
+        return;
+    }
+    const auto lines = templateLines(name, fields);
+    const bool dataLayout = std::find(lines.begin(), lines.end(), "{L}") != lines.end();
+    if (dataLayout || m_templates[name] == std::nullopt) {
+        placeholder("ページ " + name + " がありません");
+        return;
+    }
+    ensure(static_cast<int>(lines.size()));
+    for (const std::string& l : lines) text(l);
+}
+
+// The layout a data page names (its first line) with its content lines where it says "{L}";
+// `first` receives the index of the first content line, -1 when there is no "{L}".
+std::vector<std::string> PageFlow::dataPageLayout(const std::vector<std::string>& data,
+                                                  int* first) {
+    std::vector<std::string> content;
+    for (size_t i = 2; i < data.size(); ++i) content.push_back("  " + markup(data[i]));
+    std::vector<std::string> layout = templateLines(trimRight(data[0]), {});
+    if (layout.empty()) layout = {"{L}"};
+    std::vector<std::string> page;
+    *first = -1;
+    for (const std::string& l : layout) {
+        if (trimRight(l) == "{L}") {
+            if (!content.empty()) *first = static_cast<int>(page.size());
+            page.insert(page.end(), content.begin(), content.end());
+        } else {
+            page.push_back(l);
+        }
+    }
+    return page;
+}
+
+// Every line of a data page is shown, whatever its count line says, in a frame with half a
+// line of room above and below. A page that does not fit in what is left runs on to the next
+// page when at least half a page is left, else it starts a page of its own.
+void PageFlow::dataPage(const std::vector<std::string>& data) {
+    int first = -1;
+    const std::vector<std::string> page = dataPageLayout(data, &first);
+    if (page.empty()) return;
+    const int contentEnd = first < 0 ? -1 : first + static_cast<int>(data.size()) - 2;
+    const int total = static_cast<int>(page.size()) + (first >= 0 ? 2 : 0);
+    if (m_line + total > kLinesPerPage &&
+        (total > kLinesPerPage || kLinesPerPage - m_line >= kLinesPerPage / 2)) {
+        ensure(std::min(total, 4));
+    } else {
+        ensure(total);
+    }
+    double frameTop = 0;
+    auto frame = [&](double bottom) {
+        QPen pen(QColor(0x9a, 0xa5, 0xb1));
+        pen.setWidthF(0.25 * kMm);
+        m_painter.setPen(pen);
+        m_painter.setBrush(Qt::NoBrush);
+        m_painter.drawRect(QRectF(m_left, frameTop, width(), bottom - frameTop));
+    };
+    for (int k = 0; k < static_cast<int>(page.size()); ++k) {
+        const bool content = first >= 0 && k >= first && k < contentEnd;
+        if (first >= 0 && k == first) {
+            if (m_line + 2 > kLinesPerPage) newPage();
+            frameTop = lineTop(m_line) + 0.5 * m_lineHeight;
+            ++m_line;
+        }
+        if (content && m_line >= kLinesPerPage) {
+            frame(lineTop(m_line));
+            newPage();
+            frameTop = lineTop(m_line);
+        }
+        text(page[static_cast<size_t>(k)]);
+        if (content && k == contentEnd - 1) {
+            frame(lineTop(m_line) + (m_line < kLinesPerPage ? 0.5 * m_lineHeight : 0.0));
+            ++m_line;
+        }
+    }
+}
+
+void PageFlow::drawing(const std::string& name) {
+    if (!safeName(name)) {
+        placeholder("図面名 " + name + " は使えません");
+        return;
+    }
+    const auto drawn = loadDrawing(m_request.programDir, m_request.templateDir, name);
+    if (!drawn) {
+        placeholder("図面 " + name + " がありません");
+        return;
+    }
+    if (drawn->height <= 0 || drawn->height > kLinesPerPage) {
+        placeholder("図面 " + name + " の大きさを読めません");
+        return;
+    }
+    ensure(drawn->height);
+    DrawingPainter painter(m_painter, m_font, m_unit, m_request.programDir, m_result.placeholders);
+    painter.draw(*drawn, QPointF(m_left, lineTop(m_line)), width() / m_unit);
+    m_drawn += painter.drawnText();
+    m_line += drawn->height;
+    m_afterHeading = false;
+}
+
+// --- pages and lines -------------------------------------------------------------------------
+
+void PageFlow::beginPage() {
+    if (m_pages > 0) {
+        footer();
+        m_writer.newPage();
+    }
+    ++m_pages;
+    m_line = 0;
+    m_afterHeading = false;
+    QFont small = m_font;
+    small.setPointSizeF(m_font.pointSizeF() * 0.95);
+    m_painter.setFont(small);
+    m_painter.setPen(Qt::black);
+    const double y = m_top - 1.2 * m_lineHeight;
+    const QRectF box(m_left, y - m_lineHeight, width(), m_lineHeight * 1.2);
+    drawString(box, Qt::AlignLeft | Qt::AlignBottom, m_header);
+    drawString(box, Qt::AlignRight | Qt::AlignBottom, m_stamp);
+    QPen rule(Qt::black);
+    rule.setWidthF(0.3 * kMm);
+    m_painter.setPen(rule);
+    m_painter.drawLine(QPointF(m_left, y + 0.3 * m_lineHeight),
+                       QPointF(m_left + width(), y + 0.3 * m_lineHeight));
+}
+
+void PageFlow::footer() {
+    QFont small = m_font;
+    small.setPointSizeF(m_font.pointSizeF() * 0.8);
+    m_painter.setFont(small);
+    const double y = lineTop(kLinesPerPage) + 0.8 * m_lineHeight;
+    QPen rule(QColor(0x88, 0x88, 0x88));
+    rule.setWidthF(0.2 * kMm);
+    m_painter.setPen(rule);
+    m_painter.drawLine(QPointF(m_left, y), QPointF(m_left + width(), y));
+    m_painter.setPen(QColor(0x44, 0x44, 0x44));
+    const QRectF box(m_left, y, width(), m_lineHeight * 1.3);
+    drawString(box, Qt::AlignLeft | Qt::AlignBottom, m_request.footer);
+    drawString(box, Qt::AlignHCenter | Qt::AlignBottom, QStringLiteral("- %1 -").arg(m_pages));
+}
+
+void PageFlow::newPage() {
+    beginPage();
+    for (const std::string& l : m_tableHeader) text(l);
+}
+
+void PageFlow::ensure(int lines) {
+    if (lines > 0 && lines <= kLinesPerPage && m_line > 0 && m_line + lines > kLinesPerPage)
+        newPage();
+}
+
+void PageFlow::text(const std::string& line, Look look) {
+    if (m_line >= kLinesPerPage) newPage();
+    const double baseline = lineTop(m_line) + 0.84 * m_lineHeight;
+    drawColumns(line, baseline, look == Look::Bold ? m_bold : m_font);
+    ++m_line;
+    m_afterHeading = false;
+}
+
+// Each character stands at its Shift-JIS column, so that tables line up: the font's advances
+// are the columns, so a line is one run of text in the PDF, blanks included. A character whose
+// advance is not its columns (a sign from another font) is centred on its columns instead, and
+// the words around it start at their own columns.
+void PageFlow::drawColumns(const std::string& line, double baseline, const QFont& font) {
+    m_painter.setPen(Qt::black);
+    m_painter.setFont(font);
+    const QFontMetricsF metrics(font, &m_writer);
+    auto fits = [&](const std::string& glyph, int columns) {
+        auto key = std::make_pair(&font == &m_bold, glyph);
+        auto it = m_advances.find(key);
+        if (it == m_advances.end())
+            it = m_advances.emplace(key, metrics.horizontalAdvance(q(glyph))).first;
+        return std::abs(it->second - columns * m_column) < 0.01 * m_column ? -1.0 : it->second;
+    };
+    // Most lines are all of the report's own font: one run from the margin.
+    bool whole = true;
+    for (size_t i = 0; i < line.size() && whole;) {
+        int len = 1;
+        const int columns = characterColumns(line, i, &len);
+        whole = line[i] == ' ' || fits(line.substr(i, static_cast<size_t>(len)), columns) < 0;
+        i += static_cast<size_t>(len);
+    }
+    if (whole) {
+        const QString words = q(trimRight(line));
+        m_drawn += words;
+        m_painter.drawText(QPointF(m_left, baseline), words);
+        return;
+    }
+    int column = 0;
+    std::string run;
+    int runColumn = 0;
+    auto flush = [&] {
+        if (run.empty()) return;
+        const QString words = q(run);
+        m_drawn += words;
+        m_painter.drawText(QPointF(m_left + runColumn * m_column, baseline), words);
+        run.clear();
+    };
+    for (size_t i = 0; i < line.size();) {
+        int len = 1;
+        const int columns = characterColumns(line, i, &len);
+        const std::string glyph = line.substr(i, static_cast<size_t>(len));
+        if (glyph == " ") {
+            flush();
+        } else if (const double advance = fits(glyph, columns); advance >= 0) {
+            flush();
+            const QString sign = q(glyph);
+            m_drawn += sign;
+            m_painter.drawText(
+                QPointF(m_left + column * m_column + (columns * m_column - advance) / 2, baseline),
+                sign);
+        } else {
+            if (run.empty()) runColumn = column;
+            run += glyph;
+        }
+        column += columns;
+        i += static_cast<size_t>(len);
+    }
+    flush();
+}
+
+void PageFlow::drawString(const QRectF& box, int flags, const QString& words) {
+    m_drawn += words;
+    m_painter.drawText(box, flags, words);
+}
+
+void PageFlow::banner(const std::string& words) {
+    ensure(3);
+    const double y = lineTop(m_line);
+    const QRectF box(m_left + 12 * m_column, y + 0.4 * m_lineHeight, width() - 24 * m_column,
+                     2.2 * m_lineHeight);
+    QPen pen(Qt::black);
+    pen.setWidthF(0.5 * kMm);
+    m_painter.setPen(pen);
+    m_painter.setBrush(QColor(0xee, 0xf2, 0xf7));
+    m_painter.drawRect(box);
+    m_painter.setBrush(Qt::NoBrush);
+    QFont big = m_bold;
+    big.setPointSizeF(m_font.pointSizeF() * 1.45);
+    m_painter.setFont(big);
+    drawString(box, Qt::AlignCenter, q(words));
+    m_line += 3;
+    m_afterHeading = true;
+}
+
+void PageFlow::heading(const std::string& words, bool chapterHeading) {
+    const int lines = chapterHeading ? 2 : 1;
+    ensure(lines + 1);
+    // A section heading keeps a blank line from what stands above it.
+    if (!chapterHeading && m_line > 0 && !m_afterHeading) ++m_line;
+    if (m_line + lines > kLinesPerPage) newPage();
+    QFont font = m_bold;
+    font.setPointSizeF(m_font.pointSizeF() * (chapterHeading ? 1.5 : 1.1));
+    m_painter.setFont(font);
+    m_painter.setPen(Qt::black);
+    const double y = lineTop(m_line);
+    const QString label = chapterHeading ? q(words) : QStringLiteral("■ ") + q(words);
+    drawString(QRectF(m_left, y, width(), lines * m_lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+               label);
+    if (chapterHeading) {
+        QPen pen(Qt::black);
+        pen.setWidthF(0.4 * kMm);
+        m_painter.setPen(pen);
+        m_painter.drawLine(QPointF(m_left, y + lines * m_lineHeight),
+                           QPointF(m_left + width(), y + lines * m_lineHeight));
+    }
+    m_line += lines;
+    m_afterHeading = true;
+}
+
+void PageFlow::placeholder(const std::string& what) {
+    m_result.placeholders.push_back(what);
+    ensure(2);
+    if (m_line >= kLinesPerPage) newPage();
+    const double y = lineTop(m_line);
+    const QRectF box(m_left + 2 * m_column, y + 0.15 * m_lineHeight, width() - 4 * m_column,
+                     1.7 * m_lineHeight);
+    QPen pen(QColor(0xb0, 0x30, 0x30));
+    pen.setWidthF(0.3 * kMm);
+    pen.setStyle(Qt::DashLine);
+    m_painter.setPen(pen);
+    m_painter.setBrush(Qt::NoBrush);
+    m_painter.drawRect(box);
+    m_painter.setFont(m_font);
+    m_painter.setPen(QColor(0xb0, 0x30, 0x30));
+    drawString(box, Qt::AlignCenter, QStringLiteral("（") + q(what) + QStringLiteral("）"));
+    m_line += 2;
+    m_afterHeading = false;
+}
+
+}  // namespace pallodex

@@ -1,0 +1,91 @@
+#pragma once
+// The page flow of the report-viewer stand-in: chapter directives become lines on A4 pages,
+// 63 lines of 92 half-width columns under a header, with a footer. A heading, a caption or a
+// banner keeps with the block that follows it; a table's header page heads each page of the
+// table, the first one included; a data page longer than what is left of a page runs on.
+#include <QFont>
+#include <QPainter>
+#include <QPdfWriter>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "standins/pallodex/chapter_file.h"
+#include "standins/pallodex/report_layout.h"
+
+namespace pallodex {
+
+inline constexpr int kLinesPerPage = 63;
+inline constexpr int kPageColumns = 92;
+
+class PageFlow {
+public:
+    PageFlow(QPdfWriter& writer, const LayoutRequest& request, LayoutResult& result);
+
+    void chapter(const std::string& name);
+    void finish();
+
+    // Every text drawn, and the fonts it was drawn with (to mend the PDF's text maps).
+    const QString& drawnText() const { return m_drawn; }
+    std::vector<QFont> fonts() const { return {m_font, m_bold}; }
+
+private:
+    enum class Look { Text, Bold };
+
+    void lay(const std::vector<Directive>& all, size_t index);
+    void keepWithNext(const std::vector<Directive>& all, size_t index);
+    int heightOf(const std::vector<Directive>& all, size_t index);
+    bool keeps(const Directive& d);
+    int linesOf(const Directive& d);
+
+    void tableStart(const std::vector<Directive>& all, size_t index);
+    void place(const Directive& d);
+    void placePage(const std::string& name, const std::map<int, std::string>& fields);
+    void dataPage(const std::vector<std::string>& lines);
+    void drawing(const std::string& name);
+    std::vector<std::string> templateLines(const std::string& name,
+                                           const std::map<int, std::string>& fields);
+    std::optional<std::vector<std::string>> dataPageLines(const std::string& name);
+    std::vector<std::string> dataPageLayout(const std::vector<std::string>& data, int* first);
+
+    void beginPage();
+    void footer();
+    void newPage();
+    void ensure(int lines);
+    void text(const std::string& line, Look look = Look::Text);
+    void drawColumns(const std::string& line, double baseline, const QFont& font);
+    void banner(const std::string& words);
+    void heading(const std::string& words, bool chapterHeading);
+    void placeholder(const std::string& what);
+    void drawString(const QRectF& box, int flags, const QString& words);
+    double width() const { return kPageColumns * m_column; }
+    double lineTop(int line) const { return m_top + line * m_lineHeight; }
+
+    const LayoutRequest& m_request;
+    LayoutResult& m_result;
+    QPdfWriter& m_writer;
+    QPainter m_painter;
+    QFont m_font;
+    QFont m_bold;
+    double m_left = 0;
+    double m_top = 0;
+    double m_lineHeight = 0;
+    double m_unit = 0;
+    double m_column = 0;
+    int m_line = 0;
+    int m_pages = 0;
+    QString m_header;
+    QString m_stamp;
+    std::vector<std::string> m_tableHeader;
+    bool m_afterHeading = false;
+    QString m_drawn;
+    std::optional<size_t> m_skip;  // a header page that the table's start printed already
+    size_t m_groupEnd = 0;         // directives kept with the group laid out last
+    std::map<std::string, std::optional<std::vector<std::string>>> m_templates;
+    std::map<std::string, std::optional<std::vector<std::string>>> m_dataPages;
+    std::map<std::pair<bool, std::string>, double> m_advances;
+};
+
+}  // namespace pallodex

@@ -1,0 +1,183 @@
+// The page-flow rules of the report-viewer stand-in, each on a small hand-made chapter, checked
+// on the PDF's text page by page and on a rendered page.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include "common/cp932.h"
+#include "standins/pallodex/drawing_commands.h"
+#include "standins/pallodex/report_layout.h"
+#include "tests/support/application.h"
+#include "tests/support/temp_dir.h"
+
+namespace pallodex {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kStamp = "  24   5   7  14   3   9        岸壁";
+
+TEST(PallodexPictures, APictureFitsItsSpaceWholeWithItsAspect) {
+    // A shear-stress picture (765 × 309) in the 3000 × 2000 box of a drawing 13 lines high.
+    const QRectF area(0, 0, 4600, 1300);
+    const QRectF placed = fitPicture(QSizeF(765, 309), QRectF(0, 0, 3000, 2000), area);
+    EXPECT_TRUE(area.contains(placed));
+    EXPECT_NEAR(placed.width() / placed.height(), 765.0 / 309.0, 1e-9);
+    EXPECT_NEAR(placed.width(), 3000, 1e-9);  // as wide as its box allows
+    // A tall picture keeps to the height it is given.
+    const QRectF tall = fitPicture(QSizeF(100, 400), QRectF(100, 0, 3000, 2000), area);
+    EXPECT_NEAR(tall.height(), 1300, 1e-9);
+    EXPECT_NEAR(tall.width(), 325, 1e-9);
+    EXPECT_TRUE(area.contains(tall));
+    EXPECT_TRUE(fitPicture(QSizeF(10, 10), QRectF(5000, 0, 100, 100), area).isEmpty());
+}
+
+class PallodexLayoutRules : public testsupport::GuiTest {
+protected:
+    void chapter(const std::vector<std::string>& lines) {
+        ASSERT_TRUE(common::writeCp932Lines(m_dir / "KTW00010.PDT", lines));
+    }
+    LayoutResult lay() {
+        LayoutRequest request;
+        request.programDir = m_dir.path();
+        request.templateDir = fs::path(SORVENDA_PROGRAM_DIR) / "Pallodex";
+        request.chapters = presentChapters(m_dir.path());
+        request.output = m_dir / "帳票.pdf";
+        request.footer = QStringLiteral("test");
+        return layoutReport(request);
+    }
+    static bool tool(const char* name) { return !QStandardPaths::findExecutable(name).isEmpty(); }
+    // The text of one page (1 ...), as pdftotext gives it.
+    std::string page(int number) {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"),
+                {QStringLiteral("-f"), QString::number(number), QStringLiteral("-l"),
+                 QString::number(number), QString::fromStdString((m_dir / "帳票.pdf").string()),
+                 QStringLiteral("-")});
+        p.waitForFinished(60000);
+        return p.readAllStandardOutput().toStdString();
+    }
+    // `count` text lines that fill the page from its top.
+    static std::vector<std::string> filled(int count) {
+        std::vector<std::string> lines{"計算条件", kStamp};
+        for (int i = 0; i < count; ++i) lines.push_back("0   埋め草 " + std::to_string(i + 1));
+        return lines;
+    }
+    void drawingFile(const char* name, int height, const char* picture = nullptr) {
+        std::vector<std::string> lines{name, "46," + std::to_string(height),
+                                       "Q 0000 0000 3000 " + std::to_string(height * 100) + " 0 1"};
+        if (picture) {
+            lines.push_back("B    0    0 3000 2000 1 0");
+            lines.push_back(picture);
+        }
+        ASSERT_TRUE(common::writeCp932Lines(m_dir / name, lines));
+    }
+    testsupport::TempDir m_dir;
+};
+
+TEST_F(PallodexLayoutRules, AHeadingAtTheFootOfAPageGoesWithItsDrawing) {
+    if (!tool("pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
+    drawingFile("STR001S.PZK", 13);
+    auto lines = filled(56);
+    lines.insert(lines.end(), {"$0  V2_GYO01.PFM", "$M1 せん断応力時刻歴", "$0  V2_GYO01.PFM",
+                               "$0                  STR001S.PZK"});
+    chapter(lines);
+    ASSERT_TRUE(lay().ok);
+    EXPECT_EQ(page(1).find("せん断応力時刻歴"), std::string::npos) << page(1);
+    EXPECT_NE(page(2).find("せん断応力時刻歴"), std::string::npos) << page(2);
+}
+
+TEST_F(PallodexLayoutRules, ACaptionBeforeADrawingGoesWithIt) {
+    if (!tool("pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
+    drawingFile("WAVE_PRN1.PZK", 16);
+    auto lines = filled(50);
+    lines.insert(lines.end(), {"$0  V2_GYO01.PFM", "0    N軸角度補正： 45.4 度",
+                               "$0                  WAVE_PRN1.PZK"});
+    chapter(lines);
+    ASSERT_TRUE(lay().ok);
+    EXPECT_EQ(page(1).find("N軸角度補正"), std::string::npos);
+    EXPECT_NE(page(2).find("N軸角度補正： 45.4 度"), std::string::npos) << page(2);
+}
+
+TEST_F(PallodexLayoutRules, ATableHasItsHeadOnEveryPageTheFirstIncluded) {
+    if (!tool("pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
+    std::vector<std::string> lines{
+        "計算条件",        kStamp,     "$M1 ユーザー定義のひずみ依存曲線", "$H  DOSOU30H.PFM",
+        "$0  DOSOU30.PFM", "01  曲線1"};
+    for (int j = 1; j <= 90; ++j) {
+        lines.insert(lines.end(), {"$0  DOSOU31.PFM", "01  " + std::to_string(j) + " ",
+                                   "02  0.000001 ", "03  1.000 ", "04  0.020 "});
+    }
+    lines.push_back("$H  ");
+    lines.push_back("$0  V2_GYO01.PFM");
+    chapter(lines);
+    ASSERT_TRUE(lay().ok);
+    for (int p : {1, 2}) {
+        const std::string text = page(p);
+        EXPECT_NE(text.find("G/G0"), std::string::npos) << "page " << p << "\n" << text;
+        EXPECT_NE(text.find("ひずみ γ"), std::string::npos) << "page " << p;
+    }
+    EXPECT_NE(page(2).find("90"), std::string::npos);
+}
+
+TEST_F(PallodexLayoutRules, APictureLargerThanItsBoxIsShownWhole) {
+    if (!tool("pdftoppm")) GTEST_SKIP() << "pdftoppm is not installed";
+    // A wide picture whose lowest rows are red: they must reach the page.
+    QImage picture(765, 309, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter(&picture).fillRect(0, 280, 765, 29, Qt::red);
+    ASSERT_TRUE(
+        picture.save(QString::fromStdString((m_dir / "せん断応力時刻歴001S.BMP").string()), "BMP"));
+    drawingFile("STR001S.PZK", 13, "せん断応力時刻歴001S.BMP");
+    chapter({"計算条件", kStamp, "$0                  STR001S.PZK"});
+    const LayoutResult result = lay();
+    ASSERT_TRUE(result.ok);
+    EXPECT_TRUE(result.placeholders.empty());
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("50"),
+             QStringLiteral("-singlefile"), QString::fromStdString((m_dir / "帳票.pdf").string()),
+             QString::fromStdString((m_dir / "page").string())});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    QImage page(QString::fromStdString((m_dir / "page.png").string()));
+    ASSERT_FALSE(page.isNull());
+    // The red band lies inside the drawing's 13 lines (the frame drawn by "Q"), never below.
+    int redRows = 0, lowestRed = -1;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            if (c.red() > 200 && c.green() < 80 && c.blue() < 80) {
+                ++redRows;
+                lowestRed = y;
+                break;
+            }
+        }
+    }
+    EXPECT_GE(redRows, 3);
+    // 13 lines of 180/46 mm from the top margin of 22 mm, at 50 dpi.
+    const double drawingFoot = (22 + 13 * 180.0 / 46) / 25.4 * 50;
+    EXPECT_LE(lowestRed, drawingFoot + 1);
+}
+
+TEST_F(PallodexLayoutRules, TextCopiesAsWrittenWithoutRadicalsOrBlanks) {
+    if (!tool("pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
+    chapter({"計算条件", kStamp, "$M1 基盤に入力する加速度波形", "0   入力地震波の液状化判定・方向",
+             "$0  V2_GYO01.PFM", "00  高さ 12.500m 面積 3.000 用いた値"});
+    ASSERT_TRUE(lay().ok);
+    const std::string text = page(1);
+    for (const char* words : {"基盤に入力する加速度波形", "入力地震波の液状化判定・方向", "高さ",
+                              "面積", "用いた値", "12.500m"})
+        EXPECT_NE(text.find(words), std::string::npos) << words << "\n" << text;
+    // No Kangxi radical (U+2F00 to U+2FDF: E2 BC 80 to E2 BF 9F in UTF-8).
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        const auto a = static_cast<unsigned char>(text[i]);
+        const auto b = static_cast<unsigned char>(text[i + 1]);
+        EXPECT_FALSE(a == 0xE2 && b >= 0xBC && b <= 0xBF) << text;
+    }
+}
+
+}  // namespace
+}  // namespace pallodex
