@@ -4,6 +4,66 @@
 #include <utility>
 
 namespace merenix {
+namespace {
+
+// The factors of the last stage of a length, kept for the next transform of that length (a
+// run does two): the tables of a long record are hundreds of kilobytes, and both their sines
+// and cosines and their fresh pages cost more than the butterflies that read them.
+struct Factors {
+    size_t n = 0;
+    std::vector<double> cosines, sines;
+    // One stage's factors side by side, read from the last stage's at a stride.
+    std::vector<double> stageCos, stageSin;
+};
+
+// Each twiddle from its own angle, not by recurrence, so that long records do not accumulate
+// rounding in the factors. The angles of every stage are among the last stage's: j pi / m is
+// (j s) pi / (m s) for a power of two s, and scaling by a power of two commutes with rounding,
+// so one table of the last stage's factors, read at a stride, gives every stage the very
+// factors computed from its own angles. The table is of the forward angles (sign -1); the
+// inverse's sines are their negatives, exactly, as negation commutes with rounding and the
+// sine is odd.
+Factors& factors(size_t n) {
+    thread_local Factors f;
+    if (f.n == n) return f;
+    const double pi = std::acos(-1.0);
+    const size_t last = n / 2;
+    f.n = n;
+    f.cosines.resize(last);
+    f.sines.resize(last);
+    for (size_t j = 0; j < last; ++j) {
+        const double theta = -static_cast<double>(j) * pi / static_cast<double>(last);
+        f.cosines[j] = std::cos(theta);
+        f.sines[j] = std::sin(theta);
+    }
+    f.stageCos.resize(last / 2);
+    f.stageSin.resize(last / 2);
+    return f;
+}
+
+// The butterflies of one stage of half-length m. The factor's sine enters with the transform's
+// sign: for the inverse, wi x bi is the negative of the forward product, bit for bit, so the
+// sums are those of the factors computed for the inverse's own angles.
+template <bool kInverse>
+void stage(double* re, double* im, size_t n, size_t m, const double* wr, const double* ws) {
+    for (size_t start = 0; start < n; start += 2 * m) {
+        double* ar = re + start;
+        double* ai = im + start;
+        double* br = ar + m;
+        double* bi = ai + m;
+        for (size_t j = 0; j < m; ++j) {
+            const double wi = kInverse ? -ws[j] : ws[j];
+            const double tr = wr[j] * br[j] - wi * bi[j];
+            const double ti = wr[j] * bi[j] + wi * br[j];
+            br[j] = ar[j] - tr;
+            bi[j] = ai[j] - ti;
+            ar[j] += tr;
+            ai[j] += ti;
+        }
+    }
+}
+
+}  // namespace
 
 void fft(std::vector<double>& re, std::vector<double>& im, int sign) {
     const size_t n = re.size();
@@ -19,42 +79,26 @@ void fft(std::vector<double>& re, std::vector<double>& im, int sign) {
         }
     }
 
-    // Each twiddle from its own angle, not by recurrence, so that long records do not
-    // accumulate rounding in the factors. The angles of every stage are among the last
-    // stage's: j pi / m is (j s) pi / (m s) for a power of two s, and scaling by a power of
-    // two commutes with rounding, so one table of the last stage's factors, read at a stride,
-    // gives every stage the very factors computed from its own angles.
-    const double pi = std::acos(-1.0);
+    Factors& f = factors(n);
     const size_t last = n / 2;
-    std::vector<double> cosines(last), sines(last);
-    for (size_t j = 0; j < last; ++j) {
-        const double theta = sign * static_cast<double>(j) * pi / static_cast<double>(last);
-        cosines[j] = std::cos(theta);
-        sines[j] = std::sin(theta);
-    }
-    std::vector<double> wr(last), wi(last);
     for (size_t m = 1; m < n; m *= 2) {
-        const size_t stride = last / m;
-        for (size_t j = 0; j < m; ++j) {
-            wr[j] = cosines[j * stride];
-            wi[j] = sines[j * stride];
-        }
-        // Butterflies of one stage are independent: block by block, the factors along the
-        // block, so that the loop runs on whole vectors.
-        for (size_t start = 0; start < n; start += 2 * m) {
-            double* ar = re.data() + start;
-            double* ai = im.data() + start;
-            double* br = ar + m;
-            double* bi = ai + m;
+        const double* wr = f.cosines.data();
+        const double* ws = f.sines.data();
+        if (m < last) {
+            // Butterflies of one stage are independent: block by block, the factors along the
+            // block, so that the loop runs on whole vectors.
+            const size_t stride = last / m;
             for (size_t j = 0; j < m; ++j) {
-                const double tr = wr[j] * br[j] - wi[j] * bi[j];
-                const double ti = wr[j] * bi[j] + wi[j] * br[j];
-                br[j] = ar[j] - tr;
-                bi[j] = ai[j] - ti;
-                ar[j] += tr;
-                ai[j] += ti;
+                f.stageCos[j] = f.cosines[j * stride];
+                f.stageSin[j] = f.sines[j * stride];
             }
+            wr = f.stageCos.data();
+            ws = f.stageSin.data();
         }
+        if (sign < 0)
+            stage<false>(re.data(), im.data(), n, m, wr, ws);
+        else
+            stage<true>(re.data(), im.data(), n, m, wr, ws);
     }
 }
 

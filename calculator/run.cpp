@@ -8,6 +8,7 @@
 #include "calculator/kh_formula.h"
 #include "calculator/structure_filter.h"
 #include "common/cp932.h"
+#include "common/cp932_builtin.h"
 #include "common/filecase.h"
 
 namespace merenix {
@@ -32,29 +33,45 @@ public:
     ResultWriter(const fs::path& folder, std::ostream& console)
         : m_folder(folder), m_console(console) {}
 
-    bool write(const char* name, const ResultText& result, bool cp932 = false) {
-        if (!result.finite) {
-            m_console << "Merenix: " << name
-                      << " would hold a value that is not a finite number; the run stops\n";
-            m_exitCode = kExitUndefined;
-            return false;
-        }
-        // The original platform ignored case: an existing file of any spelling is the one
-        // to replace.
-        const fs::path path = common::findNoCase(m_folder, name);
-        // The tables are written from their own memory, not copied.
-        const std::string converted = cp932 ? common::utf8ToCp932(result.text) : std::string();
-        if (!common::writeFileAtomic(
-                path, cp932 ? std::string_view(converted) : std::string_view(result.text))) {
-            m_console << "Merenix: cannot write " << path.string() << '\n';
-            m_exitCode = kExitOutputFile;
-            return false;
-        }
+    // sek_kh.dat, whole.
+    bool write(const char* name, const ResultText& result) {
+        if (!result.finite) return notFinite(name);
+        const fs::path path = target(name);
+        if (!common::writeFileAtomic(path, common::utf8ToCp932Builtin(result.text)))
+            return cannotWrite(path);
+        return true;
+    }
+
+    // A table, written to the disk as it is made.
+    template <class Table>
+    bool writeTable(const char* name, Table table) {
+        const fs::path path = target(name);
+        common::StagedFile file;
+        if (!file.open(path)) return cannotWrite(path);
+        const TableStatus status =
+            table([&](std::string_view piece) { return file.append(piece); });
+        if (!status.finite) return notFinite(name);
+        if (!status.delivered || !file.finish() || !file.commit()) return cannotWrite(path);
         return true;
     }
     int exitCode() const { return m_exitCode; }
 
 private:
+    // The original platform ignored case: an existing file of any spelling is the one to
+    // replace.
+    fs::path target(const char* name) const { return common::findNoCase(m_folder, name); }
+    bool notFinite(const char* name) {
+        m_console << "Merenix: " << name
+                  << " would hold a value that is not a finite number; the run stops\n";
+        m_exitCode = kExitUndefined;
+        return false;
+    }
+    bool cannotWrite(const fs::path& path) {
+        m_console << "Merenix: cannot write " << path.string() << '\n';
+        m_exitCode = kExitOutputFile;
+        return false;
+    }
+
     fs::path m_folder;
     std::ostream& m_console;
     int m_exitCode = kExitOk;
@@ -114,32 +131,28 @@ int run(const fs::path& folder, std::ostream& console) {
     if (auto problem = inputProblem(calc)) return fail(console, kExitUndefined, *problem);
 
     ResultWriter out(folder, console);
-    // One text buffer for all the tables: a fresh one per file would touch several fresh
-    // megabytes each time.
-    ResultText text;
-    text = spectrumRows(calc, std::move(text));
-    if (!out.write(kWaveCsv, text)) return out.exitCode();
+    auto spectrum = [&](const TextSink& sink) { return writeSpectrumRows(calc, sink); };
+    auto fourier = [&](bool filtered) {
+        return [&calc, filtered](const TextSink& sink) {
+            return writeFourierRows(calc, filtered, sink);
+        };
+    };
+    if (!out.writeTable(kWaveCsv, spectrum)) return out.exitCode();
     fft(calc.re, calc.im, -1);
     scaleSpectrum(calc);
-    text = spectrumRows(calc, std::move(text));
-    if (!out.write(kSpectrumCsv, text)) return out.exitCode();
+    if (!out.writeTable(kSpectrumCsv, spectrum)) return out.exitCode();
     calc.ampBefore.reserve(calc.re.size());
     for (size_t i = 0; i < calc.re.size(); ++i) calc.ampBefore.push_back(amplitude(calc, i));
 
-    if (filterCode < 0) {
-        text = fourierRows(calc, false, std::move(text));
-        return out.write(kFourierCsv, text) ? kExitOk : out.exitCode();
-    }
+    if (filterCode < 0)
+        return out.writeTable(kFourierCsv, fourier(false)) ? kExitOk : out.exitCode();
 
     filterSpectrum(calc);
-    text = spectrumRows(calc, std::move(text));
-    if (!out.write(kFilteredSpectrumCsv, text)) return out.exitCode();
-    text = fourierRows(calc, true, std::move(text));
-    if (!out.write(kFourierCsv, text)) return out.exitCode();
+    if (!out.writeTable(kFilteredSpectrumCsv, spectrum)) return out.exitCode();
+    if (!out.writeTable(kFourierCsv, fourier(true))) return out.exitCode();
     fft(calc.re, calc.im, +1);
     const bool waveOnly = filterCode == code::kSmacB2;
-    text = spectrumRows(calc, std::move(text));
-    if (!out.write(waveOnly ? kSmacOut : kFilteredWaveCsv, text)) return out.exitCode();
+    if (!out.writeTable(waveOnly ? kSmacOut : kFilteredWaveCsv, spectrum)) return out.exitCode();
     if (waveOnly) return kExitOk;
 
     filteredStats(calc);
@@ -155,7 +168,7 @@ int run(const fs::path& folder, std::ostream& console) {
                     "the seismic coefficient is not a finite number: check the allowable "
                     "deformation and the coefficients in ksq_dat.ksq");
     }
-    return out.write(kKhFile, khText(calc), true) ? kExitOk : out.exitCode();
+    return out.write(kKhFile, khText(calc)) ? kExitOk : out.exitCode();
 }
 
 }  // namespace merenix

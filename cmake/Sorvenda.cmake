@@ -22,6 +22,8 @@
 # link upwards or sideways fails at configure time; every page and dialog library is 4.0, so no
 # page links another: what pages share lives below them, in the widget kit.
 
+include(${CMAKE_CURRENT_LIST_DIR}/LibraryWarnings.cmake)
+
 set(SORVENDA_PROGRAM_DIR ${CMAKE_BINARY_DIR}/program)
 set(SORVENDA_TEST_DIR ${CMAKE_BINARY_DIR}/tests)
 file(MAKE_DIRECTORY ${SORVENDA_PROGRAM_DIR})
@@ -34,6 +36,7 @@ function(sorvenda_warnings target)
   if(SORVENDA_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
+  sorvenda_library_false_positives(${target})
 endfunction()
 
 function(sorvenda_add_library name)

@@ -1,5 +1,6 @@
 #pragma once
 // Shift-JIS (code page 932) at the file boundary; UTF-8 everywhere inside the programs.
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -41,6 +42,12 @@ public:
     StagedFile& operator=(const StagedFile&) = delete;
     ~StagedFile();
     bool stage(const std::filesystem::path& path, std::string_view bytes);
+    // stage() a piece at a time, for a file made as it is written: open() starts the temporary
+    // file, append() adds to it, finish() syncs it. A file not finished is removed, like one
+    // not committed.
+    bool open(const std::filesystem::path& path);
+    bool append(std::string_view bytes);
+    bool finish();
     bool commit();
     // Lets go of the file the last commit replaced.
     void release();
@@ -48,6 +55,8 @@ public:
 private:
     std::filesystem::path m_target, m_tmp;
     std::filesystem::perms m_permissions = std::filesystem::perms::unknown;
+    std::FILE* m_file = nullptr;  // the temporary file from open() to finish()
+    bool m_appended = true;       // every append() since open() went through
     bool m_staged = false;
     int m_replaced = -1;
 };

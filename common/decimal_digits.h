@@ -26,4 +26,16 @@ inline char* putLowDigits(char* end, std::uint64_t& v, int count) {
     return end;
 }
 
+// Writes v < 10^16 as exactly 16 digits (leading zeros) at p. Four independent groups of four
+// digits, not one chain of divisions: the groups' arithmetic overlaps.
+inline void putSixteenDigits(char* p, std::uint64_t v) {
+    const auto high = static_cast<std::uint32_t>(v / 100000000);
+    const auto low = static_cast<std::uint32_t>(v % 100000000);
+    const std::uint32_t groups[4] = {high / 10000, high % 10000, low / 10000, low % 10000};
+    for (int g = 0; g < 4; ++g) {
+        std::memcpy(p + 4 * g, kDigitPairs + 2 * (groups[g] / 100), 2);
+        std::memcpy(p + 4 * g + 2, kDigitPairs + 2 * (groups[g] % 100), 2);
+    }
+}
+
 }  // namespace common

@@ -1,11 +1,11 @@
 // The whole-file helpers of cp932.h. The conversions are in cp932.cpp, apart: a program that
 // uses only these does not take in the system's converter.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <utility>
 
 #include "common/cp932.h"
@@ -13,12 +13,33 @@
 namespace common {
 
 std::optional<std::string> readFileBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return ss.str();
+    // Read straight into the text, sized from the file: a stream copied into a string stream
+    // grows and copies the text several times, and on a large record each fresh page costs.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    std::string out;
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    // One byte more than the size, so that a file that has grown meanwhile shows it.
+    size_t have = 0;
+    out.resize(st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 4096);
+    for (;;) {
+        if (have == out.size()) out.resize(2 * out.size());
+        const ssize_t got = ::read(fd, out.data() + have, out.size() - have);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (got == 0) break;
+        have += static_cast<size_t>(got);
+    }
+    ::close(fd);
+    out.resize(have);
+    return out;
 }
 
 bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes) {
@@ -28,6 +49,10 @@ bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes) 
 
 StagedFile::~StagedFile() {
     std::error_code ec;
+    if (m_file) {
+        std::fclose(m_file);
+        std::filesystem::remove(m_tmp, ec);
+    }
     if (m_staged) std::filesystem::remove(m_tmp, ec);
     release();
 }
@@ -37,9 +62,15 @@ void StagedFile::release() {
 }
 
 bool StagedFile::stage(const std::filesystem::path& path, std::string_view bytes) {
+    return open(path) && append(bytes) && finish();
+}
+
+bool StagedFile::open(const std::filesystem::path& path) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    if (std::exchange(m_staged, false)) fs::remove(m_tmp, ec);
+    const bool leftover = std::exchange(m_staged, false) || m_file != nullptr;
+    if (m_file) std::fclose(std::exchange(m_file, nullptr));
+    if (leftover) fs::remove(m_tmp, ec);
     // Through a link to the file it names, so the link stays a link.
     m_target = path;
     if (fs::is_symlink(path, ec)) {
@@ -54,14 +85,27 @@ bool StagedFile::stage(const std::filesystem::path& path, std::string_view bytes
         return false;
     m_tmp = m_target;
     m_tmp += kSuffix;
-    FILE* f = std::fopen(m_tmp.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    m_file = std::fopen(m_tmp.c_str(), "wb");
+    m_appended = true;
+    return m_file != nullptr;
+}
+
+bool StagedFile::append(std::string_view bytes) {
+    if (!m_file) return false;
+    m_appended = m_appended && std::fwrite(bytes.data(), 1, bytes.size(), m_file) == bytes.size();
+    return m_appended;
+}
+
+bool StagedFile::finish() {
+    if (!m_file) return false;
+    std::FILE* f = std::exchange(m_file, nullptr);
+    bool ok = m_appended;
     ok = (std::fflush(f) == 0) && ok;
     ok = (fsync(fileno(f)) == 0) && ok;
     ok = (std::fclose(f) == 0) && ok;
     if (!ok) {
-        fs::remove(m_tmp, ec);
+        std::error_code ec;
+        std::filesystem::remove(m_tmp, ec);
         return false;
     }
     m_staged = true;

@@ -4,8 +4,10 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
+#include <system_error>
 
 #include "calculator/exchange/rounding.h"
 #include "common/cp932.h"
@@ -16,22 +18,26 @@
 namespace merenix {
 namespace {
 
-// The files were read as text, so CR LF arrives as LF; a lone CR stays a character.
-std::string textMode(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
-        out.push_back(bytes[i]);
+// The files were read as text, so CR LF arrives as LF; a lone CR stays a character. In place:
+// a record's text is large, and a copy would touch as many fresh pages again.
+void toTextMode(std::string& text) {
+    const size_t first = text.find("\r\n");
+    if (first == std::string::npos) return;
+    size_t out = first;
+    for (size_t i = first; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        text[out++] = text[i];
     }
-    return out;
+    text.resize(out);
 }
 
 // Hands out a text in chunks of at most `limit` characters, each ending after its line end
 // when that comes first, as a fixed-size line buffer reads it. A NUL ends the chunk's text.
 class ChunkReader {
 public:
-    ChunkReader(std::string_view bytes, size_t limit) : m_text(textMode(bytes)), m_limit(limit) {}
+    ChunkReader(std::string text, size_t limit) : m_text(std::move(text)), m_limit(limit) {
+        toTextMode(m_text);
+    }
 
     bool next(std::string& chunk) {
         if (m_pos >= m_text.size()) return false;
@@ -63,7 +69,8 @@ constexpr size_t kWaveChunk = 63;
 // what is left of the last line read, so missing values read from that rest (normally 0).
 class SettingsReader {
 public:
-    explicit SettingsReader(std::string_view bytes) : m_chunks(bytes, kSettingsChunk) {}
+    explicit SettingsReader(std::string_view bytes)
+        : m_chunks(std::string(bytes), kSettingsChunk) {}
 
     void nextLine() {
         std::string chunk;
@@ -143,6 +150,12 @@ double textToDouble(std::string_view text) {
             end = j;
         }
     }
+    // from_chars rounds as strtod does (correctly) and is much faster; it takes no '+' and
+    // leaves the overflows and underflows, whose values strtod defines, to strtod.
+    const size_t from = text[start] == '+' ? start + 1 : start;
+    double value = 0;
+    const auto [ptr, ec] = std::from_chars(text.data() + from, text.data() + end, value);
+    if (ec == std::errc() && ptr == text.data() + end) return value;
     static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
     const std::string number(text.substr(start, end - start));
     return strtod_l(number.c_str(), nullptr, cLocale);
@@ -340,33 +353,28 @@ std::optional<std::string> waveTextProblem(std::string_view bytes, const std::st
     return std::nullopt;
 }
 
-common::Status readWaveFile(const std::filesystem::path& folder, CCalculate& calc) {
-    const int filterCode = calc.filter.filterCode;
-    const auto path = common::findNoCase(folder, waveFileName(filterCode));
-    const auto bytes = common::readFileBytes(path);
-    if (!bytes)
-        return common::fail(std::string("cannot open ") + waveFileLabel(filterCode), path.string());
-    if (auto problem = waveTextProblem(*bytes, waveFileLabel(filterCode)))
-        return common::fail(*problem, path.string());
-    readWave(calc, *bytes);
-    return {};
-}
+namespace {
 
-void readWave(CCalculate& calc, std::string_view fileBytes) {
-    ChunkReader in(fileBytes, kWaveChunk);
+void readWaveText(CCalculate& calc, std::string text) {
+    // Room for the padded record at once: grown sample by sample, the vectors would copy
+    // themselves into fresh memory a dozen times. (A line longer than a chunk gives more
+    // samples than lines; then they grow.)
+    const size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+    size_t room = 1;
+    while (room <= lines && room <= kMaxWaveSamples) room *= 2;
+    calc.re.reserve(room);
+    calc.im.reserve(room);
+    ChunkReader in(std::move(text), kWaveChunk);
     in.skipLine();  // count and time step: the time step of ksq_dat.ksq is the one used
     std::string chunk;
-    while (in.next(chunk)) {
-        calc.re.push_back(textToDouble(chunk));
-        calc.im.push_back(0);
-    }
+    while (in.next(chunk)) calc.re.push_back(textToDouble(chunk));
     calc.sampleCount = static_cast<double>(calc.re.size());
 
     size_t n = 1;
     while (static_cast<double>(n) <= calc.sampleCount) n *= 2;
     calc.fftLength = calc.fftDivisor = static_cast<double>(n);
     calc.re.resize(n, 0.0);
-    calc.im.resize(n, 0.0);
+    calc.im.assign(n, 0.0);
 
     calc.freqAxis.resize(n);
     for (size_t i = 0; i < n; ++i)
@@ -381,6 +389,24 @@ void readWave(CCalculate& calc, std::string_view fileBytes) {
     }
     calc.asymmetryRatio =
         roundDecimals(std::fabs(calc.beforeMax + calc.beforeMin) / calc.beforeAbsMax, 5);
+}
+
+}  // namespace
+
+common::Status readWaveFile(const std::filesystem::path& folder, CCalculate& calc) {
+    const int filterCode = calc.filter.filterCode;
+    const auto path = common::findNoCase(folder, waveFileName(filterCode));
+    auto bytes = common::readFileBytes(path);
+    if (!bytes)
+        return common::fail(std::string("cannot open ") + waveFileLabel(filterCode), path.string());
+    if (auto problem = waveTextProblem(*bytes, waveFileLabel(filterCode)))
+        return common::fail(*problem, path.string());
+    readWaveText(calc, std::move(*bytes));
+    return {};
+}
+
+void readWave(CCalculate& calc, std::string_view fileBytes) {
+    readWaveText(calc, std::string(fileBytes));
 }
 
 }  // namespace merenix

@@ -1,10 +1,12 @@
 #include "calculator/exchange/output_files.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 
 #include "common/cp932.h"
 #include "common/decimal_digits.h"
@@ -53,7 +55,7 @@ char* putFixed16(char* p, double value) {
     if (bits >> 63) *p++ = '-';
     p = std::to_chars(p, p + 20, whole).ptr;
     *p++ = '.';
-    common::putLowDigits(p + 16, decimals, 16);
+    common::putSixteenDigits(p, decimals);
     return p + 16;
 }
 
@@ -66,22 +68,20 @@ void appendFixed(std::string& out, double value, int decimals) {
     out.append(buf, putFixed(buf, value, decimals));
 }
 
-// Rows written straight into the text's memory, the text grown only when a row might not fit.
+// Rows made in a small buffer that stays in the cache and handed to the sink a piece at a
+// time: a table of a long record is megabytes, and in one piece of memory each of its fresh
+// pages would cost a page fault, besides the copy. A number that is not finite stops the table:
+// nothing from there on reaches the sink.
 class RowWriter {
 public:
-    // Fills `into`, whose memory (and so its pages, already touched) a caller may pass from
-    // one file to the next.
-    RowWriter(size_t rows, ResultText into) : m_result(std::move(into)) {
-        m_result.finite = true;
-        m_result.text.clear();
-        m_result.text.resize(rows * 72 + kRowRoom);
-    }
+    explicit RowWriter(const TextSink& sink) : m_sink(sink) {}
 
     void row(double a, double b, double c) {
         for (double v : {a, b, c}) {
-            if (!std::isfinite(v)) m_result.finite = false;
+            if (!std::isfinite(v)) m_status.finite = false;
         }
-        char* p = room(kRowRoom);
+        if (!going()) return;
+        char* p = m_buffer.data() + m_at;
         p = putFixed16(p, a);
         *p++ = ',';
         p = putFixed16(p, b);
@@ -89,33 +89,51 @@ public:
         p = putFixed16(p, c);
         *p++ = '\r';
         *p++ = '\n';
-        m_at = static_cast<size_t>(p - m_result.text.data());
+        m_at = static_cast<size_t>(p - m_buffer.data());
+        if (m_at >= kPiece) flush();
     }
-    void line(const std::string& s) {
-        char* p = room(s.size() + 2);
-        p = std::copy(s.begin(), s.end(), p);
+    // A line of at most a row's length.
+    void line(std::string_view s) {
+        if (!going()) return;
+        char* p = std::copy(s.begin(), s.end(), m_buffer.data() + m_at);
         *p++ = '\r';
         *p++ = '\n';
-        m_at = static_cast<size_t>(p - m_result.text.data());
+        m_at = static_cast<size_t>(p - m_buffer.data());
+        if (m_at >= kPiece) flush();
     }
-    ResultText take() {
-        m_result.text.resize(m_at);
-        return std::move(m_result);
+    TableStatus finish() {
+        if (going()) flush();
+        return m_status;
     }
 
 private:
     // Three numbers of the longest form, two commas and the record end.
     static constexpr size_t kRowRoom = 3 * (kFixedBuffer + 1) + 4;
+    static constexpr size_t kPiece = 64 * 1024;
 
-    char* room(size_t size) {
-        if (m_result.text.size() - m_at < size)
-            m_result.text.resize(2 * m_result.text.size() + size);
-        return m_result.text.data() + m_at;
+    bool going() const { return m_status.finite && m_status.delivered; }
+    void flush() {
+        if (m_at > 0) m_status.delivered = m_sink(std::string_view(m_buffer.data(), m_at));
+        m_at = 0;
     }
 
-    ResultText m_result;
+    const TextSink& m_sink;
+    TableStatus m_status;
     size_t m_at = 0;
+    std::array<char, kPiece + kRowRoom> m_buffer;
 };
+
+// A table made whole in memory, for the callers that want its text.
+template <class Write>
+ResultText wholeText(Write write) {
+    ResultText result;
+    const TextSink into = [&](std::string_view piece) {
+        result.text += piece;
+        return true;
+    };
+    result.finite = write(into).finite;
+    return result;
+}
 
 // One line of sek_kh.dat: values in their formats, then the blanks and the label.
 class KhWriter {
@@ -162,19 +180,27 @@ double amplitude(const CCalculate& calc, size_t i) {
            calc.fftLength;
 }
 
-ResultText spectrumRows(const CCalculate& calc, ResultText into) {
-    RowWriter w(calc.re.size(), std::move(into));
-    for (size_t i = 0; i < calc.re.size(); ++i) w.row(calc.freqAxis[i], calc.re[i], calc.im[i]);
-    return w.take();
+TableStatus writeSpectrumRows(const CCalculate& calc, const TextSink& sink) {
+    auto w = std::make_unique<RowWriter>(sink);
+    for (size_t i = 0; i < calc.re.size(); ++i) w->row(calc.freqAxis[i], calc.re[i], calc.im[i]);
+    return w->finish();
 }
 
-ResultText fourierRows(const CCalculate& calc, bool filtered, ResultText into) {
+TableStatus writeFourierRows(const CCalculate& calc, bool filtered, const TextSink& sink) {
     const size_t n = calc.re.size();
-    RowWriter w(n, std::move(into));
-    w.line(std::to_string(static_cast<long long>(n) - 1));
+    auto w = std::make_unique<RowWriter>(sink);
+    w->line(std::to_string(static_cast<long long>(n) - 1));
     for (size_t i = 1; i < n; ++i)
-        w.row(calc.freqAxis[i], calc.ampBefore[i], filtered ? amplitude(calc, i) : 0.0);
-    return w.take();
+        w->row(calc.freqAxis[i], calc.ampBefore[i], filtered ? amplitude(calc, i) : 0.0);
+    return w->finish();
+}
+
+ResultText spectrumRows(const CCalculate& calc) {
+    return wholeText([&](const TextSink& sink) { return writeSpectrumRows(calc, sink); });
+}
+
+ResultText fourierRows(const CCalculate& calc, bool filtered) {
+    return wholeText([&](const TextSink& sink) { return writeFourierRows(calc, filtered, sink); });
 }
 
 ResultText khText(const CCalculate& calc) {

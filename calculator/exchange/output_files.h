@@ -4,6 +4,7 @@
 // the labels of sek_kh.dat) and whether every number in it is finite: a file that would carry
 // "nan" or "inf" where a reader expects a number is never written.
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,13 +57,23 @@ struct ResultText {
 std::string formatFixed(double value, int decimals);
 std::string formatFixed(double value, int width, int decimals);
 
-// N rows "%.16f,%.16f,%.16f": the frequency axis, re and im. The text is made in `into`'s
-// memory: a writer of several files passes each file's text on to the next.
-ResultText spectrumRows(const CCalculate& calc, ResultText into = {});
+// Where a table's text goes as it is made: pieces in order; false when it cannot take one.
+using TextSink = std::function<bool(std::string_view)>;
+// How a table went: whether every number was finite and the sink took every piece. A table
+// stops at its first number that is not finite, or piece that the sink refuses.
+struct TableStatus {
+    bool finite = true;
+    bool delivered = true;
+};
+
+// N rows "%.16f,%.16f,%.16f": the frequency axis, re and im.
+TableStatus writeSpectrumRows(const CCalculate& calc, const TextSink& sink);
+ResultText spectrumRows(const CCalculate& calc);
 
 // Line 1 N - 1, then rows 1 .. N-1: frequency, amplitude before, amplitude after the filter
 // (0 when no filter ran; amplitudes of the current spectrum otherwise).
-ResultText fourierRows(const CCalculate& calc, bool filtered, ResultText into = {});
+TableStatus writeFourierRows(const CCalculate& calc, bool filtered, const TextSink& sink);
+ResultText fourierRows(const CCalculate& calc, bool filtered);
 
 // Amplitude of line i of the current spectrum, |X| x timeStep x N (gal s).
 double amplitude(const CCalculate& calc, size_t i);
