@@ -1,6 +1,7 @@
 #pragma once
 // Decimal digits from a table of digit pairs, for the fixed-field writers of the result files,
 // which print up to a million numbers a run.
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -26,16 +27,25 @@ inline char* putLowDigits(char* end, std::uint64_t& v, int count) {
     return end;
 }
 
-// Writes v < 10^16 as exactly 16 digits (leading zeros) at p. Four independent groups of four
-// digits, not one chain of divisions: the groups' arithmetic overlaps.
+// The eight decimal digits of v < 10^8 (leading zeros), as the bytes of a little-endian word:
+// the halves, then the pairs, then the single digits of every lane at once, with the divisions
+// by 100 and by 10 as multiplications that are exact in the lanes' ranges (below 10^4 and 100).
+inline std::uint64_t eightDigits(std::uint32_t v) {
+    std::uint64_t x = v / 10000 | static_cast<std::uint64_t>(v % 10000) << 32;
+    const std::uint64_t hundreds = ((x * 10486) >> 20) & 0x0000007F0000007FULL;
+    x = hundreds | ((x - hundreds * 100) << 16);
+    const std::uint64_t tens = ((x * 103) >> 10) & 0x000F000F000F000FULL;
+    x = tens | ((x - tens * 10) << 8);
+    return x + 0x3030303030303030ULL;
+}
+
+// Writes v < 10^16 as exactly 16 digits (leading zeros) at p.
 inline void putSixteenDigits(char* p, std::uint64_t v) {
-    const auto high = static_cast<std::uint32_t>(v / 100000000);
-    const auto low = static_cast<std::uint32_t>(v % 100000000);
-    const std::uint32_t groups[4] = {high / 10000, high % 10000, low / 10000, low % 10000};
-    for (int g = 0; g < 4; ++g) {
-        std::memcpy(p + 4 * g, kDigitPairs + 2 * (groups[g] / 100), 2);
-        std::memcpy(p + 4 * g + 2, kDigitPairs + 2 * (groups[g] % 100), 2);
-    }
+    static_assert(std::endian::native == std::endian::little, "digits as little-endian bytes");
+    const std::uint64_t high = eightDigits(static_cast<std::uint32_t>(v / 100000000));
+    const std::uint64_t low = eightDigits(static_cast<std::uint32_t>(v % 100000000));
+    std::memcpy(p, &high, 8);
+    std::memcpy(p + 8, &low, 8);
 }
 
 }  // namespace common

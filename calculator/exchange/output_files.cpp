@@ -53,7 +53,10 @@ char* putFixed16(char* p, double value) {
         }
     }
     if (bits >> 63) *p++ = '-';
-    p = std::to_chars(p, p + 20, whole).ptr;
+    if (whole < 10)  // most rows: frequencies and amplitudes below 10
+        *p++ = static_cast<char>('0' + whole);
+    else
+        p = std::to_chars(p, p + 20, whole).ptr;
     *p++ = '.';
     common::putSixteenDigits(p, decimals);
     return p + 16;
