@@ -1,7 +1,63 @@
+// The butterflies run in Highway's vectors on the widest instruction set of the processor, on
+// the same products, sums and differences in the same order as the scalar stage: multiplies and
+// adds stay apart (no fused forms), so the figures are the scalar ones, bit for bit.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "calculator/fft.cpp"
+#include "hwy/foreach_target.h"  // IWYU pragma: keep
+// Must come after foreach_target.h.
 #include "calculator/fft.h"
+#include "hwy/highway.h"
 
+HWY_BEFORE_NAMESPACE();
+namespace merenix {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+// One stage of half-length m, a whole number of vectors: see stage below. The factor's sine
+// enters negated for the inverse.
+template <bool kInverse>
+HWY_INLINE void vectorStage(double* HWY_RESTRICT re, double* HWY_RESTRICT im, size_t n, size_t m,
+                            const double* HWY_RESTRICT wr, const double* HWY_RESTRICT ws) {
+    const hn::ScalableTag<double> d;
+    const size_t lanes = hn::Lanes(d);
+    for (size_t start = 0; start < n; start += 2 * m) {
+        double* ar = re + start;
+        double* ai = im + start;
+        double* br = ar + m;
+        double* bi = ai + m;
+        for (size_t j = 0; j < m; j += lanes) {
+            const auto cr = hn::LoadU(d, wr + j);
+            const auto sine = hn::LoadU(d, ws + j);
+            const auto ci = kInverse ? hn::Neg(sine) : sine;
+            const auto xr = hn::LoadU(d, br + j), xi = hn::LoadU(d, bi + j);
+            const auto tr = hn::Sub(hn::Mul(cr, xr), hn::Mul(ci, xi));
+            const auto ti = hn::Add(hn::Mul(cr, xi), hn::Mul(ci, xr));
+            const auto pr = hn::LoadU(d, ar + j), pi = hn::LoadU(d, ai + j);
+            hn::StoreU(hn::Sub(pr, tr), d, br + j);
+            hn::StoreU(hn::Sub(pi, ti), d, bi + j);
+            hn::StoreU(hn::Add(pr, tr), d, ar + j);
+            hn::StoreU(hn::Add(pi, ti), d, ai + j);
+        }
+    }
+}
+
+size_t stageLanes() { return hn::Lanes(hn::ScalableTag<double>()); }
+void forwardStage(double* re, double* im, size_t n, size_t m, const double* wr, const double* ws) {
+    vectorStage<false>(re, im, n, m, wr, ws);
+}
+void inverseStage(double* re, double* im, size_t n, size_t m, const double* wr, const double* ws) {
+    vectorStage<true>(re, im, n, m, wr, ws);
+}
+
+}  // namespace HWY_NAMESPACE
+}  // namespace merenix
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
 #include <cmath>
 #include <utility>
+
+#include "common/simd_dispatch.h"
 
 namespace merenix {
 namespace {
@@ -41,9 +97,9 @@ Factors& factors(size_t n) {
     return f;
 }
 
-// The butterflies of one stage of half-length m. The factor's sine enters with the transform's
-// sign: for the inverse, wi x bi is the negative of the forward product, bit for bit, so the
-// sums are those of the factors computed for the inverse's own angles.
+// The butterflies of one stage of half-length m, for the stages shorter than a vector. The factor's
+// sine enters with the transform's sign: for the inverse, wi x bi is the negative of the forward
+// product, bit for bit, so the sums are those of the factors computed for the inverse's own angles.
 template <bool kInverse>
 void stage(double* re, double* im, size_t n, size_t m, const double* wr, const double* ws) {
     for (size_t start = 0; start < n; start += 2 * m) {
@@ -95,11 +151,18 @@ void fft(std::vector<double>& re, std::vector<double>& im, int sign) {
             wr = f.stageCos.data();
             ws = f.stageSin.data();
         }
-        if (sign < 0)
-            stage<false>(re.data(), im.data(), n, m, wr, ws);
-        else
-            stage<true>(re.data(), im.data(), n, m, wr, ws);
+        if (m % SORVENDA_DISPATCH(stageLanes)() != 0) {
+            if (sign < 0)
+                stage<false>(re.data(), im.data(), n, m, wr, ws);
+            else
+                stage<true>(re.data(), im.data(), n, m, wr, ws);
+        } else if (sign < 0) {
+            SORVENDA_DISPATCH(forwardStage)(re.data(), im.data(), n, m, wr, ws);
+        } else {
+            SORVENDA_DISPATCH(inverseStage)(re.data(), im.data(), n, m, wr, ws);
+        }
     }
 }
 
 }  // namespace merenix
+#endif  // HWY_ONCE
