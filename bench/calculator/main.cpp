@@ -1,6 +1,7 @@
 // Times the built Merenix on a record of the longest input wave (32768 samples), for the
-// filter codes that a batch calculation and the input-wave filter run. Target: well under
-// 0.2 s a run.
+// filter codes that a batch calculation and the input-wave filter run. Target: 30 ms CPU time
+// (user and system) a run; on a machine shared with other work the CPU time is the figure to
+// compare, the wall time also counts the others.
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -76,6 +77,7 @@ int main() {
         {"breakwater (code 0)", "0.01\r\n0\r\n0\r\n30\r\n1\r\n"},
         {"input-wave filter (code 99)", "0.01\r\n99\r\n"},
     };
+    constexpr double kTargetCpu = 0.030;
     bool ok = true;
     std::printf("Merenix on 32768 samples (transform length 65536), 7 runs each\n");
     for (const Case& c : cases) {
@@ -93,9 +95,10 @@ int main() {
             ok = false;
             continue;
         }
-        std::printf("  %-28s wall min %.3f s median %.3f s max %.3f s | cpu median %.3f s%s\n",
-                    c.name, wall.front(), wall[3], wall.back(), cpu[3],
-                    wall[3] < 0.2 ? "" : "  (above 0.2 s)");
+        std::printf(
+            "  %-28s wall min %.3f s median %.3f s max %.3f s | cpu min %.3f s median %.3f s%s\n",
+            c.name, wall.front(), wall[3], wall.back(), cpu.front(), cpu[3],
+            cpu[3] <= kTargetCpu ? "" : "  (above the 0.030 s target)");
     }
     fs::remove_all(dir);
     return ok ? 0 : 1;

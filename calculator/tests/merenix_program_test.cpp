@@ -280,6 +280,24 @@ TEST_F(MerenixProgram, UndefinedCoefficientAfterTheFilterWritesNoSeismicCoeffici
     }
 }
 
+// The tables are written while they are made: a spectrum that overflows is found only once its
+// file has been started, and then neither that file nor its staged copy may stay behind, while
+// the previous run's file of that name is kept.
+TEST_F(MerenixProgram, TableThatOverflowsMidwayLeavesNoFileBehind) {
+    write(merenix::kSettingsFile, ksq({"0.01", "-1"}));
+    write(merenix::kSpectrumCsv, "previous run\r\n");
+    std::string wave = " 3000 .01\r\n";
+    for (int i = 0; i < 3000; ++i) wave += i < 2000 ? " 1\r\n" : " 1.7e308\r\n";
+    write("wave_ans", wave);
+    EXPECT_EQ(run(), 3);
+    EXPECT_NE(m_console.find("wave_f.csv would hold a value that is not a finite number"),
+              std::string::npos)
+        << m_console;
+    EXPECT_EQ(results(), (std::vector<std::string>{merenix::kWaveCsv, merenix::kSpectrumCsv}));
+    EXPECT_EQ(read(merenix::kSpectrumCsv), "previous run\r\n");
+    EXPECT_EQ(lines(merenix::kWaveCsv).size(), 4096u);
+}
+
 // A result that cannot be created ends the run at once; what was written before stays.
 TEST_F(MerenixProgram, UncreatableResultEndsTheRunWithFailure) {
     write(merenix::kSettingsFile, ksq({"0.01", "1", "10", "0.5", "0.3", "10", "1"}));

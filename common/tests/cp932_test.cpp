@@ -77,6 +77,30 @@ TEST(Cp932, StagedFilesTakeTheirContentsAtCommitAndAnUncommittedOneLeavesNoTrace
     EXPECT_FALSE(fs::exists(dir / "a.txt.tmp~"));
 }
 
+TEST(Cp932, FileStagedInPiecesTakesThemAtCommitAndAnUnfinishedOneLeavesNoTrace) {
+    testsupport::TempDir temp("cp932_pieces");
+    const fs::path dir = temp.path();
+    ASSERT_TRUE(common::writeFileAtomic(dir / "a.txt", "old a"));
+    ASSERT_TRUE(common::writeFileAtomic(dir / "b.txt", "old b"));
+    {
+        common::StagedFile a, b;
+        ASSERT_TRUE(a.open(dir / "a.txt"));
+        ASSERT_TRUE(a.append("new "));
+        ASSERT_TRUE(a.append("a"));
+        EXPECT_FALSE(a.commit());  // not finished
+        ASSERT_TRUE(a.finish());
+        EXPECT_EQ(*common::readFileBytes(dir / "a.txt"), "old a");
+        ASSERT_TRUE(a.commit());
+        EXPECT_EQ(*common::readFileBytes(dir / "a.txt"), "new a");
+        ASSERT_TRUE(b.open(dir / "b.txt"));
+        ASSERT_TRUE(b.append("half"));
+    }
+    EXPECT_EQ(*common::readFileBytes(dir / "b.txt"), "old b");
+    EXPECT_FALSE(fs::exists(dir / "b.txt.tmp~"));
+    // A folder is no file to read.
+    EXPECT_FALSE(common::readFileBytes(dir).has_value());
+}
+
 std::string utf8(std::uint32_t cp) {
     std::string s;
     if (cp < 0x80) {
