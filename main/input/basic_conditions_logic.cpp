@@ -32,7 +32,7 @@ const QStringList kFilterPictures = {"Image2",  "Image5",  "Image6",  "Image7", 
                                      "Image11", "Image12", "Image13", "Image14", "Image15"};
 const QStringList kPPictures = {"img_p(0)", "img_p(1)", "img_p(2)", "img_p(3)"};
 const QStringList kKhPictures = {"img_kh(0)", "img_kh(1)", "img_kh(2)", "img_kh(3)", "img_kh(4)"};
-constexpr int kCalculationTab = 0;
+// Tab 0, the calculation conditions, is always there; these two follow the options.
 constexpr int kFilterTab = 1;
 constexpr int kPeriodTab = 2;
 
