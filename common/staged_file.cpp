@@ -1,24 +1,55 @@
 // The whole-file helpers of cp932.h. The conversions are in cp932.cpp, apart: a program that
 // uses only these does not take in the system's converter.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <utility>
 
 #include "common/cp932.h"
 
 namespace common {
 
+// Into one buffer of the file's size, read by the system straight into it: a stream copied into
+// a growing string buffer passes a file of megabytes through several fresh blocks, and on a
+// virtual machine the first touch of each of their pages costs more than the copying.
 std::optional<std::string> readFileBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return ss.str();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    std::string bytes;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+        bytes.resize(static_cast<size_t>(st.st_size));
+    size_t used = 0;
+    bool ok = true;
+    const auto readInto = [&](char* at, size_t room) {
+        for (;;) {
+            const ssize_t n = ::read(fd, at, room);
+            if (n >= 0) return static_cast<size_t>(n);
+            if (errno != EINTR) {
+                ok = false;
+                return size_t{0};
+            }
+        }
+    };
+    while (used < bytes.size()) {
+        const size_t n = readInto(bytes.data() + used, bytes.size() - used);
+        if (n == 0) break;
+        used += n;
+    }
+    bytes.resize(used);
+    // A file that grew since it was measured (or that has no size) is read on to its end.
+    char more[65536];
+    while (ok) {
+        const size_t n = readInto(more, sizeof more);
+        if (n == 0) break;
+        bytes.append(more, n);
+    }
+    ::close(fd);
+    if (!ok) return std::nullopt;
+    return bytes;
 }
 
 bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes) {
