@@ -90,6 +90,11 @@ struct LineFactors {
     }
 };
 
+// The bytes of the two records putPeakAndHistory writes.
+size_t peakAndHistoryBytes(const std::vector<float>& history) {
+    return 3 * 4 + (4 * history.size() + 8);
+}
+
 void putPeakAndHistory(RecordWriter& w, float peak, const std::vector<float>& history) {
     w.put(peak).end();
     w.put(std::span<const float>(history)).end();
@@ -100,13 +105,18 @@ void makeRecords(const Task& task, const std::vector<float>& first,
                  const std::vector<float>& second, TaskOutput& out) {
     out.recordsFinite = out.secondFinite = true;
     switch (task.kind) {
+        // Each buffer is sized once for what it takes (grown by doubling, a buffer ends up to
+        // twice that size, and a worker's buffers are many megabytes of fresh memory).
         case TaskKind::AccelRead:
+            out.records.reserve(peakAndHistoryBytes(first));
+            out.secondRecords.reserve(peakAndHistoryBytes(second));
             putPeakAndHistory(out.records, out.firstPeak, first);
             putPeakAndHistory(out.secondRecords, out.secondPeak, second);
             out.recordsFinite = out.firstFinite;
             out.secondFinite = out.secondHistoryFinite;
             break;
         case TaskKind::StressRead:
+            out.records.reserve(peakAndHistoryBytes(first) + peakAndHistoryBytes(second));
             putPeakAndHistory(out.records, out.firstPeak, first);
             putPeakAndHistory(out.records, out.secondPeak, second);
             out.recordsFinite = out.firstFinite && out.secondHistoryFinite;
