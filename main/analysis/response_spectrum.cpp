@@ -241,12 +241,15 @@ common::Result<ModeJob> prepareMode(const project::ProjectData& data, SpectrumMo
 }
 
 common::Status store(project::ProjectData& data, SpectrumMode mode,
-                     const std::filesystem::path& dir, const SpectrumResult& result) {
-    common::removeNoCase(dir, dravolt::kAcspAnsFile);
-    if (!common::writeFileAtomic(dir / dravolt::kAcspAnsFile,
-                                 common::utf8ToCp932(spectrumFileText(mode, result))))
-        return common::inFile(common::fail("応答スペクトルのファイルに書き込み出来ません。"),
-                              dravolt::kAcspAnsFile);
+                     const std::filesystem::path& dir, const SpectrumResult& result,
+                     bool writeFile) {
+    if (writeFile) {
+        common::removeNoCase(dir, dravolt::kAcspAnsFile);
+        if (!common::writeFileAtomic(dir / dravolt::kAcspAnsFile,
+                                     common::utf8ToCp932(spectrumFileText(mode, result))))
+            return common::inFile(common::fail("応答スペクトルのファイルに書き込み出来ません。"),
+                                  dravolt::kAcspAnsFile);
+    }
 
     auto& s = data.spectra;
     const auto k = result.periods.size();
@@ -296,9 +299,13 @@ common::Status calcResponseSpectra(project::ProjectData& data, std::span<const S
     for (ModeJob& m : prepared)
         if (m.job) jobs.push_back(&*m.job);
     if (!jobs.empty()) run(jobs, progress);
+    // Every mode's spectrum goes to the one file acsp_ans, each replacing the one before: only
+    // the last is written (written and synced to the disk, the others would take as long).
+    const auto last = std::find_if(prepared.rbegin(), prepared.rend(),
+                                   [](const ModeJob& m) { return m.job.has_value(); });
     for (ModeJob& m : prepared) {
         if (m.job)
-            if (auto st = store(data, m.mode, dir, m.job->result); !st) return st;
+            if (auto st = store(data, m.mode, dir, m.job->result, &m == &*last); !st) return st;
         if (stored) stored(m.mode);
     }
     return refused;

@@ -173,8 +173,8 @@ TEST_F(SpectrumTest, TwoSpectraTogetherAreTheSpectraOneAfterTheOther) {
     EXPECT_EQ(bar[bar.size() - 2], std::make_pair(512, 512));
     EXPECT_EQ(bar.back(), std::make_pair(0, 512));
 
-    // An output record that is refused: the input spectrum is still stored, the refusal
-    // returned.
+    // An output record that is refused: the input spectrum is still stored, and written, the
+    // refusal returned.
     project::ProjectData refused = apart;
     refused.spectra = {};
     refused.working.outputWave.dt = 0;
@@ -184,6 +184,11 @@ TEST_F(SpectrumTest, TwoSpectraTogetherAreTheSpectraOneAfterTheOther) {
     EXPECT_EQ(stored, std::vector<SpectrumMode>{SpectrumMode::Input});
     EXPECT_EQ(refused.spectra.specInput, apart.spectra.specInput);
     EXPECT_EQ(refused.spectra.specOutput, std::vector<double>(1, 0.0));
+    project::ProjectData inputOnly = apart;
+    testsupport::TempDir inputDir;
+    ASSERT_TRUE(calcResponseSpectrum(inputOnly, SpectrumMode::Input, inputDir.path()));
+    EXPECT_EQ(common::readFileBytes(dir / dravolt::kAcspAnsFile).value(),
+              common::readFileBytes(inputDir.path() / dravolt::kAcspAnsFile).value());
 }
 
 }  // namespace
