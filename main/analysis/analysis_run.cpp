@@ -148,6 +148,7 @@ private:
     std::string m_workerWords;
     bool m_khSwitchedOff = false;
     bool m_batch = false;
+    InputSpectrumAhead* m_inputSpectrum = nullptr;  // a batch run's, while the engine runs
 };
 
 bool Run::deleteResults(const std::vector<const char*>& names) {
@@ -227,7 +228,7 @@ bool Run::spectra(std::span<const SpectrumMode> modes) {
         if (mode == SpectrumMode::Input && modes.size() > 1) progress(kMsgOutputSpectrum);
     };
     // The computation names what it could not work with (a period range, a damping).
-    return saysWhy(calcResponseSpectra(d, modes, m.programDir, bar, stored));
+    return saysWhy(calcResponseSpectra(d, modes, m.programDir, bar, stored, m_inputSpectrum));
 }
 
 bool Run::readSurface() {
@@ -353,6 +354,9 @@ RunEnd Run::batch() {
     // From here every failure leaves through the failure exit with the stage text.
     m.host.setCommandsEnabled(false);
     m.host.openProgress(kMsgAnalysing);
+    // The input spectrum needs only the input wave: it is computed while the engine runs.
+    InputSpectrumAhead inputSpectrum(d);
+    m_inputSpectrum = &inputSpectrum;
     stage(kStageResponse);
     if (!worker(kDravolt, true)) return fail();
     {

@@ -191,5 +191,38 @@ TEST_F(SpectrumTest, TwoSpectraTogetherAreTheSpectraOneAfterTheOther) {
               common::readFileBytes(inputDir.path() / dravolt::kAcspAnsFile).value());
 }
 
+TEST_F(SpectrumTest, AnInputSpectrumComputedAheadIsTheOneComputedAfter) {
+    auto& set = data.working;
+    set.inputWave.acc = sine(3000, 0.01, 0.3, 100);
+    set.inputWave.acc.push_back(0);
+    set.counts.inputWaveCount = 3000;
+    set.inputWave.dt = 0.01;
+    set.inputWave.peak = 100;
+    setOutput(sine(6000, 0.005, 0.7, 150), 0.005);
+    const SpectrumMode both[] = {SpectrumMode::Input, SpectrumMode::Output};
+    project::ProjectData plain = data;
+    testsupport::TempDir plainDir;
+    ASSERT_TRUE(calcResponseSpectra(plain, both, plainDir.path()));
+    {
+        InputSpectrumAhead ahead(data);
+        ASSERT_TRUE(calcResponseSpectra(data, both, dir, {}, {}, &ahead));
+        EXPECT_EQ(data.spectra.specInput, plain.spectra.specInput);
+        EXPECT_EQ(data.spectra.specOutput, plain.spectra.specOutput);
+        EXPECT_EQ(common::readFileBytes(dir / dravolt::kAcspAnsFile).value(),
+                  common::readFileBytes(plainDir.path() / dravolt::kAcspAnsFile).value());
+    }
+    // A record changed after the work started: its own spectrum, not the one made ahead.
+    project::ProjectData changed = data;
+    InputSpectrumAhead ahead(changed);
+    changed.working.inputWave.acc[100] += 50;
+    plain = changed;
+    ASSERT_TRUE(calcResponseSpectrum(plain, SpectrumMode::Input, plainDir.path()));
+    ASSERT_TRUE(calcResponseSpectra(changed, both, dir, {}, {}, &ahead));
+    EXPECT_EQ(changed.spectra.specInput, plain.spectra.specInput);
+    EXPECT_NE(changed.spectra.specInput, data.spectra.specInput);
+    // One that is left unused stops its work.
+    InputSpectrumAhead unused(data);
+}
+
 }  // namespace
 }  // namespace analysis
