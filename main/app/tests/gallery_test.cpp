@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
@@ -40,6 +41,7 @@
 #include "main/platform/picture_canvas.h"
 #include "main/platform/project_page.h"
 #include "main/platform/settings_store.h"
+#include "main/platform/text_fit.h"
 #include "main/waves/ui/flip_input_wave_dialog.h"
 #include "main/waves/ui/wave_editor_dialog.h"
 #include "tests/support/application.h"
@@ -241,6 +243,35 @@ void expectUncovered(const graphs::SpectrumGraphPanel& panel, const std::string&
     }
 }
 
+// A text box shows its whole text: what its type needs fits in the room it gives its text.
+void expectWholeText(const QLineEdit* box, const std::string& picture) {
+    const double needed = QFontMetricsF(box->font()).horizontalAdvance(box->text());
+    EXPECT_LE(needed, platform::textRoom(box)) << picture << ": " << box->objectName().toStdString()
+                                               << " \"" << box->text().toStdString() << "\" cut";
+}
+
+// The labels of the acceleration axis go on beside the axis title picture, each in a type that
+// can be read and each telling the value of the grid line it stands at.
+void expectLabelsTellTheirLines(const graphs::SpectrumGraphPanel& panel,
+                                const std::string& picture) {
+    const platform::PictureCanvas& labels = *panel.boxes().yAxis;
+    const QRect title = panel.titleBox()->geometry().translated(
+        -dynamic_cast<const platform::PictureBox*>(&labels)->pos());
+    int beside = 0;
+    for (const auto& t : labels.printedTexts()) {
+        bool ok = false;
+        const double value = QLocale::c().toDouble(t.text.trimmed(), &ok);
+        ASSERT_TRUE(ok) << where(t, picture);
+        // Not smaller than a type of 6 points (8 pixels) allows.
+        EXPECT_GE(t.rect.height(), 7.5) << where(t, picture);
+        // The text's top a little above its line, unless it was moved in from an edge.
+        const double line = labels.toPixelY(value);
+        EXPECT_LT(std::abs(t.rect.center().y() - line), t.rect.height()) << where(t, picture);
+        if (t.rect.bottom() > title.top() && t.rect.top() < title.bottom()) ++beside;
+    }
+    EXPECT_GE(beside, 3) << picture << ": no labels beside the axis title";
+}
+
 TEST(SpectrumGallery, LinearMaximumOfAThousandMillion) {
     Services s;
     fixtures::loadAll(s.data);
@@ -254,8 +285,11 @@ TEST(SpectrumGallery, LinearMaximumOfAThousandMillion) {
         for (graphs::SpectrumGraphPanel* panel : {page.outputSpectrum(), page.fourierSpectrum()}) {
             panel->rangeBox(3)->setText(QString::fromLatin1(max));
             panel->rescale();
-            expectReadable(*panel->boxes().yAxis, std::string("linear labels up to ") + max);
-            expectUncovered(*panel, std::string("linear labels up to ") + max);
+            const std::string picture = std::string("linear labels up to ") + max;
+            expectReadable(*panel->boxes().yAxis, picture);
+            expectUncovered(*panel, picture);
+            expectLabelsTellTheirLines(*panel, picture);
+            expectWholeText(panel->rangeBox(3), picture);
         }
         shoot(page, QStringLiteral("page4_spectrum_linear_%1.png").arg(max));
         page.tabs()->setCurrentIndex(2);
