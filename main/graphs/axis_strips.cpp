@@ -29,7 +29,7 @@ long long labelEvery(double spacing, double needed) {
 }
 
 void drawTimeStrip(platform::PictureCanvas& strip, long long length, long long step,
-                   long long labelOffset) {
+                   long long labelOffset, double labelsEnd) {
     strip.setForeColor(Qt::black);
     strip.line(0, 9, static_cast<double>(length), 9);
     if (length <= 0 || step <= 0) return;
@@ -38,7 +38,7 @@ void drawTimeStrip(platform::PictureCanvas& strip, long long length, long long s
                                           QStringLiteral("0"));
     const long long every = labelEvery(static_cast<double>(step), needed);
     const double left = strip.scaleLeft();
-    const double right = left + strip.scaleWidth();
+    const double right = std::min(left + strip.scaleWidth(), labelsEnd);
     const long long ticks = length / step;
     for (long long k = 0; k <= ticks; ++k) {
         const double t = static_cast<double>(k * step);

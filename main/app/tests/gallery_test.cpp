@@ -513,6 +513,19 @@ TEST_F(PagesGallery, LiquefactionPageWithAHundredSptPoints) {
     }
 }
 
+// The labels of the time strip end before the unit "(秒)" that the panel prints beside it.
+void expectClearOfTheUnit(const liquefaction::StressHistoryPicture& p, const std::string& name) {
+    const QPointF strip(platform::px(840), platform::px(3960));
+    for (const auto& unit : p.panel.printedTexts()) {
+        if (unit.text != QStringLiteral("(秒)")) continue;
+        for (const auto& t : p.timeAxis.printedTexts())
+            EXPECT_LE(t.rect.translated(strip).right() + 1, unit.rect.left())
+                << where(t, name) << " runs into \"(秒)\"";
+        return;
+    }
+    ADD_FAILURE() << name << ": no unit printed";
+}
+
 TEST(DialogsGallery, ResponseListAndShearStressPicture) {
     testsupport::ensureApplication();
     project::ProjectData data;
@@ -531,11 +544,13 @@ TEST(DialogsGallery, ResponseListAndShearStressPicture) {
         expectReadable(picture.stressAxis, "stress strip");
         expectMinusSigns(picture.stressAxis, "stress strip");
         expectReadable(picture.timeAxis, "stress time strip");
+        expectClearOfTheUnit(picture, "stress picture");
     }
     liquefaction::StressHistoryPicture longRecord;
     ASSERT_TRUE(liquefaction::drawStressHistory(longRecord, quake(-40, 3000, 0.1), 0.1, false));
     longRecord.panel.image().save(galleryPath("stress_history_3000s.png"));
     expectReadable(longRecord.timeAxis, "stress time strip of 3000 s");
+    expectClearOfTheUnit(longRecord, "stress picture of 3000 s");
 }
 
 TEST(DialogsGallery, LegendOfTheCorrectionOverlay) {
