@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "common/listline.h"
+#include "common/numfmt.h"
 #include "main/app/tests/app_fixture.h"
 #include "main/dialogs/response_list_dialog.h"
 #include "main/graphs/tests/fixtures/result_fixtures.h"
@@ -40,9 +41,11 @@
 #include "main/platform/picture_box.h"
 #include "main/platform/picture_canvas.h"
 #include "main/platform/project_page.h"
+#include "main/platform/qt_translation.h"
 #include "main/platform/settings_store.h"
 #include "main/platform/text_fit.h"
 #include "main/waves/ui/flip_input_wave_dialog.h"
+#include "main/waves/ui/input_wave_page.h"
 #include "main/waves/ui/wave_editor_dialog.h"
 #include "tests/support/application.h"
 #include "tests/support/fake_worker_runner.h"
@@ -59,6 +62,18 @@ QString galleryPath(const QString& name) {
     const QString dir = QCoreApplication::applicationDirPath() + "/gallery";
     QDir().mkpath(dir);
     return dir + "/" + name;
+}
+
+// The type and Qt's own texts the program sets at start-up, so that the pictures show what a
+// user sees.
+void programLook() {
+    testsupport::ensureApplication();
+    static const bool once = [] {
+        QApplication::setFont(platform::japaneseUiFont(9.0));
+        platform::installQtJapanese(*QCoreApplication::instance());
+        return true;
+    }();
+    (void)once;
 }
 
 void shoot(QWidget& w, const QString& name) {
@@ -156,7 +171,7 @@ void expectReadable(const platform::PictureCanvas& c, const std::string& picture
 
 struct Services {
     Services() {
-        testsupport::ensureApplication();
+        programLook();
         services.data = &data;
         services.prompter = &prompter;
         services.settings = &settings;
@@ -297,6 +312,35 @@ TEST(SpectrumGallery, LinearMaximumOfAThousandMillion) {
     }
 }
 
+// ---- page 3: the input wave ----
+
+// A port-laboratory file whose header gives a negative peak: the box for the maximum asks for
+// a magnitude and shows one. The record keeps its full swing to the end, so the curve passes
+// behind the notes, which keep their own ground.
+TEST(InputWaveGallery, NegativeHeaderPeakShowsAsAMagnitude) {
+    Services s;
+    std::vector<double> a(3001);
+    for (size_t i = 0; i < a.size(); ++i)
+        a[i] = -182.7 * std::sin(2 * M_PI * 0.9 * static_cast<double>(i) * 0.02 + M_PI / 2);
+    std::string text = "TEST WAVE" + std::string(37, ' ') + "  -182.700" + std::string(13, ' ') +
+                       "  0.02   " + std::to_string(a.size() - 1) + "\r\n";
+    for (size_t i = 0; i + 1 < a.size(); ++i)
+        text += common::formatPattern(a[i], "0.000") + ((i + 1) % 8 == 0 ? "\r\n" : " ");
+    fs::create_directories(s.dir.path() / "WAVE_DATA");
+    const fs::path file = s.dir.path() / "WAVE_DATA" / "lab.txt";
+    std::ofstream(file, std::ios::binary) << text << "\r\n";
+    waves::InputWavePage page(s.services);
+    page.resize(1100, 760);
+    page.showData(s.data);
+    s.dialogs.queue(QString::fromStdString(file.string()));
+    ASSERT_TRUE(page.readWave(waves::WaveFormat::PortLab));
+    shoot(page, "page3_input_wave_negative_header_peak.png");
+    auto* box = page.findChild<QLineEdit*>("txt_gm3(0)");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), QStringLiteral("182.700"));
+    expectWholeText(box, "page 3 maximum box");
+}
+
 // ---- the FLIP input-wave dialog (the graph of page 3) ----
 
 struct WaveCase {
@@ -430,6 +474,7 @@ void expectWholeText(const QLabel* label) {
 }
 
 TEST_F(PagesGallery, BasicConditionsWithThePeriodsFromTheGround) {
+    programLook();
     app::MainWindow& w = openWindow();
     w.resize(1100, 720);
     project::ProjectData& d = w.data();
@@ -470,19 +515,24 @@ TEST_F(PagesGallery, BasicConditionsWithThePeriodsFromTheGround) {
         whole.fill(label->palette().color(QPalette::Window));
         label->render(&whole, QPoint(), QRegion(), QWidget::DrawChildren);
         shown.save(galleryPath(QStringLiteral("page0_%1_screen.png").arg(name)));
-        // The ink of the text, whatever the ground behind it.
+        // The ink of the text, whatever the ground behind it: a pixel counts where one picture
+        // has ink and the other plain ground, not where the smoothed edge of a letter lies a
+        // shade lighter on the frame's ground than on the window's.
+        auto ink = [](QRgb c) { return QColor(c).lightness() < 96; };
+        auto ground = [](QRgb c) { return QColor(c).lightness() > 160; };
         int differ = 0;
         for (int y = 0; y < whole.height(); ++y)
-            for (int x = 0; x < whole.width(); ++x)
-                if ((QColor(shown.pixel(x, y)).lightness() < 128) !=
-                    (QColor(whole.pixel(x, y)).lightness() < 128))
-                    ++differ;
+            for (int x = 0; x < whole.width(); ++x) {
+                const QRgb a = shown.pixel(x, y), b = whole.pixel(x, y);
+                if ((ink(a) && ground(b)) || (ground(a) && ink(b))) ++differ;
+            }
         EXPECT_LT(differ, 4) << name << ": the screen keeps part of the earlier caption";
     }
     EXPECT_GT(seen, 0);
 }
 
 TEST_F(PagesGallery, LiquefactionPageWithAHundredSptPoints) {
+    programLook();
     app::MainWindow& w = openWindow();
     w.resize(1100, 720);
     project::ProjectData& d = w.data();
@@ -527,7 +577,7 @@ void expectClearOfTheUnit(const liquefaction::StressHistoryPicture& p, const std
 }
 
 TEST(DialogsGallery, ResponseListAndShearStressPicture) {
-    testsupport::ensureApplication();
+    programLook();
     project::ProjectData data;
     fixtures::loadAll(data);
     platform::MemorySettingsStore settings;
@@ -554,7 +604,7 @@ TEST(DialogsGallery, ResponseListAndShearStressPicture) {
 }
 
 TEST(DialogsGallery, LegendOfTheCorrectionOverlay) {
-    testsupport::ensureApplication();
+    programLook();
     project::ProjectData data;
     liquefaction::ChartsPanel panel(0, 9600, 6480);
     panel.resize(760, 470);
@@ -578,7 +628,7 @@ TEST(DialogsGallery, LegendOfTheCorrectionOverlay) {
 }
 
 TEST(DialogsGallery, FileDialogNamesTheTypesInJapanese) {
-    testsupport::ensureApplication();
+    programLook();
     testsupport::TempDir dir("gallery_files");
     for (const char* name : {"wave.txt", "result.csv", "WAVE"})
         std::ofstream(dir.path() / name) << "1\r\n";
