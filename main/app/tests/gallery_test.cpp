@@ -552,7 +552,8 @@ TEST_F(PagesGallery, LiquefactionPageWithAHundredSptPoints) {
         QApplication::processEvents();
         auto* grid = w.findChild<platform::EditGrid*>("Aflg_ND");
         ASSERT_NE(grid, nullptr);
-        grid->scrollToBottom();  // the last points and the row for the next one
+        // The last points and the row for the next one; a few points show from the top.
+        if (count > 20) grid->scrollToBottom();
         QApplication::processEvents();
         EXPECT_TRUE(w.grab().save(galleryPath(QStringLiteral("page2_spt_%1.png").arg(count))));
         // A row for the next point while the tables hold one more.
