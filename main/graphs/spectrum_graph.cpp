@@ -166,18 +166,29 @@ void drawLinearGrid(const SpectrumBoxes& boxes, double yMax) {
         if (fitLinearLabel(box, boxes.yAxisCovered, l.at, linearAxisLabel(l.value).trimmed())
                 .tooSmall)
             exponent = true;
+    // One type for the whole axis: the smallest that any label beside a cover needs, so that
+    // the scale does not read in two sizes.
+    std::vector<QString> texts;
+    std::vector<bool> placed;
+    QFont axisFont = normal;
     for (const Label& l : labels) {
-        const QString digits =
-            exponent ? exponentLabel(l.value, labelSpacing) : linearAxisLabel(l.value).trimmed();
-        const LabelFit fit = fitLinearLabel(box, boxes.yAxisCovered, l.at, digits);
-        // A label moved in from the edge must not land on its neighbour.
-        if (!fit.place ||
-            (!box.printedTexts().empty() && box.printedTexts().back().rect.intersects(*fit.place)))
-            continue;
-        box.setTextFont(fit.font);
-        box.printAt(columnEnd - box.textWidth(digits), l.at, digits);
-        box.setTextFont(normal);
+        texts.push_back(exponent ? exponentLabel(l.value, labelSpacing)
+                                 : linearAxisLabel(l.value).trimmed());
+        const LabelFit fit = fitLinearLabel(box, boxes.yAxisCovered, l.at, texts.back());
+        placed.push_back(fit.place.has_value());
+        if (fit.place && pointsOf(fit.font) < pointsOf(axisFont)) axisFont = fit.font;
     }
+    box.setTextFont(axisFont);
+    for (size_t i = 0; i < labels.size(); ++i) {
+        if (!placed[i]) continue;
+        const double x = columnEnd - box.textWidth(texts[i]);
+        const QRectF place = box.textRectAt(x, labels[i].at, texts[i]);
+        // A label moved in from the edge must not land on its neighbour.
+        if (!box.printedTexts().empty() && box.printedTexts().back().rect.intersects(place))
+            continue;
+        box.printAt(x, labels[i].at, texts[i]);
+    }
+    box.setTextFont(normal);
 }
 
 }  // namespace
