@@ -61,7 +61,7 @@ Navigator::End Navigator::generalStructureKh() {
         m_fields.kh[0] = detail::fixed3(m_data.working.conditions.designKh);
     }
     m_services.pageChanged();
-    if (!written) return message(written.error().message);
+    if (!written) return failed(written.error());
     m_services.prompter().info(QString(), QString::fromUtf8(kGeneralKhDone));
     return normal();
 }

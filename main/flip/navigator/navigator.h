@@ -171,6 +171,8 @@ private:
     static End normal() { return {}; }
     static End silent() { return {End::Silent, {}}; }
     static End message(std::string text) { return {End::Message, std::move(text)}; }
+    // The message exit with the error's message; the silent exit for an error already reported.
+    static End failed(const common::Error& e) { return e.reported ? silent() : message(e.message); }
 
     // One file per action.
     End dispatch(int index);
