@@ -127,7 +127,7 @@ Navigator::End Navigator::filteredKh(std::int16_t type) {
                            common::formatPattern(c.improvedBodyKh, "##0.000")};
         }
         report(m_services.saveFourierPicture());
-        writeConditionChapters(m_data.switches.flipEki);
+        writeConditionChapters(m_flipEki);
     }
     m_services.redrawFourier();
     m_fields.filteredPeak =

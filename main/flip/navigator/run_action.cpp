@@ -141,7 +141,7 @@ Navigator::End Navigator::importRun(bool longForm) {
     if (fault) return message(kFourierReadFailed);
     {
         const FlipSetCurrent flipSet(m_data, FlipSetCurrent::Changes::Store);
-        m_data.switches.flipEki = 0;
+        m_flipEki = 0;
         writeConditionChapters(0);
         report(reports::writeOutputWaveForm(m_data, widgets(), m_dir));
         writeResponseChapter();

@@ -296,12 +296,12 @@ TEST_F(NavigatorTest, TheLiquefactionStepJudgesTheFlipPointsAndWritesItsChapters
     EXPECT_GT(data.flip.sptRecords[0].tauMax, 0);
     EXPECT_GT(data.flip.sptRecords[1].equivAcc, 0);
     EXPECT_NE(data.flip.sptRecords[0].resultClass, 0);
-    EXPECT_EQ(data.switches.flipEki, 1);
+    EXPECT_EQ(navigator.liquefactionSteps(), 1);
     EXPECT_TRUE(exists("KTW00F20.PDT"));
     EXPECT_EQ(services.calls, (std::vector<std::string>{"Dialog5", "stressPictures"}));
     expectOneDimensionalCurrent();
     navigator.click(kJudgeLiquefaction);
-    EXPECT_EQ(data.switches.flipEki, 2);
+    EXPECT_EQ(navigator.liquefactionSteps(), 2);
 }
 
 TEST_F(NavigatorTest, TheSeismicCoefficientRefusesWithoutAStructureOrASurfaceWave) {
