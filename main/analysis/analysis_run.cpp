@@ -55,8 +55,6 @@ constexpr const char* kNoResults = "未解析のため表示する項目があ�
 constexpr const char* kCalSnapshot = "ZQT_JKN.CAL";
 constexpr const char* kBatchCancelled = "「中止」が押されたため、一括計算を中止しました。";
 constexpr const char* kFilterCancelled = "「中止」が押されたため、フィルター処理を中止しました。";
-constexpr const char* kNoGround =
-    "地盤条件が入力されていません。地盤の土層を2行以上（最下行が基盤）入力して下さい。";
 
 // The run's own state: its stage text, the switch it turned off, what it must undo.
 class Run {
@@ -338,7 +336,7 @@ RunEnd Run::batch() {
         m.views.repaintInputWave();
     }
     if (auto st = writeAnalysisInput(m.programDir, d, m.controls); !st) {
-        m.host.warning(st.error().message.empty() ? kNoGround : st.error().message);
+        m.host.warning(st.error().message);
         return refuse();
     }
     set.inputWave.resultDt = set.inputWave.dt;
@@ -392,7 +390,7 @@ RunEnd Run::batch() {
         // The judgement starts tarvix_a and tarvix_s itself and names the stage that failed.
         stage(kStageTarvixA);
         if (auto judged = m.liquefaction.judge(); !judged.ok()) {
-            if (!judged.error().message.empty()) m_stage = judged.error().message;
+            m_stage = judged.error().message;
             return fail();
         }
         m.liquefaction.stressPictures();

@@ -138,7 +138,7 @@ common::Result<EngineInputFiles> composeAnalysisInput(project::ProjectData& data
     auto& set = data.working;
     const auto& opt = data.options;
     const int layerCount = set.counts.layerCount;
-    if (layerCount < 2) return refuse("");
+    if (layerCount < 2) return refuse(kNoGroundMessage);
 
     // The column as divided, with one row to spare to tell "more than the limit".
     const std::vector<DividedRow> rows = divideLayers(set, kEngineMaxLayers);
