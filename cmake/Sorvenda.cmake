@@ -10,7 +10,9 @@
 #       library (QT: also its Qt part: application, scripted fakes)
 #   sorvenda_check_tiers()
 #       called once after every folder is added: refuses the configuration when a library links
-#       a library of its own or a higher tier, or Qt above what its band may use
+#       a library of its own or a higher tier, or Qt above what its band may use, or when its
+#       files include a header of such a library (cmake/CheckIncludes.cmake, run again by the
+#       build whenever a file changes)
 #
 # Sources include headers from the repository root: #include "common/cp932.h".
 #
@@ -91,6 +93,46 @@ function(sorvenda_check_tiers)
     message(FATAL_ERROR "A library links only libraries of a lower tier "
                         "(cmake/Sorvenda.cmake, docs/architecture.md):${faults}")
   endif()
+  sorvenda_check_includes()
+endfunction()
+
+# The same rule for #include (cmake/CheckIncludes.cmake): the libraries' tiers, folders and
+# sources go into a table in the build folder; the script reads it now, so that configuring
+# stops on a wrong include, and again in the build whenever one of the files changes.
+function(sorvenda_check_includes)
+  get_property(libraries GLOBAL PROPERTY SORVENDA_LIBRARIES)
+  set(table ${CMAKE_BINARY_DIR}/sorvenda_tiers.cmake)
+  set(text "set(SORVENDA_ROOT \"${PROJECT_SOURCE_DIR}\")\n")
+  string(APPEND text "set(SORVENDA_LIBRARIES \"${libraries}\")\n")
+  set(watched "")
+  foreach(lib IN LISTS libraries)
+    get_target_property(tier ${lib} SORVENDA_TIER)
+    get_target_property(dir ${lib} SOURCE_DIR)
+    get_target_property(sources ${lib} SOURCES)
+    set(absolute "")
+    foreach(source IN LISTS sources)
+      get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${dir}")
+      list(APPEND absolute "${path}")
+    endforeach()
+    file(GLOB found LIST_DIRECTORIES false "${dir}/*.h" "${dir}/*.cpp")
+    list(APPEND watched ${absolute} ${found})
+    string(APPEND text "set(SORVENDA_TIER_${lib} \"${tier}\")\n"
+                       "set(SORVENDA_DIR_${lib} \"${dir}\")\n"
+                       "set(SORVENDA_SOURCES_${lib} \"${absolute}\")\n")
+  endforeach()
+  file(CONFIGURE OUTPUT ${table} CONTENT "${text}" @ONLY)
+  set(script ${PROJECT_SOURCE_DIR}/cmake/CheckIncludes.cmake)
+  set(SORVENDA_TIER_TABLE ${table})
+  include(${script})
+  list(FILTER watched INCLUDE REGEX "^${PROJECT_SOURCE_DIR}/")
+  list(REMOVE_DUPLICATES watched)
+  set(stamp ${CMAKE_BINARY_DIR}/sorvenda_includes.stamp)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -DSORVENDA_TIER_TABLE=${table} -DSORVENDA_STAMP=${stamp}
+            -P ${script}
+    DEPENDS ${script} ${table} ${watched}
+    COMMENT "Checking the libraries' includes against their tiers")
+  add_custom_target(tier_includes ALL DEPENDS ${stamp})
 endfunction()
 
 function(sorvenda_add_program name)

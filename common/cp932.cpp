@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace common {
@@ -11,6 +12,11 @@ namespace {
 std::string convert(std::string_view in, const char* to, const char* from) {
     std::string out;
     if (in.empty()) return out;
+    // Both code pages write the ASCII characters as ASCII (the converter maps 0x5C and 0x7E to
+    // themselves as well): most texts, numbers and file lines, need no converter opened.
+    if (std::all_of(in.begin(), in.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return std::string(in);
     iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(in);
     out.reserve(in.size() * 2);

@@ -17,4 +17,12 @@ Error inFile(Error error, std::string file, int line) {
     return error;
 }
 
+Error alreadyReported(std::string detail, std::string file) {
+    Error error;
+    error.file = std::move(file);
+    error.detail = std::move(detail);
+    error.reported = true;
+    return error;
+}
+
 }  // namespace common

@@ -12,34 +12,44 @@
 
 namespace common {
 
+// Into one buffer of the file's size, read by the system straight into it: a stream copied into
+// a growing string buffer passes a file of megabytes through several fresh blocks, and on a
+// virtual machine the first touch of each of their pages costs more than the copying.
 std::optional<std::string> readFileBytes(const std::filesystem::path& path) {
-    // Read straight into the text, sized from the file: a stream copied into a string stream
-    // grows and copies the text several times, and on a large record each fresh page costs.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     struct stat st {};
-    std::string out;
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    // One byte more than the size, so that a file that has grown meanwhile shows it.
-    size_t have = 0;
-    out.resize(st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 4096);
-    for (;;) {
-        if (have == out.size()) out.resize(2 * out.size());
-        const ssize_t got = ::read(fd, out.data() + have, out.size() - have);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            ::close(fd);
-            return std::nullopt;
+    std::string bytes;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+        bytes.resize(static_cast<size_t>(st.st_size));
+    size_t used = 0;
+    bool ok = true;
+    const auto readInto = [&](char* at, size_t room) {
+        for (;;) {
+            const ssize_t n = ::read(fd, at, room);
+            if (n >= 0) return static_cast<size_t>(n);
+            if (errno != EINTR) {
+                ok = false;
+                return size_t{0};
+            }
         }
-        if (got == 0) break;
-        have += static_cast<size_t>(got);
+    };
+    while (used < bytes.size()) {
+        const size_t n = readInto(bytes.data() + used, bytes.size() - used);
+        if (n == 0) break;
+        used += n;
+    }
+    bytes.resize(used);
+    // A file that grew since it was measured (or that has no size) is read on to its end.
+    char more[65536];
+    while (ok) {
+        const size_t n = readInto(more, sizeof more);
+        if (n == 0) break;
+        bytes.append(more, n);
     }
     ::close(fd);
-    out.resize(have);
-    return out;
+    if (!ok) return std::nullopt;
+    return bytes;
 }
 
 bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes) {

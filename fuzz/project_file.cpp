@@ -19,8 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                            std::string_view(reinterpret_cast<const char*>(data), size));
     project::ProjectData project;
     if (!project::readProjectFile(project, (dir / "fuzz").string(), programDir)) return 0;
-    std::string bytes;
-    if (!project::formatConditionFile(project, programDir, bytes)) {
+    if (!project::formatConditionFile(project, programDir)) {
         std::fprintf(stderr, "a project that was read cannot be saved\n");
         std::abort();
     }

@@ -2,7 +2,9 @@
 // layer, 1024 spectrum periods) and on a typical model (60 sublayers, 8192 samples, 200
 // periods, the tolerance the main program writes), with both methods, confined to one core and on
 // all cores, and prints the best and the median wall and CPU time of several runs, peak memory,
-// EPSMAX and the time of the engine's transform on its own. For the largest input it also runs
+// EPSMAX and the time of the engine's transform on its own. For the largest input it prints the
+// one-core CPU time against the time its transforms alone take with a library transform (FFTW
+// where the bench was built with it, else the engine's own), and it also runs
 // one one-core run on every core at once, separate processes: what the host itself adds to the
 // CPU time of that work when all cores are busy.
 //   response_bench [points-per-layer (1..97, default 1)] [passes (default 10)] [runs (default 5)]
@@ -32,6 +34,10 @@
 
 #include "engines/response/exchange/files.h"
 #include "engines/response/signal.h"
+
+#ifdef RESPONSE_BENCH_FFTW
+#include <fftw3.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -210,7 +216,26 @@ double separateRunsCpu(const fs::path& dir, int runs, int& exitCode) {
     return median(cpu);
 }
 
-void benchModel(const fs::path& dir, const Model& m, int points, int runs) {
+// What the transforms of a run take on one thread: one real inverse transform of a half
+// spectrum and one complex transform, seconds each, by a library or the engine's own.
+struct Yardstick {
+    std::string name;
+    double inverse = 0.0, complex = 0.0;
+};
+
+// The transforms a run of the worst case makes: the input's complex transform; per pass one
+// real inverse per layer above the base (two with the strain-interpolating method, which also
+// takes the filtered strain); three for the surface motion; and per layer two per acceleration
+// point, two at its top, one at its middle (not in the base) and two per stress point.
+int inverseTransforms(const Model& m, bool shake, int points) {
+    const int passes = std::max(m.passes - 2, 1) + 2;  // the limit's passes and the final one
+    const int strained = m.layers - 1;
+    const int pointTransforms = m.layers * (2 * points + 2 + 2 * points) + strained;
+    return passes * strained * (shake ? 1 : 2) + 3 + pointTransforms;
+}
+
+void benchModel(const fs::path& dir, const Model& m, int points, int runs,
+                const Yardstick& yardstick) {
     std::ofstream(dir / dravolt::kWaveFile, std::ios::binary) << waveFile(m);
     std::printf("%s: %d layers, %d samples, %d periods, %d runs each, %s\n", m.name, m.layers,
                 m.samples, m.periods, runs,
@@ -240,6 +265,23 @@ void benchModel(const fs::path& dir, const Model& m, int points, int runs) {
             if (oneCore) oneCoreCpu = median(cpu);
         }
         if (m.converge) continue;
+        // The passes are known only when the limit ended them (EPSMAX's flag 1).
+        const std::string epsmax = [&] {
+            std::ifstream eps(dir / dravolt::kEpsmaxFile);
+            std::string line;
+            std::getline(eps, line);
+            return line;
+        }();
+        if (!epsmax.empty() && epsmax[0] == '1') {
+            const int inverses = inverseTransforms(m, shake, points);
+            const double transforms = inverses * yardstick.inverse + yardstick.complex;
+            std::printf(
+                "  %-20s its transforms alone (%d real inverse and 1 complex, %s): %.1f ms; "
+                "one-core CPU median %.1f ms = %.2f x that (target: at most 2)\n",
+                shake ? "SHAKE-compatible" : "strain-interpolating", inverses,
+                yardstick.name.c_str(), transforms * 1e3, oneCoreCpu * 1e3,
+                oneCoreCpu / transforms);
+        }
         int exitCode = 0;
         const double separate = separateRunsCpu(dir, runs, exitCode);
         std::printf(
@@ -259,7 +301,7 @@ double threadSeconds() {
 
 // The transform on its own, in this process on one thread: the engine's inverse of a
 // half spectrum (one per layer and pass) and the full complex transform.
-void benchTransform(int n) {
+Yardstick benchTransform(int n) {
     using dravolt::Complex;
     const dravolt::FftPlan plan(n);
     std::vector<Complex> half(n / 2 + 1), full(n);
@@ -283,7 +325,54 @@ void benchTransform(int n) {
     });
     std::printf("  transform n = %5d: real inverse %.1f us, complex %.1f us (with the copy in)\n",
                 n, inverse * 1e6, complexTime * 1e6);
+    return {"Dravolt's own transform", inverse, complexTime};
 }
+
+#ifdef RESPONSE_BENCH_FFTW
+// FFTW's single-precision transforms of the same kinds, planned with its most thorough search:
+// the real inverse with the copy of the half spectrum in (FFTW's overwrites its input, the
+// engine's does not), the complex one in place.
+Yardstick benchLibraryTransform(int n) {
+    fftwf_complex* half = fftwf_alloc_complex(n / 2 + 1);
+    fftwf_complex* spectrum = fftwf_alloc_complex(n / 2 + 1);
+    fftwf_complex* full = fftwf_alloc_complex(n);
+    float* out = fftwf_alloc_real(n);
+    const fftwf_plan inversePlan = fftwf_plan_dft_c2r_1d(n, half, out, FFTW_PATIENT);
+    const fftwf_plan complexPlan = fftwf_plan_dft_1d(n, full, full, FFTW_FORWARD, FFTW_PATIENT);
+    for (int k = 0; k <= n / 2; ++k) {
+        const float scale = 1.0f / (1.0f + 0.01f * k);
+        spectrum[k][0] = std::sin(0.37f * k) * scale;
+        spectrum[k][1] = std::cos(0.11f * k) * scale;
+    }
+    auto time = [](auto&& fn) {
+        std::vector<double> t;
+        for (int r = 0; r < 7; ++r) {
+            const int reps = 200;
+            const double start = threadSeconds();
+            for (int i = 0; i < reps; ++i) fn();
+            t.push_back((threadSeconds() - start) / reps);
+        }
+        return *std::min_element(t.begin(), t.end());
+    };
+    const double inverse = time([&] {
+        std::copy_n(&spectrum[0][0], 2 * (n / 2 + 1), &half[0][0]);
+        fftwf_execute(inversePlan);
+    });
+    const double complexTime = time([&] {
+        for (int k = 0; k < n; ++k) full[k][0] = out[k], full[k][1] = 0.0f;
+        fftwf_execute(complexPlan);
+    });
+    fftwf_destroy_plan(inversePlan);
+    fftwf_destroy_plan(complexPlan);
+    fftwf_free(half);
+    fftwf_free(spectrum);
+    fftwf_free(full);
+    fftwf_free(out);
+    std::printf("  FFTW %s, n = %5d: real inverse %.1f us, complex %.1f us (with the copy in)\n",
+                fftwf_version, n, inverse * 1e6, complexTime * 1e6);
+    return {"FFTW", inverse, complexTime};
+}
+#endif
 
 // The machine's own cost of running all cores at once: the same work once per core, first one
 // after the other on one thread, then on one thread per core, each with data of its own and
@@ -368,11 +457,18 @@ int main(int argc, char** argv) {
                   dir / "Dravolt");
     benchHardware();
     std::printf("transform, one thread, CPU time, best of 7 x 200:\n");
-    for (int n : {8192, 32768}) benchTransform(n);
+    benchTransform(8192);
+    Yardstick yardstick = benchTransform(dravolt::transformLength(kWorst.samples));
+#ifdef RESPONSE_BENCH_FFTW
+    yardstick = benchLibraryTransform(dravolt::transformLength(kWorst.samples));
+#else
+    std::printf(
+        "  (built without FFTW: the worst case's transforms are timed with Dravolt's own)\n");
+#endif
     Model worst = kWorst;
     worst.passes = passes;
-    benchModel(dir, worst, points, runs);
-    benchModel(dir, kTypical, 0, runs * 5);
+    benchModel(dir, worst, points, runs, yardstick);
+    benchModel(dir, kTypical, 0, runs * 5, yardstick);
     if (!std::getenv("RESPONSE_BENCH_KEEP"))
         fs::remove_all(dir);
     else

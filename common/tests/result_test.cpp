@@ -35,4 +35,13 @@ TEST(Result, VoidStatus) {
     EXPECT_EQ(bad.error().message, "no");
 }
 
+TEST(Result, AnAlreadyReportedFailureHasNothingToShow) {
+    const common::Error told = common::alreadyReported("deck not written", "FLIP_CAL.dat");
+    EXPECT_TRUE(told.reported);
+    EXPECT_EQ(told.message, "");
+    EXPECT_EQ(told.detail, "deck not written");
+    EXPECT_EQ(told.file, "FLIP_CAL.dat");
+    EXPECT_FALSE(common::fail("").reported);  // an empty message is no such failure
+}
+
 }  // namespace

@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 #include <fstream>
 #include <future>
 #include <mutex>
@@ -264,29 +262,6 @@ bool layersFinite(const ResponseResults& res) {
     });
 }
 
-// Record data: the values are floats, and the counts among them (never negative, far below
-// 2^31) never carry the exponent of an infinity or a NaN.
-bool recordsFinite(std::string_view bytes) {
-    size_t at = 0;
-    while (at + 4 <= bytes.size()) {
-        std::uint32_t length = 0;
-        std::memcpy(&length, bytes.data() + at, 4);
-        const size_t begin = at + 4;
-        const size_t end = std::min(bytes.size(), begin + length);
-        // No early way out: a record of finite values, the usual case, is read whole anyway,
-        // and the loop runs on vector registers.
-        std::uint32_t bad = 0;
-        for (size_t w = begin; w + 4 <= end; w += 4) {
-            std::uint32_t word = 0;
-            std::memcpy(&word, bytes.data() + w, 4);
-            bad |= (word & 0x7F800000u) == 0x7F800000u;
-        }
-        if (bad) return false;
-        at = end + 4;
-    }
-    return true;
-}
-
 void scaleToTarget(EngineInput& in) {
     trend(in.samples, in.dt);
     if (in.targetPeak == 0.0f) return;
@@ -429,9 +404,9 @@ int respond(const std::filesystem::path& folder, std::ostream& console, Files& f
     madeUp.set_value();
 
     const auto checked = [&inPlace](RecordFile& file) {
-        return [&inPlace, &file](RecordWriter& w) {
+        return [&inPlace, &file](RecordWriter& w, bool finite) {
             inPlace.get();
-            if (!recordsFinite(w.bytes())) refuseResponse();
+            if (!finite) refuseResponse();
             file.append(w);
         };
     };

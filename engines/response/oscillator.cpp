@@ -38,8 +38,9 @@ namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
 // Up to kGroup vectors of oscillators side by side: each recurrence waits on its own last
-// step, so several in flight keep the vector units busy.
-constexpr int kGroup = 2;
+// step (five dependent operations), so four in flight keep the vector units busy; more gain
+// nothing measurable and run out of registers.
+constexpr int kGroup = 4;
 
 void drespLanes(const float* HWY_RESTRICT a, size_t n, float dt, const float* omegas, int count,
                 float h, OscillatorPeaks* out) {

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 
 #include "engines/response/exchange/fixed_format.h"
 #include "engines/response/exchange/wave_ans_file.h"
@@ -17,13 +15,13 @@ namespace {
 
 // The history of a spectrum given by its lines 0..nf-1: line 0 is cleared and the spectrum
 // completed by conjugate symmetry, so the real part of its transform is all that is needed.
-void history(std::span<Complex> s, const FftPlan& plan, float scale, std::vector<float>& out,
-             int ndata) {
+// Its peak and finiteness come with the scaling, while the history is still in the cache.
+ScaledPeak history(std::span<Complex> s, const FftPlan& plan, float scale, std::vector<float>& out,
+                   int ndata) {
     s[0] = Complex();
     out.resize(ndata);
     plan.inverseReal(s, out);
-    if (scale != 1.0f)
-        for (float& v : out) v = scale * v;
+    return scaleAndPeak(out, scale);
 }
 
 void history(std::vector<Complex>& s, const FftPlan& plan, float scale, std::vector<float>& out,
@@ -44,6 +42,7 @@ struct Task {
 
 struct TaskOutput {
     float firstPeak = 0.0f, secondPeak = 0.0f, thirdPeak = 0.0f;
+    bool firstFinite = true, secondHistoryFinite = true;  // the histories behind the peaks
     // The task's records, made up by the worker that computed them: writing them out is then
     // only the copy into the files.
     RecordWriter records, secondRecords;
@@ -91,20 +90,14 @@ struct LineFactors {
     }
 };
 
+// The bytes of the two records putPeakAndHistory writes.
+size_t peakAndHistoryBytes(const std::vector<float>& history) {
+    return 3 * 4 + (4 * history.size() + 8);
+}
+
 void putPeakAndHistory(RecordWriter& w, float peak, const std::vector<float>& history) {
     w.put(peak).end();
     w.put(std::span<const float>(history)).end();
-}
-
-// By the exponent bits, with no early way out: the loop runs on vector registers.
-bool finiteValues(float peak, const std::vector<float>& history) {
-    std::uint32_t bad = 0;
-    for (float v : history) {
-        std::uint32_t word;
-        std::memcpy(&word, &v, 4);
-        bad |= (word & 0x7F800000u) == 0x7F800000u;
-    }
-    return bad == 0 && std::isfinite(peak);
 }
 
 // The records of a computed task, in the order the files take them.
@@ -112,17 +105,21 @@ void makeRecords(const Task& task, const std::vector<float>& first,
                  const std::vector<float>& second, TaskOutput& out) {
     out.recordsFinite = out.secondFinite = true;
     switch (task.kind) {
+        // Each buffer is sized once for what it takes (grown by doubling, a buffer ends up to
+        // twice that size, and a worker's buffers are many megabytes of fresh memory).
         case TaskKind::AccelRead:
+            out.records.reserve(peakAndHistoryBytes(first));
+            out.secondRecords.reserve(peakAndHistoryBytes(second));
             putPeakAndHistory(out.records, out.firstPeak, first);
             putPeakAndHistory(out.secondRecords, out.secondPeak, second);
-            out.recordsFinite = finiteValues(out.firstPeak, first);
-            out.secondFinite = finiteValues(out.secondPeak, second);
+            out.recordsFinite = out.firstFinite;
+            out.secondFinite = out.secondHistoryFinite;
             break;
         case TaskKind::StressRead:
+            out.records.reserve(peakAndHistoryBytes(first) + peakAndHistoryBytes(second));
             putPeakAndHistory(out.records, out.firstPeak, first);
             putPeakAndHistory(out.records, out.secondPeak, second);
-            out.recordsFinite =
-                finiteValues(out.firstPeak, first) && finiteValues(out.secondPeak, second);
+            out.recordsFinite = out.firstFinite && out.secondHistoryFinite;
             break;
         default:
             break;
@@ -138,31 +135,28 @@ void runTask(const Task& t, const EngineInput& in, const IterationResult& it,
                                                           : PointKind::Stress;
     pointSpectra(kind, factors.lines(state, t.layer, nf), t.z, s.a.data(), s.b.data());
     const std::span<Complex> a(s.a.data(), nf), b(s.b.data(), nf);
+    const auto take = [](ScaledPeak p, float& peak, bool& finite) {
+        peak = p.peak;
+        finite = p.finite;
+    };
     switch (t.kind) {
         case TaskKind::AccelRead:
-            history(a, plan, 100.0f, s.d, nd);
-            history(b, plan, 100.0f, s.e, nd);
-            out.firstPeak = wmax(s.d);
-            out.secondPeak = wmax(s.e);
+            take(history(a, plan, 100.0f, s.d, nd), out.firstPeak, out.firstFinite);
+            take(history(b, plan, 100.0f, s.e, nd), out.secondPeak, out.secondHistoryFinite);
             break;
         case TaskKind::LayerTop: {
-            history(a, plan, 100.0f, s.d, nd);
-            out.firstPeak = wmax(s.d);
-            history(b, plan, 100.0f, s.d, nd);
-            out.secondPeak = wmax(s.d);
+            take(history(a, plan, 100.0f, s.d, nd), out.firstPeak, out.firstFinite);
+            take(history(b, plan, 100.0f, s.d, nd), out.secondPeak, out.secondHistoryFinite);
             for (int j = 0; j < nd; ++j) s.d[j] = s.d[j] - res.baseDisplacement[j];
             out.thirdPeak = wmax(s.d);
             break;
         }
         case TaskKind::StressRead:
-            history(a, plan, 1.0f, s.d, nd);
-            history(b, plan, 1.0f, s.e, nd);
-            out.firstPeak = wmax(s.d);
-            out.secondPeak = wmax(s.e);
+            take(history(a, plan, 1.0f, s.d, nd), out.firstPeak, out.firstFinite);
+            take(history(b, plan, 1.0f, s.e, nd), out.secondPeak, out.secondHistoryFinite);
             break;
         case TaskKind::MidLayer:
-            history(b, plan, 1.0f, s.d, nd);
-            out.secondPeak = wmax(s.d);
+            take(history(b, plan, 1.0f, s.d, nd), out.secondPeak, out.secondHistoryFinite);
             break;
     }
     makeRecords(t, s.d, s.e, out);
@@ -200,11 +194,11 @@ void storeFile(int file, const std::vector<Task>& tasks, size_t start, std::vect
         TaskOutput& o = out[t];
         switch (tasks[start + t].kind) {
             case TaskKind::AccelRead:
-                if (file == kAccel && !(stopTask && stop.slot == 0)) sinks.accel(o.records);
-                if (file == kAcce2 && !stopTask) sinks.acce2(o.secondRecords);
+                if (file == kAccel && !(stopTask && stop.slot == 0)) sinks.accel(o.records, true);
+                if (file == kAcce2 && !stopTask) sinks.acce2(o.secondRecords, true);
                 break;
             case TaskKind::StressRead:
-                if (file == kStras && !stopTask) sinks.stras(o.records);
+                if (file == kStras && !stopTask) sinks.stras(o.records, true);
                 break;
             default:
                 break;
@@ -216,9 +210,9 @@ void storeFile(int file, const std::vector<Task>& tasks, size_t start, std::vect
 void storeStop(const std::vector<Task>& tasks, size_t start, std::vector<TaskOutput>& out,
                RecordStop stop, const RecordSinks& sinks) {
     TaskOutput& o = out[stop.task];
-    if (tasks[start + stop.task].kind == TaskKind::StressRead) return sinks.stras(o.records);
-    if (stop.slot == 0) return sinks.accel(o.records);
-    sinks.acce2(o.secondRecords);
+    if (tasks[start + stop.task].kind == TaskKind::StressRead) return sinks.stras(o.records, false);
+    if (stop.slot == 0) return sinks.accel(o.records, false);
+    sinks.acce2(o.secondRecords, false);
 }
 
 // The peaks of a computed task into the layer table.
@@ -281,7 +275,8 @@ ResponseResults computeSurface(const EngineInput& in, const std::vector<float>& 
             omegas[j] = kTwoPi / res.periods[j];
         }
         std::vector<OscillatorPeaks> in8(count), out8(count);
-        const int group = 32;
+        // Four vectors of oscillators a task (see drespMany) on the widest vectors.
+        const int group = 64;
         const int groups = (count + group - 1) / group;
         parallelFor(2 * groups, workers, [&](int task, int) {
             const int first = (task / 2) * group;

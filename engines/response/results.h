@@ -26,11 +26,12 @@ struct ResponseResults {
 };
 
 // Receives the point records in file order: ACCEL and ACCE2 per acceleration point read,
-// STRAS per stress point read. Each call hands one record's values.
+// STRAS per stress point read. Each call hands one record's values, and whether all of them
+// are finite (checked as the record was made); a record that is not is the last one handed on.
 struct RecordSinks {
-    std::function<void(RecordWriter&)> accel;
-    std::function<void(RecordWriter&)> acce2;
-    std::function<void(RecordWriter&)> stras;
+    std::function<void(RecordWriter&, bool finite)> accel;
+    std::function<void(RecordWriter&, bool finite)> acce2;
+    std::function<void(RecordWriter&, bool finite)> stras;
 };
 
 // Output motion and spectra (before any text is written).

@@ -3,6 +3,7 @@
 #define HWY_TARGET_INCLUDE "engines/response/signal.cpp"
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 // Must come after foreach_target.h.
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -25,6 +26,41 @@ float peakMagnitude(const float* HWY_RESTRICT x, size_t n) {
     }
     float peak = hn::GetLane(hn::MaxOfLanes(d, hn::Max(p0, p1)));
     for (; i < n; ++i) peak = std::max(peak, std::fabs(x[i]));
+    return peak;
+}
+
+// peakMagnitude of x times scale, x scaled in place on the way (when scale is not 1), and in
+// the same pass whether any scaled value has the exponent of an infinity or a NaN.
+float scaledPeakMagnitude(float* HWY_RESTRICT x, size_t n, float scale, bool& finite) {
+    const hn::ScalableTag<float> d;
+    const hn::RebindToUnsigned<decltype(d)> du;
+    const size_t lanes = hn::Lanes(d);
+    const bool scaled = scale != 1.0f;
+    const auto s = hn::Set(d, scale);
+    const auto exponent = hn::Set(du, 0x7F800000u);
+    auto p0 = hn::Zero(d), p1 = hn::Zero(d);
+    auto e0 = hn::Zero(du), e1 = hn::Zero(du);
+    size_t i = 0;
+    for (; i + 2 * lanes <= n; i += 2 * lanes) {
+        auto v0 = hn::LoadU(d, x + i), v1 = hn::LoadU(d, x + i + lanes);
+        if (scaled) {
+            v0 = hn::Mul(s, v0);
+            v1 = hn::Mul(s, v1);
+            hn::StoreU(v0, d, x + i);
+            hn::StoreU(v1, d, x + i + lanes);
+        }
+        p0 = hn::Max(p0, hn::Abs(v0));
+        p1 = hn::Max(p1, hn::Abs(v1));
+        e0 = hn::Max(e0, hn::And(hn::BitCast(du, v0), exponent));
+        e1 = hn::Max(e1, hn::And(hn::BitCast(du, v1), exponent));
+    }
+    float peak = hn::GetLane(hn::MaxOfLanes(d, hn::Max(p0, p1)));
+    finite = hn::GetLane(hn::MaxOfLanes(du, hn::Max(e0, e1))) != 0x7F800000u;
+    for (; i < n; ++i) {
+        if (scaled) x[i] = scale * x[i];
+        peak = std::max(peak, std::fabs(x[i]));
+        finite = finite && std::isfinite(x[i]);
+    }
     return peak;
 }
 
@@ -94,6 +130,13 @@ void trend(std::span<float> x, float dt) {
 
 float wmax(std::span<const float> x) {
     return SORVENDA_DISPATCH(peakMagnitude)(x.data(), x.size());
+}
+
+ScaledPeak scaleAndPeak(std::span<float> x, float scale) {
+    ScaledPeak r;
+    r.peak = SORVENDA_DISPATCH(scaledPeakMagnitude)(x.data(), x.size(), scale, r.finite);
+    r.finite = r.finite && std::isfinite(r.peak);
+    return r;
 }
 
 namespace {

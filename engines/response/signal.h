@@ -21,6 +21,14 @@ void trend(std::span<float> x, float dt);
 // Largest |x(i)|; 0 for an empty record.
 float wmax(std::span<const float> x);
 
+// Multiplies x by scale (a scale of 1 leaves it as it is), then takes its wmax and whether all
+// of it is finite, in one pass over the record.
+struct ScaledPeak {
+    float peak = 0.0f;
+    bool finite = true;
+};
+ScaledPeak scaleAndPeak(std::span<float> x, float scale);
+
 // Dominant frequency (Hz) of a record from the half-wave in which its running peak was last
 // reached or raised. A record without any sign change counts as one half-wave. Returns 0 for
 // an empty record.

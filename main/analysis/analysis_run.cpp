@@ -55,8 +55,6 @@ constexpr const char* kNoResults = "未解析のため表示する項目があ�
 constexpr const char* kCalSnapshot = "ZQT_JKN.CAL";
 constexpr const char* kBatchCancelled = "「中止」が押されたため、一括計算を中止しました。";
 constexpr const char* kFilterCancelled = "「中止」が押されたため、フィルター処理を中止しました。";
-constexpr const char* kNoGround =
-    "地盤条件が入力されていません。地盤の土層を2行以上（最下行が基盤）入力して下さい。";
 
 // The run's own state: its stage text, the switch it turned off, what it must undo.
 class Run {
@@ -148,6 +146,7 @@ private:
     std::string m_workerWords;
     bool m_khSwitchedOff = false;
     bool m_batch = false;
+    InputSpectrumAhead* m_inputSpectrum = nullptr;  // a batch run's, while the engine runs
 };
 
 bool Run::deleteResults(const std::vector<const char*>& names) {
@@ -227,7 +226,7 @@ bool Run::spectra(std::span<const SpectrumMode> modes) {
         if (mode == SpectrumMode::Input && modes.size() > 1) progress(kMsgOutputSpectrum);
     };
     // The computation names what it could not work with (a period range, a damping).
-    return saysWhy(calcResponseSpectra(d, modes, m.programDir, bar, stored));
+    return saysWhy(calcResponseSpectra(d, modes, m.programDir, bar, stored, m_inputSpectrum));
 }
 
 bool Run::readSurface() {
@@ -337,7 +336,7 @@ RunEnd Run::batch() {
         m.views.repaintInputWave();
     }
     if (auto st = writeAnalysisInput(m.programDir, d, m.controls); !st) {
-        m.host.warning(st.error().message.empty() ? kNoGround : st.error().message);
+        m.host.warning(st.error().message);
         return refuse();
     }
     set.inputWave.resultDt = set.inputWave.dt;
@@ -353,6 +352,9 @@ RunEnd Run::batch() {
     // From here every failure leaves through the failure exit with the stage text.
     m.host.setCommandsEnabled(false);
     m.host.openProgress(kMsgAnalysing);
+    // The input spectrum needs only the input wave: it is computed while the engine runs.
+    InputSpectrumAhead inputSpectrum(d);
+    m_inputSpectrum = &inputSpectrum;
     stage(kStageResponse);
     if (!worker(kDravolt, true)) return fail();
     {
@@ -388,7 +390,7 @@ RunEnd Run::batch() {
         // The judgement starts tarvix_a and tarvix_s itself and names the stage that failed.
         stage(kStageTarvixA);
         if (auto judged = m.liquefaction.judge(); !judged.ok()) {
-            if (!judged.error().message.empty()) m_stage = judged.error().message;
+            m_stage = judged.error().message;
             return fail();
         }
         m.liquefaction.stressPictures();

@@ -1,7 +1,11 @@
 #include "main/analysis/engine_input.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "common/cp932.h"
@@ -134,7 +138,7 @@ common::Result<EngineInputFiles> composeAnalysisInput(project::ProjectData& data
     auto& set = data.working;
     const auto& opt = data.options;
     const int layerCount = set.counts.layerCount;
-    if (layerCount < 2) return refuse("");
+    if (layerCount < 2) return refuse(kNoGroundMessage);
 
     // The column as divided, with one row to spare to tell "more than the limit".
     const std::vector<DividedRow> rows = divideLayers(set, kEngineMaxLayers);
@@ -289,6 +293,14 @@ common::Result<EngineInputFiles> composeAnalysisInput(project::ProjectData& data
     return files;
 }
 
+namespace {
+
+const std::string* optionalText(const std::optional<std::string>& text) {
+    return text ? &*text : nullptr;
+}
+
+}  // namespace
+
 common::Status writeAnalysisInput(const std::filesystem::path& dir, project::ProjectData& data,
                                   const EngineInputControls& controls) {
     auto files = composeAnalysisInput(data, controls);
@@ -300,20 +312,42 @@ common::Status writeAnalysisInput(const std::filesystem::path& dir, project::Pro
          {tarvix::kAccelPointFile, tarvix::kStressPointFile, tarvix::kSelectionFile,
           tarvix::kShearStressTextFile, tarvix::kAccelerationTextFile})
         if (!common::deleteMatchingNoCase(dir, name)) return common::inFile(writeError, name);
-    auto put = [&](const char* name, const std::string& text) {
-        common::removeNoCase(dir, name);
-        return common::writeFileAtomic(dir / name, text);
+    // The files in the order they are put in place.
+    struct Output {
+        Output(const char* n, const std::string* t) : name(n), text(t) {}
+        const char* name;
+        const std::string* text;  // none: the file is not written
+        common::StagedFile file;
+        bool staged = false;
     };
-    if (!put(dravolt::kInputFile, files->inputDat))
-        return common::inFile(writeError, dravolt::kInputFile);
-    if (files->accelPoints && !put(tarvix::kAccelPointFile, *files->accelPoints))
-        return common::inFile(writeError, tarvix::kAccelPointFile);
-    if (files->elevationPoints && !put(tarvix::kSelectionFile, *files->elevationPoints))
-        return common::inFile(writeError, tarvix::kSelectionFile);
-    if (files->stressPoints && !put(tarvix::kStressPointFile, *files->stressPoints))
-        return common::inFile(writeError, tarvix::kStressPointFile);
-    if (!controls.smacFilter && !put(dravolt::kWaveFile, files->wave))
-        return common::inFile(writeError, dravolt::kWaveFile);
+    std::array<Output, 5> outputs{
+        {{dravolt::kInputFile, &files->inputDat},
+         {tarvix::kAccelPointFile, optionalText(files->accelPoints)},
+         {tarvix::kSelectionFile, optionalText(files->elevationPoints)},
+         {tarvix::kStressPointFile, optionalText(files->stressPoints)},
+         {dravolt::kWaveFile, controls.smacFilter ? nullptr : &files->wave}}};
+    // Each file is written and synced to the disk on a thread of its own (the disk takes the
+    // syncs together, one after the other they wait in turn), then all are put in place in
+    // order: a file that cannot be written stops the run there, as before.
+    {
+        std::vector<std::jthread> writers;
+        for (Output& out : outputs) {
+            if (!out.text) continue;
+            const auto stage = [&out, &dir] {
+                out.staged = out.file.stage(dir / out.name, *out.text);
+            };
+            try {
+                writers.emplace_back(stage);
+            } catch (const std::system_error&) {
+                stage();  // no thread to be had: written here
+            }
+        }
+    }
+    for (Output& out : outputs) {
+        if (!out.text) continue;
+        common::removeNoCase(dir, out.name);
+        if (!out.staged || !out.file.commit()) return common::inFile(writeError, out.name);
+    }
     return {};
 }
 

@@ -39,15 +39,18 @@ struct EngineInputFiles {
     std::int16_t judgedSptCount = 0;
 };
 
+inline constexpr const char* kNoGroundMessage =
+    "地盤条件が入力されていません。地盤の土層を2行以上（最下行が基盤）入力して下さい。";
+
 // Composes the files from the working set and makes the writer's changes to it (reserved
 // count, damping-set count, the row after the base, the base's sublayer thickness, and the
-// judged SPT count when points are listed). An error carries the message to show; an empty
-// message means a ground model of fewer than two layer rows, refused without one.
+// judged SPT count when points are listed). An error carries the message to show; a ground
+// model of fewer than two layer rows is refused with kNoGroundMessage.
 common::Result<EngineInputFiles> composeAnalysisInput(project::ProjectData& data,
                                                       const EngineInputControls& controls);
 
 // WriteAnalysisInput: composes, removes the previous point lists and STRAS.TXT, then writes
-// the files into `dir`. An error carries the message to show (empty: refused silently).
+// the files into `dir`. An error carries the message to show.
 common::Status writeAnalysisInput(const std::filesystem::path& dir, project::ProjectData& data,
                                   const EngineInputControls& controls);
 

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <memory>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 #include "common/cp932.h"
@@ -123,7 +125,10 @@ unsigned usableCores() {
 // Runs the jobs' oscillators, a piece of them at a time: helpers take pieces while this
 // thread, which also takes its share, reports the progress (and so keeps the window alive)
 // as the axes' periods done against the periods of all jobs.
-void run(std::span<SpectrumJob* const> jobs, const SpectrumProgress& progress) {
+// `helperLimit` caps the helpers; `stop`, when set, makes every thread leave after its piece
+// (the results are then incomplete).
+void run(std::span<SpectrumJob* const> jobs, const SpectrumProgress& progress,
+         unsigned helperLimit = 7, const std::atomic<bool>* stop = nullptr) {
     // Four AVX-512 vectors of oscillators: what one kernel call keeps in flight.
     constexpr size_t kPiece = 32;
     struct Piece {
@@ -142,6 +147,7 @@ void run(std::span<SpectrumJob* const> jobs, const SpectrumProgress& progress) {
     std::atomic<size_t> next{0};
     std::atomic<int> done{0};
     auto take = [&] {
+        if (stop && stop->load(std::memory_order_relaxed)) return false;
         const size_t i = next.fetch_add(1);
         if (i >= pieces.size()) return false;
         const Piece& p = pieces[i];
@@ -158,8 +164,8 @@ void run(std::span<SpectrumJob* const> jobs, const SpectrumProgress& progress) {
     {
         // A helper pays for itself from about a million oscillator steps (a millisecond).
         const size_t wanted = std::min(work / 1000000, pieces.size() - 1);
-        const unsigned helpers =
-            static_cast<unsigned>(std::min<size_t>(wanted, std::min(usableCores(), 8u) - 1));
+        const unsigned helpers = static_cast<unsigned>(
+            std::min<size_t>(wanted, std::min({usableCores(), 8u, helperLimit + 1}) - 1));
         std::vector<std::jthread> pool;
         for (unsigned t = 0; t < helpers; ++t)
             pool.emplace_back([&] {
@@ -241,12 +247,15 @@ common::Result<ModeJob> prepareMode(const project::ProjectData& data, SpectrumMo
 }
 
 common::Status store(project::ProjectData& data, SpectrumMode mode,
-                     const std::filesystem::path& dir, const SpectrumResult& result) {
-    common::removeNoCase(dir, dravolt::kAcspAnsFile);
-    if (!common::writeFileAtomic(dir / dravolt::kAcspAnsFile,
-                                 common::utf8ToCp932(spectrumFileText(mode, result))))
-        return common::inFile(common::fail("応答スペクトルのファイルに書き込み出来ません。"),
-                              dravolt::kAcspAnsFile);
+                     const std::filesystem::path& dir, const SpectrumResult& result,
+                     bool writeFile) {
+    if (writeFile) {
+        common::removeNoCase(dir, dravolt::kAcspAnsFile);
+        if (!common::writeFileAtomic(dir / dravolt::kAcspAnsFile,
+                                     common::utf8ToCp932(spectrumFileText(mode, result))))
+            return common::inFile(common::fail("応答スペクトルのファイルに書き込み出来ません。"),
+                                  dravolt::kAcspAnsFile);
+    }
 
     auto& s = data.spectra;
     const auto k = result.periods.size();
@@ -277,10 +286,57 @@ common::Status store(project::ProjectData& data, SpectrumMode mode,
 
 }  // namespace
 
+struct InputSpectrumAhead::State {
+    std::optional<SpectrumJob> job;
+    std::atomic<bool> stop{false};
+    bool complete = false;
+    std::jthread thread;  // last: it ends before what it works on goes
+};
+
+InputSpectrumAhead::InputSpectrumAhead(const project::ProjectData& data)
+    : m_state(std::make_unique<State>()) {
+    // With few cores the engine that runs meanwhile has them all: nothing is gained.
+    if (usableCores() < 4) return;
+    auto prepared = prepareMode(data, SpectrumMode::Input);
+    if (!prepared || !prepared->job) return;
+    m_state->job = std::move(prepared->job);
+    State* state = m_state.get();
+    try {
+        state->thread = std::jthread([state] {
+            SpectrumJob* jobs[] = {&*state->job};
+            run(jobs, {}, 0, &state->stop);
+            state->complete = !state->stop.load();
+        });
+    } catch (const std::system_error&) {
+        m_state->job.reset();  // no thread to be had: computed when asked for, as ever
+    }
+}
+
+InputSpectrumAhead::~InputSpectrumAhead() { m_state->stop.store(true); }
+
+struct SpectrumAheadAccess {
+    // Waits for the work; its result when it was made from the same job as `job`.
+    static const SpectrumResult* resultFor(InputSpectrumAhead& ahead, const SpectrumJob& job);
+};
+
+const SpectrumResult* SpectrumAheadAccess::resultFor(InputSpectrumAhead& ahead,
+                                                     const SpectrumJob& job) {
+    InputSpectrumAhead::State& state = *ahead.m_state;
+    if (!state.job) return nullptr;
+    if (state.thread.joinable()) state.thread.join();
+    // Only for the same record and settings (the working set may have changed since).
+    if (!state.complete || job.record != state.job->record || job.dt != state.job->dt ||
+        job.omegas != state.job->omegas || job.result.damping != state.job->result.damping ||
+        job.result.periods != state.job->result.periods)
+        return nullptr;
+    return &state.job->result;
+}
+
 common::Status calcResponseSpectra(project::ProjectData& data, std::span<const SpectrumMode> modes,
                                    const std::filesystem::path& dir,
                                    const SpectrumProgress& progress,
-                                   const std::function<void(SpectrumMode)>& stored) {
+                                   const std::function<void(SpectrumMode)>& stored,
+                                   InputSpectrumAhead* ahead) {
     // The modes up to the first that is refused; the refusal is returned once they are stored.
     std::vector<ModeJob> prepared;
     common::Status refused;
@@ -293,12 +349,23 @@ common::Status calcResponseSpectra(project::ProjectData& data, std::span<const S
         prepared.push_back(std::move(*job));
     }
     std::vector<SpectrumJob*> jobs;
-    for (ModeJob& m : prepared)
-        if (m.job) jobs.push_back(&*m.job);
+    for (ModeJob& m : prepared) {
+        if (!m.job) continue;
+        if (ahead && m.mode == SpectrumMode::Input)
+            if (const SpectrumResult* done = SpectrumAheadAccess::resultFor(*ahead, *m.job)) {
+                m.job->result = *done;
+                continue;
+            }
+        jobs.push_back(&*m.job);
+    }
     if (!jobs.empty()) run(jobs, progress);
+    // Every mode's spectrum goes to the one file acsp_ans, each replacing the one before: only
+    // the last is written (written and synced to the disk, the others would take as long).
+    const auto last = std::find_if(prepared.rbegin(), prepared.rend(),
+                                   [](const ModeJob& m) { return m.job.has_value(); });
     for (ModeJob& m : prepared) {
         if (m.job)
-            if (auto st = store(data, m.mode, dir, m.job->result); !st) return st;
+            if (auto st = store(data, m.mode, dir, m.job->result, &m == &*last); !st) return st;
         if (stored) stored(m.mode);
     }
     return refused;

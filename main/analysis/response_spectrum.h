@@ -4,6 +4,7 @@
 // (linear acceleration method, the record's trend removed first).
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -53,6 +54,24 @@ common::Status calcResponseSpectrum(project::ProjectData& data, SpectrumMode mod
                                     const std::filesystem::path& dir,
                                     const SpectrumProgress& progress = {});
 
+// The input spectrum computed ahead, on a thread of its own, while the caller waits for other
+// work (the response engine's run), from the working set as it stands at the start (the record
+// and the settings are copied). Given to calcResponseSpectra, it hands over its result for the
+// input mode when that mode's record and settings are still the same; otherwise, and where it
+// gains nothing (fewer than four cores), the spectrum is computed there as ever.
+class InputSpectrumAhead {
+public:
+    explicit InputSpectrumAhead(const project::ProjectData& data);
+    ~InputSpectrumAhead();  // leaves unfinished work, after the piece in hand
+    InputSpectrumAhead(const InputSpectrumAhead&) = delete;
+    InputSpectrumAhead& operator=(const InputSpectrumAhead&) = delete;
+
+private:
+    struct State;
+    friend struct SpectrumAheadAccess;
+    std::unique_ptr<State> m_state;
+};
+
 // The spectra of several modes at once: the oscillators of all of them share the threads, and
 // progress counts the periods of all. Each is then stored as calcResponseSpectrum stores it,
 // in the given order, and `stored` is called after each. A mode that is refused stops there:
@@ -60,6 +79,7 @@ common::Status calcResponseSpectrum(project::ProjectData& data, SpectrumMode mod
 common::Status calcResponseSpectra(project::ProjectData& data, std::span<const SpectrumMode> modes,
                                    const std::filesystem::path& dir,
                                    const SpectrumProgress& progress = {},
-                                   const std::function<void(SpectrumMode)>& stored = {});
+                                   const std::function<void(SpectrumMode)>& stored = {},
+                                   InputSpectrumAhead* ahead = nullptr);
 
 }  // namespace analysis

@@ -114,8 +114,8 @@ private:
 };
 
 // The report writers of the run: each failure is shown with its writer's message and the
-// information icon, and the run goes on; the general structure's chapter, which has no message
-// of its own, ends the run through its stage.
+// information icon, and the run goes on; a failure of the general structure's chapter ends the
+// run through its stage.
 class WindowReports : public analysis::ReportWriters {
 public:
     WindowReports(project::ProjectData& data, platform::Prompter& prompter,
@@ -170,7 +170,7 @@ private:
             .toStdString();
     }
     void report(const common::Status& status) {
-        if (!status && !status.error().message.empty())
+        if (!status && !status.error().reported)
             m_prompter.info(platform::kProductTitle,
                             QString::fromStdString(status.error().message));
     }

@@ -109,21 +109,13 @@ void MainWindow::connectFlipDialogs(flip::NavigatorHooks& hooks) {
                                                   ? dialogs::ChainDisplay::Result
                                                   : dialogs::ChainDisplay::Processed;
         dialogs::runFlipViewLoop(views, display, loop != flip::ViewLoop::Filtered,
-                                 [this, &services] {
-                                     dialogs::FlipOutputWaveView view(services, this);
-                                     view.exec();
-                                 });
+                                 dialogs::flipOutputWaveStation(services, display, this));
     };
     hooks.runLiquefactionLoop = [this, &services] {
-        project::MainSwitches& switches = m_data.switches;
         // The judgement charts are a tab of the judgement dialog, so the loop is that dialog
         // alone; every way out of it ends the loop.
-        if (switches.dialog5Bsw || switches.dialog6Bsw) {
-            liquefaction::FlipJudgementDialog dialog(services, this);
-            dialog.exec();
-        }
-        switches.dialog5Bsw = false;
-        switches.dialog6Bsw = false;
+        liquefaction::FlipJudgementDialog dialog(services, this);
+        dialog.exec();
     };
     hooks.saveFilterPicture = [this](const analysis::FilterPicture& picture) -> common::Status {
         if (analysis::saveFilterPicture(m_programDir, picture)) return {};

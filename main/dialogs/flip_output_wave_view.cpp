@@ -19,8 +19,8 @@ using platform::px;
 
 }  // namespace
 
-bool flipOutputOverlay(const project::MainSwitches& switches) {
-    return switches.filterSw && switches.dialog4DspSw;
+bool flipOutputOverlay(ChainDisplay display, const project::MainSwitches& switches) {
+    return switches.filterSw && display == ChainDisplay::Processed;
 }
 
 common::Status exportFlipOutputWave(const std::filesystem::path& target,
@@ -32,19 +32,22 @@ common::Status exportFlipOutputWave(const std::filesystem::path& target,
     return {};
 }
 
-std::function<void()> flipOutputWaveStation(const platform::PageServices& services,
-                                            QWidget* owner) {
-    return [&services, owner] {
-        FlipOutputWaveView view(services, owner);
+std::function<ChainExit()> flipOutputWaveStation(const platform::PageServices& services,
+                                                 ChainDisplay display, QWidget* owner) {
+    return [&services, display, owner] {
+        FlipOutputWaveView view(services, display, owner);
         view.exec();
+        return view.exit();
     };
 }
 
-FlipOutputWaveView::FlipOutputWaveView(const platform::PageServices& services, QWidget* parent)
+FlipOutputWaveView::FlipOutputWaveView(const platform::PageServices& services, ChainDisplay display,
+                                       QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
       m_services(services),
-      m_data(*services.data) {
+      m_data(*services.data),
+      m_display(display) {
     setObjectName("Dialog4");
     setWindowTitle(QStringLiteral("出力加速度波形"));
     setFont(platform::japaneseUiFont(9));
@@ -88,8 +91,9 @@ FlipOutputWaveView::FlipOutputWaveView(const platform::PageServices& services, Q
     graphs::clearOutputWaveGraph(m_boxes);
     const project::OutputWaveRecord& wave = m_data.flip.outputWave;
     if (wave.count > 0) m_title->setText(QStringLiteral("FLIP解析出力波形"));
-    graphs::drawOutputWaveGraph(m_boxes, wave, {flipOutputOverlay(m_data.switches), std::nullopt});
-    const bool processed = m_data.switches.dialog4DspSw;
+    graphs::drawOutputWaveGraph(m_boxes, wave,
+                                {flipOutputOverlay(m_display, m_data.switches), std::nullopt});
+    const bool processed = m_display == ChainDisplay::Processed;
     button("Command3")->setVisible(!processed);
     button("Command4")->setVisible(!processed);
 }
@@ -122,7 +126,6 @@ void FlipOutputWaveView::leaveBy(ChainExit exit) {
 }
 
 void FlipOutputWaveView::done(int result) {
-    applyChainExit(m_data.switches, m_exit.value_or(ChainExit::Close));
     // The chain goes on whatever the save gave: the picture is for the report only.
     (void)savePicture();
     QDialog::done(result);

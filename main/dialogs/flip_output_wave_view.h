@@ -26,7 +26,7 @@ inline const char* kFlipWaveExportFailed = "波形ﾌｧｲﾙを保存できま
 inline const char* kFlipWaveNothingToExport = "保存する出力加速度波形がありません。";
 
 // The overlay case: the processed display with a filtered surface wave.
-bool flipOutputOverlay(const project::MainSwitches& switches);
+bool flipOutputOverlay(ChainDisplay display, const project::MainSwitches& switches);
 
 // Writes the wave in the layout of wave_ans (count and time step, then one sample a line) to
 // `target`, replacing it whole or not at all. A wave without samples is refused.
@@ -35,12 +35,14 @@ common::Status exportFlipOutputWave(const std::filesystem::path& target,
 
 // The `showWave` of runFlipViewLoop: the view shown modally over `owner`, made afresh at
 // every show.
-std::function<void()> flipOutputWaveStation(const platform::PageServices& services, QWidget* owner);
+std::function<ChainExit()> flipOutputWaveStation(const platform::PageServices& services,
+                                                 ChainDisplay display, QWidget* owner);
 
 class FlipOutputWaveView : public QDialog {
     Q_OBJECT
 public:
-    FlipOutputWaveView(const platform::PageServices& services, QWidget* parent = nullptr);
+    FlipOutputWaveView(const platform::PageServices& services, ChainDisplay display,
+                       QWidget* parent = nullptr);
 
     QPushButton* button(const QString& name) const;
     const graphs::OutputWaveGraphBoxes& boxes() const { return m_boxes; }
@@ -52,12 +54,15 @@ public:
     // Composes the three boxes onto the panel and saves "地表面加速度波形1F.BMP" or "…2F.BMP".
     common::Status savePicture();
     void done(int result) override;
+    // How the view was left; "閉じる" until a chain button is clicked.
+    ChainExit exit() const { return m_exit.value_or(ChainExit::Close); }
 
 private:
     void leaveBy(ChainExit exit);
 
     const platform::PageServices& m_services;
     project::ProjectData& m_data;
+    ChainDisplay m_display;
     graphs::OutputWaveGraphBoxes m_boxes;
     QLabel* m_title = nullptr;
     std::optional<ChainExit> m_exit;

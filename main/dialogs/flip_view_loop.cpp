@@ -6,18 +6,20 @@
 namespace dialogs {
 
 void runFlipViewLoop(const FlipViewServices& s, ChainDisplay display, bool withList,
-                     const std::function<void()>& showWave) {
+                     const std::function<ChainExit()>& showWave) {
     ChainViews views;
     views.showWave = showWave;
-    views.showFourier = [&s] {
-        FourierView view(s.data, s.programDir, s.prompter, s.owner);
+    views.showFourier = [&s, display] {
+        FourierView view(s.data, s.programDir, s.prompter, display, s.owner);
         view.exec();
+        return view.exit();
     };
     views.showList = [&s] {
         ResponseListDialog view(ResponseListKind::Flip, s.data, s.settings, s.owner);
         view.exec();
+        return view.exit();
     };
-    runViewLoop(s.data.switches, display, withList, views);
+    runViewLoop(withList, views);
 }
 
 }  // namespace dialogs

@@ -24,8 +24,9 @@ struct FlipViewServices {
     QWidget* owner = nullptr;
 };
 
-// Shows the views until the user closes one; `showWave` shows the output-wave view modally.
+// Shows the views until the user closes one; `showWave` shows the output-wave view modally
+// (in the same display) and returns how it was left.
 void runFlipViewLoop(const FlipViewServices& services, ChainDisplay display, bool withList,
-                     const std::function<void()>& showWave);
+                     const std::function<ChainExit()>& showWave);
 
 }  // namespace dialogs

@@ -16,10 +16,11 @@ using platform::px;
 }  // namespace
 
 FourierView::FourierView(project::ProjectData& model, const std::filesystem::path& programDir,
-                         platform::Prompter& prompter, QWidget* parent)
+                         platform::Prompter& prompter, ChainDisplay display, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
       m_data(model),
+      m_display(display),
       m_programDir(programDir),
       m_prompter(prompter) {
     setObjectName("Dialog10");
@@ -71,7 +72,7 @@ FourierView::FourierView(project::ProjectData& model, const std::filesystem::pat
         const ChainExit exit = b.exit;
         connect(button, &QPushButton::clicked, this, [this, exit] { leaveBy(exit); });
     }
-    button("Command4")->setVisible(!model.switches.dialog4DspSw);
+    button("Command4")->setVisible(m_display != ChainDisplay::Processed);
 
     m_panel->setDrawing([this](const graphs::SpectrumBoxes& b, const graphs::SpectrumRange& r) {
         const project::SpectrumRecord& f = m_data.flip.fourierSpectrum;
@@ -91,7 +92,7 @@ QPushButton* FourierView::button(const QString& name) const {
 }
 
 bool FourierView::filteredState() const {
-    return m_data.switches.dialog4DspSw && m_data.switches.filterSw;
+    return m_display == ChainDisplay::Processed && m_data.switches.filterSw;
 }
 
 bool FourierView::rescale() {
@@ -112,7 +113,6 @@ void FourierView::leaveBy(ChainExit exit) {
 }
 
 void FourierView::done(int result) {
-    applyChainExit(m_data.switches, m_exit.value_or(ChainExit::Close));
     // Every way out saves the picture of the view as it is left; the chain goes on whatever
     // the save gave.
     (void)savePicture();

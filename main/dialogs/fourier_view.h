@@ -26,7 +26,7 @@ class FourierView : public QDialog {
     Q_OBJECT
 public:
     FourierView(project::ProjectData& model, const std::filesystem::path& programDir,
-                platform::Prompter& prompter, QWidget* parent = nullptr);
+                platform::Prompter& prompter, ChainDisplay display, QWidget* parent = nullptr);
 
     graphs::SpectrumGraphPanel* panel() const { return m_panel; }
     QCheckBox* logSwitch() const { return m_log; }
@@ -40,11 +40,14 @@ public:
     // Composes and saves "加速度フーリエスペクトル1F.BMP" or "…2F.BMP".
     common::Status savePicture();
     void done(int result) override;
+    // How the view was left; "閉じる" until a chain button is clicked.
+    ChainExit exit() const { return m_exit.value_or(ChainExit::Close); }
 
 private:
     void leaveBy(ChainExit exit);
 
     project::ProjectData& m_data;
+    ChainDisplay m_display;
     std::filesystem::path m_programDir;
     platform::Prompter& m_prompter;
     graphs::SpectrumGraphPanel* m_panel = nullptr;

@@ -295,8 +295,6 @@ void ResponseListDialog::leaveBy(ChainExit exit) {
 
 void ResponseListDialog::done(int result) {
     writePdfFlag(m_settings, m_report->isChecked());
-    if (m_kind == ResponseListKind::Flip)
-        applyChainExit(m_data.switches, m_exit.value_or(ChainExit::Close));
     QDialog::done(result);
 }
 

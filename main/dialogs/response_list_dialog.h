@@ -54,6 +54,8 @@ public:
     // Draws the four profiles again (each clears its boxes first).
     void drawProfiles();
     void done(int result) override;
+    // How the FLIP list was left; "閉じる" until a chain button is clicked.
+    ChainExit exit() const { return m_exit.value_or(ChainExit::Close); }
 
 private:
     void buildListTab(QWidget* tab);

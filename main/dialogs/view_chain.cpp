@@ -2,28 +2,25 @@
 
 namespace dialogs {
 
-void applyChainExit(project::MainSwitches& s, ChainExit exit) {
-    s.dialog4Bsw = exit == ChainExit::ToWave;
-    s.dialog10Bsw = exit == ChainExit::ToFourier;
-    s.dialog14Bsw = exit == ChainExit::ToList;
-}
-
-void runViewLoop(project::MainSwitches& s, ChainDisplay display, bool withList,
-                 const ChainViews& views) {
-    s.dialog4DspSw = display == ChainDisplay::Processed;
-    s.dialog4Bsw = true;
-    s.dialog10Bsw = false;
-    if (withList) s.dialog14Bsw = false;
-    auto show = [&s](const std::function<void()>& view, bool& own) {
+void runViewLoop(bool withList, const ChainViews& views) {
+    // Which view comes next: on for the one the last view named, off for the others.
+    bool wave = true;
+    bool fourier = false;
+    bool list = false;
+    auto show = [&](const std::function<ChainExit()>& view, bool& own) {
         if (!own) return;
-        if (view) view();
-        if (own) applyChainExit(s, ChainExit::Close);
+        const ChainExit exit = view ? view() : ChainExit::Close;
+        wave = exit == ChainExit::ToWave;
+        fourier = exit == ChainExit::ToFourier;
+        list = exit == ChainExit::ToList;
+        // A view left towards itself ends the chain.
+        if (own) wave = fourier = list = false;
     };
     do {
-        show(views.showWave, s.dialog4Bsw);
-        show(views.showFourier, s.dialog10Bsw);
-        if (withList) show(views.showList, s.dialog14Bsw);
-    } while (s.dialog10Bsw || s.dialog4Bsw || (withList && s.dialog14Bsw));
+        show(views.showWave, wave);
+        show(views.showFourier, fourier);
+        if (withList) show(views.showList, list);
+    } while (fourier || wave || (withList && list));
 }
 
 }  // namespace dialogs

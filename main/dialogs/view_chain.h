@@ -1,10 +1,8 @@
 #pragma once
 // The chain of the FLIP result views: the output-wave view, the Fourier view and the FLIP
-// response list never open one another. A view records in the three switches which view comes
-// next and closes; the navigator's loop reads the switches and shows that view.
+// response list never open one another. A view closes and says which view comes next; the
+// navigator's loop shows that view. Which view comes next is the loop's own state.
 #include <functional>
-
-#include "main/project/model.h"
 
 namespace dialogs {
 
@@ -16,23 +14,20 @@ enum class ChainExit {
     Close,      // "閉じる", the close box, or any other way out
 };
 
-// Writes all three switches: on for the view that comes next, off for the others.
-void applyChainExit(project::MainSwitches& switches, ChainExit exit);
-
-// The views, each shown modally; a show returns when the view has closed.
+// The views, each shown modally; a show returns, once its view has closed, how it was left.
 struct ChainViews {
-    std::function<void()> showWave;     // Dialog4, from the FLIP issue; a double in tests
-    std::function<void()> showFourier;  // Dialog10
-    std::function<void()> showList;     // Dialog14
+    std::function<ChainExit()> showWave;     // Dialog4, from the FLIP issue; a double in tests
+    std::function<ChainExit()> showFourier;  // Dialog10
+    std::function<ChainExit()> showList;     // Dialog14
 };
 
+// What the views show: the results of a run, or the processed wave (without the list buttons).
 enum class ChainDisplay { Result, Processed };
 
-// The navigator's view loop: the output-wave view first, then whichever the switches name, in
-// the fixed order wave, Fourier, list within one pass, until no switch is set. The processed
-// display hides the list buttons; the two-view loop never shows the list. A view that returns
-// with its own switch still set (closed in a way that wrote no switch) ends the chain.
-void runViewLoop(project::MainSwitches& switches, ChainDisplay display, bool withList,
-                 const ChainViews& views);
+// The navigator's view loop: the output-wave view first, then whichever view the last one
+// named, in the fixed order wave, Fourier, list within one pass, until a view names none. The
+// two-view loop never shows the list. A view left towards itself ends the chain, and so does a
+// view that is not there.
+void runViewLoop(bool withList, const ChainViews& views);
 
 }  // namespace dialogs

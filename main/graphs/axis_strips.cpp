@@ -29,18 +29,22 @@ long long labelEvery(double spacing, double needed) {
 }
 
 void drawTimeStrip(platform::PictureCanvas& strip, long long length, long long step,
-                   long long labelOffset) {
+                   long long labelOffset, double labelsEnd) {
     strip.setForeColor(Qt::black);
     strip.line(0, 9, static_cast<double>(length), 9);
     if (length <= 0 || step <= 0) return;
     // The widest label and a blank of room beside it.
     const double needed = strip.textWidth(wholeNumber(static_cast<double>(length + labelOffset)) +
                                           QStringLiteral("0"));
-    const long long every = labelEvery(static_cast<double>(step), needed);
+    // Tick marks keep a few pixels apart on a long record, and every label stands on a tick.
+    const long long tickEvery = labelEvery(static_cast<double>(step), 4 * unitsPerPixelX(strip));
+    long long every = labelEvery(static_cast<double>(step), needed);
+    while (every % tickEvery != 0)
+        every = labelEvery(static_cast<double>(step), static_cast<double>((every + 1) * step));
     const double left = strip.scaleLeft();
-    const double right = left + strip.scaleWidth();
+    const double right = std::min(left + strip.scaleWidth(), labelsEnd);
     const long long ticks = length / step;
-    for (long long k = 0; k <= ticks; ++k) {
+    for (long long k = 0; k <= ticks; k += tickEvery) {
         const double t = static_cast<double>(k * step);
         strip.line(t, 9, t, 7);
         if (k % every != 0) continue;

@@ -3,6 +3,7 @@
 // put them, numbers only where they fit. A long record or a large peak gives more ticks than a
 // strip can label side by side; the numbers then thin out to every 2nd, 5th, 10th ... tick
 // instead of running into each other.
+#include <limits>
 #include <vector>
 
 #include "main/platform/picture_canvas.h"
@@ -16,9 +17,11 @@ long long labelEvery(double spacing, double needed);
 // Time strip scaled (left, 10, width, -10): an axis line along y = 9 from 0 to `length`, a tick
 // every `step` seconds from 0, and the whole seconds centred under the ticks that keep their
 // labels (0 always does), every label inside the strip. A window that starts `labelOffset`
-// seconds into the record labels its ticks with the time in the record.
+// seconds into the record labels its ticks with the time in the record. No label reaches
+// beyond `labelsEnd` (in the strip's scale), where something beside the strip begins.
 void drawTimeStrip(platform::PictureCanvas& strip, long long length, long long step,
-                   long long labelOffset = 0);
+                   long long labelOffset = 0,
+                   double labelsEnd = std::numeric_limits<double>::infinity());
 
 // Amplitude strip scaled (0, top, 10, height): an axis line along x = 9 from the first to the
 // last tick, a tick at every value of `ticks` (ascending), and the whole numbers right-aligned

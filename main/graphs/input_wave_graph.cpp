@@ -183,6 +183,20 @@ std::optional<std::string> drawInputWaveGraph(const InputWaveGraphBoxes& boxes,
         }
         const double x =
             std::min(left + 0.75 * width, right - captions - gap - values - 0.01 * width);
+        // One ground for the whole block, a little wider than its letters: the curve shows
+        // neither between the rows nor right against a letter.
+        QRectF block;
+        double rowY = topY;
+        for (const auto& l : lines) {
+            block |= textRect(plot, x + captions - plot.textWidth(l.caption), rowY, l.caption)
+                         .united(textRect(plot, x + captions, rowY, " " + l.value));
+            rowY -= line;
+        }
+        block.adjust(-3, -1, 3, 2);
+        auto scaleX = [&](double px) { return left + px * width / plot.innerWidth(); };
+        auto scaleY = [&](double py) { return scaleTop + py * height / plot.innerHeight(); };
+        plot.box(scaleX(block.left()), scaleY(block.top()), scaleX(block.right()),
+                 scaleY(block.bottom()), plot.backColor(), true);
         double y = topY;
         for (const auto& l : lines) {
             plot.setForeColor(l.color);

@@ -57,33 +57,70 @@ void drawLogGrid(const SpectrumBoxes& boxes, double lo, double hi, bool vertical
     }
 }
 
-// The smallest type a label is set in to clear what covers its box; below it a label is left
-// out (its grid line stays), the neighbouring labels still tell the scale.
+// The smallest type a label is set in to clear what covers its box; below it a label is written
+// shorter or left out (its grid line stays), the neighbouring labels still tell the scale.
 constexpr double kSmallestLabelPoints = 6.0;
 
-// Chooses the type of a linear label whose text top is at `at`: the box's own, or one set
-// smaller so that the digits end in the label column clear of what `covered` lays over them.
-// Leaves that type set on `box` and gives the pixel box the digits will cover; nothing when
-// no readable type clears it (the range box shows its own value).
-std::optional<QRectF> fitLinearLabel(platform::PictureCanvas& box,
-                                     const std::vector<QRectF>& covered, double at,
-                                     const QString& text) {
+// Where and in which type a linear label's digits go: right-aligned at the end of the label
+// column, in the box's own type or one set smaller so that they end clear of what `covered`
+// lays over them. No place when nothing is left beside a cover (a range box there shows its
+// own value) or when only a type below the readable one would clear it (`tooSmall`).
+struct LabelFit {
+    std::optional<QRectF> place;
+    QFont font;
+    bool tooSmall = false;
+};
+
+// The size of a picture's type in points: the picture fonts are set in pixels at 96 dots per
+// inch.
+double pointsOf(const QFont& font) {
+    return font.pixelSize() > 0 ? font.pixelSize() * 72.0 / 96.0 : font.pointSizeF();
+}
+
+LabelFit fitLinearLabel(platform::PictureCanvas& box, const std::vector<QRectF>& covered, double at,
+                        const QString& digits) {
     const QFont normal = box.textFont();
     const double columnEnd = labelColumnX(box, QString());
-    const QString digits = text.trimmed();
-    QRectF place = box.textRectAt(columnEnd - box.textWidth(digits), at, digits);
+    LabelFit fit{box.textRectAt(columnEnd - box.textWidth(digits), at, digits), normal};
+    // The axis title's letters reach its picture's edge: a label keeps a blank of two pixels.
+    auto clear = [](const QRectF& cover, const QRectF& place) {
+        return !cover.adjusted(0, 0, 2, 0).intersects(place);
+    };
     for (const QRectF& cover : covered) {
-        if (!cover.intersects(place)) continue;
+        if (clear(cover, *fit.place)) continue;
         // The room between the cover's right edge and the column's end, in pixels.
-        const double room = place.right() - cover.right() - 1;
-        const double points = normal.pointSizeF() * room / std::max(1.0, place.width());
-        if (room <= 0 || points < kSmallestLabelPoints) return std::nullopt;
-        box.setTextFont(platform::japaneseMonospaceFont(std::min(points, normal.pointSizeF())));
-        place = box.textRectAt(columnEnd - box.textWidth(digits), at, digits);
+        const double room = fit.place->right() - cover.right() - 2;
+        double points = pointsOf(normal) * room / std::max(1.0, fit.place->width());
+        // Glyph widths follow the size only roughly: smaller steps until the metrics clear it.
+        for (; room > 0 && points >= kSmallestLabelPoints; points -= 0.25) {
+            fit.font = platform::japaneseMonospaceFont(std::min(points, pointsOf(normal)));
+            box.setTextFont(fit.font);
+            fit.place = box.textRectAt(columnEnd - box.textWidth(digits), at, digits);
+            box.setTextFont(normal);
+            if (clear(cover, *fit.place)) break;
+        }
+        if (room <= 0 || points < kSmallestLabelPoints) {
+            fit.tooSmall = room > 0;
+            fit.place.reset();
+            break;
+        }
     }
-    for (const QRectF& cover : covered)
-        if (cover.intersects(place)) return std::nullopt;
-    return place;
+    if (fit.place)
+        for (const QRectF& cover : covered)
+            if (!clear(cover, *fit.place)) fit.place.reset();
+    return fit;
+}
+
+// The label of a linear grid value in the exponent form, with as many mantissa decimals as
+// `step` needs to tell neighbouring labels apart: nine digits beside the axis title picture
+// would need a type too small to read.
+QString exponentLabel(double value, double step) {
+    if (value == 0) return QStringLiteral("0");
+    const int decimals = std::clamp(static_cast<int>(std::floor(std::log10(std::abs(value)))) -
+                                        static_cast<int>(std::floor(std::log10(step) + 1e-9)),
+                                    0, 3);
+    const std::string pattern = decimals == 0 ? "0E+0" : "0." + std::string(decimals, '0') + "E+0";
+    return qs(common::formatPattern(value, pattern));
 }
 
 void drawLinearGrid(const SpectrumBoxes& boxes, double yMax) {
@@ -101,31 +138,57 @@ void drawLinearGrid(const SpectrumBoxes& boxes, double yMax) {
     const double boxPixel = std::abs(box.scaleHeight()) / std::max(1, box.innerHeight());
     const long long labelStep =
         std::max(lineEvery, labelEvery(spacing, box.textHeight() + 2 * boxPixel));
-    for (size_t k = 0; k < values.size(); ++k) {
-        const long long i = static_cast<long long>(k);
-        const double y = values[k];
-        if (i % lineEvery == 0)
-            plot.line(plot.scaleLeft(), y, plot.scaleLeft() + plot.scaleWidth(), y, kGrid);
-        if (i % labelStep != 0) continue;
-        // The labels of the lines at the edges stay whole inside the label box.
-        const QString text = linearAxisLabel(y);
-        const double top = box.scaleTop();
-        const double bottom = top + box.scaleHeight();
-        const double at =
-            std::clamp(y - 0.01 * box.scaleHeight(), bottom + box.textHeight(text), top);
-        std::optional<QRectF> place = fitLinearLabel(box, boxes.yAxisCovered, at, text);
-        // A label moved in from the edge must not land on its neighbour.
-        if (!place ||
-            (!box.printedTexts().empty() && box.printedTexts().back().rect.intersects(*place))) {
-            box.setTextFont(normal);
-            continue;
-        }
-        // The number alone, right-aligned where the ten-character label ends, so that the
-        // printed box is the digits' and not the blanks'.
-        const QString digits = text.trimmed();
-        box.printAt(columnEnd - box.textWidth(digits), at, digits);
-        box.setTextFont(normal);
+    for (size_t k = 0; k < values.size(); k += static_cast<size_t>(lineEvery))
+        plot.line(plot.scaleLeft(), values[k], plot.scaleLeft() + plot.scaleWidth(), values[k],
+                  kGrid);
+
+    // The labelled values, each with the top of its text: the labels of the lines at the edges
+    // stay whole inside the label box.
+    struct Label {
+        double value;
+        double at;
+    };
+    std::vector<Label> labels;
+    const double top = box.scaleTop();
+    const double bottom = top + box.scaleHeight();
+    for (size_t k = 0; k < values.size(); k += static_cast<size_t>(labelStep)) {
+        const QString text = linearAxisLabel(values[k]);
+        labels.push_back({values[k], std::clamp(values[k] - 0.01 * box.scaleHeight(),
+                                                bottom + box.textHeight(text), top)});
     }
+    // The numbers alone, right-aligned where the ten-character label ends, so that the printed
+    // box is the digits' and not the blanks'. When the digits of a label beside a cover could
+    // only be set too small to read, every label of the axis takes the shorter exponent form, so
+    // that the axis reads one way.
+    const double labelSpacing = spacing * static_cast<double>(labelStep);
+    bool exponent = false;
+    for (const Label& l : labels)
+        if (fitLinearLabel(box, boxes.yAxisCovered, l.at, linearAxisLabel(l.value).trimmed())
+                .tooSmall)
+            exponent = true;
+    // One type for the whole axis: the smallest that any label beside a cover needs, so that
+    // the scale does not read in two sizes.
+    std::vector<QString> texts;
+    std::vector<bool> placed;
+    QFont axisFont = normal;
+    for (const Label& l : labels) {
+        texts.push_back(exponent ? exponentLabel(l.value, labelSpacing)
+                                 : linearAxisLabel(l.value).trimmed());
+        const LabelFit fit = fitLinearLabel(box, boxes.yAxisCovered, l.at, texts.back());
+        placed.push_back(fit.place.has_value());
+        if (fit.place && pointsOf(fit.font) < pointsOf(axisFont)) axisFont = fit.font;
+    }
+    box.setTextFont(axisFont);
+    for (size_t i = 0; i < labels.size(); ++i) {
+        if (!placed[i]) continue;
+        const double x = columnEnd - box.textWidth(texts[i]);
+        const QRectF place = box.textRectAt(x, labels[i].at, texts[i]);
+        // A label moved in from the edge must not land on its neighbour.
+        if (!box.printedTexts().empty() && box.printedTexts().back().rect.intersects(place))
+            continue;
+        box.printAt(x, labels[i].at, texts[i]);
+    }
+    box.setTextFont(normal);
 }
 
 }  // namespace

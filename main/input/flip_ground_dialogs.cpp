@@ -1,5 +1,6 @@
 #include "main/input/flip_ground_dialogs.h"
 
+#include <QFontInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -214,7 +215,8 @@ FlipVsDialog::FlipVsDialog(platform::PageServices& services, QWidget* parent)
                              this));
     auto* formula = new QLabel(QStringLiteral("Vs=√(Gma/ρ)"), this);
     QFont big = formula->font();
-    big.setPointSizeF(big.pointSizeF() * 1.3);
+    // The program's type is set in pixels, where a font's own point size reads -1.
+    big.setPointSizeF(QFontInfo(big).pointSizeF() * 1.3);
     formula->setFont(big);
     formula->setAlignment(Qt::AlignCenter);
     formula->setStyleSheet(

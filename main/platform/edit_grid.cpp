@@ -4,9 +4,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QStyleOptionHeader>
 #include <QStylePainter>
 #include <QStyledItemDelegate>
@@ -85,6 +87,39 @@ private:
     const QString* m_text;
 };
 
+}  // namespace
+
+QStringList headerCaptionLines(const QString& caption, const QFont& font, double width) {
+    // A run of blanks in a caption that is too wide for one line is where it breaks: the
+    // captions were spaced for a type whose blank is half an em, and a narrower blank would let
+    // the break fall inside a word ("細粒分　含" over "有率(%)").
+    static const QRegularExpression blanks(QStringLiteral(" {2,}"));
+    QStringList paragraphs;
+    for (const QString& paragraph : caption.split(QLatin1Char('\n'))) {
+        if (QFontMetricsF(font).horizontalAdvance(paragraph.trimmed()) <= width)
+            paragraphs << paragraph;
+        else
+            paragraphs << paragraph.trimmed().split(blanks, Qt::SkipEmptyParts);
+    }
+    // Then at the blanks, or anywhere, where a line is still wider than the section.
+    QStringList lines;
+    QTextOption wrap;
+    wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    for (const QString& paragraph : paragraphs) {
+        QTextLayout layout(paragraph, font);
+        layout.setTextOption(wrap);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            lines << paragraph.mid(line.textStart(), line.textLength()).trimmed();
+        }
+        layout.endLayout();
+    }
+    return lines;
+}
+
+namespace {
+
 // The header rows of the layouts hold two or three lines of the Windows fonts, whose lines are
 // one em and a little apart; the Japanese fonts here ask for about one and a half em a line,
 // which cuts the last line of a header. The header sets its lines 1.1 em apart, wrapped at the
@@ -109,21 +144,7 @@ protected:
         const QRectF area = QRectF(rect).adjusted(2, 1, -2, -1);
         const QFont f = font();
         const double step = 1.1 * QFontInfo(f).pixelSize();
-        // Where the caption breaks: at its line ends, and at the blanks where a line is wider
-        // than the section.
-        QStringList lines;
-        QTextOption wrap;
-        wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
-            QTextLayout layout(paragraph, f);
-            layout.setTextOption(wrap);
-            layout.beginLayout();
-            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-                line.setLineWidth(area.width());
-                lines << paragraph.mid(line.textStart(), line.textLength()).trimmed();
-            }
-            layout.endLayout();
-        }
+        const QStringList lines = headerCaptionLines(text, f, area.width());
         const double height = step * static_cast<double>(lines.size());
         double top = area.top();
         if (a & Qt::AlignVCenter) top += (area.height() - height) / 2;

@@ -6,6 +6,7 @@
 // has one fixed row and one fixed column. Fixed cells are shown as the table's headers, so
 // they stay in view while the data scroll. Widths and heights are in twips (15 a pixel).
 #include <QColor>
+#include <QFont>
 #include <QString>
 #include <QStringList>
 #include <QTableWidget>
@@ -27,6 +28,10 @@ enum class GridAlign {
     RightBottom = 8,
     General = 9
 };
+
+// The lines a header caption shows in a section `width` pixels wide: its own line breaks, then
+// the runs of blanks of a caption too wide for one line, then wherever a line is still too wide.
+QStringList headerCaptionLines(const QString& caption, const QFont& font, double width);
 
 // What the editable and the read-only grid share.
 class GridBase : public QTableWidget {

@@ -389,15 +389,7 @@ struct MainSwitches {
     std::string ghPath;
     // The wave dialog's folder before the dialog, the chosen file's full name after it.
     std::string wavePath;
-    bool flipSw = false;      // the FLIP set is being worked on
-    bool dialog5Bsw = false;  // which result view is shown next
-    bool dialog6Bsw = false;
-    bool dialog14Bsw = false;
-    bool dialog10Bsw = false;
-    bool dialog4Bsw = false;
-    bool dialog4DspSw = false;  // output-wave view without save and list buttons
-    bool readSw = false;        // an input wave file was read
-    std::int16_t flipEki = 0;   // passed to the FLIP ground-table report writer
+    bool flipSw = false;  // the FLIP set is being worked on
 
     bool operator==(const MainSwitches&) const = default;
 };

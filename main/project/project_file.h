@@ -27,9 +27,10 @@ std::filesystem::path snapshotPath(const std::filesystem::path& programDir, cons
 // The file's bytes in the version-12 layout. Trims the job name in the model. The FLIP deck is
 // taken from "FLIP解析/FLIP_CAL.dat" under programDir. Fails on a count beyond its table, an
 // input-wave count larger than the samples held, a value that is not a finite number (it would
-// not read back) or a deck of more than 32767 lines.
-common::Status formatConditionFile(ProjectData& data, const std::filesystem::path& programDir,
-                                   std::string& bytes);
+// not read back) or a deck of more than 32767 lines, with kProjectWriteFailed and the reason in
+// the detail.
+common::Result<std::string> formatConditionFile(ProjectData& data,
+                                                const std::filesystem::path& programDir);
 
 // Writes the project file (workFileFlag 0, name = basePath) or the snapshot "ZQT_JKN." + name
 // in programDir (workFileFlag nonzero). The previous file is replaced only by a complete new

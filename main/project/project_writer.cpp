@@ -240,8 +240,8 @@ fs::path snapshotPath(const fs::path& programDir, const std::string& ext) {
     return common::findNoCase(programDir, "ZQT_JKN." + ext);
 }
 
-common::Status formatConditionFile(ProjectData& data, const fs::path& programDir,
-                                   std::string& bytes) {
+common::Result<std::string> formatConditionFile(ProjectData& data, const fs::path& programDir) {
+    std::string bytes;
     try {
         FileBuilder out(bytes);
         data.options.jobName = trimBlanks(data.options.jobName);
@@ -259,10 +259,9 @@ common::Status formatConditionFile(ProjectData& data, const fs::path& programDir
         writeFlipExtras(out, data);
         writeDeck(out, programDir);
     } catch (const WriteFailure& f) {
-        bytes.clear();
-        return common::Error{"", {}, 0, f.detail};
+        return common::Error{kProjectWriteFailed, {}, 0, f.detail};
     }
-    return {};
+    return bytes;
 }
 
 common::Status writeConditionFile(ProjectData& data, const std::string& name,
@@ -270,9 +269,9 @@ common::Status writeConditionFile(ProjectData& data, const std::string& name,
     const bool snapshot = workFileFlag != 0;
     const fs::path path = snapshot ? snapshotPath(programDir, name) : projectFilePath(name);
     const char* message = snapshot ? kSnapshotWriteFailed : kProjectWriteFailed;
-    std::string bytes;
-    if (common::Status formatted = formatConditionFile(data, programDir, bytes); !formatted) {
-        common::Error failed = formatted.error();
+    auto bytes = formatConditionFile(data, programDir);
+    if (!bytes) {
+        common::Error failed = bytes.error();
         failed.message = message;
         failed.file = path.string();
         return failed;
@@ -284,7 +283,7 @@ common::Status writeConditionFile(ProjectData& data, const std::string& name,
     if (!ec && fs::is_regular_file(existing) &&
         (existing.permissions() & fs::perms::owner_write) == fs::perms::none)
         return common::Error{message, path.string(), 0, "the file is read-only"};
-    if (!common::writeFileAtomic(path, bytes))
+    if (!common::writeFileAtomic(path, *bytes))
         return common::Error{message, path.string(), 0, "the file cannot be written"};
     return {};
 }

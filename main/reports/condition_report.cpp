@@ -240,15 +240,10 @@ common::Status writeGroundReport(const ProjectData& data, const fs::path& progra
     });
 }
 
-common::Status writeFlipGroundReport(const ProjectData& data, int withHead,
-                                     const ConditionWidgets& widgets, const fs::path& programDir,
-                                     std::vector<common::Error>* headFailures) {
-    if (withHead != 0) {
-        for (auto status : {writeConditionReport(data, widgets, programDir),
-                            writeInputWaveReport(data, widgets, programDir)}) {
-            if (!status && headFailures) headFailures->push_back(status.error());
-        }
-    }
+namespace {
+
+common::Status writeFlipGroundSection(const ProjectData& data, int withHead,
+                                      const ConditionWidgets& widgets, const fs::path& programDir) {
     return guarded(kGroundFailed, [&] {
         const int count = data.working.counts.layerCount;
         if (count < 0 || count > project::kTableRows) throw std::out_of_range("layer count");
@@ -277,6 +272,23 @@ common::Status writeFlipGroundReport(const ProjectData& data, int withHead,
             }
         });
     });
+}
+
+}  // namespace
+
+std::vector<common::Error> writeFlipGroundReport(const ProjectData& data, int withHead,
+                                                 const ConditionWidgets& widgets,
+                                                 const fs::path& programDir) {
+    std::vector<common::Error> failures;
+    auto keep = [&](const common::Status& status) {
+        if (!status) failures.push_back(status.error());
+    };
+    if (withHead != 0) {
+        keep(writeConditionReport(data, widgets, programDir));
+        keep(writeInputWaveReport(data, widgets, programDir));
+    }
+    keep(writeFlipGroundSection(data, withHead, widgets, programDir));
+    return failures;
 }
 
 }  // namespace reports

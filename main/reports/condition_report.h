@@ -36,12 +36,12 @@ common::Status writeGroundReport(const project::ProjectData& data,
 common::Status writeOutputWaveForm(const project::ProjectData& data,
                                    const ConditionWidgets& widgets,
                                    const std::filesystem::path& programDir);
-// With a nonzero `withHead` the chapter is first rebuilt by the two writers above, whose
-// failures come back in `headFailures`, and the liquefaction section ends it.
-common::Status writeFlipGroundReport(const project::ProjectData& data, int withHead,
-                                     const ConditionWidgets& widgets,
-                                     const std::filesystem::path& programDir,
-                                     std::vector<common::Error>* headFailures = nullptr);
+// The FLIP ground section. With a nonzero `withHead` the chapter is first rebuilt by the two
+// writers above, and the liquefaction section ends it. A writer that fails does not stop the
+// next: every failure comes back, in the order the writers ran (none: all written).
+std::vector<common::Error> writeFlipGroundReport(const project::ProjectData& data, int withHead,
+                                                 const ConditionWidgets& widgets,
+                                                 const std::filesystem::path& programDir);
 
 // The number that a FLIP grid cell's text begins with (blanks ignored), 0 when none.
 double flipCellValue(const std::string& text);

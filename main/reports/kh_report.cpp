@@ -478,7 +478,7 @@ common::Status writeKhReport(const ProjectData& data, const fs::path& programDir
 }
 
 common::Status writeGeneralKhReport(const ProjectData& data, const fs::path& programDir) {
-    return guarded("", [&] {
+    return guarded(kKhFailed, [&] {
         const auto& c = data.working.conditions;
         const double a = std::fabs(data.working.outputWave.peak);
         ReportFile file(programDir / chapterFile(kChapter, data.switches.flipSw),

@@ -16,8 +16,9 @@ inline constexpr const char* kKhFailed = "照査用設計震度の帳票作成�
 common::Status writeKhReport(const project::ProjectData& data,
                              const std::filesystem::path& programDir);
 
-// The fishing-port general structure: kh from the peak of the surface acceleration. It has no
-// message of its own: a failure comes back with an empty message for the caller's own.
+// The fishing-port general structure: kh from the peak of the surface acceleration. Unlike the
+// other writers it does not go on after a failure: the failure ends the calling run, and the
+// batch calculation says so with its stage text rather than with the chapter's message.
 common::Status writeGeneralKhReport(const project::ProjectData& data,
                                     const std::filesystem::path& programDir);
 

@@ -4,6 +4,9 @@
 #include <cctype>
 #include <charconv>
 
+#include "common/cp932.h"
+#include "common/filecase.h"
+
 namespace pallodex {
 
 std::string trimRight(std::string s) {
@@ -25,6 +28,17 @@ std::optional<int> toInt(const std::string& s) {
 bool safeName(const std::string& name) {
     return !name.empty() && name.find('/') == std::string::npos &&
            name.find('\\') == std::string::npos && name != "." && name != "..";
+}
+
+std::optional<std::vector<std::string>> fileLines(const std::filesystem::path& dir,
+                                                  const std::string& name, bool utf8) {
+    if (!safeName(name)) return std::nullopt;
+    const std::filesystem::path file = common::findNoCase(dir, name);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
+    auto bytes = common::readFileBytes(file);
+    if (!bytes) return std::nullopt;
+    return common::splitLines(utf8 ? *bytes : common::cp932ToUtf8(*bytes));
 }
 
 std::string markup(std::string text) {

@@ -1,6 +1,7 @@
 #pragma once
 // A chapter file of the report (".PDT", CP932 read into UTF-8) as the viewer understands it:
 // its title, its time stamp and its directives, each page placement with its field lines.
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -42,6 +43,10 @@ std::string trimRight(std::string s);
 std::optional<int> toInt(const std::string& s);
 // A file name without a folder in it.
 bool safeName(const std::string& name);
+// The lines of the file `name` in `dir`, found whatever its case, CP932 read into UTF-8 unless
+// `utf8`; nothing when the name has a folder in it or the file does not read.
+std::optional<std::vector<std::string>> fileLines(const std::filesystem::path& dir,
+                                                  const std::string& name, bool utf8);
 // "$U2$Z" (superscript 2) as the character it stands for.
 std::string markup(std::string text);
 

@@ -3,7 +3,6 @@
 #include <QImage>
 #include <algorithm>
 
-#include "common/cp932.h"
 #include "common/filecase.h"
 #include "standins/pallodex/chapter_file.h"
 #include "standins/pallodex/report_layout.h"
@@ -11,23 +10,6 @@
 namespace pallodex {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-constexpr double kMm = 600 / 25.4;  // device units of a millimetre at the PDF's resolution
-
-std::optional<std::vector<std::string>> fileLines(const fs::path& dir, const std::string& name,
-                                                  bool utf8) {
-    if (!safeName(name)) return std::nullopt;
-    const fs::path file = common::findNoCase(dir, name);
-    std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) return std::nullopt;
-    auto bytes = common::readFileBytes(file);
-    if (!bytes) return std::nullopt;
-    return common::splitLines(utf8 ? *bytes : common::cp932ToUtf8(*bytes));
-}
-
-}  // namespace
 
 std::optional<Drawing> loadDrawing(const fs::path& programDir, const fs::path& templateDir,
                                    const std::string& name) {

@@ -4,8 +4,6 @@
 #include <QPen>
 #include <algorithm>
 
-#include "common/cp932.h"
-#include "common/filecase.h"
 #include "standins/pallodex/drawing_commands.h"
 
 namespace pallodex {
@@ -14,7 +12,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr double kMm = 600 / 25.4;  // device units of a millimetre (the PDF's 600 dpi)
 const char* const kFontFamily = "Noto Sans Mono CJK JP";
 // The report's glyphs are this much wider than the font draws them, so that a full-width
 // character takes exactly its two columns: the PDF then holds the text as one run per word,
@@ -22,17 +19,6 @@ const char* const kFontFamily = "Noto Sans Mono CJK JP";
 constexpr int kStretch = 112;
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
-
-std::optional<std::vector<std::string>> fileLines(const fs::path& dir, const std::string& name,
-                                                  bool utf8) {
-    if (!safeName(name)) return std::nullopt;
-    const fs::path file = common::findNoCase(dir, name);
-    std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) return std::nullopt;
-    auto bytes = common::readFileBytes(file);
-    if (!bytes) return std::nullopt;
-    return common::splitLines(utf8 ? *bytes : common::cp932ToUtf8(*bytes));
-}
 
 // A page template: text lines with fields "{NN}" (as it stands), "{NN<w}" (left in w columns)
 // and "{NN>w}" (right in w columns).

@@ -9,6 +9,9 @@
 
 namespace pallodex {
 
+// Device units of a millimetre at the PDF's 600 dots per inch.
+inline constexpr double kMm = 600 / 25.4;
+
 // The chapter files present in the folder, in the order of the report.
 std::vector<std::string> presentChapters(const std::filesystem::path& programDir);
 

@@ -24,6 +24,8 @@ public:
     // Closes the record begun by the puts since the last end() (an empty record without puts).
     void end();
 
+    // Room for this many bytes more of records (values and length marks) without growing.
+    void reserve(size_t bytes) { m_bytes.reserve(m_bytes.size() + bytes); }
     // The records ended so far.
     std::string_view bytes() const { return std::string_view(m_bytes).substr(0, m_ended); }
     void clear();

@@ -240,13 +240,17 @@ TEST(Iteration, OutputPointsDoNotDependOnTheGroups) {
         Output out;
         // As the engine's files do: a record holding a value that is not a number stops the run.
         auto sink = [](std::string& file) {
-            return [&file](RecordWriter& w) {
+            return [&file](RecordWriter& w, bool finite) {
                 const std::string_view bytes = w.bytes();
+                bool scanned = true;
                 for (size_t i = 0; i + 4 <= bytes.size(); i += 4) {
                     float v;
                     std::memcpy(&v, bytes.data() + i, 4);
-                    if (!std::isfinite(v)) throw std::runtime_error("refused");
+                    scanned = scanned && std::isfinite(v);
                 }
+                // The flag the records come with says what their values are.
+                EXPECT_EQ(finite, scanned);
+                if (!scanned) throw std::runtime_error("refused");
                 file += bytes;
                 w.clear();
             };

@@ -119,7 +119,8 @@ TEST(EngineInput, RefusesWhatTheEngineWouldRefuseOrCut) {
         const char* message;
     };
     const Case cases[] = {
-        {"one layer row", [](project::ProjectData& d) { d.working.counts.layerCount = 1; }, ""},
+        {"one layer row", [](project::ProjectData& d) { d.working.counts.layerCount = 1; },
+         kNoGroundMessage},
         {"too many sublayers",
          [](project::ProjectData& d) { d.working.layers[2].sublayerThickness = 0.05; },
          "地盤条件エラー：土層分割数が制限値(98層)を超えました。"},

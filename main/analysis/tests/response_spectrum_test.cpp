@@ -173,8 +173,8 @@ TEST_F(SpectrumTest, TwoSpectraTogetherAreTheSpectraOneAfterTheOther) {
     EXPECT_EQ(bar[bar.size() - 2], std::make_pair(512, 512));
     EXPECT_EQ(bar.back(), std::make_pair(0, 512));
 
-    // An output record that is refused: the input spectrum is still stored, the refusal
-    // returned.
+    // An output record that is refused: the input spectrum is still stored, and written, the
+    // refusal returned.
     project::ProjectData refused = apart;
     refused.spectra = {};
     refused.working.outputWave.dt = 0;
@@ -184,6 +184,44 @@ TEST_F(SpectrumTest, TwoSpectraTogetherAreTheSpectraOneAfterTheOther) {
     EXPECT_EQ(stored, std::vector<SpectrumMode>{SpectrumMode::Input});
     EXPECT_EQ(refused.spectra.specInput, apart.spectra.specInput);
     EXPECT_EQ(refused.spectra.specOutput, std::vector<double>(1, 0.0));
+    project::ProjectData inputOnly = apart;
+    testsupport::TempDir inputDir;
+    ASSERT_TRUE(calcResponseSpectrum(inputOnly, SpectrumMode::Input, inputDir.path()));
+    EXPECT_EQ(common::readFileBytes(dir / dravolt::kAcspAnsFile).value(),
+              common::readFileBytes(inputDir.path() / dravolt::kAcspAnsFile).value());
+}
+
+TEST_F(SpectrumTest, AnInputSpectrumComputedAheadIsTheOneComputedAfter) {
+    auto& set = data.working;
+    set.inputWave.acc = sine(3000, 0.01, 0.3, 100);
+    set.inputWave.acc.push_back(0);
+    set.counts.inputWaveCount = 3000;
+    set.inputWave.dt = 0.01;
+    set.inputWave.peak = 100;
+    setOutput(sine(6000, 0.005, 0.7, 150), 0.005);
+    const SpectrumMode both[] = {SpectrumMode::Input, SpectrumMode::Output};
+    project::ProjectData plain = data;
+    testsupport::TempDir plainDir;
+    ASSERT_TRUE(calcResponseSpectra(plain, both, plainDir.path()));
+    {
+        InputSpectrumAhead ahead(data);
+        ASSERT_TRUE(calcResponseSpectra(data, both, dir, {}, {}, &ahead));
+        EXPECT_EQ(data.spectra.specInput, plain.spectra.specInput);
+        EXPECT_EQ(data.spectra.specOutput, plain.spectra.specOutput);
+        EXPECT_EQ(common::readFileBytes(dir / dravolt::kAcspAnsFile).value(),
+                  common::readFileBytes(plainDir.path() / dravolt::kAcspAnsFile).value());
+    }
+    // A record changed after the work started: its own spectrum, not the one made ahead.
+    project::ProjectData changed = data;
+    InputSpectrumAhead ahead(changed);
+    changed.working.inputWave.acc[100] += 50;
+    plain = changed;
+    ASSERT_TRUE(calcResponseSpectrum(plain, SpectrumMode::Input, plainDir.path()));
+    ASSERT_TRUE(calcResponseSpectra(changed, both, dir, {}, {}, &ahead));
+    EXPECT_EQ(changed.spectra.specInput, plain.spectra.specInput);
+    EXPECT_NE(changed.spectra.specInput, data.spectra.specInput);
+    // One that is left unused stops its work.
+    InputSpectrumAhead unused(data);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
@@ -27,6 +28,7 @@
 #include <vector>
 
 #include "common/listline.h"
+#include "common/numfmt.h"
 #include "main/app/tests/app_fixture.h"
 #include "main/dialogs/response_list_dialog.h"
 #include "main/graphs/tests/fixtures/result_fixtures.h"
@@ -39,8 +41,11 @@
 #include "main/platform/picture_box.h"
 #include "main/platform/picture_canvas.h"
 #include "main/platform/project_page.h"
+#include "main/platform/qt_translation.h"
 #include "main/platform/settings_store.h"
+#include "main/platform/text_fit.h"
 #include "main/waves/ui/flip_input_wave_dialog.h"
+#include "main/waves/ui/input_wave_page.h"
 #include "main/waves/ui/wave_editor_dialog.h"
 #include "tests/support/application.h"
 #include "tests/support/fake_worker_runner.h"
@@ -57,6 +62,18 @@ QString galleryPath(const QString& name) {
     const QString dir = QCoreApplication::applicationDirPath() + "/gallery";
     QDir().mkpath(dir);
     return dir + "/" + name;
+}
+
+// The type and Qt's own texts the program sets at start-up, so that the pictures show what a
+// user sees.
+void programLook() {
+    testsupport::ensureApplication();
+    static const bool once = [] {
+        QApplication::setFont(platform::japaneseUiFont(9.0));
+        platform::installQtJapanese(*QCoreApplication::instance());
+        return true;
+    }();
+    (void)once;
 }
 
 void shoot(QWidget& w, const QString& name) {
@@ -154,7 +171,7 @@ void expectReadable(const platform::PictureCanvas& c, const std::string& picture
 
 struct Services {
     Services() {
-        testsupport::ensureApplication();
+        programLook();
         services.data = &data;
         services.prompter = &prompter;
         services.settings = &settings;
@@ -241,6 +258,35 @@ void expectUncovered(const graphs::SpectrumGraphPanel& panel, const std::string&
     }
 }
 
+// A text box shows its whole text: what its type needs fits in the room it gives its text.
+void expectWholeText(const QLineEdit* box, const std::string& picture) {
+    const double needed = QFontMetricsF(box->font()).horizontalAdvance(box->text());
+    EXPECT_LE(needed, platform::textRoom(box)) << picture << ": " << box->objectName().toStdString()
+                                               << " \"" << box->text().toStdString() << "\" cut";
+}
+
+// The labels of the acceleration axis go on beside the axis title picture, each in a type that
+// can be read and each telling the value of the grid line it stands at.
+void expectLabelsTellTheirLines(const graphs::SpectrumGraphPanel& panel,
+                                const std::string& picture) {
+    const platform::PictureCanvas& labels = *panel.boxes().yAxis;
+    const QRect title = panel.titleBox()->geometry().translated(
+        -dynamic_cast<const platform::PictureBox*>(&labels)->pos());
+    int beside = 0;
+    for (const auto& t : labels.printedTexts()) {
+        bool ok = false;
+        const double value = QLocale::c().toDouble(t.text.trimmed(), &ok);
+        ASSERT_TRUE(ok) << where(t, picture);
+        // Not smaller than a type of 6 points (8 pixels) allows.
+        EXPECT_GE(t.rect.height(), 7.5) << where(t, picture);
+        // The text's top a little above its line, unless it was moved in from an edge.
+        const double line = labels.toPixelY(value);
+        EXPECT_LT(std::abs(t.rect.center().y() - line), t.rect.height()) << where(t, picture);
+        if (t.rect.bottom() > title.top() && t.rect.top() < title.bottom()) ++beside;
+    }
+    EXPECT_GE(beside, 3) << picture << ": no labels beside the axis title";
+}
+
 TEST(SpectrumGallery, LinearMaximumOfAThousandMillion) {
     Services s;
     fixtures::loadAll(s.data);
@@ -254,13 +300,45 @@ TEST(SpectrumGallery, LinearMaximumOfAThousandMillion) {
         for (graphs::SpectrumGraphPanel* panel : {page.outputSpectrum(), page.fourierSpectrum()}) {
             panel->rangeBox(3)->setText(QString::fromLatin1(max));
             panel->rescale();
-            expectReadable(*panel->boxes().yAxis, std::string("linear labels up to ") + max);
-            expectUncovered(*panel, std::string("linear labels up to ") + max);
+            const std::string picture = std::string("linear labels up to ") + max;
+            expectReadable(*panel->boxes().yAxis, picture);
+            expectUncovered(*panel, picture);
+            expectLabelsTellTheirLines(*panel, picture);
+            expectWholeText(panel->rangeBox(3), picture);
         }
         shoot(page, QStringLiteral("page4_spectrum_linear_%1.png").arg(max));
         page.tabs()->setCurrentIndex(2);
         shoot(page, QStringLiteral("page4_fourier_linear_%1.png").arg(max));
     }
+}
+
+// ---- page 3: the input wave ----
+
+// A port-laboratory file whose header gives a negative peak: the box for the maximum asks for
+// a magnitude and shows one. The record keeps its full swing to the end, so the curve passes
+// behind the notes, which keep their own ground.
+TEST(InputWaveGallery, NegativeHeaderPeakShowsAsAMagnitude) {
+    Services s;
+    std::vector<double> a(3001);
+    for (size_t i = 0; i < a.size(); ++i)
+        a[i] = -182.7 * std::sin(2 * M_PI * 0.9 * static_cast<double>(i) * 0.02 + M_PI / 2);
+    std::string text = "TEST WAVE" + std::string(37, ' ') + "  -182.700" + std::string(13, ' ') +
+                       "  0.02   " + std::to_string(a.size() - 1) + "\r\n";
+    for (size_t i = 0; i + 1 < a.size(); ++i)
+        text += common::formatPattern(a[i], "0.000") + ((i + 1) % 8 == 0 ? "\r\n" : " ");
+    fs::create_directories(s.dir.path() / "WAVE_DATA");
+    const fs::path file = s.dir.path() / "WAVE_DATA" / "lab.txt";
+    std::ofstream(file, std::ios::binary) << text << "\r\n";
+    waves::InputWavePage page(s.services);
+    page.resize(1100, 760);
+    page.showData(s.data);
+    s.dialogs.queue(QString::fromStdString(file.string()));
+    ASSERT_TRUE(page.readWave(waves::WaveFormat::PortLab));
+    shoot(page, "page3_input_wave_negative_header_peak.png");
+    auto* box = page.findChild<QLineEdit*>("txt_gm3(0)");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), QStringLiteral("182.700"));
+    expectWholeText(box, "page 3 maximum box");
 }
 
 // ---- the FLIP input-wave dialog (the graph of page 3) ----
@@ -396,6 +474,7 @@ void expectWholeText(const QLabel* label) {
 }
 
 TEST_F(PagesGallery, BasicConditionsWithThePeriodsFromTheGround) {
+    programLook();
     app::MainWindow& w = openWindow();
     w.resize(1100, 720);
     project::ProjectData& d = w.data();
@@ -436,19 +515,24 @@ TEST_F(PagesGallery, BasicConditionsWithThePeriodsFromTheGround) {
         whole.fill(label->palette().color(QPalette::Window));
         label->render(&whole, QPoint(), QRegion(), QWidget::DrawChildren);
         shown.save(galleryPath(QStringLiteral("page0_%1_screen.png").arg(name)));
-        // The ink of the text, whatever the ground behind it.
+        // The ink of the text, whatever the ground behind it: a pixel counts where one picture
+        // has ink and the other plain ground, not where the smoothed edge of a letter lies a
+        // shade lighter on the frame's ground than on the window's.
+        auto ink = [](QRgb c) { return QColor(c).lightness() < 96; };
+        auto ground = [](QRgb c) { return QColor(c).lightness() > 160; };
         int differ = 0;
         for (int y = 0; y < whole.height(); ++y)
-            for (int x = 0; x < whole.width(); ++x)
-                if ((QColor(shown.pixel(x, y)).lightness() < 128) !=
-                    (QColor(whole.pixel(x, y)).lightness() < 128))
-                    ++differ;
+            for (int x = 0; x < whole.width(); ++x) {
+                const QRgb a = shown.pixel(x, y), b = whole.pixel(x, y);
+                if ((ink(a) && ground(b)) || (ground(a) && ink(b))) ++differ;
+            }
         EXPECT_LT(differ, 4) << name << ": the screen keeps part of the earlier caption";
     }
     EXPECT_GT(seen, 0);
 }
 
 TEST_F(PagesGallery, LiquefactionPageWithAHundredSptPoints) {
+    programLook();
     app::MainWindow& w = openWindow();
     w.resize(1100, 720);
     project::ProjectData& d = w.data();
@@ -468,7 +552,8 @@ TEST_F(PagesGallery, LiquefactionPageWithAHundredSptPoints) {
         QApplication::processEvents();
         auto* grid = w.findChild<platform::EditGrid*>("Aflg_ND");
         ASSERT_NE(grid, nullptr);
-        grid->scrollToBottom();  // the last points and the row for the next one
+        // The last points and the row for the next one; a few points show from the top.
+        if (count > 20) grid->scrollToBottom();
         QApplication::processEvents();
         EXPECT_TRUE(w.grab().save(galleryPath(QStringLiteral("page2_spt_%1.png").arg(count))));
         // A row for the next point while the tables hold one more.
@@ -479,8 +564,21 @@ TEST_F(PagesGallery, LiquefactionPageWithAHundredSptPoints) {
     }
 }
 
+// The labels of the time strip end before the unit "(秒)" that the panel prints beside it.
+void expectClearOfTheUnit(const liquefaction::StressHistoryPicture& p, const std::string& name) {
+    const QPointF strip(platform::px(840), platform::px(3960));
+    for (const auto& unit : p.panel.printedTexts()) {
+        if (unit.text != QStringLiteral("(秒)")) continue;
+        for (const auto& t : p.timeAxis.printedTexts())
+            EXPECT_LE(t.rect.translated(strip).right() + 1, unit.rect.left())
+                << where(t, name) << " runs into \"(秒)\"";
+        return;
+    }
+    ADD_FAILURE() << name << ": no unit printed";
+}
+
 TEST(DialogsGallery, ResponseListAndShearStressPicture) {
-    testsupport::ensureApplication();
+    programLook();
     project::ProjectData data;
     fixtures::loadAll(data);
     platform::MemorySettingsStore settings;
@@ -497,15 +595,17 @@ TEST(DialogsGallery, ResponseListAndShearStressPicture) {
         expectReadable(picture.stressAxis, "stress strip");
         expectMinusSigns(picture.stressAxis, "stress strip");
         expectReadable(picture.timeAxis, "stress time strip");
+        expectClearOfTheUnit(picture, "stress picture");
     }
     liquefaction::StressHistoryPicture longRecord;
     ASSERT_TRUE(liquefaction::drawStressHistory(longRecord, quake(-40, 3000, 0.1), 0.1, false));
     longRecord.panel.image().save(galleryPath("stress_history_3000s.png"));
     expectReadable(longRecord.timeAxis, "stress time strip of 3000 s");
+    expectClearOfTheUnit(longRecord, "stress picture of 3000 s");
 }
 
 TEST(DialogsGallery, LegendOfTheCorrectionOverlay) {
-    testsupport::ensureApplication();
+    programLook();
     project::ProjectData data;
     liquefaction::ChartsPanel panel(0, 9600, 6480);
     panel.resize(760, 470);
@@ -529,7 +629,7 @@ TEST(DialogsGallery, LegendOfTheCorrectionOverlay) {
 }
 
 TEST(DialogsGallery, FileDialogNamesTheTypesInJapanese) {
-    testsupport::ensureApplication();
+    programLook();
     testsupport::TempDir dir("gallery_files");
     for (const char* name : {"wave.txt", "result.csv", "WAVE"})
         std::ofstream(dir.path() / name) << "1\r\n";

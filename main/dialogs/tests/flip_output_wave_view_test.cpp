@@ -64,7 +64,7 @@ protected:
 };
 
 TEST_F(FlipOutputWave, ExportWritesTheWaveShownUnderANewName) {
-    FlipOutputWaveView v(services);
+    FlipOutputWaveView v(services, dialogs::ChainDisplay::Result);
     EXPECT_EQ(v.objectName(), "Dialog4");
     EXPECT_EQ(v.titleLabel()->text(), "FLIP解析出力波形");
     ASSERT_TRUE(v.button("Command3")->isVisibleTo(&v));
@@ -102,15 +102,14 @@ TEST_F(FlipOutputWave, StationOfTheViewLoop) {
             view->button("OKButton")->click();
         });
     };
-    const auto station = dialogs::flipOutputWaveStation(services, nullptr);
+    const auto station =
+        dialogs::flipOutputWaveStation(services, dialogs::ChainDisplay::Result, nullptr);
     dialogs::runFlipViewLoop({data, dir.path(), prompter, settings, nullptr},
                              dialogs::ChainDisplay::Result, true, [&] {
                                  closeNext();
-                                 station();
+                                 return station();
                              });
     EXPECT_EQ(shown, 1);
-    EXPECT_FALSE(data.switches.dialog4Bsw || data.switches.dialog10Bsw ||
-                 data.switches.dialog14Bsw);
     EXPECT_TRUE(fs::exists(dir.path() / fs::u8path("地表面加速度波形1F.BMP")));
 }
 
@@ -125,18 +124,16 @@ TEST_F(FlipOutputWave, ExportRefusesAWaveWithoutSamples) {
 
 TEST_F(FlipOutputWave, ProcessedDisplayWithOverlaySavesTheFilteredPicture) {
     data.switches.filterSw = true;
-    data.switches.dialog4DspSw = true;
     {
-        FlipOutputWaveView v(services);
+        FlipOutputWaveView v(services, dialogs::ChainDisplay::Processed);
         EXPECT_FALSE(v.button("Command3")->isVisibleTo(&v));
         EXPECT_FALSE(v.button("Command4")->isVisibleTo(&v));
         const QString shots = QCoreApplication::applicationDirPath() + "/../screenshots";
         QDir().mkpath(shots);
         EXPECT_TRUE(v.grab().save(shots + "/flip_output_wave_overlay.png"));
         v.button("Command1")->click();
+        EXPECT_EQ(v.exit(), dialogs::ChainExit::ToFourier);
     }
-    EXPECT_TRUE(data.switches.dialog10Bsw);
-    EXPECT_FALSE(data.switches.dialog4Bsw);
     EXPECT_TRUE(fs::exists(dir.path() / fs::u8path("地表面加速度波形2F.BMP")));
     EXPECT_FALSE(fs::exists(dir.path() / fs::u8path("地表面加速度波形1F.BMP")));
 }
@@ -147,7 +144,7 @@ TEST_F(FlipOutputWave, RecordOfZerosUnderASecondStillHasAScale) {
     w.count = 50;
     w.dt = 0.01;
     w.acc.assign(51, 0.0);
-    FlipOutputWaveView v(services);
+    FlipOutputWaveView v(services, dialogs::ChainDisplay::Result);
     EXPECT_GT(v.boxes().plot->scaleWidth(), 0);
     EXPECT_LT(v.boxes().plot->scaleHeight(), 0);
     EXPECT_LT(v.boxes().accAxis->scaleHeight(), 0);
@@ -156,13 +153,12 @@ TEST_F(FlipOutputWave, RecordOfZerosUnderASecondStillHasAScale) {
 
 TEST_F(FlipOutputWave, EmptyRecordDrawsNothingAndStillLeaves) {
     data.flip.outputWave = {};
-    data.switches.dialog4Bsw = true;
     {
-        FlipOutputWaveView v(services);
+        FlipOutputWaveView v(services, dialogs::ChainDisplay::Result);
         EXPECT_TRUE(v.titleLabel()->text().isEmpty());
         v.reject();  // the close box
+        EXPECT_EQ(v.exit(), dialogs::ChainExit::Close);
     }
-    EXPECT_FALSE(data.switches.dialog4Bsw);
     EXPECT_TRUE(fs::exists(dir.path() / fs::u8path("地表面加速度波形1F.BMP")));
 }
 

@@ -44,7 +44,7 @@ protected:
 TEST_F(ResultViews, FourierViewFilteredOnlyInTheProcessedDisplay) {
     data.switches.filterSw = true;
     {
-        dialogs::FourierView v(data, dir.path(), prompter);
+        dialogs::FourierView v(data, dir.path(), prompter, dialogs::ChainDisplay::Result);
         EXPECT_EQ(v.windowTitle(), "加速度フーリエスペクトル");
         EXPECT_FALSE(v.filteredState());
         EXPECT_FALSE(v.legend()->isVisibleTo(&v));
@@ -53,8 +53,7 @@ TEST_F(ResultViews, FourierViewFilteredOnlyInTheProcessedDisplay) {
     }
     // The picture name follows FILTER_SW alone.
     EXPECT_TRUE(exists("加速度フーリエスペクトル2F.BMP"));
-    data.switches.dialog4DspSw = true;
-    dialogs::FourierView v(data, dir.path(), prompter);
+    dialogs::FourierView v(data, dir.path(), prompter, dialogs::ChainDisplay::Processed);
     EXPECT_TRUE(v.filteredState());
     EXPECT_TRUE(v.legend()->isVisibleTo(&v));
     EXPECT_FALSE(v.button("Command4")->isVisibleTo(&v));
@@ -63,16 +62,17 @@ TEST_F(ResultViews, FourierViewFilteredOnlyInTheProcessedDisplay) {
     v.grab().save(screenshots() + "/dialog10.png");
 }
 
-TEST_F(ResultViews, FourierViewSavesOnEveryWayOutAndSetsTheSwitches) {
+TEST_F(ResultViews, FourierViewSavesOnEveryWayOutAndSaysWhichViewIsNext) {
     struct Case {
         const char* button;  // nullptr: the close box
-        bool d4, d10, d14;
+        dialogs::ChainExit exit;
     };
-    for (Case c : {Case{"Command1", true, false, false}, Case{"Command4", false, false, true},
-                   Case{"OKButton", false, false, false}, Case{nullptr, false, false, false}}) {
+    for (Case c :
+         {Case{"Command1", dialogs::ChainExit::ToWave},
+          Case{"Command4", dialogs::ChainExit::ToList}, Case{"OKButton", dialogs::ChainExit::Close},
+          Case{nullptr, dialogs::ChainExit::Close}}) {
         fs::remove(dir / fs::u8path("加速度フーリエスペクトル1F.BMP"));
-        data.switches.dialog10Bsw = true;
-        dialogs::FourierView v(data, dir.path(), prompter);
+        dialogs::FourierView v(data, dir.path(), prompter, dialogs::ChainDisplay::Result);
         if (c.button)
             v.button(c.button)->click();
         else {
@@ -80,14 +80,12 @@ TEST_F(ResultViews, FourierViewSavesOnEveryWayOutAndSetsTheSwitches) {
             v.close();
         }
         EXPECT_TRUE(exists("加速度フーリエスペクトル1F.BMP")) << (c.button ? c.button : "close");
-        EXPECT_EQ(data.switches.dialog4Bsw, c.d4);
-        EXPECT_EQ(data.switches.dialog10Bsw, c.d10);
-        EXPECT_EQ(data.switches.dialog14Bsw, c.d14);
+        EXPECT_EQ(v.exit(), c.exit) << (c.button ? c.button : "close");
     }
 }
 
 TEST_F(ResultViews, FourierViewRangeFailureShowsItsMessage) {
-    dialogs::FourierView v(data, dir.path(), prompter);
+    dialogs::FourierView v(data, dir.path(), prompter, dialogs::ChainDisplay::Result);
     v.panel()->rangeBox(0)->setText("0");  // no value above 0: nothing happens
     EXPECT_TRUE(prompter.asked().empty());
     v.panel()->rangeBox(0)->setText("10");  // equal ends
@@ -157,12 +155,11 @@ TEST_F(ResultViews, FlipViewLoopWithTheRealViews) {
     dialogs::FlipViewServices services{data, dir.path(), prompter, settings, nullptr};
     dialogs::runFlipViewLoop(services, dialogs::ChainDisplay::Result, true, [&] {
         ++waveShows;
-        dialogs::applyChainExit(data.switches, dialogs::ChainExit::ToFourier);
+        return dialogs::ChainExit::ToFourier;
     });
     EXPECT_EQ(waveShows, 1);
     EXPECT_EQ(seen, (std::vector<QString>{"Dialog10", "Dialog14"}));
     EXPECT_TRUE(exists("加速度フーリエスペクトル1F.BMP"));
-    EXPECT_FALSE(data.switches.dialog14Bsw);
 }
 
 }  // namespace

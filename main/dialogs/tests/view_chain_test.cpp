@@ -8,13 +8,11 @@
 
 namespace {
 
-using dialogs::ChainDisplay;
 using dialogs::ChainExit;
 
 // Scripted views: each show takes the next exit from the script and records the view, and
 // whether a picture was saved (the wave and Fourier views save on every exit).
 struct Script {
-    project::MainSwitches switches;
     std::deque<ChainExit> exits;
     std::vector<std::string> shown;
     std::vector<std::string> pictures;
@@ -25,8 +23,8 @@ struct Script {
                 shown.push_back(name);
                 const ChainExit exit = exits.empty() ? ChainExit::Close : exits.front();
                 if (!exits.empty()) exits.pop_front();
-                dialogs::applyChainExit(switches, exit);
                 if (savesPicture) pictures.push_back(name);
+                return exit;
             };
         };
         return {view("wave", true), view("fourier", true), view("list", false)};
@@ -53,12 +51,8 @@ TEST(ViewChain, EveryTransitionOfTheStateTable) {
     for (const Case& c : cases) {
         Script s;
         s.exits = c.exits;
-        dialogs::runViewLoop(s.switches, ChainDisplay::Result, true, s.views());
+        dialogs::runViewLoop(true, s.views());
         EXPECT_EQ(s.shown, c.shown);
-        EXPECT_FALSE(s.switches.dialog4Bsw);
-        EXPECT_FALSE(s.switches.dialog10Bsw);
-        EXPECT_FALSE(s.switches.dialog14Bsw);
-        EXPECT_FALSE(s.switches.dialog4DspSw);
         // Every exit of the wave and Fourier views saved their picture; the list none.
         Names saved;
         for (const auto& v : c.shown)
@@ -67,30 +61,30 @@ TEST(ViewChain, EveryTransitionOfTheStateTable) {
     }
 }
 
-TEST(ViewChain, ApplyWritesAllThreeSwitches) {
-    project::MainSwitches s;
-    s.dialog4Bsw = s.dialog10Bsw = s.dialog14Bsw = true;
-    dialogs::applyChainExit(s, ChainExit::ToList);
-    EXPECT_FALSE(s.dialog4Bsw);
-    EXPECT_FALSE(s.dialog10Bsw);
-    EXPECT_TRUE(s.dialog14Bsw);
-}
-
 TEST(ViewChain, ProcessedTwoViewLoop) {
     Script s;
     s.exits = {ChainExit::ToFourier, ChainExit::ToWave, ChainExit::Close};
-    dialogs::runViewLoop(s.switches, ChainDisplay::Processed, false, s.views());
+    dialogs::runViewLoop(false, s.views());
     EXPECT_EQ(s.shown, (Names{"wave", "fourier", "wave"}));
-    EXPECT_TRUE(s.switches.dialog4DspSw);
 }
 
-TEST(ViewChain, AViewClosedWithoutWritingTheSwitchesEndsTheChain) {
-    project::MainSwitches switches;
+TEST(ViewChain, AViewLeftTowardsItselfOrMissingEndsTheChain) {
     int shows = 0;
-    dialogs::ChainViews views{[&shows] { ++shows; }, {}, {}};
-    dialogs::runViewLoop(switches, ChainDisplay::Result, true, views);
+    dialogs::ChainViews views{[&shows] {
+                                  ++shows;
+                                  return ChainExit::ToWave;
+                              },
+                              {},
+                              {}};
+    dialogs::runViewLoop(true, views);
     EXPECT_EQ(shows, 1);
-    EXPECT_FALSE(switches.dialog4Bsw);
+    // A Fourier view that is not there ends the chain as "閉じる" would.
+    views.showWave = [&shows] {
+        ++shows;
+        return ChainExit::ToFourier;
+    };
+    dialogs::runViewLoop(true, views);
+    EXPECT_EQ(shows, 2);
 }
 
 }  // namespace

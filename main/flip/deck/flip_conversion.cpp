@@ -16,10 +16,9 @@ const char* const kConvertNotice =
 
 namespace {
 
-common::Error refused(std::string message) {
-    common::Error e;
-    e.message = std::move(message);
-    e.detail = kConvertRefusedTitle;
+common::Error refused(std::string message, const char* reason) {
+    common::Error e = common::fail(std::move(message));
+    e.detail = reason;
     return e;
 }
 
@@ -28,16 +27,18 @@ common::Error refused(std::string message) {
 common::Status checkFlipConversion(const project::ProjectData& data) {
     const project::DataSet& f = data.flip;
     const int layers = f.counts.layerCount;
-    if (layers <= 0 || layers > project::kTableRows) return refused(kConvertNoLayersMessage);
+    if (layers <= 0 || layers > project::kTableRows)
+        return refused(kConvertNoLayersMessage, "no FLIP layers");
     // Every layer above the base divides its thickness into its elements.
     for (int i = 0; i + 1 < layers; ++i) {
         const double elements = f.layers[i].sublayerThickness;
         if (!(elements > 0) || !std::isfinite(elements))
-            return refused(std::string(kConvertNoElementsMessage) + "(層 No." +
-                           std::to_string(i + 1) + ")");
+            return refused(
+                std::string(kConvertNoElementsMessage) + "(層 No." + std::to_string(i + 1) + ")",
+                "a layer above the base without elements");
     }
     if (f.counts.inputWaveCount > project::kMaxInputWaveSamples)
-        return refused(kConvertTooManySamplesMessage);
+        return refused(kConvertTooManySamplesMessage, "too many input-wave samples");
     return {};
 }
 

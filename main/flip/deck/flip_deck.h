@@ -49,7 +49,8 @@ bool flipCalHasAccMaxCard(const std::filesystem::path& programDir);
 // loop whose LOOP line carries `inputWaveCount` (the FLIP set's InputWaveCount) as a whole
 // number give way to one STRS line before its NEXT, and STNM/STSM lines after the loop that
 // read 3 in columns 21-30 read 1. The deck is replaced by rename, never left half written.
-// A failure has an empty message (the run ends without one) and says why in `detail`.
+// A failure is an already-reported error (the run ends without a message) that says why in
+// `detail`.
 common::Status patchFlipCalStressOutput(const std::filesystem::path& programDir,
                                         std::int32_t inputWaveCount);
 
@@ -70,8 +71,8 @@ inline constexpr const char* kConvertNoticeTitle = "変換注意";
 extern const char* const kConvertNotice;
 
 // The refusals of the conversion, checked before anything changes: no FLIP layers, a layer
-// above the base with no elements, more than 32768 input-wave samples. The error's `detail`
-// holds the title (kConvertRefusedTitle).
+// above the base with no elements, more than 32768 input-wave samples. The error's message is
+// shown under kConvertRefusedTitle.
 common::Status checkFlipConversion(const project::ProjectData& data);
 
 // Replaces the one-dimensional working set with the FLIP set: counts, layers (sublayer

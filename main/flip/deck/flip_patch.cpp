@@ -99,13 +99,13 @@ common::Status patchFlipCalStressOutput(const fs::path& programDir, std::int32_t
     const fs::path folder = workFolder(programDir);
     const fs::path deck = common::findNoCase(folder, kDeckFile);
     auto bytes = common::readFileBytes(deck);
-    if (!bytes) return common::Error{"", deck.string(), 0, "the deck cannot be read"};
+    if (!bytes) return common::alreadyReported("the deck cannot be read", deck.string());
     const std::vector<std::string> lines = common::splitLines(*bytes);
     const fs::path backup = common::findNoCase(folder, kDeckBackupFile);
     if (!common::writeFileAtomic(backup, joined(lines)))
-        return common::Error{"", backup.string(), 0, "the copy of the deck cannot be written"};
+        return common::alreadyReported("the copy of the deck cannot be written", backup.string());
     if (!common::writeFileAtomic(deck, joined(patched(lines, inputWaveCount))))
-        return common::Error{"", deck.string(), 0, "the patched deck cannot be written"};
+        return common::alreadyReported("the patched deck cannot be written", deck.string());
     return {};
 }
 

@@ -13,10 +13,8 @@ Navigator::End Navigator::convert() {
         platform::Buttons::YesNo, platform::Answer::No, platform::Icon::Information);
     if (answer != platform::Answer::Yes) return normal();
     if (common::Status check = checkFlipConversion(m_data); !check) {
-        const common::Error& e = check.error();
-        // The refusal's title travels in the error's detail.
-        m_services.prompter().warning(
-            qs(e.detail.empty() ? std::string(kConvertRefusedTitle) : e.detail), qs(e.message));
+        m_services.prompter().warning(QString::fromUtf8(kConvertRefusedTitle),
+                                      qs(check.error().message));
         return normal();
     }
     convertFlipToOneDimensional(m_data);

@@ -121,7 +121,7 @@ bool Navigator::runCalculator() {
 }
 
 void Navigator::report(const common::Status& status) {
-    if (!status && !status.error().message.empty())
+    if (!status && !status.error().reported)
         m_services.prompter().info(platform::kProductTitle, qs(status.error().message));
 }
 

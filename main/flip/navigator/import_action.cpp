@@ -60,7 +60,7 @@ Navigator::End Navigator::importDeck() {
     project::initFlipValues(next);
     next.flipData.flipDataFile = detail::fileTitle(deck);
     if (common::Status read = readFlipDeck(deck, next); !read) {
-        if (!read.error().message.empty()) warning(read.error().message);
+        warning(read.error().message);
         return normal();
     }
     // The new deck replaces the old one whole, then the old deck's work and result files go.

@@ -61,7 +61,7 @@ Navigator::End Navigator::generalStructureKh() {
         m_fields.kh[0] = detail::fixed3(m_data.working.conditions.designKh);
     }
     m_services.pageChanged();
-    if (!written) return message(written.error().message);
+    if (!written) return failed(written.error());
     m_services.prompter().info(QString(), QString::fromUtf8(kGeneralKhDone));
     return normal();
 }
@@ -127,7 +127,7 @@ Navigator::End Navigator::filteredKh(std::int16_t type) {
                            common::formatPattern(c.improvedBodyKh, "##0.000")};
         }
         report(m_services.saveFourierPicture());
-        writeConditionChapters(m_data.switches.flipEki);
+        writeConditionChapters(m_flipEki);
     }
     m_services.redrawFourier();
     m_fields.filteredPeak =

@@ -29,14 +29,11 @@ Navigator::End Navigator::judgeLiquefaction() {
         liquefaction::judgePoints(m_data.working, tau,
                                   liquefaction::rangeTestApplies(m_data.options, true), show);
 
-        m_data.switches.flipEki = static_cast<std::int16_t>(m_data.switches.flipEki + 1);
-        std::vector<common::Error> head;
-        report(reports::writeFlipGroundReport(m_data, m_data.switches.flipEki, widgets(), m_dir,
-                                              &head));
-        for (const common::Error& e : head) report(e);
+        m_flipEki = static_cast<std::int16_t>(m_flipEki + 1);
+        for (const common::Error& e :
+             reports::writeFlipGroundReport(m_data, m_flipEki, widgets(), m_dir))
+            report(e);
     }
-    m_data.switches.dialog5Bsw = true;
-    m_data.switches.dialog6Bsw = false;
     m_services.runLiquefactionLoop();
     {
         const FlipSetCurrent flipSet(m_data, FlipSetCurrent::Changes::Store);

@@ -153,6 +153,9 @@ public:
 
     PageFields& fields() { return m_fields; }
     const PageFields& fields() const { return m_fields; }
+    // The liquefaction steps since the last FLIP run (FLIP_EKI); the FLIP ground chapter is
+    // rebuilt with its head once one has run.
+    int liquefactionSteps() const { return m_flipEki; }
     // The page's fields as InitFlipData leaves them.
     void resetResultFields();
     // txt_flip(0) from the FLIP input wave.
@@ -171,6 +174,8 @@ private:
     static End normal() { return {}; }
     static End silent() { return {End::Silent, {}}; }
     static End message(std::string text) { return {End::Message, std::move(text)}; }
+    // The message exit with the error's message; the silent exit for an error already reported.
+    static End failed(const common::Error& e) { return e.reported ? silent() : message(e.message); }
 
     // One file per action.
     End dispatch(int index);
@@ -209,6 +214,7 @@ private:
     std::filesystem::path m_dir;
     NavigatorServices& m_services;
     PageFields m_fields;
+    std::int16_t m_flipEki = 0;
     bool m_running = false;
     bool m_busy = false;
 };

@@ -18,9 +18,7 @@ void Navigator::writeConditionChapters(int eki) {
     const reports::ConditionWidgets w = widgets();
     report(reports::writeConditionReport(m_data, w, m_dir));
     report(reports::writeInputWaveReport(m_data, w, m_dir));
-    std::vector<common::Error> head;
-    report(reports::writeFlipGroundReport(m_data, eki, w, m_dir, &head));
-    for (const common::Error& e : head) report(e);
+    for (const common::Error& e : reports::writeFlipGroundReport(m_data, eki, w, m_dir)) report(e);
 }
 
 void Navigator::writeResponseChapter() {

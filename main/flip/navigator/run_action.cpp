@@ -41,8 +41,9 @@ Navigator::End Navigator::run() {
             return normal();
         }
         if (common::Status wave = writeFlipWaveFile(m_dir, m_data, longForm); !wave) {
-            // The writer's own refusals (a sample too wide for its field) carry their reason.
-            if (!wave.error().message.empty()) warning(wave.error().message);
+            // A wave the writer refuses (a sample too wide for its field) is told, and the run ends
+            // without another message.
+            warning(wave.error().message);
             return silent();
         }
     }
@@ -56,7 +57,9 @@ Navigator::End Navigator::run() {
         common::removeNoCase(work, kExeNameFile);
         return normal();
     }
-    if (!patchFlipCalStressOutput(m_dir, m_data.flip.counts.inputWaveCount)) return silent();
+    if (common::Status patch = patchFlipCalStressOutput(m_dir, m_data.flip.counts.inputWaveCount);
+        !patch)
+        return failed(patch.error());
 
     // From here the previous run's results are gone, in memory as on disk: a run that ends
     // early leaves nothing a later step could take for its results.
@@ -138,7 +141,7 @@ Navigator::End Navigator::importRun(bool longForm) {
     if (fault) return message(kFourierReadFailed);
     {
         const FlipSetCurrent flipSet(m_data, FlipSetCurrent::Changes::Store);
-        m_data.switches.flipEki = 0;
+        m_flipEki = 0;
         writeConditionChapters(0);
         report(reports::writeOutputWaveForm(m_data, widgets(), m_dir));
         writeResponseChapter();

@@ -9,7 +9,6 @@
 namespace flip {
 
 Navigator::End Navigator::readWave(int index) {
-    m_data.switches.readSw = false;
     const project::WaveRecord keptWave = m_data.flip.inputWave;
     const std::int32_t keptCount = m_data.flip.counts.inputWaveCount;
     bool read = false;
@@ -17,7 +16,7 @@ Navigator::End Navigator::readWave(int index) {
         const FlipSetCurrent flipSet(m_data, FlipSetCurrent::Changes::Store);
         read = m_services.readInputWave(index - kReadSimpleWave);
     }
-    if (!read && !m_data.switches.readSw) return normal();
+    if (!read) return normal();
     // FLIP's results of a longer wave could not be taken back: such a wave is refused where it
     // is chosen, and the wave held before stays.
     if (const int n = m_data.flip.counts.inputWaveCount; n > kMaxWaveSamples) {

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "common/listline.h"
+#include "main/platform/text_fit.h"
 
 namespace graphs {
 namespace {
@@ -98,6 +99,8 @@ SpectrumGraphPanel::SpectrumGraphPanel(SpectrumPanelKind kind, const SpectrumPan
                          px(kRangeHeight));
         box->raise();
         box->installEventFilter(this);
+        // A maximum of nine or ten digits in a box sized for four.
+        platform::fitTextToBox(box);
         m_ranges[static_cast<size_t>(i)] = box;
         // The range boxes' Change handler: a new value above 0 redraws the graph.
         connect(box, &QLineEdit::textChanged, this, [this, i] { rangeChanged(i); });

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -139,6 +141,23 @@ TEST_F(FlipGroundDialogs, CancelStoresNothing) {
     vs.close();
     EXPECT_EQ(data, before);
     EXPECT_TRUE(prompter.asked().empty());
+}
+
+// The formula stands larger than the notes in the program's own type too, which is set in
+// pixels.
+TEST_F(FlipGroundDialogs, TheVsFormulaStandsLarger) {
+    const QFont before = QApplication::font();
+    QApplication::setFont(platform::japaneseUiFont(9.0));
+    {
+        FlipVsDialog dialog(services);
+        const QLabel* formula = nullptr;
+        for (const QLabel* label : dialog.findChildren<QLabel*>())
+            if (label->text() == QStringLiteral("Vs=√(Gma/ρ)")) formula = label;
+        ASSERT_NE(formula, nullptr);
+        EXPECT_GT(QFontInfo(formula->font()).pixelSize(),
+                  QFontInfo(QApplication::font()).pixelSize());
+    }
+    QApplication::setFont(before);
 }
 
 TEST_F(FlipGroundDialogs, VsStoresOnOk) {

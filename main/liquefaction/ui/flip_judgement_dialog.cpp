@@ -141,11 +141,4 @@ void FlipJudgementDialog::showRegionExplanation() {
     dialog.exec();
 }
 
-void FlipJudgementDialog::done(int result) {
-    project::ProjectData& model = *m_services.data;
-    model.switches.dialog5Bsw = false;
-    model.switches.dialog6Bsw = false;
-    QDialog::done(result);
-}
-
 }  // namespace liquefaction

@@ -34,10 +34,6 @@ public:
     platform::ReadOnlyGrid* correctionGrid() const { return m_correctionGrid; }
     QTabWidget* tabs() const { return m_tabs; }
 
-    // Every way the user closes the dialog ends the navigator's loop over it: both view
-    // switches go to 0.
-    void done(int result) override;
-
 private:
     QWidget* buildListTab(platform::ReadOnlyGrid*& grid, const char* gridName, const char* copyName,
                           const char* copyLabel, const char* historyName);

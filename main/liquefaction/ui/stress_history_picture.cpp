@@ -59,7 +59,16 @@ void drawHistoryCurve(platform::PictureCanvas& plot, std::span<const double> h, 
 }
 
 void drawTimeStrip(platform::PictureCanvas& axis, long long length, long long firstLabel) {
-    graphs::drawTimeStrip(axis, length, length <= 10 ? 1 : length <= 30 ? 5 : 10, firstLabel);
+    // The unit "(秒)" stands on the panel from 11160 twips, the strip from 840: the label at the
+    // end of a long record ("3000") keeps a blank of two pixels before it.
+    const double unitPixels = platform::px(11160) - platform::px(840) - 2;
+    const double unitAt =
+        axis.scaleLeft() + axis.scaleWidth() * unitPixels / std::max(1, axis.innerWidth());
+    graphs::drawTimeStrip(axis, length,
+                          length <= 10   ? 1
+                          : length <= 30 ? 5
+                                         : 10,
+                          firstLabel, unitAt);
 }
 
 // `a` in tenths of kN/m2.

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include "main/platform/picture_canvas.h"
 #include "tests/support/application.h"
 
 namespace platform {
@@ -259,6 +260,30 @@ TEST_F(ReadOnlyGridTest, RowsCanBeInsertedAndRemoved) {
     grid.setCellBackground(2, 1, QColor(255, 0, 0));
     EXPECT_EQ(grid.cellBackground(2, 1), QColor(255, 0, 0));
     EXPECT_FALSE(grid.cellBackground(1, 1).isValid());
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+// A caption spaced into two lines breaks at its blanks in any type: one whose blank is narrower
+// than half an em must not pull the first letters of the second word up ("細粒分　含").
+TEST(HeaderCaptionLines, ACaptionTooWideBreaksAtItsRunOfBlanks) {
+    testsupport::ensureApplication();
+    const QFont type = japaneseUiFont(9.0);
+    const double section = twipsToPixels(1000) - 4;
+    EXPECT_EQ(headerCaptionLines(QStringLiteral("細粒分    含有率(%)"), type, section),
+              QStringList({QStringLiteral("細粒分"), QStringLiteral("含有率(%)")}));
+    EXPECT_EQ(headerCaptionLines(QStringLiteral("    深度    (m)"), type, section),
+              QStringList({QStringLiteral("深度"), QStringLiteral("(m)")}));
+    // A caption that fits stays on its line; its own line breaks hold.
+    EXPECT_EQ(headerCaptionLines(QStringLiteral("液状化判定"), type, section),
+              QStringList({QStringLiteral("液状化判定")}));
+    EXPECT_EQ(
+        headerCaptionLines(QStringLiteral("等価N値\n細粒分\n補正"), type, section),
+        QStringList({QStringLiteral("等価N値"), QStringLiteral("細粒分"), QStringLiteral("補正")}));
 }
 
 }  // namespace

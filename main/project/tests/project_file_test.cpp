@@ -19,9 +19,9 @@ using test::readBytes;
 using test::writeBytes;
 
 std::string bytesOf(ProjectData d, const fs::path& programDir) {
-    std::string bytes;
-    EXPECT_TRUE(formatConditionFile(d, programDir, bytes).ok());
-    return bytes;
+    auto bytes = formatConditionFile(d, programDir);
+    EXPECT_TRUE(bytes.ok());
+    return bytes ? *bytes : std::string();
 }
 
 // A FLIP deck with a node card: nodes 1 to 40 at elevation -node (LF line ends on purpose).

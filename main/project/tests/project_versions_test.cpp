@@ -397,9 +397,9 @@ TEST(OlderVersions, EachVersionReadsWhatItHoldsAndFixesWhatItLacks) {
     const ProjectData d = everyGatedItemSet();
     {
         ProjectData copy = d;
-        std::string bytes;
-        ASSERT_TRUE(formatConditionFile(copy, dir.path(), bytes).ok());
-        EXPECT_EQ(bytes, test::cp932File(VersionedFile(12).write(d)));
+        const auto bytes = formatConditionFile(copy, dir.path());
+        ASSERT_TRUE(bytes.ok());
+        EXPECT_EQ(*bytes, test::cp932File(VersionedFile(12).write(d)));
     }
     test::writeBytes(dir.path() / "marume.dat", "1\r\n1\r\n");
     for (int v = 0; v <= 12; ++v) {

@@ -153,7 +153,7 @@ TEST(ConditionReport, FlipGroundFromGridCells) {
     widgets.flipGrid = {{},
                         {"", "1.5", " 100", "1.5E+04", "1.8", "x", "35", "150"},
                         {"", "-10", "", "", "2", "", "", "300"}};
-    ASSERT_TRUE(writeFlipGroundReport(data, 0, widgets, dir.path()));
+    ASSERT_TRUE(writeFlipGroundReport(data, 0, widgets, dir.path()).empty());
     auto lines = linesOf(dir / "KTW00F10.PDT");
     EXPECT_EQ(lines, (std::vector<std::string>{"$M1 地盤条件",
                                                "$0  V2_GYO01.PFM",

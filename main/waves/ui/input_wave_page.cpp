@@ -287,7 +287,6 @@ bool InputWavePage::readWave(WaveFormat format) {
     if (services().settings) services().settings->save(kRecentSection, kRecentWaveKey, chosen);
     common::removeNoCase(services().programDir, merenix::kSmacOut);
     repaintGraph();
-    d.switches.readSw = true;
     emit recentWaveFileChanged();
     return true;
 }

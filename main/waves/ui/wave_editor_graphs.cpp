@@ -73,8 +73,10 @@ void curve(platform::PictureCanvas& plot, const project::WaveRecord& w, long lon
 
 // Annotation line at the fraction f of the plot height below its top edge, on the plot's own
 // background so that the curves under it do not hide it; moved left when it would run past the
-// right edge, and down when the line above it reaches lower.
+// right edge, and down when the line above it reaches lower or leaves no blank between them
+// (the ideographs fill their whole cell).
 void note(platform::PictureCanvas& plot, double f, const std::string& text, const QColor& color) {
+    constexpr double kBlank = 2;  // pixels between two lines
     plot.setForeColor(color);
     const QString t = qs(text);
     const double right = plot.scaleLeft() + plot.scaleWidth();
@@ -84,7 +86,8 @@ void note(platform::PictureCanvas& plot, double f, const std::string& text, cons
     double py = plot.toPixelY(y);
     const double h = plot.textRectAt(x, y, t).height();
     for (const auto& printed : plot.printedTexts())
-        if (py < printed.rect.bottom() && py + h > printed.rect.top()) py = printed.rect.bottom();
+        if (py < printed.rect.bottom() + kBlank && py + h > printed.rect.top())
+            py = printed.rect.bottom() + kBlank;
     y = plot.scaleTop() + py * plot.scaleHeight() / plot.innerHeight();
     plot.printOnBackground(std::max(plot.scaleLeft(), x), y, t, plot.backColor());
 }

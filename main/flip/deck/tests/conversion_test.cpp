@@ -109,7 +109,6 @@ TEST(Conversion, RefusalsChangeNothing) {
         const common::Status s = checkFlipConversion(d);
         ASSERT_FALSE(s);
         EXPECT_EQ(s.error().message, c.message);
-        EXPECT_EQ(s.error().detail, kConvertRefusedTitle);
         const project::ProjectData before = d;
         convertFlipToOneDimensional(d);
         EXPECT_TRUE(d == before);

@@ -85,7 +85,7 @@ TEST_F(PatchTest, ALoopWithoutItsNextLosesItsStressLinesOnly) {
 TEST_F(PatchTest, AMissingDeckFailsAndWritesNothing) {
     const common::Status s = patchFlipCalStressOutput(dir(), 100);
     ASSERT_FALSE(s);
-    EXPECT_EQ(s.error().message, "");
+    EXPECT_TRUE(s.error().reported);  // the run ends without a message
     EXPECT_FALSE(fs::exists(file(kDeckBackupFile)));
     EXPECT_FALSE(fs::exists(file(kDeckFile)));
 }

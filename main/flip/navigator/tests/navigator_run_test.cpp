@@ -148,8 +148,8 @@ TEST_F(RunTest, ADeckIsImportedFromTheDataFolderAndRemembered) {
 
 TEST_F(RunTest, ARefusedDeckLeavesTheProjectByteIdentical) {
     importSample();
-    std::string before;
-    ASSERT_TRUE(project::formatConditionFile(data, dir.path(), before));
+    const auto before = project::formatConditionFile(data, dir.path());
+    ASSERT_TRUE(before);
     const std::string deckBefore = testsupport::readBytes(work() / "FLIP_CAL.dat");
     testsupport::writeBytes(work() / "ff.24", "kept");
     testsupport::writeBytes(dir / "data" / "broken.dat", "TITL no output definitions\r\nEND\r\n");
@@ -157,9 +157,9 @@ TEST_F(RunTest, ARefusedDeckLeavesTheProjectByteIdentical) {
     navigator.click(kImportDeck);
 
     EXPECT_EQ(texts(), std::vector<QString>{QString::fromUtf8(kNoOutputDefinitionsMessage)});
-    std::string after;
-    ASSERT_TRUE(project::formatConditionFile(data, dir.path(), after));
-    EXPECT_EQ(after, before);
+    const auto after = project::formatConditionFile(data, dir.path());
+    ASSERT_TRUE(after);
+    EXPECT_EQ(*after, *before);
     EXPECT_EQ(testsupport::readBytes(work() / "FLIP_CAL.dat"), deckBefore);
     EXPECT_TRUE(fs::exists(work() / "ff.24"));
     EXPECT_EQ(services.store.get("Recent Files", "RecentFile5"), q(dir / "data" / "sample.dat"));
@@ -250,6 +250,18 @@ TEST_F(RunTest, AFailedOrMissingFlipIsReportedAndNothingFollows) {
     EXPECT_FALSE(ranCalculator());
     EXPECT_EQ(services.busy, (std::vector<bool>{true, false, true, false}));
     EXPECT_EQ(navigator.fields().surfacePeak, "0.000");
+}
+
+// A deck that cannot be patched is an already-reported failure: the run ends without FLIP and
+// without a message, neither the patch's nor the navigator's.
+TEST_F(RunTest, ADeckThatCannotBePatchedEndsTheRunSilently) {
+    importSample();
+    fs::create_directories(work() / "FLIP_CAL33.dat");  // the copy of the deck cannot be written
+    const std::string deck = testsupport::readBytes(work() / "FLIP_CAL.dat");
+    navigator.click(kRun);
+    EXPECT_TRUE(services.prompts.asked().empty());
+    EXPECT_TRUE(services.runs.requests.empty());
+    EXPECT_EQ(testsupport::readBytes(work() / "FLIP_CAL.dat"), deck);
 }
 
 TEST_F(RunTest, TheProgramsReasonForARefusalIsInTheMessage) {

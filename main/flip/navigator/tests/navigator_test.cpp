@@ -13,6 +13,7 @@
 #include "common/numfmt.h"
 #include "main/platform/settings_store.h"
 #include "main/project/reset.h"
+#include "main/reports/kh_report.h"
 #include "tests/support/fake_worker_runner.h"
 #include "tests/support/scripted_file_dialogs.h"
 #include "tests/support/scripted_prompter.h"
@@ -296,12 +297,12 @@ TEST_F(NavigatorTest, TheLiquefactionStepJudgesTheFlipPointsAndWritesItsChapters
     EXPECT_GT(data.flip.sptRecords[0].tauMax, 0);
     EXPECT_GT(data.flip.sptRecords[1].equivAcc, 0);
     EXPECT_NE(data.flip.sptRecords[0].resultClass, 0);
-    EXPECT_EQ(data.switches.flipEki, 1);
+    EXPECT_EQ(navigator.liquefactionSteps(), 1);
     EXPECT_TRUE(exists("KTW00F20.PDT"));
     EXPECT_EQ(services.calls, (std::vector<std::string>{"Dialog5", "stressPictures"}));
     expectOneDimensionalCurrent();
     navigator.click(kJudgeLiquefaction);
-    EXPECT_EQ(data.switches.flipEki, 2);
+    EXPECT_EQ(navigator.liquefactionSteps(), 2);
 }
 
 TEST_F(NavigatorTest, TheSeismicCoefficientRefusesWithoutAStructureOrASurfaceWave) {
@@ -323,6 +324,18 @@ TEST_F(NavigatorTest, TheGeneralFishingStructureNeedsASurfaceWave) {
     EXPECT_EQ(data.flip.conditions.designKh, 0);
     EXPECT_TRUE(exists("KTW00F40.PDT"));
     EXPECT_EQ(navigator.fields().kh[0], "0.000");
+    expectOneDimensionalCurrent();
+}
+
+// The general structure's chapter has no failure exit of its own: its failure ends the step
+// through the message exit, which names the chapter rather than showing an empty box.
+TEST_F(NavigatorTest, AGeneralStructureChapterThatCannotBeWrittenSaysSo) {
+    data.flip.conditions.structureType = project::kFishingGeneralStructure;
+    fillSurfaceWave(data.flip.outputWave, 512, 0.01);
+    fs::create_directories(dir / "KTW00F40.PDT" / "in the way");
+    navigator.click(kSeismicCoefficient);
+    EXPECT_EQ(services.prompts.texts(), std::vector<QString>{reports::kKhFailed});
+    EXPECT_EQ(services.prompts.asked().front().icon, platform::Icon::Warning);
     expectOneDimensionalCurrent();
 }
 

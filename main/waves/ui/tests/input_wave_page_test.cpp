@@ -43,7 +43,6 @@ TEST(InputWavePage, ReadsSimpleFileAndRemembersIt) {
     EXPECT_DOUBLE_EQ(f.wave().peak, -3.5);  // first sample of magnitude 3.5
     EXPECT_DOUBLE_EQ(f.wave().peakTime, 0.01);
     EXPECT_EQ(f.wave().title, "quake.dat");
-    EXPECT_TRUE(f.data.switches.readSw);
     EXPECT_EQ(f.settings.get("Recent Files", "RecentFile6"),
               QString::fromStdString((f.dir / "WAVE_DATA" / "quake.dat").string()));
     EXPECT_FALSE(std::filesystem::exists(f.dir / merenix::kSmacOut));
