@@ -12,9 +12,12 @@ namespace {
 
 using common::strictNumber;
 
-common::Error failure(const char* message, std::string detail, int line = 0) {
-    common::Error e = common::fail(message, {}, line);
-    e.detail = std::move(detail);
+// The message shown is the headline with the reason under it; the detail names the fault in
+// a few words for logs and tests.
+common::Error failure(const char* headline, const std::string& reason, const char* fault,
+                      int line = 0) {
+    common::Error e = common::fail(std::string(headline) + "\n" + reason, {}, line);
+    e.detail = fault;
     return e;
 }
 
@@ -31,38 +34,43 @@ std::optional<common::Error> readSamples(common::ListReader& in, long long count
         int line = in.lineNumber() + lineOffset;
         auto item = in.item();
         if (!item) {
-            return failure(kWaveUnreadableMessage, "データ数 " + std::to_string(count) +
-                                                       " に対し加速度値が " + std::to_string(i) +
-                                                       " 個しかありません");
+            return failure(kWaveUnreadableMessage,
+                           "データ数 " + std::to_string(count) + " に対し加速度値が " +
+                               std::to_string(i) + " 個しかありません",
+                           "fewer samples than counted");
         }
         auto v = strictNumber(*item);
         if (!v) {
             return failure(kWaveUnreadableMessage,
-                           lineText(line) + ": 数値でない値 \"" + *item + "\"", line);
+                           lineText(line) + ": 数値でない値 \"" + *item + "\"", "not a number",
+                           line);
         }
         // The response engine reads the samples in single precision: a larger one would not
         // come back from its wave file.
         if (!dravolt::waveValueCarried(*v)) {
             return failure(kWaveUnreadableMessage,
-                           lineText(line) + ": 加速度値 \"" + *item + "\" が大きすぎます", line);
+                           lineText(line) + ": 加速度値 \"" + *item + "\" が大きすぎます",
+                           "sample too large", line);
         }
         wave.acc.push_back(*v);
     }
     return std::nullopt;
 }
 
-const char* const kNoSamplesDetail = "データ数が 0 以下です";
-const char* const kShortStepDetail = "時間間隔が 0.001 秒未満です";
+const char* const kNoSamplesFault = "no samples";
+const char* const kShortStepFault = "time step too short";
 
 // `dtLine`: the line that holds the time step.
 common::Result<WaveFile> finish(WaveFile wave, long long count, int dtLine) {
     if (!(wave.dt >= kMinTimeStep) || count < 1)
-        return failure(kWaveUnreadableMessage, count < 1 ? kNoSamplesDetail : kShortStepDetail);
+        return count < 1 ? failure(kWaveUnreadableMessage, "データ数が 0 以下です", kNoSamplesFault)
+                         : failure(kWaveUnreadableMessage, "時間間隔が 0.001 秒未満です",
+                                   kShortStepFault);
     // The engine reads the time step in single precision, and the times of the samples must
     // stay numbers (the project file stores the peak time).
     if (!(wave.dt <= kMaxTimeStep))
         return failure(kWaveUnreadableMessage, lineText(dtLine) + ": 時間間隔が大きすぎます",
-                       dtLine);
+                       "time step too large", dtLine);
     PeakSample p = findPeak(wave.acc);
     if (p.index >= 0) {
         wave.peak = p.value;
@@ -80,18 +88,21 @@ common::Result<WaveFile> parseSimple(std::string_view text, bool lengthLimit) {
     auto countItem = in.item();
     auto count = countItem ? strictNumber(*countItem) : std::nullopt;
     if (!count)
-        return failure(kWaveUnreadableMessage, lineText(line) + ": データ数が読めません", line);
+        return failure(kWaveUnreadableMessage, lineText(line) + ": データ数が読めません",
+                       "count unreadable", line);
     line = in.lineNumber();
     const int dtLine = line;
     auto dtItem = in.item();
     auto dt = dtItem ? strictNumber(*dtItem) : std::nullopt;
     if (!dt)
-        return failure(kWaveUnreadableMessage, lineText(line) + ": 時間間隔が読めません", line);
+        return failure(kWaveUnreadableMessage, lineText(line) + ": 時間間隔が読めません",
+                       "time step unreadable", line);
     if (std::fabs(*count) > 1e15)
-        return failure(kWaveUnreadableMessage, lineText(1) + ": データ数が大きすぎます", 1);
+        return failure(kWaveUnreadableMessage, lineText(1) + ": データ数が大きすぎます",
+                       "count too large", 1);
     long long n = common::roundHalfEven(*count);
     if (tooMany(n, lengthLimit))
-        return failure(kWaveTooLongMessage, "データ数 " + std::to_string(n));
+        return failure(kWaveTooLongMessage, "データ数 " + std::to_string(n), "too many samples");
     wave.dt = *dt;
     if (n > 0)
         if (auto error = readSamples(in, n, 0, wave)) return *error;
@@ -129,14 +140,16 @@ common::Result<WaveFile> parsePortLab(std::string_view bytes, bool lengthLimit) 
     wave.headerPeak = common::leadingNumber(columns(header, 47, 10));
     // The header's peak becomes the target of the scaling, which the engine's wave file carries.
     if (!dravolt::waveValueCarried(wave.headerPeak))
-        return failure(kWaveUnreadableMessage, lineText(1) + ": 最大加速度が大きすぎます", 1);
+        return failure(kWaveUnreadableMessage, lineText(1) + ": 最大加速度が大きすぎます",
+                       "peak too large", 1);
     wave.dt = common::leadingNumber(columns(header, 70, 6));
     double count = common::leadingNumber(columns(header, 76, -1));
     if (std::fabs(count) > 1e15)
-        return failure(kWaveUnreadableMessage, lineText(1) + ": データ数が大きすぎます", 1);
+        return failure(kWaveUnreadableMessage, lineText(1) + ": データ数が大きすぎます",
+                       "count too large", 1);
     long long n = common::roundHalfEven(count);
     if (tooMany(n, lengthLimit))
-        return failure(kWaveTooLongMessage, "データ数 " + std::to_string(n));
+        return failure(kWaveTooLongMessage, "データ数 " + std::to_string(n), "too many samples");
     common::ListReader in(common::cp932ToUtf8(bytes.substr(next)));
     if (n > 0)
         if (auto error = readSamples(in, n, 1, wave)) return *error;
@@ -146,9 +159,7 @@ common::Result<WaveFile> parsePortLab(std::string_view bytes, bool lengthLimit) 
 }  // namespace
 
 bool isStepOrCountRefusal(const common::Error& error) {
-    // readWaveFile puts the file's name in front of the detail.
-    const std::string_view detail = error.detail;
-    return detail.ends_with(kNoSamplesDetail) || detail.ends_with(kShortStepDetail);
+    return error.detail == kNoSamplesFault || error.detail == kShortStepFault;
 }
 
 PeakSample findPeak(const std::vector<double>& samples) {
@@ -175,14 +186,18 @@ common::Result<WaveFile> readWaveFile(const std::filesystem::path& path, WaveFor
     const std::string name = path.filename().string();
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec))
-        return common::inFile(failure(kWaveUnreadableMessage, name + " はフォルダです"), name);
+        return common::inFile(failure(kWaveUnreadableMessage, name + " はフォルダです", "a folder"),
+                              name);
     auto bytes = common::readFileBytes(path);
     if (!bytes)
-        return common::inFile(failure(kWaveUnreadableMessage, name + " を開けません"), name);
+        return common::inFile(
+            failure(kWaveUnreadableMessage, name + " を開けません", "cannot open"), name);
     auto read = parseWaveText(*bytes, format, lengthLimit);
     if (read) return read;
     common::Error error = read.error();
-    error.detail = name + " " + error.detail;
+    // The reason under the headline names the file.
+    const size_t reason = error.message.find('\n');
+    if (reason != std::string::npos) error.message.insert(reason + 1, name + " ");
     return common::inFile(std::move(error), name);
 }
 

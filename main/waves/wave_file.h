@@ -33,7 +33,8 @@ struct WaveFile {
     double headerPeak = 0;    // port-laboratory header columns 47-56 (gal); 0 for the simple format
 };
 
-// The messages the user sees for a failed read; the error's detail says where and why.
+// The headlines of a failed read. The error's message is the headline with the reason under
+// it (where in the file, and what); its detail names the fault in a few English words.
 inline constexpr const char* kWaveUnreadableMessage = "波形ﾌｧｲﾙが読み込み出来ません。";
 inline constexpr const char* kWaveTooLongMessage = project::kWaveTooLongMessage;
 
@@ -41,10 +42,10 @@ inline constexpr const char* kWaveTooLongMessage = project::kWaveTooLongMessage;
 // kMaxInputSamples samples (kWaveTooLongMessage) before any of them is read; any other fault
 // (text where a number belongs, fewer samples than announced, a time step below kMinTimeStep
 // or above kMaxTimeStep, a sample or a header peak beyond kMaxSampleValue, no samples) gives
-// kWaveUnreadableMessage, with the line in the error and its detail.
+// kWaveUnreadableMessage, with the line in the error and in the reason.
 common::Result<WaveFile> parseWaveText(std::string_view bytes, WaveFormat format, bool lengthLimit);
 // As parseWaveText; a missing or unreadable file gives kWaveUnreadableMessage too. The error
-// names the file, and its detail starts with the file's name.
+// names the file, and the reason under the headline starts with the file's name.
 common::Result<WaveFile> readWaveFile(const std::filesystem::path& path, WaveFormat format,
                                       bool lengthLimit);
 

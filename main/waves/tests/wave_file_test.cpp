@@ -55,7 +55,8 @@ TEST(SimpleWaveFile, LengthLimitAppliesOnlyWhenAsked) {
     EXPECT_TRUE(parseWaveText(make(32768), WaveFormat::Simple, true).ok());
     auto refused = parseWaveText(make(32769), WaveFormat::Simple, true);
     ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error().message, "32768件以上の波形ﾌｧｲﾙは読み込み出来ません。");
+    EXPECT_EQ(refused.error().message,
+              "32768件以上の波形ﾌｧｲﾙは読み込み出来ません。\nデータ数 32769");
     auto flip = parseWaveText(make(32769), WaveFormat::Simple, false);
     ASSERT_TRUE(flip.ok());
     EXPECT_EQ(flip->acc.size(), 32769u);
@@ -64,7 +65,7 @@ TEST(SimpleWaveFile, LengthLimitAppliesOnlyWhenAsked) {
 TEST(SimpleWaveFile, BadFilesAreRefusedWithAReason) {
     struct Case {
         const char* text;
-        const char* reason;  // part of the detail
+        const char* reason;  // part of the reason under the headline
     } cases[] = {
         {"", "データ数が読めません"},
         {"3 0.01 1.0 2.0", "加速度値が 2 個しかありません"},  // fewer samples than n
@@ -86,8 +87,9 @@ TEST(SimpleWaveFile, BadFilesAreRefusedWithAReason) {
     for (const auto& c : cases) {
         auto r = parseWaveText(c.text, WaveFormat::Simple, true);
         ASSERT_FALSE(r) << c.text;
-        EXPECT_EQ(r.error().message, "波形ﾌｧｲﾙが読み込み出来ません。") << c.text;
-        EXPECT_NE(r.error().detail.find(c.reason), std::string::npos) << c.text << r.error().detail;
+        EXPECT_TRUE(r.error().message.starts_with("波形ﾌｧｲﾙが読み込み出来ません。\n")) << c.text;
+        EXPECT_NE(r.error().message.find(c.reason), std::string::npos) << c.text;
+        EXPECT_FALSE(r.error().detail.empty()) << c.text;
     }
     // The limiting time steps themselves are waves.
     EXPECT_TRUE(parseWaveText("1 0.001 5", WaveFormat::Simple, true).ok());
@@ -173,8 +175,8 @@ TEST(PortLabWaveFile, BlankPeakAndBadHeaders) {
     for (const auto& c : cases) {
         auto r = parseWaveText(c.text, WaveFormat::PortLab, true);
         ASSERT_FALSE(r) << c.text;
-        EXPECT_EQ(r.error().message, c.message) << c.text;
-        EXPECT_NE(r.error().detail.find(c.reason), std::string::npos) << r.error().detail;
+        EXPECT_TRUE(r.error().message.starts_with(c.message + "\n")) << c.text;
+        EXPECT_NE(r.error().message.find(c.reason), std::string::npos) << r.error().message;
         EXPECT_EQ(r.error().line, c.line) << c.text;
     }
 }
@@ -184,12 +186,12 @@ TEST(WaveFileOnDisk, MissingFileAndDetailNameTheFile) {
     const auto dir = temp.path();
     auto missing = waves::readWaveFile(dir / "none.dat", WaveFormat::Simple, true);
     ASSERT_FALSE(missing);
-    EXPECT_EQ(missing.error().message, kUnreadable);
-    EXPECT_EQ(missing.error().detail, "none.dat を開けません");
+    EXPECT_EQ(missing.error().message, kUnreadable + "\nnone.dat を開けません");
     { std::ofstream(dir / "bad.dat", std::ios::binary) << "2 0.01\r\n1.0\r\nzz\r\n"; }
     auto bad = waves::readWaveFile(dir / "bad.dat", WaveFormat::Simple, true);
     ASSERT_FALSE(bad);
-    EXPECT_EQ(bad.error().detail, "bad.dat 行 3: 数値でない値 \"zz\"");
+    EXPECT_EQ(bad.error().message, kUnreadable + "\nbad.dat 行 3: 数値でない値 \"zz\"");
+    EXPECT_EQ(bad.error().detail, "not a number");
     EXPECT_EQ(bad.error().file, "bad.dat");
     EXPECT_EQ(bad.error().line, 3);
 }

@@ -274,9 +274,8 @@ bool InputWavePage::readWave(WaveFormat format) {
     auto read = readWaveFile(path, format, !d.switches.flipSw);
     if (!read) {
         // The wave read before stays as it was: nothing of the file is taken.
-        services().prompter->warning(
-            platform::kProductTitle,
-            QString::fromStdString(read.error().message + "\n" + read.error().detail));
+        services().prompter->warning(platform::kProductTitle,
+                                     QString::fromStdString(read.error().message));
         return false;
     }
     const QString title =

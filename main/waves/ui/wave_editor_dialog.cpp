@@ -259,7 +259,7 @@ void WaveEditorDialog::readInto(Component component, const QString& file, bool s
 
     const common::Result<WaveFile> read =
         readWaveFile(std::filesystem::path(file.toStdString()), WaveFormat::Simple, true);
-    if (!read && read.error().message == kWaveTooLongMessage) {
+    if (!read && read.error().message.starts_with(kWaveTooLongMessage)) {
         empty();
         warn(QString::fromUtf8(kWaveTooLongMessage));
         editor::clearGraph(m_input);
