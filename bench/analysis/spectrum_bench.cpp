@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "main/analysis/response_spectrum.h"
+#include "main/analysis/tests/peak_reference.h"
 
 namespace {
 
@@ -25,27 +26,6 @@ double cpuMs() {
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
-}
-
-// The recurrence one period at a time, as the spectra were first computed.
-double oneAtATime(const std::vector<double>& x, double dt, double h, double w) {
-    const double d0 = (w * dt) * (w * dt) / 6.0 + (h * w * dt + 1.0);
-    double d = 0;
-    double v = -x[0] * dt;
-    double r = (2.0 * h * w * dt - 1.0) * x[0];
-    double s = std::fabs(r + x[0]);
-    const double dt2 = dt * dt;
-    for (size_t j = 1; j < x.size(); ++j) {
-        const double u = r * dt / 2.0 + v;
-        const double e = dt2 * r / 3.0 + (v * dt + d);
-        const double rn = -(w * w * e + (2.0 * h * w * u + x[j])) / d0;
-        v = rn * dt / 2.0 + u;
-        d = dt2 * rn / 6.0 + e;
-        r = rn;
-        const double a = std::fabs(r + x[j]);
-        if (a > s) s = a;
-    }
-    return s;
 }
 
 }  // namespace
@@ -107,7 +87,8 @@ int main(int argc, char** argv) {
     const double c0 = cpuMs();
     int differ = 0;
     for (size_t k = 0; k < result.periods.size(); ++k) {
-        const double old = oneAtATime(detrended, dt, h, 2 * 3.14159265 / result.periods[k]);
+        const double old =
+            analysis::testing::peakOneAtATime(detrended, dt, h, 2 * 3.14159265 / result.periods[k]);
         if (std::memcmp(&old, &result.values[k], sizeof old) != 0) ++differ;
     }
     const double oldMs = cpuMs() - c0;

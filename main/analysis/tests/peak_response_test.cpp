@@ -6,30 +6,10 @@
 #include <cstring>
 #include <vector>
 
+#include "main/analysis/tests/peak_reference.h"
+
 namespace analysis {
 namespace {
-
-// The one-at-a-time recurrence the spectra were always computed with (built without fused
-// products, as the kernels are).
-double reference(const std::vector<double>& x, double dt, double h, double w) {
-    const double d0 = (w * dt) * (w * dt) / 6.0 + (h * w * dt + 1.0);
-    double d = 0;
-    double v = -x[0] * dt;
-    double r = (2.0 * h * w * dt - 1.0) * x[0];
-    double s = std::fabs(r + x[0]);
-    const double dt2 = dt * dt;
-    for (size_t j = 1; j < x.size(); ++j) {
-        const double u = r * dt / 2.0 + v;
-        const double e = dt2 * r / 3.0 + (v * dt + d);
-        const double rn = -(w * w * e + (2.0 * h * w * u + x[j])) / d0;
-        v = rn * dt / 2.0 + u;
-        d = dt2 * rn / 6.0 + e;
-        r = rn;
-        const double a = std::fabs(r + x[j]);
-        if (a > s) s = a;
-    }
-    return s;
-}
 
 bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
@@ -62,7 +42,8 @@ TEST(PeakResponse, EveryKernelGivesTheOneAtATimePeaksToTheBit) {
     for (int i = 0; i < 37; ++i) w.push_back(2 * 3.14159265 / (0.0007 * std::pow(1.35, i)));
     for (const Case& c : cases) {
         std::vector<double> expected(w.size());
-        for (size_t i = 0; i < w.size(); ++i) expected[i] = reference(c.record, c.dt, c.h, w[i]);
+        for (size_t i = 0; i < w.size(); ++i)
+            expected[i] = testing::peakOneAtATime(c.record, c.dt, c.h, w[i]);
         for (auto level :
              {common::SimdLevel::Baseline, common::SimdLevel::Ssse3, common::SimdLevel::Sse4,
               common::SimdLevel::Avx2, common::SimdLevel::Avx3}) {
