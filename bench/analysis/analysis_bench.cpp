@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "main/analysis/analysis_run.h"
 #include "main/project/project_file.h"
 #include "main/project/reset.h"
@@ -30,6 +31,9 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
+
+using bench_support::allowedCores;
+using bench_support::median;
 
 // Times the run between the host's calls: each worker, and each step the progress text names.
 class BenchHost : public analysis::RunHost {
@@ -160,28 +164,12 @@ project::ProjectData model(int layers, double sublayer, int samples, int periods
     return data;
 }
 
-std::vector<int> allowedCores() {
-    std::vector<int> cores;
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0)
-        for (int c = 0; c < CPU_SETSIZE; ++c)
-            if (CPU_ISSET(c, &set)) cores.push_back(c);
-    if (cores.empty()) cores.push_back(0);
-    return cores;
-}
-
 // Confines this process, and the workers it starts from now on, to the given cores.
 void confine(const std::vector<int>& cores) {
     cpu_set_t set;
     CPU_ZERO(&set);
     for (int c : cores) CPU_SET(c, &set);
     sched_setaffinity(0, sizeof set, &set);
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 struct Medians {

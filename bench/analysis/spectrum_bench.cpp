@@ -12,20 +12,18 @@
 #include <ctime>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "main/analysis/response_spectrum.h"
 #include "main/analysis/tests/peak_reference.h"
 
 namespace {
 
+using bench_support::median;
+
 double cpuMs() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return t.tv_sec * 1e3 + t.tv_nsec * 1e-6;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "engines/response/exchange/files.h"
 #include "engines/response/signal.h"
 
@@ -42,6 +43,9 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+using bench_support::allowedCores;
+using bench_support::median;
 
 struct Model {
     const char* name;
@@ -126,23 +130,6 @@ struct Run {
     int exitCode = -1;
     std::string epsmax;
 };
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-// The cores this process may run on (taskset, a container's CPU set), in order.
-std::vector<int> allowedCores() {
-    std::vector<int> cores;
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0)
-        for (int c = 0; c < CPU_SETSIZE; ++c)
-            if (CPU_ISSET(c, &set)) cores.push_back(c);
-    if (cores.empty()) cores.push_back(0);
-    return cores;
-}
 
 // Starts the engine in dir, confined to the given core (-1: all cores).
 pid_t startEngine(const fs::path& dir, int core) {
