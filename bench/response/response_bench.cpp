@@ -286,6 +286,19 @@ double threadSeconds() {
     return t.tv_sec + t.tv_nsec * 1e-9;
 }
 
+// One call's thread CPU time: the best of 7 rounds of 200 calls.
+template <class Fn>
+double bestOf7x200(Fn&& fn) {
+    std::vector<double> t;
+    for (int r = 0; r < 7; ++r) {
+        const int reps = 200;
+        const double start = threadSeconds();
+        for (int i = 0; i < reps; ++i) fn();
+        t.push_back((threadSeconds() - start) / reps);
+    }
+    return *std::min_element(t.begin(), t.end());
+}
+
 // The transform on its own, in this process on one thread: the engine's inverse of a
 // half spectrum (one per layer and pass) and the full complex transform.
 Yardstick benchTransform(int n) {
@@ -295,18 +308,8 @@ Yardstick benchTransform(int n) {
     for (int k = 0; k <= n / 2; ++k)
         half[k] = Complex(std::sin(0.37f * k), std::cos(0.11f * k)) / (1.0f + 0.01f * k);
     std::vector<float> out(n);
-    auto time = [](auto&& fn) {
-        std::vector<double> t;
-        for (int r = 0; r < 7; ++r) {
-            const int reps = 200;
-            const double start = threadSeconds();
-            for (int i = 0; i < reps; ++i) fn();
-            t.push_back((threadSeconds() - start) / reps);
-        }
-        return *std::min_element(t.begin(), t.end());
-    };
-    const double inverse = time([&] { plan.inverseReal(half, out); });
-    const double complexTime = time([&] {
+    const double inverse = bestOf7x200([&] { plan.inverseReal(half, out); });
+    const double complexTime = bestOf7x200([&] {
         for (int k = 0; k < n; ++k) full[k] = Complex(out[k], 0.0f);
         plan.transform(full, -1);
     });
@@ -331,21 +334,11 @@ Yardstick benchLibraryTransform(int n) {
         spectrum[k][0] = std::sin(0.37f * k) * scale;
         spectrum[k][1] = std::cos(0.11f * k) * scale;
     }
-    auto time = [](auto&& fn) {
-        std::vector<double> t;
-        for (int r = 0; r < 7; ++r) {
-            const int reps = 200;
-            const double start = threadSeconds();
-            for (int i = 0; i < reps; ++i) fn();
-            t.push_back((threadSeconds() - start) / reps);
-        }
-        return *std::min_element(t.begin(), t.end());
-    };
-    const double inverse = time([&] {
+    const double inverse = bestOf7x200([&] {
         std::copy_n(&spectrum[0][0], 2 * (n / 2 + 1), &half[0][0]);
         fftwf_execute(inversePlan);
     });
-    const double complexTime = time([&] {
+    const double complexTime = bestOf7x200([&] {
         for (int k = 0; k < n; ++k) full[k][0] = out[k], full[k][1] = 0.0f;
         fftwf_execute(complexPlan);
     });
