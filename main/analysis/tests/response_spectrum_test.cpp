@@ -25,6 +25,14 @@ std::vector<double> sine(size_t n, double dt, double period, double amp) {
 
 struct SpectrumTest : ::testing::Test {
     void SetUp() override { project::resetConditionValues(data, {}); }
+    // The input record with its closing zero, as the wave reader stores it.
+    void setInput(std::vector<double> x, double dt, double peak) {
+        data.working.counts.inputWaveCount = static_cast<std::int32_t>(x.size());
+        x.push_back(0);
+        data.working.inputWave.acc = std::move(x);
+        data.working.inputWave.dt = dt;
+        data.working.inputWave.peak = peak;
+    }
     void setOutput(std::vector<double> x, double dt) {
         data.working.outputWave.count = static_cast<std::int32_t>(x.size());
         x.push_back(0);
@@ -122,12 +130,7 @@ TEST_F(SpectrumTest, RefusesInputsThatGiveNoNumber) {
 }
 
 TEST_F(SpectrumTest, EachSpectrumKeepsItsOwnValuesAndPeriods) {
-    auto& set = data.working;
-    set.inputWave.acc = sine(50, 0.01, 0.2, 100);
-    set.inputWave.acc.push_back(0);
-    set.counts.inputWaveCount = 50;
-    set.inputWave.dt = 0.01;
-    set.inputWave.peak = 100;
+    setInput(sine(50, 0.01, 0.2, 100), 0.01, 100);
     setOutput(sine(500, 0.01, 0.4, 100), 0.01);
     ASSERT_TRUE(calcResponseSpectrum(data, SpectrumMode::Input, dir));
     const auto input = data.spectra.specInput;
@@ -143,12 +146,7 @@ TEST_F(SpectrumTest, EachSpectrumKeepsItsOwnValuesAndPeriods) {
 }
 
 TEST_F(SpectrumTest, TwoSpectraTogetherAreTheSpectraOneAfterTheOther) {
-    auto& set = data.working;
-    set.inputWave.acc = sine(3000, 0.01, 0.3, 100);
-    set.inputWave.acc.push_back(0);
-    set.counts.inputWaveCount = 3000;
-    set.inputWave.dt = 0.01;
-    set.inputWave.peak = 100;
+    setInput(sine(3000, 0.01, 0.3, 100), 0.01, 100);
     setOutput(sine(6000, 0.005, 0.7, 150), 0.005);
     project::ProjectData apart = data;
     testsupport::TempDir apartDir;
@@ -192,12 +190,7 @@ TEST_F(SpectrumTest, TwoSpectraTogetherAreTheSpectraOneAfterTheOther) {
 }
 
 TEST_F(SpectrumTest, AnInputSpectrumComputedAheadIsTheOneComputedAfter) {
-    auto& set = data.working;
-    set.inputWave.acc = sine(3000, 0.01, 0.3, 100);
-    set.inputWave.acc.push_back(0);
-    set.counts.inputWaveCount = 3000;
-    set.inputWave.dt = 0.01;
-    set.inputWave.peak = 100;
+    setInput(sine(3000, 0.01, 0.3, 100), 0.01, 100);
     setOutput(sine(6000, 0.005, 0.7, 150), 0.005);
     const SpectrumMode both[] = {SpectrumMode::Input, SpectrumMode::Output};
     project::ProjectData plain = data;
