@@ -1,6 +1,9 @@
 #include "calculator/run.h"
 
 #include <cmath>
+#include <deque>
+#include <utility>
+#include <vector>
 
 #include "calculator/exchange/input_files.h"
 #include "calculator/exchange/output_files.h"
@@ -28,53 +31,96 @@ bool filterValuesFinite(const CFilter& f) {
     return std::isfinite(f.userFilter[5]);
 }
 
+// The result files are made one after the other, each going to the disk as it is made, and
+// put in place together at the end, synced first, in the order in which they were made: the
+// disk takes the syncs together while the next files are computed, instead of the program
+// waiting for each in turn. A failure puts the files made before it in place first, so a run
+// that stops leaves the same files as if each had been put in place when it was made.
 class ResultWriter {
 public:
     ResultWriter(const fs::path& folder, std::ostream& console)
         : m_folder(folder), m_console(console) {}
+    ResultWriter(const ResultWriter&) = delete;
+    ResultWriter& operator=(const ResultWriter&) = delete;
 
     // sek_kh.dat, whole.
     bool write(const char* name, const ResultText& result) {
         if (!result.finite) return notFinite(name);
-        const fs::path path = target(name);
-        if (!common::writeFileAtomic(path, common::utf8ToCp932Builtin(result.text)))
-            return cannotWrite(path);
-        return true;
+        const std::string bytes = common::utf8ToCp932Builtin(result.text);
+        return writeTable(name, [&](const TextSink& sink) {
+            return TableStatus{true, sink(bytes)};
+        });
     }
 
     // A table, written to the disk as it is made.
     template <class Table>
     bool writeTable(const char* name, Table table) {
-        const fs::path path = target(name);
-        common::StagedFile file;
-        if (!file.open(path)) return cannotWrite(path);
+        Staged& staged = m_staged.emplace_back(target(name));
+        if (!staged.file.open(staged.path)) return cannotWrite();
         const TableStatus status =
-            table([&](std::string_view piece) { return file.append(piece); });
-        if (!status.finite) return notFinite(name);
-        if (!status.delivered || !file.finish() || !file.commit()) return cannotWrite(path);
+            table([&](std::string_view piece) { return staged.file.append(piece); });
+        if (!status.finite) {
+            m_staged.pop_back();
+            return notFinite(name);
+        }
+        if (!status.delivered) return cannotWrite();
+        staged.file.startWriteback();
         return true;
     }
-    int exitCode() const { return m_exitCode; }
+
+    // The run's exit code, once the files made so far are in place, and the message of the
+    // first failure. A file that cannot be synced or renamed is that failure: the files after
+    // it stay as they were.
+    int exitCode() {
+        // Each file went to the disk as it was made: by now the syncs find little to wait for,
+        // and the first of them takes the others' records of their blocks along.
+        std::deque<Staged> staged = std::exchange(m_staged, {});
+        for (Staged& s : staged) {
+            if (!s.file.finish() || !s.file.commit())
+                return report("cannot write " + s.path.string(), kExitOutputFile);
+        }
+        return m_failure.empty() ? kExitOk : report(m_failure, m_failureCode);
+    }
+    // A failure of the run, reported after the files made before it are in place.
+    int fail(int exitCode, std::string message) {
+        m_failure = std::move(message);
+        m_failureCode = exitCode;
+        return this->exitCode();
+    }
 
 private:
+    struct Staged {
+        explicit Staged(fs::path p) : path(std::move(p)) {}
+        fs::path path;
+        common::StagedFile file;
+    };
+
     // The original platform ignored case: an existing file of any spelling is the one to
     // replace.
     fs::path target(const char* name) const { return common::findNoCase(m_folder, name); }
+    // The failure waits for the files before it; the file that failed is not among them.
     bool notFinite(const char* name) {
-        m_console << "Merenix: " << name
-                  << " would hold a value that is not a finite number; the run stops\n";
-        m_exitCode = kExitUndefined;
+        m_failure =
+            std::string(name) + " would hold a value that is not a finite number; the run stops";
+        m_failureCode = kExitUndefined;
         return false;
     }
-    bool cannotWrite(const fs::path& path) {
-        m_console << "Merenix: cannot write " << path.string() << '\n';
-        m_exitCode = kExitOutputFile;
+    bool cannotWrite() {
+        m_failure = "cannot write " + m_staged.back().path.string();
+        m_failureCode = kExitOutputFile;
+        m_staged.pop_back();
         return false;
+    }
+    int report(const std::string& message, int exitCode) {
+        m_console << "Merenix: " << message << '\n';
+        return exitCode;
     }
 
     fs::path m_folder;
     std::ostream& m_console;
-    int m_exitCode = kExitOk;
+    std::deque<Staged> m_staged;
+    std::string m_failure;
+    int m_failureCode = kExitOk;
 };
 
 int fail(std::ostream& console, int exitCode, const std::string& message) {
@@ -144,8 +190,10 @@ int run(const fs::path& folder, std::ostream& console) {
     calc.ampBefore.reserve(calc.re.size());
     for (size_t i = 0; i < calc.re.size(); ++i) calc.ampBefore.push_back(amplitude(calc, i));
 
-    if (filterCode < 0)
-        return out.writeTable(kFourierCsv, fourier(false)) ? kExitOk : out.exitCode();
+    if (filterCode < 0) {
+        out.writeTable(kFourierCsv, fourier(false));
+        return out.exitCode();
+    }
 
     filterSpectrum(calc);
     if (!out.writeTable(kFilteredSpectrumCsv, spectrum)) return out.exitCode();
@@ -153,22 +201,23 @@ int run(const fs::path& folder, std::ostream& console) {
     fft(calc.re, calc.im, +1);
     const bool waveOnly = filterCode == code::kSmacB2;
     if (!out.writeTable(waveOnly ? kSmacOut : kFilteredWaveCsv, spectrum)) return out.exitCode();
-    if (waveOnly) return kExitOk;
+    if (waveOnly) return out.exitCode();
 
     filteredStats(calc);
     if (hasReductionFormula(filterCode) && calc.afterAbsMax == 0) {
-        return fail(console, kExitUndefined,
-                    "the filtered record is 0 throughout: the reduction ratio of the seismic "
-                    "coefficient is undefined");
+        return out.fail(kExitUndefined,
+                        "the filtered record is 0 throughout: the reduction ratio of the seismic "
+                        "coefficient is undefined");
     }
     calc.kh = khFormula(0, calc.afterAbsMax, calc.afterRss, calc.filter);
     calc.khImproved = khFormula(1, calc.afterAbsMax, calc.afterRss, calc.filter);
     if (!std::isfinite(calc.kh) || !std::isfinite(calc.khImproved)) {
-        return fail(console, kExitUndefined,
-                    "the seismic coefficient is not a finite number: check the allowable "
-                    "deformation and the coefficients in ksq_dat.ksq");
+        return out.fail(kExitUndefined,
+                        "the seismic coefficient is not a finite number: check the allowable "
+                        "deformation and the coefficients in ksq_dat.ksq");
     }
-    return out.write(kKhFile, khText(calc)) ? kExitOk : out.exitCode();
+    out.write(kKhFile, khText(calc));
+    return out.exitCode();
 }
 
 }  // namespace merenix

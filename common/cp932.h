@@ -1,5 +1,6 @@
 #pragma once
 // Shift-JIS (code page 932) at the file boundary; UTF-8 everywhere inside the programs.
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -47,6 +48,10 @@ public:
     // not committed.
     bool open(const std::filesystem::path& path);
     bool append(std::string_view bytes);
+    // Starts the disk on what was appended so far, without waiting for it, so that the sync in
+    // finish() finds less to wait for. append() does this of itself for each megabyte; a program
+    // that finishes several files together calls it as each of them is complete.
+    void startWriteback();
     bool finish();
     bool commit();
     // Lets go of the file the last commit replaced.
@@ -57,6 +62,8 @@ private:
     std::filesystem::perms m_permissions = std::filesystem::perms::unknown;
     std::FILE* m_file = nullptr;  // the temporary file from open() to finish()
     bool m_appended = true;       // every append() since open() went through
+    std::uint64_t m_size = 0;     // bytes appended since open()
+    std::uint64_t m_written = 0;  // of them, those the disk was started on
     bool m_staged = false;
     int m_replaced = -1;
 };

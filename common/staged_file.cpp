@@ -97,13 +97,31 @@ bool StagedFile::open(const std::filesystem::path& path) {
     m_tmp += kSuffix;
     m_file = std::fopen(m_tmp.c_str(), "wb");
     m_appended = true;
+    m_size = m_written = 0;
     return m_file != nullptr;
 }
 
 bool StagedFile::append(std::string_view bytes) {
     if (!m_file) return false;
     m_appended = m_appended && std::fwrite(bytes.data(), 1, bytes.size(), m_file) == bytes.size();
+    m_size += bytes.size();
+    // A file of megabytes written whole before its sync would have the disk idle while it is
+    // made and the program idle while the disk takes all of it.
+    constexpr std::uint64_t kWritebackPiece = std::uint64_t{1} << 20;
+    if (m_appended && m_size - m_written >= kWritebackPiece) startWriteback();
     return m_appended;
+}
+
+void StagedFile::startWriteback() {
+    if (!m_file || !m_appended || m_size == m_written) return;
+    m_appended = std::fflush(m_file) == 0;
+#ifdef SYNC_FILE_RANGE_WRITE
+    // Only a start: whatever goes wrong on the way to the disk, the sync in finish() reports.
+    if (m_appended)
+        ::sync_file_range(fileno(m_file), static_cast<off_t>(m_written),
+                          static_cast<off_t>(m_size - m_written), SYNC_FILE_RANGE_WRITE);
+#endif
+    m_written = m_size;
 }
 
 bool StagedFile::finish() {

@@ -6,10 +6,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "common/cp932.h"
-#include "common/decimal_digits.h"
 #include "common/filecase.h"
 #include "common/listline.h"
 #include "common/number_reader.h"
@@ -25,40 +25,85 @@ char* putGeneric(char* p, double value, int decimals) {
     return std::to_chars(p, p + kFixedBuffer, value, std::chars_format::fixed, decimals).ptr;
 }
 
+// The four digits of each number below 10^4, as the bytes of a little-endian word: 40 KB that
+// stay in the cache while a table is written, against a chain of multiplications per digit pair.
+constexpr auto kFourDigits = [] {
+    std::array<std::uint32_t, 10000> table{};
+    for (std::uint32_t i = 0; i < 10000; ++i) {
+        table[i] = ('0' + i / 1000) | ('0' + i / 100 % 10) << 8 | ('0' + i / 10 % 10) << 16 |
+                   ('0' + i % 10) << 24;
+    }
+    return table;
+}();
+
+// Writes v < 10^16 as exactly 16 digits (leading zeros) at p.
+void putSixteenDigits(char* p, std::uint64_t v) {
+    static_assert(std::endian::native == std::endian::little, "digits as little-endian bytes");
+    const auto high = static_cast<std::uint32_t>(v / 100000000);
+    const auto low = static_cast<std::uint32_t>(v % 100000000);
+    const std::uint64_t first = kFourDigits[high / 10000] | std::uint64_t{kFourDigits[high % 10000]}
+                                                                << 32;
+    const std::uint64_t second = kFourDigits[low / 10000] | std::uint64_t{kFourDigits[low % 10000]}
+                                                                << 32;
+    std::memcpy(p, &first, 8);
+    std::memcpy(p + 8, &second, 8);
+}
+
 // "%.16f" is written for every row of the spectrum files (a million numbers for the longest
-// record), so it has an exact integer path. For |v| < 2^53, v = m / 2^k with a 53-bit m: the
-// integer part is m >> k, and the fraction f / 2^k times 10^16 fits 128 bits, where the
-// dropped bits round it exactly (half to even, as printf does).
+// record), so it has an exact integer path. For |v| < 2^52, v = m / 2^k with a 53-bit m and
+// k >= 1: the integer part is m >> k, and the fraction times 10^16 is an integer part and
+// dropped bits that round it exactly (half to even, as printf does). For k up to 64 the fraction
+// is a 64-bit binary fraction x / 2^64, and x 10^16 is the digits over 2^64 with the rest below
+// them; beyond, m 10^16 (below 2^107) over 2^k. From k = 108 on m 10^16 / 2^k is below a half,
+// as it is at k = 108, so that k stands for all of them.
 char* putFixed16(char* p, double value) {
     const auto bits = std::bit_cast<std::uint64_t>(value);
     const int biased = static_cast<int>((bits >> 52) & 0x7ff);
-    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
-    const int k = biased == 0 ? 1074 : 1075 - biased;
-    if (biased == 0x7ff || k < 0) return putGeneric(p, value, 16);
+    const int k = std::min(biased == 0 ? 1074 : 1075 - biased, 108);
+    if (biased == 0x7ff || k < 1) [[unlikely]]
+        return putGeneric(p, value, 16);
     using U128 = unsigned __int128;
     constexpr std::uint64_t kScale = 10000000000000000ULL;  // 10^16
-    const std::uint64_t m = biased == 0 ? fraction : fraction | (std::uint64_t{1} << 52);
-    std::uint64_t whole = k >= 64 ? 0 : m >> k;
-    const std::uint64_t f = k >= 64 ? m : m & ((std::uint64_t{1} << k) - 1);
-    std::uint64_t decimals = 0;
-    if (k > 0 && k < 128) {  // from 2^128 on, f x 10^16 / 2^k is below a half
-        const U128 product = static_cast<U128>(f) * kScale;
-        decimals = static_cast<std::uint64_t>(product >> k);
-        const U128 rest = product & ((U128{1} << k) - 1);
-        const U128 half = U128{1} << (k - 1);
-        if (rest > half || (rest == half && (decimals & 1))) ++decimals;
-        if (decimals == kScale) {
-            decimals = 0;
-            ++whole;
-        }
+    const std::uint64_t m =
+        (bits & ((std::uint64_t{1} << 52) - 1)) | (static_cast<std::uint64_t>(biased != 0) << 52);
+    std::uint64_t whole = 0, decimals = 0;
+    bool up = false;
+    if (k <= 64) {
+        whole = k == 64 ? 0 : m >> k;
+        const U128 product = static_cast<U128>(m << (64 - k)) * kScale;
+        decimals = static_cast<std::uint64_t>(product >> 64);
+        const auto rest = static_cast<std::uint64_t>(product);
+        constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
+        up = rest > kHalf || (rest == kHalf && (decimals & 1));
+    } else {
+        const U128 product = static_cast<U128>(m) * kScale;
+        const auto high = static_cast<std::uint64_t>(product >> 64);
+        const int shift = k - 64;  // 1 to 44
+        decimals = high >> shift;
+        // The bits of high below the digits, the half bit on top; those of low all below it.
+        const std::uint64_t rest = high & ((std::uint64_t{1} << shift) - 1);
+        const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+        up = rest > half ||
+             (rest == half && (static_cast<std::uint64_t>(product) != 0 || (decimals & 1)));
     }
-    if (bits >> 63) *p++ = '-';
-    if (whole < 10)  // most rows: frequencies and amplitudes below 10
-        *p++ = static_cast<char>('0' + whole);
-    else
+    decimals += up;
+    const bool carry = decimals == kScale;  // not reached by a double, kept for safety
+    whole += carry;
+    decimals -= carry ? kScale : 0;
+
+    // The sign without a branch: it falls at random in a spectrum.
+    *p = '-';
+    p += bits >> 63;
+    if (whole < 10000) [[likely]] {
+        const int digits = 1 + (whole >= 10) + (whole >= 100) + (whole >= 1000);
+        const std::uint32_t four = kFourDigits[whole] >> (8 * (4 - digits));
+        std::memcpy(p, &four, 4);
+        p += digits;
+    } else {
         p = std::to_chars(p, p + 20, whole).ptr;
+    }
     *p++ = '.';
-    common::putSixteenDigits(p, decimals);
+    putSixteenDigits(p, decimals);
     return p + 16;
 }
 

@@ -18,6 +18,42 @@ TEST(MerenixOutput, FixedFormsMatchThePrintfConversions) {
     EXPECT_EQ(formatFixed(12345678901234567.0, 16, 8), "12345678901234568.00000000");
 }
 
+// Where a fast path is most easily wrong: ties of the 17th decimal (exact binary fractions of
+// 2^-17, to even), the integer digits at each new power of ten, the largest values of the
+// integer path and the first past it, subnormals and a negative zero.
+TEST(MerenixOutput, SixteenDecimalsOfTheHardCasesAreThoseOfPrintf) {
+    struct Case {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0x1p-17, "0.0000076293945312"},
+        {0x1.8p-16, "0.0000228881835938"},
+        {-0x1.4p-15, "-0.0000381469726562"},
+        {0x1.00008p+0, "1.0000076293945312"},
+        {-0x1.81c8000cp+13, "-12345.0000228881835938"},
+        {0x1p-54, "0.0000000000000001"},
+        {0x1.cd2b297d889bcp-55, "0.0000000000000000"},
+        {0x1.59e05f1e2674dp-53, "0.0000000000000001"},
+        {0x1.fffffffffffffp-1, "0.9999999999999999"},
+        {0x1.3ffffffffffffp+3, "9.9999999999999982"},
+        {0x1.3p+3, "9.5000000000000000"},
+        {0x1.4p+3, "10.0000000000000000"},
+        {0x1.8ff5c28f5c28fp+6, "99.9899999999999949"},
+        {0x1.312cffp+23, "9999999.5000000000000000"},
+        {0x1.312dp+23, "10000000.0000000000000000"},
+        {0x1.7d783ffffffffp+26, "99999999.9999999850988388"},
+        {0x1.7d784p+26, "100000000.0000000000000000"},
+        {0x1.fffffffffffffp+51, "4503599627370495.5000000000000000"},
+        {0x1p+52, "4503599627370496.0000000000000000"},
+        {0x1.0f0cf064dd592p+73, "10000000000000000000000.0000000000000000"},
+        {0x0.0000000000001p-1022, "0.0000000000000000"},
+        {-0x1p-1022, "-0.0000000000000000"},
+        {-0.0, "-0.0000000000000000"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(formatFixed(c.value, 16), c.text) << c.text;
+}
+
 TEST(MerenixOutput, SixteenDecimalsAgreeWithPrintfOverTheWholeRange) {
     std::mt19937_64 random(7);
     std::vector<double> values = {0.0,
@@ -39,6 +75,8 @@ TEST(MerenixOutput, SixteenDecimalsAgreeWithPrintfOverTheWholeRange) {
         // Exact binary fractions land on halves of the last decimal, where ties go to even.
         values.push_back(std::ldexp(double(random() % 1000000),
                                     -std::uniform_int_distribution<int>(40, 60)(random)));
+        // Odd multiples of 2^-17 are ties of the 17th decimal, behind up to 11 integer digits.
+        values.push_back(std::ldexp(double(random() % (std::uint64_t{1} << 53)), -17));
     }
     char buf[400];
     for (double v : values) {
