@@ -116,9 +116,12 @@ void appendFixed(std::string& out, double value, int decimals) {
     out.append(buf, putFixed(buf, value, decimals));
 }
 
-// Rows made in a small buffer that stays in the cache and handed to the sink a piece at a
-// time: a table of a long record is megabytes, and in one piece of memory each of its fresh
-// pages would cost a page fault, besides the copy. A number that is not finite stops the table:
+// Rows made in a buffer of a megabyte and handed to the sink a piece at a time: a table of a
+// long record is megabytes, and in one piece of memory each of its fresh pages would cost a page
+// fault, besides the copy. The pieces are whole megabytes but the last, so that a file takes
+// them at whole megabytes of its length: the system then keeps it in large blocks of memory,
+// where small or uneven pieces cost it work on every 4 KiB page (copying in, writing out and
+// freeing the file when a later run replaces it). A number that is not finite stops the table:
 // nothing from there on reaches the sink.
 class RowWriter {
 public:
@@ -138,7 +141,7 @@ public:
         *p++ = '\r';
         *p++ = '\n';
         m_at = static_cast<size_t>(p - m_buffer.data());
-        if (m_at >= kPiece) flush();
+        if (m_at >= kPiece) deliverPiece();
     }
     // A line of at most a row's length.
     void line(std::string_view s) {
@@ -147,7 +150,7 @@ public:
         *p++ = '\r';
         *p++ = '\n';
         m_at = static_cast<size_t>(p - m_buffer.data());
-        if (m_at >= kPiece) flush();
+        if (m_at >= kPiece) deliverPiece();
     }
     TableStatus finish() {
         if (going()) flush();
@@ -157,9 +160,16 @@ public:
 private:
     // Three numbers of the longest form, two commas and the record end.
     static constexpr size_t kRowRoom = 3 * (kFixedBuffer + 1) + 4;
-    static constexpr size_t kPiece = 64 * 1024;
+    static constexpr size_t kPiece = size_t{1} << 20;
 
     bool going() const { return m_status.finite && m_status.delivered; }
+    // A megabyte; the rest of the last row starts the next.
+    void deliverPiece() {
+        m_status.delivered = m_sink(std::string_view(m_buffer.data(), kPiece));
+        m_at = static_cast<size_t>(
+            std::copy(m_buffer.data() + kPiece, m_buffer.data() + m_at, m_buffer.data()) -
+            m_buffer.data());
+    }
     void flush() {
         if (m_at > 0) m_status.delivered = m_sink(std::string_view(m_buffer.data(), m_at));
         m_at = 0;
