@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include "calculator/exchange/sixteen_decimals.h"
 #include "common/cp932.h"
 #include "common/filecase.h"
 #include "common/listline.h"
@@ -132,20 +133,16 @@ public:
             if (!std::isfinite(v)) m_status.finite = false;
         }
         if (!going()) return;
-        char* p = m_buffer.data() + m_at;
-        p = putFixed16(p, a);
-        *p++ = ',';
-        p = putFixed16(p, b);
-        *p++ = ',';
-        p = putFixed16(p, c);
-        *p++ = '\r';
-        *p++ = '\n';
-        m_at = static_cast<size_t>(p - m_buffer.data());
-        if (m_at >= kPiece) deliverPiece();
+        double* values = m_values.data() + 3 * m_rows;
+        values[0] = a;
+        values[1] = b;
+        values[2] = c;
+        if (++m_rows == kBlockRows) putRows();
     }
     // A line of at most a row's length.
     void line(std::string_view s) {
         if (!going()) return;
+        putRows();
         char* p = std::copy(s.begin(), s.end(), m_buffer.data() + m_at);
         *p++ = '\r';
         *p++ = '\n';
@@ -153,7 +150,10 @@ public:
         if (m_at >= kPiece) deliverPiece();
     }
     TableStatus finish() {
-        if (going()) flush();
+        if (going()) {
+            putRows();
+            flush();
+        }
         return m_status;
     }
 
@@ -161,8 +161,47 @@ private:
     // Three numbers of the longest form, two commas and the record end.
     static constexpr size_t kRowRoom = 3 * (kFixedBuffer + 1) + 4;
     static constexpr size_t kPiece = size_t{1} << 20;
+    // Rows whose numbers are taken apart together, in vectors.
+    static constexpr size_t kBlockRows = 64;
 
     bool going() const { return m_status.finite && m_status.delivered; }
+
+    // The rows collected so far, into the buffer.
+    void putRows() {
+        const size_t n = 3 * m_rows;
+        sixteenDecimalParts(m_values.data(), n, m_whole.data(), m_first.data(), m_last.data());
+        for (size_t i = 0; i < n; i += 3) {
+            char* p = m_buffer.data() + m_at;
+            p = putParts(p, i);
+            *p++ = ',';
+            p = putParts(p, i + 1);
+            *p++ = ',';
+            p = putParts(p, i + 2);
+            *p++ = '\r';
+            *p++ = '\n';
+            m_at = static_cast<size_t>(p - m_buffer.data());
+            if (m_at >= kPiece) deliverPiece();
+        }
+        m_rows = 0;
+    }
+    // "%.16f" of number i of the rows, from its parts.
+    char* putParts(char* p, size_t i) const {
+        const double value = m_values[i];
+        const std::uint64_t whole = m_whole[i];
+        if (whole >= 10000) [[unlikely]]
+            return putFixed16(p, value);
+        // The sign without a branch: it falls at random in a spectrum.
+        *p = '-';
+        p += std::bit_cast<std::uint64_t>(value) >> 63;
+        const int digits = 1 + (whole >= 10) + (whole >= 100) + (whole >= 1000);
+        const std::uint32_t four = kFourDigits[whole] >> (8 * (4 - digits));
+        std::memcpy(p, &four, 4);
+        p += digits;
+        *p++ = '.';
+        std::memcpy(p, &m_first[i], 8);
+        std::memcpy(p + 8, &m_last[i], 8);
+        return p + 16;
+    }
     // A megabyte; the rest of the last row starts the next.
     void deliverPiece() {
         m_status.delivered = m_sink(std::string_view(m_buffer.data(), kPiece));
@@ -177,6 +216,9 @@ private:
 
     const TextSink& m_sink;
     TableStatus m_status;
+    size_t m_rows = 0;
+    std::array<double, 3 * kBlockRows> m_values;
+    std::array<std::uint64_t, 3 * kBlockRows> m_whole, m_first, m_last;
     size_t m_at = 0;
     std::array<char, kPiece + kRowRoom> m_buffer;
 };
