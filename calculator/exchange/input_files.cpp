@@ -7,6 +7,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <system_error>
 
 #include "calculator/exchange/rounding.h"
@@ -19,16 +20,24 @@ namespace merenix {
 namespace {
 
 // The files were read as text, so CR LF arrives as LF; a lone CR stays a character. In place:
-// a record's text is large, and a copy would touch as many fresh pages again.
+// a record's text is large, and a copy would touch as many fresh pages again. From one CR to
+// the next the text moves as a block.
 void toTextMode(std::string& text) {
     const size_t first = text.find("\r\n");
     if (first == std::string::npos) return;
-    size_t out = first;
-    for (size_t i = first; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-        text[out++] = text[i];
+    char* const begin = text.data();
+    const char* const end = begin + text.size();
+    char* out = begin + first;
+    const char* in = out;
+    while (in < end) {
+        const auto* cr = static_cast<const char*>(std::memchr(in + 1, '\r', end - in - 1));
+        const char* stop = cr ? cr : end;
+        // in points at a CR: dropped when an LF follows.
+        if (*in == '\r' && in + 1 < end && in[1] == '\n') ++in;
+        out = std::copy(in, stop, out);
+        in = stop;
     }
-    text.resize(out);
+    text.resize(out - begin);
 }
 
 // Hands out a text in chunks of at most `limit` characters, each ending after its line end
@@ -39,15 +48,17 @@ public:
         toTextMode(m_text);
     }
 
-    bool next(std::string& chunk) {
+    // The chunk, valid as long as the reader.
+    bool next(std::string_view& chunk) {
         if (m_pos >= m_text.size()) return false;
-        size_t end = m_pos;
-        while (end < m_text.size() && end - m_pos < m_limit) {
-            if (m_text[end++] == '\n') break;
-        }
-        chunk.assign(m_text, m_pos, end - m_pos);
-        m_pos = end;
-        if (auto nul = chunk.find('\0'); nul != std::string::npos) chunk.resize(nul);
+        const size_t room = std::min(m_limit, m_text.size() - m_pos);
+        const char* start = m_text.data() + m_pos;
+        const auto* eol = static_cast<const char*>(std::memchr(start, '\n', room));
+        const size_t length = eol ? static_cast<size_t>(eol - start) + 1 : room;
+        m_pos += length;
+        chunk = std::string_view(start, length);
+        if (const auto* nul = static_cast<const char*>(std::memchr(start, '\0', length)))
+            chunk = chunk.substr(0, static_cast<size_t>(nul - start));
         return true;
     }
 
@@ -73,7 +84,7 @@ public:
         : m_chunks(std::string(bytes), kSettingsChunk) {}
 
     void nextLine() {
-        std::string chunk;
+        std::string_view chunk;
         while (m_chunks.next(chunk)) {
             m_line = chunk;
             if (m_line.empty() || m_line[0] != '$') {
@@ -366,7 +377,7 @@ void readWaveText(CCalculate& calc, std::string text) {
     calc.im.reserve(room);
     ChunkReader in(std::move(text), kWaveChunk);
     in.skipLine();  // count and time step: the time step of ksq_dat.ksq is the one used
-    std::string chunk;
+    std::string_view chunk;
     while (in.next(chunk)) calc.re.push_back(textToDouble(chunk));
     calc.sampleCount = static_cast<double>(calc.re.size());
 
