@@ -54,7 +54,10 @@ void inverseStage(double* re, double* im, size_t n, size_t m, const double* wr, 
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include "common/simd_dispatch.h"
@@ -97,6 +100,16 @@ Factors& factors(size_t n) {
     return f;
 }
 
+constexpr auto kReversedBytes = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (int i = 0; i < 256; ++i) {
+        int r = 0;
+        for (int b = 0; b < 8; ++b) r |= (i >> b & 1) << (7 - b);
+        table[i] = static_cast<std::uint8_t>(r);
+    }
+    return table;
+}();
+
 // The butterflies of one stage of half-length m, for the stages shorter than a vector. The factor's
 // sine enters with the transform's sign: for the inverse, wi x bi is the negative of the forward
 // product, bit for bit, so the sums are those of the factors computed for the inverse's own angles.
@@ -125,10 +138,16 @@ void fft(std::vector<double>& re, std::vector<double>& im, int sign) {
     const size_t n = re.size();
     if (n < 2) return;
 
-    for (size_t i = 1, j = 0; i < n; ++i) {
-        size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1) j ^= bit;
-        j |= bit;
+    // Each index with its bits reversed from a table of bytes: the carry that walks down the
+    // reversed counter is a branch taken at random.
+    const int shift = 32 - std::countr_zero(n);
+    for (size_t i = 1; i < n; ++i) {
+        const auto v = static_cast<std::uint32_t>(i);
+        const std::uint32_t reversed = std::uint32_t{kReversedBytes[v & 0xFF]} << 24 |
+                                       std::uint32_t{kReversedBytes[v >> 8 & 0xFF]} << 16 |
+                                       std::uint32_t{kReversedBytes[v >> 16 & 0xFF]} << 8 |
+                                       kReversedBytes[v >> 24];
+        const size_t j = reversed >> shift;
         if (i < j) {
             std::swap(re[i], re[j]);
             std::swap(im[i], im[j]);
