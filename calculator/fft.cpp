@@ -58,6 +58,7 @@ HWY_AFTER_NAMESPACE();
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <utility>
 
 #include "common/simd_dispatch.h"
@@ -71,8 +72,9 @@ namespace {
 struct Factors {
     size_t n = 0;
     std::vector<double> cosines, sines;
-    // One stage's factors side by side, read from the last stage's at a stride.
-    std::vector<double> stageCos, stageSin;
+    // One stage's factors side by side, read from the last stage's at a stride (each stage
+    // writes what it reads: no zeros first).
+    std::unique_ptr<double[]> stageCos, stageSin;
 };
 
 // Each twiddle from its own angle, not by recurrence, so that long records do not accumulate
@@ -88,15 +90,17 @@ Factors& factors(size_t n) {
     const double pi = std::acos(-1.0);
     const size_t last = n / 2;
     f.n = n;
-    f.cosines.resize(last);
-    f.sines.resize(last);
+    f.cosines.clear();
+    f.sines.clear();
+    f.cosines.reserve(last);
+    f.sines.reserve(last);
     for (size_t j = 0; j < last; ++j) {
         const double theta = -static_cast<double>(j) * pi / static_cast<double>(last);
-        f.cosines[j] = std::cos(theta);
-        f.sines[j] = std::sin(theta);
+        f.cosines.push_back(std::cos(theta));
+        f.sines.push_back(std::sin(theta));
     }
-    f.stageCos.resize(last / 2);
-    f.stageSin.resize(last / 2);
+    f.stageCos.reset(new double[last / 2 + 1]);
+    f.stageSin.reset(new double[last / 2 + 1]);
     return f;
 }
 
@@ -167,8 +171,8 @@ void fft(std::vector<double>& re, std::vector<double>& im, int sign) {
                 f.stageCos[j] = f.cosines[j * stride];
                 f.stageSin[j] = f.sines[j * stride];
             }
-            wr = f.stageCos.data();
-            ws = f.stageSin.data();
+            wr = f.stageCos.get();
+            ws = f.stageSin.get();
         }
         if (m % SORVENDA_DISPATCH(stageLanes)() != 0) {
             if (sign < 0)

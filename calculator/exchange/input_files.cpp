@@ -387,9 +387,11 @@ void readWaveText(CCalculate& calc, std::string text) {
     calc.re.resize(n, 0.0);
     calc.im.assign(n, 0.0);
 
-    calc.freqAxis.resize(n);
+    // Filled as it grows: zeros written first would be a pass over fresh memory for nothing.
+    calc.freqAxis.clear();
+    calc.freqAxis.reserve(n);
     for (size_t i = 0; i < n; ++i)
-        calc.freqAxis[i] = static_cast<double>(i) / calc.timeStep / static_cast<double>(n);
+        calc.freqAxis.push_back(static_cast<double>(i) / calc.timeStep / static_cast<double>(n));
 
     calc.beforeMax = calc.beforeMin = calc.beforeAbsMax = 0;
     for (double v : calc.re) {
