@@ -114,6 +114,55 @@ constexpr auto kReversedBytes = [] {
     return table;
 }();
 
+// The lowest `bits` bits of v in reverse order.
+size_t reversed(size_t v, int bits) {
+    const auto w = static_cast<std::uint32_t>(v);
+    const std::uint32_t r = std::uint32_t{kReversedBytes[w & 0xFF]} << 24 |
+                            std::uint32_t{kReversedBytes[w >> 8 & 0xFF]} << 16 |
+                            std::uint32_t{kReversedBytes[w >> 16 & 0xFF]} << 8 |
+                            kReversedBytes[w >> 24];
+    return bits == 0 ? 0 : r >> (32 - bits);
+}
+
+// Puts element i of a transform of 2^bits points at the index with i's bits reversed. An index
+// is its top eight bits, a middle and its low eight bits, and the reversed index has the low
+// bits reversed on top, the middle reversed and the top bits reversed below: so the elements
+// move in tiles of eight rows of eight, each row one piece of memory, from the tile of one
+// middle to that of the reversed middle. Element by element, the moves would go to places
+// across the whole record, each to memory that is not in the cache.
+void bitReverse(double* re, double* im, int bits) {
+    constexpr int kTile = 3;
+    constexpr size_t kSide = size_t{1} << kTile;
+    const size_t n = size_t{1} << bits;
+    if (bits < 2 * kTile + 1) {
+        for (size_t i = 1; i < n; ++i) {
+            const size_t j = reversed(i, bits);
+            if (i < j) {
+                std::swap(re[i], re[j]);
+                std::swap(im[i], im[j]);
+            }
+        }
+        return;
+    }
+    const int middleBits = bits - 2 * kTile;
+    const int topShift = bits - kTile;
+    for (size_t middle = 0; middle < (size_t{1} << middleBits); ++middle) {
+        const size_t other = reversed(middle, middleBits);
+        if (other < middle) continue;  // moved with the other's tile
+        for (size_t top = 0; top < kSide; ++top) {
+            for (size_t low = 0; low < kSide; ++low) {
+                const size_t i = top << topShift | middle << kTile | low;
+                const size_t j =
+                    reversed(low, kTile) << topShift | other << kTile | reversed(top, kTile);
+                if (other != middle || i < j) {
+                    std::swap(re[i], re[j]);
+                    std::swap(im[i], im[j]);
+                }
+            }
+        }
+    }
+}
+
 // The butterflies of one stage of half-length m, for the stages shorter than a vector. The factor's
 // sine enters with the transform's sign: for the inverse, wi x bi is the negative of the forward
 // product, bit for bit, so the sums are those of the factors computed for the inverse's own angles.
@@ -142,21 +191,7 @@ void fft(std::vector<double>& re, std::vector<double>& im, int sign) {
     const size_t n = re.size();
     if (n < 2) return;
 
-    // Each index with its bits reversed from a table of bytes: the carry that walks down the
-    // reversed counter is a branch taken at random.
-    const int shift = 32 - std::countr_zero(n);
-    for (size_t i = 1; i < n; ++i) {
-        const auto v = static_cast<std::uint32_t>(i);
-        const std::uint32_t reversed = std::uint32_t{kReversedBytes[v & 0xFF]} << 24 |
-                                       std::uint32_t{kReversedBytes[v >> 8 & 0xFF]} << 16 |
-                                       std::uint32_t{kReversedBytes[v >> 16 & 0xFF]} << 8 |
-                                       kReversedBytes[v >> 24];
-        const size_t j = reversed >> shift;
-        if (i < j) {
-            std::swap(re[i], re[j]);
-            std::swap(im[i], im[j]);
-        }
-    }
+    bitReverse(re.data(), im.data(), std::countr_zero(n));
 
     Factors& f = factors(n);
     const size_t last = n / 2;

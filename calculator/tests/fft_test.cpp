@@ -95,7 +95,7 @@ void stageByStage(std::vector<double>& re, std::vector<double>& im, int sign) {
 }
 
 TEST(MerenixFft, GivesTheBitsOfTheStageByStageForm) {
-    for (size_t n : {2u, 4u, 8u, 64u, 1024u, 65536u}) {
+    for (size_t n : {2u, 4u, 8u, 64u, 128u, 1024u, 2048u, 65536u}) {
         for (int sign : {-1, +1}) {
             std::vector<double> re(n), im(n);
             for (size_t i = 0; i < n; ++i) {
