@@ -309,6 +309,25 @@ TEST_F(MerenixProgram, UncreatableResultEndsTheRunWithFailure) {
     EXPECT_FALSE(exists(merenix::kKhFile));
 }
 
+// The tables are put in place together at the end of the run: one that cannot be, the last,
+// still leaves every table before it complete, and no staged copy behind.
+TEST_F(MerenixProgram, LastResultThatCannotBeWrittenLeavesTheTablesBeforeIt) {
+    write(merenix::kSettingsFile, ksq({"0.01", "1", "10", "0.5", "0.3", "10", "1"}));
+    write("wave_ans", noiseWave(10));
+    fs::create_directory(m_dir / merenix::kKhFile);
+    EXPECT_EQ(run(), 2);
+    EXPECT_NE(m_console.find("cannot write"), std::string::npos) << m_console;
+    EXPECT_NE(m_console.find(merenix::kKhFile), std::string::npos) << m_console;
+    EXPECT_EQ(results(),
+              (std::vector<std::string>{merenix::kFourierCsv, merenix::kFilteredWaveCsv,
+                                        merenix::kKhFile, merenix::kWaveCsv, merenix::kSpectrumCsv,
+                                        merenix::kFilteredSpectrumCsv}));
+    for (const char* table : {merenix::kWaveCsv, merenix::kSpectrumCsv,
+                              merenix::kFilteredSpectrumCsv, merenix::kFilteredWaveCsv})
+        EXPECT_EQ(lines(table).size(), 16u) << table;
+    EXPECT_EQ(lines(merenix::kFourierCsv).size(), 16u);
+}
+
 struct FailCase {
     const char* what;
     std::string settings;

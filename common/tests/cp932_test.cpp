@@ -101,6 +101,31 @@ TEST(Cp932, FileStagedInPiecesTakesThemAtCommitAndAnUnfinishedOneLeavesNoTrace) 
     EXPECT_FALSE(common::readFileBytes(dir).has_value());
 }
 
+// A file of megabytes goes to the disk piece by piece as it is appended: what is appended after
+// that still lands behind it, and the file takes all of it at commit.
+TEST(Cp932, FileSentToTheDiskWhileItIsWrittenKeepsEveryPiece) {
+    testsupport::TempDir temp("cp932_writeback");
+    const fs::path file = temp.path() / "large.csv";
+    ASSERT_TRUE(common::writeFileAtomic(file, "old"));
+    std::string expected;
+    common::StagedFile staged;
+    ASSERT_TRUE(staged.open(file));
+    for (int piece = 0; piece < 40; ++piece) {
+        // Pieces of uneven lengths, across the megabytes at which the disk is started.
+        const std::string text(70001 + 977 * piece, static_cast<char>('a' + piece % 26));
+        ASSERT_TRUE(staged.append(text));
+        expected += text;
+        if (piece == 7) staged.startWriteback();
+    }
+    staged.startWriteback();
+    ASSERT_TRUE(staged.append("tail"));
+    expected += "tail";
+    EXPECT_EQ(*common::readFileBytes(file), "old");
+    ASSERT_TRUE(staged.finish());
+    ASSERT_TRUE(staged.commit());
+    EXPECT_EQ(*common::readFileBytes(file), expected);
+}
+
 std::string utf8(std::uint32_t cp) {
     std::string s;
     if (cp < 0x80) {
