@@ -6,6 +6,8 @@
 #define HWY_TARGET_INCLUDE "engines/response/transform.cpp"
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 // Must come after foreach_target.h.
+#include <algorithm>
+
 #include "engines/response/signal.h"
 #include "hwy/highway.h"
 
@@ -82,11 +84,43 @@ HWY_INLINE void stagePair(D d, float* HWY_RESTRICT re, float* HWY_RESTRICT im, i
     }
 }
 
+// The last stage (half-length n / 2) with its results stored as complex pairs, the first
+// `count` floats of them: out[2j] = re[j], out[2j + 1] = im[j] as the stage would leave them,
+// without another pass over the arrays. The same butterflies as stage. n / 2 is a multiple of
+// the lanes.
+template <class D>
+HWY_INLINE void lastStagePairs(D d, const float* HWY_RESTRICT re, const float* HWY_RESTRICT im,
+                               int n, const float* HWY_RESTRICT wr, const float* HWY_RESTRICT wi,
+                               float* HWY_RESTRICT out, int count) {
+    const int lanes = static_cast<int>(hn::Lanes(d));
+    const int half = n / 2;
+    // A vector of results at position p (a multiple of the lanes): whole, in part or not at all.
+    const auto put = [&](hn::Vec<D> r, hn::Vec<D> i, int p) {
+        if (2 * (p + lanes) <= count) {
+            hn::StoreInterleaved2(r, i, d, out + 2 * p);
+        } else if (2 * p < count) {
+            HWY_ALIGN float pairs[2 * hn::MaxLanes(d)];
+            hn::StoreInterleaved2(r, i, d, pairs);
+            std::copy(pairs, pairs + (count - 2 * p), out + 2 * p);
+        }
+    };
+    for (int m = 0; m < half && 2 * m < count; m += lanes) {
+        const auto xr = hn::LoadU(d, re + half + m), xi = hn::LoadU(d, im + half + m);
+        const auto cr = hn::LoadU(d, wr + half - 1 + m), ci = hn::LoadU(d, wi + half - 1 + m);
+        const auto tr = hn::MulSub(cr, xr, hn::Mul(ci, xi));
+        const auto ti = hn::MulAdd(cr, xi, hn::Mul(ci, xr));
+        const auto pr = hn::LoadU(d, re + m), pi = hn::LoadU(d, im + m);
+        put(hn::Add(pr, tr), hn::Add(pi, ti), m);
+        put(hn::Sub(pr, tr), hn::Sub(pi, ti), half + m);
+    }
+}
+
 // Butterfly stages from half-length firstHalf on; wr/wi hold the stage tables at half - 1. The
 // stages that stay within a block run block by block while the block is in the first-level
-// cache.
+// cache. With out, the last stage stores its results as complex pairs there instead (see
+// lastStagePairs); firstHalf is then at most n / 2, and n / 2 a multiple of the lanes.
 void fftStages(float* HWY_RESTRICT re, float* HWY_RESTRICT im, int n, const float* wr,
-               const float* wi, int firstHalf) {
+               const float* wi, int firstHalf, float* out, int count) {
     const hn::ScalableTag<float> d;
     const hn::CappedTag<float, 4> d4;
     const int lanes = static_cast<int>(hn::Lanes(d));
@@ -110,10 +144,19 @@ void fftStages(float* HWY_RESTRICT re, float* HWY_RESTRICT im, int n, const floa
             }
         }
     };
+    // The stages below this half-length run in place.
+    const int inPlace = out ? n / 2 : n;
     const int block = std::min(n, 2048);
     for (int start = 0; start < n; start += block)
-        stages(re + start, im + start, block, firstHalf, block);
-    stages(re, im, n, std::max(firstHalf, block), n);
+        stages(re + start, im + start, block, firstHalf, std::min(block, inPlace));
+    stages(re, im, n, std::max(firstHalf, block), inPlace);
+    if (out) lastStagePairs(d, re, im, n, wr, wi, out, count);
+}
+
+// Whether fftStages can store the last stage of a length-n transform as pairs here.
+bool lastStageFits(int n) {
+    const int lanes = static_cast<int>(hn::Lanes(hn::ScalableTag<float>()));
+    return n >= 64 && (n / 2) % lanes == 0;
 }
 
 #if HWY_TARGET != HWY_SCALAR
@@ -449,12 +492,28 @@ void FftPlan::run(const Complex* src, int sign, float* re, float* im) const {
             re[q + 3] = b1r - tr;
             im[q + 3] = b1i - ti;
         }
-        SORVENDA_DISPATCH(fftStages)(re, im, n, wr, wi, 4);
+        SORVENDA_DISPATCH(fftStages)(re, im, n, wr, wi, 4, nullptr, 0);
         return;
     }
     SORVENDA_DISPATCH(reorderFirstStages)
     (reinterpret_cast<const float*>(src), rev, n, re, im, wr, wi);
-    SORVENDA_DISPATCH(fftStages)(re, im, n, wr, wi, 8);
+    SORVENDA_DISPATCH(fftStages)(re, im, n, wr, wi, 8, nullptr, 0);
+}
+
+void FftPlan::runToPairs(const Complex* src, int sign, float* re, float* im, float* out,
+                         int count) const {
+    const int n = m_n;
+    static const auto fits = SORVENDA_DISPATCH(lastStageFits);
+    if (!fits(n)) {
+        run(src, sign, re, im);
+        SORVENDA_DISPATCH(interleave)(re, im, count, out);
+        return;
+    }
+    const Tables& t = *m_t;
+    const float* wi = (sign < 0 ? t.wiMinus : t.wiPlus).data();
+    SORVENDA_DISPATCH(reorderFirstStages)
+    (reinterpret_cast<const float*>(src), t.reverse.data(), n, re, im, t.wr.data(), wi);
+    SORVENDA_DISPATCH(fftStages)(re, im, n, t.wr.data(), wi, 8, out, count);
 }
 
 void FftPlan::transform(std::span<Complex> x, int sign) const {
@@ -468,9 +527,8 @@ void FftPlan::transform(std::span<Complex> x, int sign) const {
     }
     Work& w = work();
     w.reserve(n);
-    run(x.data(), sign, w.re(), w.im());
-    SORVENDA_DISPATCH(interleave)
-    (w.re(), w.im(), 2 * n, reinterpret_cast<float*>(x.data()));
+    // The pairs go back over the input, which the reordering has read whole.
+    runToPairs(x.data(), sign, w.re(), w.im(), reinterpret_cast<float*>(x.data()), 2 * n);
 }
 
 void FftPlan::inverseReal(std::span<const Complex> x, std::span<float> out) const {
@@ -495,9 +553,8 @@ void FftPlan::inverseReal(std::span<const Complex> x, std::span<float> out) cons
                                                   reinterpret_cast<const float*>(tw), m,
                                                   reinterpret_cast<float*>(z));
     foldRest(done, m, tw, z, [&](int k) { return x[k]; });
-    m_t->half->run(z, 1, w.re(), w.im());
     const int count = static_cast<int>(std::min<size_t>(out.size(), n));
-    SORVENDA_DISPATCH(interleave)(w.re(), w.im(), count, out.data());
+    m_t->half->runToPairs(z, 1, w.re(), w.im(), out.data(), count);
 }
 
 void FftPlan::inverseReal(const float* re, const float* im, std::span<float> out) const {
@@ -517,9 +574,8 @@ void FftPlan::inverseReal(const float* re, const float* im, std::span<float> out
     const int done = SORVENDA_DISPATCH(foldSplitLines)(re, im, reinterpret_cast<const float*>(tw),
                                                        m, reinterpret_cast<float*>(z));
     foldRest(done, m, tw, z, [&](int k) { return Complex(re[k], im[k]); });
-    m_t->half->run(z, 1, w.re(), w.im());
     const int count = static_cast<int>(std::min<size_t>(out.size(), n));
-    SORVENDA_DISPATCH(interleave)(w.re(), w.im(), count, out.data());
+    m_t->half->runToPairs(z, 1, w.re(), w.im(), out.data(), count);
 }
 
 }  // namespace dravolt
