@@ -84,6 +84,56 @@ HWY_INLINE void stagePair(D d, float* HWY_RESTRICT re, float* HWY_RESTRICT im, i
     }
 }
 
+// Three stages at once, of half-lengths h, 2h and 4h (h a multiple of the lanes): the same
+// butterflies in the same order as three calls of stage, with a third of the loads and stores.
+// Its eight values and their twiddles fill the registers of the widest vectors only.
+template <class D>
+HWY_INLINE void stageTriple(D d, float* HWY_RESTRICT re, float* HWY_RESTRICT im, int n, int h,
+                            const float* HWY_RESTRICT wr, const float* HWY_RESTRICT wi) {
+    using V = hn::Vec<D>;
+    const int lanes = static_cast<int>(hn::Lanes(d));
+    // b times the twiddle c, then a +- that.
+    const auto butterfly = [](V& ar, V& ai, V& br, V& bi, V cr, V ci) {
+        const V tr = hn::MulSub(cr, br, hn::Mul(ci, bi));
+        const V ti = hn::MulAdd(cr, bi, hn::Mul(ci, br));
+        br = hn::Sub(ar, tr);
+        bi = hn::Sub(ai, ti);
+        ar = hn::Add(ar, tr);
+        ai = hn::Add(ai, ti);
+    };
+    const float *w1r = wr + h - 1, *w1i = wi + h - 1;
+    const float *w2r = wr + 2 * h - 1, *w2i = wi + 2 * h - 1;
+    const float *w4r = wr + 4 * h - 1, *w4i = wi + 4 * h - 1;
+    for (int start = 0; start < n; start += 8 * h) {
+        float* r0 = re + start;
+        float* i0 = im + start;
+        for (int m = 0; m < h; m += lanes) {
+            V xr[8], xi[8];
+            for (int j = 0; j < 8; ++j) {
+                xr[j] = hn::LoadU(d, r0 + j * h + m);
+                xi[j] = hn::LoadU(d, i0 + j * h + m);
+            }
+            V cr = hn::LoadU(d, w1r + m), ci = hn::LoadU(d, w1i + m);
+            for (int j = 0; j < 8; j += 2) butterfly(xr[j], xi[j], xr[j + 1], xi[j + 1], cr, ci);
+            for (int q = 0; q < 8; q += 4)
+                for (int j = 0; j < 2; ++j) {
+                    cr = hn::LoadU(d, w2r + j * h + m);
+                    ci = hn::LoadU(d, w2i + j * h + m);
+                    butterfly(xr[q + j], xi[q + j], xr[q + j + 2], xi[q + j + 2], cr, ci);
+                }
+            for (int j = 0; j < 4; ++j) {
+                cr = hn::LoadU(d, w4r + j * h + m);
+                ci = hn::LoadU(d, w4i + j * h + m);
+                butterfly(xr[j], xi[j], xr[j + 4], xi[j + 4], cr, ci);
+            }
+            for (int j = 0; j < 8; ++j) {
+                hn::StoreU(xr[j], d, r0 + j * h + m);
+                hn::StoreU(xi[j], d, i0 + j * h + m);
+            }
+        }
+    }
+}
+
 // The last stage (half-length n / 2) with its results stored as complex pairs, the first
 // `count` floats of them: out[2j] = re[j], out[2j + 1] = im[j] as the stage would leave them,
 // without another pass over the arrays. The same butterflies as stage. n / 2 is a multiple of
@@ -124,18 +174,23 @@ void fftStages(float* HWY_RESTRICT re, float* HWY_RESTRICT im, int n, const floa
     const hn::ScalableTag<float> d;
     const hn::CappedTag<float, 4> d4;
     const int lanes = static_cast<int>(hn::Lanes(d));
+    // Three stages at a time only where sixteen vectors and their twiddles fit the registers.
+    constexpr bool kTriples = hn::MaxLanes(d) >= 16;
     auto run = [&](float* r, float* i, int length, int half) {
         if (half >= lanes)
             stage(d, r, i, length, half, wr + half - 1, wi + half - 1);
         else
             stage(d4, r, i, length, half, wr + half - 1, wi + half - 1);
     };
-    // Stages below `limit` on length-`length` pieces, two at a time where both have whole
-    // vectors.
+    // Stages below `limit` on length-`length` pieces, three or two at a time where all have
+    // whole vectors.
     auto stages = [&](float* r, float* i, int length, int from, int limit) {
         int half = from;
         while (half < limit) {
-            if (half >= lanes && 2 * half < limit) {
+            if (kTriples && half >= lanes && 4 * half < limit) {
+                stageTriple(d, r, i, length, half, wr, wi);
+                half *= 8;
+            } else if (half >= lanes && 2 * half < limit) {
                 stagePair(d, r, i, length, half, wr, wi);
                 half *= 4;
             } else {
