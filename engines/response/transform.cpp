@@ -84,6 +84,37 @@ HWY_INLINE void stagePair(D d, float* HWY_RESTRICT re, float* HWY_RESTRICT im, i
     }
 }
 
+#if HWY_TARGET != HWY_SCALAR
+// The stage of half-length eight on vectors of sixteen lanes: each vector holds a whole group,
+// its first eight values against its last eight. Two groups' first halves are gathered into one
+// vector and their second halves into another, so the butterflies run on full vectors; the same
+// butterflies as stage.
+template <class D>
+HWY_INLINE void stageEight(D d, float* HWY_RESTRICT re, float* HWY_RESTRICT im, int n,
+                           const float* HWY_RESTRICT wr, const float* HWY_RESTRICT wi) {
+    const hn::Half<D> dh;
+    const auto cr = hn::Combine(d, hn::LoadU(dh, wr + 7), hn::LoadU(dh, wr + 7));
+    const auto ci = hn::Combine(d, hn::LoadU(dh, wi + 7), hn::LoadU(dh, wi + 7));
+    for (int start = 0; start < n; start += 32) {
+        float* r = re + start;
+        float* i = im + start;
+        const auto r0 = hn::LoadU(d, r), r1 = hn::LoadU(d, r + 16);
+        const auto i0 = hn::LoadU(d, i), i1 = hn::LoadU(d, i + 16);
+        const auto ar = hn::ConcatLowerLower(d, r1, r0), ai = hn::ConcatLowerLower(d, i1, i0);
+        const auto xr = hn::ConcatUpperUpper(d, r1, r0), xi = hn::ConcatUpperUpper(d, i1, i0);
+        const auto tr = hn::MulSub(cr, xr, hn::Mul(ci, xi));
+        const auto ti = hn::MulAdd(cr, xi, hn::Mul(ci, xr));
+        const auto pr = hn::Add(ar, tr), pi = hn::Add(ai, ti);
+        const auto br = hn::Sub(ar, tr), bi = hn::Sub(ai, ti);
+        hn::StoreU(hn::ConcatLowerLower(d, br, pr), d, r);
+        hn::StoreU(hn::ConcatUpperUpper(d, br, pr), d, r + 16);
+        hn::StoreU(hn::ConcatLowerLower(d, bi, pi), d, i);
+        hn::StoreU(hn::ConcatUpperUpper(d, bi, pi), d, i + 16);
+    }
+}
+
+#endif
+
 // Three stages at once, of half-lengths h, 2h and 4h (h a multiple of the lanes): the same
 // butterflies in the same order as three calls of stage, with a third of the loads and stores.
 // Its eight values and their twiddles fill the registers of the widest vectors only.
@@ -177,6 +208,12 @@ void fftStages(float* HWY_RESTRICT re, float* HWY_RESTRICT im, int n, const floa
     // Three stages at a time only where sixteen vectors and their twiddles fit the registers.
     constexpr bool kTriples = hn::MaxLanes(d) >= 16;
     auto run = [&](float* r, float* i, int length, int half) {
+#if HWY_TARGET != HWY_SCALAR
+        if constexpr (hn::MaxLanes(d) == 16) {
+            if (half == 8 && lanes == 16 && length % 32 == 0)
+                return stageEight(d, r, i, length, wr, wi);
+        }
+#endif
         if (half >= lanes)
             stage(d, r, i, length, half, wr + half - 1, wi + half - 1);
         else
