@@ -115,12 +115,28 @@ HWY_INLINE void stageEight(D d, float* HWY_RESTRICT re, float* HWY_RESTRICT im, 
 
 #endif
 
+// A vector of results at position p (a multiple of the lanes) as complex pairs at out + 2p, of
+// which only the first `count` floats are kept: whole, in part or not at all.
+template <class D, class V>
+HWY_INLINE void storePairs(D d, V r, V i, int p, float* HWY_RESTRICT out, int count) {
+    const int lanes = static_cast<int>(hn::Lanes(d));
+    if (2 * (p + lanes) <= count) {
+        hn::StoreInterleaved2(r, i, d, out + 2 * p);
+    } else if (2 * p < count) {
+        HWY_ALIGN float pairs[2 * hn::MaxLanes(d)];
+        hn::StoreInterleaved2(r, i, d, pairs);
+        std::copy(pairs, pairs + (count - 2 * p), out + 2 * p);
+    }
+}
+
 // Three stages at once, of half-lengths h, 2h and 4h (h a multiple of the lanes): the same
 // butterflies in the same order as three calls of stage, with a third of the loads and stores.
-// Its eight values and their twiddles fill the registers of the widest vectors only.
+// Its eight values and their twiddles fill the registers of the widest vectors only. With out
+// (then 8h is n, the last three stages), the results go there as complex pairs (storePairs).
 template <class D>
 HWY_INLINE void stageTriple(D d, float* HWY_RESTRICT re, float* HWY_RESTRICT im, int n, int h,
-                            const float* HWY_RESTRICT wr, const float* HWY_RESTRICT wi) {
+                            const float* HWY_RESTRICT wr, const float* HWY_RESTRICT wi,
+                            float* HWY_RESTRICT out = nullptr, int count = 0) {
     using V = hn::Vec<D>;
     const int lanes = static_cast<int>(hn::Lanes(d));
     // b times the twiddle c, then a +- that.
@@ -158,8 +174,12 @@ HWY_INLINE void stageTriple(D d, float* HWY_RESTRICT re, float* HWY_RESTRICT im,
                 butterfly(xr[j], xi[j], xr[j + 4], xi[j + 4], cr, ci);
             }
             for (int j = 0; j < 8; ++j) {
-                hn::StoreU(xr[j], d, r0 + j * h + m);
-                hn::StoreU(xi[j], d, i0 + j * h + m);
+                if (out) {
+                    storePairs(d, xr[j], xi[j], j * h + m, out, count);
+                } else {
+                    hn::StoreU(xr[j], d, r0 + j * h + m);
+                    hn::StoreU(xi[j], d, i0 + j * h + m);
+                }
             }
         }
     }
@@ -175,24 +195,14 @@ HWY_INLINE void lastStagePairs(D d, const float* HWY_RESTRICT re, const float* H
                                float* HWY_RESTRICT out, int count) {
     const int lanes = static_cast<int>(hn::Lanes(d));
     const int half = n / 2;
-    // A vector of results at position p (a multiple of the lanes): whole, in part or not at all.
-    const auto put = [&](hn::Vec<D> r, hn::Vec<D> i, int p) {
-        if (2 * (p + lanes) <= count) {
-            hn::StoreInterleaved2(r, i, d, out + 2 * p);
-        } else if (2 * p < count) {
-            HWY_ALIGN float pairs[2 * hn::MaxLanes(d)];
-            hn::StoreInterleaved2(r, i, d, pairs);
-            std::copy(pairs, pairs + (count - 2 * p), out + 2 * p);
-        }
-    };
     for (int m = 0; m < half && 2 * m < count; m += lanes) {
         const auto xr = hn::LoadU(d, re + half + m), xi = hn::LoadU(d, im + half + m);
         const auto cr = hn::LoadU(d, wr + half - 1 + m), ci = hn::LoadU(d, wi + half - 1 + m);
         const auto tr = hn::MulSub(cr, xr, hn::Mul(ci, xi));
         const auto ti = hn::MulAdd(cr, xi, hn::Mul(ci, xr));
         const auto pr = hn::LoadU(d, re + m), pi = hn::LoadU(d, im + m);
-        put(hn::Add(pr, tr), hn::Add(pi, ti), m);
-        put(hn::Sub(pr, tr), hn::Sub(pi, ti), half + m);
+        storePairs(d, hn::Add(pr, tr), hn::Add(pi, ti), m, out, count);
+        storePairs(d, hn::Sub(pr, tr), hn::Sub(pi, ti), half + m, out, count);
     }
 }
 
@@ -236,13 +246,18 @@ void fftStages(float* HWY_RESTRICT re, float* HWY_RESTRICT im, int n, const floa
             }
         }
     };
-    // The stages below this half-length run in place.
-    const int inPlace = out ? n / 2 : n;
+    // The stages below this half-length run in place: with out, all but the last three, or
+    // the last one where three do not fit.
+    const bool lastThree = out && kTriples && n / 8 >= lanes && n / 8 >= firstHalf;
+    const int inPlace = !out ? n : lastThree ? n / 8 : n / 2;
     const int block = std::min(n, 2048);
     for (int start = 0; start < n; start += block)
         stages(re + start, im + start, block, firstHalf, std::min(block, inPlace));
     stages(re, im, n, std::max(firstHalf, block), inPlace);
-    if (out) lastStagePairs(d, re, im, n, wr, wi, out, count);
+    if (lastThree)
+        stageTriple(d, re, im, n, n / 8, wr, wi, out, count);
+    else if (out)
+        lastStagePairs(d, re, im, n, wr, wi, out, count);
 }
 
 // Whether fftStages can store the last stage of a length-n transform as pairs here.
