@@ -310,7 +310,9 @@ void computePoints(const EngineInput& in, const IterationResult& it, const FftPl
         int from = 0, to = 0;  // the group's layers
         bool fill = false;     // the group's first batch
     };
-    const int batch = std::max(4 * workers, 16);
+    // Four tasks a worker: two batches' records are held at a time, a quarter of a megabyte a
+    // task for the largest records, all of it fresh memory.
+    const int batch = 4 * std::max(workers, 1);
     std::vector<Task> tasks;
     std::vector<Batch> batches;
     // A round over the groups: addTasks(from, to) adds the tasks of a group's layers.
