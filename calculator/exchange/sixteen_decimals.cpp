@@ -1,6 +1,6 @@
-// The integer arithmetic of the scalar "%.16f" path (output_files.cpp), lane by lane. Only the
-// 32 x 32-bit products and the shifts that every instruction set has are used, so that each
-// target gives the same digits.
+// Exact integer arithmetic like that of the scalar "%.16f" path (output_files.cpp), lane by
+// lane, from 32 x 32-bit products, shifts and logic that every instruction set has: each target
+// gives the same digits, which are printf's.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "calculator/exchange/sixteen_decimals.cpp"
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
@@ -71,8 +71,8 @@ HWY_INLINE VU shiftedRight(VU high, VU low, VU s) {
     return hn::Or(hn::ShiftLeft<1>(hn::Shl(high, hn::Sub(hn::Set(du, 63), s))), hn::Shr(low, s));
 }
 
-// For 2^-56 < |v| < 2^52, v = m / 2^k with 1 <= k <= 108. Below that, the sixteen decimals
-// are 0 (from 2^-108 on m 10^16 / 2^k is below a half), and from 2^52 on the general path
+// For 2^-56 <= |v| < 2^52, v = m / 2^k with 1 <= k <= 108. Below that the sixteen decimals
+// are 0 (m 10^16 / 2^k, below 2^107 / 2^k, is below a half), and from 2^52 on the general path
 // takes the number. The fraction is M / 2^(64 + s): for k up to 64, M = m << (64 - k) without
 // the integer part and s = 0; beyond, M = m and s = k - 64. Then M 10^8 / 2^s is the first
 // eight decimals over 2^64 and a rest y + r / 2^s; (y + r / 2^s) 10^8 the last eight over 2^64
