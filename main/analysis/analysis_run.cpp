@@ -437,7 +437,9 @@ RunEnd Run::batch() {
     }
     if (d.switches.filterSw) {
         stage(kStageFilteredView);
-        if (!readSurface()) return fail();
+        // The wave is WAVE_ANS as read above (Merenix only reads it): drawn again, now with
+        // its filtered wave, not read again.
+        m.views.outputWaveChanged();
         if (!m.views.saveOutputWavePicture()) return fail();
     }
     if (m_khSwitchedOff) {
