@@ -43,20 +43,30 @@ void FileHolds::hold(const fs::path& path) {
 }
 
 bool FileHolds::deleteMatchingNoCase(const fs::path& dir, const std::string& pattern) {
+    const char* const patterns[] = {pattern.c_str()};
+    return !deleteMatchingNoCase(dir, patterns);
+}
+
+std::optional<size_t> FileHolds::deleteMatchingNoCase(const fs::path& dir,
+                                                      std::span<const char* const> patterns) {
     std::error_code ec;
-    std::vector<fs::path> doomed;
+    std::vector<fs::path> files;
     for (const auto& e : fs::directory_iterator(dir, ec)) {
         std::error_code fileEc;
-        if (!e.is_regular_file(fileEc) && !e.is_symlink(fileEc)) continue;
-        if (matchesNoCase(pattern, e.path().filename().string())) doomed.push_back(e.path());
+        if (e.is_regular_file(fileEc) || e.is_symlink(fileEc)) files.push_back(e.path());
     }
-    bool all = true;
-    for (const auto& p : doomed) {
-        hold(p);
-        fs::remove(p, ec);
-        if (ec) all = false;
+    for (size_t i = 0; i < patterns.size(); ++i) {
+        bool all = true;
+        for (const auto& p : files) {
+            if (!matchesNoCase(patterns[i], p.filename().string())) continue;
+            hold(p);
+            // A file an earlier pattern took is simply not there any more.
+            fs::remove(p, ec);
+            if (ec) all = false;
+        }
+        if (!all) return i;
     }
-    return all;
+    return std::nullopt;
 }
 
 int FileHolds::removeNoCase(const fs::path& dir, const std::string& name) {

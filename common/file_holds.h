@@ -5,6 +5,8 @@
 // disk per file. A program that removes large files before its work lets them go on a thread of
 // its own instead of waiting for each.
 #include <filesystem>
+#include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +27,10 @@ public:
     // deleteMatchingNoCase and removeNoCase of filecase.h, each removed file held first.
     bool deleteMatchingNoCase(const std::filesystem::path& dir, const std::string& pattern);
     int removeNoCase(const std::filesystem::path& dir, const std::string& name);
+    // deleteMatchingNoCase for each pattern in turn, from one look at the folder: the index of
+    // the first pattern a file of which stays (the later ones are not tried), or none.
+    std::optional<size_t> deleteMatchingNoCase(const std::filesystem::path& dir,
+                                               std::span<const char* const> patterns);
     // Lets go of everything held so far on a thread of its own (here when no thread can be
     // had).
     void releaseInBackground();

@@ -154,14 +154,11 @@ private:
 };
 
 bool Run::deleteResults(const std::vector<const char*>& names) {
-    for (const char* name : names) {
-        if (!m_holds.deleteMatchingNoCase(m.programDir, name)) {
-            m.host.warning(std::string("前回の計算結果ファイル(") + name +
-                           ")を削除できません。他のプログラムで開かれていないか確認して下さい。");
-            return false;
-        }
-    }
-    return true;
+    const auto stays = m_holds.deleteMatchingNoCase(m.programDir, names);
+    if (!stays) return true;
+    m.host.warning(std::string("前回の計算結果ファイル(") + names[*stays] +
+                   ")を削除できません。他のプログラムで開かれていないか確認して下さい。");
+    return false;
 }
 
 void Run::dropBatchResults() {

@@ -363,12 +363,16 @@ common::Status writeAnalysisInput(const std::filesystem::path& dir, project::Pro
     const common::Error writeError = common::fail("計算用ﾌｧｲﾙの出力エラー");
     // Lists of an earlier run must not pass for this run's lists, nor the stresses extracted
     // with them.
-    for (const char* name :
-         {tarvix::kAccelPointFile, tarvix::kStressPointFile, tarvix::kSelectionFile,
-          tarvix::kShearStressTextFile, tarvix::kAccelerationTextFile})
-        if (!(holds ? holds->deleteMatchingNoCase(dir, name)
-                    : common::deleteMatchingNoCase(dir, name)))
-            return common::inFile(writeError, name);
+    const char* const lists[] = {tarvix::kAccelPointFile, tarvix::kStressPointFile,
+                                 tarvix::kSelectionFile, tarvix::kShearStressTextFile,
+                                 tarvix::kAccelerationTextFile};
+    if (holds) {
+        if (const auto stays = holds->deleteMatchingNoCase(dir, lists))
+            return common::inFile(writeError, lists[*stays]);
+    } else {
+        for (const char* name : lists)
+            if (!common::deleteMatchingNoCase(dir, name)) return common::inFile(writeError, name);
+    }
     // The files in the order they are put in place.
     struct Output {
         Output(const char* n, const std::string* t) : name(n), text(t) {}
