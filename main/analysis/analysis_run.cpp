@@ -187,7 +187,7 @@ void Run::dropFilterResults() {
 }
 
 bool Run::writeCalculatorInput(bool withWave) {
-    auto ksq = writeKhConditionFile(m.programDir, d);
+    auto ksq = writeKhConditionFile(m.programDir, d, &m_holds);
     if (!ksq) {
         m.host.warning(ksq.error().message);
         return false;
@@ -197,7 +197,7 @@ bool Run::writeCalculatorInput(bool withWave) {
         return false;
     }
     if (withWave) {
-        if (auto st = writeResponseWaveFile(m.programDir, d.working.outputWave); !st) {
+        if (auto st = writeResponseWaveFile(m.programDir, d.working.outputWave, &m_holds); !st) {
             m.host.warning(st.error().message);
             return false;
         }
@@ -472,6 +472,7 @@ RunEnd Run::filter() {
     m.views.clearOutputWavePage();
     showKh();
     if (!writeCalculatorInput(true)) return refuse();
+    m_holds.releaseInBackground();
 
     m.host.setCommandsEnabled(false);
     stage(kStageFilterParams);
