@@ -11,12 +11,19 @@
 
 namespace common {
 
+namespace {
+
+// Below this the C library hands out buffers from memory it already holds.
+constexpr off_t kMapFrom = 256 * 1024;
+
+}  // namespace
+
 std::optional<MappedFile> MappedFile::open(const std::filesystem::path& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     struct stat st {};
     MappedFile file;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= kMapFrom) {
         // The pages are the page cache's own; populated at once instead of a fault each.
         void* map = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ,
                            MAP_PRIVATE | MAP_POPULATE, fd, 0);

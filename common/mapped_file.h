@@ -1,8 +1,9 @@
 #pragma once
-// A whole file as one piece of text, for readers that parse a worker's result in place. The
-// file is mapped, not copied: a buffer of the file's size would be fresh memory, and on a
-// virtual machine every fresh page is a trip to the host (about 4 ms a megabyte here, ten
-// times the parse). A file that cannot be mapped (empty, not a regular file) is read instead.
+// A whole file as one piece of text, for readers that parse a worker's result in place. A large
+// file is mapped, not copied: a buffer of its size would be fresh memory, and on a virtual
+// machine every fresh page is a trip to the host (about 4 ms a megabyte here, ten times the
+// parse). A small file is read (its buffer comes from memory the program already has, and
+// mapping costs more than copying it), and so is one that cannot be mapped.
 //
 // A mapped file must not shrink while it is read: the results are read after their worker has
 // ended, from the program folder the run holds.
