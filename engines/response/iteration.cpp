@@ -348,6 +348,16 @@ void Iteration::layerProperties() {
         s.gstar = Complex(g * (1.0f - 2.0f * h * h), 2.0f * h * g * root);
         s.vstar = principalRoot(s.gstar / s.rho);
         s.slowness = Complex(1.0f, 0.0f) / s.vstar;
+        // The carried exponentials' steps, the same in every block of lines of the pass.
+        if (m_column.lineStep > 0.0) {
+            float step[4];
+            s.stepLanes = sweepLanes();
+            carrySteps(std::complex<double>(s.slowness.real(), s.slowness.imag()),
+                       static_cast<double>(s.thickness) / 2.0, m_column.lineStep, s.stepLanes,
+                       step);
+            s.upStep = Complex(step[0], step[1]);
+            s.downStep = Complex(step[2], step[3]);
+        }
     }
     for (int i = 0; i < m_ns; ++i) {
         SweepLayer& s = m_column.layers[i];
@@ -456,6 +466,16 @@ const FinalState& Iteration::fill(int from, int to) {
         g.block.resize(8 * part);
         if (fresh) bringIn(g.block.data(), g.block.size() * sizeof(float));
     }
+    g.fixed.assign(g.layers, 0);
+    g.slowness.assign(g.layers, Complex());
+    g.gstar.assign(g.layers, Complex());
+    for (int i = from; i < to; ++i) {
+        const SweepLayer& layer = m_column.layers[i];
+        g.fixed[i - from] = layer.fixed;
+        g.slowness[i - from] = layer.slowness;
+        g.gstar[i - from] = layer.gstar;
+    }
+    g.omega = m_omega.data();
     float* const at = g.block.data();
     const SweepState state{g.stride,      at,
                            at + part,     at + 2 * part,

@@ -69,13 +69,18 @@ struct WaveState {
 // The final pass's wave state of a group of layers, per layer and line 1..nf-1: eight split
 // arrays (k, e, f and G*, real and imaginary parts) one after the other in one block, each at
 // (layer - first) * stride + line. The sweep writes every line it is given, rounded up to whole
-// vectors; line 0 and the lines past those are never read.
+// vectors; line 0 and the lines past those are never read. A fixed layer's k and G* rows are
+// not written: its k is omega times its slowness and its G* the same at every line.
 struct FinalState {
     enum Part { kReal, kImag, eReal, eImag, fReal, fImag, gReal, gImag };
     int stride = 0;
     int first = 0;   // the layer of the first row
     int layers = 0;  // rows filled
     std::vector<float, LineOneAllocator<float>> block;
+    // Per layer of the group: fixed or not, and a fixed layer's slowness and G*.
+    std::vector<char> fixed;
+    std::vector<Complex> slowness, gstar;
+    const float* omega = nullptr;                                         // per line
     size_t part() const { return static_cast<size_t>(layers) * stride; }  // floats of one array
     const float* row(Part p, int layer) const {
         return block.data() + p * part() + static_cast<size_t>(layer - first) * stride;
@@ -84,6 +89,11 @@ struct FinalState {
         auto value = [&](Part re, Part im) {
             return Complex(row(re, layer)[line], row(im, layer)[line]);
         };
+        if (fixed[layer - first]) {
+            const Complex s = slowness[layer - first];
+            return WaveState{Complex(omega[line] * s.real(), omega[line] * s.imag()),
+                             value(eReal, eImag), value(fReal, fImag), gstar[layer - first]};
+        }
         return WaveState{value(kReal, kImag), value(eReal, eImag), value(fReal, fImag),
                          value(gReal, gImag)};
     }

@@ -210,7 +210,9 @@ void sweepRange(const SweepColumn& col, int first, int count, int from, int to,
         float* const rows[8] = {state.kr, state.ki, state.er, state.ei,
                                 state.fr, state.fi, state.gr, state.gi};
         for (int i = from; i < to; ++i) {
+            const bool fixed = col.layers[i].fixed;
             for (int a = 0; a < 8; ++a) {
+                if (fixed && (a < 2 || a >= 6)) continue;
                 const float* in = states + static_cast<size_t>(8 * i + a) * run;
                 float* out = rows[a] + static_cast<size_t>(i - from) * state.stride + at;
                 const bool stream = aligned(out);
@@ -355,19 +357,18 @@ void sweepRange(const SweepColumn& col, int first, int count, int from, int to,
                 float* step = steps + 4 * i;
                 if (line == first) {
                     expPair(d, cur.k, hn::Set(d, layer.thickness / 2.0f), upHalf, downHalf);
-                    using CD = std::complex<double>;
-                    const float* at = steadyValues + 4 * i;
-                    const CD slowness = layer.fixed
-                                            ? CD(layer.slowness.real(), layer.slowness.imag())
-                                            : 1.0 / CD(at[2], at[3]);
-                    const CD a = CD(0.0, 1.0) * slowness *
-                                 (static_cast<double>(layer.thickness) / 2.0 * col.lineStep *
-                                  static_cast<double>(lanes));
-                    const CD upStep = std::exp(a), downStep = std::exp(-a);
-                    step[0] = static_cast<float>(upStep.real());
-                    step[1] = static_cast<float>(upStep.imag());
-                    step[2] = static_cast<float>(downStep.real());
-                    step[3] = static_cast<float>(downStep.imag());
+                    if (layer.fixed && layer.stepLanes == lanes) {
+                        step[0] = layer.upStep.real(), step[1] = layer.upStep.imag();
+                        step[2] = layer.downStep.real(), step[3] = layer.downStep.imag();
+                    } else {
+                        using CD = std::complex<double>;
+                        const float* at = steadyValues + 4 * i;
+                        const CD slowness = layer.fixed
+                                                ? CD(layer.slowness.real(), layer.slowness.imag())
+                                                : 1.0 / CD(at[2], at[3]);
+                        carrySteps(slowness, static_cast<double>(layer.thickness) / 2.0,
+                                   col.lineStep, lanes, step);
+                    }
                 } else {
                     upHalf = mul({hn::LoadU(d, w), hn::LoadU(d, w + lanes)},
                                  {hn::Set(d, step[0]), hn::Set(d, step[1])});
@@ -435,12 +436,22 @@ void sweepStates(const SweepColumn& col, int first, int count, int from, int to,
                nullptr, state, {});
 }
 
+int sweepLanes() { return static_cast<int>(hn::Lanes(D())); }
+
 void pointSpectra(PointKind kind, const PointLines& p, float z, Complex* a, Complex* b) {
     const D d;
     const int lanes = static_cast<int>(hn::Lanes(d));
     const V zv = hn::Set(d, z);
+    const CV slowness = broadcast(d, p.slowness), gstar = broadcast(d, p.gstar);
     for (int line = 1; line < p.nf; line += lanes) {
-        const CV k = {hn::LoadU(d, p.kr + line), hn::LoadU(d, p.ki + line)};
+        CV k;
+        if (p.fixed) {
+            // omega / V*, as the sweep takes it for a fixed layer.
+            const V omega = hn::LoadU(d, p.omega + line);
+            k = {hn::Mul(omega, slowness.r), hn::Mul(omega, slowness.i)};
+        } else {
+            k = {hn::LoadU(d, p.kr + line), hn::LoadU(d, p.ki + line)};
+        }
         const CV e = {hn::LoadU(d, p.er + line), hn::LoadU(d, p.ei + line)};
         const CV f = {hn::LoadU(d, p.fr + line), hn::LoadU(d, p.fi + line)};
         CV ra, rb;
@@ -460,7 +471,9 @@ void pointSpectra(PointKind kind, const PointLines& p, float z, Complex* a, Comp
                 const CV q = {hn::LoadU(d, p.q3r + line), hn::LoadU(d, p.q3i + line)};
                 const CV ik = {hn::Neg(k.i), k.r};
                 ra = mul(q, mul(ik, sub(eu, fd)));
-                rb = mul({hn::LoadU(d, p.gr + line), hn::LoadU(d, p.gi + line)}, ra);
+                const CV g =
+                    p.fixed ? gstar : CV{hn::LoadU(d, p.gr + line), hn::LoadU(d, p.gi + line)};
+                rb = mul(g, ra);
             }
         }
         hn::StoreInterleaved2(ra.r, ra.i, d, reinterpret_cast<float*>(a + line));
@@ -475,6 +488,19 @@ HWY_AFTER_NAMESPACE();
 #if HWY_ONCE
 #include "common/simd_dispatch.h"
 namespace dravolt {
+
+void carrySteps(std::complex<double> slowness, double z, double lineStep, int lanes,
+                float step[4]) {
+    using CD = std::complex<double>;
+    const CD a = CD(0.0, 1.0) * slowness * (z * lineStep * static_cast<double>(lanes));
+    const CD up = std::exp(a), down = std::exp(-a);
+    step[0] = static_cast<float>(up.real());
+    step[1] = static_cast<float>(up.imag());
+    step[2] = static_cast<float>(down.real());
+    step[3] = static_cast<float>(down.imag());
+}
+
+int sweepLanes() { return SORVENDA_DISPATCH(sweepLanes)(); }
 
 void pointSpectra(PointKind kind, const PointLines& lines, float z, Complex* a, Complex* b) {
     SORVENDA_DISPATCH(pointSpectra)(kind, lines, z, a, b);

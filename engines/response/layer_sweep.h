@@ -27,10 +27,14 @@ struct SweepLayer {
     Complex gstar, vstar, slowness;  // fixed: G*, V* and 1/V*
     bool fixedRatio = false;         // this and the next layer fixed
     Complex ratioBelow;              // then: rho V* / (rho' V*') of the layer below
+    // Fixed: carrySteps of the half layer for vectors of stepLanes lines (0: not taken).
+    int stepLanes = 0;
+    Complex upStep, downStep;
 };
 
 // The final pass's wave state as split arrays, index layer * stride + line (for a sweep of
-// part of the column, the layer counted from the first one swept).
+// part of the column, the layer counted from the first one swept). The k and G* rows of a fixed
+// layer are not written: they follow from its constants.
 struct SweepState {
     int stride = 0;
     float *kr = nullptr, *ki = nullptr, *er = nullptr, *ei = nullptr;
@@ -79,6 +83,14 @@ void sweepLines(const SweepColumn& column, int first, int count, float* const* s
 void sweepStates(const SweepColumn& column, int first, int count, int from, int to,
                  const SweepMarks& start, const SweepState& state);
 
+// exp(+-i s z lanes dw) (up real and imaginary, then down): the factors that carry exp(+-i k z)
+// of a layer of slowness s from one vector of `lanes` lines to the next, the lines lineStep (dw)
+// apart. Taken in double precision and rounded once.
+void carrySteps(std::complex<double> slowness, double z, double lineStep, int lanes, float step[4]);
+
+// The lines of a vector of the sweep on this processor.
+int sweepLanes();
+
 // The spectra of one output point of the final pass, lines 1 .. nf-1 (a[0], b[0] untouched).
 enum class PointKind {
     Motion,  // a = q1 (E e^ikz + F e^-ikz), b = q1 2 E e^ikz: total and incident motion at z
@@ -87,10 +99,15 @@ enum class PointKind {
 };
 struct PointLines {
     int nf = 0;
-    // The layer's wave state by line (rows of SweepState).
+    // The layer's wave state by line (rows of SweepState; k and G* only where not fixed).
     const float *kr, *ki, *er, *ei, *fr, *fi, *gr, *gi;
     // Per-line factors: the spectra over the denominator.
     const float *q1r, *q1i, *q2r, *q2i, *q3r, *q3i;
+    // A fixed layer (see SweepLayer) has no k and G* rows: its k is omega (per line) times its
+    // slowness, as the sweep takes it, and its G* the same at every line.
+    bool fixed = false;
+    Complex slowness, gstar;
+    const float* omega = nullptr;
 };
 void pointSpectra(PointKind kind, const PointLines& lines, float z, Complex* a, Complex* b);
 

@@ -72,21 +72,26 @@ struct LineFactors {
     }
     PointLines lines(const FinalState& s, int layer, int nf) const {
         using P = FinalState::Part;
-        return PointLines{nf,
-                          s.row(P::kReal, layer),
-                          s.row(P::kImag, layer),
-                          s.row(P::eReal, layer),
-                          s.row(P::eImag, layer),
-                          s.row(P::fReal, layer),
-                          s.row(P::fImag, layer),
-                          s.row(P::gReal, layer),
-                          s.row(P::gImag, layer),
-                          q1r.data(),
-                          q1i.data(),
-                          q2r.data(),
-                          q2i.data(),
-                          q3r.data(),
-                          q3i.data()};
+        PointLines p;
+        p.nf = nf;
+        p.kr = s.row(P::kReal, layer);
+        p.ki = s.row(P::kImag, layer);
+        p.er = s.row(P::eReal, layer);
+        p.ei = s.row(P::eImag, layer);
+        p.fr = s.row(P::fReal, layer);
+        p.fi = s.row(P::fImag, layer);
+        p.gr = s.row(P::gReal, layer);
+        p.gi = s.row(P::gImag, layer);
+        p.q1r = q1r.data(), p.q1i = q1i.data();
+        p.q2r = q2r.data(), p.q2i = q2i.data();
+        p.q3r = q3r.data(), p.q3i = q3i.data();
+        if (s.fixed[layer - s.first]) {
+            p.fixed = true;
+            p.slowness = s.slowness[layer - s.first];
+            p.gstar = s.gstar[layer - s.first];
+        }
+        p.omega = s.omega;
+        return p;
     }
 };
 
@@ -305,7 +310,9 @@ void computePoints(const EngineInput& in, const IterationResult& it, const FftPl
         int from = 0, to = 0;  // the group's layers
         bool fill = false;     // the group's first batch
     };
-    const int batch = std::max(4 * workers, 16);
+    // Four tasks a worker: two batches' records are held at a time, a quarter of a megabyte a
+    // task for the largest records, all of it fresh memory.
+    const int batch = 4 * std::max(workers, 1);
     std::vector<Task> tasks;
     std::vector<Batch> batches;
     // A round over the groups: addTasks(from, to) adds the tasks of a group's layers.

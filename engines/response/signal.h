@@ -61,6 +61,10 @@ private:
     // A plan whose stage tables are the first of parent's (the half-length plan of inverseReal).
     FftPlan(int n, const Tables* parent);
     void run(const Complex* src, int sign, float* re, float* im) const;
+    // run, with the results as complex pairs, the first count floats of them, in out (which
+    // may be src); re and im are its work arrays.
+    void runToPairs(const Complex* src, int sign, float* re, float* im, float* out,
+                    int count) const;
     int m_n;
     std::unique_ptr<Tables> m_t;
 };

@@ -6,6 +6,8 @@
 #define HWY_TARGET_INCLUDE "engines/response/transform.cpp"
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 // Must come after foreach_target.h.
+#include <algorithm>
+
 #include "engines/response/signal.h"
 #include "hwy/highway.h"
 
@@ -82,26 +84,160 @@ HWY_INLINE void stagePair(D d, float* HWY_RESTRICT re, float* HWY_RESTRICT im, i
     }
 }
 
+#if HWY_TARGET != HWY_SCALAR
+// The stage of half-length eight on vectors of sixteen lanes: each vector holds a whole group,
+// its first eight values against its last eight. Two groups' first halves are gathered into one
+// vector and their second halves into another, so the butterflies run on full vectors; the same
+// butterflies as stage.
+template <class D>
+HWY_INLINE void stageEight(D d, float* HWY_RESTRICT re, float* HWY_RESTRICT im, int n,
+                           const float* HWY_RESTRICT wr, const float* HWY_RESTRICT wi) {
+    const hn::Half<D> dh;
+    const auto cr = hn::Combine(d, hn::LoadU(dh, wr + 7), hn::LoadU(dh, wr + 7));
+    const auto ci = hn::Combine(d, hn::LoadU(dh, wi + 7), hn::LoadU(dh, wi + 7));
+    for (int start = 0; start < n; start += 32) {
+        float* r = re + start;
+        float* i = im + start;
+        const auto r0 = hn::LoadU(d, r), r1 = hn::LoadU(d, r + 16);
+        const auto i0 = hn::LoadU(d, i), i1 = hn::LoadU(d, i + 16);
+        const auto ar = hn::ConcatLowerLower(d, r1, r0), ai = hn::ConcatLowerLower(d, i1, i0);
+        const auto xr = hn::ConcatUpperUpper(d, r1, r0), xi = hn::ConcatUpperUpper(d, i1, i0);
+        const auto tr = hn::MulSub(cr, xr, hn::Mul(ci, xi));
+        const auto ti = hn::MulAdd(cr, xi, hn::Mul(ci, xr));
+        const auto pr = hn::Add(ar, tr), pi = hn::Add(ai, ti);
+        const auto br = hn::Sub(ar, tr), bi = hn::Sub(ai, ti);
+        hn::StoreU(hn::ConcatLowerLower(d, br, pr), d, r);
+        hn::StoreU(hn::ConcatUpperUpper(d, br, pr), d, r + 16);
+        hn::StoreU(hn::ConcatLowerLower(d, bi, pi), d, i);
+        hn::StoreU(hn::ConcatUpperUpper(d, bi, pi), d, i + 16);
+    }
+}
+
+#endif
+
+// A vector of results at position p (a multiple of the lanes) as complex pairs at out + 2p, of
+// which only the first `count` floats are kept: whole, in part or not at all.
+template <class D, class V>
+HWY_INLINE void storePairs(D d, V r, V i, int p, float* HWY_RESTRICT out, int count) {
+    const int lanes = static_cast<int>(hn::Lanes(d));
+    if (2 * (p + lanes) <= count) {
+        hn::StoreInterleaved2(r, i, d, out + 2 * p);
+    } else if (2 * p < count) {
+        HWY_ALIGN float pairs[2 * hn::MaxLanes(d)];
+        hn::StoreInterleaved2(r, i, d, pairs);
+        std::copy(pairs, pairs + (count - 2 * p), out + 2 * p);
+    }
+}
+
+// Three stages at once, of half-lengths h, 2h and 4h (h a multiple of the lanes): the same
+// butterflies in the same order as three calls of stage, with a third of the loads and stores.
+// Its eight values and their twiddles fill the registers of the widest vectors only. With out
+// (then 8h is n, the last three stages), the results go there as complex pairs (storePairs).
+template <class D>
+HWY_INLINE void stageTriple(D d, float* HWY_RESTRICT re, float* HWY_RESTRICT im, int n, int h,
+                            const float* HWY_RESTRICT wr, const float* HWY_RESTRICT wi,
+                            float* HWY_RESTRICT out = nullptr, int count = 0) {
+    using V = hn::Vec<D>;
+    const int lanes = static_cast<int>(hn::Lanes(d));
+    // b times the twiddle c, then a +- that.
+    const auto butterfly = [](V& ar, V& ai, V& br, V& bi, V cr, V ci) {
+        const V tr = hn::MulSub(cr, br, hn::Mul(ci, bi));
+        const V ti = hn::MulAdd(cr, bi, hn::Mul(ci, br));
+        br = hn::Sub(ar, tr);
+        bi = hn::Sub(ai, ti);
+        ar = hn::Add(ar, tr);
+        ai = hn::Add(ai, ti);
+    };
+    const float *w1r = wr + h - 1, *w1i = wi + h - 1;
+    const float *w2r = wr + 2 * h - 1, *w2i = wi + 2 * h - 1;
+    const float *w4r = wr + 4 * h - 1, *w4i = wi + 4 * h - 1;
+    for (int start = 0; start < n; start += 8 * h) {
+        float* r0 = re + start;
+        float* i0 = im + start;
+        for (int m = 0; m < h; m += lanes) {
+            V xr[8], xi[8];
+            for (int j = 0; j < 8; ++j) {
+                xr[j] = hn::LoadU(d, r0 + j * h + m);
+                xi[j] = hn::LoadU(d, i0 + j * h + m);
+            }
+            V cr = hn::LoadU(d, w1r + m), ci = hn::LoadU(d, w1i + m);
+            for (int j = 0; j < 8; j += 2) butterfly(xr[j], xi[j], xr[j + 1], xi[j + 1], cr, ci);
+            for (int q = 0; q < 8; q += 4)
+                for (int j = 0; j < 2; ++j) {
+                    cr = hn::LoadU(d, w2r + j * h + m);
+                    ci = hn::LoadU(d, w2i + j * h + m);
+                    butterfly(xr[q + j], xi[q + j], xr[q + j + 2], xi[q + j + 2], cr, ci);
+                }
+            for (int j = 0; j < 4; ++j) {
+                cr = hn::LoadU(d, w4r + j * h + m);
+                ci = hn::LoadU(d, w4i + j * h + m);
+                butterfly(xr[j], xi[j], xr[j + 4], xi[j + 4], cr, ci);
+            }
+            for (int j = 0; j < 8; ++j) {
+                if (out) {
+                    storePairs(d, xr[j], xi[j], j * h + m, out, count);
+                } else {
+                    hn::StoreU(xr[j], d, r0 + j * h + m);
+                    hn::StoreU(xi[j], d, i0 + j * h + m);
+                }
+            }
+        }
+    }
+}
+
+// The last stage (half-length n / 2) with its results stored as complex pairs, the first
+// `count` floats of them: out[2j] = re[j], out[2j + 1] = im[j] as the stage would leave them,
+// without another pass over the arrays. The same butterflies as stage. n / 2 is a multiple of
+// the lanes.
+template <class D>
+HWY_INLINE void lastStagePairs(D d, const float* HWY_RESTRICT re, const float* HWY_RESTRICT im,
+                               int n, const float* HWY_RESTRICT wr, const float* HWY_RESTRICT wi,
+                               float* HWY_RESTRICT out, int count) {
+    const int lanes = static_cast<int>(hn::Lanes(d));
+    const int half = n / 2;
+    for (int m = 0; m < half && 2 * m < count; m += lanes) {
+        const auto xr = hn::LoadU(d, re + half + m), xi = hn::LoadU(d, im + half + m);
+        const auto cr = hn::LoadU(d, wr + half - 1 + m), ci = hn::LoadU(d, wi + half - 1 + m);
+        const auto tr = hn::MulSub(cr, xr, hn::Mul(ci, xi));
+        const auto ti = hn::MulAdd(cr, xi, hn::Mul(ci, xr));
+        const auto pr = hn::LoadU(d, re + m), pi = hn::LoadU(d, im + m);
+        storePairs(d, hn::Add(pr, tr), hn::Add(pi, ti), m, out, count);
+        storePairs(d, hn::Sub(pr, tr), hn::Sub(pi, ti), half + m, out, count);
+    }
+}
+
 // Butterfly stages from half-length firstHalf on; wr/wi hold the stage tables at half - 1. The
 // stages that stay within a block run block by block while the block is in the first-level
-// cache.
+// cache. With out, the last stage stores its results as complex pairs there instead (see
+// lastStagePairs); firstHalf is then at most n / 2, and n / 2 a multiple of the lanes.
 void fftStages(float* HWY_RESTRICT re, float* HWY_RESTRICT im, int n, const float* wr,
-               const float* wi, int firstHalf) {
+               const float* wi, int firstHalf, float* out, int count) {
     const hn::ScalableTag<float> d;
     const hn::CappedTag<float, 4> d4;
     const int lanes = static_cast<int>(hn::Lanes(d));
+    // Three stages at a time only where sixteen vectors and their twiddles fit the registers.
+    constexpr bool kTriples = hn::MaxLanes(d) >= 16;
     auto run = [&](float* r, float* i, int length, int half) {
+#if HWY_TARGET != HWY_SCALAR
+        if constexpr (hn::MaxLanes(d) == 16) {
+            if (half == 8 && lanes == 16 && length % 32 == 0)
+                return stageEight(d, r, i, length, wr, wi);
+        }
+#endif
         if (half >= lanes)
             stage(d, r, i, length, half, wr + half - 1, wi + half - 1);
         else
             stage(d4, r, i, length, half, wr + half - 1, wi + half - 1);
     };
-    // Stages below `limit` on length-`length` pieces, two at a time where both have whole
-    // vectors.
+    // Stages below `limit` on length-`length` pieces, three or two at a time where all have
+    // whole vectors.
     auto stages = [&](float* r, float* i, int length, int from, int limit) {
         int half = from;
         while (half < limit) {
-            if (half >= lanes && 2 * half < limit) {
+            if (kTriples && half >= lanes && 4 * half < limit) {
+                stageTriple(d, r, i, length, half, wr, wi);
+                half *= 8;
+            } else if (half >= lanes && 2 * half < limit) {
                 stagePair(d, r, i, length, half, wr, wi);
                 half *= 4;
             } else {
@@ -110,10 +246,24 @@ void fftStages(float* HWY_RESTRICT re, float* HWY_RESTRICT im, int n, const floa
             }
         }
     };
+    // The stages below this half-length run in place: with out, all but the last three, or
+    // the last one where three do not fit.
+    const bool lastThree = out && kTriples && n / 8 >= lanes && n / 8 >= firstHalf;
+    const int inPlace = !out ? n : lastThree ? n / 8 : n / 2;
     const int block = std::min(n, 2048);
     for (int start = 0; start < n; start += block)
-        stages(re + start, im + start, block, firstHalf, block);
-    stages(re, im, n, std::max(firstHalf, block), n);
+        stages(re + start, im + start, block, firstHalf, std::min(block, inPlace));
+    stages(re, im, n, std::max(firstHalf, block), inPlace);
+    if (lastThree)
+        stageTriple(d, re, im, n, n / 8, wr, wi, out, count);
+    else if (out)
+        lastStagePairs(d, re, im, n, wr, wi, out, count);
+}
+
+// Whether fftStages can store the last stage of a length-n transform as pairs here.
+bool lastStageFits(int n) {
+    const int lanes = static_cast<int>(hn::Lanes(hn::ScalableTag<float>()));
+    return n >= 64 && (n / 2) % lanes == 0;
 }
 
 #if HWY_TARGET != HWY_SCALAR
@@ -449,12 +599,28 @@ void FftPlan::run(const Complex* src, int sign, float* re, float* im) const {
             re[q + 3] = b1r - tr;
             im[q + 3] = b1i - ti;
         }
-        SORVENDA_DISPATCH(fftStages)(re, im, n, wr, wi, 4);
+        SORVENDA_DISPATCH(fftStages)(re, im, n, wr, wi, 4, nullptr, 0);
         return;
     }
     SORVENDA_DISPATCH(reorderFirstStages)
     (reinterpret_cast<const float*>(src), rev, n, re, im, wr, wi);
-    SORVENDA_DISPATCH(fftStages)(re, im, n, wr, wi, 8);
+    SORVENDA_DISPATCH(fftStages)(re, im, n, wr, wi, 8, nullptr, 0);
+}
+
+void FftPlan::runToPairs(const Complex* src, int sign, float* re, float* im, float* out,
+                         int count) const {
+    const int n = m_n;
+    static const auto fits = SORVENDA_DISPATCH(lastStageFits);
+    if (!fits(n)) {
+        run(src, sign, re, im);
+        SORVENDA_DISPATCH(interleave)(re, im, count, out);
+        return;
+    }
+    const Tables& t = *m_t;
+    const float* wi = (sign < 0 ? t.wiMinus : t.wiPlus).data();
+    SORVENDA_DISPATCH(reorderFirstStages)
+    (reinterpret_cast<const float*>(src), t.reverse.data(), n, re, im, t.wr.data(), wi);
+    SORVENDA_DISPATCH(fftStages)(re, im, n, t.wr.data(), wi, 8, out, count);
 }
 
 void FftPlan::transform(std::span<Complex> x, int sign) const {
@@ -468,9 +634,8 @@ void FftPlan::transform(std::span<Complex> x, int sign) const {
     }
     Work& w = work();
     w.reserve(n);
-    run(x.data(), sign, w.re(), w.im());
-    SORVENDA_DISPATCH(interleave)
-    (w.re(), w.im(), 2 * n, reinterpret_cast<float*>(x.data()));
+    // The pairs go back over the input, which the reordering has read whole.
+    runToPairs(x.data(), sign, w.re(), w.im(), reinterpret_cast<float*>(x.data()), 2 * n);
 }
 
 void FftPlan::inverseReal(std::span<const Complex> x, std::span<float> out) const {
@@ -495,9 +660,8 @@ void FftPlan::inverseReal(std::span<const Complex> x, std::span<float> out) cons
                                                   reinterpret_cast<const float*>(tw), m,
                                                   reinterpret_cast<float*>(z));
     foldRest(done, m, tw, z, [&](int k) { return x[k]; });
-    m_t->half->run(z, 1, w.re(), w.im());
     const int count = static_cast<int>(std::min<size_t>(out.size(), n));
-    SORVENDA_DISPATCH(interleave)(w.re(), w.im(), count, out.data());
+    m_t->half->runToPairs(z, 1, w.re(), w.im(), out.data(), count);
 }
 
 void FftPlan::inverseReal(const float* re, const float* im, std::span<float> out) const {
@@ -517,9 +681,8 @@ void FftPlan::inverseReal(const float* re, const float* im, std::span<float> out
     const int done = SORVENDA_DISPATCH(foldSplitLines)(re, im, reinterpret_cast<const float*>(tw),
                                                        m, reinterpret_cast<float*>(z));
     foldRest(done, m, tw, z, [&](int k) { return Complex(re[k], im[k]); });
-    m_t->half->run(z, 1, w.re(), w.im());
     const int count = static_cast<int>(std::min<size_t>(out.size(), n));
-    SORVENDA_DISPATCH(interleave)(w.re(), w.im(), count, out.data());
+    m_t->half->runToPairs(z, 1, w.re(), w.im(), out.data(), count);
 }
 
 }  // namespace dravolt

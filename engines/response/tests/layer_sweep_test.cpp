@@ -65,10 +65,15 @@ void checkEachLayerStep(double lineStep, bool fixedTop) {
 
     bool pastHandOver = false;
     for (int k = 1; k < lines; ++k) {
+        // which: 0 k, 1 e, 2 f, 3 G*; a fixed layer's k and G* are its constants, not rows.
         auto at = [&](int layer, int which) {
+            const SweepLayer& l = column.layers[layer];
+            if (l.fixed && which == 0)
+                return CD(omega[k] * l.slowness.real(), omega[k] * l.slowness.imag());
+            if (l.fixed && which == 3) return wide(l.gstar);
             const size_t i = static_cast<size_t>(layer) * stride + k;
             return CD(arrays[2 * which][i], arrays[2 * which + 1][i]);
-        };  // which: 0 k, 1 e, 2 f, 3 G*
+        };
         const double w = omega[k];
         for (int i = 0; i < 3; ++i) {
             const SweepLayer& l = column.layers[i];

@@ -191,6 +191,34 @@ TEST(Signal, InverseRealIsTheRealPartOfTheCompletedTransform) {
     }
 }
 
+// A long spectrum takes the stages block by block, then whole, and stores the last ones straight
+// as output; fewer values than the length stop the output part way through a vector.
+TEST(Signal, InverseRealOfALongSpectrumMatchesInBothForms) {
+    std::mt19937 rng(13);
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    const int n = 8192;
+    std::vector<Complex> half(n / 2 + 1);
+    for (auto& c : half) c = Complex(u(rng), u(rng));
+    std::vector<float> re(n / 2 + 1), im(n / 2 + 1);
+    for (int k = 0; k <= n / 2; ++k) re[k] = half[k].real(), im[k] = half[k].imag();
+    std::vector<Complex> full(n);
+    for (int k = 0; k <= n / 2; ++k) full[k] = half[k];
+    for (int k = 1; k < n / 2; ++k) full[n - k] = std::conj(half[k]);
+    fast(full, 1);
+    const FftPlan plan(n);
+    for (int count : {n, n - 1001}) {
+        std::vector<float> out(count), split(count + 64, 7.0f);
+        plan.inverseReal(half, out);
+        plan.inverseReal(re.data(), im.data(), std::span<float>(split.data(), count));
+        for (int j = 0; j < count; ++j) {
+            EXPECT_NEAR(out[j], full[j].real(), 2e-5f * std::sqrt(n / 64.0f)) << count << " " << j;
+            EXPECT_EQ(split[j], out[j]) << count << " " << j;
+        }
+        // Nothing is written past the values asked for.
+        for (int j = count; j < count + 64; ++j) EXPECT_EQ(split[j], 7.0f) << count << " " << j;
+    }
+}
+
 TEST(Signal, ExpPairMatchesTheComplexExponential) {
     const Complex k(0.7f, -0.05f);
     const ExpPair p = expPair(k, 3.0f);
