@@ -32,14 +32,24 @@ double NumberReader::next() {
         fail("データが足りません");
         return 0;
     }
-    size_t end = m_pos;
-    while (end < m_text.size() && !separator(m_text[end])) ++end;
     const char* first = m_text.data() + m_pos;
-    const char* last = m_text.data() + end;
-    m_pos = end;
+    const char* const textEnd = m_text.data() + m_text.size();
     if (*first == '+') ++first;
     double v = 0;
-    const auto res = std::from_chars(first, last, v);
+    // No separator can be part of a number: a conversion that stops at one (or at the end)
+    // has taken the whole item, without a second pass to find where the item ends.
+    auto res = std::from_chars(first, textEnd, v);
+    if (res.ec == std::errc() && res.ptr != first && (res.ptr == textEnd || separator(*res.ptr))) {
+        m_pos = static_cast<size_t>(res.ptr - m_text.data());
+    } else {
+        // Something follows the number inside the item: the number is what the item's text
+        // starts with.
+        size_t end = m_pos;
+        while (end < m_text.size() && !separator(m_text[end])) ++end;
+        m_pos = end;
+        v = 0;
+        res = std::from_chars(first, m_text.data() + end, v);
+    }
     if (res.ec != std::errc() || res.ptr == first || !std::isfinite(v)) {
         fail("数値でない値があります");
         return 0;

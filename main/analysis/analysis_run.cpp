@@ -5,6 +5,7 @@
 
 #include "calculator/exchange/input_files.h"
 #include "calculator/exchange/output_files.h"
+#include "common/file_holds.h"
 #include "common/filecase.h"
 #include "engines/response/exchange/files.h"
 #include "main/analysis/calculator_input.h"
@@ -147,17 +148,17 @@ private:
     bool m_khSwitchedOff = false;
     bool m_batch = false;
     InputSpectrumAhead* m_inputSpectrum = nullptr;  // a batch run's, while the engine runs
+    // The files the run removes or replaces before the workers start: their names go at once,
+    // their disk blocks on threads of their own (the run waits for those at its end).
+    common::FileHolds m_holds;
 };
 
 bool Run::deleteResults(const std::vector<const char*>& names) {
-    for (const char* name : names) {
-        if (!common::deleteMatchingNoCase(m.programDir, name)) {
-            m.host.warning(std::string("前回の計算結果ファイル(") + name +
-                           ")を削除できません。他のプログラムで開かれていないか確認して下さい。");
-            return false;
-        }
-    }
-    return true;
+    const auto stays = m_holds.deleteMatchingNoCase(m.programDir, names);
+    if (!stays) return true;
+    m.host.warning(std::string("前回の計算結果ファイル(") + names[*stays] +
+                   ")を削除できません。他のプログラムで開かれていないか確認して下さい。");
+    return false;
 }
 
 void Run::dropBatchResults() {
@@ -186,7 +187,7 @@ void Run::dropFilterResults() {
 }
 
 bool Run::writeCalculatorInput(bool withWave) {
-    auto ksq = writeKhConditionFile(m.programDir, d);
+    auto ksq = writeKhConditionFile(m.programDir, d, &m_holds);
     if (!ksq) {
         m.host.warning(ksq.error().message);
         return false;
@@ -196,7 +197,7 @@ bool Run::writeCalculatorInput(bool withWave) {
         return false;
     }
     if (withWave) {
-        if (auto st = writeResponseWaveFile(m.programDir, d.working.outputWave); !st) {
+        if (auto st = writeResponseWaveFile(m.programDir, d.working.outputWave, &m_holds); !st) {
             m.host.warning(st.error().message);
             return false;
         }
@@ -320,10 +321,13 @@ RunEnd Run::batch() {
     m.views.showRangeLegends(d.options.nRangeCheck != 0);
     if (deformationRefused()) return RunEnd::Refused;
     d.switches.filterSw = false;
+    EngineWaveAhead engineWave(d, m.controls);
     // ZQT_JKN.CAL goes first: a run that stops while deleting must not leave the old stamp of
     // "calculated" beside deleted results.
-    common::removeNoCase(m.programDir, kCalSnapshot);
-    if (!deleteResults(batchResultFiles())) return RunEnd::Refused;
+    m_holds.removeNoCase(m.programDir, kCalSnapshot);
+    const bool removed = deleteResults(batchResultFiles());
+    m_holds.releaseInBackground();
+    if (!removed) return RunEnd::Refused;
     if (!m.reports.removeCalculationFiles()) return RunEnd::Refused;
     dropBatchResults();
     m.views.clearOutputWavePage();
@@ -335,7 +339,7 @@ RunEnd Run::batch() {
     } else {
         m.views.repaintInputWave();
     }
-    if (auto st = writeAnalysisInput(m.programDir, d, m.controls); !st) {
+    if (auto st = writeAnalysisInput(m.programDir, d, m.controls, &engineWave, &m_holds); !st) {
         m.host.warning(st.error().message);
         return refuse();
     }
@@ -348,6 +352,8 @@ RunEnd Run::batch() {
         m.host.warning(st.error().message);
         return refuse();
     }
+
+    m_holds.releaseInBackground();
 
     // From here every failure leaves through the failure exit with the stage text.
     m.host.setCommandsEnabled(false);
@@ -437,7 +443,9 @@ RunEnd Run::batch() {
     }
     if (d.switches.filterSw) {
         stage(kStageFilteredView);
-        if (!readSurface()) return fail();
+        // The wave is WAVE_ANS as read above (Merenix only reads it): drawn again, now with
+        // its filtered wave, not read again.
+        m.views.outputWaveChanged();
         if (!m.views.saveOutputWavePicture()) return fail();
     }
     if (m_khSwitchedOff) {
@@ -453,8 +461,10 @@ RunEnd Run::filter() {
     auto& set = d.working;
     d.switches.flipSw = false;
     if (deformationRefused()) return RunEnd::Refused;
-    common::removeNoCase(m.programDir, kCalSnapshot);
-    if (!deleteResults(filterResultFiles())) return RunEnd::Refused;
+    m_holds.removeNoCase(m.programDir, kCalSnapshot);
+    const bool removed = deleteResults(filterResultFiles());
+    m_holds.releaseInBackground();
+    if (!removed) return RunEnd::Refused;
     dropFilterResults();
     m.reports.checkList();
     if (!m.host.writeSnapshot("CAL")) return refuse();
@@ -462,6 +472,7 @@ RunEnd Run::filter() {
     m.views.clearOutputWavePage();
     showKh();
     if (!writeCalculatorInput(true)) return refuse();
+    m_holds.releaseInBackground();
 
     m.host.setCommandsEnabled(false);
     stage(kStageFilterParams);

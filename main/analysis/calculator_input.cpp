@@ -18,8 +18,12 @@ constexpr FilterPicture breakwaterPicture(bool mat) {
     return {mat ? "Image5" : "Image6", 425, 400};
 }
 
-bool replace(const std::filesystem::path& dir, const char* name, const std::string& text) {
-    common::removeNoCase(dir, name);
+bool replace(const std::filesystem::path& dir, const char* name, const std::string& text,
+             common::FileHolds* holds) {
+    if (holds)
+        holds->removeNoCase(dir, name);
+    else
+        common::removeNoCase(dir, name);
     return common::writeFileAtomic(dir / name, text);
 }
 
@@ -138,20 +142,23 @@ std::string responseWaveText(const project::OutputWaveRecord& wave) {
 }
 
 common::Result<KhConditionFile> writeKhConditionFile(const std::filesystem::path& dir,
-                                                     const project::ProjectData& data) {
+                                                     const project::ProjectData& data,
+                                                     common::FileHolds* holds) {
     // An older file would be read by the calculator as this run's conditions.
-    if (!common::deleteMatchingNoCase(dir, merenix::kSettingsFile))
+    if (!(holds ? holds->deleteMatchingNoCase(dir, merenix::kSettingsFile)
+                : common::deleteMatchingNoCase(dir, merenix::kSettingsFile)))
         return common::inFile(common::fail(kWriteError), merenix::kSettingsFile);
     auto file = composeKhConditionFile(data);
     if (!file) return file;
-    if (!replace(dir, merenix::kSettingsFile, file->text))
+    if (!replace(dir, merenix::kSettingsFile, file->text, holds))
         return common::inFile(common::fail(kWriteError), merenix::kSettingsFile);
     return file;
 }
 
 common::Status writeResponseWaveFile(const std::filesystem::path& dir,
-                                     const project::OutputWaveRecord& wave) {
-    if (!replace(dir, merenix::kWaveFile, responseWaveText(wave)))
+                                     const project::OutputWaveRecord& wave,
+                                     common::FileHolds* holds) {
+    if (!replace(dir, merenix::kWaveFile, responseWaveText(wave), holds))
         return common::inFile(common::fail(kWriteError), merenix::kWaveFile);
     return {};
 }

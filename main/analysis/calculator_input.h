@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "common/file_holds.h"
 #include "common/result.h"
 #include "main/project/model.h"
 
@@ -41,10 +42,13 @@ common::Result<KhConditionFile> composeKhConditionFile(const project::ProjectDat
 std::string responseWaveText(const project::OutputWaveRecord& wave);
 
 // Writes ksq_dat.ksq (the picture is the caller's: it is drawn by the window layer).
+// The files it removes or replaces go to `holds` when given (see FileHolds).
 common::Result<KhConditionFile> writeKhConditionFile(const std::filesystem::path& dir,
-                                                     const project::ProjectData& data);
+                                                     const project::ProjectData& data,
+                                                     common::FileHolds* holds = nullptr);
 // Writes wave_ans from the working set's output wave.
 common::Status writeResponseWaveFile(const std::filesystem::path& dir,
-                                     const project::OutputWaveRecord& wave);
+                                     const project::OutputWaveRecord& wave,
+                                     common::FileHolds* holds = nullptr);
 
 }  // namespace analysis

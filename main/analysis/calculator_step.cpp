@@ -1,5 +1,8 @@
 #include "main/analysis/calculator_step.h"
 
+#include <system_error>
+#include <thread>
+
 #include "main/analysis/kh_settlement.h"
 #include "main/analysis/result_files.h"
 
@@ -9,15 +12,32 @@ std::optional<CalculatorFault> runCalculatorStep(project::DataSet& set,
                                                  const std::filesystem::path& dir, bool filtered,
                                                  const std::function<bool()>& start) {
     if (!start()) return CalculatorFault::Run;
-    auto fourier = readFourierSpectrum(dir);
-    if (!fourier) return CalculatorFault::Spectrum;
-    set.fourierSpectrum = std::move(*fourier);
-    if (!filtered) return std::nullopt;
     project::OutputWaveRecord& wave = set.outputWave;
-    auto read = readFilteredWave(dir, wave.count);
-    if (!read) return CalculatorFault::Filtered;
-    wave.accFiltered = std::move(read->acc);
-    if (read->peak != 0) wave.peakFiltered = read->peak;
+    // The two files do not depend on each other: the filtered wave is read on a thread of its
+    // own while the spectrum is read here; their faults are still taken in the files' order.
+    std::optional<common::Result<FilteredWave>> read;
+    std::optional<common::Result<project::SpectrumRecord>> fourier;
+    {
+        std::jthread reader;
+        if (filtered) {
+            const auto readWave = [&read, &dir, count = wave.count] {
+                read = readFilteredWave(dir, count);
+            };
+            try {
+                reader = std::jthread(readWave);
+            } catch (const std::system_error&) {
+                readWave();  // no thread to be had: read here
+            }
+        }
+        fourier.emplace(readFourierSpectrum(dir));
+    }
+    if (!*fourier) return CalculatorFault::Spectrum;
+    set.fourierSpectrum = std::move(**fourier);
+    if (!filtered) return std::nullopt;
+    if (!*read) return CalculatorFault::Filtered;
+    FilteredWave& got = **read;
+    wave.accFiltered = std::move(got.acc);
+    if (got.peak != 0) wave.peakFiltered = got.peak;
     return std::nullopt;
 }
 

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <new>
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "common/cp932.h"
@@ -133,8 +135,60 @@ common::Status checkEngineLimits(const project::ProjectData& data, int sublayers
 
 }  // namespace
 
+namespace {
+
+// The engine's wave file of the working set's input wave: its samples, time step and peak.
+struct WaveInputs {
+    std::span<const double> samples;
+    double dt = 0;
+    double peakMs2 = 0;
+};
+
+// Nothing when the count does not fit the samples (the composer refuses such a wave).
+std::optional<WaveInputs> waveInputsOf(const project::DataSet& set) {
+    const auto& w = set.inputWave;
+    const auto count = set.counts.inputWaveCount;
+    if (count < 0 || static_cast<size_t>(count) > w.acc.size()) return std::nullopt;
+    return WaveInputs{std::span<const double>(w.acc.data(), static_cast<size_t>(count)), w.dt,
+                      std::fabs((w.scaleToMax == 1 ? w.targetMax : w.peak) * 0.01)};
+}
+
+}  // namespace
+
+EngineWaveAhead::EngineWaveAhead(const project::ProjectData& data,
+                                 const EngineInputControls& controls) {
+    if (controls.smacFilter) return;
+    const auto inputs = waveInputsOf(data.working);
+    if (!inputs) return;
+    m_samples = inputs->samples;
+    m_dt = inputs->dt;
+    m_peak = inputs->peakMs2;
+    const auto make = [this] {
+        try {
+            m_text = dravolt::waveFileText(m_samples, m_dt, m_peak);
+        } catch (const std::bad_alloc&) {
+            m_text.reset();  // made again by the composer, which reports it
+        }
+    };
+    try {
+        m_thread = std::jthread(make);
+    } catch (const std::system_error&) {
+        // No thread to be had: the composer makes the text when it needs it.
+    }
+}
+
+std::optional<std::string> EngineWaveAhead::take(std::span<const double> samples, double dt,
+                                                 double peakMs2) {
+    if (m_thread.joinable()) m_thread.join();
+    if (!m_text || samples.data() != m_samples.data() || samples.size() != m_samples.size() ||
+        dt != m_dt || peakMs2 != m_peak)
+        return std::nullopt;
+    return std::exchange(m_text, std::nullopt);
+}
+
 common::Result<EngineInputFiles> composeAnalysisInput(project::ProjectData& data,
-                                                      const EngineInputControls& controls) {
+                                                      const EngineInputControls& controls,
+                                                      EngineWaveAhead* ahead) {
     auto& set = data.working;
     const auto& opt = data.options;
     const int layerCount = set.counts.layerCount;
@@ -284,11 +338,11 @@ common::Result<EngineInputFiles> composeAnalysisInput(project::ProjectData& data
     files.inputDat = dravolt::inputFileText(deck);
 
     if (!controls.smacFilter) {
-        const auto& w = set.inputWave;
-        const double peak = std::fabs((w.scaleToMax == 1 ? w.targetMax : w.peak) * 0.01);
-        files.wave = dravolt::waveFileText(
-            std::span<const double>(w.acc.data(), static_cast<size_t>(set.counts.inputWaveCount)),
-            w.dt, peak);
+        const auto inputs = waveInputsOf(set);  // the limits above hold the count to the samples
+        std::optional<std::string> made;
+        if (ahead) made = ahead->take(inputs->samples, inputs->dt, inputs->peakMs2);
+        files.wave = made ? std::move(*made)
+                          : dravolt::waveFileText(inputs->samples, inputs->dt, inputs->peakMs2);
     }
     return files;
 }
@@ -302,16 +356,23 @@ const std::string* optionalText(const std::optional<std::string>& text) {
 }  // namespace
 
 common::Status writeAnalysisInput(const std::filesystem::path& dir, project::ProjectData& data,
-                                  const EngineInputControls& controls) {
-    auto files = composeAnalysisInput(data, controls);
+                                  const EngineInputControls& controls, EngineWaveAhead* ahead,
+                                  common::FileHolds* holds) {
+    auto files = composeAnalysisInput(data, controls, ahead);
     if (!files) return files.error();
     const common::Error writeError = common::fail("計算用ﾌｧｲﾙの出力エラー");
     // Lists of an earlier run must not pass for this run's lists, nor the stresses extracted
     // with them.
-    for (const char* name :
-         {tarvix::kAccelPointFile, tarvix::kStressPointFile, tarvix::kSelectionFile,
-          tarvix::kShearStressTextFile, tarvix::kAccelerationTextFile})
-        if (!common::deleteMatchingNoCase(dir, name)) return common::inFile(writeError, name);
+    const char* const lists[] = {tarvix::kAccelPointFile, tarvix::kStressPointFile,
+                                 tarvix::kSelectionFile, tarvix::kShearStressTextFile,
+                                 tarvix::kAccelerationTextFile};
+    if (holds) {
+        if (const auto stays = holds->deleteMatchingNoCase(dir, lists))
+            return common::inFile(writeError, lists[*stays]);
+    } else {
+        for (const char* name : lists)
+            if (!common::deleteMatchingNoCase(dir, name)) return common::inFile(writeError, name);
+    }
     // The files in the order they are put in place.
     struct Output {
         Output(const char* n, const std::string* t) : name(n), text(t) {}
@@ -345,7 +406,10 @@ common::Status writeAnalysisInput(const std::filesystem::path& dir, project::Pro
     }
     for (Output& out : outputs) {
         if (!out.text) continue;
-        common::removeNoCase(dir, out.name);
+        if (holds)
+            holds->removeNoCase(dir, out.name);
+        else
+            common::removeNoCase(dir, out.name);
         if (!out.staged || !out.file.commit()) return common::inFile(writeError, out.name);
     }
     return {};

@@ -9,8 +9,11 @@
 // (it holds 98 sublayers and reads 97 points a sublayer) is ever handed to it.
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
+#include <thread>
 
+#include "common/file_holds.h"
 #include "common/result.h"
 #include "main/project/model.h"
 
@@ -42,16 +45,46 @@ struct EngineInputFiles {
 inline constexpr const char* kNoGroundMessage =
     "地盤条件が入力されていません。地盤の土層を2行以上（最下行が基盤）入力して下さい。";
 
+// The engine's wave file made on a thread of its own from the moment a batch calculation
+// starts, while the run removes the last results and writes its snapshot: it is the largest
+// of the files to compose. The run changes nothing of the input wave until the engine has
+// read it; the composer takes the text only when it was made from the same samples, time step
+// and peak, and otherwise makes it itself. Nothing is made ahead when the filter step writes
+// the wave file.
+class EngineWaveAhead {
+public:
+    EngineWaveAhead(const project::ProjectData& data, const EngineInputControls& controls);
+    ~EngineWaveAhead() = default;  // waits for the text
+    EngineWaveAhead(const EngineWaveAhead&) = delete;
+    EngineWaveAhead& operator=(const EngineWaveAhead&) = delete;
+
+    // The text made for exactly these values (waits for it), once; nullopt otherwise.
+    std::optional<std::string> take(std::span<const double> samples, double dt, double peakMs2);
+
+private:
+    std::span<const double> m_samples;
+    double m_dt = 0;
+    double m_peak = 0;
+    std::optional<std::string> m_text;
+    std::jthread m_thread;  // last: it ends before what it works on goes
+};
+
 // Composes the files from the working set and makes the writer's changes to it (reserved
 // count, damping-set count, the row after the base, the base's sublayer thickness, and the
 // judged SPT count when points are listed). An error carries the message to show; a ground
 // model of fewer than two layer rows is refused with kNoGroundMessage.
+// `ahead`, when given, may hold the wave file already made.
 common::Result<EngineInputFiles> composeAnalysisInput(project::ProjectData& data,
-                                                      const EngineInputControls& controls);
+                                                      const EngineInputControls& controls,
+                                                      EngineWaveAhead* ahead = nullptr);
 
 // WriteAnalysisInput: composes, removes the previous point lists and STRAS.TXT, then writes
-// the files into `dir`. An error carries the message to show.
+// the files into `dir`. An error carries the message to show. The files it removes or
+// replaces go to `holds` when given: their disk blocks are given back where the caller lets
+// them go.
 common::Status writeAnalysisInput(const std::filesystem::path& dir, project::ProjectData& data,
-                                  const EngineInputControls& controls);
+                                  const EngineInputControls& controls,
+                                  EngineWaveAhead* ahead = nullptr,
+                                  common::FileHolds* holds = nullptr);
 
 }  // namespace analysis

@@ -8,6 +8,7 @@
 #include "common/cp932.h"
 #include "common/filecase.h"
 #include "common/listline.h"
+#include "common/mapped_file.h"
 #include "common/number_reader.h"
 #include "engines/response/exchange/soep_ans_file.h"
 #include "engines/response/exchange/wave_ans_file.h"
@@ -53,6 +54,15 @@ common::Result<project::ResponseList> responseListOf(
     return r;
 }
 
+// A worker's result file in place, with the workers' own words when it is missing or unreadable.
+common::Result<common::MappedFile> mapResult(const std::filesystem::path& dir, const char* name) {
+    if (!common::existsNoCase(dir, name))
+        return common::fail(std::string(name) + " がありません", name);
+    auto file = common::MappedFile::open(common::findNoCase(dir, name));
+    if (!file) return common::fail(std::string(name) + " を開けません", name);
+    return std::move(*file);
+}
+
 common::Result<project::SpectrumRecord> spectrumOf(common::Result<merenix::FourierRows> rows) {
     if (!rows) return rows.error();
     project::SpectrumRecord s;
@@ -77,9 +87,9 @@ common::Result<SurfaceWave> parseSurfaceWave(std::string_view text) {
 }
 
 common::Result<SurfaceWave> readSurfaceWave(const std::filesystem::path& dir) {
-    auto r = dravolt::readWaveAnsFile(dir);
-    if (!r) return r.error();
-    return surfaceWaveOf(std::move(*r));
+    auto file = mapResult(dir, dravolt::kWaveAnsFile);
+    if (!file) return file.error();
+    return parseSurfaceWave(file->text());
 }
 
 void storeSurfaceWave(SurfaceWave wave, project::OutputWaveRecord& record) {
@@ -107,7 +117,9 @@ common::Result<project::SpectrumRecord> parseFourierSpectrum(std::string_view te
 }
 
 common::Result<project::SpectrumRecord> readFourierSpectrum(const std::filesystem::path& dir) {
-    return spectrumOf(merenix::readFourierFile(dir));
+    auto file = mapResult(dir, merenix::kFourierCsv);
+    if (!file) return file.error();
+    return parseFourierSpectrum(file->text());
 }
 
 common::Result<FilteredWave> parseFilteredWave(std::string_view text, std::int32_t count) {
@@ -116,7 +128,9 @@ common::Result<FilteredWave> parseFilteredWave(std::string_view text, std::int32
 
 common::Result<FilteredWave> readFilteredWave(const std::filesystem::path& dir,
                                               std::int32_t count) {
-    return filteredOf(merenix::readFilteredWaveFile(dir, count));
+    auto file = mapResult(dir, merenix::kFilteredWaveCsv);
+    if (!file) return file.error();
+    return parseFilteredWave(file->text(), count);
 }
 
 common::Status parseKhResults(std::string_view text, const project::ProjectData& data,

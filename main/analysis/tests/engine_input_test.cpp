@@ -73,6 +73,38 @@ TEST(EngineInput, ComposesTheFilesOfTheSampleColumn) {
     EXPECT_EQ(data.working.layers[3].sublayerThickness, 0.0);
 }
 
+// The wave file made while the run does other work is the one the composer would make, and it
+// is taken only for the wave it was made from.
+TEST(EngineInput, TheWaveMadeAheadOnlyForTheWaveItWasMadeFrom) {
+    const std::string made = crlf({"3,0.01,2", "1.5000000000", "-2.0000000000", "0.2500000000"});
+    struct Case {
+        void (*change)(project::ProjectData&);
+        std::string wave;
+    };
+    const Case cases[] = {
+        {[](project::ProjectData&) {}, made},
+        {[](project::ProjectData& d) { d.working.inputWave.dt = 0.02; },
+         crlf({"3,0.02,2", "1.5000000000", "-2.0000000000", "0.2500000000"})},
+        {[](project::ProjectData& d) { d.working.counts.inputWaveCount = 2; },
+         crlf({"2,0.01,2", "1.5000000000", "-2.0000000000"})},
+    };
+    for (const Case& c : cases) {
+        auto data = sampleColumn();
+        EngineWaveAhead ahead(data, controls());
+        c.change(data);
+        auto files = composeAnalysisInput(data, controls(), &ahead);
+        ASSERT_TRUE(files) << files.error().message;
+        EXPECT_EQ(files->wave, c.wave);
+    }
+    // The filter step writes the wave file itself: nothing is made.
+    auto data = sampleColumn();
+    EngineInputControls smac = controls();
+    smac.smacFilter = true;
+    EngineWaveAhead ahead(data, smac);
+    EXPECT_FALSE(
+        ahead.take(std::span<const double>(data.working.inputWave.acc.data(), 3), 0.01, 2));
+}
+
 TEST(EngineInput, StrainInterpolatingMethodAndSwitches) {
     auto data = sampleColumn();
     data.options.analysisMethod = 1;
