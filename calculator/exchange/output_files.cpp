@@ -370,14 +370,6 @@ common::Result<std::vector<double>> readSmacOut(const std::filesystem::path& dir
 
 namespace {
 
-common::Result<std::string> loadResult(const std::filesystem::path& dir, const char* name) {
-    if (!common::existsNoCase(dir, name))
-        return common::fail(std::string(name) + " がありません", name);
-    auto bytes = common::readFileBytes(common::findNoCase(dir, name));
-    if (!bytes) return common::fail(std::string(name) + " を開けません", name);
-    return std::move(*bytes);
-}
-
 // Largest row count of the spectrum: a transform of 65,536 points.
 constexpr long long kMaxFourierRows = 65536;
 constexpr int kMaxRecord = 65536;
@@ -402,12 +394,6 @@ common::Result<FourierRows> parseFourierFile(std::string_view text) {
     return rows;
 }
 
-common::Result<FourierRows> readFourierFile(const std::filesystem::path& dir) {
-    auto text = loadResult(dir, kFourierCsv);
-    if (!text) return text.error();
-    return parseFourierFile(*text);
-}
-
 common::Result<FilteredRecord> parseFilteredWaveFile(std::string_view text, int count) {
     if (count < 0 || count > kMaxRecord)
         return common::fail(std::string(kFilteredWaveCsv) + ": データ数が正しくありません",
@@ -428,12 +414,6 @@ common::Result<FilteredRecord> parseFilteredWaveFile(std::string_view text, int 
         }
     }
     return out;
-}
-
-common::Result<FilteredRecord> readFilteredWaveFile(const std::filesystem::path& dir, int count) {
-    auto text = loadResult(dir, kFilteredWaveCsv);
-    if (!text) return text.error();
-    return parseFilteredWaveFile(*text, count);
 }
 
 }  // namespace merenix

@@ -44,9 +44,7 @@ struct FilteredRecord {
 };
 // Both fail as a whole: a negative or excessive count, a short file, an item that is no number.
 common::Result<FourierRows> parseFourierFile(std::string_view text);
-common::Result<FourierRows> readFourierFile(const std::filesystem::path& dir);
 common::Result<FilteredRecord> parseFilteredWaveFile(std::string_view text, int count);
-common::Result<FilteredRecord> readFilteredWaveFile(const std::filesystem::path& dir, int count);
 
 struct ResultText {
     std::string text;

@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "common/cp932.h"
-#include "common/filecase.h"
 #include "common/number_reader.h"
 #include "engines/response/exchange/fixed_format.h"
 
@@ -42,14 +40,6 @@ common::Result<WaveAnsRecord> parseWaveAnsFile(std::string_view text) {
         }
     }
     return w;
-}
-
-common::Result<WaveAnsRecord> readWaveAnsFile(const std::filesystem::path& dir) {
-    if (!common::existsNoCase(dir, kWaveAnsFile))
-        return common::fail(std::string(kWaveAnsFile) + " がありません", kWaveAnsFile);
-    auto bytes = common::readFileBytes(common::findNoCase(dir, kWaveAnsFile));
-    if (!bytes) return common::fail(std::string(kWaveAnsFile) + " を開けません", kWaveAnsFile);
-    return parseWaveAnsFile(*bytes);
 }
 
 }  // namespace dravolt

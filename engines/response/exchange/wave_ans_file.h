@@ -2,7 +2,6 @@
 // WAVE_ANS as the response engine writes it: the surface acceleration that Merenix reads
 // (merenix::readWave) and the main program charts. A line (I8, F15.6) with the sample count
 // and the time step, then one sample a line (F15.6, gal).
-#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -33,6 +32,5 @@ struct WaveAnsRecord {
 };
 // Fails as a whole: a negative, excessive or short count, an item that is no number.
 common::Result<WaveAnsRecord> parseWaveAnsFile(std::string_view text);
-common::Result<WaveAnsRecord> readWaveAnsFile(const std::filesystem::path& dir);
 
 }  // namespace dravolt
