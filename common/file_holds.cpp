@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <system_error>
 #include <utility>
 
@@ -14,15 +13,6 @@ namespace common {
 namespace fs = std::filesystem;
 
 namespace {
-
-bool equalNoCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 void closeAll(const std::vector<int>& fds) {
     for (int fd : fds) ::close(fd);
@@ -75,7 +65,7 @@ int FileHolds::removeNoCase(const fs::path& dir, const std::string& name) {
     for (const auto& e : fs::directory_iterator(dir, ec)) {
         std::error_code fileEc;
         if (!e.is_regular_file(fileEc)) continue;
-        if (equalNoCase(e.path().filename().string(), name)) doomed.push_back(e.path());
+        if (equalsNoCase(e.path().filename().string(), name)) doomed.push_back(e.path());
     }
     int n = 0;
     for (const auto& p : doomed) {

@@ -10,15 +10,6 @@ namespace common {
 namespace fs = std::filesystem;
 namespace {
 
-bool equalNoCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 bool matchNoCase(const char* p, const char* s) {
     for (; *p; ++p, ++s) {
         if (*p == '*') {
@@ -51,12 +42,21 @@ int removeIf(const fs::path& dir, Pred pred) {
 
 }  // namespace
 
+bool equalsNoCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
 fs::path findNoCase(const fs::path& dir, const std::string& name) {
     std::error_code ec;
     fs::path exact = dir / name;
     if (fs::exists(exact, ec)) return exact;
     for (const auto& e : fs::directory_iterator(dir, ec)) {
-        if (equalNoCase(e.path().filename().string(), name)) return e.path();
+        if (equalsNoCase(e.path().filename().string(), name)) return e.path();
     }
     return exact;
 }
@@ -67,7 +67,7 @@ bool existsNoCase(const fs::path& dir, const std::string& name) {
 }
 
 int removeNoCase(const fs::path& dir, const std::string& name) {
-    return removeIf(dir, [&](const std::string& f) { return equalNoCase(f, name); });
+    return removeIf(dir, [&](const std::string& f) { return equalsNoCase(f, name); });
 }
 
 int removeMatchingNoCase(const fs::path& dir, const std::string& pattern) {

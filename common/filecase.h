@@ -3,8 +3,12 @@
 // (the engine opens "WAVE", the main program writes "wave"). Readers find a file whatever
 // its case; writers always use the one spelling they are given.
 #include <filesystem>
+#include <string>
 
 namespace common {
+
+// True when the names are equal ignoring ASCII case.
+bool equalsNoCase(const std::string& a, const std::string& b);
 
 // The existing file in `dir` whose name equals `name` ignoring ASCII case; the exact
 // spelling wins when several match. Returns dir / name when none exists.
