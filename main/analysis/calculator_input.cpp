@@ -4,7 +4,6 @@
 
 #include "calculator/exchange/input_files.h"
 #include "common/cp932.h"
-#include "common/filecase.h"
 #include "main/analysis/ground_period.h"
 
 namespace analysis {
@@ -19,11 +18,8 @@ constexpr FilterPicture breakwaterPicture(bool mat) {
 }
 
 bool replace(const std::filesystem::path& dir, const char* name, const std::string& text,
-             common::FileHolds* holds) {
-    if (holds)
-        holds->removeNoCase(dir, name);
-    else
-        common::removeNoCase(dir, name);
+             common::FileHolds& holds) {
+    holds.removeNoCase(dir, name);
     return common::writeFileAtomic(dir / name, text);
 }
 
@@ -144,13 +140,14 @@ std::string responseWaveText(const project::OutputWaveRecord& wave) {
 common::Result<KhConditionFile> writeKhConditionFile(const std::filesystem::path& dir,
                                                      const project::ProjectData& data,
                                                      common::FileHolds* holds) {
+    common::FileHolds own;  // without the caller's, the old files go when this returns
+    common::FileHolds& held = holds ? *holds : own;
     // An older file would be read by the calculator as this run's conditions.
-    if (!(holds ? holds->deleteMatchingNoCase(dir, merenix::kSettingsFile)
-                : common::deleteMatchingNoCase(dir, merenix::kSettingsFile)))
+    if (!held.deleteMatchingNoCase(dir, merenix::kSettingsFile))
         return common::inFile(common::fail(kWriteError), merenix::kSettingsFile);
     auto file = composeKhConditionFile(data);
     if (!file) return file;
-    if (!replace(dir, merenix::kSettingsFile, file->text, holds))
+    if (!replace(dir, merenix::kSettingsFile, file->text, held))
         return common::inFile(common::fail(kWriteError), merenix::kSettingsFile);
     return file;
 }
@@ -158,7 +155,8 @@ common::Result<KhConditionFile> writeKhConditionFile(const std::filesystem::path
 common::Status writeResponseWaveFile(const std::filesystem::path& dir,
                                      const project::OutputWaveRecord& wave,
                                      common::FileHolds* holds) {
-    if (!replace(dir, merenix::kWaveFile, responseWaveText(wave), holds))
+    common::FileHolds own;
+    if (!replace(dir, merenix::kWaveFile, responseWaveText(wave), holds ? *holds : own))
         return common::inFile(common::fail(kWriteError), merenix::kWaveFile);
     return {};
 }

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "common/cp932.h"
-#include "common/filecase.h"
 #include "common/listline.h"
 #include "common/numfmt.h"
 #include "engines/extract/exchange/extract_files.h"
@@ -366,13 +365,10 @@ common::Status writeAnalysisInput(const std::filesystem::path& dir, project::Pro
     const char* const lists[] = {tarvix::kAccelPointFile, tarvix::kStressPointFile,
                                  tarvix::kSelectionFile, tarvix::kShearStressTextFile,
                                  tarvix::kAccelerationTextFile};
-    if (holds) {
-        if (const auto stays = holds->deleteMatchingNoCase(dir, lists))
-            return common::inFile(writeError, lists[*stays]);
-    } else {
-        for (const char* name : lists)
-            if (!common::deleteMatchingNoCase(dir, name)) return common::inFile(writeError, name);
-    }
+    common::FileHolds own;  // without the caller's, the old files go when this returns
+    common::FileHolds& held = holds ? *holds : own;
+    if (const auto stays = held.deleteMatchingNoCase(dir, lists))
+        return common::inFile(writeError, lists[*stays]);
     // The files in the order they are put in place.
     struct Output {
         Output(const char* n, const std::string* t) : name(n), text(t) {}
@@ -406,10 +402,7 @@ common::Status writeAnalysisInput(const std::filesystem::path& dir, project::Pro
     }
     for (Output& out : outputs) {
         if (!out.text) continue;
-        if (holds)
-            holds->removeNoCase(dir, out.name);
-        else
-            common::removeNoCase(dir, out.name);
+        held.removeNoCase(dir, out.name);
         if (!out.staged || !out.file.commit()) return common::inFile(writeError, out.name);
     }
     return {};
