@@ -137,9 +137,9 @@ struct Run {
 // outside its time. Writing over the files of an earlier run would also time the system's
 // freeing of their pages.
 void removeOutputs(const fs::path& dir) {
-    for (const char* name : {dravolt::kEpsmaxFile, dravolt::kWaveAnsFile, dravolt::kAcspAnsFile,
-                             dravolt::kSoepAnsFile, dravolt::kTransFile, dravolt::kAccelFile,
-                             dravolt::kAcce2File, dravolt::kStrasFile})
+    for (const char* name :
+         {dravolt::kEpsmaxFile, dravolt::kWaveAnsFile, dravolt::kAcspAnsFile, dravolt::kSoepAnsFile,
+          dravolt::kTransFile, dravolt::kAccelFile, dravolt::kAcce2File, dravolt::kStrasFile})
         fs::remove(dir / name);
 }
 
