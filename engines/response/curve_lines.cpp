@@ -28,7 +28,6 @@ using V = hn::Vec<D>;
 
 // The piece of a curve the last vector was in, its constants broadcast.
 struct Piece {
-    int index = -1;
     CurvePiece::Kind kind = CurvePiece::kConstant;
     float at = 0.0f;  // the scalar a
     V from, upTo, a, b, c, d;
@@ -36,7 +35,6 @@ struct Piece {
 
 void take(D d, const CurvePieces& curve, int index, Piece& p) {
     const CurvePiece& piece = curve.pieces()[index];
-    p.index = index;
     p.kind = piece.kind;
     p.at = piece.a;
     p.from = hn::Set(d, curve.from()[index]);
