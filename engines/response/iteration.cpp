@@ -1,7 +1,9 @@
 #include "engines/response/iteration.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 
 #include "engines/response/curve_lines.h"
@@ -17,9 +19,14 @@ namespace {
 
 // The first k of [first, last) for which below(k) is false (last if none), below holding on a
 // leading run. (std::ranges::partition_point over an iota view would say the same, but clang 14
-// cannot compile that view with GCC 12's standard library.)
+// cannot compile that view with GCC 12's standard library.) The ends are tried first: most
+// runs of lines lie wholly on one side.
 template <class Below>
 int partitionPoint(int first, int last, Below below) {
+    if (first == last || !below(first)) return first;
+    if (below(last - 1)) return last;
+    ++first;
+    --last;
     while (first < last) {
         const int mid = first + (last - first) / 2;
         if (below(mid))
@@ -30,28 +37,36 @@ int partitionPoint(int first, int last, Below below) {
     return first;
 }
 
+bool sameBits(const CurveValue& a, const CurveValue& b) {
+    return std::bit_cast<std::uint32_t>(a.ratio) == std::bit_cast<std::uint32_t>(b.ratio) &&
+           std::bit_cast<std::uint32_t>(a.damping) == std::bit_cast<std::uint32_t>(b.damping);
+}
+
 // G/G0 and damping of one material: the user's own table or a model.
 class LayerCurve {
 public:
     LayerCurve(const Material& m, bool shake)
-        : m_material(&m), m_model(shake, m.type, m.p), m_table(m.strains) {}
+        : m_material(&m),
+          m_model(shake, m.type, m.p),
+          m_table(m.strains),
+          m_pieces(m.type == 0 ? m_table.pieces(m.ratios, m.dampings) : CurveModel{}) {}
     CurveValue at(float strain) const {
         if (m_material->type != 0) return m_model.at(strain);
         CurveValue v;
         m_table.pair(m_material->ratios, m_material->dampings, strain, v.ratio, v.damping);
         return v;
     }
-    void many(const float* strain, int n, float* ratio, float* damping,
-              CurveScratch& scratch) const {
-        if (m_material->type != 0) return m_model.many(strain, n, ratio, damping, scratch);
-        m_table.pairMany(m_material->ratios, m_material->dampings, strain, n, ratio, damping,
-                         scratch);
+    void many(const float* strain, int n, float* ratio, float* damping) const {
+        if (m_material->type != 0) return m_model.many(strain, n, ratio, damping);
+        if (!m_pieces.empty()) return curveLines(m_pieces, strain, n, ratio, damping);
+        m_table.pairMany(m_material->ratios, m_material->dampings, strain, n, ratio, damping);
     }
 
 private:
     const Material* m_material;
     MaterialModel m_model;
     StrainTable m_table;
+    CurveModel m_pieces;  // of the user's table
 };
 
 // A damping model's value at frequency f (Hz); b and c are its two terms that do not depend
@@ -115,9 +130,11 @@ private:
     struct Scratch {
         std::vector<float> curveRatio, curveDamping;  // ns x (kChunk + padding)
         std::vector<float> strains;                   // kChunk
-        CurveScratch curve;                           // kChunk
-        std::vector<float> history;                   // ndata
-        std::vector<float> filteredR, filteredI;      // nf
+        // Per layer: whether its curve rows hold one value at every line, and which.
+        std::vector<char> rowHeld;
+        std::vector<CurveValue> rowValue;
+        std::vector<float> history;               // ndata
+        std::vector<float> filteredR, filteredI;  // nf
     };
 
     void setUp(const std::vector<float>& record);
@@ -239,7 +256,8 @@ void Iteration::setUp(const std::vector<float>& record) {
             s.curveRatio.assign(static_cast<size_t>(m_ns) * (kChunk + kSweepPadding), 0.0f);
             s.curveDamping.assign(s.curveRatio.size(), 0.0f);
             s.strains.assign(kChunk, 0.0f);
-            s.curve.reserve(kChunk);
+            s.rowHeld.assign(m_ns, 0);
+            s.rowValue.assign(m_ns, CurveValue{});
         }
         s.history.assign(m_in.ndata, 0.0f);
         if (!m_shake) {
@@ -388,8 +406,16 @@ void Iteration::curveTables(int first, int count, int from, int to, const float*
             std::fill(ratio + begin, ratio + end, v.ratio);
             std::fill(damping + begin, damping + end, v.damping);
         };
+        // Most chunks lie wholly above the corner frequency, where every line of a layer takes
+        // one value: a row that holds it at every line from the worker's chunk before stays.
+        auto whole = [&](const CurveValue& v) {
+            if (scratch.rowHeld[i] && sameBits(scratch.rowValue[i], v)) return;
+            fill(0, stride, v);
+            scratch.rowHeld[i] = 1;
+            scratch.rowValue[i] = v;
+        };
         if (!dependent || fc == 0.0f) {
-            fill(0, stride, m_atZero[i]);
+            whole(m_atZero[i]);
             continue;
         }
         // The frequency grows with the line: the lines below fc and those from the corner on
@@ -400,19 +426,18 @@ void Iteration::curveTables(int first, int count, int from, int to, const float*
             corner == fc  ? below
             : corner < fc ? count
                           : partitionPoint(below, count, [&](int k) { return freqAt(k) < corner; });
+        if (upTo == 0 || below == count) {
+            whole(upTo == 0 ? m_atZero[i] : m_atPeak[i]);
+            continue;
+        }
+        scratch.rowHeld[i] = 0;
         fill(0, below, m_atPeak[i]);
-        // The strains of the lines in between, then their curve values, the logarithms of
-        // both in vector registers.
+        // The strains of the lines in between, then their curve values.
         const int run = upTo - below;
         if (run > 0) {
             float* x = scratch.strains.data();
-            for (int j = 0; j < run; ++j) x[j] = freqAt(below + j) / fc;
-            log10Lines(x, run);
-            for (int j = 0; j < run; ++j) {
-                const float r = x[j] / fall;
-                x[j] = std::max(peak * (1.0f - r * r), 0.0f);
-            }
-            m_curves[i].many(x, run, ratio + below, damping + below, scratch.curve);
+            strainLines(m_omega.data() + first + below, run, fc, fall, peak, x);
+            m_curves[i].many(x, run, ratio + below, damping + below);
         }
         fill(upTo, count, m_atZero[i]);
         for (int j = count; j < stride; ++j) {

@@ -1,10 +1,10 @@
 #include "engines/response/material_curves.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <string>
-
-#include "engines/response/curve_lines.h"
 
 namespace dravolt {
 
@@ -81,9 +81,8 @@ struct TableEnds {
           reference(gammaN / (1.0f / c.g[c.nG - 1] - 1.0f)) {}
     float ratioBelow(float x) const { return 1.0f + (gFirst - 1.0f) * x / g1; }
     float ratioAbove(float x) const { return 1.0f / (1.0f + x / reference); }
-    float dampingAbove(float ratio) const {
-        return hM * (1.0f - ratio) / (1.0f - 1.0f / (1.0f + gammaM / reference));
-    }
+    float dampingAbove(float ratio) const { return hM * (1.0f - ratio) / dampingScale(); }
+    float dampingScale() const { return 1.0f - 1.0f / (1.0f + gammaM / reference); }
 
     float g1, gFirst, gammaN, gammaM, hM, reference;
 };
@@ -121,6 +120,34 @@ CurveValue evaluate(bool shake, int type, const MaterialParams& p, const BuiltCu
     return hyperbolic(p, strain);
 }
 
+// The pieces of evaluate() for the models that have them: all but Masing and Ramberg-Osgood,
+// whose forms take a logarithm and an iteration of their own, and tables without points.
+CurveModel curvePieces(bool shake, int type, const MaterialParams& p, const BuiltCurve& c,
+                       const StrainTable& table) {
+    constexpr float kAll = std::numeric_limits<float>::infinity();
+    if (type < 0)
+        return {CurvePieces({{kAll, CurvePiece::kConstant, 1.0f}}),
+                CurvePieces({{kAll, CurvePiece::kConstant, p[0]}})};
+    if (type == 2 || type == 3) return {};
+    if (!isTableType(type))
+        return {CurvePieces({{kAll, CurvePiece::kHyperbolic, p[0]}}),
+                CurvePieces({{kAll, CurvePiece::kHyperbolicDamping, p[1], p[2]}})};
+    std::span<const float> gs(c.g.data(), c.nG);
+    std::span<const float> hs(c.h.data(), c.nh);
+    if (shake) return table.pieces(gs, hs);
+    if (gs.empty() || hs.empty()) return {};
+    // evaluateTable's branches in their order.
+    const TableEnds e(c);
+    std::vector<CurvePiece> ratio{
+        {std::nextafter(e.g1, -kAll), CurvePiece::kStraight, e.gFirst - 1.0f, e.g1}};
+    table.appendPieces(gs, e.gammaN, ratio);
+    ratio.push_back({kAll, CurvePiece::kHyperbolic, e.reference});
+    std::vector<CurvePiece> damping;
+    table.appendPieces(hs, e.gammaM, damping);
+    damping.push_back({kAll, CurvePiece::kRatioDamping, e.hM, e.dampingScale()});
+    return {CurvePieces(ratio), CurvePieces(damping)};
+}
+
 }  // namespace
 
 float hokan(std::span<const float> xa, std::span<const float> ya, float x) {
@@ -148,6 +175,7 @@ MaterialModel::MaterialModel(bool shakeMethod, int type, const MaterialParams& p
     if (isTableType(type))
         m_table = StrainTable(
             std::span<const float>(m_curve.strain.data(), std::max(m_curve.nG, m_curve.nh)));
+    m_pieces = curvePieces(shakeMethod, type, p, m_curve, m_table);
 }
 
 StrainTable::StrainTable(std::span<const float> strains)
@@ -195,82 +223,46 @@ void StrainTable::pair(std::span<const float> a, std::span<const float> b, float
     vb = value(b, kb, logB);
 }
 
+void StrainTable::appendPieces(std::span<const float> y, float cap,
+                               std::vector<CurvePiece>& chain) const {
+    // The comparisons of segment() in its order: the first strain, the last, then each
+    // segment's upper end.
+    const size_t n = y.size();
+    const float* xa = m_strains.data();
+    const float belowLast = std::nextafter(xa[n - 1], -std::numeric_limits<float>::infinity());
+    chain.push_back({std::min(xa[0], cap), CurvePiece::kConstant, y[0]});
+    for (size_t k = 1; k < n; ++k)
+        chain.push_back({std::min({xa[k], belowLast, cap}), CurvePiece::kLogLinear, xa[k - 1],
+                         y[k - 1], y[k] - y[k - 1], m_widths[k]});
+    chain.push_back({cap, CurvePiece::kConstant, y[n - 1]});
+}
+
+CurveModel StrainTable::pieces(std::span<const float> a, std::span<const float> b) const {
+    if (a.empty() || b.empty() || a.size() > m_strains.size() || b.size() > m_strains.size())
+        return {};
+    constexpr float kAll = std::numeric_limits<float>::infinity();
+    std::vector<CurvePiece> ratio, damping;
+    appendPieces(a, kAll, ratio);
+    appendPieces(b, kAll, damping);
+    return {CurvePieces(ratio), CurvePieces(damping)};
+}
+
 void StrainTable::pairMany(std::span<const float> a, std::span<const float> b, const float* x,
-                           int n, float* va, float* vb, CurveScratch& scratch) const {
-    if (a.empty() || b.empty() || a.size() > m_strains.size() || b.size() > m_strains.size()) {
+                           int n, float* va, float* vb) const {
+    const CurveModel model = pieces(a, b);
+    if (model.empty()) {
         for (int j = 0; j < n; ++j) pair(a, b, x[j], va[j], vb[j]);
         return;
     }
-    // Tables of one length share their segments, so one logarithm serves both.
-    const bool shared = a.size() == b.size();
-    float* qa = scratch.qa.data();
-    float* qb = scratch.qb.data();
-    int* ka = scratch.ka.data();
-    int* kb = scratch.kb.data();
-    for (int j = 0; j < n; ++j) {
-        ka[j] = segment(a.size(), x[j]);
-        qa[j] = ka[j] > 0 ? x[j] / m_strains[ka[j] - 1] : 1.0f;
-        if (shared) continue;
-        kb[j] = segment(b.size(), x[j]);
-        qb[j] = kb[j] > 0 ? x[j] / m_strains[kb[j] - 1] : 1.0f;
-    }
-    log10Lines(qa, n);
-    if (!shared) log10Lines(qb, n);
-    for (int j = 0; j < n; ++j) {
-        va[j] = value(a, ka[j], qa[j]);
-        vb[j] = shared ? value(b, ka[j], qa[j]) : value(b, kb[j], qb[j]);
-    }
+    curveLines(model, x, n, va, vb);
 }
 
-void MaterialModel::many(const float* strain, int n, float* ratio, float* damping,
-                         CurveScratch& scratch) const {
-    if (isTableType(m_type)) return tableMany(strain, n, ratio, damping, scratch);
+void MaterialModel::many(const float* strain, int n, float* ratio, float* damping) const {
+    if (!m_pieces.empty()) return curveLines(m_pieces, strain, n, ratio, damping);
     for (int j = 0; j < n; ++j) {
         const CurveValue v = at(strain[j]);
         ratio[j] = v.ratio;
         damping[j] = v.damping;
-    }
-}
-
-// evaluateTable over a run of strains: first the segments and the quotients whose
-// logarithms the tables need, then the logarithms, then the values.
-void MaterialModel::tableMany(const float* strain, int n, float* ratio, float* damping,
-                              CurveScratch& scratch) const {
-    const BuiltCurve& c = m_curve;
-    std::span<const float> gs(c.g.data(), c.nG);
-    std::span<const float> hs(c.h.data(), c.nh);
-    if (m_shake) return m_table.pairMany(gs, hs, strain, n, ratio, damping, scratch);
-    if (gs.empty() || hs.empty()) {
-        for (int j = 0; j < n; ++j) {
-            const CurveValue v = at(strain[j]);
-            ratio[j] = v.ratio;
-            damping[j] = v.damping;
-        }
-        return;
-    }
-    // Beyond the ends of the tables the curves have closed forms.
-    constexpr int kBelow = -3, kAbove = -4;
-    const TableEnds e(c);
-    float* qa = scratch.qa.data();
-    float* qb = scratch.qb.data();
-    int* ka = scratch.ka.data();
-    int* kb = scratch.kb.data();
-    for (int j = 0; j < n; ++j) {
-        const float x = strain[j];
-        ka[j] = x < e.g1 ? kBelow : x <= e.gammaN ? m_table.segment(gs.size(), x) : kAbove;
-        kb[j] = x <= e.gammaM ? m_table.segment(hs.size(), x) : kAbove;
-        qa[j] = ka[j] > 0 ? x / m_table.strain(ka[j] - 1) : 1.0f;
-        qb[j] = kb[j] > 0 ? x / m_table.strain(kb[j] - 1) : 1.0f;
-    }
-    log10Lines(qa, n);
-    log10Lines(qb, n);
-    for (int j = 0; j < n; ++j) {
-        const float x = strain[j];
-        const float g = ka[j] == kBelow   ? e.ratioBelow(x)
-                        : ka[j] == kAbove ? e.ratioAbove(x)
-                                          : m_table.value(gs, ka[j], qa[j]);
-        ratio[j] = g;
-        damping[j] = kb[j] == kAbove ? e.dampingAbove(g) : m_table.value(hs, kb[j], qb[j]);
     }
 }
 

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
+
+#include "engines/response/curve_lines.h"
+#include "engines/response/signal.h"
 
 namespace dravolt {
 namespace {
@@ -96,13 +101,17 @@ TEST(MaterialCurves, TableTypeEndsDependOnTheMethod) {
     EXPECT_FLOAT_EQ(mid.damping, hokan(strains, hs, between));
 }
 
-// A run of strains from zero past the tables' ends, with table points and an odd length, so
-// that every branch and a partial vector are taken: the same values as one strain at a time
-// to within the last bits of the logarithm.
-std::vector<float> strainRun(const BuiltCurve& c) {
+// A run of strains from zero past the tables' ends, with table points and their neighbours
+// (where the runs change from one segment or closed form to the next), falling as the lines'
+// strains do, and an odd length, so that every branch, vectors that straddle them and a
+// partial vector are taken: the same values as one strain at a time to within the last bits
+// of the logarithm.
+std::vector<float> strainRun(std::span<const float> points) {
     std::vector<float> x{0.0f, 1e-7f};
     for (float s = 1e-6f; s < 0.2f; s *= 1.37f) x.push_back(s);
-    for (int k = 0; k < c.nG; ++k) x.push_back(c.strain[k]);
+    for (float p : points)
+        for (float s : {std::nextafter(p, 0.0f), p, std::nextafter(p, 1.0f)}) x.push_back(s);
+    for (float s = 0.2f; s > 1e-7f; s *= 0.93f) x.push_back(s);
     x.push_back(0.004f);
     return x;
 }
@@ -111,7 +120,7 @@ TEST(MaterialCurves, RunsOfStrainsMatchOneAtATime) {
     const MaterialParams table{5.0f, 98.0f, 0.5f, 98.0f};
     BuiltCurve c;
     ASSERT_TRUE(buildTableCurve(4, table, c));
-    const std::vector<float> x = strainRun(c);
+    const std::vector<float> x = strainRun(std::span<const float>(c.strain.data(), c.nh));
     const int n = static_cast<int>(x.size());
     struct Case {
         bool shake;
@@ -120,15 +129,16 @@ TEST(MaterialCurves, RunsOfStrainsMatchOneAtATime) {
     };
     const Case cases[] = {{true, 4, table},
                           {false, 4, table},
+                          {false, 4, {35.0f, 98.0f, 0.5f, 98.0f}},
+                          {false, 8, {}},
+                          {false, -1, {0.03f, 0, 0, 0}},
                           {false, 1, {0.001f, 0.2f, 0.01f, 0}},
                           {false, 2, {0.001f, 0.01f, 0, 0}},
                           {true, 3, {0.001f, 1.0f, 2.5f, 0.01f}}};
-    CurveScratch scratch;
-    scratch.reserve(x.size());
     for (const Case& k : cases) {
         const MaterialModel model(k.shake, k.type, k.p);
         std::vector<float> ratio(n), damping(n);
-        model.many(x.data(), n, ratio.data(), damping.data(), scratch);
+        model.many(x.data(), n, ratio.data(), damping.data());
         for (int j = 0; j < n; ++j) {
             const CurveValue v = model.at(x[j]);
             EXPECT_NEAR(ratio[j], v.ratio, 4e-7f * std::fabs(v.ratio) + 1e-9f)
@@ -137,17 +147,78 @@ TEST(MaterialCurves, RunsOfStrainsMatchOneAtATime) {
                 << k.type << " " << k.shake << " " << x[j];
         }
     }
-    // A user table whose two value tables differ in length.
+    // User tables: two value tables of one length, and of two.
     const std::vector<float> strains{1e-6f, 1e-5f, 1e-4f, 1e-3f, 1e-2f};
-    const std::vector<float> ratios{1.0f, 0.95f, 0.75f, 0.35f, 0.1f}, dampings{0.02f, 0.05f, 0.2f};
+    const std::vector<float> ratios{1.0f, 0.95f, 0.75f, 0.35f, 0.1f};
+    const std::vector<float> userX = strainRun(strains);
+    const int m = static_cast<int>(userX.size());
     const StrainTable user(strains);
+    for (const std::vector<float>& dampings :
+         {std::vector<float>{0.02f, 0.03f, 0.07f, 0.15f, 0.22f}, {0.02f, 0.05f, 0.2f}}) {
+        std::vector<float> ratio(m), damping(m);
+        user.pairMany(ratios, dampings, userX.data(), m, ratio.data(), damping.data());
+        for (int j = 0; j < m; ++j) {
+            float r = 0, h = 0;
+            user.pair(ratios, dampings, userX[j], r, h);
+            EXPECT_NEAR(ratio[j], r, 4e-7f * r) << userX[j];
+            EXPECT_NEAR(damping[j], h, 4e-7f * h) << userX[j];
+        }
+    }
+}
+
+TEST(MaterialCurves, PiecesThatNoStrainReachesAreLeftOut) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    // The second piece lies wholly below the first; the last one takes everything beyond the
+    // others and strains that are not numbers, whatever its own end.
+    const CurveModel model{CurvePieces({{1e-3f, CurvePiece::kConstant, 1.0f},
+                                        {5e-4f, CurvePiece::kConstant, 2.0f},
+                                        {2e-3f, CurvePiece::kHyperbolic, 1e-3f},
+                                        {1e-4f, CurvePiece::kConstant, 4.0f}}),
+                           CurvePieces({{kInf, CurvePiece::kHyperbolicDamping, 0.5f, 0.1f}})};
+    ASSERT_EQ(model.ratio.pieces().size(), 3u);
+    EXPECT_EQ(model.ratio.from()[2], 2e-3f);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float up = std::nextafter(1e-3f, 1.0f);
+    struct Case {
+        float x, ratio;
+    };
+    const Case cases[] = {{0.0f, 1.0f},
+                          {1e-3f, 1.0f},
+                          {up, 1.0f / (1.0f + up / 1e-3f)},
+                          {2e-3f, 1.0f / 3.0f},
+                          {std::nextafter(2e-3f, 1.0f), 4.0f},
+                          {kInf, 4.0f},
+                          {nan, 4.0f}};
+    // Repeated so that the pieces change inside vectors and the last vector is partial.
+    std::vector<float> x, expected;
+    for (int k = 0; k < 5; ++k)
+        for (const Case& c : cases) {
+            x.push_back(c.x);
+            expected.push_back(c.ratio);
+        }
+    const int n = static_cast<int>(x.size());
     std::vector<float> ratio(n), damping(n);
-    user.pairMany(ratios, dampings, x.data(), n, ratio.data(), damping.data(), scratch);
+    curveLines(model, x.data(), n, ratio.data(), damping.data());
     for (int j = 0; j < n; ++j) {
-        float r = 0, h = 0;
-        user.pair(ratios, dampings, x[j], r, h);
-        EXPECT_NEAR(ratio[j], r, 4e-7f * r) << x[j];
-        EXPECT_NEAR(damping[j], h, 4e-7f * h) << x[j];
+        EXPECT_FLOAT_EQ(ratio[j], expected[j]) << x[j];
+        EXPECT_FLOAT_EQ(damping[j], std::max(0.5f * (1.0f - expected[j]), 0.1f)) << x[j];
+    }
+}
+
+TEST(MaterialCurves, LineStrainsFallFromThePeakToZeroAtTheCorner) {
+    const float df = 0.01f, fc = 1.3f, corner = 15.0f, peak = 2e-4f;
+    const float fall = std::log10(corner / fc);
+    std::vector<float> omega;
+    for (int k = 120; k < 1600; k += 7) omega.push_back(static_cast<float>(k) * kTwoPi * df);
+    const int n = static_cast<int>(omega.size());
+    std::vector<float> x(n);
+    strainLines(omega.data(), n, fc, fall, peak, x.data());
+    for (int j = 0; j < n; ++j) {
+        const float r = std::log10(omega[j] / kTwoPi / fc) / fall;
+        EXPECT_NEAR(x[j], std::max(peak * (1.0f - r * r), 0.0f), 1e-6f * peak) << j;
+        if (omega[j] / kTwoPi > corner * 1.001f) {
+            EXPECT_EQ(x[j], 0.0f) << j;
+        }
     }
 }
 
