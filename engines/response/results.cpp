@@ -280,8 +280,8 @@ ResponseResults computeSurface(const EngineInput& in, const std::vector<float>& 
             omegas[j] = kTwoPi / res.periods[j];
         }
         std::vector<OscillatorPeaks> in8(count), out8(count);
-        // Four vectors of oscillators a task (see drespMany) on the widest vectors.
-        const int group = 64;
+        // Six vectors of oscillators a task (see drespMany) on the widest vectors.
+        const int group = 96;
         const int groups = (count + group - 1) / group;
         parallelFor(2 * groups, workers, [&](int task, int) {
             const int first = (task / 2) * group;
