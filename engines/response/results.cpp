@@ -52,7 +52,7 @@ struct TaskOutput {
 // Work arrays of one worker, sized once.
 struct Scratch {
     std::vector<Complex> a, b;
-    std::vector<float> d, e;
+    std::vector<float> d;
 };
 
 // The per-line factors of every point: the input, the filtered and the unfiltered
@@ -96,39 +96,23 @@ struct LineFactors {
 };
 
 // The bytes of the two records putPeakAndHistory writes.
-size_t peakAndHistoryBytes(const std::vector<float>& history) {
-    return 3 * 4 + (4 * history.size() + 8);
-}
+size_t peakAndHistoryBytes(int ndata) { return 3 * 4 + (4 * static_cast<size_t>(ndata) + 8); }
 
-void putPeakAndHistory(RecordWriter& w, float peak, const std::vector<float>& history) {
-    w.put(peak).end();
-    w.put(std::span<const float>(history)).end();
-}
-
-// The records of a computed task, in the order the files take them.
-void makeRecords(const Task& task, const std::vector<float>& first,
-                 const std::vector<float>& second, TaskOutput& out) {
-    out.recordsFinite = out.secondFinite = true;
-    switch (task.kind) {
-        // Each buffer is sized once for what it takes (grown by doubling, a buffer ends up to
-        // twice that size, and a worker's buffers are many megabytes of fresh memory).
-        case TaskKind::AccelRead:
-            out.records.reserve(peakAndHistoryBytes(first));
-            out.secondRecords.reserve(peakAndHistoryBytes(second));
-            putPeakAndHistory(out.records, out.firstPeak, first);
-            putPeakAndHistory(out.secondRecords, out.secondPeak, second);
-            out.recordsFinite = out.firstFinite;
-            out.secondFinite = out.secondHistoryFinite;
-            break;
-        case TaskKind::StressRead:
-            out.records.reserve(peakAndHistoryBytes(first) + peakAndHistoryBytes(second));
-            putPeakAndHistory(out.records, out.firstPeak, first);
-            putPeakAndHistory(out.records, out.secondPeak, second);
-            out.recordsFinite = out.firstFinite && out.secondHistoryFinite;
-            break;
-        default:
-            break;
-    }
+// A peak record and a history record: the history made in the record by the transform, its peak
+// filled in after it.
+ScaledPeak putPeakAndHistory(RecordWriter& w, std::span<Complex> s, const FftPlan& plan,
+                             float scale, int ndata) {
+    const size_t peakAt = w.putPlaceholder();
+    w.end();
+    ScaledPeak peak;
+    w.putMade(ndata, [&](std::span<float> history) {
+        s[0] = Complex();
+        plan.inverseReal(s, history);
+        peak = scaleAndPeak(history, scale);
+    });
+    w.end();
+    w.setValue(peakAt, peak.peak);
+    return peak;
 }
 
 void runTask(const Task& t, const EngineInput& in, const IterationResult& it,
@@ -144,10 +128,19 @@ void runTask(const Task& t, const EngineInput& in, const IterationResult& it,
         peak = p.peak;
         finite = p.finite;
     };
+    out.recordsFinite = out.secondFinite = true;
+    // The records' buffers are sized once for what they take (grown by doubling, a buffer ends
+    // up to twice that size, and a worker's buffers are many megabytes of fresh memory).
     switch (t.kind) {
         case TaskKind::AccelRead:
-            take(history(a, plan, 100.0f, s.d, nd), out.firstPeak, out.firstFinite);
-            take(history(b, plan, 100.0f, s.e, nd), out.secondPeak, out.secondHistoryFinite);
+            out.records.reserve(peakAndHistoryBytes(nd));
+            out.secondRecords.reserve(peakAndHistoryBytes(nd));
+            take(putPeakAndHistory(out.records, a, plan, 100.0f, nd), out.firstPeak,
+                 out.firstFinite);
+            take(putPeakAndHistory(out.secondRecords, b, plan, 100.0f, nd), out.secondPeak,
+                 out.secondHistoryFinite);
+            out.recordsFinite = out.firstFinite;
+            out.secondFinite = out.secondHistoryFinite;
             break;
         case TaskKind::LayerTop: {
             take(history(a, plan, 100.0f, s.d, nd), out.firstPeak, out.firstFinite);
@@ -157,14 +150,17 @@ void runTask(const Task& t, const EngineInput& in, const IterationResult& it,
             break;
         }
         case TaskKind::StressRead:
-            take(history(a, plan, 1.0f, s.d, nd), out.firstPeak, out.firstFinite);
-            take(history(b, plan, 1.0f, s.e, nd), out.secondPeak, out.secondHistoryFinite);
+            out.records.reserve(2 * peakAndHistoryBytes(nd));
+            take(putPeakAndHistory(out.records, a, plan, 1.0f, nd), out.firstPeak,
+                 out.firstFinite);
+            take(putPeakAndHistory(out.records, b, plan, 1.0f, nd), out.secondPeak,
+                 out.secondHistoryFinite);
+            out.recordsFinite = out.firstFinite && out.secondHistoryFinite;
             break;
         case TaskKind::MidLayer:
             take(history(b, plan, 1.0f, s.d, nd), out.secondPeak, out.secondHistoryFinite);
             break;
     }
-    makeRecords(t, s.d, s.e, out);
 }
 
 // The records of the tasks go to the three files in task order: the accel and acce2 records
