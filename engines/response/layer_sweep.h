@@ -110,5 +110,10 @@ struct PointLines {
     const float* omega = nullptr;
 };
 void pointSpectra(PointKind kind, const PointLines& lines, float z, Complex* a, Complex* b);
+// The Motion and the Stress spectra of one depth at once (the values of the two pointSpectra
+// calls), from one exponential pair per line: an acceleration and a stress point often share
+// their depth.
+void motionAndStressSpectra(const PointLines& lines, float z, Complex* motionA, Complex* motionB,
+                            Complex* stressA, Complex* stressB);
 
 }  // namespace dravolt

@@ -72,10 +72,10 @@ HWY_INLINE void drespBlock(const float* HWY_RESTRICT a, size_t n, float dt, cons
         for (int l = 0; l < lanes; ++l) om[l] = omegas[std::min(first + g * lanes + l, count - 1)];
         const V omega = hn::Load(d, om);
         const V wdt = hn::Mul(omega, dtv);
-        dv[g] = hn::Div(
-            hn::Set(d, -1.0f),
-            hn::Add(hn::Add(hn::Set(d, 1.0f), hn::Mul(hn::Mul(hn::Set(d, h), omega), dtv)),
-                    hn::Div(hn::Mul(wdt, wdt), hn::Set(d, 6.0f))));
+        dv[g] =
+            hn::Div(hn::Set(d, -1.0f),
+                    hn::Add(hn::Add(hn::Set(d, 1.0f), hn::Mul(hn::Mul(hn::Set(d, h), omega), dtv)),
+                            hn::Div(hn::Mul(wdt, wdt), hn::Set(d, 6.0f))));
         c[g] = hn::Mul(hn::Set(d, 2.0f * h), omega);
         w2[g] = hn::Mul(omega, omega);
         x[g] = hn::Zero(d);
@@ -118,12 +118,18 @@ void drespLanes(const float* HWY_RESTRICT a, size_t n, float dt, const float* om
     // The last few oscillators in as few vectors as they need.
     static_assert(kGroup == 6, "one case for each smaller block");
     switch ((count - first + lanes - 1) / lanes) {
-        case 1: return drespBlock<1>(a, n, dt, omegas, first, count, h, out);
-        case 2: return drespBlock<2>(a, n, dt, omegas, first, count, h, out);
-        case 3: return drespBlock<3>(a, n, dt, omegas, first, count, h, out);
-        case 4: return drespBlock<4>(a, n, dt, omegas, first, count, h, out);
-        case 5: return drespBlock<5>(a, n, dt, omegas, first, count, h, out);
-        default: return;
+        case 1:
+            return drespBlock<1>(a, n, dt, omegas, first, count, h, out);
+        case 2:
+            return drespBlock<2>(a, n, dt, omegas, first, count, h, out);
+        case 3:
+            return drespBlock<3>(a, n, dt, omegas, first, count, h, out);
+        case 4:
+            return drespBlock<4>(a, n, dt, omegas, first, count, h, out);
+        case 5:
+            return drespBlock<5>(a, n, dt, omegas, first, count, h, out);
+        default:
+            return;
     }
 }
 

@@ -129,5 +129,48 @@ TEST(LayerSweep, EachLayerStepMatchesTheExactFormulas) {
     checkEachLayerStep(47.0, false);
 }
 
+// An acceleration and a stress point at one depth, made together, have the spectra of the two
+// made apart, bit for bit, for a fixed layer and for one with rows of its own.
+TEST(LayerSweep, MotionAndStressAtOneDepthAreTheTwoPointsApart) {
+    const int nf = 45, stride = nf + kSweepPadding;
+    std::vector<std::vector<float>> rows(15, std::vector<float>(stride));
+    for (int r = 0; r < 15; ++r)
+        for (int k = 0; k < stride; ++k)
+            rows[r][k] = (r % 2 ? -0.3f : 0.7f) * static_cast<float>(1 + (k * (r + 3)) % 17) /
+                         static_cast<float>(5 + r);
+    for (int k = 0; k < stride; ++k) {
+        rows[0][k] = 0.02f + 0.013f * static_cast<float>(k);      // k real
+        rows[1][k] = -0.001f * static_cast<float>(k);             // k imaginary
+        rows[14][k] = 2.0f * 3.1415927f * static_cast<float>(k);  // omega
+    }
+    for (const bool fixed : {false, true}) {
+        SCOPED_TRACE(fixed ? "fixed layer" : "layer with rows");
+        PointLines p;
+        p.nf = nf;
+        p.kr = rows[0].data(), p.ki = rows[1].data(), p.er = rows[2].data();
+        p.ei = rows[3].data(), p.fr = rows[4].data(), p.fi = rows[5].data();
+        p.gr = rows[6].data(), p.gi = rows[7].data();
+        p.q1r = rows[8].data(), p.q1i = rows[9].data(), p.q2r = rows[10].data();
+        p.q2i = rows[11].data(), p.q3r = rows[12].data(), p.q3i = rows[13].data();
+        p.fixed = fixed;
+        p.slowness = Complex(0.004f, -0.0002f);
+        p.gstar = Complex(4.0e4f, 3.0e3f);
+        p.omega = rows[14].data();
+        const float z = 3.7f;
+        std::vector<Complex> a(stride), b(stride), c(stride), e(stride);
+        pointSpectra(PointKind::Motion, p, z, a.data(), b.data());
+        pointSpectra(PointKind::Stress, p, z, c.data(), e.data());
+        std::vector<Complex> pa(stride), pb(stride), pc(stride), pe(stride);
+        motionAndStressSpectra(p, z, pa.data(), pb.data(), pc.data(), pe.data());
+        for (int k = 1; k < nf; ++k) {
+            EXPECT_EQ(pa[k], a[k]) << k;
+            EXPECT_EQ(pb[k], b[k]) << k;
+            EXPECT_EQ(pc[k], c[k]) << k;
+            EXPECT_EQ(pe[k], e[k]) << k;
+            EXPECT_NE(pc[k], Complex()) << k;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace dravolt
