@@ -60,11 +60,23 @@ struct TaskOutput {
     bool accelFinite = true, acce2Finite = true, strasFinite = true;
 };
 
-// Work arrays of one worker, sized once.
+// Work arrays of one worker, sized once: up to four spectra as split arrays, and a history.
 struct Scratch {
-    std::vector<Complex> a, b, c, e;
+    std::vector<float> spectra;
+    int stride = 0;
     std::vector<float> d;
+    SplitSpectrum spectrum(int which) {
+        float* re = spectra.data() + static_cast<size_t>(2 * which) * stride;
+        return {re, re + stride};
+    }
 };
+
+// The history of a spectrum given by its lines 0..nf-1 (see the complex form above).
+ScaledPeak history(SplitSpectrum s, const FftPlan& plan, float scale, std::span<float> out) {
+    s.re[0] = s.im[0] = 0.0f;
+    plan.inverseReal(s.re, s.im, out);
+    return scaleAndPeak(out, scale);
+}
 
 // The per-line factors of every point: the input, the filtered and the unfiltered
 // displacement spectra over the denominator, as split arrays padded for whole vectors.
@@ -111,16 +123,12 @@ size_t peakAndHistoryBytes(int ndata) { return 3 * 4 + (4 * static_cast<size_t>(
 
 // A peak record and a history record: the history made in the record by the transform, its peak
 // filled in after it.
-ScaledPeak putPeakAndHistory(RecordWriter& w, std::span<Complex> s, const FftPlan& plan,
-                             float scale, int ndata) {
+ScaledPeak putPeakAndHistory(RecordWriter& w, SplitSpectrum s, const FftPlan& plan, float scale,
+                             int ndata) {
     const size_t peakAt = w.putPlaceholder();
     w.end();
     ScaledPeak peak;
-    w.putMade(ndata, [&](std::span<float> history) {
-        s[0] = Complex();
-        plan.inverseReal(s, history);
-        peak = scaleAndPeak(history, scale);
-    });
+    w.putMade(ndata, [&](std::span<float> values) { peak = history(s, plan, scale, values); });
     w.end();
     w.setValue(peakAt, peak.peak);
     return peak;
@@ -131,18 +139,17 @@ void runTask(const Task& t, const EngineInput& in, const IterationResult& it,
              const FftPlan& plan, Scratch& s, TaskOutput& out) {
     const int nf = it.nf, nd = in.ndata;
     const PointLines lines = factors.lines(state, t.layer, nf);
-    const std::span<Complex> a(s.a.data(), nf), b(s.b.data(), nf);
-    const std::span<Complex> c(s.c.data(), nf), e(s.e.data(), nf);
+    const SplitSpectrum a = s.spectrum(0), b = s.spectrum(1);
     out.accelFinite = out.acce2Finite = out.strasFinite = true;
     // The records' buffers are sized once for what they take (grown by doubling, a buffer ends
     // up to twice that size, and a worker's buffers are many megabytes of fresh memory).
-    const auto accelRecords = [&](std::span<Complex> motion, std::span<Complex> incident) {
+    const auto accelRecords = [&](SplitSpectrum motion, SplitSpectrum incident) {
         out.accel.reserve(peakAndHistoryBytes(nd));
         out.acce2.reserve(peakAndHistoryBytes(nd));
         out.accelFinite = putPeakAndHistory(out.accel, motion, plan, 100.0f, nd).finite;
         out.acce2Finite = putPeakAndHistory(out.acce2, incident, plan, 100.0f, nd).finite;
     };
-    const auto stressRecords = [&](std::span<Complex> strain, std::span<Complex> stress) {
+    const auto stressRecords = [&](SplitSpectrum strain, SplitSpectrum stress) {
         out.stras.reserve(2 * peakAndHistoryBytes(nd));
         const bool strainFinite = putPeakAndHistory(out.stras, strain, plan, 1.0f, nd).finite;
         const ScaledPeak peak = putPeakAndHistory(out.stras, stress, plan, 1.0f, nd);
@@ -151,28 +158,28 @@ void runTask(const Task& t, const EngineInput& in, const IterationResult& it,
     };
     switch (t.kind) {
         case TaskKind::AccelRead:
-            pointSpectra(PointKind::Motion, lines, t.z, a.data(), b.data());
+            pointSpectra(PointKind::Motion, lines, t.z, a, b);
             accelRecords(a, b);
             break;
         case TaskKind::AccelAndStress:
-            motionAndStressSpectra(lines, t.z, a.data(), b.data(), c.data(), e.data());
+            motionAndStressSpectra(lines, t.z, a, b, s.spectrum(2), s.spectrum(3));
             accelRecords(a, b);
-            stressRecords(c, e);
+            stressRecords(s.spectrum(2), s.spectrum(3));
             break;
         case TaskKind::StressRead:
-            pointSpectra(PointKind::Stress, lines, t.z, a.data(), b.data());
+            pointSpectra(PointKind::Stress, lines, t.z, a, b);
             stressRecords(a, b);
             break;
         case TaskKind::LayerTop:
-            pointSpectra(PointKind::Top, lines, t.z, a.data(), b.data());
-            out.acceleration = history(a, plan, 100.0f, s.d, nd).peak;
-            out.displacement = history(b, plan, 100.0f, s.d, nd).peak;
+            pointSpectra(PointKind::Top, lines, t.z, a, b);
+            out.acceleration = history(a, plan, 100.0f, s.d).peak;
+            out.displacement = history(b, plan, 100.0f, s.d).peak;
             for (int j = 0; j < nd; ++j) s.d[j] = s.d[j] - res.baseDisplacement[j];
             out.relative = wmax(s.d);
             break;
         case TaskKind::MidLayer:
-            pointSpectra(PointKind::Stress, lines, t.z, a.data(), b.data());
-            out.stress = history(b, plan, 1.0f, s.d, nd).peak;
+            pointSpectra(PointKind::Stress, lines, t.z, a, b);
+            out.stress = history(b, plan, 1.0f, s.d).peak;
             break;
     }
 }
@@ -367,12 +374,9 @@ void computePoints(const EngineInput& in, const IterationResult& it, const FftPl
         return t.kind == TaskKind::AccelAndStress;
     });
     for (Scratch& w : scratch) {
-        w.a.assign(it.stride, Complex());
-        w.b.assign(it.stride, Complex());
-        if (paired) {
-            w.c.assign(it.stride, Complex());
-            w.e.assign(it.stride, Complex());
-        }
+        w.stride = it.stride;
+        w.spectra.assign(static_cast<size_t>(paired ? 8 : 4) * it.stride, 0.0f);
+        w.d.assign(in.ndata, 0.0f);
     }
     const LineFactors factors(it, res);
     const FinalState* state = nullptr;

@@ -157,17 +157,19 @@ TEST(LayerSweep, MotionAndStressAtOneDepthAreTheTwoPointsApart) {
         p.gstar = Complex(4.0e4f, 3.0e3f);
         p.omega = rows[14].data();
         const float z = 3.7f;
-        std::vector<Complex> a(stride), b(stride), c(stride), e(stride);
-        pointSpectra(PointKind::Motion, p, z, a.data(), b.data());
-        pointSpectra(PointKind::Stress, p, z, c.data(), e.data());
-        std::vector<Complex> pa(stride), pb(stride), pc(stride), pe(stride);
-        motionAndStressSpectra(p, z, pa.data(), pb.data(), pc.data(), pe.data());
+        // Spectra a, b (motion) and c, e (stress) made apart, then together.
+        std::vector<std::vector<float>> apart(8, std::vector<float>(stride));
+        std::vector<std::vector<float>> together(8, std::vector<float>(stride));
+        auto spectrum = [](std::vector<std::vector<float>>& arrays, int i) {
+            return SplitSpectrum{arrays[2 * i].data(), arrays[2 * i + 1].data()};
+        };
+        pointSpectra(PointKind::Motion, p, z, spectrum(apart, 0), spectrum(apart, 1));
+        pointSpectra(PointKind::Stress, p, z, spectrum(apart, 2), spectrum(apart, 3));
+        motionAndStressSpectra(p, z, spectrum(together, 0), spectrum(together, 1),
+                               spectrum(together, 2), spectrum(together, 3));
         for (int k = 1; k < nf; ++k) {
-            EXPECT_EQ(pa[k], a[k]) << k;
-            EXPECT_EQ(pb[k], b[k]) << k;
-            EXPECT_EQ(pc[k], c[k]) << k;
-            EXPECT_EQ(pe[k], e[k]) << k;
-            EXPECT_NE(pc[k], Complex()) << k;
+            for (int r = 0; r < 8; ++r) EXPECT_EQ(together[r][k], apart[r][k]) << r << " " << k;
+            EXPECT_NE(together[4][k], 0.0f) << k;
         }
     }
 }
