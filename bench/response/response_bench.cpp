@@ -1,7 +1,8 @@
 // Runs Dravolt on the largest input it takes (98 layers, 32768 samples, output points in every
 // layer, 1024 spectrum periods) and on a typical model (60 sublayers, 8192 samples, 200
 // periods, the tolerance the main program writes), with both methods, confined to one core and on
-// all cores, and prints the best and the median wall and CPU time of several runs, peak memory,
+// all cores (each run in a folder without the results of the last, as the main program starts
+// it), and prints the best and the median wall and CPU time of several runs, peak memory,
 // EPSMAX and the time of the engine's transform on its own. For the largest input it prints the
 // one-core CPU time against the time its transforms alone take with a library transform (FFTW
 // where the bench was built with it, else the engine's own), and it also runs
@@ -131,6 +132,17 @@ struct Run {
     std::string epsmax;
 };
 
+// The main program removes the results of the last run before it starts the engine (a run
+// that fails can then never leave them to be taken for its own): each timed run starts so too,
+// outside its time. Writing over the files of an earlier run would also time the system's
+// freeing of their pages.
+void removeOutputs(const fs::path& dir) {
+    for (const char* name :
+         {dravolt::kEpsmaxFile, dravolt::kWaveAnsFile, dravolt::kAcspAnsFile, dravolt::kSoepAnsFile,
+          dravolt::kTransFile, dravolt::kAccelFile, dravolt::kAcce2File, dravolt::kStrasFile})
+        fs::remove(dir / name);
+}
+
 // Starts the engine in dir, confined to the given core (-1: all cores).
 pid_t startEngine(const fs::path& dir, int core) {
     std::fflush(stdout);
@@ -168,6 +180,7 @@ Run finishEngine(pid_t pid, const fs::path& dir, std::chrono::steady_clock::time
 
 // One run of the engine in dir, confined to the first core it may use when oneCore.
 Run runEngine(const fs::path& dir, bool oneCore) {
+    removeOutputs(dir);
     const auto start = std::chrono::steady_clock::now();
     return finishEngine(startEngine(dir, oneCore ? allowedCores().front() : -1), dir, start);
 }
@@ -190,6 +203,7 @@ double separateRunsCpu(const fs::path& dir, int runs, int& exitCode) {
     std::vector<double> cpu;
     exitCode = 0;
     for (int r = 0; r < runs; ++r) {
+        for (const fs::path& d : dirs) removeOutputs(d);
         const auto start = std::chrono::steady_clock::now();
         std::vector<pid_t> pids;
         for (int c = 0; c < cores; ++c) pids.push_back(startEngine(dirs[c], allowed[c]));

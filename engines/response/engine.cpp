@@ -1,6 +1,7 @@
 #include "engines/response/engine.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -82,7 +83,7 @@ public:
         w.clear();
     }
     void writeFirst() {
-        m_firstFailed = ::ftruncate(m_fd, 0) != 0 || !writeAll(m_pending);
+        m_firstFailed = !cutOff() || !writeAll(m_pending);
         m_pending = std::string();
     }
     void append(RecordWriter& w) {
@@ -91,7 +92,7 @@ public:
         if (m_fd < 0) {
             open();
             m_first = std::thread([this, first = std::string(bytes)] {
-                m_firstFailed = ::ftruncate(m_fd, 0) != 0 || !writeAll(first);
+                m_firstFailed = !cutOff() || !writeAll(first);
             });
         } else {
             settle();
@@ -127,6 +128,15 @@ private:
         if (m_fd < 0) fail();
     }
     [[noreturn]] void fail() { throw WriteError(m_name + ": the file cannot be written"); }
+    // Empties the file of an earlier run. A file that is empty already (the main program
+    // removes the old results before a run) is left alone: cutting off even an empty file
+    // makes the system write all of the new one out when it is closed, as for a file replaced
+    // in place.
+    bool cutOff() const {
+        struct stat st {};
+        if (::fstat(m_fd, &st) == 0 && st.st_size == 0) return true;
+        return ::ftruncate(m_fd, 0) == 0;
+    }
     bool writeAll(std::string_view bytes) const {
         while (!bytes.empty()) {
             const ssize_t n = ::write(m_fd, bytes.data(), bytes.size());

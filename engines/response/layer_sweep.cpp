@@ -242,9 +242,12 @@ void sweepRange(const SweepColumn& col, int first, int count, int from, int to,
     if (steadyFlags.size() < static_cast<size_t>(ns)) steadyFlags.resize(ns);
     float* HWY_RESTRICT steadyValues = steadyBuffer.data();  // G*, V* per layer, then ratios
     char* steady = steadyFlags.data();
-    auto constant = [touched](const float* v) {
-        for (int j = 1; j < touched; ++j)
-            if (v[j] != v[0]) return false;
+    // Whether the block's lines hold one value, a vector of lines at a time (a NaN is never
+    // the same as anything, itself included).
+    auto constant = [&](const float* v) {
+        const V head = hn::Set(d, v[0]);
+        for (int j = 0; j < touched; j += lanes)
+            if (!hn::AllTrue(d, hn::Eq(hn::LoadU(d, v + j), head))) return false;
         return true;
     };
     for (int i = from; i < to; ++i) {
