@@ -1,7 +1,9 @@
 #include "engines/response/results.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "engines/response/exchange/fixed_format.h"
 #include "engines/response/exchange/wave_ans_file.h"
@@ -347,7 +349,10 @@ void computePoints(const EngineInput& in, const IterationResult& it, const FftPl
             const bool base = i == in.ns - 1;
             for (int j = 0; j < std::max(layer.accelRead, layer.stressRead); ++j) {
                 const bool accel = j < layer.accelRead, stress = j < layer.stressRead;
-                if (accel && stress && layer.accelPoints[j] == layer.stressPoints[j]) {
+                // The same depth to the bit: 0 and -0 may give zeros of other signs.
+                if (accel && stress &&
+                    std::bit_cast<std::uint32_t>(layer.accelPoints[j]) ==
+                        std::bit_cast<std::uint32_t>(layer.stressPoints[j])) {
                     tasks.push_back({TaskKind::AccelAndStress, i, layer.accelPoints[j], base});
                     continue;
                 }
