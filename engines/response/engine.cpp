@@ -78,6 +78,7 @@ public:
     void begin(RecordWriter& w, FirstWrites& writes) {
         open();
         m_pending = std::string(w.bytes());
+        m_headerBytes = static_cast<off_t>(m_pending.size());
         m_writes = &writes;
         w.clear();
     }
@@ -86,6 +87,7 @@ public:
         m_pending = std::string();
     }
     void append(RecordWriter& w) {
+        m_appended = true;
         const std::string_view bytes = w.bytes();
         if (m_fd < 0) {
             open();
@@ -97,6 +99,15 @@ public:
             if (!writeAll(bytes)) fail();
         }
         w.clear();
+    }
+    // Takes back every record appended: the file holds its headers again. (A file begun by its
+    // first record, with no headers, is left empty; the engine always writes the headers.)
+    void withdraw() {
+        if (!m_appended) return;
+        settle();
+        if (::ftruncate(m_fd, m_headerBytes) != 0 || ::lseek(m_fd, m_headerBytes, SEEK_SET) < 0)
+            fail();
+        m_appended = false;
     }
     // Reports a failure of the first write.
     void settle() {
@@ -141,6 +152,8 @@ private:
     std::string m_pending;
     FirstWrites* m_writes = nullptr;
     int m_fd = -1;
+    off_t m_headerBytes = 0;
+    bool m_appended = false;
     std::thread m_first;
     bool m_firstFailed = false;
 };
@@ -420,7 +433,10 @@ int respond(const std::filesystem::path& folder, std::ostream& console, Files& f
             file.append(w);
         };
     };
-    RecordSinks sinks{checked(files.accel), checked(files.acce2), checked(files.stras)};
+    RecordSinks sinks{checked(files.accel), checked(files.acce2), checked(files.stras), [&] {
+                          inPlace.get();
+                          files.stras.withdraw();
+                      }};
     computePoints(in, it, plan, workers, res, sinks);
     // SOEP_ANS goes to the disk while the text thread puts its files in place; it follows them.
     const bool finite = layersFinite(res);

@@ -441,7 +441,17 @@ void sweepStates(const SweepColumn& col, int first, int count, int from, int to,
 
 int sweepLanes() { return static_cast<int>(hn::Lanes(D())); }
 
-void pointSpectra(PointKind kind, const PointLines& p, float z, Complex* a, Complex* b) {
+HWY_INLINE void store(CV v, SplitSpectrum to, int line) {
+    const D d;
+    hn::StoreU(v.r, d, to.re + line);
+    hn::StoreU(v.i, d, to.im + line);
+}
+
+// The spectra of points at depth z: the motion (into ma, mb) and the strain and stress (sa, sb)
+// as chosen, from one exponential pair per line.
+template <bool kMotion, bool kStress>
+HWY_INLINE void depthSpectra(const PointLines& p, float z, SplitSpectrum ma, SplitSpectrum mb,
+                             SplitSpectrum sa, SplitSpectrum sb) {
     const D d;
     const int lanes = static_cast<int>(hn::Lanes(d));
     const V zv = hn::Set(d, z);
@@ -457,31 +467,47 @@ void pointSpectra(PointKind kind, const PointLines& p, float z, Complex* a, Comp
         }
         const CV e = {hn::LoadU(d, p.er + line), hn::LoadU(d, p.ei + line)};
         const CV f = {hn::LoadU(d, p.fr + line), hn::LoadU(d, p.fi + line)};
-        CV ra, rb;
-        if (kind == PointKind::Top) {
-            const CV u = add(e, f);
-            ra = mul({hn::LoadU(d, p.q1r + line), hn::LoadU(d, p.q1i + line)}, u);
-            rb = mul({hn::LoadU(d, p.q2r + line), hn::LoadU(d, p.q2i + line)}, u);
-        } else {
-            CV up, down;
-            expPair(d, k, zv, up, down);
-            const CV eu = mul(e, up), fd = mul(f, down);
-            if (kind == PointKind::Motion) {
-                const CV q = {hn::LoadU(d, p.q1r + line), hn::LoadU(d, p.q1i + line)};
-                ra = mul(q, add(eu, fd));
-                rb = mul(q, add(eu, eu));
-            } else {
-                const CV q = {hn::LoadU(d, p.q3r + line), hn::LoadU(d, p.q3i + line)};
-                const CV ik = {hn::Neg(k.i), k.r};
-                ra = mul(q, mul(ik, sub(eu, fd)));
-                const CV g =
-                    p.fixed ? gstar : CV{hn::LoadU(d, p.gr + line), hn::LoadU(d, p.gi + line)};
-                rb = mul(g, ra);
-            }
+        CV up, down;
+        expPair(d, k, zv, up, down);
+        const CV eu = mul(e, up), fd = mul(f, down);
+        if (kMotion) {
+            const CV q = {hn::LoadU(d, p.q1r + line), hn::LoadU(d, p.q1i + line)};
+            const CV ra = mul(q, add(eu, fd));
+            const CV rb = mul(q, add(eu, eu));
+            store(ra, ma, line);
+            store(rb, mb, line);
         }
-        hn::StoreInterleaved2(ra.r, ra.i, d, reinterpret_cast<float*>(a + line));
-        hn::StoreInterleaved2(rb.r, rb.i, d, reinterpret_cast<float*>(b + line));
+        if (kStress) {
+            const CV q = {hn::LoadU(d, p.q3r + line), hn::LoadU(d, p.q3i + line)};
+            const CV ik = {hn::Neg(k.i), k.r};
+            const CV ra = mul(q, mul(ik, sub(eu, fd)));
+            const CV g = p.fixed ? gstar : CV{hn::LoadU(d, p.gr + line), hn::LoadU(d, p.gi + line)};
+            const CV rb = mul(g, ra);
+            store(ra, sa, line);
+            store(rb, sb, line);
+        }
     }
+}
+
+void pointSpectra(PointKind kind, const PointLines& p, float z, SplitSpectrum a, SplitSpectrum b) {
+    if (kind == PointKind::Motion) return depthSpectra<true, false>(p, z, a, b, {}, {});
+    if (kind == PointKind::Stress) return depthSpectra<false, true>(p, z, {}, {}, a, b);
+    const D d;
+    const int lanes = static_cast<int>(hn::Lanes(d));
+    for (int line = 1; line < p.nf; line += lanes) {
+        const CV e = {hn::LoadU(d, p.er + line), hn::LoadU(d, p.ei + line)};
+        const CV f = {hn::LoadU(d, p.fr + line), hn::LoadU(d, p.fi + line)};
+        const CV u = add(e, f);
+        const CV ra = mul({hn::LoadU(d, p.q1r + line), hn::LoadU(d, p.q1i + line)}, u);
+        const CV rb = mul({hn::LoadU(d, p.q2r + line), hn::LoadU(d, p.q2i + line)}, u);
+        store(ra, a, line);
+        store(rb, b, line);
+    }
+}
+
+void motionAndStressSpectra(const PointLines& p, float z, SplitSpectrum ma, SplitSpectrum mb,
+                            SplitSpectrum sa, SplitSpectrum sb) {
+    depthSpectra<true, true>(p, z, ma, mb, sa, sb);
 }
 
 }  // namespace HWY_NAMESPACE
@@ -505,8 +531,14 @@ void carrySteps(std::complex<double> slowness, double z, double lineStep, int la
 
 int sweepLanes() { return SORVENDA_DISPATCH(sweepLanes)(); }
 
-void pointSpectra(PointKind kind, const PointLines& lines, float z, Complex* a, Complex* b) {
+void pointSpectra(PointKind kind, const PointLines& lines, float z, SplitSpectrum a,
+                  SplitSpectrum b) {
     SORVENDA_DISPATCH(pointSpectra)(kind, lines, z, a, b);
+}
+
+void motionAndStressSpectra(const PointLines& lines, float z, SplitSpectrum motionA,
+                            SplitSpectrum motionB, SplitSpectrum stressA, SplitSpectrum stressB) {
+    SORVENDA_DISPATCH(motionAndStressSpectra)(lines, z, motionA, motionB, stressA, stressB);
 }
 
 void sweepLines(const SweepColumn& column, int first, int count, float* const* strainR,

@@ -91,7 +91,7 @@ void carrySteps(std::complex<double> slowness, double z, double lineStep, int la
 // The lines of a vector of the sweep on this processor.
 int sweepLanes();
 
-// The spectra of one output point of the final pass, lines 1 .. nf-1 (a[0], b[0] untouched).
+// The spectra of one output point of the final pass, lines 1 .. nf-1 (line 0 untouched).
 enum class PointKind {
     Motion,  // a = q1 (E e^ikz + F e^-ikz), b = q1 2 E e^ikz: total and incident motion at z
     Top,     // a = q1 (E + F), b = q2 (E + F): motion and displacement at the layer top
@@ -109,6 +109,18 @@ struct PointLines {
     Complex slowness, gstar;
     const float* omega = nullptr;
 };
-void pointSpectra(PointKind kind, const PointLines& lines, float z, Complex* a, Complex* b);
+// A spectrum as split arrays by line (padded for whole vectors), as the transform of a history
+// takes it.
+struct SplitSpectrum {
+    float* re = nullptr;
+    float* im = nullptr;
+};
+void pointSpectra(PointKind kind, const PointLines& lines, float z, SplitSpectrum a,
+                  SplitSpectrum b);
+// The Motion and the Stress spectra of one depth at once (the values of the two pointSpectra
+// calls), from one exponential pair per line: an acceleration and a stress point often share
+// their depth.
+void motionAndStressSpectra(const PointLines& lines, float z, SplitSpectrum motionA,
+                            SplitSpectrum motionB, SplitSpectrum stressA, SplitSpectrum stressB);
 
 }  // namespace dravolt

@@ -38,65 +38,98 @@ namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
 // Up to kGroup vectors of oscillators side by side: each recurrence waits on its own last
-// step (five dependent operations), so four in flight keep the vector units busy; more gain
-// nothing measurable and run out of registers.
-constexpr int kGroup = 4;
+// step (a chain of six dependent operations), so six in flight keep the vector units busy where
+// four left them waiting; more run out of registers.
+constexpr int kGroup = 6;
 
-void drespLanes(const float* HWY_RESTRICT a, size_t n, float dt, const float* omegas, int count,
-                float h, OscillatorPeaks* out) {
-    const hn::ScalableTag<float> d;
-    using V = hn::Vec<decltype(d)>;
+using D = hn::ScalableTag<float>;
+using V = hn::Vec<D>;
+
+// max(m, |x|) for m >= 0. With 512-bit vectors one range operation (the larger magnitude, its
+// sign cleared) does what the maximum of the absolute value does in two; the values are the same.
+HWY_INLINE V maxMagnitude(V m, V x) {
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX3
+    return V{_mm512_range_ps(m.raw, x.raw, 0x0B)};
+#else
+    return hn::Max(m, hn::Abs(x));
+#endif
+}
+
+// Oscillators first .. first + kVectors * lanes - 1 (lanes past count repeat the last one).
+template <int kVectors>
+HWY_INLINE void drespBlock(const float* HWY_RESTRICT a, size_t n, float dt, const float* omegas,
+                           int first, int count, float h, OscillatorPeaks* out) {
+    const D d;
     const int lanes = static_cast<int>(hn::Lanes(d));
     const float dt2 = dt * dt;
     const V halfDt = hn::Set(d, dt / 2.0f), dtv = hn::Set(d, dt);
     const V third = hn::Set(d, dt2 / 3.0f), sixth = hn::Set(d, dt2 / 6.0f);
-    for (int first = 0; first < count; first += kGroup * lanes) {
-        const int vectors = std::min(kGroup, (count - first + lanes - 1) / lanes);
-        // dv: -1 over the step's denominator.
-        V dv[kGroup], c[kGroup], w2[kGroup], x[kGroup], v[kGroup], u[kGroup];
-        V sa[kGroup], sv[kGroup], sd[kGroup];
-        for (int g = 0; g < kGroup; ++g) {
-            HWY_ALIGN float om[hn::MaxLanes(d)];
-            // Lanes past the last oscillator repeat it.
-            for (int l = 0; l < lanes; ++l)
-                om[l] = omegas[std::min(first + g * lanes + l, count - 1)];
-            const V omega = hn::Load(d, om);
-            const V wdt = hn::Mul(omega, dtv);
-            dv[g] = hn::Div(
-                hn::Set(d, -1.0f),
-                hn::Add(hn::Add(hn::Set(d, 1.0f), hn::Mul(hn::Mul(hn::Set(d, h), omega), dtv)),
-                        hn::Div(hn::Mul(wdt, wdt), hn::Set(d, 6.0f))));
-            c[g] = hn::Mul(hn::Set(d, 2.0f * h), omega);
-            w2[g] = hn::Mul(omega, omega);
-            x[g] = hn::Zero(d);
-            const V a0 = hn::Set(d, n == 0 ? 0.0f : a[0]);
-            v[g] = hn::Neg(hn::Mul(a0, dtv));
-            u[g] = hn::Mul(hn::Sub(hn::Mul(c[g], dtv), hn::Set(d, 1.0f)), a0);
-            sa[g] = hn::Abs(hn::Add(u[g], a0));
-            sv[g] = hn::Abs(v[g]);
-            sd[g] = hn::Zero(d);
+    // dv: -1 over the step's denominator.
+    V dv[kVectors], c[kVectors], w2[kVectors], x[kVectors], v[kVectors], u[kVectors];
+    V sa[kVectors], sv[kVectors], sd[kVectors];
+    for (int g = 0; g < kVectors; ++g) {
+        HWY_ALIGN float om[hn::MaxLanes(d)];
+        for (int l = 0; l < lanes; ++l) om[l] = omegas[std::min(first + g * lanes + l, count - 1)];
+        const V omega = hn::Load(d, om);
+        const V wdt = hn::Mul(omega, dtv);
+        dv[g] =
+            hn::Div(hn::Set(d, -1.0f),
+                    hn::Add(hn::Add(hn::Set(d, 1.0f), hn::Mul(hn::Mul(hn::Set(d, h), omega), dtv)),
+                            hn::Div(hn::Mul(wdt, wdt), hn::Set(d, 6.0f))));
+        c[g] = hn::Mul(hn::Set(d, 2.0f * h), omega);
+        w2[g] = hn::Mul(omega, omega);
+        x[g] = hn::Zero(d);
+        const V a0 = hn::Set(d, n == 0 ? 0.0f : a[0]);
+        v[g] = hn::Neg(hn::Mul(a0, dtv));
+        u[g] = hn::Mul(hn::Sub(hn::Mul(c[g], dtv), hn::Set(d, 1.0f)), a0);
+        sa[g] = hn::Abs(hn::Add(u[g], a0));
+        sv[g] = hn::Abs(v[g]);
+        sd[g] = hn::Zero(d);
+    }
+    for (size_t i = 1; i < n; ++i) {
+        const V ai = hn::Set(d, a[i]);
+        for (int g = 0; g < kVectors; ++g) {
+            const V vh = hn::MulAdd(u[g], halfDt, v[g]);
+            const V xp = hn::MulAdd(u[g], third, hn::MulAdd(v[g], dtv, x[g]));
+            u[g] = hn::Mul(hn::Add(hn::MulAdd(w2[g], xp, hn::Mul(c[g], vh)), ai), dv[g]);
+            v[g] = hn::MulAdd(u[g], halfDt, vh);
+            x[g] = hn::MulAdd(u[g], sixth, xp);
+            sa[g] = maxMagnitude(sa[g], hn::Add(u[g], ai));
+            sv[g] = maxMagnitude(sv[g], v[g]);
+            sd[g] = maxMagnitude(sd[g], x[g]);
         }
-        for (size_t i = 1; i < n; ++i) {
-            const V ai = hn::Set(d, a[i]);
-            for (int g = 0; g < kGroup; ++g) {
-                const V vh = hn::MulAdd(u[g], halfDt, v[g]);
-                const V xp = hn::MulAdd(u[g], third, hn::MulAdd(v[g], dtv, x[g]));
-                u[g] = hn::Mul(hn::Add(hn::MulAdd(w2[g], xp, hn::Mul(c[g], vh)), ai), dv[g]);
-                v[g] = hn::MulAdd(u[g], halfDt, vh);
-                x[g] = hn::MulAdd(u[g], sixth, xp);
-                sa[g] = hn::Max(sa[g], hn::Abs(hn::Add(u[g], ai)));
-                sv[g] = hn::Max(sv[g], hn::Abs(v[g]));
-                sd[g] = hn::Max(sd[g], hn::Abs(x[g]));
-            }
-        }
-        for (int g = 0; g < vectors; ++g) {
-            HWY_ALIGN float pa[hn::MaxLanes(d)], pv[hn::MaxLanes(d)], pd[hn::MaxLanes(d)];
-            hn::Store(sa[g], d, pa);
-            hn::Store(sv[g], d, pv);
-            hn::Store(sd[g], d, pd);
-            for (int l = 0; l < lanes && first + g * lanes + l < count; ++l)
-                out[first + g * lanes + l] = OscillatorPeaks{pa[l], pv[l], pd[l]};
-        }
+    }
+    for (int g = 0; g < kVectors; ++g) {
+        HWY_ALIGN float pa[hn::MaxLanes(d)], pv[hn::MaxLanes(d)], pd[hn::MaxLanes(d)];
+        hn::Store(sa[g], d, pa);
+        hn::Store(sv[g], d, pv);
+        hn::Store(sd[g], d, pd);
+        for (int l = 0; l < lanes && first + g * lanes + l < count; ++l)
+            out[first + g * lanes + l] = OscillatorPeaks{pa[l], pv[l], pd[l]};
+    }
+}
+
+void drespLanes(const float* HWY_RESTRICT a, size_t n, float dt, const float* omegas, int count,
+                float h, OscillatorPeaks* out) {
+    const int lanes = static_cast<int>(hn::Lanes(D()));
+    int first = 0;
+    for (; first + kGroup * lanes <= count; first += kGroup * lanes)
+        drespBlock<kGroup>(a, n, dt, omegas, first, count, h, out);
+    // The last few oscillators in as few vectors as they need.
+    static_assert(kGroup == 6, "one case for each smaller block");
+    switch ((count - first + lanes - 1) / lanes) {
+        case 1:
+            return drespBlock<1>(a, n, dt, omegas, first, count, h, out);
+        case 2:
+            return drespBlock<2>(a, n, dt, omegas, first, count, h, out);
+        case 3:
+            return drespBlock<3>(a, n, dt, omegas, first, count, h, out);
+        case 4:
+            return drespBlock<4>(a, n, dt, omegas, first, count, h, out);
+        case 5:
+            return drespBlock<5>(a, n, dt, omegas, first, count, h, out);
+        default:
+            return;
     }
 }
 

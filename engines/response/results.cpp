@@ -1,7 +1,9 @@
 #include "engines/response/results.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "engines/response/exchange/fixed_format.h"
 #include "engines/response/exchange/wave_ans_file.h"
@@ -29,7 +31,9 @@ void history(std::vector<Complex>& s, const FftPlan& plan, float scale, std::vec
     history(std::span<Complex>(s), plan, scale, out, ndata);
 }
 
-enum class TaskKind { AccelRead, LayerTop, StressRead, MidLayer };
+// An acceleration point and a stress point of a layer at the same depth (the n-th of each, as
+// the main program places them) are one task: they share their exponentials.
+enum class TaskKind { AccelRead, AccelAndStress, LayerTop, StressRead, MidLayer };
 
 struct Task {
     TaskKind kind;
@@ -40,20 +44,41 @@ struct Task {
     bool tablePeak = true;
 };
 
+bool hasAccelRecords(TaskKind kind) {
+    return kind == TaskKind::AccelRead || kind == TaskKind::AccelAndStress;
+}
+bool hasStressRecords(TaskKind kind) {
+    return kind == TaskKind::StressRead || kind == TaskKind::AccelAndStress;
+}
+
 struct TaskOutput {
-    float firstPeak = 0.0f, secondPeak = 0.0f, thirdPeak = 0.0f;
-    bool firstFinite = true, secondHistoryFinite = true;  // the histories behind the peaks
-    // The task's records, made up by the worker that computed them: writing them out is then
-    // only the copy into the files.
-    RecordWriter records, secondRecords;
-    bool recordsFinite = true, secondFinite = true;
+    // The layer table's peaks: layer top (acceleration, displacement, against the base) and
+    // stress.
+    float acceleration = 0.0f, displacement = 0.0f, relative = 0.0f, stress = 0.0f;
+    // The task's records for ACCEL, ACCE2 and STRAS, made up by the worker that computed them:
+    // writing them out is then only the copy into the files. Each with whether all its values
+    // are finite.
+    RecordWriter accel, acce2, stras;
+    bool accelFinite = true, acce2Finite = true, strasFinite = true;
 };
 
-// Work arrays of one worker, sized once.
+// Work arrays of one worker, sized once: up to four spectra as split arrays, and a history.
 struct Scratch {
-    std::vector<Complex> a, b;
-    std::vector<float> d, e;
+    std::vector<float> spectra;
+    int stride = 0;
+    std::vector<float> d;
+    SplitSpectrum spectrum(int which) {
+        float* re = spectra.data() + static_cast<size_t>(2 * which) * stride;
+        return {re, re + stride};
+    }
 };
+
+// The history of a spectrum given by its lines 0..nf-1 (see the complex form above).
+ScaledPeak history(SplitSpectrum s, const FftPlan& plan, float scale, std::span<float> out) {
+    s.re[0] = s.im[0] = 0.0f;
+    plan.inverseReal(s.re, s.im, out);
+    return scaleAndPeak(out, scale);
+}
 
 // The per-line factors of every point: the input, the filtered and the unfiltered
 // displacement spectra over the denominator, as split arrays padded for whole vectors.
@@ -96,141 +121,143 @@ struct LineFactors {
 };
 
 // The bytes of the two records putPeakAndHistory writes.
-size_t peakAndHistoryBytes(const std::vector<float>& history) {
-    return 3 * 4 + (4 * history.size() + 8);
-}
+size_t peakAndHistoryBytes(int ndata) { return 3 * 4 + (4 * static_cast<size_t>(ndata) + 8); }
 
-void putPeakAndHistory(RecordWriter& w, float peak, const std::vector<float>& history) {
-    w.put(peak).end();
-    w.put(std::span<const float>(history)).end();
-}
-
-// The records of a computed task, in the order the files take them.
-void makeRecords(const Task& task, const std::vector<float>& first,
-                 const std::vector<float>& second, TaskOutput& out) {
-    out.recordsFinite = out.secondFinite = true;
-    switch (task.kind) {
-        // Each buffer is sized once for what it takes (grown by doubling, a buffer ends up to
-        // twice that size, and a worker's buffers are many megabytes of fresh memory).
-        case TaskKind::AccelRead:
-            out.records.reserve(peakAndHistoryBytes(first));
-            out.secondRecords.reserve(peakAndHistoryBytes(second));
-            putPeakAndHistory(out.records, out.firstPeak, first);
-            putPeakAndHistory(out.secondRecords, out.secondPeak, second);
-            out.recordsFinite = out.firstFinite;
-            out.secondFinite = out.secondHistoryFinite;
-            break;
-        case TaskKind::StressRead:
-            out.records.reserve(peakAndHistoryBytes(first) + peakAndHistoryBytes(second));
-            putPeakAndHistory(out.records, out.firstPeak, first);
-            putPeakAndHistory(out.records, out.secondPeak, second);
-            out.recordsFinite = out.firstFinite && out.secondHistoryFinite;
-            break;
-        default:
-            break;
-    }
+// A peak record and a history record: the history made in the record by the transform, its peak
+// filled in after it.
+ScaledPeak putPeakAndHistory(RecordWriter& w, SplitSpectrum s, const FftPlan& plan, float scale,
+                             int ndata) {
+    const size_t peakAt = w.putPlaceholder();
+    w.end();
+    ScaledPeak peak;
+    w.putMade(ndata, [&](std::span<float> values) { peak = history(s, plan, scale, values); });
+    w.end();
+    w.setValue(peakAt, peak.peak);
+    return peak;
 }
 
 void runTask(const Task& t, const EngineInput& in, const IterationResult& it,
              const FinalState& state, const ResponseResults& res, const LineFactors& factors,
              const FftPlan& plan, Scratch& s, TaskOutput& out) {
     const int nf = it.nf, nd = in.ndata;
-    const PointKind kind = t.kind == TaskKind::AccelRead  ? PointKind::Motion
-                           : t.kind == TaskKind::LayerTop ? PointKind::Top
-                                                          : PointKind::Stress;
-    pointSpectra(kind, factors.lines(state, t.layer, nf), t.z, s.a.data(), s.b.data());
-    const std::span<Complex> a(s.a.data(), nf), b(s.b.data(), nf);
-    const auto take = [](ScaledPeak p, float& peak, bool& finite) {
-        peak = p.peak;
-        finite = p.finite;
+    const PointLines lines = factors.lines(state, t.layer, nf);
+    const SplitSpectrum a = s.spectrum(0), b = s.spectrum(1);
+    out.accelFinite = out.acce2Finite = out.strasFinite = true;
+    // The records' buffers are sized once for what they take (grown by doubling, a buffer ends
+    // up to twice that size, and a worker's buffers are many megabytes of fresh memory).
+    const auto accelRecords = [&](SplitSpectrum motion, SplitSpectrum incident) {
+        out.accel.reserve(peakAndHistoryBytes(nd));
+        out.acce2.reserve(peakAndHistoryBytes(nd));
+        out.accelFinite = putPeakAndHistory(out.accel, motion, plan, 100.0f, nd).finite;
+        out.acce2Finite = putPeakAndHistory(out.acce2, incident, plan, 100.0f, nd).finite;
+    };
+    const auto stressRecords = [&](SplitSpectrum strain, SplitSpectrum stress) {
+        out.stras.reserve(2 * peakAndHistoryBytes(nd));
+        const bool strainFinite = putPeakAndHistory(out.stras, strain, plan, 1.0f, nd).finite;
+        const ScaledPeak peak = putPeakAndHistory(out.stras, stress, plan, 1.0f, nd);
+        out.strasFinite = strainFinite && peak.finite;
+        out.stress = peak.peak;
     };
     switch (t.kind) {
         case TaskKind::AccelRead:
-            take(history(a, plan, 100.0f, s.d, nd), out.firstPeak, out.firstFinite);
-            take(history(b, plan, 100.0f, s.e, nd), out.secondPeak, out.secondHistoryFinite);
+            pointSpectra(PointKind::Motion, lines, t.z, a, b);
+            accelRecords(a, b);
             break;
-        case TaskKind::LayerTop: {
-            take(history(a, plan, 100.0f, s.d, nd), out.firstPeak, out.firstFinite);
-            take(history(b, plan, 100.0f, s.d, nd), out.secondPeak, out.secondHistoryFinite);
-            for (int j = 0; j < nd; ++j) s.d[j] = s.d[j] - res.baseDisplacement[j];
-            out.thirdPeak = wmax(s.d);
+        case TaskKind::AccelAndStress:
+            motionAndStressSpectra(lines, t.z, a, b, s.spectrum(2), s.spectrum(3));
+            accelRecords(a, b);
+            stressRecords(s.spectrum(2), s.spectrum(3));
             break;
-        }
         case TaskKind::StressRead:
-            take(history(a, plan, 1.0f, s.d, nd), out.firstPeak, out.firstFinite);
-            take(history(b, plan, 1.0f, s.e, nd), out.secondPeak, out.secondHistoryFinite);
+            pointSpectra(PointKind::Stress, lines, t.z, a, b);
+            stressRecords(a, b);
+            break;
+        case TaskKind::LayerTop:
+            pointSpectra(PointKind::Top, lines, t.z, a, b);
+            out.acceleration = history(a, plan, 100.0f, s.d).peak;
+            out.displacement = history(b, plan, 100.0f, s.d).peak;
+            for (int j = 0; j < nd; ++j) s.d[j] = s.d[j] - res.baseDisplacement[j];
+            out.relative = wmax(s.d);
             break;
         case TaskKind::MidLayer:
-            take(history(b, plan, 1.0f, s.d, nd), out.secondPeak, out.secondHistoryFinite);
+            pointSpectra(PointKind::Stress, lines, t.z, a, b);
+            out.stress = history(b, plan, 1.0f, s.d).peak;
             break;
     }
-    makeRecords(t, s.d, s.e, out);
 }
 
-// The records of the tasks go to the three files in task order: the accel and acce2 records
-// of an acceleration point, the stras records of a stress point. A record holding a value that
-// is not finite is refused by its file, and none after it is written. Where that record is, is
-// known before anything is written, so the three files can be written side by side and still
-// hold exactly the records before it.
-struct RecordStop {
+// The records of the tasks go to the three files in task order: the ACCEL and ACCE2 records
+// of the acceleration points, the STRAS records of the stress points, all the acceleration
+// points' records before any stress point's. A record holding a value that is not finite is
+// refused by its file, which stops the run, and none after it is written: a refused ACCEL or
+// ACCE2 record leaves STRAS with no records, a refused STRAS record comes after every ACCEL and
+// ACCE2 record. The points are computed and their files written a batch at a time, in layer
+// order; the stress points' records go out with the rest, and are taken back should an
+// acceleration point's record be refused later.
+struct AccelStop {
     int task = -1;  // -1: every record is finite
-    int slot = 0;   // 0: the first record of the task (accel or stras), 1: the acce2 record
+    int slot = 0;   // 0: the ACCEL record, 1: the ACCE2 record
 };
 
-RecordStop findStop(const std::vector<Task>& tasks, size_t start,
-                    const std::vector<TaskOutput>& out, size_t count) {
+AccelStop findAccelStop(const std::vector<Task>& tasks, size_t start,
+                        const std::vector<TaskOutput>& out, size_t count) {
     for (size_t t = 0; t < count; ++t) {
-        const TaskKind kind = tasks[start + t].kind;
-        if (kind != TaskKind::AccelRead && kind != TaskKind::StressRead) continue;
-        if (!out[t].recordsFinite) return {static_cast<int>(t), 0};
-        if (!out[t].secondFinite) return {static_cast<int>(t), 1};
+        if (!hasAccelRecords(tasks[start + t].kind)) continue;
+        if (!out[t].accelFinite) return {static_cast<int>(t), 0};
+        if (!out[t].acce2Finite) return {static_cast<int>(t), 1};
     }
     return {};
 }
 
-enum RecordFileIndex { kAccel, kAcce2, kStras, kRecordFiles };
-
-// The records of a batch for one file, up to the stop.
-void storeFile(int file, const std::vector<Task>& tasks, size_t start, std::vector<TaskOutput>& out,
-               size_t count, RecordStop stop, const RecordSinks& sinks) {
-    const size_t end = stop.task < 0 ? count : static_cast<size_t>(stop.task) + 1;
-    for (size_t t = 0; t < end; ++t) {
-        const bool stopTask = static_cast<int>(t) == stop.task;
-        TaskOutput& o = out[t];
-        switch (tasks[start + t].kind) {
-            case TaskKind::AccelRead:
-                if (file == kAccel && !(stopTask && stop.slot == 0)) sinks.accel(o.records, true);
-                if (file == kAcce2 && !stopTask) sinks.acce2(o.secondRecords, true);
-                break;
-            case TaskKind::StressRead:
-                if (file == kStras && !stopTask) sinks.stras(o.records, true);
-                break;
-            default:
-                break;
-        }
-    }
+int findStressStop(const std::vector<Task>& tasks, size_t start, const std::vector<TaskOutput>& out,
+                   size_t count) {
+    for (size_t t = 0; t < count; ++t)
+        if (hasStressRecords(tasks[start + t].kind) && !out[t].strasFinite)
+            return static_cast<int>(t);
+    return -1;
 }
 
-// Hands a batch's refused record to its file, which stops the run.
-void storeStop(const std::vector<Task>& tasks, size_t start, std::vector<TaskOutput>& out,
-               RecordStop stop, const RecordSinks& sinks) {
-    TaskOutput& o = out[stop.task];
-    if (tasks[start + stop.task].kind == TaskKind::StressRead) return sinks.stras(o.records, false);
-    if (stop.slot == 0) return sinks.accel(o.records, false);
-    sinks.acce2(o.secondRecords, false);
+enum RecordFileIndex { kAccel, kAcce2, kStras, kRecordFiles };
+
+// The stops of a batch, and whether STRAS takes its records.
+struct BatchStops {
+    AccelStop accel;
+    int stress = -1;
+    bool strasOpen = true;
+};
+
+// The records of a batch for one file, up to its stop.
+void storeFile(int file, const std::vector<Task>& tasks, size_t start, std::vector<TaskOutput>& out,
+               size_t count, const BatchStops& stops, const RecordSinks& sinks) {
+    if (file == kStras) {
+        if (!stops.strasOpen || stops.accel.task >= 0) return;
+        const size_t end = stops.stress < 0 ? count : static_cast<size_t>(stops.stress);
+        for (size_t t = 0; t < end; ++t)
+            if (hasStressRecords(tasks[start + t].kind)) sinks.stras(out[t].stras, true);
+        return;
+    }
+    const AccelStop stop = stops.accel;
+    const size_t end = stop.task < 0 ? count : static_cast<size_t>(stop.task) + 1;
+    for (size_t t = 0; t < end; ++t) {
+        if (!hasAccelRecords(tasks[start + t].kind)) continue;
+        const bool stopTask = static_cast<int>(t) == stop.task;
+        if (file == kAccel && !(stopTask && stop.slot == 0)) sinks.accel(out[t].accel, true);
+        if (file == kAcce2 && !stopTask) sinks.acce2(out[t].acce2, true);
+    }
 }
 
 // The peaks of a computed task into the layer table.
 void storeMaxima(const Task& task, const TaskOutput& out, LayerMaxima& m) {
     switch (task.kind) {
         case TaskKind::LayerTop:
-            m.acceleration = out.firstPeak;
-            m.displacement = out.secondPeak;
-            m.relativeDisplacement = out.thirdPeak;
+            m.acceleration = out.acceleration;
+            m.displacement = out.displacement;
+            m.relativeDisplacement = out.relative;
             break;
+        case TaskKind::AccelAndStress:
         case TaskKind::StressRead:
         case TaskKind::MidLayer:
-            if (task.tablePeak) m.shearStress = out.secondPeak;
+            if (task.tablePeak) m.shearStress = out.stress;
             break;
         default:
             break;
@@ -280,8 +307,8 @@ ResponseResults computeSurface(const EngineInput& in, const std::vector<float>& 
             omegas[j] = kTwoPi / res.periods[j];
         }
         std::vector<OscillatorPeaks> in8(count), out8(count);
-        // Four vectors of oscillators a task (see drespMany) on the widest vectors.
-        const int group = 64;
+        // Six vectors of oscillators a task (see drespMany) on the widest vectors.
+        const int group = 96;
         const int groups = (count + group - 1) / group;
         parallelFor(2 * groups, workers, [&](int task, int) {
             const int first = (task / 2) * group;
@@ -302,9 +329,7 @@ ResponseResults computeSurface(const EngineInput& in, const std::vector<float>& 
 void computePoints(const EngineInput& in, const IterationResult& it, const FftPlan& plan,
                    int workers, ResponseResults& res, const RecordSinks& sinks) {
     // The points go a group of layers at a time, with the final pass's state of that group
-    // made just before. The acceleration files take their records before the stress file, so
-    // the stress points come in a second round over the groups that have any: a refused record
-    // then stops the files where it would with the points in layer order.
+    // made just before.
     struct Batch {
         size_t start = 0, count = 0;
         int from = 0, to = 0;  // the group's layers
@@ -315,36 +340,33 @@ void computePoints(const EngineInput& in, const IterationResult& it, const FftPl
     const int batch = 4 * std::max(workers, 1);
     std::vector<Task> tasks;
     std::vector<Batch> batches;
-    // A round over the groups: addTasks(from, to) adds the tasks of a group's layers.
     const int group = std::max(it.groupLayers, 1);
-    auto round = [&](auto&& addTasks) {
-        for (int from = 0; from < in.ns; from += group) {
-            const int to = std::min(from + group, in.ns);
-            const size_t groupStart = tasks.size();
-            addTasks(from, to);
-            for (size_t start = groupStart; start < tasks.size(); start += batch)
-                batches.push_back({start, std::min<size_t>(batch, tasks.size() - start), from, to,
-                                   start == groupStart});
-        }
-    };
-    round([&](int from, int to) {
+    for (int from = 0; from < in.ns; from += group) {
+        const int to = std::min(from + group, in.ns);
+        const size_t groupStart = tasks.size();
         for (int i = from; i < to; ++i) {
             const Layer& layer = in.layers[i];
-            for (int j = 0; j < layer.accelRead; ++j)
-                tasks.push_back({TaskKind::AccelRead, i, layer.accelPoints[j]});
+            const bool base = i == in.ns - 1;
+            for (int j = 0; j < std::max(layer.accelRead, layer.stressRead); ++j) {
+                const bool accel = j < layer.accelRead, stress = j < layer.stressRead;
+                // The same depth to the bit: 0 and -0 may give zeros of other signs.
+                if (accel && stress &&
+                    std::bit_cast<std::uint32_t>(layer.accelPoints[j]) ==
+                        std::bit_cast<std::uint32_t>(layer.stressPoints[j])) {
+                    tasks.push_back({TaskKind::AccelAndStress, i, layer.accelPoints[j], base});
+                    continue;
+                }
+                if (accel) tasks.push_back({TaskKind::AccelRead, i, layer.accelPoints[j]});
+                if (stress) tasks.push_back({TaskKind::StressRead, i, layer.stressPoints[j], base});
+            }
             tasks.push_back({TaskKind::LayerTop, i, 0.0f});
+            // The base layer's own point has no record and no column of its own.
+            if (!base) tasks.push_back({TaskKind::MidLayer, i, layer.stressPoints.back()});
         }
-        // The base layer's own point has no record and no column of its own.
-        for (int i = from; i < std::min(to, in.ns - 1); ++i)
-            tasks.push_back({TaskKind::MidLayer, i, in.layers[i].stressPoints.back()});
-    });
-    round([&](int from, int to) {
-        for (int i = from; i < to; ++i) {
-            const Layer& layer = in.layers[i];
-            for (int j = 0; j < layer.stressRead; ++j)
-                tasks.push_back({TaskKind::StressRead, i, layer.stressPoints[j], i == in.ns - 1});
-        }
-    });
+        for (size_t start = groupStart; start < tasks.size(); start += batch)
+            batches.push_back({start, std::min<size_t>(batch, tasks.size() - start), from, to,
+                               start == groupStart});
+    }
     res.layers.assign(in.ns, LayerMaxima{});
     // Two sets of outputs: while the workers compute one batch, three of them write the batch
     // before it, one record file each, so the files' copying does not hold the others up. Each
@@ -353,27 +375,49 @@ void computePoints(const EngineInput& in, const IterationResult& it, const FftPl
     std::vector<TaskOutput> outputs[2] = {std::vector<TaskOutput>(batch),
                                           std::vector<TaskOutput>(batch)};
     std::vector<Scratch> scratch(std::max(workers, 1));
+    const bool paired = std::any_of(tasks.begin(), tasks.end(), [](const Task& t) {
+        return t.kind == TaskKind::AccelAndStress;
+    });
     for (Scratch& w : scratch) {
-        w.a.assign(it.stride, Complex());
-        w.b.assign(it.stride, Complex());
+        w.stride = it.stride;
+        w.spectra.assign(static_cast<size_t>(paired ? 8 : 4) * it.stride, 0.0f);
+        w.d.assign(in.ndata, 0.0f);
     }
     const LineFactors factors(it, res);
     const FinalState* state = nullptr;
-    // The stores of a batch, as pieces 0 .. kRecordFiles - 1 of a round of work; the last to
-    // finish hands a refused record on.
-    RecordStop stop;
+    // A refused STRAS record waits here for the acceleration points' records after it.
+    RecordWriter refusedStress;
+    bool strasOpen = true;
+    BatchStops stops;
+    // The stores of a batch, as pieces 0 .. kRecordFiles - 1 of a round of work.
     auto store = [&](int file, const Batch& b, std::vector<TaskOutput>& out) {
         if (file == kAccel) {
             for (size_t t = 0; t < b.count; ++t)
                 storeMaxima(tasks[b.start + t], out[t], res.layers[tasks[b.start + t].layer]);
         }
-        storeFile(file, tasks, b.start, out, b.count, stop, sinks);
+        storeFile(file, tasks, b.start, out, b.count, stops, sinks);
+    };
+    auto findStops = [&](const Batch& b, std::vector<TaskOutput>& out) {
+        stops.accel = findAccelStop(tasks, b.start, out, b.count);
+        stops.stress = strasOpen ? findStressStop(tasks, b.start, out, b.count) : -1;
+        stops.strasOpen = strasOpen;
     };
     auto finish = [&](const Batch& b, std::vector<TaskOutput>& out) {
-        if (stop.task >= 0) storeStop(tasks, b.start, out, stop, sinks);
+        if (stops.accel.task >= 0) {
+            // An acceleration point's record is refused: the stress points' records go back.
+            sinks.withdrawStras();
+            TaskOutput& o = out[stops.accel.task];
+            if (stops.accel.slot == 0) sinks.accel(o.accel, false);
+            sinks.acce2(o.acce2, false);
+        }
+        if (strasOpen && stops.stress >= 0) {
+            strasOpen = false;
+            std::swap(refusedStress, out[stops.stress].stras);
+        }
         for (size_t t = 0; t < b.count; ++t) {
-            out[t].records.clear();
-            out[t].secondRecords.clear();
+            out[t].accel.clear();
+            out[t].acce2.clear();
+            out[t].stras.clear();
         }
     };
     int set = 0;
@@ -383,8 +427,7 @@ void computePoints(const EngineInput& in, const IterationResult& it, const FftPl
         const int stores = k > 0 ? kRecordFiles : 0;
         std::vector<TaskOutput>& out = outputs[set];
         std::vector<TaskOutput>& previous = outputs[set ^ 1];
-        if (stores > 0)
-            stop = findStop(tasks, batches[k - 1].start, previous, batches[k - 1].count);
+        if (stores > 0) findStops(batches[k - 1], previous);
         parallelFor(static_cast<int>(b.count) + stores, workers, [&](int t, int worker) {
             if (t < stores) return store(t, batches[k - 1], previous);
             t -= stores;
@@ -396,10 +439,12 @@ void computePoints(const EngineInput& in, const IterationResult& it, const FftPl
     if (!batches.empty()) {
         const Batch& last = batches.back();
         std::vector<TaskOutput>& out = outputs[set ^ 1];
-        stop = findStop(tasks, last.start, out, last.count);
+        findStops(last, out);
         parallelFor(kRecordFiles, workers, [&](int file, int) { store(file, last, out); });
         finish(last, out);
     }
+    // Every acceleration point's records are out: a refused STRAS record stops the run now.
+    if (!strasOpen) sinks.stras(refusedStress, false);
 }
 
 std::string epsmaxText(const IterationResult& it) {

@@ -28,10 +28,14 @@ struct ResponseResults {
 // Receives the point records in file order: ACCEL and ACCE2 per acceleration point read,
 // STRAS per stress point read. Each call hands one record's values, and whether all of them
 // are finite (checked as the record was made); a record that is not is the last one handed on.
+// The STRAS records are handed on alongside the others; should an ACCEL or ACCE2 record be
+// refused, withdrawStras first takes back every STRAS record handed on (the stress points come
+// after all the acceleration points).
 struct RecordSinks {
     std::function<void(RecordWriter&, bool finite)> accel;
     std::function<void(RecordWriter&, bool finite)> acce2;
     std::function<void(RecordWriter&, bool finite)> stras;
+    std::function<void()> withdrawStras;
 };
 
 // Output motion and spectra (before any text is written).

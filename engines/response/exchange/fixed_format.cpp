@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -18,8 +19,26 @@ void appendField(std::string& out, std::string_view text, int width) {
         out.append(width, '*');
         return;
     }
-    out.append(width - text.size(), ' ');
-    out += text;
+    // One growth of the string for the whole field.
+    const size_t at = out.size();
+    out.append(width, ' ');
+    std::memcpy(out.data() + at + (width - text.size()), text.data(), text.size());
+}
+
+// The decimal digits of v, at least one, ending at `end`; returns where they start.
+char* putDigits(char* end, std::uint64_t v) {
+    while (v >= 100) {
+        end -= 2;
+        std::memcpy(end, common::kDigitPairs + 2 * (v % 100), 2);
+        v /= 100;
+    }
+    if (v >= 10) {
+        end -= 2;
+        std::memcpy(end, common::kDigitPairs + 2 * v, 2);
+    } else {
+        *--end = static_cast<char>('0' + v);
+    }
+    return end;
 }
 
 // Powers of ten that a double holds exactly, as std::pow gives them.
@@ -65,10 +84,7 @@ void appendF(std::string& out, float value, int width, int decimals) {
         int at = static_cast<int>(common::putLowDigits(text + sizeof text, units, decimals) - text);
         text[--at] = '.';
         const bool zeroBeforePoint = units == 0;
-        do {
-            text[--at] = static_cast<char>('0' + units % 10);
-            units /= 10;
-        } while (units != 0);
+        at = static_cast<int>(putDigits(text + at, units) - text);
         if (std::signbit(value)) text[--at] = '-';
         int length = static_cast<int>(sizeof text) - at;
         if (length > width && zeroBeforePoint) {
@@ -128,7 +144,7 @@ void exactExponentDigits(float value, int decimals, std::string& mantissa, int& 
 // need: the value scaled to `decimals` integer digits is off the true one by less than
 // 2^-52 of itself, so it rounds the same way whenever it is further than that from a half.
 // Returns false, leaving the work to the exact digits, when it is not.
-bool fastExponentDigits(float value, int decimals, std::string& mantissa, int& exponent) {
+bool fastExponentDigits(float value, int decimals, char* mantissa, int& exponent) {
     if (decimals < 1 || decimals > 15) return false;
     const double a = std::fabs(static_cast<double>(value));
     int e10 = static_cast<int>(std::floor(std::log10(a)));
@@ -155,9 +171,8 @@ bool fastExponentDigits(float value, int decimals, std::string& mantissa, int& e
         units /= 10;
         ++e10;
     }
-    char digits[24];
-    const auto [digitsEnd, ec] = std::to_chars(digits, digits + sizeof digits, units);
-    mantissa.assign(digits, digitsEnd);
+    // units has exactly `decimals` digits.
+    common::putLowDigits(mantissa + decimals, units, decimals);
     exponent = e10 + 1;
     return true;
 }
@@ -169,26 +184,58 @@ void appendE(std::string& out, float value, int width, int decimals) {
         out.append(width, '*');
         return;
     }
-    thread_local std::string text, mantissa;
-    text.assign(std::signbit(value) ? "-0." : "0.");
+    // The digits the fast form makes fit here; more take the exact form's string.
+    char text[32];
+    int length = 0;
+    const auto add = [&](char c) { text[length++] = c; };
+    std::string exact;
+    if (std::signbit(value)) add('-');
+    add('0');
+    add('.');
     int exponent = 0;
     if (value == 0.0f) {
-        text.append(std::max(decimals, 0), '0');
+        if (decimals > 15) {
+            exact.assign(decimals, '0');
+        } else {
+            for (int i = 0; i < decimals; ++i) add('0');
+        }
+    } else if (fastExponentDigits(value, decimals, text + length, exponent)) {
+        length += decimals;
     } else {
-        if (!fastExponentDigits(value, decimals, mantissa, exponent))
-            exactExponentDigits(value, decimals, mantissa, exponent);
-        text += mantissa;
+        exactExponentDigits(value, decimals, exact, exponent);
     }
-    text += 'E';
-    text += exponent < 0 ? '-' : '+';
+    std::string_view tail(text, length);
+    std::string whole;
+    if (!exact.empty()) {
+        whole.assign(text, length);
+        whole += exact;
+        tail = whole;
+    }
+    char end[4] = {'E', exponent < 0 ? '-' : '+'};
     const int mag = std::abs(exponent);
-    text += static_cast<char>('0' + mag / 10);
-    text += static_cast<char>('0' + mag % 10);
-    if (static_cast<int>(text.size()) > width) {
-        // The zero before the point is optional.
-        text.erase(text[0] == '-' ? 1 : 0, 1);
+    end[2] = static_cast<char>('0' + mag / 10);
+    end[3] = static_cast<char>('0' + mag % 10);
+    const size_t total = tail.size() + 4;
+    // The zero before the point is optional.
+    const size_t zeroAt = tail[0] == '-' ? 1 : 0;
+    const bool dropZero = static_cast<int>(total) > width;
+    const size_t shown = total - (dropZero ? 1 : 0);
+    if (static_cast<int>(shown) > width) {
+        out.append(width, '*');
+        return;
     }
-    appendField(out, text, width);
+    const size_t at = out.size();
+    out.append(width, ' ');
+    char* p = out.data() + at + (width - shown);
+    if (dropZero) {
+        std::memcpy(p, tail.data(), zeroAt);
+        std::memcpy(p + zeroAt, tail.data() + zeroAt + 1, tail.size() - zeroAt - 1);
+        p += tail.size() - 1;
+    } else {
+        std::memcpy(p, tail.data(), tail.size());
+        p += tail.size();
+    }
+    std::memcpy(p, end, 4);
 }
 
 }  // namespace dravolt

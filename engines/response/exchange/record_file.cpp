@@ -11,11 +11,13 @@ namespace dravolt {
 
 namespace {
 
-void appendU32(std::string& out, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+template <class Bytes>
+void appendU32(Bytes& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
 
-void storeU32(std::string& out, size_t at, std::uint32_t v) {
+template <class Bytes>
+void storeU32(Bytes& out, size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) out[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
@@ -45,6 +47,17 @@ RecordWriter& RecordWriter::put(float value) {
     beginIfNeeded();
     appendU32(m_bytes, std::bit_cast<std::uint32_t>(value));
     return *this;
+}
+
+size_t RecordWriter::putPlaceholder() {
+    beginIfNeeded();
+    const size_t place = m_bytes.size();
+    appendU32(m_bytes, 0);
+    return place;
+}
+
+void RecordWriter::setValue(size_t place, float value) {
+    storeU32(m_bytes, place, std::bit_cast<std::uint32_t>(value));
 }
 
 RecordWriter& RecordWriter::put(std::span<const float> values) {

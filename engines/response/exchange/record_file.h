@@ -2,12 +2,16 @@
 // Sequential unformatted record files (ACCEL, ACCE2, STRAS). A record is a 4-byte length L,
 // L bytes of data and L again; integers are 4-byte two's complement and reals 4-byte IEEE
 // single precision, all little-endian, with nothing before, between or after the records.
+#include <bit>
 #include <cstdint>
 #include <filesystem>
 #include <istream>
 #include <memory>
+#include <new>
 #include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engines/response/exchange/free_format.h"  // ReadError
@@ -21,18 +25,59 @@ public:
     RecordWriter& put(std::int32_t value);
     RecordWriter& put(float value);
     RecordWriter& put(std::span<const float> values);
+    // `count` values made in place by fill(std::span<float>) (as the machine holds them; they go
+    // into the file's byte order after it): a large record needs no copy of its values.
+    template <class Fill>
+    RecordWriter& putMade(size_t count, Fill&& fill) {
+        beginIfNeeded();
+        const size_t at = m_bytes.size();
+        m_bytes.resize(at + 4 * count);
+        const std::span<float> values(reinterpret_cast<float*>(m_bytes.data() + at), count);
+        fill(values);
+        if constexpr (std::endian::native != std::endian::little) {
+            for (float& v : values) {
+                const auto b = std::bit_cast<std::uint32_t>(v);
+                v = std::bit_cast<float>((b >> 24) | ((b >> 8) & 0xFF00u) | ((b & 0xFF00u) << 8) |
+                                         (b << 24));
+            }
+        }
+        return *this;
+    }
+    // A value put now and set later (setValue(place, value)); returns its place.
+    size_t putPlaceholder();
+    void setValue(size_t place, float value);
     // Closes the record begun by the puts since the last end() (an empty record without puts).
     void end();
 
     // Room for this many bytes more of records (values and length marks) without growing.
     void reserve(size_t bytes) { m_bytes.reserve(m_bytes.size() + bytes); }
     // The records ended so far.
-    std::string_view bytes() const { return std::string_view(m_bytes).substr(0, m_ended); }
+    std::string_view bytes() const { return std::string_view(m_bytes.data(), m_ended); }
     void clear();
 
 private:
+    // Grown without setting the new bytes, which the puts write: the records of the output
+    // points run to hundreds of kilobytes each.
+    template <class T>
+    struct Unset : std::allocator<T> {
+        template <class U>
+        struct rebind {
+            using other = Unset<U>;
+        };
+        Unset() = default;
+        template <class U>
+        Unset(const Unset<U>&) noexcept {}
+        template <class U>
+        void construct(U* p) noexcept {
+            ::new (static_cast<void*>(p)) U;
+        }
+        template <class U, class... Args>
+        void construct(U* p, Args&&... args) {
+            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+        }
+    };
     void beginIfNeeded();
-    std::string m_bytes;
+    std::vector<char, Unset<char>> m_bytes;
     size_t m_ended = 0;  // bytes of complete records
     bool m_open = false;
 };

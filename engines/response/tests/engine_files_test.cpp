@@ -142,6 +142,41 @@ TEST(EngineFiles, RecordFilesHoldHeadersThenPeakAndHistoryPerPoint) {
     EXPECT_NEAR(column(soep[2], 5), 100.0f * strainPeak[0], 2e-6f + 1e-4f * column(soep[2], 5));
 }
 
+// The stress points' records go out alongside the acceleration points' and come after them in
+// the files' order: an acceleration record refused after the stress records of the layers above
+// have gone out takes them back, and STRAS keeps its headers only.
+TEST(EngineFiles, ARefusedAccelerationRecordLeavesTheStressFileItsHeadersOnly) {
+    EngineFolder f;
+    Column c;
+    // The last acceleration point far below its layer; the others share their depths with the
+    // stress points.
+    c.accelPoints = "12\r\n0.5,1,1.5,2,2.5,3,3.5,4,4.5,5,5.5,1e5\r\n0\r\n0\r\n";
+    c.stressPoints = "12\r\n0.5,1,1.5,2,2.5,3,3.5,4,4.5,5,5.5,6\r\n0\r\n0\r\n";
+    writeRun(f, c);
+    ASSERT_EQ(f.run(), 2) << f.console();
+    RecordReader s(f.read(dravolt::kStrasFile), dravolt::kStrasFile);
+    s.beginRecord();
+    EXPECT_EQ(s.getInt(), 3);
+    s.beginRecord();
+    EXPECT_EQ(s.getInt(), 12);
+    EXPECT_EQ(readReals(s).size(), 12u);
+    for (int layer = 2; layer <= 3; ++layer) {
+        s.beginRecord();
+        EXPECT_EQ(s.getInt(), 0);
+    }
+    s.beginRecord();
+    EXPECT_EQ(s.getInt(), 300);
+    EXPECT_TRUE(s.atEnd());
+    // ACCEL holds its headers and the points before the refused one, a peak and a history each.
+    RecordReader a(f.read(dravolt::kAccelFile), dravolt::kAccelFile);
+    int records = 0;
+    while (!a.atEnd()) {
+        a.beginRecord();
+        ++records;
+    }
+    EXPECT_EQ(records, 6 + 11 * 2);
+}
+
 // A record file that cannot be written stops the run; the headers of the files before it are in
 // them all the same, and the files after it are left as they were.
 TEST(EngineFiles, ARecordFileThatCannotBeWrittenStopsTheRun) {

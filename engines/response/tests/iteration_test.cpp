@@ -228,6 +228,8 @@ TEST(Iteration, OutputPointsDoNotDependOnTheGroups) {
         l.stressPoints = i == 6 ? std::vector<float>{0.0f} : std::vector<float>{2.0f, 4.0f};
         l.stressRead = i == 6 ? 1 : i % 2 == 0 ? 2 : 0;
     }
+    // Layer 0's first acceleration and stress points share their depth.
+    in.layers[0].stressPoints = {0.0f, 5.0f, 4.0f};
     struct Output {
         std::string accel, acce2, stras;
         std::vector<LayerMaxima> layers;
@@ -255,7 +257,8 @@ TEST(Iteration, OutputPointsDoNotDependOnTheGroups) {
                 w.clear();
             };
         };
-        const RecordSinks sinks{sink(out.accel), sink(out.acce2), sink(out.stras)};
+        const RecordSinks sinks{sink(out.accel), sink(out.acce2), sink(out.stras),
+                                [&out] { out.stras.clear(); }};
         try {
             computePoints(model, it, plan, workers, res, sinks);
         } catch (const std::runtime_error&) {
@@ -299,6 +302,29 @@ TEST(Iteration, OutputPointsDoNotDependOnTheGroups) {
         if (!stops) {
             EXPECT_GT(whole.layers[6].shearStress, 0.0f);
         }
+    }
+    const Output finite = points(in, 1, 7);
+    // Points that share a depth have the records they have apart.
+    EngineInput accelOnly = in, stressOnly = in;
+    accelOnly.layers[0].stressRead = 0;
+    stressOnly.layers[0].accelRead = 0;
+    EXPECT_TRUE(points(accelOnly, 1, 7).accel == finite.accel);
+    EXPECT_TRUE(points(accelOnly, 1, 7).acce2 == finite.acce2);
+    EXPECT_TRUE(points(stressOnly, 1, 7).stras == finite.stras);
+    // A refused stress record comes after every acceleration point's records: those are all
+    // written, and the stress file holds the points before it (two in layer 0, one in layer 2).
+    EngineInput deepStress = in;
+    deepStress.layers[2].stressPoints = {2.0f, 1.0e5f, 4.0f};
+    const size_t strasBefore = size_t(3) * 2 * ((4 + 4 + 4) + (4 + 4 * 400 + 4));
+    for (auto [workers, layers] : {std::pair{1, 7}, {1, 2}, {3, 3}, {3, 0}}) {
+        SCOPED_TRACE(testing::Message() << "a refused stress record, " << workers << " workers, "
+                                        << layers << " layers a group");
+        const Output refused = points(deepStress, workers, layers);
+        EXPECT_TRUE(refused.stopped);
+        EXPECT_TRUE(refused.accel == finite.accel);
+        EXPECT_TRUE(refused.acce2 == finite.acce2);
+        ASSERT_EQ(refused.stras.size(), strasBefore);
+        EXPECT_TRUE(refused.stras == finite.stras.substr(0, strasBefore));
     }
 }
 

@@ -129,5 +129,50 @@ TEST(LayerSweep, EachLayerStepMatchesTheExactFormulas) {
     checkEachLayerStep(47.0, false);
 }
 
+// An acceleration and a stress point at one depth, made together, have the spectra of the two
+// made apart, bit for bit, for a fixed layer and for one with rows of its own.
+TEST(LayerSweep, MotionAndStressAtOneDepthAreTheTwoPointsApart) {
+    const int nf = 45, stride = nf + kSweepPadding;
+    std::vector<std::vector<float>> rows(15, std::vector<float>(stride));
+    for (int r = 0; r < 15; ++r)
+        for (int k = 0; k < stride; ++k)
+            rows[r][k] = (r % 2 ? -0.3f : 0.7f) * static_cast<float>(1 + (k * (r + 3)) % 17) /
+                         static_cast<float>(5 + r);
+    for (int k = 0; k < stride; ++k) {
+        rows[0][k] = 0.02f + 0.013f * static_cast<float>(k);      // k real
+        rows[1][k] = -0.001f * static_cast<float>(k);             // k imaginary
+        rows[14][k] = 2.0f * 3.1415927f * static_cast<float>(k);  // omega
+    }
+    for (const bool fixed : {false, true}) {
+        SCOPED_TRACE(fixed ? "fixed layer" : "layer with rows");
+        PointLines p;
+        p.nf = nf;
+        p.kr = rows[0].data(), p.ki = rows[1].data(), p.er = rows[2].data();
+        p.ei = rows[3].data(), p.fr = rows[4].data(), p.fi = rows[5].data();
+        p.gr = rows[6].data(), p.gi = rows[7].data();
+        p.q1r = rows[8].data(), p.q1i = rows[9].data(), p.q2r = rows[10].data();
+        p.q2i = rows[11].data(), p.q3r = rows[12].data(), p.q3i = rows[13].data();
+        p.fixed = fixed;
+        p.slowness = Complex(0.004f, -0.0002f);
+        p.gstar = Complex(4.0e4f, 3.0e3f);
+        p.omega = rows[14].data();
+        const float z = 3.7f;
+        // Spectra a, b (motion) and c, e (stress) made apart, then together.
+        std::vector<std::vector<float>> apart(8, std::vector<float>(stride));
+        std::vector<std::vector<float>> together(8, std::vector<float>(stride));
+        auto spectrum = [](std::vector<std::vector<float>>& arrays, int i) {
+            return SplitSpectrum{arrays[2 * i].data(), arrays[2 * i + 1].data()};
+        };
+        pointSpectra(PointKind::Motion, p, z, spectrum(apart, 0), spectrum(apart, 1));
+        pointSpectra(PointKind::Stress, p, z, spectrum(apart, 2), spectrum(apart, 3));
+        motionAndStressSpectra(p, z, spectrum(together, 0), spectrum(together, 1),
+                               spectrum(together, 2), spectrum(together, 3));
+        for (int k = 1; k < nf; ++k) {
+            for (int r = 0; r < 8; ++r) EXPECT_EQ(together[r][k], apart[r][k]) << r << " " << k;
+            EXPECT_NE(together[4][k], 0.0f) << k;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace dravolt
