@@ -467,18 +467,45 @@ namespace dravolt {
 
 namespace {
 
+// A float array whose element `phase` (and every sixteenth one from it) starts a 64-byte cache
+// line, so that the full vectors of the kernels at those elements never straddle two lines.
+class LineArray {
+public:
+    void assign(size_t n, size_t phase) {
+        store_.assign(n + 16, 0.0f);
+        const uintptr_t at = reinterpret_cast<uintptr_t>(store_.data() + phase);
+        data_ = store_.data() + (64 - at % 64) % 64 / sizeof(float);
+    }
+    float* data() { return data_; }
+    const float* data() const { return data_; }
+    float& operator[](size_t i) { return data_[i]; }
+    const float& operator[](size_t i) const { return data_[i]; }
+
+private:
+    std::vector<float> store_;
+    float* data_ = nullptr;
+};
+
 // Per-thread work arrays, grown to the largest transform seen and then reused.
 // The imaginary parts start a little past a power-of-two distance from the real parts, so
 // that the two streams of a butterfly do not fall on the same cache sets.
+// All start on cache lines (the skew is a whole number of them).
 struct Work {
-    std::vector<float> data;
-    std::vector<Complex> folded;
-    int size = 0;
+    LineArray data;
+    LineArray folded;  // the fold of inverseReal, as complex pairs
+    int size = 0, foldedSize = 0;
     void reserve(int n) {
         if (size < n) {
             size = n;
-            data.assign(2 * static_cast<size_t>(n) + kSkew, 0.0f);
+            data.assign(2 * static_cast<size_t>(n) + kSkew, 0);
         }
+    }
+    Complex* fold(int m) {
+        if (foldedSize < m) {
+            foldedSize = m;
+            folded.assign(2 * static_cast<size_t>(m), 0);
+        }
+        return reinterpret_cast<Complex*>(folded.data());
     }
     float* re() { return data.data(); }
     float* im() { return data.data() + size + kSkew; }
@@ -513,10 +540,11 @@ void foldRest(int done, int m, const Complex* tw, Complex* z, At at) {
 }  // namespace
 
 struct FftPlan::Tables {
-    std::vector<int> reverse;                // bit-reversed index of each position
-    std::vector<float> wr, wiMinus, wiPlus;  // stage tables at half - 1: exp(-+ i pi m / half)
-    std::vector<Complex> twiddle;            // exp(-i 2 pi m / n), m = 0..n/2-1
-    std::unique_ptr<FftPlan> half;           // length n/2, for inverseReal
+    std::vector<int> reverse;  // bit-reversed index of each position
+    // Stage tables at half - 1: exp(-+ i pi m / half), each stage's run on cache lines.
+    LineArray wr, wiMinus, wiPlus;
+    std::vector<Complex> twiddle;   // exp(-i 2 pi m / n), m = 0..n/2-1
+    std::unique_ptr<FftPlan> half;  // length n/2, for inverseReal
 };
 
 FftPlan::FftPlan(int n) : FftPlan(n, nullptr) {}
@@ -532,13 +560,13 @@ FftPlan::FftPlan(int n, const Tables* parent) : m_n(n), m_t(std::make_unique<Tab
     // double, so every smaller stage's values are the largest one's at a stride, bit for bit.
     const double pi = 3.14159265358979323846;
     const size_t stages = std::max(n - 1, 1);
-    t.wr.resize(stages);
-    t.wiMinus.resize(stages);
-    t.wiPlus.resize(stages);
+    t.wr.assign(stages, 15);
+    t.wiMinus.assign(stages, 15);
+    t.wiPlus.assign(stages, 15);
     const int top = n / 2;
     if (parent) {
-        std::copy_n(parent->wr.begin(), n - 1, t.wr.begin());
-        std::copy_n(parent->wiMinus.begin(), n - 1, t.wiMinus.begin());
+        std::copy_n(parent->wr.data(), n - 1, t.wr.data());
+        std::copy_n(parent->wiMinus.data(), n - 1, t.wiMinus.data());
     } else if (top >= 1) {
         for (int m = 0; m < top; ++m) {
             const double theta = -pi * m / top;
@@ -651,8 +679,7 @@ void FftPlan::inverseReal(std::span<const Complex> x, std::span<float> out) cons
     const int m = n / 2;
     Work& w = work();
     w.reserve(m);
-    if (static_cast<int>(w.folded.size()) < m) w.folded.resize(m);
-    Complex* z = w.folded.data();
+    Complex* z = w.fold(m);
     const Complex* tw = m_t->twiddle.data();
     const float x0 = x[0].real(), xm = x[m].real();
     z[0] = Complex(x0 + xm, x0 - xm);
@@ -674,8 +701,7 @@ void FftPlan::inverseReal(const float* re, const float* im, std::span<float> out
     const int m = n / 2;
     Work& w = work();
     w.reserve(m);
-    if (static_cast<int>(w.folded.size()) < m) w.folded.resize(m);
-    Complex* z = w.folded.data();
+    Complex* z = w.fold(m);
     const Complex* tw = m_t->twiddle.data();
     z[0] = Complex(re[0] + re[m], re[0] - re[m]);
     const int done = SORVENDA_DISPATCH(foldSplitLines)(re, im, reinterpret_cast<const float*>(tw),
