@@ -395,15 +395,14 @@ void interleave(const float* HWY_RESTRICT re, const float* HWY_RESTRICT im, int 
 }
 
 // One vector of the fold: lines k... with their mirror lines j0... (b = conj(x[m - k]),
-// lanes reversed), twisted by the twiddles of both and stored as complex pairs.
+// lanes reversed), twisted by the twiddles of both and stored as complex pairs. tw holds the
+// fold's four tables, each `stride` long: at line k, conj(w_k) and conj(w_(m - k)) as split
+// parts, so that one plain load of each gives a vector's twiddles.
 template <class D, class V>
-HWY_INLINE void foldVector(D d, V ar, V ai, V br, V bi, const float* HWY_RESTRICT tw, int k, int j0,
-                           float* HWY_RESTRICT z) {
-    V wkr, wki, wjr, wji;
-    hn::LoadInterleaved2(d, tw + 2 * k, wkr, wki);
-    hn::LoadInterleaved2(d, tw + 2 * j0, wjr, wji);
-    const auto ckr = wkr, cki = hn::Neg(wki);
-    const auto cjr = hn::Reverse(d, wjr), cji = hn::Neg(hn::Reverse(d, wji));
+HWY_INLINE void foldVector(D d, V ar, V ai, V br, V bi, const float* HWY_RESTRICT tw, int stride,
+                           int k, int j0, float* HWY_RESTRICT z) {
+    const auto ckr = hn::LoadU(d, tw + k), cki = hn::LoadU(d, tw + stride + k);
+    const auto cjr = hn::LoadU(d, tw + 2 * stride + k), cji = hn::LoadU(d, tw + 3 * stride + k);
     const auto er = hn::Add(ar, br), ei = hn::Add(ai, bi);
     const auto dr = hn::Sub(ar, br), di = hn::Sub(ai, bi);
     const auto okr = hn::MulSub(dr, ckr, hn::Mul(di, cki));
@@ -416,9 +415,9 @@ HWY_INLINE void foldVector(D d, V ar, V ai, V br, V bi, const float* HWY_RESTRIC
 }
 
 // The folding of a half spectrum into one half-length transform (see inverseReal) for lines
-// k = 1, 2 ... in whole vectors while their mirror lines m - k lie above m / 2. Returns the
-// first line left to do.
-int foldLines(const float* HWY_RESTRICT x, const float* HWY_RESTRICT tw, int m,
+// k = 1, 2 ... in whole vectors while their mirror lines m - k lie above m / 2; tw and stride
+// as in foldVector. Returns the first line left to do.
+int foldLines(const float* HWY_RESTRICT x, const float* HWY_RESTRICT tw, int stride, int m,
               float* HWY_RESTRICT z) {
     const hn::ScalableTag<float> d;
     const int lanes = static_cast<int>(hn::Lanes(d));
@@ -430,7 +429,7 @@ int foldLines(const float* HWY_RESTRICT x, const float* HWY_RESTRICT tw, int m,
         hn::LoadInterleaved2(d, x + 2 * j0, br, bi);
         br = hn::Reverse(d, br);
         bi = hn::Neg(hn::Reverse(d, bi));  // b = conj(x[m - k])
-        foldVector(d, ar, ai, br, bi, tw, k, j0, z);
+        foldVector(d, ar, ai, br, bi, tw, stride, k, j0, z);
     }
     return k;
 }
@@ -438,7 +437,7 @@ int foldLines(const float* HWY_RESTRICT x, const float* HWY_RESTRICT tw, int m,
 // foldLines for a half spectrum held as split real and imaginary parts: the same figures,
 // with no shuffles on the way in.
 int foldSplitLines(const float* HWY_RESTRICT xr, const float* HWY_RESTRICT xi,
-                   const float* HWY_RESTRICT tw, int m, float* HWY_RESTRICT z) {
+                   const float* HWY_RESTRICT tw, int stride, int m, float* HWY_RESTRICT z) {
     const hn::ScalableTag<float> d;
     const int lanes = static_cast<int>(hn::Lanes(d));
     int k = 1;
@@ -447,7 +446,7 @@ int foldSplitLines(const float* HWY_RESTRICT xr, const float* HWY_RESTRICT xi,
         const auto ar = hn::LoadU(d, xr + k), ai = hn::LoadU(d, xi + k);
         const auto br = hn::Reverse(d, hn::LoadU(d, xr + j0));
         const auto bi = hn::Neg(hn::Reverse(d, hn::LoadU(d, xi + j0)));  // b = conj(x[m - k])
-        foldVector(d, ar, ai, br, bi, tw, k, j0, z);
+        foldVector(d, ar, ai, br, bi, tw, stride, k, j0, z);
     }
     return k;
 }
@@ -467,18 +466,45 @@ namespace dravolt {
 
 namespace {
 
+// A float array whose element `phase` (and every sixteenth one from it) starts a 64-byte cache
+// line, so that the full vectors of the kernels at those elements never straddle two lines.
+class LineArray {
+public:
+    void assign(size_t n, size_t phase) {
+        store_.assign(n + 16, 0.0f);
+        const uintptr_t at = reinterpret_cast<uintptr_t>(store_.data() + phase);
+        data_ = store_.data() + (64 - at % 64) % 64 / sizeof(float);
+    }
+    float* data() { return data_; }
+    const float* data() const { return data_; }
+    float& operator[](size_t i) { return data_[i]; }
+    const float& operator[](size_t i) const { return data_[i]; }
+
+private:
+    std::vector<float> store_;
+    float* data_ = nullptr;
+};
+
 // Per-thread work arrays, grown to the largest transform seen and then reused.
 // The imaginary parts start a little past a power-of-two distance from the real parts, so
 // that the two streams of a butterfly do not fall on the same cache sets.
+// All start on cache lines (the skew is a whole number of them).
 struct Work {
-    std::vector<float> data;
-    std::vector<Complex> folded;
-    int size = 0;
+    LineArray data;
+    LineArray folded;  // the fold of inverseReal, as complex pairs
+    int size = 0, foldedSize = 0;
     void reserve(int n) {
         if (size < n) {
             size = n;
-            data.assign(2 * static_cast<size_t>(n) + kSkew, 0.0f);
+            data.assign(2 * static_cast<size_t>(n) + kSkew, 0);
         }
+    }
+    Complex* fold(int m) {
+        if (foldedSize < m) {
+            foldedSize = m;
+            folded.assign(2 * static_cast<size_t>(m), 0);
+        }
+        return reinterpret_cast<Complex*>(folded.data());
     }
     float* re() { return data.data(); }
     float* im() { return data.data() + size + kSkew; }
@@ -492,7 +518,7 @@ Work& work() {
 
 // The lines of the fold that foldLines leaves, from done up to m / 2; at(k) is line k.
 template <class At>
-void foldRest(int done, int m, const Complex* tw, Complex* z, At at) {
+void foldRest(int done, int m, const float* tw, int stride, Complex* z, At at) {
     for (int k = done; k <= m / 2; ++k) {
         const int j = m - k;
         const Complex a = at(k), b = at(j);
@@ -501,8 +527,8 @@ void foldRest(int done, int m, const Complex* tw, Complex* z, At at) {
         const float er = ar + br, ei = ai + bi;
         const float dr = ar - br, di = ai - bi;
         // (a - b) conj(w_k) and -conj(a - b) conj(w_j).
-        const float ckr = tw[k].real(), cki = -tw[k].imag();
-        const float cjr = tw[j].real(), cji = -tw[j].imag();
+        const float ckr = tw[k], cki = tw[stride + k];
+        const float cjr = tw[2 * stride + k], cji = tw[3 * stride + k];
         const float okr = dr * ckr - di * cki, oki = dr * cki + di * ckr;
         const float ojr = -(dr * cjr + di * cji), oji = -(dr * cji - di * cjr);
         z[k] = Complex(er - oki, ei + okr);
@@ -513,10 +539,14 @@ void foldRest(int done, int m, const Complex* tw, Complex* z, At at) {
 }  // namespace
 
 struct FftPlan::Tables {
-    std::vector<int> reverse;                // bit-reversed index of each position
-    std::vector<float> wr, wiMinus, wiPlus;  // stage tables at half - 1: exp(-+ i pi m / half)
-    std::vector<Complex> twiddle;            // exp(-i 2 pi m / n), m = 0..n/2-1
-    std::unique_ptr<FftPlan> half;           // length n/2, for inverseReal
+    std::vector<int> reverse;  // bit-reversed index of each position
+    // Stage tables at half - 1: exp(-+ i pi m / half), each stage's run on cache lines.
+    LineArray wr, wiMinus, wiPlus;
+    // The fold's tables (see foldVector), w_m = exp(-i 2 pi m / n), for lines 1..n/4, each
+    // foldStride long; line 1 and every sixteenth from it start a cache line.
+    LineArray fold;
+    int foldStride = 0;
+    std::unique_ptr<FftPlan> half;  // length n/2, for inverseReal
 };
 
 FftPlan::FftPlan(int n) : FftPlan(n, nullptr) {}
@@ -532,13 +562,13 @@ FftPlan::FftPlan(int n, const Tables* parent) : m_n(n), m_t(std::make_unique<Tab
     // double, so every smaller stage's values are the largest one's at a stride, bit for bit.
     const double pi = 3.14159265358979323846;
     const size_t stages = std::max(n - 1, 1);
-    t.wr.resize(stages);
-    t.wiMinus.resize(stages);
-    t.wiPlus.resize(stages);
+    t.wr.assign(stages, 15);
+    t.wiMinus.assign(stages, 15);
+    t.wiPlus.assign(stages, 15);
     const int top = n / 2;
     if (parent) {
-        std::copy_n(parent->wr.begin(), n - 1, t.wr.begin());
-        std::copy_n(parent->wiMinus.begin(), n - 1, t.wiMinus.begin());
+        std::copy_n(parent->wr.data(), n - 1, t.wr.data());
+        std::copy_n(parent->wiMinus.data(), n - 1, t.wiMinus.data());
     } else if (top >= 1) {
         for (int m = 0; m < top; ++m) {
             const double theta = -pi * m / top;
@@ -553,8 +583,15 @@ FftPlan::FftPlan(int n, const Tables* parent) : m_n(n), m_t(std::make_unique<Tab
     }
     for (size_t i = 0; i < stages; ++i) t.wiPlus[i] = -t.wiMinus[i];
     // exp(-i 2 pi m / n) is the largest stage's value at m, by the same scaling.
-    t.twiddle.assign(std::max(top, 1), Complex());
-    for (int m = 0; m < top; ++m) t.twiddle[m] = Complex(t.wr[top - 1 + m], t.wiMinus[top - 1 + m]);
+    const int stride = (top / 2 + 16) / 16 * 16;
+    t.foldStride = stride;
+    t.fold.assign(4 * static_cast<size_t>(stride), 1);
+    for (int k = 1; k <= top / 2; ++k) {
+        t.fold[k] = t.wr[top - 1 + k];
+        t.fold[stride + k] = -t.wiMinus[top - 1 + k];
+        t.fold[2 * stride + k] = t.wr[top - 1 + top - k];
+        t.fold[3 * stride + k] = -t.wiMinus[top - 1 + top - k];
+    }
     if (n >= 4) t.half.reset(new FftPlan(n / 2, m_t.get()));
 }
 
@@ -651,15 +688,14 @@ void FftPlan::inverseReal(std::span<const Complex> x, std::span<float> out) cons
     const int m = n / 2;
     Work& w = work();
     w.reserve(m);
-    if (static_cast<int>(w.folded.size()) < m) w.folded.resize(m);
-    Complex* z = w.folded.data();
-    const Complex* tw = m_t->twiddle.data();
+    Complex* z = w.fold(m);
+    const float* tw = m_t->fold.data();
+    const int stride = m_t->foldStride;
     const float x0 = x[0].real(), xm = x[m].real();
     z[0] = Complex(x0 + xm, x0 - xm);
-    const int done = SORVENDA_DISPATCH(foldLines)(reinterpret_cast<const float*>(x.data()),
-                                                  reinterpret_cast<const float*>(tw), m,
-                                                  reinterpret_cast<float*>(z));
-    foldRest(done, m, tw, z, [&](int k) { return x[k]; });
+    const int done = SORVENDA_DISPATCH(foldLines)(reinterpret_cast<const float*>(x.data()), tw,
+                                                  stride, m, reinterpret_cast<float*>(z));
+    foldRest(done, m, tw, stride, z, [&](int k) { return x[k]; });
     const int count = static_cast<int>(std::min<size_t>(out.size(), n));
     m_t->half->runToPairs(z, 1, w.re(), w.im(), out.data(), count);
 }
@@ -674,13 +710,13 @@ void FftPlan::inverseReal(const float* re, const float* im, std::span<float> out
     const int m = n / 2;
     Work& w = work();
     w.reserve(m);
-    if (static_cast<int>(w.folded.size()) < m) w.folded.resize(m);
-    Complex* z = w.folded.data();
-    const Complex* tw = m_t->twiddle.data();
+    Complex* z = w.fold(m);
+    const float* tw = m_t->fold.data();
+    const int stride = m_t->foldStride;
     z[0] = Complex(re[0] + re[m], re[0] - re[m]);
-    const int done = SORVENDA_DISPATCH(foldSplitLines)(re, im, reinterpret_cast<const float*>(tw),
-                                                       m, reinterpret_cast<float*>(z));
-    foldRest(done, m, tw, z, [&](int k) { return Complex(re[k], im[k]); });
+    const int done =
+        SORVENDA_DISPATCH(foldSplitLines)(re, im, tw, stride, m, reinterpret_cast<float*>(z));
+    foldRest(done, m, tw, stride, z, [&](int k) { return Complex(re[k], im[k]); });
     const int count = static_cast<int>(std::min<size_t>(out.size(), n));
     m_t->half->runToPairs(z, 1, w.re(), w.im(), out.data(), count);
 }

@@ -219,6 +219,41 @@ TEST(Signal, InverseRealOfALongSpectrumMatchesInBothForms) {
     }
 }
 
+// Every length from the scalar ones to past the longest record: the fold's vector part, its
+// scalar rest and the short transforms' own path all take their share, on values of any size,
+// exact zeros of both signs among them. Both forms give the same bits.
+TEST(Signal, InverseRealAgreesInBothFormsAtEveryLength) {
+    std::mt19937 rng(17);
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    for (int n = 4; n <= 65536; n *= 2) {
+        std::vector<Complex> half(n / 2 + 1);
+        std::vector<float> re(n / 2 + 1), im(n / 2 + 1);
+        for (int k = 0; k <= n / 2; ++k) {
+            float a = u(rng) * std::pow(10.0f, 3.0f * u(rng)), b = u(rng);
+            if (k % 7 == 3) a = 0.0f;
+            if (k % 5 == 1) b = -0.0f;
+            half[k] = Complex(a, b);
+            re[k] = a;
+            im[k] = b;
+        }
+        std::vector<Complex> full(n);
+        for (int k = 0; k <= n / 2; ++k) full[k] = half[k];
+        for (int k = 1; k < n / 2; ++k) full[n - k] = std::conj(half[k]);
+        fast(full, 1);
+        float scale = 0.0f;
+        for (const Complex& c : half) scale += std::abs(c);
+        const FftPlan plan(n);
+        std::vector<float> out(n), split(n);
+        plan.inverseReal(half, out);
+        plan.inverseReal(re.data(), im.data(), split);
+        for (int j = 0; j < n; ++j) {
+            ASSERT_EQ(std::signbit(split[j]), std::signbit(out[j])) << n << " " << j;
+            ASSERT_EQ(split[j], out[j]) << n << " " << j;
+            ASSERT_NEAR(out[j], full[j].real(), 1e-5f * scale) << n << " " << j;
+        }
+    }
+}
+
 TEST(Signal, ExpPairMatchesTheComplexExponential) {
     const Complex k(0.7f, -0.05f);
     const ExpPair p = expPair(k, 3.0f);
