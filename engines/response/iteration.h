@@ -4,35 +4,13 @@
 // the result files are built from.
 #include <cstddef>
 #include <memory>
-#include <new>
-#include <utility>
 #include <vector>
 
 #include "engines/response/exchange/engine_input.h"
+#include "engines/response/exchange/no_fill_allocator.h"
 #include "engines/response/signal.h"
 
 namespace dravolt {
-
-// Leaves new elements uninitialised: for arrays that are written whole before they are read,
-// where zero-filling megabytes first would cost a small model's run more than its sweep.
-template <class T>
-struct NoFillAllocator : std::allocator<T> {
-    template <class U>
-    struct rebind {
-        using other = NoFillAllocator<U>;
-    };
-    NoFillAllocator() = default;
-    template <class U>
-    NoFillAllocator(const NoFillAllocator<U>&) noexcept {}
-    template <class U>
-    void construct(U* p) noexcept {
-        ::new (static_cast<void*>(p)) U;
-    }
-    template <class U, class... Args>
-    void construct(U* p, Args&&... args) {
-        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-    }
-};
 
 // NoFillAllocator for arrays indexed by frequency line: places each array so that element 1 (the
 // first line a block of lines can start at) starts a cache line. Blocks then start on cache lines,

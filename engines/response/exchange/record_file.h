@@ -7,14 +7,13 @@
 #include <filesystem>
 #include <istream>
 #include <memory>
-#include <new>
 #include <span>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "engines/response/exchange/free_format.h"  // ReadError
+#include "engines/response/exchange/no_fill_allocator.h"
 
 namespace dravolt {
 
@@ -56,28 +55,10 @@ public:
     void clear();
 
 private:
+    void beginIfNeeded();
     // Grown without setting the new bytes, which the puts write: the records of the output
     // points run to hundreds of kilobytes each.
-    template <class T>
-    struct Unset : std::allocator<T> {
-        template <class U>
-        struct rebind {
-            using other = Unset<U>;
-        };
-        Unset() = default;
-        template <class U>
-        Unset(const Unset<U>&) noexcept {}
-        template <class U>
-        void construct(U* p) noexcept {
-            ::new (static_cast<void*>(p)) U;
-        }
-        template <class U, class... Args>
-        void construct(U* p, Args&&... args) {
-            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-        }
-    };
-    void beginIfNeeded();
-    std::vector<char, Unset<char>> m_bytes;
+    std::vector<char, NoFillAllocator<char>> m_bytes;
     size_t m_ended = 0;  // bytes of complete records
     bool m_open = false;
 };
