@@ -1,6 +1,7 @@
 // Dravolt on a scratch folder: the fuzzed input.dat with a short fixed wave, then the check that
 // a successful run wrote only finite numbers. Only inputs whose iteration stays small go on to
 // the whole run, so that each one takes milliseconds; every input is read and checked.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engines/response/engine.h"
 #include "engines/response/exchange/engine_input.h"
@@ -42,14 +44,60 @@ bool smallEnough(std::string_view inputDat) {
     return static_cast<long long>(in.ns) * (in.iterationLimit + 1) <= kMaxLayerPasses;
 }
 
-// A record file must not hold a single-precision word that is not a number (the engine's own
-// check before it writes one).
-bool recordsFinite(const std::string& bytes) {
-    for (size_t at = 0; at + 4 <= bytes.size(); at += 4) {
-        std::uint32_t word = 0;
-        std::memcpy(&word, bytes.data() + at, 4);
-        if ((word & 0x7F800000u) == 0x7F800000u) return false;
+// The payloads of a record file's records (each framed by its byte count before and after), or
+// nothing when the framing does not hold.
+std::vector<std::string_view> recordPayloads(std::string_view bytes) {
+    std::vector<std::string_view> records;
+    size_t at = 0;
+    while (at + 8 <= bytes.size()) {
+        std::uint32_t length = 0;
+        std::memcpy(&length, bytes.data() + at, 4);
+        if (length > bytes.size() - at - 8) return {};
+        std::uint32_t trailer = 0;
+        std::memcpy(&trailer, bytes.data() + at + 4 + length, 4);
+        if (trailer != length) return {};
+        records.push_back(bytes.substr(at + 4, length));
+        at += 8 + length;
     }
+    if (at != bytes.size()) return {};
+    return records;
+}
+
+bool finiteReals(std::string_view payload, size_t firstWord = 0) {
+    for (size_t at = firstWord * 4; at + 4 <= payload.size(); at += 4) {
+        float value = 0.0f;
+        std::memcpy(&value, payload.data() + at, 4);
+        if (!std::isfinite(value)) return false;
+    }
+    return true;
+}
+
+std::int32_t firstInt(std::string_view payload) {
+    std::int32_t value = 0;
+    if (payload.size() >= 4) std::memcpy(&value, payload.data(), 4);
+    return value;
+}
+
+// A record file must be well framed and hold no real that is not a number (the engine's own
+// check before it writes one). Its integers (the layer count, each layer's point count as the
+// input gave it, negative ones too, and the sample count) are not reals and are passed over:
+// the layer count, then per layer its point count with the thickness and, for a positive
+// count, the positions; the sample count with the time step; then the peaks and histories.
+bool recordsFinite(const std::string& bytes) {
+    const auto records = recordPayloads(bytes);
+    if (records.empty()) return false;
+    size_t next = 0;
+    if (records[0].size() == 4) {
+        const std::int32_t layers = firstInt(records[next++]);
+        for (std::int32_t i = 0; i < layers; ++i) {
+            if (next >= records.size() || !finiteReals(records[next], 1)) return false;
+            if (firstInt(records[next++]) > 0)
+                if (next >= records.size() || !finiteReals(records[next++])) return false;
+        }
+    }
+    if (next >= records.size() || !finiteReals(records[next++], 1)) return false;
+    for (; next < records.size(); ++next)
+        if (!finiteReals(records[next])) return false;
     return true;
 }
 
@@ -70,7 +118,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzzsupport::requireFinite(dir / name);
     for (const char* name : {dravolt::kAccelFile, dravolt::kAcce2File, dravolt::kStrasFile}) {
         if (!recordsFinite(fuzzsupport::readFile(dir / name))) {
-            std::fprintf(stderr, "%s holds a value that is not a number after a successful run\n",
+            std::fprintf(stderr,
+                         "%s is not well framed or holds a real that is not a number after a "
+                         "successful run\n",
                          name);
             std::abort();
         }

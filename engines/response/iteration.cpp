@@ -106,8 +106,12 @@ static_assert(kChunk % kLineFloats == 0);
 // The lines that the cut-off at fcut keeps of a spectrum of transform length n with nf lines,
 // as the cut-off of the completed spectrum has it: those below this count, and the Nyquist line.
 int linesBelowCut(int n, int nf, float dt, float fcut) {
-    const int k = static_cast<int>(static_cast<float>(n) * dt * fcut);
-    return std::clamp(k, 0, nf - 1);
+    // Clamped before the conversion: a corner frequency far above the Nyquist frequency keeps
+    // every line, and its product need not fit an int.
+    const float k = static_cast<float>(n) * dt * fcut;
+    if (!(k > 0.0f)) return 0;
+    if (k >= static_cast<float>(nf - 1)) return nf - 1;
+    return static_cast<int>(k);
 }
 
 class Iteration : public FinalStates {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -135,6 +136,23 @@ TEST(Iteration, StrainInterpolatingMethodSoftensOnlyBelowTheCornerFrequency) {
             EXPECT_NEAR(std::abs(gstar - expected), 0.0f, 2e-3f * g0) << f;
         }
     }
+}
+
+TEST(Iteration, ACornerFrequencyFarAboveTheNyquistFrequencyKeepsEveryLine) {
+    // Without strain dependence the corner frequency only chooses the lines of the filtered
+    // strain whose crossings give the dominant frequency: any corner above the Nyquist
+    // frequency (50 Hz here) keeps them all, also one whose line count overflows an int.
+    auto dominant = [](float corner) {
+        EngineInput in = column(2);
+        in.methodWord = "RAVE";
+        in.noStrainDependence = 1;
+        in.cornerFrequency = corner;
+        return runIteration(in, in.samples, FftPlan(512), 1).dominantFrequency[0];
+    };
+    const float kept = dominant(1.0e4f);
+    ASSERT_GT(kept, 0.0f);
+    EXPECT_EQ(dominant(9.0e36f), kept);
+    EXPECT_EQ(dominant(std::numeric_limits<float>::max()), kept);
 }
 
 TEST(Iteration, WithoutStrainDependenceTheThirdPassIsFinal) {
