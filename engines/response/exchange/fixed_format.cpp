@@ -1,6 +1,7 @@
 #include "engines/response/exchange/fixed_format.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -46,6 +47,33 @@ constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7
                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr int kTabledDecimals = 22;
+// Fields up to this width are built whole in a buffer: a tabled number takes at most
+// 1 + 19 + 1 + 22 characters.
+constexpr int kFieldRoom = 64;
+
+// The `decimals` lowest digits of v ending at end, v divided by 10^decimals: for the counts the
+// result files use most, the two parts are split by one division so that their digits come
+// from two short chains of divisions instead of one long one.
+template <int kDecimals>
+char* putSplitDecimals(char* end, std::uint64_t& v) {
+    constexpr std::uint64_t kScale = static_cast<std::uint64_t>(kPowersOfTen[kDecimals]);
+    std::uint64_t low = v % kScale;
+    v /= kScale;
+    return common::putLowDigits(end, low, kDecimals);
+}
+
+char* putDecimals(char* end, std::uint64_t& v, int decimals) {
+    switch (decimals) {
+        case 4:
+            return putSplitDecimals<4>(end, v);
+        case 5:
+            return putSplitDecimals<5>(end, v);
+        case 6:
+            return putSplitDecimals<6>(end, v);
+        default:
+            return common::putLowDigits(end, v, decimals);
+    }
+}
 
 // Decimal digits of an unsigned integer.
 std::string digitsOf(std::uint64_t v) {
@@ -76,10 +104,33 @@ void appendF(std::string& out, float value, int width, int decimals) {
         out.append(width, '*');
         return;
     }
-    std::uint64_t units = static_cast<std::uint64_t>(std::floor(scaled + 0.5));
+    // scaled + 0.5 is not negative and below 2^63: truncation is its floor.
+    std::uint64_t units = static_cast<std::uint64_t>(static_cast<std::int64_t>(scaled + 0.5));
+    if (tabled && width <= kFieldRoom) {
+        // The listings print hundreds of thousands of numbers: built in place from the right in
+        // a field of spaces, the decimals first (zeros where the units run out), then at least
+        // one integer digit, and the field appended in one piece.
+        char text[kFieldRoom];
+        std::memset(text, ' ', sizeof text);
+        char* const end = text + sizeof text;
+        char* at = putDecimals(end, units, decimals);
+        *--at = '.';
+        const bool zeroBeforePoint = units == 0;
+        at = putDigits(at, units);
+        if (std::signbit(value)) *--at = '-';
+        if (end - at > width && zeroBeforePoint) {
+            // The zero before the point is optional: the sign, if any, takes its place.
+            if (*at == '-') at[1] = '-';
+            ++at;
+        }
+        if (end - at > width) {
+            out.append(width, '*');
+            return;
+        }
+        out.append(end - width, width);
+        return;
+    }
     if (tabled) {
-        // The listings print hundreds of thousands of numbers: built in place from the right,
-        // the decimals first (zeros where the units run out), then at least one integer digit.
         char text[64];
         int at = static_cast<int>(common::putLowDigits(text + sizeof text, units, decimals) - text);
         text[--at] = '.';
@@ -88,7 +139,6 @@ void appendF(std::string& out, float value, int width, int decimals) {
         if (std::signbit(value)) text[--at] = '-';
         int length = static_cast<int>(sizeof text) - at;
         if (length > width && zeroBeforePoint) {
-            // The zero before the point is optional: the sign, if any, takes its place.
             if (text[at] == '-') text[at + 1] = '-';
             ++at;
             --length;
@@ -147,7 +197,10 @@ void exactExponentDigits(float value, int decimals, std::string& mantissa, int& 
 bool fastExponentDigits(float value, int decimals, char* mantissa, int& exponent) {
     if (decimals < 1 || decimals > 15) return false;
     const double a = std::fabs(static_cast<double>(value));
-    int e10 = static_cast<int>(std::floor(std::log10(a)));
+    // floor(log10 a) or one less, from the binary exponent (log10 2 ~ 78913 / 2^18): the loop
+    // below settles it, and the digits do not depend on where it starts.
+    const int e2 = static_cast<int>((std::bit_cast<std::uint64_t>(a) >> 52) & 0x7FF) - 1023;
+    int e10 = (e2 * 78913) >> 18;
     const double low = kPowersOfTen[decimals - 1], high = kPowersOfTen[decimals];
     double scaled = 0.0;
     for (int tries = 0;; ++tries) {
