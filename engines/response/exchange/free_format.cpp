@@ -1,9 +1,11 @@
 #include "engines/response/exchange/free_format.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 #include "common/cp932.h"
 
@@ -57,6 +59,56 @@ bool isFortranReal(std::string_view text, bool& direct) {
     return i == text.size();
 }
 
+// Powers of ten that a double holds exactly.
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+constexpr int kExactPowers = 22;
+
+// A decimal of up to 19 digits with an exponent of ten (E or D) or none, as the files hold
+// their tens of thousands of values. Its digits as an integer up to 2^53 and a power of ten up
+// to 10^22 are both exact in a double, so one product or quotient gives the value rounded once
+// (and well inside the range of a float); that double rounds to the same float as the text's
+// own value unless it lies exactly halfway between two floats, where the text's value may lie
+// on either side. False for such values and any other text: from_chars then takes it.
+bool parseShortDecimal(std::string_view text, float& value) {
+    size_t i = 0;
+    const size_t n = text.size();
+    bool negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    std::uint64_t digits = 0;
+    int count = 0, decimals = 0;
+    for (; i < n && isDigit(text[i]); ++i, ++count)
+        digits = 10 * digits + static_cast<std::uint64_t>(text[i] - '0');
+    if (i < n && text[i] == '.') {
+        for (++i; i < n && isDigit(text[i]); ++i, ++count, ++decimals)
+            digits = 10 * digits + static_cast<std::uint64_t>(text[i] - '0');
+    }
+    if (count == 0 || count > 19 || digits > (std::uint64_t{1} << 53)) return false;
+    int exponent = 0;
+    if (i < n && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+        ++i;
+        bool below = false;
+        if (i < n && (text[i] == '+' || text[i] == '-')) below = text[i++] == '-';
+        int expDigits = 0;
+        for (; i < n && isDigit(text[i]) && expDigits < 4; ++i, ++expDigits)
+            exponent = 10 * exponent + (text[i] - '0');
+        if (expDigits == 0) return false;
+        if (below) exponent = -exponent;
+    }
+    if (i != n) return false;
+    const int power = exponent - decimals;
+    if (power > kExactPowers || power < -kExactPowers) return false;
+    const double whole = static_cast<double>(digits);
+    const double rounded = power >= 0 ? whole * kPowersOfTen[power] : whole / kPowersOfTen[-power];
+    // The 29 bits a float does not keep: a one and 28 zeros is a float halfway point.
+    if ((std::bit_cast<std::uint64_t>(rounded) & 0x1FFFFFFFu) == 0x10000000u) return false;
+    const float f = static_cast<float>(rounded);
+    value = negative ? -f : f;
+    return true;
+}
+
 // A checked real in the form from_chars takes: no '+' before the number, E for D.
 std::string fromCharsForm(std::string_view text) {
     if (text.front() == '+') text.remove_prefix(1);
@@ -79,6 +131,7 @@ bool parseFortranInt(std::string_view text, int& value) {
 }
 
 bool parseFortranReal(std::string_view text, float& value) {
+    if (parseShortDecimal(text, value)) return true;
     bool direct = true;
     if (!isFortranReal(text, direct)) return false;
     // Most values (every value the programs write) go to from_chars as they stand.

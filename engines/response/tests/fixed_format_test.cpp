@@ -98,8 +98,8 @@ TEST(FixedFormat, RealFieldsMatchTheExactDigits) {
         float v = i % 2 ? std::ldexp(static_cast<float>(rng() % (1 << 24)), -int(rng() % 24))
                         : std::pow(10.0f, static_cast<float>(rng() % 14000) / 1000.0f - 7.0f);
         if (rng() % 2) v = -v;
-        for (int decimals : {0, 2, 4, 6})
-            for (int width : {6, 12}) {
+        for (int decimals : {0, 2, 4, 5, 6})
+            for (int width : {6, 12, 70}) {
                 std::string s;
                 appendF(s, v, width, decimals);
                 ASSERT_EQ(s, exactRealField(v, width, decimals)) << v << " " << decimals;

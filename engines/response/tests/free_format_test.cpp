@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -74,6 +81,48 @@ TEST(FreeFormat, RealForms) {
           "3*1.0", "1.0/", "abc", "1,0", "++1", "-+1",   "1E+", "1D",  " 1",   "1 "}) {
         float v = 0.0f;
         EXPECT_FALSE(parseFortranReal(bad, v)) << bad;
+    }
+}
+
+// Short decimals, with and without an exponent, read as the float nearest to their digits:
+// texts around the halfway points between floats, where a value rounded first to a double
+// could round the wrong way, and texts with too many digits or too large an exponent for a
+// double to hold exactly.
+TEST(FreeFormat, RealsReadAsTheFloatNearestTheirDigits) {
+    std::mt19937 rng(11);
+    std::vector<std::string> texts = {"9007199254740993",
+                                      "9007199254740993e-16",
+                                      "1e22",
+                                      "1e23",
+                                      "3.4028235e38",
+                                      "1.17549435E-38",
+                                      "-0.0",
+                                      "1234567890123456789",
+                                      "0.33554433e8",
+                                      "33554431"};
+    char buf[64];
+    for (int i = 0; i < 20000; ++i) {
+        // Normal floats well below the largest.
+        const float f =
+            std::bit_cast<float>(0x00800000u + static_cast<std::uint32_t>(rng()) % 0x7E000000u);
+        const double halfway = (double(f) + double(std::nextafter(f, INFINITY))) / 2.0;
+        std::snprintf(buf, sizeof buf, i % 2 ? "%.*e" : "%.*g", 1 + static_cast<int>(rng() % 18),
+                      halfway);
+        texts.push_back(buf);
+        std::snprintf(buf, sizeof buf, "%.*f", static_cast<int>(rng() % 12), halfway);
+        if (std::strlen(buf) < 40) texts.push_back(buf);
+    }
+    for (const std::string& text : texts) {
+        float want = 0.0f, got = -99.0f;
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), want);
+        ASSERT_EQ(ec, std::errc()) << text;
+        ASSERT_TRUE(parseFortranReal(text, got)) << text;
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(got), std::bit_cast<std::uint32_t>(want)) << text;
+        std::string fortran = text;
+        for (char& c : fortran)
+            if (c == 'e') c = 'D';
+        ASSERT_TRUE(parseFortranReal(fortran, got)) << fortran;
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(got), std::bit_cast<std::uint32_t>(want)) << fortran;
     }
 }
 
