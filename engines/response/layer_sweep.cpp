@@ -280,8 +280,89 @@ void sweepRange(const SweepColumn& col, int first, int count, int from, int to,
     // Layers between fixed ones take a shorter way past the first line (a sweep that stores the
     // wave state takes the long one; both give the same amplitudes).
     const bool quick = carry && !state.kr;
+    // A whole column whose layers but the last lie between fixed ones: past the first line two
+    // vectors of lines go down it side by side (see pairedColumn).
+    bool paired = quick && whole && from == 0;
+    for (int i = from; paired && i + 1 < to; ++i) paired = col.layers[i].fixedRatio;
+    // The amplitudes of two vectors of lines, line and line + lanes, through such a column: the
+    // same operations as the shorter way below, one vector after the other, but the two chains
+    // of amplitudes in flight at once. The second vector's exponentials are the first one's
+    // carried on by a step, as they would be a vector later.
+    const auto pairedColumn = [&](int line, int slot, CV* den, CV* top) {
+        const V omega[2] = {hn::LoadU(d, col.omega + line), hn::LoadU(d, col.omega + line + lanes)};
+        CV e[2] = {{one, hn::Zero(d)}, {one, hn::Zero(d)}}, f[2] = {e[0], e[1]};
+        for (int i = 0; i < to; ++i) {
+            const SweepLayer& layer = col.layers[i];
+            for (int v = 0; v < 2; ++v) {
+                if (i == col.denLayer)
+                    den[v] =
+                        add(scale(hn::Set(d, col.denE), e[v]), scale(hn::Set(d, col.denF), f[v]));
+                if (i == col.topLayer) top[v] = e[v];
+                if (marks.rows && marks.place[i] >= 0) {
+                    float* at = marks.rows +
+                                static_cast<size_t>(4 * marks.place[i]) * marks.stride + line +
+                                v * lanes;
+                    hn::StoreU(e[v].r, d, at);
+                    hn::StoreU(e[v].i, d, at + marks.stride);
+                    hn::StoreU(f[v].r, d, at + 2 * marks.stride);
+                    hn::StoreU(f[v].i, d, at + 3 * marks.stride);
+                }
+            }
+            if (i + 1 == to) break;
+            float* w = waves + 4 * i * lanes;
+            const float* step = steps + 4 * i;
+            const CV upStep = {hn::Set(d, step[0]), hn::Set(d, step[1])};
+            const CV downStep = {hn::Set(d, step[2]), hn::Set(d, step[3])};
+            CV upHalf[2], downHalf[2];
+            upHalf[0] = mul({hn::LoadU(d, w), hn::LoadU(d, w + lanes)}, upStep);
+            downHalf[0] = mul({hn::LoadU(d, w + 2 * lanes), hn::LoadU(d, w + 3 * lanes)}, downStep);
+            upHalf[1] = mul(upHalf[0], upStep);
+            downHalf[1] = mul(downHalf[0], downStep);
+            hn::StoreU(upHalf[1].r, d, w);
+            hn::StoreU(upHalf[1].i, d, w + lanes);
+            hn::StoreU(downHalf[1].r, d, w + 2 * lanes);
+            hn::StoreU(downHalf[1].i, d, w + 3 * lanes);
+            const CV alpha = broadcast(d, layer.ratioBelow);
+            const CV plus = {hn::Add(one, alpha.r), alpha.i};
+            const CV minus = {hn::Sub(one, alpha.r), hn::Neg(alpha.i)};
+            for (int v = 0; v < 2; ++v) {
+                const CV k = {hn::Mul(omega[v], hn::Set(d, layer.slowness.real())),
+                              hn::Mul(omega[v], hn::Set(d, layer.slowness.imag()))};
+                const CV ik = {hn::Neg(k.i), k.r};
+                const CV mid = mul(ik, sub(mul(e[v], upHalf[v]), mul(f[v], downHalf[v])));
+                const size_t at = static_cast<size_t>(slot + v * lanes);
+                hn::StoreU(mid.r, d, mids + static_cast<size_t>(2 * i) * run + at);
+                hn::StoreU(mid.i, d, mids + static_cast<size_t>(2 * i + 1) * run + at);
+                const CV up = mul(upHalf[v], upHalf[v]), down = mul(downHalf[v], downHalf[v]);
+                const CV ue = mul(up, e[v]), fd = mul(f[v], down);
+                e[v] = scale(half, add(mul(plus, ue), mul(minus, fd)));
+                f[v] = scale(half, add(mul(minus, ue), mul(plus, fd)));
+            }
+        }
+    };
     for (int line = first; line < first + count; line += lanes) {
         const int slot = (line - first) % run;  // the line's place in its run
+        // Two vectors of the same run of lines at once.
+        if (paired && line != first && slot + lanes < run && line + lanes < first + count) {
+            CV den[2] = {{hn::Zero(d), hn::Zero(d)}, {hn::Zero(d), hn::Zero(d)}};
+            CV top[2] = {den[0], den[1]};
+            pairedColumn(line, slot, den, top);
+            for (int v = 0; v < 2; ++v) {
+                const int at = line + v * lanes;
+                hn::StoreU(den[v].r, d, denR + at);
+                hn::StoreU(den[v].i, d, denI + at);
+                hn::StoreU(top[v].r, d, topR + at);
+                hn::StoreU(top[v].i, d, topI + at);
+                const CV c = div({hn::LoadU(d, col.vr + at), hn::LoadU(d, col.vi + at)}, den[v]);
+                hn::StoreU(c.r, d, factorR + slot + v * lanes);
+                hn::StoreU(c.i, d, factorI + slot + v * lanes);
+            }
+            line += lanes;
+            const int last = slot + lanes;  // the second vector's place
+            if (last + lanes == run || line + lanes >= first + touched)
+                writeRun(line - last, last + lanes);
+            continue;
+        }
         const V omega = hn::LoadU(d, col.omega + line);
         CV e = {one, hn::Zero(d)}, f = e;
         if (from > 0) {

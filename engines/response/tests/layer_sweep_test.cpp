@@ -129,6 +129,78 @@ TEST(LayerSweep, EachLayerStepMatchesTheExactFormulas) {
     checkEachLayerStep(47.0, false);
 }
 
+// A column of fixed layers sweeps its lines past the first of a block several vectors at a
+// time: the amplitudes it marks are those of the sweep that stores the wave state, which takes
+// the lines one vector at a time the long way, bit for bit, and so are its den and top.
+TEST(LayerSweep, FixedColumnTakesTheAmplitudesOfTheLongWay) {
+    const int layers = 6, lines = 200, stride = lines + 1 + kSweepPadding;
+    const double lineStep = 2.0 * 3.141592653589793 / 40.96;
+    std::vector<float> omega(stride), vr(stride), vi(stride);
+    for (int k = 0; k < stride; ++k) {
+        omega[k] = static_cast<float>(k * lineStep);
+        vr[k] = 1.0f / (1.0f + k);
+        vi[k] = 0.25f / (3.0f + k);
+    }
+    SweepColumn column;
+    column.omega = omega.data();
+    column.lineStep = lineStep;
+    column.vr = vr.data();
+    column.vi = vi.data();
+    column.layers.resize(layers);
+    for (int i = 0; i < layers; ++i) {
+        SweepLayer& s = column.layers[i];
+        s.rho = 1.7f + 0.05f * i, s.thickness = 1.5f + 0.5f * i;
+        s.g0 = s.rho * (130.0f + 40.0f * i) * (130.0f + 40.0f * i);
+        s.ratio = 0.6f + 0.05f * i, s.damping = 0.04f + 0.01f * i, s.fixed = true;
+        const float h = s.damping, g = s.ratio * s.g0;
+        s.gstar = Complex(g * (1.0f - 2.0f * h * h), 2.0f * h * g * std::sqrt(1.0f - h * h));
+        s.vstar = std::sqrt(s.gstar / s.rho);
+        s.slowness = 1.0f / s.vstar;
+        float step[4];
+        s.stepLanes = sweepLanes();
+        carrySteps(wide(s.slowness), s.thickness / 2.0, lineStep, s.stepLanes, step);
+        s.upStep = Complex(step[0], step[1]), s.downStep = Complex(step[2], step[3]);
+    }
+    for (int i = 0; i + 1 < layers; ++i) {
+        SweepLayer& s = column.layers[i];
+        s.fixedRatio = true;
+        s.ratioBelow = (s.rho * s.vstar) / (column.layers[i + 1].rho * column.layers[i + 1].vstar);
+    }
+    column.denLayer = layers - 1, column.denE = 1.0f, column.denF = 1.0f, column.topLayer = 0;
+
+    std::vector<std::vector<float>> strains(2 * (layers - 1), std::vector<float>(stride));
+    std::vector<float*> strainR, strainI;
+    for (int i = 0; i + 1 < layers; ++i) {
+        strainR.push_back(strains[2 * i].data());
+        strainI.push_back(strains[2 * i + 1].data());
+    }
+    std::vector<float> denR(stride), denI(stride), topR(stride), topI(stride);
+    std::vector<int> place(layers);
+    for (int i = 0; i < layers; ++i) place[i] = i;
+    std::vector<float> marked(static_cast<size_t>(4 * layers) * stride);
+    const SweepMarks marks{place.data(), marked.data(), stride};
+    sweepLines(column, 1, lines, strainR.data(), strainI.data(), denR.data(), denI.data(),
+               topR.data(), topI.data(), marks);
+    std::vector<std::vector<float>> arrays(8, std::vector<float>(layers * stride));
+    const SweepState state{stride,           arrays[0].data(), arrays[1].data(),
+                           arrays[2].data(), arrays[3].data(), arrays[4].data(),
+                           arrays[5].data(), arrays[6].data(), arrays[7].data()};
+    sweepStates(column, 1, lines, 0, layers, {}, state);
+    for (int i = 0; i < layers; ++i)
+        for (int part = 0; part < 4; ++part)
+            for (int k = 1; k <= lines; ++k)
+                ASSERT_EQ(marked[static_cast<size_t>(4 * i + part) * stride + k],
+                          arrays[2 + part][static_cast<size_t>(i) * stride + k])
+                    << "layer " << i << " part " << part << " line " << k;
+    const size_t base = static_cast<size_t>(layers - 1) * stride;
+    for (int k = 1; k <= lines; ++k) {
+        EXPECT_EQ(denR[k], arrays[2][base + k] + arrays[4][base + k]) << k;
+        EXPECT_EQ(denI[k], arrays[3][base + k] + arrays[5][base + k]) << k;
+        EXPECT_EQ(topR[k], arrays[2][k]) << k;
+        EXPECT_EQ(topI[k], arrays[3][k]) << k;
+    }
+}
+
 // An acceleration and a stress point at one depth, made together, have the spectra of the two
 // made apart, bit for bit, for a fixed layer and for one with rows of its own.
 TEST(LayerSweep, MotionAndStressAtOneDepthAreTheTwoPointsApart) {
