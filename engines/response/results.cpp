@@ -176,8 +176,8 @@ void runTask(const Task& t, const EngineInput& in, const IterationResult& it,
             pointSpectra(PointKind::Top, lines, t.z, a, b);
             out.acceleration = history(a, plan, 100.0f, s.d).peak;
             out.displacement = history(b, plan, 100.0f, s.d).peak;
-            for (int j = 0; j < nd; ++j) s.d[j] = s.d[j] - res.baseDisplacement[j];
-            out.relative = wmax(s.d);
+            out.relative =
+                wmaxOfDifference(std::span<const float>(s.d.data(), nd), res.baseDisplacement);
             break;
         case TaskKind::MidLayer:
             pointSpectra(PointKind::Stress, lines, t.z, a, b);

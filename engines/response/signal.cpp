@@ -29,6 +29,22 @@ float peakMagnitude(const float* HWY_RESTRICT x, size_t n) {
     return peak;
 }
 
+// peakMagnitude of x - y, the differences taken on the way and not kept.
+float peakDifference(const float* HWY_RESTRICT x, const float* HWY_RESTRICT y, size_t n) {
+    const hn::ScalableTag<float> d;
+    const size_t lanes = hn::Lanes(d);
+    auto p0 = hn::Zero(d), p1 = hn::Zero(d);
+    size_t i = 0;
+    for (; i + 2 * lanes <= n; i += 2 * lanes) {
+        p0 = hn::Max(p0, hn::Abs(hn::Sub(hn::LoadU(d, x + i), hn::LoadU(d, y + i))));
+        p1 =
+            hn::Max(p1, hn::Abs(hn::Sub(hn::LoadU(d, x + i + lanes), hn::LoadU(d, y + i + lanes))));
+    }
+    float peak = hn::GetLane(hn::MaxOfLanes(d, hn::Max(p0, p1)));
+    for (; i < n; ++i) peak = std::max(peak, std::fabs(x[i] - y[i]));
+    return peak;
+}
+
 // peakMagnitude of x times scale, x scaled in place on the way (when scale is not 1), and in
 // the same pass whether any scaled value has the exponent of an infinity or a NaN.
 float scaledPeakMagnitude(float* HWY_RESTRICT x, size_t n, float scale, bool& finite) {
@@ -130,6 +146,10 @@ void trend(std::span<float> x, float dt) {
 
 float wmax(std::span<const float> x) {
     return SORVENDA_DISPATCH(peakMagnitude)(x.data(), x.size());
+}
+
+float wmaxOfDifference(std::span<const float> x, std::span<const float> y) {
+    return SORVENDA_DISPATCH(peakDifference)(x.data(), y.data(), std::min(x.size(), y.size()));
 }
 
 ScaledPeak scaleAndPeak(std::span<float> x, float scale) {

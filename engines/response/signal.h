@@ -21,6 +21,10 @@ void trend(std::span<float> x, float dt);
 // Largest |x(i)|; 0 for an empty record.
 float wmax(std::span<const float> x);
 
+// wmax of the differences x(i) - y(i) over the shorter of the two, the same value as wmax of
+// them stored.
+float wmaxOfDifference(std::span<const float> x, std::span<const float> y);
+
 // Multiplies x by scale (a scale of 1 leaves it as it is), then takes its wmax and whether all
 // of it is finite, in one pass over the record.
 struct ScaledPeak {
