@@ -65,10 +65,10 @@ private:
 // when a file's first record comes later); every later write, the close and settle() wait for
 // them first.
 //
-// Later records are held back and written some at a time, a megabyte or two at once, always
-// whole: the system takes a large write into fewer, larger pages of its cache, at a fraction of
-// the cost of as many record-sized ones. A run that stops on a fault still leaves every record
-// it appended (the destructor writes those held); the file never ends inside a record.
+// Later records are held back and written about a megabyte at once, always whole records: the
+// system takes a large write into fewer, larger pages of its cache, for less than as many
+// record-sized ones cost it. A run that stops on a fault still leaves every record it appended
+// (the destructor writes those held); the file never ends inside a record.
 class RecordFile {
 public:
     RecordFile(const std::filesystem::path& folder, const std::string& name)
