@@ -125,6 +125,12 @@ public:
         m_size = m_reserved = m_headerBytes;
         m_appended = false;
     }
+    // Writes the records held back.
+    void flush() {
+        if (m_fd < 0) return;
+        settle();
+        writeHeld();
+    }
     // Reports a failure of the first write.
     void settle() {
         if (m_writes) m_writes->wait();
@@ -133,8 +139,7 @@ public:
     }
     void close() {
         if (m_fd < 0) return;
-        settle();
-        writeHeld();
+        flush();
         // The blocks kept for records that did not come go back: cutting the file off at its
         // own length frees them and leaves the records as they are. (Where that fails the file
         // is whole all the same, only larger on the disk.)
@@ -312,6 +317,12 @@ struct Files {
         accel.settle();
         acce2.settle();
         stras.settle();
+    }
+    // Every record appended is in its file.
+    void flush() {
+        accel.flush();
+        stras.flush();
+        acce2.flush();
     }
     void close() {
         accel.close();
@@ -516,6 +527,9 @@ int respond(const std::filesystem::path& folder, std::ostream& console, Files& f
                           files.stras.withdraw();
                       }};
     computePoints(in, it, plan, workers, res, sinks);
+    // The records are all in their files before SOEP_ANS and TRANS, the run's last files, go
+    // in place, as they always were.
+    files.flush();
     // SOEP_ANS goes to the disk while the text thread puts its files in place; it follows them.
     const bool finite = layersFinite(res);
     common::StagedFile soepFile;
