@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <future>
 #include <mutex>
@@ -14,12 +15,14 @@
 #include <string_view>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "common/cp932.h"
 #include "common/cp932_builtin.h"
 #include "common/filecase.h"
 #include "engines/response/exchange/engine_input.h"
 #include "engines/response/exchange/files.h"
+#include "engines/response/exchange/no_fill_allocator.h"
 #include "engines/response/iteration.h"
 #include "engines/response/parallel.h"
 #include "engines/response/results.h"
@@ -61,6 +64,11 @@ private:
 // writeFirst() for the headers, which Files hands to one thread; append() starts one of its own
 // when a file's first record comes later); every later write, the close and settle() wait for
 // them first.
+//
+// Later records are held back and written about a megabyte at once, always whole records: the
+// system takes a large write into fewer, larger pages of its cache, for less than as many
+// record-sized ones cost it. A run that stops on a fault still leaves every record it appended
+// (the destructor writes those held); the file never ends inside a record.
 class RecordFile {
 public:
     RecordFile(const std::filesystem::path& folder, const std::string& name)
@@ -72,7 +80,12 @@ public:
     RecordFile& operator=(const RecordFile&) = delete;
     ~RecordFile() {
         if (m_first.joinable()) m_first.join();
-        if (m_fd >= 0) ::close(m_fd);
+        if (m_fd < 0) return;
+        // A run that stopped: the records appended before the fault are its results so far.
+        // (Where the first write failed, the run has stopped for it.)
+        if (!m_held.empty() && !m_firstFailed)
+            (void)writeRecords(std::string_view(m_held.data(), m_held.size()));
+        ::close(m_fd);
     }
     // Opens the file for its first records, which writeFirst() then writes on `writes`' thread.
     void begin(RecordWriter& w, FirstWrites& writes) {
@@ -83,7 +96,7 @@ public:
         w.clear();
     }
     void writeFirst() {
-        m_firstFailed = !cutOff() || !writeAll(m_pending);
+        m_firstFailed = !cutOff() || !writeRecords(m_pending);
         m_pending = std::string();
     }
     void append(RecordWriter& w) {
@@ -92,11 +105,11 @@ public:
         if (m_fd < 0) {
             open();
             m_first = std::thread([this, first = std::string(bytes)] {
-                m_firstFailed = !cutOff() || !writeAll(first);
+                m_firstFailed = !cutOff() || !writeRecords(first);
             });
         } else {
             settle();
-            if (!writeAll(bytes)) fail();
+            hold(bytes);
         }
         w.clear();
     }
@@ -105,9 +118,18 @@ public:
     void withdraw() {
         if (!m_appended) return;
         settle();
+        m_held.clear();
         if (::ftruncate(m_fd, m_headerBytes) != 0 || ::lseek(m_fd, m_headerBytes, SEEK_SET) < 0)
             fail();
+        // Cutting off also freed the blocks kept beyond the end.
+        m_size = m_reserved = m_headerBytes;
         m_appended = false;
+    }
+    // Writes the records held back.
+    void flush() {
+        if (m_fd < 0) return;
+        settle();
+        writeHeld();
     }
     // Reports a failure of the first write.
     void settle() {
@@ -117,7 +139,12 @@ public:
     }
     void close() {
         if (m_fd < 0) return;
-        settle();
+        flush();
+        // The blocks kept for records that did not come go back: cutting the file off at its
+        // own length frees them and leaves the records as they are. (Where that fails the file
+        // is whole all the same, only larger on the disk.)
+        struct stat st {};
+        if (m_reserved > m_size && ::fstat(m_fd, &st) == 0) (void)::ftruncate(m_fd, st.st_size);
         const int fd = std::exchange(m_fd, -1);
         if (::close(fd) != 0) fail();
     }
@@ -128,6 +155,26 @@ private:
         if (m_fd < 0) fail();
     }
     [[noreturn]] void fail() { throw WriteError(m_name + ": the file cannot be written"); }
+    void hold(std::string_view bytes) {
+        // A megabyte held stays in the processor's caches until it is written; more gain
+        // nothing.
+        constexpr size_t kHeldBytes = size_t(1) << 20;
+        if (m_held.size() + bytes.size() > kHeldBytes) writeHeld();
+        if (bytes.size() >= kHeldBytes) {
+            if (!writeRecords(bytes)) fail();
+            return;
+        }
+        if (m_held.capacity() == 0) m_held.reserve(kHeldBytes);
+        const size_t at = m_held.size();
+        m_held.resize(at + bytes.size());
+        std::memcpy(m_held.data() + at, bytes.data(), bytes.size());
+    }
+    void writeHeld() {
+        if (m_held.empty()) return;
+        const bool written = writeRecords(std::string_view(m_held.data(), m_held.size()));
+        m_held.clear();
+        if (!written) fail();
+    }
     // Empties the file of an earlier run. A file that is empty already (the main program
     // removes the old results before a run) is left alone: cutting off even an empty file
     // makes the system write all of the new one out when it is closed, as for a file replaced
@@ -136,6 +183,32 @@ private:
         struct stat st {};
         if (::fstat(m_fd, &st) == 0 && st.st_size == 0) return true;
         return ::ftruncate(m_fd, 0) == 0;
+    }
+    // Writes records at the end of the file. The disk blocks for them are set aside ahead, some
+    // megabytes at a time, without changing the file's length (a stopped run leaves no length
+    // beyond its records): written into blocks set aside, a page costs the system less than one
+    // whose block it has yet to reserve, and the largest models write tens of megabytes. Small
+    // files are written as they come.
+    bool writeRecords(std::string_view bytes) {
+        constexpr off_t kReserveFrom = off_t(256) << 10;
+        constexpr off_t kReserveAhead = off_t(8) << 20;
+        const off_t end = m_size + static_cast<off_t>(bytes.size());
+#ifdef FALLOC_FL_KEEP_SIZE
+        if (end > m_reserved && end >= kReserveFrom && !m_noReserve) {
+            // From a boundary of the largest blocks on, past the bytes already written: the
+            // blocks of those are the system's to place.
+            constexpr off_t kBlock = off_t(64) << 10;
+            const off_t from = (std::max(m_reserved, m_size) + kBlock - 1) / kBlock * kBlock;
+            const off_t to = end + std::min(end, kReserveAhead);
+            if (::fallocate(m_fd, FALLOC_FL_KEEP_SIZE, from, to - from) == 0)
+                m_reserved = to;
+            else
+                m_noReserve = true;  // the file system cannot: plain writes
+        }
+#endif
+        if (!writeAll(bytes)) return false;
+        m_size = end;
+        return true;
     }
     bool writeAll(std::string_view bytes) const {
         while (!bytes.empty()) {
@@ -150,9 +223,13 @@ private:
     std::filesystem::path m_path;
     std::string m_name;
     std::string m_pending;
+    std::vector<char, NoFillAllocator<char>> m_held;  // records appended, not yet written
     FirstWrites* m_writes = nullptr;
     int m_fd = -1;
     off_t m_headerBytes = 0;
+    off_t m_size = 0;      // bytes written by this run
+    off_t m_reserved = 0;  // blocks set aside up to here
+    bool m_noReserve = false;
     bool m_appended = false;
     std::thread m_first;
     bool m_firstFailed = false;
@@ -240,6 +317,12 @@ struct Files {
         accel.settle();
         acce2.settle();
         stras.settle();
+    }
+    // Every record appended is in its file.
+    void flush() {
+        accel.flush();
+        stras.flush();
+        acce2.flush();
     }
     void close() {
         accel.close();
@@ -387,11 +470,17 @@ int respond(const std::filesystem::path& folder, std::ostream& console, Files& f
                 if (in.spectrumFlag > 0)
                     acspStaged = acspFile.stage(common::findNoCase(folder, kAcspAnsFile), acspAns);
             });
-            for (const std::string& piece : listing)
+            // Each text goes as soon as it is out: the points' records then take its memory
+            // instead of fresh pages, each a fault and a page cleared by the system.
+            for (std::string& piece : listing) {
                 console.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+                std::string().swap(piece);
+            }
             console.flush();
             waveStaged = waveFile.stage(common::findNoCase(folder, kWaveAnsFile), waveAns);
+            std::string().swap(waveAns);
             stageAcsp.wait();
+            std::string().swap(acspAns);
             stageEpsmax.wait();
             stageTrans.wait();
             if (!epsmaxStaged || !epsmaxFile.commit()) cannotWrite(kEpsmaxFile);
@@ -438,6 +527,9 @@ int respond(const std::filesystem::path& folder, std::ostream& console, Files& f
                           files.stras.withdraw();
                       }};
     computePoints(in, it, plan, workers, res, sinks);
+    // The records are all in their files before SOEP_ANS and TRANS, the run's last files, go
+    // in place, as they always were.
+    files.flush();
     // SOEP_ANS goes to the disk while the text thread puts its files in place; it follows them.
     const bool finite = layersFinite(res);
     common::StagedFile soepFile;

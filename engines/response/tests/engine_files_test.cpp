@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdio>
@@ -175,6 +176,36 @@ TEST(EngineFiles, ARefusedAccelerationRecordLeavesTheStressFileItsHeadersOnly) {
         ++records;
     }
     EXPECT_EQ(records, 6 + 11 * 2);
+}
+
+// A long record's files are written some records at a time into disk blocks set aside ahead:
+// they hold whole records only, each point's two, and no blocks beyond their ends.
+TEST(EngineFiles, LongRecordsFillTheirFilesExactly) {
+    EngineFolder f;
+    Column c;
+    c.accelPoints = "12\r\n0.5,1,1.5,2,2.5,3,3.5,4,4.5,5,5.5,6\r\n0\r\n0\r\n";
+    c.stressPoints = "12\r\n0.5,1,1.5,2,2.5,3,3.5,4,4.5,5,5.5,6\r\n0\r\n0\r\n";
+    f.write(dravolt::kInputFile, c.inputDat());
+    f.write(dravolt::kWaveFile, wave(16384, 0.01, 2.0));
+    ASSERT_EQ(f.run(), 0) << f.console();
+    for (const char* name : {dravolt::kAccelFile, dravolt::kAcce2File, dravolt::kStrasFile}) {
+        RecordReader r(f.read(name), name);
+        int records = 0;
+        size_t largest = 0;
+        while (!r.atEnd()) {
+            r.beginRecord();
+            largest = std::max(largest, r.recordSize());
+            ++records;
+        }
+        // Headers, then a peak and a history a point (a history of 16384 values; a stress
+        // point has two of each, strain and stress).
+        const bool stress = std::string(name) == dravolt::kStrasFile;
+        EXPECT_EQ(records, 6 + (stress ? 4 : 2) * 12) << name;
+        EXPECT_EQ(largest, 4u * 16384u) << name;
+        struct stat st {};
+        ASSERT_EQ(::stat((f.dir() / name).c_str(), &st), 0);
+        EXPECT_LT(st.st_blocks * 512, st.st_size + st.st_size / 8) << name;
+    }
 }
 
 // A record file that cannot be written stops the run; the headers of the files before it are in
