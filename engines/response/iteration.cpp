@@ -134,9 +134,12 @@ private:
     struct Scratch {
         std::vector<float> curveRatio, curveDamping;  // ns x (kChunk + padding)
         std::vector<float> strains;                   // kChunk
-        // Per layer: whether its curve rows hold one value at every line, and which.
+        // Per layer: whether its curve rows hold one value at every line, and which; and
+        // whether that value also compares equal to itself (no NaN), which the sweep's test
+        // of a steady layer asks.
         std::vector<char> rowHeld;
         std::vector<CurveValue> rowValue;
+        std::vector<char> rowSteady;
         std::vector<float> history;               // ndata
         std::vector<float> filteredR, filteredI;  // nf
     };
@@ -261,6 +264,7 @@ void Iteration::setUp(const std::vector<float>& record) {
             s.curveDamping.assign(s.curveRatio.size(), 0.0f);
             s.strains.assign(kChunk, 0.0f);
             s.rowHeld.assign(m_ns, 0);
+            s.rowSteady.assign(m_ns, 0);
             s.rowValue.assign(m_ns, CurveValue{});
         }
         s.history.assign(m_in.ndata, 0.0f);
@@ -413,6 +417,7 @@ void Iteration::curveTables(int first, int count, int from, int to, const float*
         // Most chunks lie wholly above the corner frequency, where every line of a layer takes
         // one value: a row that holds it at every line from the worker's chunk before stays.
         auto whole = [&](const CurveValue& v) {
+            scratch.rowSteady[i] = v.ratio == v.ratio && v.damping == v.damping;
             if (scratch.rowHeld[i] && sameBits(scratch.rowValue[i], v)) return;
             fill(0, stride, v);
             scratch.rowHeld[i] = 1;
@@ -435,6 +440,7 @@ void Iteration::curveTables(int first, int count, int from, int to, const float*
             continue;
         }
         scratch.rowHeld[i] = 0;
+        scratch.rowSteady[i] = 0;
         fill(0, below, m_atPeak[i]);
         // The strains of the lines in between, then their curve values.
         const int run = upTo - below;
@@ -458,6 +464,7 @@ void Iteration::frequencySteps(int first, int count, bool finalPass, Scratch& sc
         curveTables(first, count, 0, m_ns, r.maxStrain.data(), r.dominantFrequency.data(), scratch);
         column.curveRatio = scratch.curveRatio.data();
         column.curveDamping = scratch.curveDamping.data();
+        column.curveSteady = scratch.rowSteady.data();
     }
     SweepMarks marks;
     if (finalPass) marks = SweepMarks{m_markPlace.data(), m_marks.data(), m_stride};
@@ -523,6 +530,7 @@ const FinalState& Iteration::fill(int from, int to) {
                         scratch);
             column.curveRatio = scratch.curveRatio.data();
             column.curveDamping = scratch.curveDamping.data();
+            column.curveSteady = scratch.rowSteady.data();
         }
         sweepStates(column, first, count, from, to, start, state);
     });
