@@ -164,6 +164,7 @@ private:
     int m_stride = 0;                        // padded line count of the per-line arrays
     std::vector<float> m_omega, m_vr, m_vi;  // per line, padded
     std::vector<float> m_damping;            // nx rows of m_stride
+    std::vector<char> m_dampingSteady;       // per chunk and layer (see SweepColumn)
     // Strain spectra per layer but the base, padded lines, as rows of real and of imaginary
     // parts (the transform's fold then reads them without shuffles) in one block whose rows
     // are a cache line longer than a power-of-two multiple: the sweep writes all rows at one
@@ -229,6 +230,22 @@ void Iteration::setUp(const std::vector<float>& record) {
         float* row = m_damping.data() + static_cast<size_t>(j) * m_stride;
         for (int k = 1; k < r.nf; ++k) row[k] = dampingModelValue(model, m_omega[k] / kTwoPi, b, c);
         std::fill(row + r.nf, row + m_stride, row[r.nf - 1]);
+    }
+    // Whether a layer's model damping holds one value (not a NaN) over the lines a sweep of
+    // each chunk reads, whole vectors of them: the same in every pass, so taken once here.
+    const int chunks = (r.nf - 1 + kChunk - 1) / kChunk;
+    const int lanes = sweepLanes();
+    m_dampingSteady.assign(static_cast<size_t>(chunks) * m_ns, 0);
+    for (int c = 0; c < chunks; ++c) {
+        const int first = 1 + c * kChunk;
+        const int touched = (std::min(kChunk, r.nf - first) + lanes - 1) / lanes * lanes;
+        for (int i = 0; i < m_ns; ++i) {
+            const int model = m_in.layers[i].dampingModel;
+            if (m_in.nx <= 0 || model <= 0) continue;
+            const float* v = m_damping.data() + static_cast<size_t>(model - 1) * m_stride + first;
+            m_dampingSteady[static_cast<size_t>(c) * m_ns + i] =
+                std::all_of(v, v + touched, [&](float x) { return x == v[0]; });
+        }
     }
 
     r.den.assign(r.nf, Complex());
@@ -460,6 +477,7 @@ void Iteration::curveTables(int first, int count, int from, int to, const float*
 void Iteration::frequencySteps(int first, int count, bool finalPass, Scratch& scratch) {
     IterationResult& r = m_r;
     SweepColumn column = m_column;
+    column.dampingSteady = m_dampingSteady.data() + static_cast<size_t>(first / kChunk) * m_ns;
     if (!m_shake) {
         curveTables(first, count, 0, m_ns, r.maxStrain.data(), r.dominantFrequency.data(), scratch);
         column.curveRatio = scratch.curveRatio.data();
@@ -524,6 +542,7 @@ const FinalState& Iteration::fill(int from, int to) {
         const int first = 1 + c * kChunk;
         const int count = std::min(kChunk, m_nf - first);
         SweepColumn column = m_column;
+        column.dampingSteady = m_dampingSteady.data() + static_cast<size_t>(c) * m_ns;
         if (!m_shake) {
             Scratch& scratch = m_scratch[worker];
             curveTables(first, count, from, to, m_finalPeaks.data(), m_finalDominant.data(),

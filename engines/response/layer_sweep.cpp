@@ -257,7 +257,8 @@ void sweepRange(const SweepColumn& col, int first, int count, int from, int to,
         steady[i] = carry && !layer.fixed && layer.alpha == 0.0f && layer.beta == 0.0f &&
                     (col.shake || (col.curveSteady && col.curveSteady[i]) ||
                      (constant(col.curveRatio + curve) && constant(col.curveDamping + curve))) &&
-                    (!layer.modelDamping || constant(layer.modelDamping + first));
+                    (!layer.modelDamping || (col.dampingSteady && col.dampingSteady[i]) ||
+                     constant(layer.modelDamping + first));
     }
     auto props = [&](int i, int line, V omega) {
         const SweepLayer& layer = col.layers[i];
