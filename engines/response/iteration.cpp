@@ -425,8 +425,6 @@ void Iteration::curveTables(int first, int count, int from, int to, const float*
         const float peak = peaks[i];
         float* ratio = scratch.curveRatio.data() + static_cast<size_t>(i) * stride;
         float* damping = scratch.curveDamping.data() + static_cast<size_t>(i) * stride;
-        // The effective strain's fall as estran has it, its divisor taken once.
-        const float fall = corner != fc && fc != 0.0f ? std::log10(corner / fc) : 1.0f;
         auto fill = [&](int begin, int end, const CurveValue& v) {
             std::fill(ratio + begin, ratio + end, v.ratio);
             std::fill(damping + begin, damping + end, v.damping);
@@ -462,6 +460,9 @@ void Iteration::curveTables(int first, int count, int from, int to, const float*
         // The strains of the lines in between, then their curve values.
         const int run = upTo - below;
         if (run > 0) {
+            // The effective strain's fall as estran has it, its divisor taken once: only
+            // for a run of lines that needs it, which most chunks have not.
+            const float fall = corner != fc && fc != 0.0f ? std::log10(corner / fc) : 1.0f;
             float* x = scratch.strains.data();
             strainLines(m_omega.data() + first + below, run, fc, fall, peak, x);
             m_curves[i].many(x, run, ratio + below, damping + below);
