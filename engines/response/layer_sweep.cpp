@@ -542,15 +542,22 @@ void carrySteps(std::complex<double> slowness, double z, double lineStep, int la
                                   std::bit_cast<std::uint64_t>(z),
                                   std::bit_cast<std::uint64_t>(lineStep),
                                   static_cast<std::uint64_t>(static_cast<std::uint32_t>(lanes))};
-    constexpr std::size_t kMemoSize = 256;
-    thread_local std::vector<CarryMemo> memo(kMemoSize);
+    // Sets of four, so that the hundred or so layers of a large column, each with the steps of
+    // its small-strain curves, rarely push one another out.
+    constexpr std::size_t kSets = 128, kWays = 4;
+    thread_local std::vector<CarryMemo> memo(kSets * kWays);
+    thread_local std::vector<unsigned char> nextWay(kSets);
     std::uint64_t hash = 0;
     for (const std::uint64_t k : key) hash = (hash ^ k) * 0x9E3779B97F4A7C15ull;
-    CarryMemo& slot = memo[(hash >> 56) % kMemoSize];
-    if (slot.held && std::equal(key, key + 5, slot.key)) {
-        std::copy(slot.step, slot.step + 4, step);
-        return;
+    const std::size_t set = (hash >> 57) % kSets;
+    CarryMemo* ways = memo.data() + set * kWays;
+    for (std::size_t w = 0; w < kWays; ++w) {
+        if (ways[w].held && std::equal(key, key + 5, ways[w].key)) {
+            std::copy(ways[w].step, ways[w].step + 4, step);
+            return;
+        }
     }
+    CarryMemo& slot = ways[nextWay[set]++ % kWays];
     using CD = std::complex<double>;
     const CD a = CD(0.0, 1.0) * slowness * (z * lineStep * static_cast<double>(lanes));
     const CD up = std::exp(a), down = std::exp(-a);
