@@ -163,6 +163,7 @@ private:
     int m_nf = 0;                            // lines 0 .. m_nf - 1
     int m_stride = 0;                        // padded line count of the per-line arrays
     std::vector<float> m_omega, m_vr, m_vi;  // per line, padded
+    std::vector<float> m_frequency;          // per line: omega / 2 pi (Hz)
     std::vector<float> m_damping;            // nx rows of m_stride
     std::vector<char> m_dampingSteady;       // per chunk and layer (see SweepColumn)
     // Strain spectra per layer but the base, padded lines, as rows of real and of imaginary
@@ -211,6 +212,8 @@ void Iteration::setUp(const std::vector<float>& record) {
     r.stride = m_stride;
     m_omega.assign(m_stride, r.omega[r.nf - 1]);
     std::copy(r.omega.begin(), r.omega.end(), m_omega.begin());
+    m_frequency.resize(m_stride);
+    for (int k = 0; k < m_stride; ++k) m_frequency[k] = m_omega[k] / kTwoPi;
     m_vr.assign(m_stride, 0.0f);
     m_vi.assign(m_stride, 0.0f);
     for (int k = 0; k < r.nf; ++k) {
@@ -444,7 +447,7 @@ void Iteration::curveTables(int first, int count, int from, int to, const float*
         }
         // The frequency grows with the line: the lines below fc and those from the corner on
         // are two runs, found by bisection with the same comparisons the lines would make.
-        auto freqAt = [&](int j) { return m_omega[first + j] / kTwoPi; };
+        auto freqAt = [&](int j) { return m_frequency[first + j]; };
         const int below = partitionPoint(0, count, [&](int k) { return freqAt(k) < fc; });
         const int upTo =
             corner == fc  ? below
