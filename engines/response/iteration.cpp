@@ -239,15 +239,18 @@ void Iteration::setUp(const std::vector<float>& record) {
     const int chunks = (r.nf - 1 + kChunk - 1) / kChunk;
     const int lanes = sweepLanes();
     m_dampingSteady.assign(static_cast<size_t>(chunks) * m_ns, 0);
+    std::vector<char> modelSteady(std::max(m_in.nx, 0));
     for (int c = 0; c < chunks; ++c) {
         const int first = 1 + c * kChunk;
         const int touched = (std::min(kChunk, r.nf - first) + lanes - 1) / lanes * lanes;
+        for (int j = 0; j < m_in.nx; ++j) {
+            const float* v = m_damping.data() + static_cast<size_t>(j) * m_stride + first;
+            modelSteady[j] = std::all_of(v, v + touched, [&](float x) { return x == v[0]; });
+        }
         for (int i = 0; i < m_ns; ++i) {
             const int model = m_in.layers[i].dampingModel;
-            if (m_in.nx <= 0 || model <= 0) continue;
-            const float* v = m_damping.data() + static_cast<size_t>(model - 1) * m_stride + first;
-            m_dampingSteady[static_cast<size_t>(c) * m_ns + i] =
-                std::all_of(v, v + touched, [&](float x) { return x == v[0]; });
+            if (m_in.nx > 0 && model > 0)
+                m_dampingSteady[static_cast<size_t>(c) * m_ns + i] = modelSteady[model - 1];
         }
     }
 
