@@ -134,9 +134,12 @@ private:
     struct Scratch {
         std::vector<float> curveRatio, curveDamping;  // ns x (kChunk + padding)
         std::vector<float> strains;                   // kChunk
-        // Per layer: whether its curve rows hold one value at every line, and which.
+        // Per layer: whether its curve rows hold one value at every line, and which; and
+        // whether that value also compares equal to itself (no NaN), which the sweep's test
+        // of a steady layer asks.
         std::vector<char> rowHeld;
         std::vector<CurveValue> rowValue;
+        std::vector<char> rowSteady;
         std::vector<float> history;               // ndata
         std::vector<float> filteredR, filteredI;  // nf
     };
@@ -160,7 +163,9 @@ private:
     int m_nf = 0;                            // lines 0 .. m_nf - 1
     int m_stride = 0;                        // padded line count of the per-line arrays
     std::vector<float> m_omega, m_vr, m_vi;  // per line, padded
+    std::vector<float> m_frequency;          // per line: omega / 2 pi (Hz)
     std::vector<float> m_damping;            // nx rows of m_stride
+    std::vector<char> m_dampingSteady;       // per chunk and layer (see SweepColumn)
     // Strain spectra per layer but the base, padded lines, as rows of real and of imaginary
     // parts (the transform's fold then reads them without shuffles) in one block whose rows
     // are a cache line longer than a power-of-two multiple: the sweep writes all rows at one
@@ -207,6 +212,8 @@ void Iteration::setUp(const std::vector<float>& record) {
     r.stride = m_stride;
     m_omega.assign(m_stride, r.omega[r.nf - 1]);
     std::copy(r.omega.begin(), r.omega.end(), m_omega.begin());
+    m_frequency.resize(m_stride);
+    for (int k = 0; k < m_stride; ++k) m_frequency[k] = m_omega[k] / kTwoPi;
     m_vr.assign(m_stride, 0.0f);
     m_vi.assign(m_stride, 0.0f);
     for (int k = 0; k < r.nf; ++k) {
@@ -226,6 +233,25 @@ void Iteration::setUp(const std::vector<float>& record) {
         float* row = m_damping.data() + static_cast<size_t>(j) * m_stride;
         for (int k = 1; k < r.nf; ++k) row[k] = dampingModelValue(model, m_omega[k] / kTwoPi, b, c);
         std::fill(row + r.nf, row + m_stride, row[r.nf - 1]);
+    }
+    // Whether a layer's model damping holds one value (not a NaN) over the lines a sweep of
+    // each chunk reads, whole vectors of them: the same in every pass, so taken once here.
+    const int chunks = (r.nf - 1 + kChunk - 1) / kChunk;
+    const int lanes = sweepLanes();
+    m_dampingSteady.assign(static_cast<size_t>(chunks) * m_ns, 0);
+    std::vector<char> modelSteady(std::max(m_in.nx, 0));
+    for (int c = 0; c < chunks; ++c) {
+        const int first = 1 + c * kChunk;
+        const int touched = (std::min(kChunk, r.nf - first) + lanes - 1) / lanes * lanes;
+        for (int j = 0; j < m_in.nx; ++j) {
+            const float* v = m_damping.data() + static_cast<size_t>(j) * m_stride + first;
+            modelSteady[j] = std::all_of(v, v + touched, [&](float x) { return x == v[0]; });
+        }
+        for (int i = 0; i < m_ns; ++i) {
+            const int model = m_in.layers[i].dampingModel;
+            if (m_in.nx > 0 && model > 0)
+                m_dampingSteady[static_cast<size_t>(c) * m_ns + i] = modelSteady[model - 1];
+        }
     }
 
     r.den.assign(r.nf, Complex());
@@ -261,6 +287,7 @@ void Iteration::setUp(const std::vector<float>& record) {
             s.curveDamping.assign(s.curveRatio.size(), 0.0f);
             s.strains.assign(kChunk, 0.0f);
             s.rowHeld.assign(m_ns, 0);
+            s.rowSteady.assign(m_ns, 0);
             s.rowValue.assign(m_ns, CurveValue{});
         }
         s.history.assign(m_in.ndata, 0.0f);
@@ -404,8 +431,6 @@ void Iteration::curveTables(int first, int count, int from, int to, const float*
         const float peak = peaks[i];
         float* ratio = scratch.curveRatio.data() + static_cast<size_t>(i) * stride;
         float* damping = scratch.curveDamping.data() + static_cast<size_t>(i) * stride;
-        // The effective strain's fall as estran has it, its divisor taken once.
-        const float fall = corner != fc && fc != 0.0f ? std::log10(corner / fc) : 1.0f;
         auto fill = [&](int begin, int end, const CurveValue& v) {
             std::fill(ratio + begin, ratio + end, v.ratio);
             std::fill(damping + begin, damping + end, v.damping);
@@ -413,6 +438,7 @@ void Iteration::curveTables(int first, int count, int from, int to, const float*
         // Most chunks lie wholly above the corner frequency, where every line of a layer takes
         // one value: a row that holds it at every line from the worker's chunk before stays.
         auto whole = [&](const CurveValue& v) {
+            scratch.rowSteady[i] = v.ratio == v.ratio && v.damping == v.damping;
             if (scratch.rowHeld[i] && sameBits(scratch.rowValue[i], v)) return;
             fill(0, stride, v);
             scratch.rowHeld[i] = 1;
@@ -424,7 +450,7 @@ void Iteration::curveTables(int first, int count, int from, int to, const float*
         }
         // The frequency grows with the line: the lines below fc and those from the corner on
         // are two runs, found by bisection with the same comparisons the lines would make.
-        auto freqAt = [&](int j) { return m_omega[first + j] / kTwoPi; };
+        auto freqAt = [&](int j) { return m_frequency[first + j]; };
         const int below = partitionPoint(0, count, [&](int k) { return freqAt(k) < fc; });
         const int upTo =
             corner == fc  ? below
@@ -435,10 +461,14 @@ void Iteration::curveTables(int first, int count, int from, int to, const float*
             continue;
         }
         scratch.rowHeld[i] = 0;
+        scratch.rowSteady[i] = 0;
         fill(0, below, m_atPeak[i]);
         // The strains of the lines in between, then their curve values.
         const int run = upTo - below;
         if (run > 0) {
+            // The effective strain's fall as estran has it, its divisor taken once: only
+            // for a run of lines that needs it, which most chunks have not.
+            const float fall = corner != fc && fc != 0.0f ? std::log10(corner / fc) : 1.0f;
             float* x = scratch.strains.data();
             strainLines(m_omega.data() + first + below, run, fc, fall, peak, x);
             m_curves[i].many(x, run, ratio + below, damping + below);
@@ -454,10 +484,12 @@ void Iteration::curveTables(int first, int count, int from, int to, const float*
 void Iteration::frequencySteps(int first, int count, bool finalPass, Scratch& scratch) {
     IterationResult& r = m_r;
     SweepColumn column = m_column;
+    column.dampingSteady = m_dampingSteady.data() + static_cast<size_t>(first / kChunk) * m_ns;
     if (!m_shake) {
         curveTables(first, count, 0, m_ns, r.maxStrain.data(), r.dominantFrequency.data(), scratch);
         column.curveRatio = scratch.curveRatio.data();
         column.curveDamping = scratch.curveDamping.data();
+        column.curveSteady = scratch.rowSteady.data();
     }
     SweepMarks marks;
     if (finalPass) marks = SweepMarks{m_markPlace.data(), m_marks.data(), m_stride};
@@ -517,12 +549,14 @@ const FinalState& Iteration::fill(int from, int to) {
         const int first = 1 + c * kChunk;
         const int count = std::min(kChunk, m_nf - first);
         SweepColumn column = m_column;
+        column.dampingSteady = m_dampingSteady.data() + static_cast<size_t>(c) * m_ns;
         if (!m_shake) {
             Scratch& scratch = m_scratch[worker];
             curveTables(first, count, from, to, m_finalPeaks.data(), m_finalDominant.data(),
                         scratch);
             column.curveRatio = scratch.curveRatio.data();
             column.curveDamping = scratch.curveDamping.data();
+            column.curveSteady = scratch.rowSteady.data();
         }
         sweepStates(column, first, count, from, to, start, state);
     });

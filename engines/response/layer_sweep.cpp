@@ -6,6 +6,7 @@
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 // Must come after foreach_target.h.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <complex>
 #include <cstdint>
@@ -254,9 +255,10 @@ void sweepRange(const SweepColumn& col, int first, int count, int from, int to,
         const SweepLayer& layer = col.layers[i];
         const size_t curve = static_cast<size_t>(i) * col.curveStride;
         steady[i] = carry && !layer.fixed && layer.alpha == 0.0f && layer.beta == 0.0f &&
-                    (col.shake ||
+                    (col.shake || (col.curveSteady && col.curveSteady[i]) ||
                      (constant(col.curveRatio + curve) && constant(col.curveDamping + curve))) &&
-                    (!layer.modelDamping || constant(layer.modelDamping + first));
+                    (!layer.modelDamping || (col.dampingSteady && col.dampingSteady[i]) ||
+                     constant(layer.modelDamping + first));
     }
     auto props = [&](int i, int line, V omega) {
         const SweepLayer& layer = col.layers[i];
@@ -599,8 +601,44 @@ HWY_AFTER_NAMESPACE();
 #include "common/simd_dispatch.h"
 namespace dravolt {
 
+namespace {
+
+// The steps of one set of arguments, as carrySteps last took them.
+struct CarryMemo {
+    std::uint64_t key[5] = {};
+    bool held = false;
+    float step[4] = {};
+};
+
+}  // namespace
+
 void carrySteps(std::complex<double> slowness, double z, double lineStep, int lanes,
                 float step[4]) {
+    // A steady layer of the strain-interpolating method asks for the same steps in every
+    // block of lines above the corner frequency, pass after pass, and each call takes a complex
+    // exponential pair: the steps of recent arguments are kept per thread, found by all their
+    // bits (the same bits give the same steps).
+    const std::uint64_t key[5] = {std::bit_cast<std::uint64_t>(slowness.real()),
+                                  std::bit_cast<std::uint64_t>(slowness.imag()),
+                                  std::bit_cast<std::uint64_t>(z),
+                                  std::bit_cast<std::uint64_t>(lineStep),
+                                  static_cast<std::uint64_t>(static_cast<std::uint32_t>(lanes))};
+    // Sets of four, so that the hundred or so layers of a large column, each with the steps of
+    // its small-strain curves, rarely push one another out.
+    constexpr std::size_t kSets = 128, kWays = 4;
+    thread_local std::vector<CarryMemo> memo(kSets * kWays);
+    thread_local std::vector<unsigned char> nextWay(kSets);
+    std::uint64_t hash = 0;
+    for (const std::uint64_t k : key) hash = (hash ^ k) * 0x9E3779B97F4A7C15ull;
+    const std::size_t set = (hash >> 57) % kSets;
+    CarryMemo* ways = memo.data() + set * kWays;
+    for (std::size_t w = 0; w < kWays; ++w) {
+        if (ways[w].held && std::equal(key, key + 5, ways[w].key)) {
+            std::copy(ways[w].step, ways[w].step + 4, step);
+            return;
+        }
+    }
+    CarryMemo& slot = ways[nextWay[set]++ % kWays];
     using CD = std::complex<double>;
     const CD a = CD(0.0, 1.0) * slowness * (z * lineStep * static_cast<double>(lanes));
     const CD up = std::exp(a), down = std::exp(-a);
@@ -608,6 +646,9 @@ void carrySteps(std::complex<double> slowness, double z, double lineStep, int la
     step[1] = static_cast<float>(up.imag());
     step[2] = static_cast<float>(down.real());
     step[3] = static_cast<float>(down.imag());
+    std::copy(key, key + 5, slot.key);
+    std::copy(step, step + 4, slot.step);
+    slot.held = true;
 }
 
 int sweepLanes() { return SORVENDA_DISPATCH(sweepLanes)(); }

@@ -55,6 +55,12 @@ struct SweepColumn {
     const float* curveRatio = nullptr;
     const float* curveDamping = nullptr;
     int curveStride = 0;
+    // Per layer, or none: its curve rows are known to hold one value (not a NaN) at every line
+    // of the block, which spares the sweep looking.
+    const char* curveSteady = nullptr;
+    // Per layer, or none: its model damping is known to hold one value (not a NaN) at every line
+    // the block's vectors read.
+    const char* dampingSteady = nullptr;
     // The denominator: denE * e + denF * f at denLayer; the surface motion e at topLayer.
     int denLayer = 0;
     float denE = 0.0f, denF = 0.0f;

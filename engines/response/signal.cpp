@@ -4,11 +4,21 @@
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 // Must come after foreach_target.h.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include "engines/response/signal.h"
 #include "hwy/highway.h"
+
+#ifndef DRAVOLT_SIGNAL_PEAK_BLOCK
+#define DRAVOLT_SIGNAL_PEAK_BLOCK
+namespace dravolt {
+// The samples of a block of cross's peak search: a multiple of two vectors of every target.
+inline constexpr int kPeakBlock = 1024;
+}  // namespace dravolt
+#endif
 
 HWY_BEFORE_NAMESPACE();
 namespace dravolt {
@@ -42,6 +52,41 @@ float peakDifference(const float* HWY_RESTRICT x, const float* HWY_RESTRICT y, s
     }
     float peak = hn::GetLane(hn::MaxOfLanes(d, hn::Max(p0, p1)));
     for (; i < n; ++i) peak = std::max(peak, std::fabs(x[i] - y[i]));
+    return peak;
+}
+
+// peakMagnitude(x, n), and on the way the largest magnitude that is a number of each block of
+// kPeakBlock samples (the last block may be shorter) into blockPeak.
+float blockPeaks(const float* HWY_RESTRICT x, size_t n, float* HWY_RESTRICT blockPeak) {
+    const hn::ScalableTag<float> d;
+    const hn::RebindToSigned<decltype(d)> di;
+    const size_t lanes = hn::Lanes(d);
+    auto p0 = hn::Zero(d), p1 = hn::Zero(d);
+    size_t i = 0;
+    for (size_t block = 0; i + 2 * lanes <= n; ++block) {
+        // A block's largest magnitude by the bits of the magnitudes: for numbers their order
+        // is that of the bits, and a NaN's bits are larger than any number's, so a block with
+        // a NaN is never passed over.
+        auto q0 = hn::Zero(di), q1 = hn::Zero(di);
+        const size_t end = std::min(n, (block + 1) * static_cast<size_t>(kPeakBlock));
+        for (; i + 2 * lanes <= end; i += 2 * lanes) {
+            const auto a0 = hn::Abs(hn::LoadU(d, x + i));
+            const auto a1 = hn::Abs(hn::LoadU(d, x + i + lanes));
+            p0 = hn::Max(p0, a0);
+            p1 = hn::Max(p1, a1);
+            q0 = hn::Max(q0, hn::BitCast(di, a0));
+            q1 = hn::Max(q1, hn::BitCast(di, a1));
+        }
+        blockPeak[block] = std::bit_cast<float>(hn::GetLane(hn::MaxOfLanes(di, hn::Max(q0, q1))));
+    }
+    float peak = hn::GetLane(hn::MaxOfLanes(d, hn::Max(p0, p1)));
+    for (; i < n; ++i) {
+        const float a = std::fabs(x[i]);
+        peak = std::max(peak, a);
+        float& b = blockPeak[i / kPeakBlock];
+        if (i % kPeakBlock == 0) b = 0.0f;
+        if (std::bit_cast<std::int32_t>(a) > std::bit_cast<std::int32_t>(b)) b = a;
+    }
     return peak;
 }
 
@@ -187,9 +232,22 @@ float cross(std::span<const float> x, float dt) {
     // crossing or two away, instead of stepping through the whole record. The step-by-step
     // scan takes the rest (no crossing after that sample, no magnitude at all).
     const int n = static_cast<int>(x.size());
-    const float peak = wmax(x);
+    // The peak is wmax's; the largest magnitudes of blocks of the record taken with it point
+    // out the last block that may hold it, so that the search for where it was last reached
+    // does not run back through the whole record.
+    thread_local std::vector<float> blockPeak;
+    blockPeak.resize(static_cast<size_t>(n) / kPeakBlock + 1);
+    const float peak = SORVENDA_DISPATCH(blockPeaks)(x.data(), x.size(), blockPeak.data());
     if (std::isfinite(peak) && peak > 0.0f) {
-        const int raisedAt = SORVENDA_DISPATCH(lastAtMagnitude)(x.data(), n, peak) + 1;  // step
+        int last = -1;
+        for (int block = (n - 1) / kPeakBlock; block >= 0 && last < 0; --block) {
+            if (blockPeak[block] < peak) continue;
+            const int from = block * kPeakBlock;
+            const int at = SORVENDA_DISPATCH(lastAtMagnitude)(x.data() + from,
+                                                              std::min(n - from, kPeakBlock), peak);
+            if (at >= 0) last = from + at;
+        }
+        const int raisedAt = last + 1;  // step
         float closing = 0.0f;
         int step = raisedAt + 1;
         while (step <= n && !crossingAt(x, step, closing)) ++step;

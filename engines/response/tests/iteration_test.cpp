@@ -81,31 +81,45 @@ TEST(Iteration, ShakeCompatibleMethodUsesTwoThirdsOfThePeakStrain) {
     }
 }
 
-TEST(Iteration, RayleighAndModelDampingAddToTheLayerDamping) {
+void checkModelDamping(float alpha, float beta, int n) {
+    SCOPED_TRACE(testing::Message() << "alpha " << alpha << ", beta " << beta << ", n " << n);
     EngineInput in = column(2);
     in.noStrainDependence = 1;
-    in.materials[0].alpha = 0.3f;
-    in.materials[0].beta = 0.002f;
+    in.materials[0].alpha = alpha;
+    in.materials[0].beta = beta;
     in.nx = 1;
     DampingModel model;
     model.type = 1;  // min(max(P1 f^P2, P1 P5^P2), P1 P4^P2)
     model.p = {0.07f, -0.5f, 0.0f, 0.5f, 5.0f, 0.0f, 0.0f};
     in.dampingModels = {model};
     in.layers[0].dampingModel = 1;
-    IterationResult r = runIteration(in, in.samples, FftPlan(512), 1);
+    IterationResult r = runIteration(in, in.samples, FftPlan(n), 1);
     const FinalState s = r.finalStates->fill(0, 2);
     const float hCurve = in.materials[0].p[2];  // hyperbolic at zero strain: hmin
-    for (int k : {3, 100, 256}) {
+    for (int k : {3, 100, 256, 257, 300, 700, 1024}) {
+        if (k >= r.nf) continue;
         const float omega = r.omega[k], f = omega / kTwoPi;
         const float hModel =
             std::min(std::max(0.07f * std::pow(f, -0.5f), 0.07f * std::pow(5.0f, -0.5f)),
                      0.07f * std::pow(0.5f, -0.5f));
-        const float h = (0.3f / omega + 0.002f * omega) * 0.5f + hModel + hCurve;
+        const float h = (alpha / omega + beta * omega) * 0.5f + hModel + hCurve;
         const float g = in.layers[0].g0;
         const Complex gstar = s.at(0, k).gstar;
         EXPECT_NEAR(gstar.real(), g * (1 - 2 * h * h), 1e-5f * g) << k;
         EXPECT_NEAR(gstar.imag(), 2 * h * g * std::sqrt(1 - h * h), 1e-5f * g) << k;
     }
+}
+
+// With and without Rayleigh terms; the longer transform has blocks of lines over which the
+// model's damping changes and blocks over which it holds.
+TEST(Iteration, RayleighAndModelDampingAddToTheLayerDamping) {
+    struct Case {
+        float alpha, beta;
+        int n;
+    };
+    for (const Case c : {Case{0.3f, 0.002f, 512}, Case{0.0f, 0.0f, 512}, Case{0.0f, 0.0f, 2048},
+                         Case{0.3f, 0.002f, 2048}})
+        checkModelDamping(c.alpha, c.beta, c.n);
 }
 
 TEST(Iteration, StrainInterpolatingMethodSoftensOnlyBelowTheCornerFrequency) {

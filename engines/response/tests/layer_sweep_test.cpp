@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <complex>
+#include <cstdint>
 #include <vector>
 
 namespace dravolt {
@@ -199,6 +202,110 @@ TEST(LayerSweep, FixedColumnTakesTheAmplitudesOfTheLongWay) {
         EXPECT_EQ(topR[k], arrays[2][k]) << k;
         EXPECT_EQ(topI[k], arrays[3][k]) << k;
     }
+}
+
+// The steps of a layer's carried exponentials are kept for the arguments last asked: asked again,
+// in another order and among more arguments than are kept, they are the steps first given, and
+// those carry exp(+-i s z dw lanes) as they should.
+TEST(LayerSweep, RecalledCarryStepsAreTheStepsFirstGiven) {
+    struct Ask {
+        CD slowness;
+        double z, lineStep;
+        int lanes;
+        float step[4];
+    };
+    std::vector<Ask> asks;
+    // A hundred slownesses, each with three depths, two line steps and two lane counts.
+    for (int j = 0; j < 700; ++j) {
+        const int k = j % 100;
+        const CD s(1.0 / (90.0 + 0.37 * k), -1.0e-4 * (1 + k % 7));
+        asks.push_back(
+            {s, 0.5 + 0.25 * ((j / 100) % 3), 0.0192 * (1 + (j / 300) % 2), j < 600 ? 16 : 8, {}});
+    }
+    asks.push_back(asks[5]);  // the same arguments twice in a row
+    asks.back().lanes = 16;
+    for (Ask& a : asks) carrySteps(a.slowness, a.z, a.lineStep, a.lanes, a.step);
+    for (const int round : {0, 1}) {
+        for (size_t j = 0; j < asks.size(); ++j) {
+            const Ask& a = asks[round == 0 ? asks.size() - 1 - j : (j * 37) % asks.size()];
+            float step[4];
+            carrySteps(a.slowness, a.z, a.lineStep, a.lanes, step);
+            for (int p = 0; p < 4; ++p) ASSERT_EQ(step[p], a.step[p]) << j << " part " << p;
+            const CD arg = CD(0.0, 1.0) * a.slowness * (a.z * a.lineStep * a.lanes);
+            EXPECT_LT(std::abs(CD(step[0], step[1]) - std::exp(arg)), 1e-6) << j;
+            EXPECT_LT(std::abs(CD(step[2], step[3]) - std::exp(-arg)), 1e-6) << j;
+        }
+    }
+}
+
+// A sweep told which layers' curve rows and model damping hold one value over the block gives
+// the figures of one that looks for itself, bit for bit: a layer whose rows hold, one whose
+// curve rows change, one whose model damping changes and one whose model damping holds.
+TEST(LayerSweep, KnownSteadyRowsGiveTheFiguresOfRowsLookedAt) {
+    const int lines = 40, stride = 64 + kSweepPadding;
+    std::vector<float> omega(stride), vr(stride), vi(stride), model(stride);
+    for (int k = 0; k < stride; ++k) {
+        const int line = std::min(k, lines);
+        omega[k] = 0.4f * static_cast<float>(line);
+        vr[k] = 1.0f / (1.0f + k);
+        vi[k] = -0.5f / (2.0f + k);
+        model[k] = 0.02f + 0.001f * static_cast<float>(line);
+    }
+    const int ns = 4;
+    std::vector<float> ratio(ns * stride), damping(ns * stride);
+    for (int i = 0; i < ns; ++i)
+        for (int j = 0; j < stride; ++j) {
+            ratio[i * stride + j] = i == 1 ? 0.9f - 0.004f * static_cast<float>(j) : 0.8f;
+            damping[i * stride + j] = i == 1 ? 0.03f + 0.001f * static_cast<float>(j) : 0.04f;
+        }
+    SweepColumn column;
+    column.shake = false;
+    column.omega = omega.data();
+    column.lineStep = 0.4;
+    column.vr = vr.data();
+    column.vi = vi.data();
+    column.curveRatio = ratio.data();
+    column.curveDamping = damping.data();
+    column.curveStride = stride;
+    column.layers.resize(ns);
+    for (int i = 0; i < ns; ++i) {
+        SweepLayer& l = column.layers[i];
+        l.rho = 1.8f + 0.1f * i, l.thickness = i + 1 == ns ? 0.0f : 6.0f + i;
+        l.g0 = 4.0e4f * (1 + i);
+    }
+    const std::vector<float> flat(stride, 0.015f);
+    column.layers[2].modelDamping = model.data();
+    column.layers[3].modelDamping = flat.data();
+    column.denLayer = ns - 1, column.denE = 1.0f, column.denF = 1.0f, column.topLayer = 0;
+    auto sweep = [&](const SweepColumn& c) {
+        std::vector<std::vector<float>> out(2 * (ns - 1) + 4, std::vector<float>(stride));
+        std::vector<float*> sr, si;
+        for (int i = 0; i + 1 < ns; ++i) {
+            sr.push_back(out[2 * i].data());
+            si.push_back(out[2 * i + 1].data());
+        }
+        const size_t d = 2 * (ns - 1);
+        sweepLines(c, 1, lines, sr.data(), si.data(), out[d].data(), out[d + 1].data(),
+                   out[d + 2].data(), out[d + 3].data(), {});
+        std::vector<std::vector<float>> state(8, std::vector<float>(ns * stride));
+        sweepStates(
+            c, 1, lines, 0, ns, {},
+            SweepState{stride, state[0].data(), state[1].data(), state[2].data(), state[3].data(),
+                       state[4].data(), state[5].data(), state[6].data(), state[7].data()});
+        out.insert(out.end(), state.begin(), state.end());
+        return out;
+    };
+    const auto looked = sweep(column);
+    const char curveSteady[ns] = {1, 0, 1, 1}, dampingSteady[ns] = {0, 0, 0, 1};
+    column.curveSteady = curveSteady;
+    column.dampingSteady = dampingSteady;
+    const auto told = sweep(column);
+    ASSERT_EQ(looked.size(), told.size());
+    for (size_t a = 0; a < looked.size(); ++a)
+        for (int k = 1; k <= lines; ++k)
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(looked[a][k]),
+                      std::bit_cast<std::uint32_t>(told[a][k]))
+                << "array " << a << " line " << k;
 }
 
 // An acceleration and a stress point at one depth, made together, have the spectra of the two

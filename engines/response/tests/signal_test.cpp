@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -117,7 +118,8 @@ TEST(Signal, CrossSkipsQuietStretchesWithoutChangingTheResult) {
     std::mt19937 rng(5);
     std::uniform_real_distribution<float> u(-1.0f, 1.0f);
     for (int n : {0, 1, 7, 8, 17, 33, 1000, 4099}) {
-        std::vector<float> noise(n), growing(n), decaying(n), zeros(n), tied(n), firstPeak(n);
+        std::vector<float> noise(n), growing(n), decaying(n), zeros(n), tied(n), firstPeak(n),
+            notNumbers(n);
         for (int i = 0; i < n; ++i) {
             // The largest magnitude several times over, last where no crossing follows.
             tied[i] = std::clamp(3.0f * std::sin(0.21f * i), -2.0f, 2.0f);
@@ -127,8 +129,12 @@ TEST(Signal, CrossSkipsQuietStretchesWithoutChangingTheResult) {
             decaying[i] = std::sin(0.3f * i + 0.2f) * std::exp(-0.002f * i) + 0.1f * u(rng);
             // Runs of exact zeros and sign changes through zero.
             zeros[i] = (i / 5) % 3 == 0 ? 0.0f : ((i / 15) % 2 ? 1.0f : -1.0f) * (1 + i % 4);
+            // The largest magnitude in an early block, NaNs in it and in later blocks.
+            notNumbers[i] = i % 611 == 7   ? std::numeric_limits<float>::quiet_NaN()
+                            : i % 900 == 5 ? 4.0f
+                                           : std::sin(0.13f * i);
         }
-        for (const auto* x : {&noise, &growing, &decaying, &zeros, &tied, &firstPeak})
+        for (const auto* x : {&noise, &growing, &decaying, &zeros, &tied, &firstPeak, &notNumbers})
             EXPECT_EQ(cross(*x, 0.01f), crossOneByOne(*x, 0.01f)) << n;
     }
 }
