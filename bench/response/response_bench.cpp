@@ -329,6 +329,18 @@ Yardstick benchTransform(int n) {
     });
     std::printf("  transform n = %5d: real inverse %.1f us, complex %.1f us (with the copy in)\n",
                 n, inverse * 1e6, complexTime * 1e6);
+    // The strain-interpolating method's filtered strain: the lines below 6 Hz at a step of
+    // 0.01 s kept (an eighth of the lines or fewer is where the first stages leave work out).
+    const int kept = static_cast<int>(n * 0.01 * 6.0);
+    std::vector<float> re(n / 2 + 1, 0.0f), im(n / 2 + 1, 0.0f);
+    for (int k = 0; k < kept; ++k) re[k] = half[k].real(), im[k] = half[k].imag();
+    re[n / 2] = half[n / 2].real();
+    const double whole = bestOf7x200([&] { plan.inverseReal(re.data(), im.data(), out); });
+    const double cut = bestOf7x200([&] { plan.inverseReal(re.data(), im.data(), out, kept); });
+    std::printf(
+        "  transform n = %5d: real inverse of %d lines of %d, %.1f us, %.1f us with the "
+        "rest declared zero\n",
+        n, kept, n / 2 + 1, whole * 1e6, cut * 1e6);
     return {"Dravolt's own transform", inverse, complexTime};
 }
 

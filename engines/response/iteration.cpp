@@ -582,7 +582,7 @@ void Iteration::strainHistories() {
             std::copy(si, si + kept, scratch.filteredI.begin());
             scratch.filteredR[r.nf - 1] = sr[r.nf - 1];
             scratch.filteredI[r.nf - 1] = si[r.nf - 1];
-            m_plan->inverseReal(scratch.filteredR.data(), scratch.filteredI.data(), history);
+            m_plan->inverseReal(scratch.filteredR.data(), scratch.filteredI.data(), history, kept);
             r.dominantFrequency[i] = cross(history, m_in.dt);
         }
         m_plan->inverseReal(sr, si, history);

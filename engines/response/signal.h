@@ -3,6 +3,7 @@
 // spectral cut-off and the complex FFT. Records and spectra are 0-based here: element j of a
 // spectrum holds frequency line j.
 #include <complex>
+#include <limits>
 #include <memory>
 #include <span>
 #include <vector>
@@ -57,8 +58,11 @@ public:
     // real part of the full transform). Writes out.size() <= n values. Half the work of the
     // full transform.
     void inverseReal(std::span<const Complex> x, std::span<float> out) const;
-    // The same with the lines' real and imaginary parts in two arrays.
-    void inverseReal(const float* re, const float* im, std::span<float> out) const;
+    // The same with the lines' real and imaginary parts in two arrays. Lines nonZeroLines
+    // up to n/2 - 1 may be declared zero: both their parts must then be +0, and the work on
+    // them is left out where that gives the same bits as doing it.
+    void inverseReal(const float* re, const float* im, std::span<float> out,
+                     int nonZeroLines = std::numeric_limits<int>::max()) const;
 
 private:
     struct Tables;
@@ -67,8 +71,11 @@ private:
     void run(const Complex* src, int sign, float* re, float* im) const;
     // run, with the results as complex pairs, the first count floats of them, in out (which
     // may be src); re and im are its work arrays.
-    void runToPairs(const Complex* src, int sign, float* re, float* im, float* out,
-                    int count) const;
+    // src from zeroFrom up to zeroTo may be a fold's known zeros (see reorderTiles).
+    void runToPairs(const Complex* src, int sign, float* re, float* im, float* out, int count,
+                    int zeroFrom = 0, int zeroTo = 0) const;
+    // Whether runToPairs stores the last stage of a length-n transform as pairs itself.
+    static bool pairsFit(int n);
     int m_n;
     std::unique_ptr<Tables> m_t;
 };

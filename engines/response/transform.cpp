@@ -297,9 +297,17 @@ HWY_INLINE void transpose8(D d, V* v) {
 // used whole: index (hi, mid, lo) of 3, b - 6 and 3 bits goes to (rev lo, rev mid, rev hi),
 // and the eight values of one (mid, lo) land side by side. The tile's eight rows (hi) are
 // vectors over lo, so the three stages run on all eight columns at once.
-void reorderFirstStages(const float* HWY_RESTRICT src, const int* HWY_RESTRICT rev, int n,
-                        float* HWY_RESTRICT re, float* HWY_RESTRICT im, const float* wr,
-                        const float* wi) {
+// With kBand, src is the fold of a spectrum whose lines from a cut on are zero (see
+// inverseReal): its values from zeroFrom up to zeroTo are zeros as the fold makes them, +0
+// real parts and imaginary parts +0 below n / 2 and -0 from there, and need not be there.
+// zeroFrom is at most n / 8 and zeroTo at least n - n / 8, so rows 1 to 6 of every tile are
+// such zeros: they are not read, and the arithmetic on them is what the compiler can fold
+// without changing a bit (x - 0 = x, x + (-0) = x, 0 + 0 ...); rows 0 and 7 are read where
+// they are not in the band.
+template <bool kBand>
+HWY_INLINE void reorderTiles(const float* HWY_RESTRICT src, const int* HWY_RESTRICT rev, int n,
+                             float* HWY_RESTRICT re, float* HWY_RESTRICT im, const float* wr,
+                             const float* wi, int zeroFrom, int zeroTo) {
     const hn::CappedTag<float, 8> d;
     using V = hn::Vec<decltype(d)>;
     const int lanes = static_cast<int>(hn::Lanes(d));
@@ -318,9 +326,22 @@ void reorderFirstStages(const float* HWY_RESTRICT src, const int* HWY_RESTRICT r
         for (int lo0 = 0; lo0 < 8; lo0 += lanes) {
             V vr[8], vi[8];
             // Position p of a column holds row hi = rev(p).
-            for (int p = 0; p < 8; ++p)
-                hn::LoadInterleaved2(d, src + 2 * ((r3[p] << shift) | (mid << 3) | lo0), vr[p],
-                                     vi[p]);
+            if constexpr (kBand) {
+                const V zero = hn::Zero(d), minusZero = hn::Set(d, -0.0f);
+                for (int p = 0; p < 8; ++p) {
+                    const int at = (r3[p] << shift) | (mid << 3) | lo0;
+                    if ((p != 0 && p != 7) || (at >= zeroFrom && at + lanes <= zeroTo)) {
+                        vr[p] = zero;
+                        vi[p] = r3[p] < 4 ? zero : minusZero;
+                    } else {
+                        hn::LoadInterleaved2(d, src + 2 * at, vr[p], vi[p]);
+                    }
+                }
+            } else {
+                for (int p = 0; p < 8; ++p)
+                    hn::LoadInterleaved2(d, src + 2 * ((r3[p] << shift) | (mid << 3) | lo0), vr[p],
+                                         vi[p]);
+            }
             // The three stages as one radix-8 butterfly, written out so that the tile stays in
             // registers: twiddles 1 and +-i are exact, only the odd eighths take a product.
             auto butterfly = [&](int a, int b, V xr, V xi) {
@@ -376,6 +397,15 @@ void reorderFirstStages(const float* HWY_RESTRICT src, const int* HWY_RESTRICT r
             }
         }
     }
+}
+
+void reorderFirstStages(const float* HWY_RESTRICT src, const int* HWY_RESTRICT rev, int n,
+                        float* HWY_RESTRICT re, float* HWY_RESTRICT im, const float* wr,
+                        const float* wi, int zeroFrom, int zeroTo) {
+    if (zeroFrom < zeroTo)
+        reorderTiles<true>(src, rev, n, re, im, wr, wi, zeroFrom, zeroTo);
+    else
+        reorderTiles<false>(src, rev, n, re, im, wr, wi, 0, 0);
 }
 
 #undef DRAVOLT_TRANSPOSE8
@@ -436,12 +466,14 @@ int foldLines(const float* HWY_RESTRICT x, const float* HWY_RESTRICT tw, int str
 
 // foldLines for a half spectrum held as split real and imaginary parts: the same figures,
 // with no shuffles on the way in.
+// Only the vectors from lines up to last are done.
 int foldSplitLines(const float* HWY_RESTRICT xr, const float* HWY_RESTRICT xi,
-                   const float* HWY_RESTRICT tw, int stride, int m, float* HWY_RESTRICT z) {
+                   const float* HWY_RESTRICT tw, int stride, int m, int last,
+                   float* HWY_RESTRICT z) {
     const hn::ScalableTag<float> d;
     const int lanes = static_cast<int>(hn::Lanes(d));
     int k = 1;
-    for (; k + lanes - 1 < m / 2; k += lanes) {
+    for (; k + lanes - 1 < m / 2 && k <= last; k += lanes) {
         const int j0 = m - (k + lanes - 1);  // lowest mirror line of this vector
         const auto ar = hn::LoadU(d, xr + k), ai = hn::LoadU(d, xi + k);
         const auto br = hn::Reverse(d, hn::LoadU(d, xr + j0));
@@ -640,15 +672,19 @@ void FftPlan::run(const Complex* src, int sign, float* re, float* im) const {
         return;
     }
     SORVENDA_DISPATCH(reorderFirstStages)
-    (reinterpret_cast<const float*>(src), rev, n, re, im, wr, wi);
+    (reinterpret_cast<const float*>(src), rev, n, re, im, wr, wi, 0, 0);
     SORVENDA_DISPATCH(fftStages)(re, im, n, wr, wi, 8, nullptr, 0);
 }
 
-void FftPlan::runToPairs(const Complex* src, int sign, float* re, float* im, float* out,
-                         int count) const {
-    const int n = m_n;
+bool FftPlan::pairsFit(int n) {
     static const auto fits = SORVENDA_DISPATCH(lastStageFits);
-    if (!fits(n)) {
+    return fits(n);
+}
+
+void FftPlan::runToPairs(const Complex* src, int sign, float* re, float* im, float* out, int count,
+                         int zeroFrom, int zeroTo) const {
+    const int n = m_n;
+    if (!pairsFit(n)) {
         run(src, sign, re, im);
         SORVENDA_DISPATCH(interleave)(re, im, count, out);
         return;
@@ -656,7 +692,8 @@ void FftPlan::runToPairs(const Complex* src, int sign, float* re, float* im, flo
     const Tables& t = *m_t;
     const float* wi = (sign < 0 ? t.wiMinus : t.wiPlus).data();
     SORVENDA_DISPATCH(reorderFirstStages)
-    (reinterpret_cast<const float*>(src), t.reverse.data(), n, re, im, t.wr.data(), wi);
+    (reinterpret_cast<const float*>(src), t.reverse.data(), n, re, im, t.wr.data(), wi, zeroFrom,
+     zeroTo);
     SORVENDA_DISPATCH(fftStages)(re, im, n, t.wr.data(), wi, 8, out, count);
 }
 
@@ -700,7 +737,8 @@ void FftPlan::inverseReal(std::span<const Complex> x, std::span<float> out) cons
     m_t->half->runToPairs(z, 1, w.re(), w.im(), out.data(), count);
 }
 
-void FftPlan::inverseReal(const float* re, const float* im, std::span<float> out) const {
+void FftPlan::inverseReal(const float* re, const float* im, std::span<float> out,
+                          int nonZeroLines) const {
     const int n = m_n;
     if (n < 4) {
         Complex x[2] = {Complex(re[0], im[0]), n == 2 ? Complex(re[1], im[1]) : Complex()};
@@ -713,11 +751,20 @@ void FftPlan::inverseReal(const float* re, const float* im, std::span<float> out
     Complex* z = w.fold(m);
     const float* tw = m_t->fold.data();
     const int stride = m_t->foldStride;
-    z[0] = Complex(re[0] + re[m], re[0] - re[m]);
-    const int done =
-        SORVENDA_DISPATCH(foldSplitLines)(re, im, tw, stride, m, reinterpret_cast<float*>(z));
-    foldRest(done, m, tw, stride, z, [&](int k) { return Complex(re[k], im[k]); });
     const int count = static_cast<int>(std::min<size_t>(out.size(), n));
+    z[0] = Complex(re[0] + re[m], re[0] - re[m]);
+    // The fold of two zero lines k and m - k is a zero at both, which the first stages need
+    // not read: lines from `band` up to m - band of the fold are left unmade where the first
+    // stages can take them as known zeros (see reorderTiles). Line 0 is always made.
+    const int band = (std::clamp(nonZeroLines, 1, m) + 7) / 8 * 8;
+    if (m >= 64 && band <= m / 8 && pairsFit(m)) {
+        SORVENDA_DISPATCH(foldSplitLines)(re, im, tw, stride, m, band, reinterpret_cast<float*>(z));
+        m_t->half->runToPairs(z, 1, w.re(), w.im(), out.data(), count, band, m - band);
+        return;
+    }
+    const int done =
+        SORVENDA_DISPATCH(foldSplitLines)(re, im, tw, stride, m, m, reinterpret_cast<float*>(z));
+    foldRest(done, m, tw, stride, z, [&](int k) { return Complex(re[k], im[k]); });
     m_t->half->runToPairs(z, 1, w.re(), w.im(), out.data(), count);
 }
 

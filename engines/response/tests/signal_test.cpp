@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <random>
 #include <vector>
@@ -276,6 +278,45 @@ TEST(Signal, InverseRealAgreesInBothFormsAtEveryLength) {
             ASSERT_EQ(std::signbit(split[j]), std::signbit(out[j])) << n << " " << j;
             ASSERT_EQ(split[j], out[j]) << n << " " << j;
             ASSERT_NEAR(out[j], full[j].real(), 1e-5f * scale) << n << " " << j;
+        }
+    }
+}
+
+// A spectrum declared zero from a line on gives the bits of the full transform of it, for cuts
+// at every kind of place (the ends, round and odd counts, about an eighth of the lines where the
+// leaving out stops), with or without the Nyquist line, and exact zeros of both signs below the
+// cut, or zeros only. Each is taken after a transform of other values, so that nothing left over
+// from an earlier call stands in for a value the leaving out does not make.
+TEST(Signal, InverseRealOfACutSpectrumKeepsTheBitsOfTheFullOne) {
+    std::mt19937 rng(19);
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    const auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
+    for (int n = 4; n <= 65536; n *= 2) {
+        const int nf = n / 2 + 1, m = n / 2;
+        const FftPlan plan(n);
+        std::vector<int> cuts = {0, 1, 2, 7, 8, 9, 17, nf - 2, nf - 1};
+        for (int k = m / 8 - 10; k <= m / 8 + 10; ++k) cuts.push_back(k);
+        for (int i = 0; i < 8; ++i) cuts.push_back(static_cast<int>(rng() % nf));
+        std::vector<float> other(2 * nf), re(nf), im(nf), full(n), pruned(n);
+        for (float& v : other) v = u(rng);
+        for (int cut : cuts) {
+            if (cut < 0 || cut > nf - 1) continue;
+            for (int k = 0; k < nf; ++k) {
+                float a = u(rng) * std::pow(10.0f, 3.0f * u(rng)), b = u(rng);
+                if (k % 7 == 3) a = 0.0f;
+                if (k % 5 == 1) b = -0.0f;
+                if (k % 11 == 4) a = -0.0f;
+                // Some spectra of zeros only, so that the zeros of the fold meet zeros.
+                if (cut % 3 == 2) a = rng() % 2 ? 0.0f : -0.0f, b = rng() % 2 ? 0.0f : -0.0f;
+                re[k] = k < cut ? a : 0.0f;
+                im[k] = k < cut ? b : 0.0f;
+            }
+            if (cut % 2) re[m] = u(rng), im[m] = u(rng);
+            plan.inverseReal(other.data(), other.data() + nf, pruned);
+            plan.inverseReal(re.data(), im.data(), pruned, cut);
+            plan.inverseReal(re.data(), im.data(), full);
+            for (int j = 0; j < n; ++j)
+                ASSERT_EQ(bits(pruned[j]), bits(full[j])) << n << " " << cut << " " << j;
         }
     }
 }
