@@ -347,35 +347,45 @@ Yardstick benchTransform(int n) {
 #ifdef RESPONSE_BENCH_FFTW
 // FFTW's single-precision transforms of the same kinds, planned with its most thorough search:
 // the real inverse with the copy of the half spectrum in (FFTW's overwrites its input, the
-// engine's does not), the complex one in place.
+// engine's does not), the complex one in place. The search chooses its plan by timing its
+// candidates, so a busy moment can leave it a slower one: it plans three times, forgetting what
+// it learnt in between, and the yardstick is its best plan's time.
 Yardstick benchLibraryTransform(int n) {
     fftwf_complex* half = fftwf_alloc_complex(n / 2 + 1);
     fftwf_complex* spectrum = fftwf_alloc_complex(n / 2 + 1);
     fftwf_complex* full = fftwf_alloc_complex(n);
     float* out = fftwf_alloc_real(n);
-    const fftwf_plan inversePlan = fftwf_plan_dft_c2r_1d(n, half, out, FFTW_PATIENT);
-    const fftwf_plan complexPlan = fftwf_plan_dft_1d(n, full, full, FFTW_FORWARD, FFTW_PATIENT);
     for (int k = 0; k <= n / 2; ++k) {
         const float scale = 1.0f / (1.0f + 0.01f * k);
         spectrum[k][0] = std::sin(0.37f * k) * scale;
         spectrum[k][1] = std::cos(0.11f * k) * scale;
     }
-    const double inverse = bestOf7x200([&] {
-        std::copy_n(&spectrum[0][0], 2 * (n / 2 + 1), &half[0][0]);
-        fftwf_execute(inversePlan);
-    });
-    const double complexTime = bestOf7x200([&] {
-        for (int k = 0; k < n; ++k) full[k][0] = out[k], full[k][1] = 0.0f;
-        fftwf_execute(complexPlan);
-    });
-    fftwf_destroy_plan(inversePlan);
-    fftwf_destroy_plan(complexPlan);
+    double inverse = 0.0, complexTime = 0.0;
+    for (int plan = 0; plan < 3; ++plan) {
+        fftwf_forget_wisdom();
+        const fftwf_plan inversePlan = fftwf_plan_dft_c2r_1d(n, half, out, FFTW_PATIENT);
+        const fftwf_plan complexPlan = fftwf_plan_dft_1d(n, full, full, FFTW_FORWARD, FFTW_PATIENT);
+        const double inverseNow = bestOf7x200([&] {
+            std::copy_n(&spectrum[0][0], 2 * (n / 2 + 1), &half[0][0]);
+            fftwf_execute(inversePlan);
+        });
+        const double complexNow = bestOf7x200([&] {
+            for (int k = 0; k < n; ++k) full[k][0] = out[k], full[k][1] = 0.0f;
+            fftwf_execute(complexPlan);
+        });
+        inverse = plan == 0 ? inverseNow : std::min(inverse, inverseNow);
+        complexTime = plan == 0 ? complexNow : std::min(complexTime, complexNow);
+        fftwf_destroy_plan(inversePlan);
+        fftwf_destroy_plan(complexPlan);
+    }
     fftwf_free(half);
     fftwf_free(spectrum);
     fftwf_free(full);
     fftwf_free(out);
-    std::printf("  FFTW %s, n = %5d: real inverse %.1f us, complex %.1f us (with the copy in)\n",
-                fftwf_version, n, inverse * 1e6, complexTime * 1e6);
+    std::printf(
+        "  FFTW %s, n = %5d, best of 3 plans: real inverse %.1f us, complex %.1f us (with the copy "
+        "in)\n",
+        fftwf_version, n, inverse * 1e6, complexTime * 1e6);
     return {"FFTW", inverse, complexTime};
 }
 #endif
