@@ -585,8 +585,7 @@ void Iteration::strainHistories() {
             m_plan->inverseReal(scratch.filteredR.data(), scratch.filteredI.data(), history, kept);
             r.dominantFrequency[i] = cross(history, m_in.dt);
         }
-        m_plan->inverseReal(sr, si, history);
-        const float peak = wmax(history);
+        const float peak = m_plan->peakOfInverseReal(sr, si, history);
         const float old = r.maxStrain[i];
         const float larger = old > peak ? old : peak;
         // A layer without strain in two passes has not changed at all.

@@ -63,6 +63,10 @@ public:
     // them is left out where that gives the same bits as doing it.
     void inverseReal(const float* re, const float* im, std::span<float> out,
                      int nonZeroLines = std::numeric_limits<int>::max()) const;
+    // wmax of the work.size() values of inverseReal(re, im, work), where none of them is a
+    // NaN. Where the last stage can take the peak of the values as it makes them, they are not
+    // stored: work then holds nothing of them.
+    float peakOfInverseReal(const float* re, const float* im, std::span<float> work) const;
 
 private:
     struct Tables;
@@ -72,8 +76,12 @@ private:
     // run, with the results as complex pairs, the first count floats of them, in out (which
     // may be src); re and im are its work arrays.
     // src from zeroFrom up to zeroTo may be a fold's known zeros (see reorderTiles).
+    // With peak, where the last stage stores the pairs itself, it stores none but sets *peak to
+    // the largest magnitude of the kept values.
     void runToPairs(const Complex* src, int sign, float* re, float* im, float* out, int count,
-                    int zeroFrom = 0, int zeroTo = 0) const;
+                    int zeroFrom = 0, int zeroTo = 0, float* peak = nullptr) const;
+    void splitInverse(const float* re, const float* im, std::span<float> out, int nonZeroLines,
+                      float* peak) const;
     // Whether runToPairs stores the last stage of a length-n transform as pairs itself.
     static bool pairsFit(int n);
     int m_n;

@@ -7,6 +7,8 @@
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 // Must come after foreach_target.h.
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "engines/response/signal.h"
 #include "hwy/highway.h"
@@ -115,17 +117,53 @@ HWY_INLINE void stageEight(D d, float* HWY_RESTRICT re, float* HWY_RESTRICT im, 
 
 #endif
 
+// What the last stage does with the values it keeps besides storing them: nothing.
+struct Plain {
+    static constexpr bool kStores = true;
+    template <class D, class V>
+    HWY_INLINE void take(D, V) {}
+    void takeSome(const float*, int) {}
+};
+
+// Or, in place of storing them, the largest magnitude of them by the bits of the magnitudes:
+// for numbers their order is that of the bits, so the largest bits are those of the peak.
+template <class D>
+struct PeakTaker {
+    using DU = hn::RebindToUnsigned<D>;
+    static constexpr bool kStores = false;
+    PeakTaker() : bits(hn::Zero(DU())) {}
+    template <class V>
+    HWY_INLINE void take(D, V v) {
+        const DU du;
+        bits = hn::Max(bits, hn::And(hn::BitCast(du, v), hn::Set(du, 0x7FFFFFFFu)));
+    }
+    void takeSome(const float* v, int count) {
+        for (int j = 0; j < count; ++j)
+            rest = std::max(rest, std::bit_cast<uint32_t>(v[j]) & 0x7FFFFFFFu);
+    }
+    uint32_t largest() const {
+        const DU du;
+        return std::max(rest, static_cast<uint32_t>(hn::GetLane(hn::MaxOfLanes(du, bits))));
+    }
+    hn::Vec<DU> bits;
+    uint32_t rest = 0;
+};
+
 // A vector of results at position p (a multiple of the lanes) as complex pairs at out + 2p, of
-// which only the first `count` floats are kept: whole, in part or not at all.
-template <class D, class V>
-HWY_INLINE void storePairs(D d, V r, V i, int p, float* HWY_RESTRICT out, int count) {
+// which only the first `count` floats are kept: whole, in part or not at all; taker sees the
+// kept ones, and stores them or not.
+template <class D, class V, class Taker>
+HWY_INLINE void storePairs(D d, V r, V i, int p, float* HWY_RESTRICT out, int count, Taker& taker) {
     const int lanes = static_cast<int>(hn::Lanes(d));
     if (2 * (p + lanes) <= count) {
-        hn::StoreInterleaved2(r, i, d, out + 2 * p);
+        taker.take(d, r);
+        taker.take(d, i);
+        if constexpr (Taker::kStores) hn::StoreInterleaved2(r, i, d, out + 2 * p);
     } else if (2 * p < count) {
         HWY_ALIGN float pairs[2 * hn::MaxLanes(d)];
         hn::StoreInterleaved2(r, i, d, pairs);
-        std::copy(pairs, pairs + (count - 2 * p), out + 2 * p);
+        if constexpr (Taker::kStores) std::copy(pairs, pairs + (count - 2 * p), out + 2 * p);
+        taker.takeSome(pairs, count - 2 * p);
     }
 }
 
@@ -133,10 +171,11 @@ HWY_INLINE void storePairs(D d, V r, V i, int p, float* HWY_RESTRICT out, int co
 // butterflies in the same order as three calls of stage, with a third of the loads and stores.
 // Its eight values and their twiddles fill the registers of the widest vectors only. With out
 // (then 8h is n, the last three stages), the results go there as complex pairs (storePairs).
-template <class D>
+template <class D, class Taker = Plain>
 HWY_INLINE void stageTriple(D d, float* HWY_RESTRICT re, float* HWY_RESTRICT im, int n, int h,
                             const float* HWY_RESTRICT wr, const float* HWY_RESTRICT wi,
-                            float* HWY_RESTRICT out = nullptr, int count = 0) {
+                            float* HWY_RESTRICT out = nullptr, int count = 0,
+                            Taker* taker = nullptr) {
     using V = hn::Vec<D>;
     const int lanes = static_cast<int>(hn::Lanes(d));
     // b times the twiddle c, then a +- that.
@@ -175,7 +214,7 @@ HWY_INLINE void stageTriple(D d, float* HWY_RESTRICT re, float* HWY_RESTRICT im,
             }
             for (int j = 0; j < 8; ++j) {
                 if (out) {
-                    storePairs(d, xr[j], xi[j], j * h + m, out, count);
+                    storePairs(d, xr[j], xi[j], j * h + m, out, count, *taker);
                 } else {
                     hn::StoreU(xr[j], d, r0 + j * h + m);
                     hn::StoreU(xi[j], d, i0 + j * h + m);
@@ -189,10 +228,10 @@ HWY_INLINE void stageTriple(D d, float* HWY_RESTRICT re, float* HWY_RESTRICT im,
 // `count` floats of them: out[2j] = re[j], out[2j + 1] = im[j] as the stage would leave them,
 // without another pass over the arrays. The same butterflies as stage. n / 2 is a multiple of
 // the lanes.
-template <class D>
+template <class D, class Taker>
 HWY_INLINE void lastStagePairs(D d, const float* HWY_RESTRICT re, const float* HWY_RESTRICT im,
                                int n, const float* HWY_RESTRICT wr, const float* HWY_RESTRICT wi,
-                               float* HWY_RESTRICT out, int count) {
+                               float* HWY_RESTRICT out, int count, Taker& taker) {
     const int lanes = static_cast<int>(hn::Lanes(d));
     const int half = n / 2;
     for (int m = 0; m < half && 2 * m < count; m += lanes) {
@@ -201,8 +240,8 @@ HWY_INLINE void lastStagePairs(D d, const float* HWY_RESTRICT re, const float* H
         const auto tr = hn::MulSub(cr, xr, hn::Mul(ci, xi));
         const auto ti = hn::MulAdd(cr, xi, hn::Mul(ci, xr));
         const auto pr = hn::LoadU(d, re + m), pi = hn::LoadU(d, im + m);
-        storePairs(d, hn::Add(pr, tr), hn::Add(pi, ti), m, out, count);
-        storePairs(d, hn::Sub(pr, tr), hn::Sub(pi, ti), half + m, out, count);
+        storePairs(d, hn::Add(pr, tr), hn::Add(pi, ti), m, out, count, taker);
+        storePairs(d, hn::Sub(pr, tr), hn::Sub(pi, ti), half + m, out, count, taker);
     }
 }
 
@@ -210,8 +249,9 @@ HWY_INLINE void lastStagePairs(D d, const float* HWY_RESTRICT re, const float* H
 // stages that stay within a block run block by block while the block is in the first-level
 // cache. With out, the last stage stores its results as complex pairs there instead (see
 // lastStagePairs); firstHalf is then at most n / 2, and n / 2 a multiple of the lanes.
-void fftStages(float* HWY_RESTRICT re, float* HWY_RESTRICT im, int n, const float* wr,
-               const float* wi, int firstHalf, float* out, int count) {
+template <class Taker>
+HWY_INLINE void stagesFrom(float* HWY_RESTRICT re, float* HWY_RESTRICT im, int n, const float* wr,
+                           const float* wi, int firstHalf, float* out, int count, Taker& taker) {
     const hn::ScalableTag<float> d;
     const hn::CappedTag<float, 4> d4;
     const int lanes = static_cast<int>(hn::Lanes(d));
@@ -255,9 +295,25 @@ void fftStages(float* HWY_RESTRICT re, float* HWY_RESTRICT im, int n, const floa
         stages(re + start, im + start, block, firstHalf, std::min(block, inPlace));
     stages(re, im, n, std::max(firstHalf, block), inPlace);
     if (lastThree)
-        stageTriple(d, re, im, n, n / 8, wr, wi, out, count);
+        stageTriple(d, re, im, n, n / 8, wr, wi, out, count, &taker);
     else if (out)
-        lastStagePairs(d, re, im, n, wr, wi, out, count);
+        lastStagePairs(d, re, im, n, wr, wi, out, count, taker);
+}
+
+void fftStages(float* HWY_RESTRICT re, float* HWY_RESTRICT im, int n, const float* wr,
+               const float* wi, int firstHalf, float* out, int count) {
+    Plain plain;
+    stagesFrom(re, im, n, wr, wi, firstHalf, out, count, plain);
+}
+
+// fftStages with out, the kept values not stored but the largest bits of their magnitudes
+// returned (see PeakTaker).
+uint32_t fftStagesPeak(float* HWY_RESTRICT re, float* HWY_RESTRICT im, int n, const float* wr,
+                       const float* wi, int firstHalf, float* out, int count) {
+    const hn::ScalableTag<float> d;
+    PeakTaker<decltype(d)> taker;
+    stagesFrom(re, im, n, wr, wi, firstHalf, out, count, taker);
+    return taker.largest();
 }
 
 // Whether fftStages can store the last stage of a length-n transform as pairs here.
@@ -489,6 +545,7 @@ HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <memory>
 
@@ -682,7 +739,7 @@ bool FftPlan::pairsFit(int n) {
 }
 
 void FftPlan::runToPairs(const Complex* src, int sign, float* re, float* im, float* out, int count,
-                         int zeroFrom, int zeroTo) const {
+                         int zeroFrom, int zeroTo, float* peak) const {
     const int n = m_n;
     if (!pairsFit(n)) {
         run(src, sign, re, im);
@@ -694,6 +751,11 @@ void FftPlan::runToPairs(const Complex* src, int sign, float* re, float* im, flo
     SORVENDA_DISPATCH(reorderFirstStages)
     (reinterpret_cast<const float*>(src), t.reverse.data(), n, re, im, t.wr.data(), wi, zeroFrom,
      zeroTo);
+    if (peak) {
+        *peak = std::bit_cast<float>(
+            SORVENDA_DISPATCH(fftStagesPeak)(re, im, n, t.wr.data(), wi, 8, out, count));
+        return;
+    }
     SORVENDA_DISPATCH(fftStages)(re, im, n, t.wr.data(), wi, 8, out, count);
 }
 
@@ -739,6 +801,18 @@ void FftPlan::inverseReal(std::span<const Complex> x, std::span<float> out) cons
 
 void FftPlan::inverseReal(const float* re, const float* im, std::span<float> out,
                           int nonZeroLines) const {
+    splitInverse(re, im, out, nonZeroLines, nullptr);
+}
+
+float FftPlan::peakOfInverseReal(const float* re, const float* im, std::span<float> work) const {
+    // A peak taken is at least +0, or a NaN.
+    float peak = -1.0f;
+    splitInverse(re, im, work, std::numeric_limits<int>::max(), &peak);
+    return peak != -1.0f ? peak : wmax(work);
+}
+
+void FftPlan::splitInverse(const float* re, const float* im, std::span<float> out, int nonZeroLines,
+                           float* peak) const {
     const int n = m_n;
     if (n < 4) {
         Complex x[2] = {Complex(re[0], im[0]), n == 2 ? Complex(re[1], im[1]) : Complex()};
@@ -759,13 +833,13 @@ void FftPlan::inverseReal(const float* re, const float* im, std::span<float> out
     const int band = (std::clamp(nonZeroLines, 1, m) + 7) / 8 * 8;
     if (m >= 64 && band <= m / 8 && pairsFit(m)) {
         SORVENDA_DISPATCH(foldSplitLines)(re, im, tw, stride, m, band, reinterpret_cast<float*>(z));
-        m_t->half->runToPairs(z, 1, w.re(), w.im(), out.data(), count, band, m - band);
+        m_t->half->runToPairs(z, 1, w.re(), w.im(), out.data(), count, band, m - band, peak);
         return;
     }
     const int done =
         SORVENDA_DISPATCH(foldSplitLines)(re, im, tw, stride, m, m, reinterpret_cast<float*>(z));
     foldRest(done, m, tw, stride, z, [&](int k) { return Complex(re[k], im[k]); });
-    m_t->half->runToPairs(z, 1, w.re(), w.im(), out.data(), count);
+    m_t->half->runToPairs(z, 1, w.re(), w.im(), out.data(), count, 0, 0, peak);
 }
 
 }  // namespace dravolt

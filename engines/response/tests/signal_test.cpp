@@ -321,6 +321,32 @@ TEST(Signal, InverseRealOfACutSpectrumKeepsTheBitsOfTheFullOne) {
     }
 }
 
+// The peak taken by the last stage in place of the values is the bits of wmax of the values, at
+// the lengths whose last stage does it in threes, alone or not at all, for any number of values
+// (a vector's worth stops part way through), small and large.
+TEST(Signal, PeakOfInverseRealIsTheWmaxOfTheValues) {
+    std::mt19937 rng(23);
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    const auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
+    for (int n : {4, 8, 64, 128, 256, 2048, 32768}) {
+        const int nf = n / 2 + 1;
+        const FftPlan plan(n);
+        for (int count : {n, n - 5, n / 2 + 3, 1}) {
+            if (count < 1 || count > n) continue;
+            for (float size : {1.0f, 1e30f}) {
+                std::vector<float> re(nf), im(nf), values(count), work(count, 7.0f);
+                for (int k = 0; k < nf; ++k) {
+                    re[k] = size * u(rng) * std::pow(10.0f, u(rng));
+                    im[k] = size * u(rng);
+                }
+                plan.inverseReal(re.data(), im.data(), values);
+                const float peak = plan.peakOfInverseReal(re.data(), im.data(), work);
+                EXPECT_EQ(bits(peak), bits(wmax(values))) << n << " " << count << " " << size;
+            }
+        }
+    }
+}
+
 TEST(Signal, ExpPairMatchesTheComplexExponential) {
     const Complex k(0.7f, -0.05f);
     const ExpPair p = expPair(k, 3.0f);
