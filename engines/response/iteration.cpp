@@ -170,7 +170,7 @@ private:
     // parts (the transform's fold then reads them without shuffles) in one block whose rows
     // are a cache line longer than a power-of-two multiple: the sweep writes all rows at one
     // line, and rows a power of two apart would fall on the same cache sets.
-    std::vector<float, LineOneAllocator<float>> m_strain;
+    std::vector<float, LineOneAllocator<float>> m_strain, m_strainRest;
     std::vector<float*> m_strainR, m_strainI;
     std::vector<float> m_denR, m_denI, m_topR, m_topI;
     // The final pass's amplitudes at the top of each group's first layer and of the base (see
@@ -264,15 +264,35 @@ void Iteration::setUp(const std::vector<float>& record) {
     r.ratio.assign(m_ns, 0.0f);
     r.damping.assign(m_ns, 0.0f);
     const size_t strainStride = static_cast<size_t>(m_stride) + kLineFloats;
+    const size_t strainRows = 2 * static_cast<size_t>(std::max(m_ns - 1, 0));
+    // The final pass's state is made again a group of layers at a time, in the strains' memory
+    // (see run): as many layers as it holds, which keeps the amplitudes kept at the groups'
+    // tops few, and at least two a worker, so that the output points of a group keep all
+    // workers busy.
+    const size_t held = strainRows * strainStride / (8 * static_cast<size_t>(m_stride));
+    const int most = std::clamp(
+        m_groupLayers > 0 ? m_groupLayers
+                          : std::max(static_cast<int>(std::min<size_t>(held, m_ns)), 2 * m_workers),
+        1, m_ns);
+    const int groups = (m_ns + most - 1) / most;
+    r.groupLayers = (m_ns + groups - 1) / groups;
     // Every line a pass reads is written by the sweep first. Rows a whole number of cache lines
-    // long keep the block's placement of line 1 in every row.
-    m_strain.resize(2 * strainStride * std::max(m_ns - 1, 0));
-    float* const rows = m_strain.data();
+    // long keep the block's placement of line 1 in every row. The rows go in two blocks: the
+    // first, which takes over the groups' state, as large as a group needs; the rest, freed
+    // after the passes, are memory the results after them take instead of fresh pages.
+    const size_t groupFloats = 8 * static_cast<size_t>(r.groupLayers) * m_stride;
+    const size_t firstRows = std::min(strainRows, (groupFloats + strainStride - 1) / strainStride);
+    m_strain.resize(firstRows * strainStride);
+    m_strainRest.resize((strainRows - firstRows) * strainStride);
     m_strainR.clear();
     m_strainI.clear();
+    const auto row = [&](size_t k) {
+        return k < firstRows ? m_strain.data() + k * strainStride
+                             : m_strainRest.data() + (k - firstRows) * strainStride;
+    };
     for (int i = 0; i + 1 < m_ns; ++i) {
-        m_strainR.push_back(rows + 2 * i * strainStride);
-        m_strainI.push_back(rows + (2 * i + 1) * strainStride);
+        m_strainR.push_back(row(2 * static_cast<size_t>(i)));
+        m_strainI.push_back(row(2 * static_cast<size_t>(i) + 1));
     }
     m_denR.assign(m_stride, 0.0f);
     m_denI.assign(m_stride, 0.0f);
@@ -296,20 +316,10 @@ void Iteration::setUp(const std::vector<float>& record) {
             s.filteredI.assign(r.nf, 0.0f);
         }
     }
-    // The largest block of the passes is brought in here at once rather than page by page by
+    // The largest blocks of the passes are brought in here at once rather than page by page by
     // their workers.
     bringIn(m_strain.data(), m_strain.size() * sizeof(float));
-    // The final pass's state is made again a group of layers at a time, in the strains' block
-    // (see run): as many layers as it holds, which keeps the amplitudes kept at the groups'
-    // tops few, and at least two a worker, so that the output points of a group keep all
-    // workers busy.
-    const size_t held = m_strain.size() / (8 * static_cast<size_t>(m_stride));
-    const int most = std::clamp(
-        m_groupLayers > 0 ? m_groupLayers
-                          : std::max(static_cast<int>(std::min<size_t>(held, m_ns)), 2 * m_workers),
-        1, m_ns);
-    const int groups = (m_ns + most - 1) / most;
-    r.groupLayers = (m_ns + groups - 1) / groups;
+    bringIn(m_strainRest.data(), m_strainRest.size() * sizeof(float));
     m_markPlace.assign(m_ns, -1);
     int places = 0;
     for (int i = r.groupLayers; i < m_ns; i += r.groupLayers) m_markPlace[i] = places++;
@@ -639,6 +649,7 @@ IterationResult Iteration::run(const std::vector<float>& record, const FftPlan& 
     m_strainI.clear();
     m_group.block = std::move(m_strain);
     m_group.block.clear();
+    decltype(m_strainRest)().swap(m_strainRest);
     m_plan = nullptr;
     return std::move(m_r);
 }

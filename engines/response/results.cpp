@@ -523,8 +523,15 @@ std::string consoleListing(const EngineInput& in, const IterationResult& it,
 std::string consoleListing(const EngineInput& in, const IterationResult& it,
                            const ResponseResults& res, int first, int last) {
     std::string s;
-    s.reserve(110 * static_cast<size_t>(std::max(last - first, 0)));
     const bool spectrum = in.spectrumFlag > 0;
+    // Every field has its fixed width: the text's exact length is known. (A longest line for
+    // every line would ask twice the memory of the largest listings, all of it fresh pages.)
+    const auto linesUpTo = [&](int j) {
+        return static_cast<size_t>(std::max(std::min(last, j + 1) - first, 0));
+    };
+    s.reserve(50 * linesUpTo(last - 1) +
+              (spectrum ? 36 * linesUpTo(std::max(in.ns - 1, in.spectrum.count)) : 0) +
+              (spectrum ? 24 : 36) * linesUpTo(in.ns - 1));
     auto spectral = [&](const std::vector<float>& v, int j) {
         return j - 1 < static_cast<int>(v.size()) ? v[j - 1] : 0.0f;
     };
