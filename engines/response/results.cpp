@@ -306,22 +306,19 @@ ResponseResults computeSurface(const EngineInput& in, const std::vector<float>& 
             res.periods[j] = sp.firstPeriod + static_cast<float>(j) * step;
             omegas[j] = kTwoPi / res.periods[j];
         }
-        std::vector<OscillatorPeaks> in8(count), out8(count);
-        // Six vectors of oscillators a task (see drespMany) on the widest vectors.
-        const int group = 96;
-        const int groups = (count + group - 1) / group;
+        // Eight vectors of oscillators a task (see drespAccelerations) on the widest vectors, the
+        // last task with the few left over.
+        const int group = 128;
+        const int groups = std::max(count / group, 1);
         parallelFor(2 * groups, workers, [&](int task, int) {
             const int first = (task / 2) * group;
-            const int size = std::min(group, count - first);
+            const int size = task / 2 == groups - 1 ? count - first : group;
             const bool output = task % 2 == 1;
-            drespMany(output ? res.aOut : res.aIn, in.dt,
-                      std::span<const float>(omegas).subspan(first, size), sp.damping,
-                      std::span<OscillatorPeaks>(output ? out8 : in8).subspan(first, size));
+            drespAccelerations(
+                output ? res.aOut : res.aIn, in.dt,
+                std::span<const float>(omegas).subspan(first, size), sp.damping,
+                std::span<float>(output ? res.saOut : res.saIn).subspan(first, size));
         });
-        for (int j = 0; j < count; ++j) {
-            res.saIn[j] = in8[j].sa;
-            res.saOut[j] = out8[j].sa;
-        }
     }
     return res;
 }
