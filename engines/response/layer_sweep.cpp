@@ -560,7 +560,7 @@ HWY_INLINE void expPairs(D d, const CV* k, V z, CV* up, CV* down) {
 // as chosen, from one exponential pair per line, kV vectors of lines at once: the exponentials
 // of a vector are one long chain of dependent operations, and side by side the chains and the
 // loads of several overlap.
-template <bool kMotion, bool kStress, int kV>
+template <bool kMotion, bool kStress, bool kStrain, int kV>
 HWY_INLINE void depthLines(const PointLines& p, int line, V zv, CV slowness, CV gstar,
                            SplitSpectrum ma, SplitSpectrum mb, SplitSpectrum sa, SplitSpectrum sb) {
     const D d;
@@ -595,13 +595,13 @@ HWY_INLINE void depthLines(const PointLines& p, int line, V zv, CV slowness, CV 
             const CV ra = mul(q, mul(ik, sub(eu, fd)));
             const CV gs = p.fixed ? gstar : CV{hn::LoadU(d, p.gr + at), hn::LoadU(d, p.gi + at)};
             const CV rb = mul(gs, ra);
-            store(ra, sa, at);
+            if (kStrain) store(ra, sa, at);
             store(rb, sb, at);
         }
     }
 }
 
-template <bool kMotion, bool kStress>
+template <bool kMotion, bool kStress, bool kStrain = kStress>
 HWY_INLINE void depthSpectra(const PointLines& p, float z, SplitSpectrum ma, SplitSpectrum mb,
                              SplitSpectrum sa, SplitSpectrum sb) {
     const D d;
@@ -612,14 +612,16 @@ HWY_INLINE void depthSpectra(const PointLines& p, float z, SplitSpectrum ma, Spl
     constexpr int kV = 3;
     int line = 1;
     for (; line + (kV - 1) * lanes < p.nf; line += kV * lanes)
-        depthLines<kMotion, kStress, kV>(p, line, zv, slowness, gstar, ma, mb, sa, sb);
+        depthLines<kMotion, kStress, kStrain, kV>(p, line, zv, slowness, gstar, ma, mb, sa, sb);
     for (; line < p.nf; line += lanes)
-        depthLines<kMotion, kStress, 1>(p, line, zv, slowness, gstar, ma, mb, sa, sb);
+        depthLines<kMotion, kStress, kStrain, 1>(p, line, zv, slowness, gstar, ma, mb, sa, sb);
 }
 
 void pointSpectra(PointKind kind, const PointLines& p, float z, SplitSpectrum a, SplitSpectrum b) {
     if (kind == PointKind::Motion) return depthSpectra<true, false>(p, z, a, b, {}, {});
     if (kind == PointKind::Stress) return depthSpectra<false, true>(p, z, {}, {}, a, b);
+    if (kind == PointKind::StressAlone)
+        return depthSpectra<false, true, false>(p, z, {}, {}, {}, b);
     const D d;
     const int lanes = static_cast<int>(hn::Lanes(d));
     for (int line = 1; line < p.nf; line += lanes) {

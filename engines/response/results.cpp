@@ -180,7 +180,7 @@ void runTask(const Task& t, const EngineInput& in, const IterationResult& it,
                 wmaxOfDifference(std::span<const float>(s.d.data(), nd), res.baseDisplacement);
             break;
         case TaskKind::MidLayer:
-            pointSpectra(PointKind::Stress, lines, t.z, a, b);
+            pointSpectra(PointKind::StressAlone, lines, t.z, a, b);
             out.stress = history(b, plan, 1.0f, s.d).peak;
             break;
     }

@@ -354,7 +354,8 @@ TEST(LayerSweep, MotionAndStressAtOneDepthAreTheTwoPointsApart) {
 }
 
 // The spectra of a point made a block of vectors at a time have the bits of those made one
-// vector at a time, with some lines past the phase the vector sine takes.
+// vector at a time, with some lines past the phase the vector sine takes; the stress alone is
+// the stress of the strain and stress.
 TEST(LayerSweep, PointSpectraOfABlockAreThoseOfItsVectors) {
     const int nf = 150, stride = nf + kSweepPadding, lanes = sweepLanes();
     std::vector<std::vector<float>> rows(15, std::vector<float>(stride));
@@ -387,14 +388,16 @@ TEST(LayerSweep, PointSpectraOfABlockAreThoseOfItsVectors) {
             p.gstar = Complex(5.0e4f, 2.0e3f);
             return p;
         };
-        for (int kind = 0; kind < 4; ++kind) {
+        std::vector<std::vector<float>> stress;
+        for (int kind = 0; kind < 5; ++kind) {
             SCOPED_TRACE(kind);
             auto make = [&](const PointLines& p, std::vector<std::vector<float>>& out, int from) {
                 SplitSpectrum s[4];
                 for (int i = 0; i < 4; ++i)
                     s[i] = {out[2 * i].data() + from, out[2 * i + 1].data() + from};
-                if (kind == 3) return motionAndStressSpectra(p, z, s[0], s[1], s[2], s[3]);
-                const PointKind kinds[3] = {PointKind::Motion, PointKind::Top, PointKind::Stress};
+                if (kind == 4) return motionAndStressSpectra(p, z, s[0], s[1], s[2], s[3]);
+                const PointKind kinds[4] = {PointKind::Motion, PointKind::Top, PointKind::Stress,
+                                            PointKind::StressAlone};
                 pointSpectra(kinds[kind], p, z, s[0], s[1]);
             };
             std::vector<std::vector<float>> block(8, std::vector<float>(stride + lanes));
@@ -408,6 +411,18 @@ TEST(LayerSweep, PointSpectraOfABlockAreThoseOfItsVectors) {
                     ASSERT_EQ(std::bit_cast<std::uint32_t>(block[r][k]),
                               std::bit_cast<std::uint32_t>(apart[r][k]))
                         << "array " << r << " line " << k;
+            // The stress alone: the stress of both, the strain untouched.
+            if (kind == 2) stress = block;
+            if (kind == 3) {
+                for (int k = 0; k < stride; ++k) {
+                    ASSERT_EQ(block[0][k], 0.0f);
+                    ASSERT_EQ(block[1][k], 0.0f);
+                    ASSERT_EQ(std::bit_cast<std::uint32_t>(block[2][k]),
+                              std::bit_cast<std::uint32_t>(stress[2][k]));
+                    ASSERT_EQ(std::bit_cast<std::uint32_t>(block[3][k]),
+                              std::bit_cast<std::uint32_t>(stress[3][k]));
+                }
+            }
         }
     }
 }
