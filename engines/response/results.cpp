@@ -62,9 +62,12 @@ struct TaskOutput {
     bool accelFinite = true, acce2Finite = true, strasFinite = true;
 };
 
-// Work arrays of one worker, sized once: up to four spectra as split arrays, and a history.
+// Work arrays of one worker, sized once: up to four spectra as split arrays, and a history. Line
+// 1 of every array starts a cache line (the stride is a whole number of them), as in the wave
+// state: the point spectra are made in whole vectors from line 1 on, which then never straddle
+// two lines.
 struct Scratch {
-    std::vector<float> spectra;
+    std::vector<float, LineOneAllocator<float>> spectra;
     int stride = 0;
     std::vector<float> d;
     SplitSpectrum spectrum(int which) {
@@ -81,9 +84,10 @@ ScaledPeak history(SplitSpectrum s, const FftPlan& plan, float scale, std::span<
 }
 
 // The per-line factors of every point: the input, the filtered and the unfiltered
-// displacement spectra over the denominator, as split arrays padded for whole vectors.
+// displacement spectra over the denominator, as split arrays padded for whole vectors (line 1
+// on a cache line, as in Scratch).
 struct LineFactors {
-    std::vector<float> q1r, q1i, q2r, q2i, q3r, q3i;
+    std::vector<float, LineOneAllocator<float>> q1r, q1i, q2r, q2i, q3r, q3i;
     LineFactors(const IterationResult& it, const ResponseResults& res) {
         const size_t size = it.stride;
         for (auto* v : {&q1r, &q1i, &q2r, &q2i, &q3r, &q3i}) v->assign(size, 0.0f);
