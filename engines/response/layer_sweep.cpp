@@ -10,6 +10,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "engines/response/layer_sweep.h"
@@ -556,6 +557,17 @@ HWY_INLINE void expPairs(D d, const CV* k, V z, CV* up, CV* down) {
     }
 }
 
+// The spectra of a point stream up to a score of rows from memory and back (the transforms
+// between two points leave none of them in the cache), more than the processor's own
+// prefetching keeps up with: a vector of lines asks for the lines kAhead vectors on (clamped to
+// the last line; a prefetch is only a hint). The stress spectra alone, with the fewest rows, run
+// slower with it.
+constexpr int kAhead = 12;
+
+HWY_INLINE void prefetchRows(std::initializer_list<const float*> rows, int line) {
+    for (const float* row : rows) hwy::Prefetch(row + line);
+}
+
 // The spectra of points at depth z: the motion (into ma, mb) and the strain and stress (sa, sb)
 // as chosen, from one exponential pair per line, kV vectors of lines at once: the exponentials
 // of a vector are one long chain of dependent operations, and side by side the chains and the
@@ -566,6 +578,19 @@ HWY_INLINE void depthLines(const PointLines& p, int line, V zv, CV slowness, CV 
     const D d;
     const int lanes = static_cast<int>(hn::Lanes(d));
     CV k[kV], up[kV], down[kV];
+    if (kMotion) {
+        for (int g = 0; g < kV; ++g) {
+            const int ahead = std::min(line + (g + kAhead) * lanes, p.nf - 1);
+            prefetchRows({p.er, p.ei, p.fr, p.fi, p.q1r, p.q1i}, ahead);
+            if (p.fixed) {
+                prefetchRows({p.omega}, ahead);
+            } else {
+                prefetchRows({p.kr, p.ki}, ahead);
+                if (kStress) prefetchRows({p.gr, p.gi}, ahead);
+            }
+            if (kStress) prefetchRows({p.q3r, p.q3i}, ahead);
+        }
+    }
     for (int g = 0; g < kV; ++g) {
         const int at = line + g * lanes;
         if (p.fixed) {
@@ -625,6 +650,8 @@ void pointSpectra(PointKind kind, const PointLines& p, float z, SplitSpectrum a,
     const D d;
     const int lanes = static_cast<int>(hn::Lanes(d));
     for (int line = 1; line < p.nf; line += lanes) {
+        const int ahead = std::min(line + kAhead * lanes, p.nf - 1);
+        prefetchRows({p.er, p.ei, p.fr, p.fi, p.q1r, p.q1i, p.q2r, p.q2i}, ahead);
         const CV e = {hn::LoadU(d, p.er + line), hn::LoadU(d, p.ei + line)};
         const CV f = {hn::LoadU(d, p.fr + line), hn::LoadU(d, p.fi + line)};
         const CV u = add(e, f);
