@@ -557,10 +557,10 @@ HWY_INLINE void expPairs(D d, const CV* k, V z, CV* up, CV* down) {
     }
 }
 
-// The spectra of a point stream up to a score of rows from memory and back (the transforms
-// between two points leave none of them in the cache), more than the processor's own
-// prefetching keeps up with: a vector of lines asks for the lines kAhead vectors on (clamped to
-// the last line; a prefetch is only a hint). The stress spectra alone, with the fewest rows, run
+// The motion spectra stream up to a score of rows from memory and back (the transforms between
+// two points leave none of them in the cache), more than the processor's own prefetching keeps
+// up with: a vector of lines asks for the lines kAhead vectors on (clamped to the last line; a
+// prefetch is only a hint). The stress spectra alone and the layer top's, with fewer rows, run
 // slower with it.
 constexpr int kAhead = 12;
 
@@ -650,8 +650,6 @@ void pointSpectra(PointKind kind, const PointLines& p, float z, SplitSpectrum a,
     const D d;
     const int lanes = static_cast<int>(hn::Lanes(d));
     for (int line = 1; line < p.nf; line += lanes) {
-        const int ahead = std::min(line + kAhead * lanes, p.nf - 1);
-        prefetchRows({p.er, p.ei, p.fr, p.fi, p.q1r, p.q1i, p.q2r, p.q2i}, ahead);
         const CV e = {hn::LoadU(d, p.er + line), hn::LoadU(d, p.ei + line)};
         const CV f = {hn::LoadU(d, p.fr + line), hn::LoadU(d, p.fi + line)};
         const CV u = add(e, f);
