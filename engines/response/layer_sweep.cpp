@@ -10,6 +10,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "engines/response/layer_sweep.h"
@@ -530,51 +531,122 @@ HWY_INLINE void store(CV v, SplitSpectrum to, int line) {
     hn::StoreU(v.i, d, to.im + line);
 }
 
+// exp(i k z) and exp(-i k z) of kV vectors at once, each vector as expPair takes it.
+template <int kV>
+HWY_INLINE void expPairs(D d, const CV* k, V z, CV* up, CV* down) {
+    if constexpr (kV == 1) return expPair(d, k[0], z, up[0], down[0]);
+    V phase[kV], decay[kV];
+    for (int g = 0; g < kV; ++g) {
+        phase[g] = hn::Mul(k[g].r, z);
+        decay[g] = hn::Mul(k[g].i, z);
+    }
+    const V limit = hn::Set(d, kVectorPhaseLimit);
+    auto far = hn::Gt(hn::Abs(phase[0]), limit);
+    for (int g = 1; g < kV; ++g) far = hn::Or(far, hn::Gt(hn::Abs(phase[g]), limit));
+    if (HWY_UNLIKELY(!hn::AllFalse(d, far))) {
+        for (int g = 0; g < kV; ++g) expPair(d, k[g], z, up[g], down[g]);
+        return;
+    }
+    V s[kV], c[kV], shrink[kV];
+    for (int g = 0; g < kV; ++g) sinCos(d, phase[g], s[g], c[g]);
+    for (int g = 0; g < kV; ++g) shrink[g] = hn::Exp(d, decay[g]);
+    for (int g = 0; g < kV; ++g) {
+        const V grow = hn::Div(hn::Set(d, 1.0f), shrink[g]);
+        up[g] = {hn::Mul(grow, c[g]), hn::Mul(grow, s[g])};
+        down[g] = {hn::Mul(shrink[g], c[g]), hn::Neg(hn::Mul(shrink[g], s[g]))};
+    }
+}
+
+// The motion spectra stream up to a score of rows from memory and back (the transforms between
+// two points leave none of them in the cache), more than the processor's own prefetching keeps
+// up with: a vector of lines asks for the lines kAhead vectors on (clamped to the last line; a
+// prefetch is only a hint). The stress spectra alone and the layer top's, with fewer rows, run
+// slower with it.
+constexpr int kAhead = 12;
+
+HWY_INLINE void prefetchRows(std::initializer_list<const float*> rows, int line) {
+    for (const float* row : rows) hwy::Prefetch(row + line);
+}
+
 // The spectra of points at depth z: the motion (into ma, mb) and the strain and stress (sa, sb)
-// as chosen, from one exponential pair per line.
-template <bool kMotion, bool kStress>
+// as chosen, from one exponential pair per line, kV vectors of lines at once: the exponentials
+// of a vector are one long chain of dependent operations, and side by side the chains and the
+// loads of several overlap.
+template <bool kMotion, bool kStress, bool kStrain, int kV>
+HWY_INLINE void depthLines(const PointLines& p, int line, V zv, CV slowness, CV gstar,
+                           SplitSpectrum ma, SplitSpectrum mb, SplitSpectrum sa, SplitSpectrum sb) {
+    const D d;
+    const int lanes = static_cast<int>(hn::Lanes(d));
+    CV k[kV], up[kV], down[kV];
+    if (kMotion) {
+        for (int g = 0; g < kV; ++g) {
+            const int ahead = std::min(line + (g + kAhead) * lanes, p.nf - 1);
+            prefetchRows({p.er, p.ei, p.fr, p.fi, p.q1r, p.q1i}, ahead);
+            if (p.fixed) {
+                prefetchRows({p.omega}, ahead);
+            } else {
+                prefetchRows({p.kr, p.ki}, ahead);
+                if (kStress) prefetchRows({p.gr, p.gi}, ahead);
+            }
+            if (kStress) prefetchRows({p.q3r, p.q3i}, ahead);
+        }
+    }
+    for (int g = 0; g < kV; ++g) {
+        const int at = line + g * lanes;
+        if (p.fixed) {
+            // omega / V*, as the sweep takes it for a fixed layer.
+            const V omega = hn::LoadU(d, p.omega + at);
+            k[g] = {hn::Mul(omega, slowness.r), hn::Mul(omega, slowness.i)};
+        } else {
+            k[g] = {hn::LoadU(d, p.kr + at), hn::LoadU(d, p.ki + at)};
+        }
+    }
+    expPairs<kV>(d, k, zv, up, down);
+    for (int g = 0; g < kV; ++g) {
+        const int at = line + g * lanes;
+        const CV e = {hn::LoadU(d, p.er + at), hn::LoadU(d, p.ei + at)};
+        const CV f = {hn::LoadU(d, p.fr + at), hn::LoadU(d, p.fi + at)};
+        const CV eu = mul(e, up[g]), fd = mul(f, down[g]);
+        if (kMotion) {
+            const CV q = {hn::LoadU(d, p.q1r + at), hn::LoadU(d, p.q1i + at)};
+            const CV ra = mul(q, add(eu, fd));
+            const CV rb = mul(q, add(eu, eu));
+            store(ra, ma, at);
+            store(rb, mb, at);
+        }
+        if (kStress) {
+            const CV q = {hn::LoadU(d, p.q3r + at), hn::LoadU(d, p.q3i + at)};
+            const CV ik = {hn::Neg(k[g].i), k[g].r};
+            const CV ra = mul(q, mul(ik, sub(eu, fd)));
+            const CV gs = p.fixed ? gstar : CV{hn::LoadU(d, p.gr + at), hn::LoadU(d, p.gi + at)};
+            const CV rb = mul(gs, ra);
+            if (kStrain) store(ra, sa, at);
+            store(rb, sb, at);
+        }
+    }
+}
+
+template <bool kMotion, bool kStress, bool kStrain = kStress>
 HWY_INLINE void depthSpectra(const PointLines& p, float z, SplitSpectrum ma, SplitSpectrum mb,
                              SplitSpectrum sa, SplitSpectrum sb) {
     const D d;
     const int lanes = static_cast<int>(hn::Lanes(d));
     const V zv = hn::Set(d, z);
     const CV slowness = broadcast(d, p.slowness), gstar = broadcast(d, p.gstar);
-    for (int line = 1; line < p.nf; line += lanes) {
-        CV k;
-        if (p.fixed) {
-            // omega / V*, as the sweep takes it for a fixed layer.
-            const V omega = hn::LoadU(d, p.omega + line);
-            k = {hn::Mul(omega, slowness.r), hn::Mul(omega, slowness.i)};
-        } else {
-            k = {hn::LoadU(d, p.kr + line), hn::LoadU(d, p.ki + line)};
-        }
-        const CV e = {hn::LoadU(d, p.er + line), hn::LoadU(d, p.ei + line)};
-        const CV f = {hn::LoadU(d, p.fr + line), hn::LoadU(d, p.fi + line)};
-        CV up, down;
-        expPair(d, k, zv, up, down);
-        const CV eu = mul(e, up), fd = mul(f, down);
-        if (kMotion) {
-            const CV q = {hn::LoadU(d, p.q1r + line), hn::LoadU(d, p.q1i + line)};
-            const CV ra = mul(q, add(eu, fd));
-            const CV rb = mul(q, add(eu, eu));
-            store(ra, ma, line);
-            store(rb, mb, line);
-        }
-        if (kStress) {
-            const CV q = {hn::LoadU(d, p.q3r + line), hn::LoadU(d, p.q3i + line)};
-            const CV ik = {hn::Neg(k.i), k.r};
-            const CV ra = mul(q, mul(ik, sub(eu, fd)));
-            const CV g = p.fixed ? gstar : CV{hn::LoadU(d, p.gr + line), hn::LoadU(d, p.gi + line)};
-            const CV rb = mul(g, ra);
-            store(ra, sa, line);
-            store(rb, sb, line);
-        }
-    }
+    // Three: four gave nothing more.
+    constexpr int kV = 3;
+    int line = 1;
+    for (; line + (kV - 1) * lanes < p.nf; line += kV * lanes)
+        depthLines<kMotion, kStress, kStrain, kV>(p, line, zv, slowness, gstar, ma, mb, sa, sb);
+    for (; line < p.nf; line += lanes)
+        depthLines<kMotion, kStress, kStrain, 1>(p, line, zv, slowness, gstar, ma, mb, sa, sb);
 }
 
 void pointSpectra(PointKind kind, const PointLines& p, float z, SplitSpectrum a, SplitSpectrum b) {
     if (kind == PointKind::Motion) return depthSpectra<true, false>(p, z, a, b, {}, {});
     if (kind == PointKind::Stress) return depthSpectra<false, true>(p, z, {}, {}, a, b);
+    if (kind == PointKind::StressAlone)
+        return depthSpectra<false, true, false>(p, z, {}, {}, {}, b);
     const D d;
     const int lanes = static_cast<int>(hn::Lanes(d));
     for (int line = 1; line < p.nf; line += lanes) {

@@ -99,9 +99,10 @@ int sweepLanes();
 
 // The spectra of one output point of the final pass, lines 1 .. nf-1 (line 0 untouched).
 enum class PointKind {
-    Motion,  // a = q1 (E e^ikz + F e^-ikz), b = q1 2 E e^ikz: total and incident motion at z
-    Top,     // a = q1 (E + F), b = q2 (E + F): motion and displacement at the layer top
-    Stress,  // a = q3 ik (E e^ikz - F e^-ikz), b = G* a: strain and stress at z
+    Motion,       // a = q1 (E e^ikz + F e^-ikz), b = q1 2 E e^ikz: total and incident motion at z
+    Top,          // a = q1 (E + F), b = q2 (E + F): motion and displacement at the layer top
+    Stress,       // a = q3 ik (E e^ikz - F e^-ikz), b = G* a: strain and stress at z
+    StressAlone,  // b as for Stress, a untouched
 };
 struct PointLines {
     int nf = 0;

@@ -39,8 +39,11 @@ namespace hn = hwy::HWY_NAMESPACE;
 
 // Up to kGroup vectors of oscillators side by side: each recurrence waits on its own last
 // step (a chain of six dependent operations), so six in flight keep the vector units busy where
-// four left them waiting; more run out of registers.
+// four left them waiting; more run out of registers. The acceleration peaks alone leave out two
+// registers and two operations a vector, and eight in flight come close to the vector units'
+// limit of multiplications.
 constexpr int kGroup = 6;
+constexpr int kAccelGroup = 8;
 
 using D = hn::ScalableTag<float>;
 using V = hn::Vec<D>;
@@ -55,10 +58,11 @@ HWY_INLINE V maxMagnitude(V m, V x) {
 #endif
 }
 
-// Oscillators first .. first + kVectors * lanes - 1 (lanes past count repeat the last one).
-template <int kVectors>
+// Oscillators first .. first + kVectors * lanes - 1 (lanes past count repeat the last one): their
+// peaks into out, or with kAccelOnly the acceleration peaks alone into sa.
+template <int kVectors, bool kAccelOnly>
 HWY_INLINE void drespBlock(const float* HWY_RESTRICT a, size_t n, float dt, const float* omegas,
-                           int first, int count, float h, OscillatorPeaks* out) {
+                           int first, int count, float h, OscillatorPeaks* out, float* saOut) {
     const D d;
     const int lanes = static_cast<int>(hn::Lanes(d));
     const float dt2 = dt * dt;
@@ -95,13 +99,20 @@ HWY_INLINE void drespBlock(const float* HWY_RESTRICT a, size_t n, float dt, cons
             v[g] = hn::MulAdd(u[g], halfDt, vh);
             x[g] = hn::MulAdd(u[g], sixth, xp);
             sa[g] = maxMagnitude(sa[g], hn::Add(u[g], ai));
-            sv[g] = maxMagnitude(sv[g], v[g]);
-            sd[g] = maxMagnitude(sd[g], x[g]);
+            if (!kAccelOnly) {
+                sv[g] = maxMagnitude(sv[g], v[g]);
+                sd[g] = maxMagnitude(sd[g], x[g]);
+            }
         }
     }
     for (int g = 0; g < kVectors; ++g) {
         HWY_ALIGN float pa[hn::MaxLanes(d)], pv[hn::MaxLanes(d)], pd[hn::MaxLanes(d)];
         hn::Store(sa[g], d, pa);
+        if (kAccelOnly) {
+            for (int l = 0; l < lanes && first + g * lanes + l < count; ++l)
+                saOut[first + g * lanes + l] = pa[l];
+            continue;
+        }
         hn::Store(sv[g], d, pv);
         hn::Store(sd[g], d, pd);
         for (int l = 0; l < lanes && first + g * lanes + l < count; ++l)
@@ -109,28 +120,50 @@ HWY_INLINE void drespBlock(const float* HWY_RESTRICT a, size_t n, float dt, cons
     }
 }
 
+// The last vectors of oscillators, in as few vectors as they need.
+template <int kVectors, bool kAccelOnly>
+HWY_INLINE void drespTail(const float* HWY_RESTRICT a, size_t n, float dt, const float* omegas,
+                          int first, int count, float h, OscillatorPeaks* out, float* saOut,
+                          int vectors) {
+    if constexpr (kVectors > 0) {
+        if (vectors == kVectors)
+            return drespBlock<kVectors, kAccelOnly>(a, n, dt, omegas, first, count, h, out, saOut);
+        drespTail<kVectors - 1, kAccelOnly>(a, n, dt, omegas, first, count, h, out, saOut, vectors);
+    }
+}
+
+template <int kVectors, bool kAccelOnly>
+HWY_INLINE void drespAll(const float* HWY_RESTRICT a, size_t n, float dt, const float* omegas,
+                         int count, float h, OscillatorPeaks* out, float* saOut) {
+    const int lanes = static_cast<int>(hn::Lanes(D()));
+    const int vectors = (count + lanes - 1) / lanes;
+    // A vector or two left over join the last block: alone, a vector waits on its own chain for
+    // most of the time the block takes (the spectra run one oscillator past a round count).
+    constexpr int kJoin = kAccelOnly ? 2 : 0;
+    int first = 0;
+    for (; vectors - first / lanes > kVectors + kJoin; first += kVectors * lanes)
+        drespBlock<kVectors, kAccelOnly>(a, n, dt, omegas, first, count, h, out, saOut);
+    const int rest = vectors - first / lanes;
+    if constexpr (kJoin > 0) {
+        if (rest > kVectors) {
+            if (rest == kVectors + 1)
+                return drespBlock<kVectors + 1, kAccelOnly>(a, n, dt, omegas, first, count, h, out,
+                                                            saOut);
+            return drespBlock<kVectors + 2, kAccelOnly>(a, n, dt, omegas, first, count, h, out,
+                                                        saOut);
+        }
+    }
+    drespTail<kVectors, kAccelOnly>(a, n, dt, omegas, first, count, h, out, saOut, rest);
+}
+
 void drespLanes(const float* HWY_RESTRICT a, size_t n, float dt, const float* omegas, int count,
                 float h, OscillatorPeaks* out) {
-    const int lanes = static_cast<int>(hn::Lanes(D()));
-    int first = 0;
-    for (; first + kGroup * lanes <= count; first += kGroup * lanes)
-        drespBlock<kGroup>(a, n, dt, omegas, first, count, h, out);
-    // The last few oscillators in as few vectors as they need.
-    static_assert(kGroup == 6, "one case for each smaller block");
-    switch ((count - first + lanes - 1) / lanes) {
-        case 1:
-            return drespBlock<1>(a, n, dt, omegas, first, count, h, out);
-        case 2:
-            return drespBlock<2>(a, n, dt, omegas, first, count, h, out);
-        case 3:
-            return drespBlock<3>(a, n, dt, omegas, first, count, h, out);
-        case 4:
-            return drespBlock<4>(a, n, dt, omegas, first, count, h, out);
-        case 5:
-            return drespBlock<5>(a, n, dt, omegas, first, count, h, out);
-        default:
-            return;
-    }
+    drespAll<kGroup, false>(a, n, dt, omegas, count, h, out, nullptr);
+}
+
+void drespAccelLanes(const float* HWY_RESTRICT a, size_t n, float dt, const float* omegas,
+                     int count, float h, float* sa) {
+    drespAll<kAccelGroup, true>(a, n, dt, omegas, count, h, nullptr, sa);
 }
 
 }  // namespace HWY_NAMESPACE
@@ -145,6 +178,13 @@ void drespMany(std::span<const float> a, float dt, std::span<const float> omegas
     if (omegas.empty()) return;
     SORVENDA_DISPATCH(drespLanes)
     (a.data(), a.size(), dt, omegas.data(), static_cast<int>(omegas.size()), h, out.data());
+}
+
+void drespAccelerations(std::span<const float> a, float dt, std::span<const float> omegas, float h,
+                        std::span<float> sa) {
+    if (omegas.empty()) return;
+    SORVENDA_DISPATCH(drespAccelLanes)
+    (a.data(), a.size(), dt, omegas.data(), static_cast<int>(omegas.size()), h, sa.data());
 }
 
 }  // namespace dravolt

@@ -20,5 +20,9 @@ OscillatorPeaks dresp(std::span<const float> a, float dt, float omega, float h);
 // recurrences run side by side, with the same arithmetic as dresp.
 void drespMany(std::span<const float> a, float dt, std::span<const float> omegas, float h,
                std::span<OscillatorPeaks> out);
+// The peak absolute accelerations alone (sa.size() == omegas.size()), the same values as
+// drespMany's.
+void drespAccelerations(std::span<const float> a, float dt, std::span<const float> omegas, float h,
+                        std::span<float> sa);
 
 }  // namespace dravolt

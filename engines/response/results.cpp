@@ -62,9 +62,12 @@ struct TaskOutput {
     bool accelFinite = true, acce2Finite = true, strasFinite = true;
 };
 
-// Work arrays of one worker, sized once: up to four spectra as split arrays, and a history.
+// Work arrays of one worker, sized once: up to four spectra as split arrays, and a history. Line
+// 1 of every array starts a cache line (the stride is a whole number of them), as in the wave
+// state: the point spectra are made in whole vectors from line 1 on, which then never straddle
+// two lines.
 struct Scratch {
-    std::vector<float> spectra;
+    std::vector<float, LineOneAllocator<float>> spectra;
     int stride = 0;
     std::vector<float> d;
     SplitSpectrum spectrum(int which) {
@@ -81,9 +84,10 @@ ScaledPeak history(SplitSpectrum s, const FftPlan& plan, float scale, std::span<
 }
 
 // The per-line factors of every point: the input, the filtered and the unfiltered
-// displacement spectra over the denominator, as split arrays padded for whole vectors.
+// displacement spectra over the denominator, as split arrays padded for whole vectors (line 1
+// on a cache line, as in Scratch).
 struct LineFactors {
-    std::vector<float> q1r, q1i, q2r, q2i, q3r, q3i;
+    std::vector<float, LineOneAllocator<float>> q1r, q1i, q2r, q2i, q3r, q3i;
     LineFactors(const IterationResult& it, const ResponseResults& res) {
         const size_t size = it.stride;
         for (auto* v : {&q1r, &q1i, &q2r, &q2i, &q3r, &q3i}) v->assign(size, 0.0f);
@@ -180,7 +184,7 @@ void runTask(const Task& t, const EngineInput& in, const IterationResult& it,
                 wmaxOfDifference(std::span<const float>(s.d.data(), nd), res.baseDisplacement);
             break;
         case TaskKind::MidLayer:
-            pointSpectra(PointKind::Stress, lines, t.z, a, b);
+            pointSpectra(PointKind::StressAlone, lines, t.z, a, b);
             out.stress = history(b, plan, 1.0f, s.d).peak;
             break;
     }
@@ -306,22 +310,19 @@ ResponseResults computeSurface(const EngineInput& in, const std::vector<float>& 
             res.periods[j] = sp.firstPeriod + static_cast<float>(j) * step;
             omegas[j] = kTwoPi / res.periods[j];
         }
-        std::vector<OscillatorPeaks> in8(count), out8(count);
-        // Six vectors of oscillators a task (see drespMany) on the widest vectors.
-        const int group = 96;
-        const int groups = (count + group - 1) / group;
+        // Eight vectors of oscillators a task (see drespAccelerations) on the widest vectors, the
+        // last task with the few left over.
+        const int group = 128;
+        const int groups = std::max(count / group, 1);
         parallelFor(2 * groups, workers, [&](int task, int) {
             const int first = (task / 2) * group;
-            const int size = std::min(group, count - first);
+            const int size = task / 2 == groups - 1 ? count - first : group;
             const bool output = task % 2 == 1;
-            drespMany(output ? res.aOut : res.aIn, in.dt,
-                      std::span<const float>(omegas).subspan(first, size), sp.damping,
-                      std::span<OscillatorPeaks>(output ? out8 : in8).subspan(first, size));
+            drespAccelerations(
+                output ? res.aOut : res.aIn, in.dt,
+                std::span<const float>(omegas).subspan(first, size), sp.damping,
+                std::span<float>(output ? res.saOut : res.saIn).subspan(first, size));
         });
-        for (int j = 0; j < count; ++j) {
-            res.saIn[j] = in8[j].sa;
-            res.saOut[j] = out8[j].sa;
-        }
     }
     return res;
 }

@@ -353,5 +353,79 @@ TEST(LayerSweep, MotionAndStressAtOneDepthAreTheTwoPointsApart) {
     }
 }
 
+// The spectra of a point made a block of vectors at a time have the bits of those made one
+// vector at a time, with some lines past the phase the vector sine takes; the stress alone is
+// the stress of the strain and stress.
+TEST(LayerSweep, PointSpectraOfABlockAreThoseOfItsVectors) {
+    const int nf = 150, stride = nf + kSweepPadding, lanes = sweepLanes();
+    std::vector<std::vector<float>> rows(15, std::vector<float>(stride));
+    for (int r = 0; r < 15; ++r)
+        for (int k = 0; k < stride; ++k)
+            rows[r][k] = (r % 2 ? -0.4f : 0.6f) * static_cast<float>(1 + (k * (r + 5)) % 19) /
+                         static_cast<float>(3 + r);
+    for (int k = 0; k < stride; ++k) {
+        rows[0][k] = 0.03f + 0.011f * static_cast<float>(k);
+        rows[1][k] = -0.002f * static_cast<float>(k);
+        rows[14][k] = 2.0f * 3.1415927f * static_cast<float>(k);
+    }
+    // A phase beyond the vector sine's range in one line of the middle.
+    rows[0][nf / 2] = 4000.0f;
+    rows[14][nf / 2] = 1.0e6f;
+    const float z = 2.9f;
+    for (const bool fixed : {false, true}) {
+        SCOPED_TRACE(fixed ? "fixed layer" : "layer with rows");
+        // The lines from `from` on, as a point of nf - from lines.
+        auto linesFrom = [&](int from, int count) {
+            PointLines p;
+            p.nf = count;
+            const float* at[15];
+            for (int r = 0; r < 15; ++r) at[r] = rows[r].data() + from;
+            p.kr = at[0], p.ki = at[1], p.er = at[2], p.ei = at[3], p.fr = at[4], p.fi = at[5];
+            p.gr = at[6], p.gi = at[7], p.q1r = at[8], p.q1i = at[9], p.q2r = at[10];
+            p.q2i = at[11], p.q3r = at[12], p.q3i = at[13], p.omega = at[14];
+            p.fixed = fixed;
+            p.slowness = Complex(0.004f, -0.0003f);
+            p.gstar = Complex(5.0e4f, 2.0e3f);
+            return p;
+        };
+        std::vector<std::vector<float>> stress;
+        for (int kind = 0; kind < 5; ++kind) {
+            SCOPED_TRACE(kind);
+            auto make = [&](const PointLines& p, std::vector<std::vector<float>>& out, int from) {
+                SplitSpectrum s[4];
+                for (int i = 0; i < 4; ++i)
+                    s[i] = {out[2 * i].data() + from, out[2 * i + 1].data() + from};
+                if (kind == 4) return motionAndStressSpectra(p, z, s[0], s[1], s[2], s[3]);
+                const PointKind kinds[4] = {PointKind::Motion, PointKind::Top, PointKind::Stress,
+                                            PointKind::StressAlone};
+                pointSpectra(kinds[kind], p, z, s[0], s[1]);
+            };
+            std::vector<std::vector<float>> block(8, std::vector<float>(stride + lanes));
+            std::vector<std::vector<float>> apart = block;
+            make(linesFrom(0, nf), block, 0);
+            // Each vector alone: the lines from its first on, as line 1 of a point of its own.
+            for (int first = 1; first < nf; first += lanes)
+                make(linesFrom(first - 1, std::min(lanes + 1, nf - first + 1)), apart, first - 1);
+            for (size_t r = 0; r < block.size(); ++r)
+                for (int k = 1; k < nf; ++k)
+                    ASSERT_EQ(std::bit_cast<std::uint32_t>(block[r][k]),
+                              std::bit_cast<std::uint32_t>(apart[r][k]))
+                        << "array " << r << " line " << k;
+            // The stress alone: the stress of both, the strain untouched.
+            if (kind == 2) stress = block;
+            if (kind == 3) {
+                for (int k = 0; k < stride; ++k) {
+                    ASSERT_EQ(block[0][k], 0.0f);
+                    ASSERT_EQ(block[1][k], 0.0f);
+                    ASSERT_EQ(std::bit_cast<std::uint32_t>(block[2][k]),
+                              std::bit_cast<std::uint32_t>(stress[2][k]));
+                    ASSERT_EQ(std::bit_cast<std::uint32_t>(block[3][k]),
+                              std::bit_cast<std::uint32_t>(stress[3][k]));
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace dravolt

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <span>
 #include <vector>
 
 namespace dravolt {
@@ -50,6 +51,34 @@ TEST(Oscillator, ManyOscillatorsAtOnceGiveTheSingleResults) {
         EXPECT_EQ(many[j].sa, one.sa);
         EXPECT_EQ(many[j].sv, one.sv);
         EXPECT_EQ(many[j].sd, one.sd);
+    }
+}
+
+// Any number of oscillators, whatever is left over past whole blocks of vectors: every one is
+// computed, the acceleration peaks alone the same as with the others.
+TEST(Oscillator, EveryCountOfOscillatorsGivesTheSingleResults) {
+    std::vector<float> a(300);
+    for (size_t i = 0; i < a.size(); ++i)
+        a[i] = 40.0f * std::sin(0.23f * i) + 15.0f * std::cos(0.91f * i);
+    const int most = 200;
+    std::vector<float> omegas;
+    std::vector<OscillatorPeaks> single;
+    for (int j = 0; j < most; ++j) {
+        omegas.push_back(2.0f * 3.1415927f / (0.02f + 0.025f * j));
+        single.push_back(dresp(a, 0.01f, omegas.back(), 0.05f));
+    }
+    for (int count = 1; count <= most; ++count) {
+        const std::span<const float> w(omegas.data(), count);
+        std::vector<OscillatorPeaks> many(count);
+        drespMany(a, 0.01f, w, 0.05f, many);
+        std::vector<float> sa(count, -1.0f);
+        drespAccelerations(a, 0.01f, w, 0.05f, sa);
+        for (int j = 0; j < count; ++j) {
+            ASSERT_EQ(many[j].sa, single[j].sa) << count << " " << j;
+            ASSERT_EQ(many[j].sv, single[j].sv) << count << " " << j;
+            ASSERT_EQ(many[j].sd, single[j].sd) << count << " " << j;
+            ASSERT_EQ(sa[j], single[j].sa) << count << " " << j;
+        }
     }
 }
 
