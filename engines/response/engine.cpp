@@ -36,6 +36,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Confined to one core, a thread of its own overlaps nothing: the work it would take is done
+// where it is asked for, without the cost of starting one.
+bool oneCore() {
+    static const bool one = workerCount() == 1;
+    return one;
+}
+
 // The first writes of the record files, on one thread of their own (starting a thread costs a
 // fifth of a millisecond or more). wait() waits for them; any thread may call it.
 class FirstWrites {
@@ -44,7 +51,10 @@ public:
     template <class Fn>
     void start(Fn fn) {
         wait();
-        m_thread = std::thread(std::move(fn));
+        if (oneCore())
+            fn();
+        else
+            m_thread = std::thread(std::move(fn));
     }
     void wait() {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -104,9 +114,13 @@ public:
         const std::string_view bytes = w.bytes();
         if (m_fd < 0) {
             open();
-            m_first = std::thread([this, first = std::string(bytes)] {
+            auto write = [this, first = std::string(bytes)] {
                 m_firstFailed = !cutOff() || !writeRecords(first);
-            });
+            };
+            if (oneCore())
+                write();
+            else
+                m_first = std::thread(std::move(write));
         } else {
             settle();
             hold(bytes);
@@ -235,19 +249,25 @@ private:
     bool m_firstFailed = false;
 };
 
-// One piece of work on a thread of its own. wait() waits for it and passes its exception on;
-// the destructor waits too, so the thread never outlives what it works on.
+// One piece of work on a thread of its own, or, where `here` says so, done at once on this one.
+// wait() waits for it and passes its exception on; the destructor waits too, so the thread
+// never outlives what it works on.
 class Background {
 public:
     template <class Fn>
-    explicit Background(Fn fn)
-        : m_thread([this, fn = std::move(fn)]() mutable {
-              try {
-                  fn();
-              } catch (...) {
-                  m_error = std::current_exception();
-              }
-          }) {}
+    explicit Background(Fn fn, bool here = false) {
+        auto guarded = [this, fn = std::move(fn)]() mutable {
+            try {
+                fn();
+            } catch (...) {
+                m_error = std::current_exception();
+            }
+        };
+        if (here)
+            guarded();
+        else
+            m_thread = std::thread(std::move(guarded));
+    }
     Background(const Background&) = delete;
     Background& operator=(const Background&) = delete;
     ~Background() {
@@ -263,7 +283,7 @@ public:
 private:
     std::mutex m_waitMutex;
     std::exception_ptr m_error;
-    std::thread m_thread;  // last: it starts once the error slot exists
+    std::thread m_thread;
 };
 
 [[noreturn]] void cannotWrite(const std::string& name) {
@@ -457,19 +477,27 @@ int respond(const std::filesystem::path& folder, std::ostream& console, Files& f
         bool epsmaxStaged = false, waveStaged = false, acspStaged = false;
         try {
             // Each file is synced on a thread of its own: the disk takes the syncs together.
-            Background stageEpsmax([&] {
-                epsmaxStaged =
-                    epsmaxFile.stage(common::findNoCase(folder, kEpsmaxFile), epsmaxText(it));
-            });
-            Background stageTrans([&] {
-                transStaged =
-                    transFile.stage(common::findNoCase(folder, kTransFile), transText(it));
-            });
+            // (On one core one after the other, on this thread: it is not the one that computes.)
+            Background stageEpsmax(
+                [&] {
+                    epsmaxStaged =
+                        epsmaxFile.stage(common::findNoCase(folder, kEpsmaxFile), epsmaxText(it));
+                },
+                oneCore());
+            Background stageTrans(
+                [&] {
+                    transStaged =
+                        transFile.stage(common::findNoCase(folder, kTransFile), transText(it));
+                },
+                oneCore());
             made.get();
-            Background stageAcsp([&] {
-                if (in.spectrumFlag > 0)
-                    acspStaged = acspFile.stage(common::findNoCase(folder, kAcspAnsFile), acspAns);
-            });
+            Background stageAcsp(
+                [&] {
+                    if (in.spectrumFlag > 0)
+                        acspStaged =
+                            acspFile.stage(common::findNoCase(folder, kAcspAnsFile), acspAns);
+                },
+                oneCore());
             // Each text goes as soon as it is out: the points' records then take its memory
             // instead of fresh pages, each a fault and a page cleared by the system.
             for (std::string& piece : listing) {
