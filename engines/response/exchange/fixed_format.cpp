@@ -174,29 +174,12 @@ void exactExponentDigits(float value, int decimals, std::string& mantissa, int& 
     exponent = e10 + 1;
 }
 
-// Exactly kCount decimal digits of v < 10^kCount, zeros in front, at `at`. The digits come from
-// a tree of divisions rather than one chain, so that they are not each waiting on the last.
-template <int kCount>
-inline void putFixedDigits(char* at, std::uint64_t v) {
-    if constexpr (kCount == 0) {
-        return;
-    } else if constexpr (kCount == 1) {
-        *at = static_cast<char>('0' + v);
-    } else if constexpr (kCount == 2) {
-        std::memcpy(at, common::kDigitPairs + 2 * v, 2);
-    } else {
-        constexpr int kLow = kCount / 2;
-        constexpr auto kSplit = static_cast<std::uint64_t>(kPowersOfTen[kLow]);
-        putFixedDigits<kCount - kLow>(at, v / kSplit);
-        putFixedDigits<kLow>(at + (kCount - kLow), v % kSplit);
-    }
-}
-
 // The same in double arithmetic, which the result files' hundreds of thousands of numbers
 // need: the value scaled to `decimals` integer digits is off the true one by less than
 // 2^-52 of itself, so it rounds the same way whenever it is further than that from a half.
 // Returns false, leaving the work to the exact digits, when it is not.
-bool fastExponentDigits(float value, int decimals, char* mantissa, int& exponent) {
+[[gnu::always_inline]] inline bool fastExponentDigits(float value, int decimals, char* mantissa,
+                                                      int& exponent) {
     if (decimals < 1 || decimals > 15) return false;
     const double a = std::fabs(static_cast<double>(value));
     // floor(log10 a) or one less, from the binary exponent (log10 2 ~ 78913 / 2^18): the loop
@@ -230,7 +213,7 @@ bool fastExponentDigits(float value, int decimals, char* mantissa, int& exponent
     if (decimals == 6) {
         // The result files' E15.6: two halves of three digits, each waiting on one division
         // instead of all on a chain of three.
-        putFixedDigits<6>(mantissa, units);
+        detail::putFixedDigits<6>(mantissa, units);
     } else {
         common::putLowDigits(mantissa + decimals, units, decimals);
     }
@@ -271,22 +254,27 @@ char* putF(char* at, float value, int width, int decimals) {
     return putMadeUp(at, width, [&](std::string& s) { appendF(s, value, width, decimals); });
 }
 
-char* putE(char* at, float value, int width, int decimals) {
+namespace {
+
+[[gnu::always_inline]] inline char* putExponentField(char* at, float value, int width,
+                                                     int decimals) {
     // Finite non-zero values whose digits the double arithmetic settles, in a field with room
-    // for the zero before the point: the TRANS table's every number.
-    char text[32];
-    int exponent = 0;
-    const int length = (std::signbit(value) ? 1 : 0) + 2 + decimals + 4;
-    if (length > width || !std::isfinite(value) || value == 0.0f ||
-        !fastExponentDigits(value, decimals, text, exponent))
+    // for the zero before the point: the TRANS table's every number. The digits go straight to
+    // their place (not through a buffer read back in pieces other than they were written).
+    const auto madeUp = [&] {
         return putMadeUp(at, width, [&](std::string& s) { appendE(s, value, width, decimals); });
+    };
+    const int length = (std::signbit(value) ? 1 : 0) + 2 + decimals + 4;
+    if (length > width || !std::isfinite(value) || value == 0.0f) return madeUp();
     char* const end = at + width;
-    char* p = end - length;
-    std::memset(at, ' ', static_cast<size_t>(width - length));
-    if (std::signbit(value)) *p++ = '-';
+    char* p = end - length + (std::signbit(value) ? 1 : 0);
+    int exponent = 0;
+    if (!fastExponentDigits(value, decimals, p + 2, exponent)) return madeUp();
+    // Spaces up to the digits, a length known when compiled: the sign, zero and point follow.
+    std::memset(at, ' ', static_cast<size_t>(width - decimals - 4));
+    if (std::signbit(value)) p[-1] = '-';
     p[0] = '0';
     p[1] = '.';
-    std::memcpy(p + 2, text, static_cast<size_t>(decimals));
     p += 2 + decimals;
     p[0] = 'E';
     p[1] = exponent < 0 ? '-' : '+';
@@ -294,6 +282,15 @@ char* putE(char* at, float value, int width, int decimals) {
     p[2] = static_cast<char>('0' + mag / 10);
     p[3] = static_cast<char>('0' + mag % 10);
     return end;
+}
+
+}  // namespace
+
+char* putE(char* at, float value, int width, int decimals) {
+    // TRANS's E15.6 with its sizes known when compiled: the copies and fills of fixed length,
+    // not calls.
+    if (width == 15 && decimals == 6) return putExponentField(at, value, 15, 6);
+    return putExponentField(at, value, width, decimals);
 }
 
 void appendE(std::string& out, float value, int width, int decimals) {

@@ -37,8 +37,26 @@ inline char* putRecordEnd(char* at) {
 }
 
 namespace detail {
+
 inline constexpr double kTenTo[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
                                     1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+
+// Exactly kCount decimal digits of v < 10^kCount, zeros in front, at `at`. The digits come from
+// a tree of divisions rather than one chain, so that they are not each waiting on the last.
+template <int kCount>
+inline void putFixedDigits(char* at, std::uint64_t v) {
+    if constexpr (kCount == 1) {
+        *at = static_cast<char>('0' + v);
+    } else if constexpr (kCount == 2) {
+        std::memcpy(at, common::kDigitPairs + 2 * v, 2);
+    } else if constexpr (kCount > 2) {
+        constexpr int kLow = kCount / 2;
+        constexpr auto kSplit = static_cast<std::uint64_t>(kTenTo[kLow]);
+        putFixedDigits<kCount - kLow>(at, v / kSplit);
+        putFixedDigits<kLow>(at + (kCount - kLow), v % kSplit);
+    }
+}
+
 }  // namespace detail
 
 // Fw.d of a width and decimals known when compiled, for the listings' columns. The common case,
@@ -60,9 +78,9 @@ inline char* putF(char* at, float value) {
     char* digits = end;
     if constexpr (kDecimals > 0) {
         constexpr auto kScale = static_cast<std::uint64_t>(detail::kTenTo[kDecimals]);
-        std::uint64_t low = units % kScale;
+        detail::putFixedDigits<kDecimals>(end - kDecimals, units % kScale);
         units /= kScale;
-        digits = common::putLowDigits(digits, low, kDecimals);
+        digits -= kDecimals;
     }
     *--digits = '.';
     digits = common::putDigits(digits, units);
