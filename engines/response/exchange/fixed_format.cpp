@@ -221,10 +221,6 @@ void exactExponentDigits(float value, int decimals, std::string& mantissa, int& 
     return true;
 }
 
-}  // namespace
-
-namespace {
-
 // A field made up by one of the append forms, copied into place: the rare values the direct
 // forms leave to them.
 template <typename Append>
