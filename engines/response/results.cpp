@@ -461,14 +461,13 @@ std::string waveAnsText(const EngineInput& in, const ResponseResults& res) {
 }
 
 std::string acspAnsText(const EngineInput& in, const ResponseResults& res) {
-    std::string s;
-    appendI(s, in.spectrum.count, 8);
-    endRecord(s);
+    std::string s(10 + 47 * static_cast<size_t>(std::max(in.spectrum.count, 0)), ' ');
+    char* p = putRecordEnd(putI(s.data(), in.spectrum.count, 8));
     for (int j = 0; j < in.spectrum.count; ++j) {
-        appendF(s, res.periods[j], 15, 6);
-        appendF(s, res.saIn[j], 15, 6);
-        appendF(s, res.saOut[j], 15, 6);
-        endRecord(s);
+        p = putF<15, 6>(p, res.periods[j]);
+        p = putF<15, 6>(p, res.saIn[j]);
+        p = putF<15, 6>(p, res.saOut[j]);
+        p = putRecordEnd(p);
     }
     return s;
 }
@@ -503,15 +502,12 @@ std::string soepAnsText(const EngineInput& in, const IterationResult& it,
 }
 
 std::string transText(const IterationResult& it) {
-    std::string s;
-    s.reserve(32 * it.nf);
-    appendI(s, it.nf - 1, 15);
-    appendE(s, it.df, 15, 6);
-    endRecord(s);
+    std::string s(32 * static_cast<size_t>(std::max(it.nf, 1)), ' ');
+    char* p = putRecordEnd(putE(putI(s.data(), it.nf - 1, 15), it.df, 15, 6));
     for (int j = 1; j < it.nf; ++j) {
-        appendE(s, static_cast<float>(j) * it.df, 15, 6);
-        appendE(s, it.trans[j], 15, 6);
-        endRecord(s);
+        p = putE(p, static_cast<float>(j) * it.df, 15, 6);
+        p = putE(p, it.trans[j], 15, 6);
+        p = putRecordEnd(p);
     }
     return s;
 }
@@ -523,36 +519,37 @@ std::string consoleListing(const EngineInput& in, const IterationResult& it,
 
 std::string consoleListing(const EngineInput& in, const IterationResult& it,
                            const ResponseResults& res, int first, int last) {
-    std::string s;
     const bool spectrum = in.spectrumFlag > 0;
-    // Every field has its fixed width: the text's exact length is known. (A longest line for
-    // every line would ask twice the memory of the largest listings, all of it fresh pages.)
+    // Every field has its fixed width: the text's exact length is known, and it is laid out
+    // whole before its first number. (A longest line for every line would ask twice the memory
+    // of the largest listings, all of it fresh pages.)
     const auto linesUpTo = [&](int j) {
         return static_cast<size_t>(std::max(std::min(last, j + 1) - first, 0));
     };
-    s.reserve(50 * linesUpTo(last - 1) +
-              (spectrum ? 36 * linesUpTo(std::max(in.ns - 1, in.spectrum.count)) : 0) +
-              (spectrum ? 24 : 36) * linesUpTo(in.ns - 1));
+    const int lastSpectral = spectrum ? std::max(in.ns - 1, in.spectrum.count) : 0;
+    std::string s(50 * linesUpTo(last - 1) + 36 * linesUpTo(lastSpectral) +
+                      (spectrum ? 24 : 36) * linesUpTo(in.ns - 1),
+                  ' ');
     auto spectral = [&](const std::vector<float>& v, int j) {
         return j - 1 < static_cast<int>(v.size()) ? v[j - 1] : 0.0f;
     };
+    char* p = s.data();
     for (int j = first; j < last; ++j) {
-        appendF(s, static_cast<float>(j) * in.dt, 12, 4);
-        appendF(s, res.aIn[j - 1], 12, 4);
-        appendF(s, res.aOut[j - 1], 12, 4);
-        appendF(s, res.dOut[j - 1], 12, 4);
-        const bool layerLine = j <= in.ns - 1;
-        if (spectrum && (layerLine || j <= in.spectrum.count)) {
-            appendF(s, spectral(res.periods, j), 12, 4);
-            appendF(s, spectral(res.saIn, j), 12, 4);
-            appendF(s, spectral(res.saOut, j), 12, 4);
+        p = putF<12, 4>(p, static_cast<float>(j) * in.dt);
+        p = putF<12, 4>(p, res.aIn[j - 1]);
+        p = putF<12, 4>(p, res.aOut[j - 1]);
+        p = putF<12, 4>(p, res.dOut[j - 1]);
+        if (j <= lastSpectral) {
+            p = putF<12, 4>(p, spectral(res.periods, j));
+            p = putF<12, 4>(p, spectral(res.saIn, j));
+            p = putF<12, 4>(p, spectral(res.saOut, j));
         }
-        if (layerLine) {
-            appendI(s, j, 12);
-            appendF(s, 100.0f * it.maxStrain[j - 1], 12, 5);
-            if (!spectrum) appendF(s, it.ratio[j - 1], 12, 5);
+        if (j <= in.ns - 1) {
+            p = putI(p, j, 12);
+            p = putF<12, 5>(p, 100.0f * it.maxStrain[j - 1]);
+            if (!spectrum) p = putF<12, 5>(p, it.ratio[j - 1]);
         }
-        endRecord(s);
+        p = putRecordEnd(p);
     }
     return s;
 }
