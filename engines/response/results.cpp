@@ -83,6 +83,13 @@ ScaledPeak history(SplitSpectrum s, const FftPlan& plan, float scale, std::span<
     return scaleAndPeak(out, scale);
 }
 
+// The peak of the history of a spectrum (see above) where the peak is all that is needed: taken
+// as the transform makes the values, which are not stored.
+float historyPeak(SplitSpectrum s, const FftPlan& plan, std::span<float> work) {
+    s.re[0] = s.im[0] = 0.0f;
+    return plan.peakOfInverseReal(s.re, s.im, work);
+}
+
 // The per-line factors of every point: the input, the filtered and the unfiltered
 // displacement spectra over the denominator, as split arrays padded for whole vectors (line 1
 // on a cache line, as in Scratch).
@@ -176,16 +183,21 @@ void runTask(const Task& t, const EngineInput& in, const IterationResult& it,
             pointSpectra(PointKind::Stress, lines, t.z, a, b);
             stressRecords(a, b);
             break;
-        case TaskKind::LayerTop:
+        case TaskKind::LayerTop: {
             pointSpectra(PointKind::Top, lines, t.z, a, b);
-            out.acceleration = history(a, plan, 100.0f, s.d).peak;
-            out.displacement = history(b, plan, 100.0f, s.d).peak;
-            out.relative =
-                wmaxOfDifference(std::span<const float>(s.d.data(), nd), res.baseDisplacement);
+            // Scaling by 100 keeps the order of the magnitudes: the peak of the scaled history
+            // is the scaled peak.
+            out.acceleration = 100.0f * historyPeak(a, plan, s.d);
+            b.re[0] = b.im[0] = 0.0f;
+            plan.inverseReal(b.re, b.im, s.d);
+            const PeakAndDifference d = scaledPeakAndDifference(s.d, 100.0f, res.baseDisplacement);
+            out.displacement = d.peak;
+            out.relative = d.difference;
             break;
+        }
         case TaskKind::MidLayer:
             pointSpectra(PointKind::StressAlone, lines, t.z, a, b);
-            out.stress = history(b, plan, 1.0f, s.d).peak;
+            out.stress = historyPeak(b, plan, s.d);
             break;
     }
 }
