@@ -245,11 +245,16 @@ struct BatchStops {
 // The records of a batch for one file, up to its stop.
 void storeFile(int file, const std::vector<Task>& tasks, size_t start, std::vector<TaskOutput>& out,
                size_t count, const BatchStops& stops, const RecordSinks& sinks) {
+    // The batch's records go to their file together: it can write them out in one piece,
+    // straight from the writers.
+    std::vector<RecordWriter*> records;
+    records.reserve(count);
     if (file == kStras) {
         if (!stops.strasOpen || stops.accel.task >= 0) return;
         const size_t end = stops.stress < 0 ? count : static_cast<size_t>(stops.stress);
         for (size_t t = 0; t < end; ++t)
-            if (hasStressRecords(tasks[start + t].kind)) sinks.stras(out[t].stras, true);
+            if (hasStressRecords(tasks[start + t].kind)) records.push_back(&out[t].stras);
+        if (!records.empty()) sinks.stras(records, true);
         return;
     }
     const AccelStop stop = stops.accel;
@@ -257,9 +262,11 @@ void storeFile(int file, const std::vector<Task>& tasks, size_t start, std::vect
     for (size_t t = 0; t < end; ++t) {
         if (!hasAccelRecords(tasks[start + t].kind)) continue;
         const bool stopTask = static_cast<int>(t) == stop.task;
-        if (file == kAccel && !(stopTask && stop.slot == 0)) sinks.accel(out[t].accel, true);
-        if (file == kAcce2 && !stopTask) sinks.acce2(out[t].acce2, true);
+        if (file == kAccel && !(stopTask && stop.slot == 0)) records.push_back(&out[t].accel);
+        if (file == kAcce2 && !stopTask) records.push_back(&out[t].acce2);
     }
+    if (records.empty()) return;
+    (file == kAccel ? sinks.accel : sinks.acce2)(records, true);
 }
 
 // The peaks of a computed task into the layer table.
@@ -384,9 +391,11 @@ void computePoints(const EngineInput& in, const IterationResult& it, const FftPl
     // Two sets of outputs: while the workers compute one batch, three of them write the batch
     // before it, one record file each, so the files' copying does not hold the others up. Each
     // file takes its records in task order, so the files come out the same with any thread
-    // count.
+    // count. A single worker has nothing to overlap: it writes each batch as soon as it is
+    // computed, from one set.
+    const bool alongside = workers > 1;
     std::vector<TaskOutput> outputs[2] = {std::vector<TaskOutput>(batch),
-                                          std::vector<TaskOutput>(batch)};
+                                          std::vector<TaskOutput>(alongside ? batch : 0)};
     std::vector<Scratch> scratch(std::max(workers, 1));
     const bool paired = std::any_of(tasks.begin(), tasks.end(), [](const Task& t) {
         return t.kind == TaskKind::AccelAndStress;
@@ -420,8 +429,10 @@ void computePoints(const EngineInput& in, const IterationResult& it, const FftPl
             // An acceleration point's record is refused: the stress points' records go back.
             sinks.withdrawStras();
             TaskOutput& o = out[stops.accel.task];
-            if (stops.accel.slot == 0) sinks.accel(o.accel, false);
-            sinks.acce2(o.acce2, false);
+            RecordWriter* const accel = &o.accel;
+            RecordWriter* const acce2 = &o.acce2;
+            if (stops.accel.slot == 0) sinks.accel({&accel, 1}, false);
+            sinks.acce2({&acce2, 1}, false);
         }
         if (strasOpen && stops.stress >= 0) {
             strasOpen = false;
@@ -433,11 +444,16 @@ void computePoints(const EngineInput& in, const IterationResult& it, const FftPl
             out[t].stras.clear();
         }
     };
+    auto storeBatch = [&](const Batch& b, std::vector<TaskOutput>& out) {
+        findStops(b, out);
+        parallelFor(kRecordFiles, workers, [&](int file, int) { store(file, b, out); });
+        finish(b, out);
+    };
     int set = 0;
-    for (size_t k = 0; k < batches.size(); ++k, set ^= 1) {
+    for (size_t k = 0; k < batches.size(); ++k) {
         const Batch& b = batches[k];
         if (b.fill) state = &it.finalStates->fill(b.from, b.to);
-        const int stores = k > 0 ? kRecordFiles : 0;
+        const int stores = alongside && k > 0 ? kRecordFiles : 0;
         std::vector<TaskOutput>& out = outputs[set];
         std::vector<TaskOutput>& previous = outputs[set ^ 1];
         if (stores > 0) findStops(batches[k - 1], previous);
@@ -448,16 +464,15 @@ void computePoints(const EngineInput& in, const IterationResult& it, const FftPl
                     out[t]);
         });
         if (stores > 0) finish(batches[k - 1], previous);
+        if (alongside)
+            set ^= 1;
+        else
+            storeBatch(b, out);
     }
-    if (!batches.empty()) {
-        const Batch& last = batches.back();
-        std::vector<TaskOutput>& out = outputs[set ^ 1];
-        findStops(last, out);
-        parallelFor(kRecordFiles, workers, [&](int file, int) { store(file, last, out); });
-        finish(last, out);
-    }
+    if (alongside && !batches.empty()) storeBatch(batches.back(), outputs[set ^ 1]);
     // Every acceleration point's records are out: a refused STRAS record stops the run now.
-    if (!strasOpen) sinks.stras(refusedStress, false);
+    RecordWriter* const refused = &refusedStress;
+    if (!strasOpen) sinks.stras({&refused, 1}, false);
 }
 
 std::string epsmaxText(const IterationResult& it) {
