@@ -65,11 +65,12 @@ struct TaskOutput {
 // Work arrays of one worker, sized once: up to four spectra as split arrays, and a history. Line
 // 1 of every array starts a cache line (the stride is a whole number of them), as in the wave
 // state: the point spectra are made in whole vectors from line 1 on, which then never straddle
-// two lines.
+// two lines. Neither is cleared first: a task writes every line and sample it reads (the point
+// spectra lines 1 .. nf-1, the history its line 0, the transform the history).
 struct Scratch {
     std::vector<float, LineOneAllocator<float>> spectra;
     int stride = 0;
-    std::vector<float> d;
+    std::vector<float, NoFillAllocator<float>> d;
     SplitSpectrum spectrum(int which) {
         float* re = spectra.data() + static_cast<size_t>(2 * which) * stride;
         return {re, re + stride};
@@ -293,7 +294,8 @@ ResponseResults computeSurface(const EngineInput& in, const std::vector<float>& 
                                IterationResult& it, const FftPlan& plan, int workers) {
     ResponseResults res;
     const int n = it.n, nf = it.nf, nd = in.ndata;
-    res.unfilteredV = it.v;
+    // The points read lines 0 .. nf-1 of it.
+    res.unfilteredV.assign(it.v.begin(), it.v.begin() + nf);
     for (int k = 1; k < nf - 1; ++k) {
         const float f = static_cast<float>(k) * it.df;
         const float c = 0.16666667f / f;
@@ -402,8 +404,8 @@ void computePoints(const EngineInput& in, const IterationResult& it, const FftPl
     });
     for (Scratch& w : scratch) {
         w.stride = it.stride;
-        w.spectra.assign(static_cast<size_t>(paired ? 8 : 4) * it.stride, 0.0f);
-        w.d.assign(in.ndata, 0.0f);
+        w.spectra.resize(static_cast<size_t>(paired ? 8 : 4) * it.stride);
+        w.d.resize(in.ndata);
     }
     const LineFactors factors(it, res);
     const FinalState* state = nullptr;

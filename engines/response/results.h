@@ -22,7 +22,8 @@ struct ResponseResults {
     std::vector<float> aIn, aOut, dOut;       // ndata each, gal and cm
     std::vector<float> periods, saIn, saOut;  // nsp + 1 each, with the spectrum flag
     std::vector<LayerMaxima> layers;
-    std::vector<Complex> unfilteredV;     // the stress points use the spectrum before the filter
+    std::vector<Complex>
+        unfilteredV;  // nf lines: the stress points use the spectrum before the filter
     std::vector<float> baseDisplacement;  // cm
 };
 
