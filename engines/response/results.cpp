@@ -357,8 +357,8 @@ void computePoints(const EngineInput& in, const IterationResult& it, const FftPl
         int from = 0, to = 0;  // the group's layers
         bool fill = false;     // the group's first batch
     };
-    // Four tasks a worker: two batches' records are held at a time, a quarter of a megabyte a
-    // task for the largest records, all of it fresh memory.
+    // Four tasks a worker: two batches' records are held at a time (one batch's with a single
+    // worker), half a megabyte a task for the largest records, all of it fresh memory.
     const int batch = 4 * std::max(workers, 1);
     std::vector<Task> tasks;
     std::vector<Batch> batches;
