@@ -491,6 +491,8 @@ std::string waveAnsText(const EngineInput& in, const ResponseResults& res) {
 
 std::string acspAnsText(const EngineInput& in, const ResponseResults& res) {
     std::string s;
+    // Fixed widths: the length is known, and the text is made without growing.
+    s.reserve(10 + 47 * static_cast<size_t>(std::max(in.spectrum.count, 0)));
     appendI(s, in.spectrum.count, 8);
     endRecord(s);
     for (int j = 0; j < in.spectrum.count; ++j) {
@@ -505,6 +507,7 @@ std::string acspAnsText(const EngineInput& in, const ResponseResults& res) {
 std::string soepAnsText(const EngineInput& in, const IterationResult& it,
                         const ResponseResults& res) {
     std::string s;
+    s.reserve(10 + 122 * static_cast<size_t>(std::max(in.ns - 1, 0)) + 50);
     appendI(s, in.ns, 8);
     endRecord(s);
     for (int i = 0; i + 1 < in.ns; ++i) {
