@@ -26,4 +26,21 @@ inline char* putLowDigits(char* end, std::uint64_t& v, int count) {
     return end;
 }
 
+// Writes the decimal digits of v, at least one, so that they end at `end`. Returns where they
+// start.
+inline char* putDigits(char* end, std::uint64_t v) {
+    while (v >= 100) {
+        end -= 2;
+        std::memcpy(end, kDigitPairs + 2 * (v % 100), 2);
+        v /= 100;
+    }
+    if (v >= 10) {
+        end -= 2;
+        std::memcpy(end, kDigitPairs + 2 * v, 2);
+    } else {
+        *--end = static_cast<char>('0' + v);
+    }
+    return end;
+}
+
 }  // namespace common

@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -218,10 +219,39 @@ double separateRunsCpu(const fs::path& dir, int runs, int& exitCode) {
 }
 
 // What the transforms of a run take on one thread: one real inverse transform of a half
-// spectrum and one complex transform, seconds each, by a library or the engine's own.
+// spectrum and one complex transform, seconds each, by a library or the engine's own. retime
+// times the same transforms again (the same plan, on the calling thread): the worst case's
+// one-core runs take it before each run, so that the engine and its yardstick are timed at the
+// same moments of a host whose speed drifts by tens of percent within minutes.
+struct Times {
+    double inverse = 0.0, complex = 0.0;
+};
 struct Yardstick {
     std::string name;
-    double inverse = 0.0, complex = 0.0;
+    Times times;
+    std::function<Times()> retime;
+};
+
+// Confines the calling thread to one core for its lifetime, then gives it back the cores it had.
+class PinnedTo {
+public:
+    explicit PinnedTo(int core) {
+        CPU_ZERO(&m_before);
+        m_pinned = sched_getaffinity(0, sizeof m_before, &m_before) == 0;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(core, &one);
+        m_pinned = m_pinned && sched_setaffinity(0, sizeof one, &one) == 0;
+    }
+    ~PinnedTo() {
+        if (m_pinned) sched_setaffinity(0, sizeof m_before, &m_before);
+    }
+    PinnedTo(const PinnedTo&) = delete;
+    PinnedTo& operator=(const PinnedTo&) = delete;
+
+private:
+    cpu_set_t m_before;
+    bool m_pinned = false;
 };
 
 // The transforms a run of the worst case makes: the input's complex transform; per pass one
@@ -247,10 +277,18 @@ void benchModel(const fs::path& dir, const Model& m, int points, int runs,
     for (bool shake : {true, false}) {
         std::ofstream(dir / dravolt::kInputFile, std::ios::binary) << inputDat(m, shake, points);
         double oneCoreCpu = 0.0;
+        std::vector<double> inverseTimes, complexTimes;
         for (bool oneCore : {true, false}) {
             std::vector<double> wall, cpu;
             Run last;
             for (int r = 0; r < runs; ++r) {
+                if (oneCore && !m.converge && yardstick.retime) {
+                    // On the core the run takes, just before it.
+                    const PinnedTo pin(allowedCores().front());
+                    const Times t = yardstick.retime();
+                    inverseTimes.push_back(t.inverse);
+                    complexTimes.push_back(t.complex);
+                }
                 last = runEngine(dir, oneCore);
                 wall.push_back(last.wall);
                 cpu.push_back(last.cpu);
@@ -275,13 +313,16 @@ void benchModel(const fs::path& dir, const Model& m, int points, int runs,
         }();
         if (!epsmax.empty() && epsmax[0] == '1') {
             const int inverses = inverseTransforms(m, shake, points);
-            const double transforms = inverses * yardstick.inverse + yardstick.complex;
+            const bool between = !inverseTimes.empty();
+            const double inverse = between ? median(inverseTimes) : yardstick.times.inverse;
+            const double complex = between ? median(complexTimes) : yardstick.times.complex;
+            const double transforms = inverses * inverse + complex;
             std::printf(
-                "  %-20s its transforms alone (%d real inverse and 1 complex, %s): %.1f ms; "
-                "one-core CPU median %.1f ms = %.2f x that (target: at most 2)\n",
-                shake ? "SHAKE-compatible" : "strain-interpolating", inverses,
-                yardstick.name.c_str(), transforms * 1e3, oneCoreCpu * 1e3,
-                oneCoreCpu / transforms);
+                "  %-20s its transforms alone (%d real inverse of %.1f us and 1 complex, %s%s): "
+                "%.1f ms; one-core CPU median %.1f ms = %.2f x that (target: at most 2)\n",
+                shake ? "SHAKE-compatible" : "strain-interpolating", inverses, inverse * 1e6,
+                yardstick.name.c_str(), between ? ", median of its times before each run" : "",
+                transforms * 1e3, oneCoreCpu * 1e3, oneCoreCpu / transforms);
         }
         int exitCode = 0;
         const double separate = separateRunsCpu(dir, runs, exitCode);
@@ -317,18 +358,30 @@ double bestOf7x200(Fn&& fn) {
 // half spectrum (one per layer and pass) and the full complex transform.
 Yardstick benchTransform(int n) {
     using dravolt::Complex;
-    const dravolt::FftPlan plan(n);
-    std::vector<Complex> half(n / 2 + 1), full(n);
+    struct Own {
+        explicit Own(int length) : plan(length), half(length / 2 + 1), full(length), out(length) {}
+        dravolt::FftPlan plan;
+        std::vector<Complex> half, full;
+        std::vector<float> out;
+        Times time() {
+            Times t;
+            t.inverse = bestOf7x200([&] { plan.inverseReal(half, out); });
+            t.complex = bestOf7x200([&] {
+                for (size_t k = 0; k < full.size(); ++k) full[k] = Complex(out[k], 0.0f);
+                plan.transform(full, -1);
+            });
+            return t;
+        }
+    };
+    const auto own = std::make_shared<Own>(n);
+    std::vector<Complex>& half = own->half;
+    std::vector<float>& out = own->out;
+    const dravolt::FftPlan& plan = own->plan;
     for (int k = 0; k <= n / 2; ++k)
         half[k] = Complex(std::sin(0.37f * k), std::cos(0.11f * k)) / (1.0f + 0.01f * k);
-    std::vector<float> out(n);
-    const double inverse = bestOf7x200([&] { plan.inverseReal(half, out); });
-    const double complexTime = bestOf7x200([&] {
-        for (int k = 0; k < n; ++k) full[k] = Complex(out[k], 0.0f);
-        plan.transform(full, -1);
-    });
+    const Times times = own->time();
     std::printf("  transform n = %5d: real inverse %.1f us, complex %.1f us (with the copy in)\n",
-                n, inverse * 1e6, complexTime * 1e6);
+                n, times.inverse * 1e6, times.complex * 1e6);
     // The strain-interpolating method's filtered strain: the lines below 6 Hz at a step of
     // 0.01 s kept (an eighth of the lines or fewer is where the first stages leave work out).
     const int kept = static_cast<int>(n * 0.01 * 6.0);
@@ -341,7 +394,7 @@ Yardstick benchTransform(int n) {
         "  transform n = %5d: real inverse of %d lines of %d, %.1f us, %.1f us with the "
         "rest declared zero\n",
         n, kept, n / 2 + 1, whole * 1e6, cut * 1e6);
-    return {"Dravolt's own transform", inverse, complexTime};
+    return {"Dravolt's own transform", times, [own] { return own->time(); }};
 }
 
 #ifdef RESPONSE_BENCH_FFTW
@@ -351,42 +404,70 @@ Yardstick benchTransform(int n) {
 // candidates, so a busy moment can leave it a slower one: it plans three times, forgetting what
 // it learnt in between, and the yardstick is its best plan's time.
 Yardstick benchLibraryTransform(int n) {
-    fftwf_complex* half = fftwf_alloc_complex(n / 2 + 1);
-    fftwf_complex* spectrum = fftwf_alloc_complex(n / 2 + 1);
-    fftwf_complex* full = fftwf_alloc_complex(n);
-    float* out = fftwf_alloc_real(n);
+    struct Library {
+        explicit Library(int length)
+            : n(length),
+              half(fftwf_alloc_complex(length / 2 + 1)),
+              spectrum(fftwf_alloc_complex(length / 2 + 1)),
+              full(fftwf_alloc_complex(length)),
+              out(fftwf_alloc_real(length)) {}
+        ~Library() {
+            for (fftwf_plan p : {inversePlan, complexPlan})
+                if (p) fftwf_destroy_plan(p);
+            fftwf_free(half);
+            fftwf_free(spectrum);
+            fftwf_free(full);
+            fftwf_free(out);
+        }
+        Library(const Library&) = delete;
+        Library& operator=(const Library&) = delete;
+        int n;
+        fftwf_complex *half, *spectrum, *full;
+        float* out;
+        fftwf_plan inversePlan = nullptr, complexPlan = nullptr;
+        Times time(fftwf_plan inverse, fftwf_plan complex) {
+            Times t;
+            t.inverse = bestOf7x200([&] {
+                std::copy_n(&spectrum[0][0], 2 * (n / 2 + 1), &half[0][0]);
+                fftwf_execute(inverse);
+            });
+            t.complex = bestOf7x200([&] {
+                for (int k = 0; k < n; ++k) full[k][0] = out[k], full[k][1] = 0.0f;
+                fftwf_execute(complex);
+            });
+            return t;
+        }
+    };
+    const auto lib = std::make_shared<Library>(n);
     for (int k = 0; k <= n / 2; ++k) {
         const float scale = 1.0f / (1.0f + 0.01f * k);
-        spectrum[k][0] = std::sin(0.37f * k) * scale;
-        spectrum[k][1] = std::cos(0.11f * k) * scale;
+        lib->spectrum[k][0] = std::sin(0.37f * k) * scale;
+        lib->spectrum[k][1] = std::cos(0.11f * k) * scale;
     }
-    double inverse = 0.0, complexTime = 0.0;
+    // The fastest plan of each kind is kept for the times taken between the runs.
+    Times best;
     for (int plan = 0; plan < 3; ++plan) {
         fftwf_forget_wisdom();
-        const fftwf_plan inversePlan = fftwf_plan_dft_c2r_1d(n, half, out, FFTW_PATIENT);
-        const fftwf_plan complexPlan = fftwf_plan_dft_1d(n, full, full, FFTW_FORWARD, FFTW_PATIENT);
-        const double inverseNow = bestOf7x200([&] {
-            std::copy_n(&spectrum[0][0], 2 * (n / 2 + 1), &half[0][0]);
-            fftwf_execute(inversePlan);
-        });
-        const double complexNow = bestOf7x200([&] {
-            for (int k = 0; k < n; ++k) full[k][0] = out[k], full[k][1] = 0.0f;
-            fftwf_execute(complexPlan);
-        });
-        inverse = plan == 0 ? inverseNow : std::min(inverse, inverseNow);
-        complexTime = plan == 0 ? complexNow : std::min(complexTime, complexNow);
-        fftwf_destroy_plan(inversePlan);
-        fftwf_destroy_plan(complexPlan);
+        fftwf_plan inversePlan = fftwf_plan_dft_c2r_1d(n, lib->half, lib->out, FFTW_PATIENT);
+        fftwf_plan complexPlan =
+            fftwf_plan_dft_1d(n, lib->full, lib->full, FFTW_FORWARD, FFTW_PATIENT);
+        const Times now = lib->time(inversePlan, complexPlan);
+        if (plan == 0 || now.inverse < best.inverse) {
+            best.inverse = now.inverse;
+            std::swap(lib->inversePlan, inversePlan);
+        }
+        if (plan == 0 || now.complex < best.complex) {
+            best.complex = now.complex;
+            std::swap(lib->complexPlan, complexPlan);
+        }
+        for (fftwf_plan p : {inversePlan, complexPlan})
+            if (p) fftwf_destroy_plan(p);
     }
-    fftwf_free(half);
-    fftwf_free(spectrum);
-    fftwf_free(full);
-    fftwf_free(out);
     std::printf(
         "  FFTW %s, n = %5d, best of 3 plans: real inverse %.1f us, complex %.1f us (with the copy "
         "in)\n",
-        fftwf_version, n, inverse * 1e6, complexTime * 1e6);
-    return {"FFTW", inverse, complexTime};
+        fftwf_version, n, best.inverse * 1e6, best.complex * 1e6);
+    return {"FFTW", best, [lib] { return lib->time(lib->inversePlan, lib->complexPlan); }};
 }
 #endif
 

@@ -2,10 +2,12 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -77,8 +79,11 @@ private:
 //
 // Later records are held back and written about a megabyte at once, always whole records: the
 // system takes a large write into fewer, larger pages of its cache, for less than as many
-// record-sized ones cost it. A run that stops on a fault still leaves every record it appended
-// (the destructor writes those held); the file never ends inside a record.
+// record-sized ones cost it. Records handed on together that make a large write by themselves
+// are not held: they go out at once, after those held, in one write straight from their
+// writers (a copy of them would cost its time and a megabyte of fresh memory a file). A run
+// that stops on a fault still leaves every record it appended (the destructor writes those
+// held); the file never ends inside a record.
 class RecordFile {
 public:
     RecordFile(const std::filesystem::path& folder, const std::string& name)
@@ -109,12 +114,14 @@ public:
         m_firstFailed = !cutOff() || !writeRecords(m_pending);
         m_pending = std::string();
     }
-    void append(RecordWriter& w) {
+    // Appends the records of the writers, in order, and clears the writers.
+    void append(std::span<RecordWriter* const> records) {
         m_appended = true;
-        const std::string_view bytes = w.bytes();
         if (m_fd < 0) {
             open();
-            auto write = [this, first = std::string(bytes)] {
+            std::string first;
+            for (RecordWriter* w : records) first += w->bytes();
+            auto write = [this, first = std::move(first)] {
                 m_firstFailed = !cutOff() || !writeRecords(first);
             };
             if (oneCore())
@@ -123,9 +130,14 @@ public:
                 m_first = std::thread(std::move(write));
         } else {
             settle();
-            hold(bytes);
+            size_t bytes = 0;
+            for (RecordWriter* w : records) bytes += w->bytes().size();
+            if (bytes >= kDirectBytes)
+                writeWithHeld(records);
+            else
+                for (RecordWriter* w : records) hold(w->bytes());
         }
-        w.clear();
+        for (RecordWriter* w : records) w->clear();
     }
     // Takes back every record appended: the file holds its headers again. (A file begun by its
     // first record, with no headers, is left empty; the engine always writes the headers.)
@@ -164,6 +176,9 @@ public:
     }
 
 private:
+    // Records handed on together from this size on are written at once (see above).
+    static constexpr size_t kDirectBytes = size_t(256) << 10;
+
     void open() {
         m_fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
         if (m_fd < 0) fail();
@@ -182,6 +197,17 @@ private:
         const size_t at = m_held.size();
         m_held.resize(at + bytes.size());
         std::memcpy(m_held.data() + at, bytes.data(), bytes.size());
+    }
+    // The records held, then those of the writers, in one write.
+    void writeWithHeld(std::span<RecordWriter* const> records) {
+        std::vector<std::string_view> pieces;
+        pieces.reserve(records.size() + 1);
+        if (!m_held.empty()) pieces.emplace_back(m_held.data(), m_held.size());
+        for (RecordWriter* w : records)
+            if (!w->bytes().empty()) pieces.push_back(w->bytes());
+        const bool written = writeRecords(pieces);
+        m_held.clear();
+        if (!written) fail();
     }
     void writeHeld() {
         if (m_held.empty()) return;
@@ -203,10 +229,12 @@ private:
     // beyond its records): written into blocks set aside, a page costs the system less than one
     // whose block it has yet to reserve, and the largest models write tens of megabytes. Small
     // files are written as they come.
-    bool writeRecords(std::string_view bytes) {
+    bool writeRecords(std::string_view bytes) { return writeRecords({&bytes, 1}); }
+    bool writeRecords(std::span<const std::string_view> pieces) {
         constexpr off_t kReserveFrom = off_t(256) << 10;
         constexpr off_t kReserveAhead = off_t(8) << 20;
-        const off_t end = m_size + static_cast<off_t>(bytes.size());
+        off_t end = m_size;
+        for (std::string_view piece : pieces) end += static_cast<off_t>(piece.size());
 #ifdef FALLOC_FL_KEEP_SIZE
         if (end > m_reserved && end >= kReserveFrom && !m_noReserve) {
             // From a boundary of the largest blocks on, past the bytes already written: the
@@ -220,16 +248,29 @@ private:
                 m_noReserve = true;  // the file system cannot: plain writes
         }
 #endif
-        if (!writeAll(bytes)) return false;
+        if (!writeAll(pieces)) return false;
         m_size = end;
         return true;
     }
-    bool writeAll(std::string_view bytes) const {
-        while (!bytes.empty()) {
-            const ssize_t n = ::write(m_fd, bytes.data(), bytes.size());
+    bool writeAll(std::span<const std::string_view> pieces) const {
+        std::vector<iovec> left;
+        left.reserve(pieces.size());
+        for (std::string_view piece : pieces)
+            if (!piece.empty())
+                left.push_back(iovec{const_cast<char*>(piece.data()), piece.size()});
+        size_t next = 0;
+        while (next < left.size()) {
+            const int count = static_cast<int>(std::min<size_t>(left.size() - next, IOV_MAX));
+            ssize_t n = ::writev(m_fd, left.data() + next, count);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) return false;
-            bytes.remove_prefix(static_cast<size_t>(n));
+            // A write cut short goes on where it stopped.
+            for (; next < left.size() && static_cast<size_t>(n) >= left[next].iov_len; ++next)
+                n -= static_cast<ssize_t>(left[next].iov_len);
+            if (n > 0) {
+                left[next].iov_base = static_cast<char*>(left[next].iov_base) + n;
+                left[next].iov_len -= static_cast<size_t>(n);
+            }
         }
         return true;
     }
@@ -544,10 +585,10 @@ int respond(const std::filesystem::path& folder, std::ostream& console, Files& f
     madeUp.set_value();
 
     const auto checked = [&inPlace](RecordFile& file) {
-        return [&inPlace, &file](RecordWriter& w, bool finite) {
+        return [&inPlace, &file](std::span<RecordWriter* const> records, bool finite) {
             inPlace.get();
             if (!finite) refuseResponse();
-            file.append(w);
+            file.append(records);
         };
     };
     RecordSinks sinks{checked(files.accel), checked(files.acce2), checked(files.stras), [&] {

@@ -184,8 +184,13 @@ void sweepRange(const SweepColumn& col, int first, int count, int from, int to,
     // streamed to memory instead of first being fetched into this core's cache from wherever
     // their last reader left them.
     bool streamed = false;
+    // Asked for every row of every run: a mask where the vector's size is a power of two, as it
+    // is but on scalable vectors, instead of a 64-bit division each time.
+    const std::uintptr_t vectorBytes = lanes * sizeof(float);
+    const bool masked = (vectorBytes & (vectorBytes - 1)) == 0;
     const auto aligned = [&](const float* p) {
-        return reinterpret_cast<std::uintptr_t>(p) % (lanes * sizeof(float)) == 0;
+        const auto at = reinterpret_cast<std::uintptr_t>(p);
+        return masked ? (at & (vectorBytes - 1)) == 0 : at % vectorBytes == 0;
     };
     const auto put = [&](bool stream, V v, float* where) {
         if (stream)

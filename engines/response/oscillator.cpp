@@ -23,12 +23,6 @@ float estran(float f, float p, float fc, float gammaMax) {
     return std::max(gammaMax * (1.0f - r * r), 0.0f);
 }
 
-OscillatorPeaks dresp(std::span<const float> a, float dt, float omega, float h) {
-    OscillatorPeaks peaks;
-    drespMany(a, dt, std::span<const float>(&omega, 1), h, std::span<OscillatorPeaks>(&peaks, 1));
-    return peaks;
-}
-
 }  // namespace dravolt
 #endif  // HWY_ONCE
 
@@ -37,12 +31,10 @@ namespace dravolt {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
-// Up to kGroup vectors of oscillators side by side: each recurrence waits on its own last
-// step (a chain of six dependent operations), so six in flight keep the vector units busy where
-// four left them waiting; more run out of registers. The acceleration peaks alone leave out two
-// registers and two operations a vector, and eight in flight come close to the vector units'
-// limit of multiplications.
-constexpr int kGroup = 6;
+// Up to kAccelGroup vectors of oscillators side by side: each recurrence waits on its own last
+// step (a chain of six dependent operations), so many in flight keep the vector units busy;
+// eight come close to the vector units' limit of multiplications without running out of
+// registers.
 constexpr int kAccelGroup = 8;
 
 using D = hn::ScalableTag<float>;
@@ -121,49 +113,38 @@ HWY_INLINE void drespBlock(const float* HWY_RESTRICT a, size_t n, float dt, cons
 }
 
 // The last vectors of oscillators, in as few vectors as they need.
-template <int kVectors, bool kAccelOnly>
+template <int kVectors>
 HWY_INLINE void drespTail(const float* HWY_RESTRICT a, size_t n, float dt, const float* omegas,
-                          int first, int count, float h, OscillatorPeaks* out, float* saOut,
-                          int vectors) {
+                          int first, int count, float h, float* sa, int vectors) {
     if constexpr (kVectors > 0) {
         if (vectors == kVectors)
-            return drespBlock<kVectors, kAccelOnly>(a, n, dt, omegas, first, count, h, out, saOut);
-        drespTail<kVectors - 1, kAccelOnly>(a, n, dt, omegas, first, count, h, out, saOut, vectors);
+            return drespBlock<kVectors, true>(a, n, dt, omegas, first, count, h, nullptr, sa);
+        drespTail<kVectors - 1>(a, n, dt, omegas, first, count, h, sa, vectors);
     }
-}
-
-template <int kVectors, bool kAccelOnly>
-HWY_INLINE void drespAll(const float* HWY_RESTRICT a, size_t n, float dt, const float* omegas,
-                         int count, float h, OscillatorPeaks* out, float* saOut) {
-    const int lanes = static_cast<int>(hn::Lanes(D()));
-    const int vectors = (count + lanes - 1) / lanes;
-    // A vector or two left over join the last block: alone, a vector waits on its own chain for
-    // most of the time the block takes (the spectra run one oscillator past a round count).
-    constexpr int kJoin = kAccelOnly ? 2 : 0;
-    int first = 0;
-    for (; vectors - first / lanes > kVectors + kJoin; first += kVectors * lanes)
-        drespBlock<kVectors, kAccelOnly>(a, n, dt, omegas, first, count, h, out, saOut);
-    const int rest = vectors - first / lanes;
-    if constexpr (kJoin > 0) {
-        if (rest > kVectors) {
-            if (rest == kVectors + 1)
-                return drespBlock<kVectors + 1, kAccelOnly>(a, n, dt, omegas, first, count, h, out,
-                                                            saOut);
-            return drespBlock<kVectors + 2, kAccelOnly>(a, n, dt, omegas, first, count, h, out,
-                                                        saOut);
-        }
-    }
-    drespTail<kVectors, kAccelOnly>(a, n, dt, omegas, first, count, h, out, saOut, rest);
-}
-
-void drespLanes(const float* HWY_RESTRICT a, size_t n, float dt, const float* omegas, int count,
-                float h, OscillatorPeaks* out) {
-    drespAll<kGroup, false>(a, n, dt, omegas, count, h, out, nullptr);
 }
 
 void drespAccelLanes(const float* HWY_RESTRICT a, size_t n, float dt, const float* omegas,
                      int count, float h, float* sa) {
-    drespAll<kAccelGroup, true>(a, n, dt, omegas, count, h, nullptr, sa);
+    constexpr int kVectors = kAccelGroup;
+    const int lanes = static_cast<int>(hn::Lanes(D()));
+    const int vectors = (count + lanes - 1) / lanes;
+    // A vector or two left over join the last block: alone, a vector waits on its own chain for
+    // most of the time the block takes (the spectra run one oscillator past a round count).
+    int first = 0;
+    for (; vectors - first / lanes > kVectors + 2; first += kVectors * lanes)
+        drespBlock<kVectors, true>(a, n, dt, omegas, first, count, h, nullptr, sa);
+    const int rest = vectors - first / lanes;
+    if (rest == kVectors + 1)
+        return drespBlock<kVectors + 1, true>(a, n, dt, omegas, first, count, h, nullptr, sa);
+    if (rest == kVectors + 2)
+        return drespBlock<kVectors + 2, true>(a, n, dt, omegas, first, count, h, nullptr, sa);
+    drespTail<kVectors>(a, n, dt, omegas, first, count, h, sa, rest);
+}
+
+// One oscillator with all three peaks, the reference the many-oscillator form is held to.
+void drespOneLane(const float* HWY_RESTRICT a, size_t n, float dt, float omega, float h,
+                  OscillatorPeaks* out) {
+    drespBlock<1, false>(a, n, dt, &omega, 0, 1, h, out, nullptr);
 }
 
 }  // namespace HWY_NAMESPACE
@@ -173,11 +154,10 @@ HWY_AFTER_NAMESPACE();
 #if HWY_ONCE
 namespace dravolt {
 
-void drespMany(std::span<const float> a, float dt, std::span<const float> omegas, float h,
-               std::span<OscillatorPeaks> out) {
-    if (omegas.empty()) return;
-    SORVENDA_DISPATCH(drespLanes)
-    (a.data(), a.size(), dt, omegas.data(), static_cast<int>(omegas.size()), h, out.data());
+OscillatorPeaks dresp(std::span<const float> a, float dt, float omega, float h) {
+    OscillatorPeaks peaks;
+    SORVENDA_DISPATCH(drespOneLane)(a.data(), a.size(), dt, omega, h, &peaks);
+    return peaks;
 }
 
 void drespAccelerations(std::span<const float> a, float dt, std::span<const float> omegas, float h,

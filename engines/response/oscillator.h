@@ -16,12 +16,9 @@ struct OscillatorPeaks {
 
 // Linear acceleration method for x'' + 2 h w x' + w^2 x = -a.
 OscillatorPeaks dresp(std::span<const float> a, float dt, float omega, float h);
-// The same for several oscillators at once (out.size() == omegas.size()): the independent
-// recurrences run side by side, with the same arithmetic as dresp.
-void drespMany(std::span<const float> a, float dt, std::span<const float> omegas, float h,
-               std::span<OscillatorPeaks> out);
-// The peak absolute accelerations alone (sa.size() == omegas.size()), the same values as
-// drespMany's.
+// The peak absolute accelerations of several oscillators at once (sa.size() == omegas.size()):
+// the independent recurrences run side by side, with the same arithmetic and the same values as
+// dresp's.
 void drespAccelerations(std::span<const float> a, float dt, std::span<const float> omegas, float h,
                         std::span<float> sa);
 

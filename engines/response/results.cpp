@@ -65,11 +65,12 @@ struct TaskOutput {
 // Work arrays of one worker, sized once: up to four spectra as split arrays, and a history. Line
 // 1 of every array starts a cache line (the stride is a whole number of them), as in the wave
 // state: the point spectra are made in whole vectors from line 1 on, which then never straddle
-// two lines.
+// two lines. Neither is cleared first: a task writes every line and sample it reads (the point
+// spectra lines 1 .. nf-1, the history its line 0, the transform the history).
 struct Scratch {
     std::vector<float, LineOneAllocator<float>> spectra;
     int stride = 0;
-    std::vector<float> d;
+    std::vector<float, NoFillAllocator<float>> d;
     SplitSpectrum spectrum(int which) {
         float* re = spectra.data() + static_cast<size_t>(2 * which) * stride;
         return {re, re + stride};
@@ -81,6 +82,13 @@ ScaledPeak history(SplitSpectrum s, const FftPlan& plan, float scale, std::span<
     s.re[0] = s.im[0] = 0.0f;
     plan.inverseReal(s.re, s.im, out);
     return scaleAndPeak(out, scale);
+}
+
+// The peak of the history of a spectrum (see above) where the peak is all that is needed: taken
+// as the transform makes the values, which are not stored.
+float historyPeak(SplitSpectrum s, const FftPlan& plan, std::span<float> work) {
+    s.re[0] = s.im[0] = 0.0f;
+    return plan.peakOfInverseReal(s.re, s.im, work);
 }
 
 // The per-line factors of every point: the input, the filtered and the unfiltered
@@ -176,16 +184,21 @@ void runTask(const Task& t, const EngineInput& in, const IterationResult& it,
             pointSpectra(PointKind::Stress, lines, t.z, a, b);
             stressRecords(a, b);
             break;
-        case TaskKind::LayerTop:
+        case TaskKind::LayerTop: {
             pointSpectra(PointKind::Top, lines, t.z, a, b);
-            out.acceleration = history(a, plan, 100.0f, s.d).peak;
-            out.displacement = history(b, plan, 100.0f, s.d).peak;
-            out.relative =
-                wmaxOfDifference(std::span<const float>(s.d.data(), nd), res.baseDisplacement);
+            // Scaling by 100 keeps the order of the magnitudes: the peak of the scaled history
+            // is the scaled peak.
+            out.acceleration = 100.0f * historyPeak(a, plan, s.d);
+            b.re[0] = b.im[0] = 0.0f;
+            plan.inverseReal(b.re, b.im, s.d);
+            const PeakAndDifference d = scaledPeakAndDifference(s.d, 100.0f, res.baseDisplacement);
+            out.displacement = d.peak;
+            out.relative = d.difference;
             break;
+        }
         case TaskKind::MidLayer:
             pointSpectra(PointKind::StressAlone, lines, t.z, a, b);
-            out.stress = history(b, plan, 1.0f, s.d).peak;
+            out.stress = historyPeak(b, plan, s.d);
             break;
     }
 }
@@ -233,11 +246,16 @@ struct BatchStops {
 // The records of a batch for one file, up to its stop.
 void storeFile(int file, const std::vector<Task>& tasks, size_t start, std::vector<TaskOutput>& out,
                size_t count, const BatchStops& stops, const RecordSinks& sinks) {
+    // The batch's records go to their file together: it can write them out in one piece,
+    // straight from the writers.
+    std::vector<RecordWriter*> records;
+    records.reserve(count);
     if (file == kStras) {
         if (!stops.strasOpen || stops.accel.task >= 0) return;
         const size_t end = stops.stress < 0 ? count : static_cast<size_t>(stops.stress);
         for (size_t t = 0; t < end; ++t)
-            if (hasStressRecords(tasks[start + t].kind)) sinks.stras(out[t].stras, true);
+            if (hasStressRecords(tasks[start + t].kind)) records.push_back(&out[t].stras);
+        if (!records.empty()) sinks.stras(records, true);
         return;
     }
     const AccelStop stop = stops.accel;
@@ -245,9 +263,11 @@ void storeFile(int file, const std::vector<Task>& tasks, size_t start, std::vect
     for (size_t t = 0; t < end; ++t) {
         if (!hasAccelRecords(tasks[start + t].kind)) continue;
         const bool stopTask = static_cast<int>(t) == stop.task;
-        if (file == kAccel && !(stopTask && stop.slot == 0)) sinks.accel(out[t].accel, true);
-        if (file == kAcce2 && !stopTask) sinks.acce2(out[t].acce2, true);
+        if (file == kAccel && !(stopTask && stop.slot == 0)) records.push_back(&out[t].accel);
+        if (file == kAcce2 && !stopTask) records.push_back(&out[t].acce2);
     }
+    if (records.empty()) return;
+    (file == kAccel ? sinks.accel : sinks.acce2)(records, true);
 }
 
 // The peaks of a computed task into the layer table.
@@ -274,7 +294,8 @@ ResponseResults computeSurface(const EngineInput& in, const std::vector<float>& 
                                IterationResult& it, const FftPlan& plan, int workers) {
     ResponseResults res;
     const int n = it.n, nf = it.nf, nd = in.ndata;
-    res.unfilteredV = it.v;
+    // The points read lines 0 .. nf-1 of it.
+    res.unfilteredV.assign(it.v.begin(), it.v.begin() + nf);
     for (int k = 1; k < nf - 1; ++k) {
         const float f = static_cast<float>(k) * it.df;
         const float c = 0.16666667f / f;
@@ -336,8 +357,8 @@ void computePoints(const EngineInput& in, const IterationResult& it, const FftPl
         int from = 0, to = 0;  // the group's layers
         bool fill = false;     // the group's first batch
     };
-    // Four tasks a worker: two batches' records are held at a time, a quarter of a megabyte a
-    // task for the largest records, all of it fresh memory.
+    // Four tasks a worker: two batches' records are held at a time (one batch's with a single
+    // worker), half a megabyte a task for the largest records, all of it fresh memory.
     const int batch = 4 * std::max(workers, 1);
     std::vector<Task> tasks;
     std::vector<Batch> batches;
@@ -372,17 +393,19 @@ void computePoints(const EngineInput& in, const IterationResult& it, const FftPl
     // Two sets of outputs: while the workers compute one batch, three of them write the batch
     // before it, one record file each, so the files' copying does not hold the others up. Each
     // file takes its records in task order, so the files come out the same with any thread
-    // count.
+    // count. A single worker has nothing to overlap: it writes each batch as soon as it is
+    // computed, from one set.
+    const bool alongside = workers > 1;
     std::vector<TaskOutput> outputs[2] = {std::vector<TaskOutput>(batch),
-                                          std::vector<TaskOutput>(batch)};
+                                          std::vector<TaskOutput>(alongside ? batch : 0)};
     std::vector<Scratch> scratch(std::max(workers, 1));
     const bool paired = std::any_of(tasks.begin(), tasks.end(), [](const Task& t) {
         return t.kind == TaskKind::AccelAndStress;
     });
     for (Scratch& w : scratch) {
         w.stride = it.stride;
-        w.spectra.assign(static_cast<size_t>(paired ? 8 : 4) * it.stride, 0.0f);
-        w.d.assign(in.ndata, 0.0f);
+        w.spectra.resize(static_cast<size_t>(paired ? 8 : 4) * it.stride);
+        w.d.resize(in.ndata);
     }
     const LineFactors factors(it, res);
     const FinalState* state = nullptr;
@@ -408,8 +431,10 @@ void computePoints(const EngineInput& in, const IterationResult& it, const FftPl
             // An acceleration point's record is refused: the stress points' records go back.
             sinks.withdrawStras();
             TaskOutput& o = out[stops.accel.task];
-            if (stops.accel.slot == 0) sinks.accel(o.accel, false);
-            sinks.acce2(o.acce2, false);
+            RecordWriter* const accel = &o.accel;
+            RecordWriter* const acce2 = &o.acce2;
+            if (stops.accel.slot == 0) sinks.accel({&accel, 1}, false);
+            sinks.acce2({&acce2, 1}, false);
         }
         if (strasOpen && stops.stress >= 0) {
             strasOpen = false;
@@ -421,11 +446,16 @@ void computePoints(const EngineInput& in, const IterationResult& it, const FftPl
             out[t].stras.clear();
         }
     };
+    auto storeBatch = [&](const Batch& b, std::vector<TaskOutput>& out) {
+        findStops(b, out);
+        parallelFor(kRecordFiles, workers, [&](int file, int) { store(file, b, out); });
+        finish(b, out);
+    };
     int set = 0;
-    for (size_t k = 0; k < batches.size(); ++k, set ^= 1) {
+    for (size_t k = 0; k < batches.size(); ++k) {
         const Batch& b = batches[k];
         if (b.fill) state = &it.finalStates->fill(b.from, b.to);
-        const int stores = k > 0 ? kRecordFiles : 0;
+        const int stores = alongside && k > 0 ? kRecordFiles : 0;
         std::vector<TaskOutput>& out = outputs[set];
         std::vector<TaskOutput>& previous = outputs[set ^ 1];
         if (stores > 0) findStops(batches[k - 1], previous);
@@ -436,16 +466,15 @@ void computePoints(const EngineInput& in, const IterationResult& it, const FftPl
                     out[t]);
         });
         if (stores > 0) finish(batches[k - 1], previous);
+        if (alongside)
+            set ^= 1;
+        else
+            storeBatch(b, out);
     }
-    if (!batches.empty()) {
-        const Batch& last = batches.back();
-        std::vector<TaskOutput>& out = outputs[set ^ 1];
-        findStops(last, out);
-        parallelFor(kRecordFiles, workers, [&](int file, int) { store(file, last, out); });
-        finish(last, out);
-    }
+    if (alongside && !batches.empty()) storeBatch(batches.back(), outputs[set ^ 1]);
     // Every acceleration point's records are out: a refused STRAS record stops the run now.
-    if (!strasOpen) sinks.stras(refusedStress, false);
+    RecordWriter* const refused = &refusedStress;
+    if (!strasOpen) sinks.stras({&refused, 1}, false);
 }
 
 std::string epsmaxText(const IterationResult& it) {
@@ -461,14 +490,13 @@ std::string waveAnsText(const EngineInput& in, const ResponseResults& res) {
 }
 
 std::string acspAnsText(const EngineInput& in, const ResponseResults& res) {
-    std::string s;
-    appendI(s, in.spectrum.count, 8);
-    endRecord(s);
+    std::string s(10 + 47 * static_cast<size_t>(std::max(in.spectrum.count, 0)), ' ');
+    char* p = putRecordEnd(putI(s.data(), in.spectrum.count, 8));
     for (int j = 0; j < in.spectrum.count; ++j) {
-        appendF(s, res.periods[j], 15, 6);
-        appendF(s, res.saIn[j], 15, 6);
-        appendF(s, res.saOut[j], 15, 6);
-        endRecord(s);
+        p = putF<15, 6>(p, res.periods[j]);
+        p = putF<15, 6>(p, res.saIn[j]);
+        p = putF<15, 6>(p, res.saOut[j]);
+        p = putRecordEnd(p);
     }
     return s;
 }
@@ -476,6 +504,7 @@ std::string acspAnsText(const EngineInput& in, const ResponseResults& res) {
 std::string soepAnsText(const EngineInput& in, const IterationResult& it,
                         const ResponseResults& res) {
     std::string s;
+    s.reserve(10 + 122 * static_cast<size_t>(std::max(in.ns - 1, 0)) + 50);
     appendI(s, in.ns, 8);
     endRecord(s);
     for (int i = 0; i + 1 < in.ns; ++i) {
@@ -503,15 +532,12 @@ std::string soepAnsText(const EngineInput& in, const IterationResult& it,
 }
 
 std::string transText(const IterationResult& it) {
-    std::string s;
-    s.reserve(32 * it.nf);
-    appendI(s, it.nf - 1, 15);
-    appendE(s, it.df, 15, 6);
-    endRecord(s);
+    std::string s(32 * static_cast<size_t>(std::max(it.nf, 1)), ' ');
+    char* p = putRecordEnd(putE(putI(s.data(), it.nf - 1, 15), it.df, 15, 6));
     for (int j = 1; j < it.nf; ++j) {
-        appendE(s, static_cast<float>(j) * it.df, 15, 6);
-        appendE(s, it.trans[j], 15, 6);
-        endRecord(s);
+        p = putE(p, static_cast<float>(j) * it.df, 15, 6);
+        p = putE(p, it.trans[j], 15, 6);
+        p = putRecordEnd(p);
     }
     return s;
 }
@@ -523,36 +549,37 @@ std::string consoleListing(const EngineInput& in, const IterationResult& it,
 
 std::string consoleListing(const EngineInput& in, const IterationResult& it,
                            const ResponseResults& res, int first, int last) {
-    std::string s;
     const bool spectrum = in.spectrumFlag > 0;
-    // Every field has its fixed width: the text's exact length is known. (A longest line for
-    // every line would ask twice the memory of the largest listings, all of it fresh pages.)
+    // Every field has its fixed width: the text's exact length is known, and it is laid out
+    // whole before its first number. (A longest line for every line would ask twice the memory
+    // of the largest listings, all of it fresh pages.)
     const auto linesUpTo = [&](int j) {
         return static_cast<size_t>(std::max(std::min(last, j + 1) - first, 0));
     };
-    s.reserve(50 * linesUpTo(last - 1) +
-              (spectrum ? 36 * linesUpTo(std::max(in.ns - 1, in.spectrum.count)) : 0) +
-              (spectrum ? 24 : 36) * linesUpTo(in.ns - 1));
+    const int lastSpectral = spectrum ? std::max(in.ns - 1, in.spectrum.count) : 0;
+    std::string s(50 * linesUpTo(last - 1) + 36 * linesUpTo(lastSpectral) +
+                      (spectrum ? 24 : 36) * linesUpTo(in.ns - 1),
+                  ' ');
     auto spectral = [&](const std::vector<float>& v, int j) {
         return j - 1 < static_cast<int>(v.size()) ? v[j - 1] : 0.0f;
     };
+    char* p = s.data();
     for (int j = first; j < last; ++j) {
-        appendF(s, static_cast<float>(j) * in.dt, 12, 4);
-        appendF(s, res.aIn[j - 1], 12, 4);
-        appendF(s, res.aOut[j - 1], 12, 4);
-        appendF(s, res.dOut[j - 1], 12, 4);
-        const bool layerLine = j <= in.ns - 1;
-        if (spectrum && (layerLine || j <= in.spectrum.count)) {
-            appendF(s, spectral(res.periods, j), 12, 4);
-            appendF(s, spectral(res.saIn, j), 12, 4);
-            appendF(s, spectral(res.saOut, j), 12, 4);
+        p = putF<12, 4>(p, static_cast<float>(j) * in.dt);
+        p = putF<12, 4>(p, res.aIn[j - 1]);
+        p = putF<12, 4>(p, res.aOut[j - 1]);
+        p = putF<12, 4>(p, res.dOut[j - 1]);
+        if (j <= lastSpectral) {
+            p = putF<12, 4>(p, spectral(res.periods, j));
+            p = putF<12, 4>(p, spectral(res.saIn, j));
+            p = putF<12, 4>(p, spectral(res.saOut, j));
         }
-        if (layerLine) {
-            appendI(s, j, 12);
-            appendF(s, 100.0f * it.maxStrain[j - 1], 12, 5);
-            if (!spectrum) appendF(s, it.ratio[j - 1], 12, 5);
+        if (j <= in.ns - 1) {
+            p = putI(p, j, 12);
+            p = putF<12, 5>(p, 100.0f * it.maxStrain[j - 1]);
+            if (!spectrum) p = putF<12, 5>(p, it.ratio[j - 1]);
         }
-        endRecord(s);
+        p = putRecordEnd(p);
     }
     return s;
 }

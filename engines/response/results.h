@@ -1,6 +1,7 @@
 #pragma once
 // Time histories, maxima and spectra of the final pass, and the text of the result files.
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -21,20 +22,22 @@ struct ResponseResults {
     std::vector<float> aIn, aOut, dOut;       // ndata each, gal and cm
     std::vector<float> periods, saIn, saOut;  // nsp + 1 each, with the spectrum flag
     std::vector<LayerMaxima> layers;
-    std::vector<Complex> unfilteredV;     // the stress points use the spectrum before the filter
+    std::vector<Complex>
+        unfilteredV;  // nf lines: the stress points use the spectrum before the filter
     std::vector<float> baseDisplacement;  // cm
 };
 
 // Receives the point records in file order: ACCEL and ACCE2 per acceleration point read,
-// STRAS per stress point read. Each call hands one record's values, and whether all of them
-// are finite (checked as the record was made); a record that is not is the last one handed on.
-// The STRAS records are handed on alongside the others; should an ACCEL or ACCE2 record be
-// refused, withdrawStras first takes back every STRAS record handed on (the stress points come
-// after all the acceleration points).
+// STRAS per stress point read. Each call hands the records of some points in order, one writer
+// a point, and whether all their values are finite (checked as the records were made); a record
+// that is not is handed on alone, and is the last one handed on. The STRAS records are handed on
+// alongside the others; should an ACCEL or ACCE2 record be refused, withdrawStras first takes
+// back every STRAS record handed on (the stress points come after all the acceleration points).
 struct RecordSinks {
-    std::function<void(RecordWriter&, bool finite)> accel;
-    std::function<void(RecordWriter&, bool finite)> acce2;
-    std::function<void(RecordWriter&, bool finite)> stras;
+    using Sink = std::function<void(std::span<RecordWriter* const>, bool finite)>;
+    Sink accel;
+    Sink acce2;
+    Sink stras;
     std::function<void()> withdrawStras;
 };
 

@@ -125,6 +125,41 @@ float scaledPeakMagnitude(float* HWY_RESTRICT x, size_t n, float scale, bool& fi
     return peak;
 }
 
+// scaledPeakMagnitude's peak of x times scale, and peakDifference's of those values minus y, in
+// one pass that leaves x as it is: the same values as scaling x in place and taking the two
+// peaks in turn, without the scaled record stored and read again. peaks[0] and peaks[1] take
+// them.
+void scaledPeakAndDifference(const float* HWY_RESTRICT x, const float* HWY_RESTRICT y, size_t n,
+                             float scale, float* HWY_RESTRICT peaks) {
+    const hn::ScalableTag<float> d;
+    const size_t lanes = hn::Lanes(d);
+    const bool scaled = scale != 1.0f;
+    const auto s = hn::Set(d, scale);
+    auto p0 = hn::Zero(d), p1 = hn::Zero(d);
+    auto q0 = hn::Zero(d), q1 = hn::Zero(d);
+    size_t i = 0;
+    for (; i + 2 * lanes <= n; i += 2 * lanes) {
+        auto v0 = hn::LoadU(d, x + i), v1 = hn::LoadU(d, x + i + lanes);
+        if (scaled) {
+            v0 = hn::Mul(s, v0);
+            v1 = hn::Mul(s, v1);
+        }
+        p0 = hn::Max(p0, hn::Abs(v0));
+        p1 = hn::Max(p1, hn::Abs(v1));
+        q0 = hn::Max(q0, hn::Abs(hn::Sub(v0, hn::LoadU(d, y + i))));
+        q1 = hn::Max(q1, hn::Abs(hn::Sub(v1, hn::LoadU(d, y + i + lanes))));
+    }
+    float peak = hn::GetLane(hn::MaxOfLanes(d, hn::Max(p0, p1)));
+    float difference = hn::GetLane(hn::MaxOfLanes(d, hn::Max(q0, q1)));
+    for (; i < n; ++i) {
+        const float v = scaled ? scale * x[i] : x[i];
+        peak = std::max(peak, std::fabs(v));
+        difference = std::max(difference, std::fabs(v - y[i]));
+    }
+    peaks[0] = peak;
+    peaks[1] = difference;
+}
+
 // The first sample index from `from` on (a multiple of the lane count past it) whose block of
 // lanes holds a sign change against its predecessor or a magnitude reaching `peak`; n when
 // none does. Blocks without either change nothing in the zero-crossing scan but its last value.
@@ -202,6 +237,13 @@ ScaledPeak scaleAndPeak(std::span<float> x, float scale) {
     r.peak = SORVENDA_DISPATCH(scaledPeakMagnitude)(x.data(), x.size(), scale, r.finite);
     r.finite = r.finite && std::isfinite(r.peak);
     return r;
+}
+
+PeakAndDifference scaledPeakAndDifference(std::span<const float> x, float scale,
+                                          std::span<const float> y) {
+    float peaks[2];
+    SORVENDA_DISPATCH(scaledPeakAndDifference)(x.data(), y.data(), x.size(), scale, peaks);
+    return {peaks[0], peaks[1]};
 }
 
 namespace {

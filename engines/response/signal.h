@@ -34,6 +34,15 @@ struct ScaledPeak {
 };
 ScaledPeak scaleAndPeak(std::span<float> x, float scale);
 
+// scaleAndPeak(x, scale).peak, and wmaxOfDifference of the scaled values and y (at least as long
+// as x), in one pass that leaves x as it is.
+struct PeakAndDifference {
+    float peak = 0.0f;
+    float difference = 0.0f;
+};
+PeakAndDifference scaledPeakAndDifference(std::span<const float> x, float scale,
+                                          std::span<const float> y);
+
 // Dominant frequency (Hz) of a record from the half-wave in which its running peak was last
 // reached or raised. A record without any sign change counts as one half-wave. Returns 0 for
 // an empty record.

@@ -26,22 +26,6 @@ void appendField(std::string& out, std::string_view text, int width) {
     std::memcpy(out.data() + at + (width - text.size()), text.data(), text.size());
 }
 
-// The decimal digits of v, at least one, ending at `end`; returns where they start.
-char* putDigits(char* end, std::uint64_t v) {
-    while (v >= 100) {
-        end -= 2;
-        std::memcpy(end, common::kDigitPairs + 2 * (v % 100), 2);
-        v /= 100;
-    }
-    if (v >= 10) {
-        end -= 2;
-        std::memcpy(end, common::kDigitPairs + 2 * v, 2);
-    } else {
-        *--end = static_cast<char>('0' + v);
-    }
-    return end;
-}
-
 // Powers of ten that a double holds exactly, as std::pow gives them.
 constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
@@ -116,7 +100,7 @@ void appendF(std::string& out, float value, int width, int decimals) {
         char* at = putDecimals(end, units, decimals);
         *--at = '.';
         const bool zeroBeforePoint = units == 0;
-        at = putDigits(at, units);
+        at = common::putDigits(at, units);
         if (std::signbit(value)) *--at = '-';
         if (end - at > width && zeroBeforePoint) {
             // The zero before the point is optional: the sign, if any, takes its place.
@@ -135,7 +119,7 @@ void appendF(std::string& out, float value, int width, int decimals) {
         int at = static_cast<int>(common::putLowDigits(text + sizeof text, units, decimals) - text);
         text[--at] = '.';
         const bool zeroBeforePoint = units == 0;
-        at = static_cast<int>(putDigits(text + at, units) - text);
+        at = static_cast<int>(common::putDigits(text + at, units) - text);
         if (std::signbit(value)) text[--at] = '-';
         int length = static_cast<int>(sizeof text) - at;
         if (length > width && zeroBeforePoint) {
@@ -194,7 +178,8 @@ void exactExponentDigits(float value, int decimals, std::string& mantissa, int& 
 // need: the value scaled to `decimals` integer digits is off the true one by less than
 // 2^-52 of itself, so it rounds the same way whenever it is further than that from a half.
 // Returns false, leaving the work to the exact digits, when it is not.
-bool fastExponentDigits(float value, int decimals, char* mantissa, int& exponent) {
+[[gnu::always_inline]] inline bool fastExponentDigits(float value, int decimals, char* mantissa,
+                                                      int& exponent) {
     if (decimals < 1 || decimals > 15) return false;
     const double a = std::fabs(static_cast<double>(value));
     // floor(log10 a) or one less, from the binary exponent (log10 2 ~ 78913 / 2^18): the loop
@@ -225,12 +210,84 @@ bool fastExponentDigits(float value, int decimals, char* mantissa, int& exponent
         ++e10;
     }
     // units has exactly `decimals` digits.
-    common::putLowDigits(mantissa + decimals, units, decimals);
+    if (decimals == 6) {
+        // The result files' E15.6: two halves of three digits, each waiting on one division
+        // instead of all on a chain of three.
+        detail::putFixedDigits<6>(mantissa, units);
+    } else {
+        common::putLowDigits(mantissa + decimals, units, decimals);
+    }
     exponent = e10 + 1;
     return true;
 }
 
+// A field made up by one of the append forms, copied into place: the rare values the direct
+// forms leave to them.
+template <typename Append>
+char* putMadeUp(char* at, int width, Append append) {
+    std::string field;
+    append(field);
+    std::memcpy(at, field.data(), static_cast<size_t>(width));
+    return at + width;
+}
+
 }  // namespace
+
+char* putI(char* at, long long value, int width) {
+    char buf[24];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    const auto length = static_cast<int>(end - buf);
+    if (length > width) {
+        std::memset(at, '*', static_cast<size_t>(width));
+    } else {
+        std::memset(at, ' ', static_cast<size_t>(width - length));
+        std::memcpy(at + (width - length), buf, static_cast<size_t>(length));
+    }
+    return at + width;
+}
+
+char* putF(char* at, float value, int width, int decimals) {
+    return putMadeUp(at, width, [&](std::string& s) { appendF(s, value, width, decimals); });
+}
+
+namespace {
+
+[[gnu::always_inline]] inline char* putExponentField(char* at, float value, int width,
+                                                     int decimals) {
+    // Finite non-zero values whose digits the double arithmetic settles, in a field with room
+    // for the zero before the point: the TRANS table's every number. The digits go straight to
+    // their place (not through a buffer read back in pieces other than they were written).
+    const auto madeUp = [&] {
+        return putMadeUp(at, width, [&](std::string& s) { appendE(s, value, width, decimals); });
+    };
+    const int length = (std::signbit(value) ? 1 : 0) + 2 + decimals + 4;
+    if (length > width || !std::isfinite(value) || value == 0.0f) return madeUp();
+    char* const end = at + width;
+    char* p = end - length + (std::signbit(value) ? 1 : 0);
+    int exponent = 0;
+    if (!fastExponentDigits(value, decimals, p + 2, exponent)) return madeUp();
+    // Spaces up to the digits, a length known when compiled: the sign, zero and point follow.
+    std::memset(at, ' ', static_cast<size_t>(width - decimals - 4));
+    if (std::signbit(value)) p[-1] = '-';
+    p[0] = '0';
+    p[1] = '.';
+    p += 2 + decimals;
+    p[0] = 'E';
+    p[1] = exponent < 0 ? '-' : '+';
+    const int mag = std::abs(exponent);
+    p[2] = static_cast<char>('0' + mag / 10);
+    p[3] = static_cast<char>('0' + mag % 10);
+    return end;
+}
+
+}  // namespace
+
+char* putE(char* at, float value, int width, int decimals) {
+    // TRANS's E15.6 with its sizes known when compiled: the copies and fills of fixed length,
+    // not calls.
+    if (width == 15 && decimals == 6) return putExponentField(at, value, 15, 6);
+    return putExponentField(at, value, width, decimals);
+}
 
 void appendE(std::string& out, float value, int width, int decimals) {
     if (!std::isfinite(value)) {

@@ -8,15 +8,9 @@
 namespace dravolt {
 
 std::string waveAnsFileText(int ndata, float dt, std::span<const float> samples) {
-    std::string s;
-    s.reserve(17 * (samples.size() + 2));
-    appendI(s, ndata, 8);
-    appendF(s, dt, 15, 6);
-    endRecord(s);
-    for (float v : samples) {
-        appendF(s, v, 15, 6);
-        endRecord(s);
-    }
+    std::string s(25 + 17 * samples.size(), ' ');
+    char* p = putRecordEnd(putF(putI(s.data(), ndata, 8), dt, 15, 6));
+    for (float v : samples) p = putRecordEnd(putF<15, 6>(p, v));
     return s;
 }
 

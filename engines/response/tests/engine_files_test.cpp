@@ -4,11 +4,13 @@
 #include <cmath>
 #include <cstdio>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "common/cp932.h"
 #include "engines/response/exchange/files.h"
 #include "engines/response/exchange/record_file.h"
+#include "engines/response/results.h"
 #include "engines/response/tests/engine_fixture.h"
 
 namespace dravolt {
@@ -320,6 +322,65 @@ TEST(EngineFiles, TextFilesHaveTheirFixedLayouts) {
         std::snprintf(time, sizeof time, "\n%12.4f", 0.01 * j);
         at = console.find(time, at);
         ASSERT_NE(at, std::string::npos) << "sample " << j;
+    }
+}
+
+// The listing is laid out whole from its line count before its numbers are written: every
+// mix of data lines, spectrum lines and layer lines, cut anywhere, gives each line its fields.
+TEST(EngineFiles, ListingLinesHoldTheirFieldsWhereverTheListingIsCut) {
+    struct Shape {
+        int ndata, ns, spectrumFlag, spectrumCount;
+    };
+    for (const Shape& shape : {Shape{9, 4, 0, 0}, Shape{9, 4, 1, 6}, Shape{9, 7, 1, 2},
+                               Shape{4, 9, 1, 12}, Shape{4, 9, 0, 0}, Shape{1, 1, 1, 0}}) {
+        EngineInput in;
+        in.ndata = shape.ndata;
+        in.dt = 0.01f;
+        in.ns = shape.ns;
+        in.layers.resize(shape.ns);
+        in.spectrumFlag = shape.spectrumFlag;
+        in.spectrum.count = shape.spectrumCount;
+        IterationResult it;
+        ResponseResults res;
+        for (int i = 0; i < shape.ns; ++i) {
+            it.maxStrain.push_back(1e-4f * static_cast<float>(i + 1));
+            it.ratio.push_back(1.0f / static_cast<float>(i + 1));
+        }
+        for (int j = 0; j < shape.ndata; ++j) {
+            res.aIn.push_back(-123.45678f * static_cast<float>(j));
+            res.aOut.push_back(1e7f);  // too wide: asterisks
+            res.dOut.push_back(-0.00001f);
+        }
+        for (int j = 0; j <= shape.spectrumCount; ++j) {
+            res.periods.push_back(0.02f * static_cast<float>(j + 1));
+            res.saIn.push_back(100.0f);
+            res.saOut.push_back(-2.5f);
+        }
+        const std::string whole = consoleListing(in, it, res);
+        const std::vector<std::string> lines = crlfLines(whole);
+        ASSERT_EQ(lines.size(), static_cast<size_t>(shape.ndata));
+        for (int j = 1; j <= shape.ndata; ++j) {
+            const std::string& line = lines[j - 1];
+            const bool layer = j <= shape.ns - 1;
+            const bool spectral = shape.spectrumFlag > 0 && (layer || j <= shape.spectrumCount);
+            const size_t fields = 4 + (spectral ? 3 : 0) + (layer ? (spectral ? 2 : 3) : 0);
+            ASSERT_EQ(line.size(), 12 * fields) << j;
+            EXPECT_EQ(line.substr(24, 24), "************     -0.0000") << j;
+            if (spectral) {
+                // Layer lines past the spectrum's own lines show zeros.
+                EXPECT_EQ(line.substr(72, 12),
+                          j <= shape.spectrumCount + 1 ? "     -2.5000" : "      0.0000")
+                    << j;
+            }
+            if (layer) {
+                EXPECT_EQ(std::stoi(line.substr(12 * (spectral ? 7 : 4), 12)), j) << j;
+            }
+        }
+        for (int cut = 1; cut <= shape.ndata + 1; ++cut)
+            EXPECT_EQ(consoleListing(in, it, res, 1, cut) +
+                          consoleListing(in, it, res, cut, shape.ndata + 1),
+                      whole)
+                << cut;
     }
 }
 

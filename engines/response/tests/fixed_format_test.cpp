@@ -157,6 +157,92 @@ TEST(FixedFormat, ExponentFieldsMatchTheExactDigitsOverTheWholeRange) {
         }
 }
 
+// Values for the direct field writers: every bit pattern's kind (random bits over the whole
+// range, NaNs and infinities among them), decimal ties and their neighbours, and the edges of
+// the fields, where a digit more or a sign takes the last column or does not fit.
+std::vector<float> directFieldValues() {
+    std::mt19937 rng(11);
+    std::vector<float> values = {
+        0.0f,       -0.0f,           NAN,           -NAN,           INFINITY, -INFINITY,  1e-45f,
+        -1e-45f,    1.17549435e-38f, 3.4028235e38f, -3.4028235e38f, 0.5f,     -0.5f,      0.00005f,
+        -0.00005f,  0.000049999f,    -0.000049999f, 0.125f,         -0.125f,  1234.5677f, 9.99999f,
+        0.0000049f, -0.0000051f};
+    for (int i = 0; i < 30000; ++i) values.push_back(std::bit_cast<float>(std::uint32_t(rng())));
+    for (int i = 0; i < 30000; ++i) {
+        // Magnitudes the listings print, from 1e-8 to 1e12, and short binary fractions.
+        const float v = i % 2 ? std::pow(10.0f, static_cast<float>(rng() % 20000) / 1000.0f - 8.0f)
+                              : std::ldexp(static_cast<float>(rng() % (1 << 24)), -int(rng() % 28));
+        for (float w : {v, std::nextafter(v, 0.0f), std::nextafter(v, 1e30f)})
+            values.push_back(rng() % 2 ? w : -w);
+    }
+    // Around each power of ten, and around the largest numbers of a few digits with the next
+    // digit a rounding tie: where the carry makes the number one digit longer.
+    for (int e = -10; e <= 14; ++e) {
+        const double p = std::pow(10.0, e);
+        for (double v : {p, p - 0.5e-4, p - 0.5e-5, p - 0.5e-6, p - 0.5e-2})
+            for (float f : {static_cast<float>(v), std::nextafter(static_cast<float>(v), 0.0f),
+                            std::nextafter(static_cast<float>(v), 1e30f)}) {
+                values.push_back(f);
+                values.push_back(-f);
+            }
+    }
+    return values;
+}
+
+// The field a direct writer makes, checked to take exactly `width` characters of the buffer.
+template <typename Put>
+std::string directField(int width, Put put) {
+    std::string buffer(width + 16, '#');
+    const char* end = put(buffer.data() + 8);
+    EXPECT_EQ(end - buffer.data(), 8 + width);
+    EXPECT_EQ(buffer.substr(0, 8) + buffer.substr(8 + width), std::string(16, '#'));
+    return buffer.substr(8, width);
+}
+
+template <int kWidth, int kDecimals>
+void expectDirectRealFieldsAsAppended(const std::vector<float>& values) {
+    for (float v : values) {
+        std::string want;
+        appendF(want, v, kWidth, kDecimals);
+        ASSERT_EQ(directField(kWidth, [&](char* at) { return putF<kWidth, kDecimals>(at, v); }),
+                  want)
+            << v << " F" << kWidth << "." << kDecimals;
+        ASSERT_EQ(directField(kWidth, [&](char* at) { return putF(at, v, kWidth, kDecimals); }),
+                  want)
+            << v << " F" << kWidth << "." << kDecimals;
+    }
+}
+
+TEST(FixedFormat, DirectFieldsAreTheAppendedOnes) {
+    const std::vector<float> values = directFieldValues();
+    expectDirectRealFieldsAsAppended<12, 4>(values);
+    expectDirectRealFieldsAsAppended<12, 5>(values);
+    expectDirectRealFieldsAsAppended<15, 6>(values);
+    expectDirectRealFieldsAsAppended<12, 2>(values);
+    expectDirectRealFieldsAsAppended<8, 5>(values);
+    expectDirectRealFieldsAsAppended<4, 0>(values);
+    expectDirectRealFieldsAsAppended<20, 9>(values);
+    for (float v : values)
+        for (int width : {15, 12, 11, 10, 40})
+            for (int decimals : {6, 1, 8, 17}) {
+                std::string want;
+                appendE(want, v, width, decimals);
+                ASSERT_EQ(
+                    directField(width, [&](char* at) { return putE(at, v, width, decimals); }),
+                    want)
+                    << v << " E" << width << "." << decimals;
+            }
+    for (long long v : {0LL, 7LL, -7LL, 4096LL, 99999999LL, 100000000LL, -9999999LL, -10000000LL,
+                        9223372036854775807LL, -9223372036854775807LL - 1})
+        for (int width : {1, 8, 12, 20, 30}) {
+            std::string want;
+            appendI(want, v, width);
+            ASSERT_EQ(directField(width, [&](char* at) { return putI(at, v, width); }), want)
+                << v << " I" << width;
+        }
+    EXPECT_EQ(directField(2, [](char* at) { return putRecordEnd(at); }), "\r\n");
+}
+
 TEST(FixedFormat, IntegerFieldsAndRecordEnd) {
     std::string s;
     appendI(s, 4096, 8);

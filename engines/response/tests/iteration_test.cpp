@@ -274,19 +274,27 @@ TEST(Iteration, OutputPointsDoNotDependOnTheGroups) {
         Output out;
         // As the engine's files do: a record holding a value that is not a number stops the run.
         auto sink = [](std::string& file) {
-            return [&file](RecordWriter& w, bool finite) {
-                const std::string_view bytes = w.bytes();
+            return [&file](std::span<RecordWriter* const> records, bool finite) {
                 bool scanned = true;
-                for (size_t i = 0; i + 4 <= bytes.size(); i += 4) {
-                    float v;
-                    std::memcpy(&v, bytes.data() + i, 4);
-                    scanned = scanned && std::isfinite(v);
+                for (RecordWriter* w : records) {
+                    const std::string_view bytes = w->bytes();
+                    for (size_t i = 0; i + 4 <= bytes.size(); i += 4) {
+                        float v;
+                        std::memcpy(&v, bytes.data() + i, 4);
+                        scanned = scanned && std::isfinite(v);
+                    }
                 }
-                // The flag the records come with says what their values are.
+                // The flag the records come with says what their values are; a refused record
+                // comes alone.
                 EXPECT_EQ(finite, scanned);
-                if (!scanned) throw std::runtime_error("refused");
-                file += bytes;
-                w.clear();
+                if (!scanned) {
+                    EXPECT_EQ(records.size(), 1u);
+                    throw std::runtime_error("refused");
+                }
+                for (RecordWriter* w : records) {
+                    file += w->bytes();
+                    w->clear();
+                }
             };
         };
         const RecordSinks sinks{sink(out.accel), sink(out.acce2), sink(out.stras),

@@ -44,41 +44,28 @@ TEST(Oscillator, ManyOscillatorsAtOnceGiveTheSingleResults) {
         a[i] = 50.0f * std::sin(0.37f * i) * std::exp(-0.004f * i);
     std::vector<float> omegas;
     for (int j = 0; j < 11; ++j) omegas.push_back(2.0f * 3.1415927f / (0.1f + 0.3f * j));
-    std::vector<OscillatorPeaks> many(omegas.size());
-    drespMany(a, 0.01f, omegas, 0.05f, many);
-    for (size_t j = 0; j < omegas.size(); ++j) {
-        const OscillatorPeaks one = dresp(a, 0.01f, omegas[j], 0.05f);
-        EXPECT_EQ(many[j].sa, one.sa);
-        EXPECT_EQ(many[j].sv, one.sv);
-        EXPECT_EQ(many[j].sd, one.sd);
-    }
+    std::vector<float> sa(omegas.size());
+    drespAccelerations(a, 0.01f, omegas, 0.05f, sa);
+    for (size_t j = 0; j < omegas.size(); ++j)
+        EXPECT_EQ(sa[j], dresp(a, 0.01f, omegas[j], 0.05f).sa);
 }
 
 // Any number of oscillators, whatever is left over past whole blocks of vectors: every one is
-// computed, the acceleration peaks alone the same as with the others.
+// computed.
 TEST(Oscillator, EveryCountOfOscillatorsGivesTheSingleResults) {
     std::vector<float> a(300);
     for (size_t i = 0; i < a.size(); ++i)
         a[i] = 40.0f * std::sin(0.23f * i) + 15.0f * std::cos(0.91f * i);
     const int most = 200;
-    std::vector<float> omegas;
-    std::vector<OscillatorPeaks> single;
+    std::vector<float> omegas, single;
     for (int j = 0; j < most; ++j) {
         omegas.push_back(2.0f * 3.1415927f / (0.02f + 0.025f * j));
-        single.push_back(dresp(a, 0.01f, omegas.back(), 0.05f));
+        single.push_back(dresp(a, 0.01f, omegas.back(), 0.05f).sa);
     }
     for (int count = 1; count <= most; ++count) {
-        const std::span<const float> w(omegas.data(), count);
-        std::vector<OscillatorPeaks> many(count);
-        drespMany(a, 0.01f, w, 0.05f, many);
         std::vector<float> sa(count, -1.0f);
-        drespAccelerations(a, 0.01f, w, 0.05f, sa);
-        for (int j = 0; j < count; ++j) {
-            ASSERT_EQ(many[j].sa, single[j].sa) << count << " " << j;
-            ASSERT_EQ(many[j].sv, single[j].sv) << count << " " << j;
-            ASSERT_EQ(many[j].sd, single[j].sd) << count << " " << j;
-            ASSERT_EQ(sa[j], single[j].sa) << count << " " << j;
-        }
+        drespAccelerations(a, 0.01f, std::span<const float>(omegas.data(), count), 0.05f, sa);
+        for (int j = 0; j < count; ++j) ASSERT_EQ(sa[j], single[j]) << count << " " << j;
     }
 }
 

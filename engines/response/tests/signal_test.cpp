@@ -53,6 +53,32 @@ TEST(Signal, WmaxOfDifferenceIsWmaxOfTheDifferences) {
     }
 }
 
+// The two peaks of one pass are those of scaling in place and taking them in turn, bit for bit,
+// a NaN among the values included, whatever the length's remainder over the vector lanes; the
+// record is left as it was.
+TEST(Signal, ScaledPeakAndDifferenceMatchTheTwoPassesInTurn) {
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> value(-50.0f, 50.0f);
+    for (const size_t n : {0, 1, 15, 33, 100, 1027}) {
+        for (const float scale : {1.0f, 100.0f}) {
+            for (const bool withNaN : {false, true}) {
+                std::vector<float> x(n), y(n);
+                for (size_t i = 0; i < n; ++i) x[i] = value(rng), y[i] = value(rng);
+                if (withNaN && n > 0) x[n / 3] = std::nanf("");
+                const std::vector<float> kept = x;
+                const PeakAndDifference got = scaledPeakAndDifference(x, scale, y);
+                std::vector<float> scaled = x;
+                const float peak = scaleAndPeak(scaled, scale).peak;
+                const float difference = wmaxOfDifference(scaled, y);
+                const auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
+                EXPECT_EQ(bits(got.peak), bits(peak)) << n << " " << scale;
+                EXPECT_EQ(bits(got.difference), bits(difference)) << n << " " << scale;
+                for (size_t i = 0; i < n; ++i) ASSERT_EQ(bits(x[i]), bits(kept[i])) << i;
+            }
+        }
+    }
+}
+
 TEST(Signal, CrossFindsTheFrequencyOfASine) {
     const float dt = 0.001f, f0 = 2.5f;
     std::vector<float> x(4000);
