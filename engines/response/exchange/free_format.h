@@ -43,25 +43,30 @@ public:
     // The next line as it stands (without its line end), for fixed-column records.
     std::string readLine();
 
-    bool atEnd() const { return m_nextLine >= m_lines.size(); }
+    bool atEnd() const { return m_nextLine >= m_text.size(); }
     // 1-based number of the line the next read starts on.
-    int nextLineNumber() const { return static_cast<int>(m_nextLine) + 1; }
+    int nextLineNumber() const { return static_cast<int>(m_nextLineIndex) + 1; }
     const std::string& name() const { return m_name; }
 
 private:
     void beginRead();
     void endRead();
+    void skipToValue();            // throws at the end of the file
     std::string_view nextToken();  // throws at the end of the file
     void take(int& value);
     void take(float& value);
     [[noreturn]] void fail(const std::string& what) const;
     [[noreturn]] void failAtEnd() const;
 
+    // The reads walk the file's text itself: a wave file holds tens of thousands of lines, and
+    // a copy of each would cost more than reading its value.
     std::string m_name;
-    std::vector<std::string> m_lines;
-    size_t m_nextLine = 0;  // first line of the next read
-    size_t m_line = 0;      // line being read
-    size_t m_pos = 0;       // position in m_lines[m_line]
+    std::string m_text;
+    size_t m_nextLine = 0;       // offset of the first line of the next read
+    size_t m_nextLineIndex = 0;  // and its 0-based number
+    size_t m_readStart = 0;      // offset where the read began
+    size_t m_pos = 0;            // offset in the line being read
+    size_t m_lineIndex = 0;      // 0-based number of the line being read
     bool m_sawSeparatorComma = true;
 };
 

@@ -126,6 +126,129 @@ TEST(FreeFormat, RealsReadAsTheFloatNearestTheirDigits) {
     }
 }
 
+// The reads take the common values (sign, digits, point, a short E exponent) their own way; every
+// value must come out as parseFortranReal gives it for the text alone, bit for bit, whatever
+// separates the values, and whether or not the value is near the end of the file.
+TEST(FreeFormat, ReadsGiveEveryRealAsTheConversionOfItsText) {
+    std::mt19937 rng(5);
+    std::vector<std::string> texts = {"0",
+                                      "-0",
+                                      "-0.0",
+                                      "+0.",
+                                      ".5",
+                                      "-.5",
+                                      "5.",
+                                      "+7",
+                                      "1e0",
+                                      "1E+00",
+                                      "-2.5e-3",
+                                      "2.5E3",
+                                      "0e-99",
+                                      "0.0e+38",
+                                      "1e-38",
+                                      "1.17549435e-38",
+                                      "1.1754942e-38",
+                                      "1e-45",
+                                      "1.4e-45",
+                                      "7e-46",
+                                      "3.4028234e38",
+                                      "3.4028235e+38",
+                                      "1e38",
+                                      "99e36",
+                                      "1e-53",
+                                      "123456789012345",
+                                      "999999999999999",
+                                      "1234567890123456",
+                                      "0.000000000000001",
+                                      ".000000000000001",
+                                      "9007199254740993",
+                                      "16497494.50000",
+                                      "-4.8681456e-16",
+                                      "8.306196e-05",
+                                      "7.0952311",
+                                      "-12.3456789012",
+                                      "1.5D2",
+                                      "-1d-2",
+                                      "+1.5d+2",
+                                      "2.5e+001",
+                                      "1e-100"};
+    char buf[64];
+    for (int i = 0; i < 60000; ++i) {
+        const float f = std::bit_cast<float>(static_cast<std::uint32_t>(rng()) % 0x7F7FFFFFu);
+        const float up = std::nextafter(f, INFINITY);
+        const double halfway = (double(f) + double(up)) / 2.0;
+        const int digits = static_cast<int>(rng() % 16);
+        switch (i % 5) {
+            case 0:  // near or on a halfway point between two floats
+                std::snprintf(buf, sizeof buf, "%.*e", digits, halfway);
+                break;
+            case 1:
+                std::snprintf(buf, sizeof buf, "%.*f", digits, f < 1e9f ? halfway : 1.0 / halfway);
+                break;
+            case 2:  // as the wave files hold them
+                std::snprintf(buf, sizeof buf, "%.*g", 1 + digits % 9, f);
+                break;
+            case 3: {  // any digits, point and exponent
+                std::string t = rng() % 2 ? "-" : "";
+                const int count = 1 + static_cast<int>(rng() % 16);
+                const int point = static_cast<int>(rng() % (count + 1));
+                for (int k = 0; k < count; ++k) {
+                    if (k == point) t += '.';
+                    t += static_cast<char>('0' + rng() % 10);
+                }
+                if (rng() % 2)
+                    t += rng() % 2 ? "e-" + std::to_string(rng() % 60)
+                                   : "E" + std::to_string(rng() % 20);
+                std::snprintf(buf, sizeof buf, "%s", t.c_str());
+                break;
+            }
+            default:  // subnormal and tiny floats
+                std::snprintf(
+                    buf, sizeof buf, "%.*e", digits % 9,
+                    double(std::bit_cast<float>(static_cast<std::uint32_t>(rng()) % 0x01000000u)));
+        }
+        texts.push_back(buf);
+    }
+    const char* separators[] = {"\r\n", " ", ",", "\t", "\n", " , ", "  \r\n  ", "\r"};
+    std::string file;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        if (i % 7 == 3) file += ' ';
+        file += texts[i];
+        file += separators[i % std::size(separators)];
+    }
+    FreeFormatReader reader(file, dravolt::kWaveFile);
+    std::vector<float> read(texts.size());
+    reader.readReals(read);
+    for (size_t i = 0; i < texts.size(); ++i) {
+        float want = -99.0f;
+        ASSERT_TRUE(parseFortranReal(texts[i], want)) << texts[i];
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(read[i]), std::bit_cast<std::uint32_t>(want))
+            << texts[i];
+    }
+}
+
+// A text that is not a real is reported as it was, wherever in the file it stands.
+TEST(FreeFormat, ReadsReportEveryTextThatIsNotAReal) {
+    for (const char* bad :
+         {"1.5-3", "3*1.0", "1.0/", "nan", "-inf", "0x10", "1e", "1e+", "-", "+.", "1.2.3", "--1",
+          "1e999", "9e38", "3.4028236e38", "-1E39", "1.5e-3x", "12345678901234567e30"}) {
+        for (const std::string& before :
+             {std::string(), "0." + std::string(38, '1') + " 2.5\r\n"}) {
+            FreeFormatReader reader(before + "0.5 " + bad + "\r\n" + std::string(40, '7') + "\r\n",
+                                    dravolt::kWaveFile);
+            std::vector<float> values(before.empty() ? 3 : 5);
+            const std::string line = before.empty() ? "1" : "2";
+            try {
+                reader.readReals(values);
+                ADD_FAILURE() << "no error for: " << bad;
+            } catch (const ReadError& e) {
+                EXPECT_EQ(std::string(e.what()),
+                          std::string("wave, line ") + line + ": \"" + bad + "\" is not a number");
+            }
+        }
+    }
+}
+
 TEST(FreeFormat, IntegerForms) {
     int v = 0;
     EXPECT_TRUE(parseFortranInt("+98", v));
