@@ -39,22 +39,6 @@ float peakMagnitude(const float* HWY_RESTRICT x, size_t n) {
     return peak;
 }
 
-// peakMagnitude of x - y, the differences taken on the way and not kept.
-float peakDifference(const float* HWY_RESTRICT x, const float* HWY_RESTRICT y, size_t n) {
-    const hn::ScalableTag<float> d;
-    const size_t lanes = hn::Lanes(d);
-    auto p0 = hn::Zero(d), p1 = hn::Zero(d);
-    size_t i = 0;
-    for (; i + 2 * lanes <= n; i += 2 * lanes) {
-        p0 = hn::Max(p0, hn::Abs(hn::Sub(hn::LoadU(d, x + i), hn::LoadU(d, y + i))));
-        p1 =
-            hn::Max(p1, hn::Abs(hn::Sub(hn::LoadU(d, x + i + lanes), hn::LoadU(d, y + i + lanes))));
-    }
-    float peak = hn::GetLane(hn::MaxOfLanes(d, hn::Max(p0, p1)));
-    for (; i < n; ++i) peak = std::max(peak, std::fabs(x[i] - y[i]));
-    return peak;
-}
-
 // peakMagnitude(x, n), and on the way the largest magnitude that is a number of each block of
 // kPeakBlock samples (the last block may be shorter) into blockPeak.
 float blockPeaks(const float* HWY_RESTRICT x, size_t n, float* HWY_RESTRICT blockPeak) {
@@ -125,7 +109,7 @@ float scaledPeakMagnitude(float* HWY_RESTRICT x, size_t n, float scale, bool& fi
     return peak;
 }
 
-// scaledPeakMagnitude's peak of x times scale, and peakDifference's of those values minus y, in
+// scaledPeakMagnitude's peak of x times scale, and the peak of those values minus y, in
 // one pass that leaves x as it is: the same values as scaling x in place and taking the two
 // peaks in turn, without the scaled record stored and read again. peaks[0] and peaks[1] take
 // them.
@@ -226,10 +210,6 @@ void trend(std::span<float> x, float dt) {
 
 float wmax(std::span<const float> x) {
     return SORVENDA_DISPATCH(peakMagnitude)(x.data(), x.size());
-}
-
-float wmaxOfDifference(std::span<const float> x, std::span<const float> y) {
-    return SORVENDA_DISPATCH(peakDifference)(x.data(), y.data(), std::min(x.size(), y.size()));
 }
 
 ScaledPeak scaleAndPeak(std::span<float> x, float scale) {

@@ -22,10 +22,6 @@ void trend(std::span<float> x, float dt);
 // Largest |x(i)|; 0 for an empty record.
 float wmax(std::span<const float> x);
 
-// wmax of the differences x(i) - y(i) over the shorter of the two, the same value as wmax of
-// them stored.
-float wmaxOfDifference(std::span<const float> x, std::span<const float> y);
-
 // Multiplies x by scale (a scale of 1 leaves it as it is), then takes its wmax and whether all
 // of it is finite, in one pass over the record.
 struct ScaledPeak {
@@ -34,8 +30,8 @@ struct ScaledPeak {
 };
 ScaledPeak scaleAndPeak(std::span<float> x, float scale);
 
-// scaleAndPeak(x, scale).peak, and wmaxOfDifference of the scaled values and y (at least as long
-// as x), in one pass that leaves x as it is.
+// scaleAndPeak(x, scale).peak, and wmax of the differences of the scaled values and y (at least
+// as long as x), in one pass that leaves x as it is.
 struct PeakAndDifference {
     float peak = 0.0f;
     float difference = 0.0f;

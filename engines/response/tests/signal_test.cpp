@@ -33,26 +33,6 @@ TEST(Signal, WmaxReturnsTheMagnitude) {
     EXPECT_EQ(wmax(std::span<const float>()), 0.0f);
 }
 
-// The peak of the differences of two records is that of the differences stored, bit for bit,
-// a NaN among them included, whatever the length's remainder over the vector lanes.
-TEST(Signal, WmaxOfDifferenceIsWmaxOfTheDifferences) {
-    std::mt19937 rng(3);
-    std::uniform_real_distribution<float> value(-50.0f, 50.0f);
-    for (const size_t n : {0, 1, 15, 33, 100, 1027}) {
-        for (const bool withNaN : {false, true}) {
-            std::vector<float> x(n), y(n), difference(n);
-            for (size_t i = 0; i < n; ++i) x[i] = value(rng), y[i] = value(rng);
-            if (withNaN && n > 0) x[n / 2] = std::nanf("");
-            for (size_t i = 0; i < n; ++i) difference[i] = x[i] - y[i];
-            const float want = wmax(difference), got = wmaxOfDifference(x, y);
-            EXPECT_EQ(std::isnan(got), std::isnan(want)) << n;
-            if (!std::isnan(want)) {
-                EXPECT_EQ(got, want) << n;
-            }
-        }
-    }
-}
-
 // The two peaks of one pass are those of scaling in place and taking them in turn, bit for bit,
 // a NaN among the values included, whatever the length's remainder over the vector lanes; the
 // record is left as it was.
@@ -69,7 +49,9 @@ TEST(Signal, ScaledPeakAndDifferenceMatchTheTwoPassesInTurn) {
                 const PeakAndDifference got = scaledPeakAndDifference(x, scale, y);
                 std::vector<float> scaled = x;
                 const float peak = scaleAndPeak(scaled, scale).peak;
-                const float difference = wmaxOfDifference(scaled, y);
+                std::vector<float> differences(n);
+                for (size_t i = 0; i < n; ++i) differences[i] = scaled[i] - y[i];
+                const float difference = wmax(differences);
                 const auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
                 EXPECT_EQ(bits(got.peak), bits(peak)) << n << " " << scale;
                 EXPECT_EQ(bits(got.difference), bits(difference)) << n << " " << scale;
