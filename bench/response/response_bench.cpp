@@ -14,7 +14,9 @@
 //   response_bench --write-inputs FOLDER [points-per-layer]: only writes the inputs of each case
 // RESPONSE_BENCH_ENGINE=path runs that engine instead of this build's; RESPONSE_BENCH_KEEP=1
 // keeps the files of the last run.
+#include <fcntl.h>
 #include <sched.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,6 +26,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -144,30 +147,144 @@ void removeOutputs(const fs::path& dir) {
         fs::remove(dir / name);
 }
 
-// Starts the engine in dir, confined to the given core (-1: all cores).
-pid_t startEngine(const fs::path& dir, int core) {
-    std::fflush(stdout);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (core >= 0) {
-            cpu_set_t set;
-            CPU_ZERO(&set);
-            CPU_SET(core, &set);
-            if (sched_setaffinity(0, sizeof set, &set) != 0) _exit(126);
-        }
-        if (!std::freopen((dir / "console.out").c_str(), "w", stdout)) _exit(127);
-        execl((dir / "Dravolt").c_str(), "Dravolt", static_cast<char*>(nullptr));
-        _exit(127);
+// Confines the calling thread to one core for its lifetime, then gives it back the cores it had.
+class PinnedTo {
+public:
+    explicit PinnedTo(int core) {
+        CPU_ZERO(&m_before);
+        m_pinned = sched_getaffinity(0, sizeof m_before, &m_before) == 0;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(core, &one);
+        m_pinned = m_pinned && sched_setaffinity(0, sizeof one, &one) == 0;
     }
-    return pid;
-}
+    ~PinnedTo() {
+        if (m_pinned) sched_setaffinity(0, sizeof m_before, &m_before);
+    }
+    PinnedTo(const PinnedTo&) = delete;
+    PinnedTo& operator=(const PinnedTo&) = delete;
+
+private:
+    cpu_set_t m_before;
+    bool m_pinned = false;
+};
+
+// The engines are started by a small process of the bench's own, forked before the bench grows
+// (Launcher::begin, first thing in main), and spawned from it rather than forked: a forked
+// child's time up to its exec (a copy of the bench's page tables, each page of it the child
+// touches, taking the copy down again) would be charged to the engine, some milliseconds in a
+// run of some tens; and a spawned child's peak memory counts that of the process it was started
+// from, which for this small one is below any engine's.
+class Launcher {
+public:
+    static void begin() {
+        int ask[2], tell[2];
+        if (pipe(ask) != 0 || pipe(tell) != 0) {
+            std::perror("response_bench: pipe");
+            std::exit(1);
+        }
+        std::fflush(stdout);
+        const pid_t pid = fork();
+        if (pid < 0) {
+            std::perror("response_bench: fork");
+            std::exit(1);
+        }
+        if (pid == 0) {
+            ::close(ask[1]);
+            ::close(tell[0]);
+            serve(ask[0], tell[1]);
+            _exit(0);
+        }
+        ::close(ask[0]);
+        ::close(tell[1]);
+        s_ask = ask[1];
+        s_tell = tell[0];
+    }
+    // Starts the engine in dir, confined to the given core (-1: all cores); -1 where it cannot
+    // be started.
+    static pid_t start(const fs::path& dir, int core) {
+        Request q{};
+        q.core = core;
+        const std::string path = dir.string();
+        if (path.size() >= sizeof q.dir) return -1;
+        std::memcpy(q.dir, path.c_str(), path.size() + 1);
+        Reply r{};
+        return exchange(q, r) ? r.pid : -1;
+    }
+    // Waits for an engine started; false where it cannot.
+    static bool wait(pid_t pid, int& status, rusage& usage) {
+        Request q{};
+        q.wait = pid;
+        Reply r{};
+        if (!exchange(q, r) || r.pid != pid) return false;
+        status = r.status;
+        usage = r.usage;
+        return true;
+    }
+
+private:
+    struct Request {
+        pid_t wait = 0;  // the engine to wait for, or 0: start one
+        int core = -1;
+        char dir[4096];
+    };
+    struct Reply {
+        pid_t pid = -1;
+        int status = 0;
+        rusage usage{};
+    };
+    static bool exchange(const Request& q, Reply& r) {
+        return ::write(s_ask, &q, sizeof q) == static_cast<ssize_t>(sizeof q) &&
+               ::read(s_tell, &r, sizeof r) == static_cast<ssize_t>(sizeof r);
+    }
+    // Serves the requests until the bench has gone (its end of the pipe closed).
+    [[noreturn]] static void serve(int in, int out) {
+        cpu_set_t all;
+        CPU_ZERO(&all);
+        const bool known = sched_getaffinity(0, sizeof all, &all) == 0;
+        Request q{};
+        while (::read(in, &q, sizeof q) == static_cast<ssize_t>(sizeof q)) {
+            Reply r{};
+            if (q.wait > 0) {
+                r.pid = wait4(q.wait, &r.status, 0, &r.usage);
+            } else {
+                // The engine takes the core from the process that starts it.
+                bool placed = true;
+                if (q.core >= 0) {
+                    cpu_set_t one;
+                    CPU_ZERO(&one);
+                    CPU_SET(q.core, &one);
+                    placed = sched_setaffinity(0, sizeof one, &one) == 0;
+                }
+                const std::string dir = q.dir;
+                const std::string console = dir + "/console.out";
+                const std::string engine = dir + "/Dravolt";
+                char* argv[] = {const_cast<char*>("Dravolt"), nullptr};
+                posix_spawn_file_actions_t actions;
+                if (placed && posix_spawn_file_actions_init(&actions) == 0) {
+                    if (posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, console.c_str(),
+                                                         O_WRONLY | O_CREAT | O_TRUNC, 0666) != 0 ||
+                        posix_spawn(&r.pid, engine.c_str(), &actions, nullptr, argv, environ) != 0)
+                        r.pid = -1;
+                    posix_spawn_file_actions_destroy(&actions);
+                }
+                if (q.core >= 0 && known) sched_setaffinity(0, sizeof all, &all);
+            }
+            if (::write(out, &r, sizeof r) != static_cast<ssize_t>(sizeof r)) break;
+        }
+        _exit(0);
+    }
+    static inline int s_ask = -1, s_tell = -1;
+};
+
+pid_t startEngine(const fs::path& dir, int core) { return Launcher::start(dir, core); }
 
 // Waits for the engine started in dir.
 Run finishEngine(pid_t pid, const fs::path& dir, std::chrono::steady_clock::time_point start) {
     Run run;
     int status = 0;
     rusage usage{};
-    wait4(pid, &status, 0, &usage);
+    if (pid < 0 || !Launcher::wait(pid, status, usage)) return run;
     run.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.cpu = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec * 1e-6 + usage.ru_stime.tv_sec +
               usage.ru_stime.tv_usec * 1e-6;
@@ -232,27 +349,6 @@ struct Yardstick {
     std::function<Times()> retime;
 };
 
-// Confines the calling thread to one core for its lifetime, then gives it back the cores it had.
-class PinnedTo {
-public:
-    explicit PinnedTo(int core) {
-        CPU_ZERO(&m_before);
-        m_pinned = sched_getaffinity(0, sizeof m_before, &m_before) == 0;
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        CPU_SET(core, &one);
-        m_pinned = m_pinned && sched_setaffinity(0, sizeof one, &one) == 0;
-    }
-    ~PinnedTo() {
-        if (m_pinned) sched_setaffinity(0, sizeof m_before, &m_before);
-    }
-    PinnedTo(const PinnedTo&) = delete;
-    PinnedTo& operator=(const PinnedTo&) = delete;
-
-private:
-    cpu_set_t m_before;
-    bool m_pinned = false;
-};
 
 // The transforms a run of the worst case makes: the input's complex transform; per pass one
 // real inverse per layer above the base (two with the strain-interpolating method, which also
@@ -543,6 +639,7 @@ int writeInputs(const fs::path& root, int points) {
 int main(int argc, char** argv) {
     if (argc > 2 && std::string(argv[1]) == "--write-inputs")
         return writeInputs(argv[2], argc > 3 ? std::atoi(argv[3]) : 1);
+    Launcher::begin();
     const int points = argc > 1 ? std::atoi(argv[1]) : 1;
     const int passes = argc > 2 ? std::atoi(argv[2]) : 10;
     const int runs = std::max(argc > 3 ? std::atoi(argv[3]) : 5, 1);
