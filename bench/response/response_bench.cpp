@@ -349,7 +349,6 @@ struct Yardstick {
     std::function<Times()> retime;
 };
 
-
 // The transforms a run of the worst case makes: the input's complex transform; per pass one
 // real inverse per layer above the base (two with the strain-interpolating method, which also
 // takes the filtered strain); three for the surface motion; and per layer two per acceleration

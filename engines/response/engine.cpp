@@ -151,6 +151,10 @@ public:
         m_size = m_reserved = m_headerBytes;
         m_appended = false;
     }
+    // The bytes of records the run will append if it finishes: the blocks for them are then set
+    // aside at once, and none are left over to give back at the close. (Called before the first
+    // record is appended.)
+    void expect(size_t bytes) { m_expectedRecords = static_cast<off_t>(bytes); }
     // Writes the records held back.
     void flush() {
         if (m_fd < 0) return;
@@ -241,9 +245,12 @@ private:
             // blocks of those are the system's to place.
             constexpr off_t kBlock = off_t(64) << 10;
             const off_t from = (std::max(m_reserved, m_size) + kBlock - 1) / kBlock * kBlock;
-            const off_t to = end + std::min(end, kReserveAhead);
-            if (::fallocate(m_fd, FALLOC_FL_KEEP_SIZE, from, to - from) == 0)
-                m_reserved = to;
+            const off_t expectedEnd = m_headerBytes + m_expectedRecords;
+            const off_t to = m_expectedRecords > 0 && expectedEnd >= end
+                                 ? expectedEnd
+                                 : end + std::min(end, kReserveAhead);
+            if (to <= from || ::fallocate(m_fd, FALLOC_FL_KEEP_SIZE, from, to - from) == 0)
+                m_reserved = std::max(m_reserved, to);
             else
                 m_noReserve = true;  // the file system cannot: plain writes
         }
@@ -282,8 +289,9 @@ private:
     FirstWrites* m_writes = nullptr;
     int m_fd = -1;
     off_t m_headerBytes = 0;
-    off_t m_size = 0;      // bytes written by this run
-    off_t m_reserved = 0;  // blocks set aside up to here
+    off_t m_size = 0;             // bytes written by this run
+    off_t m_reserved = 0;         // blocks set aside up to here
+    off_t m_expectedRecords = 0;  // the records' bytes of a finished run, or 0: not known
     bool m_noReserve = false;
     bool m_appended = false;
     std::thread m_first;
@@ -591,9 +599,15 @@ int respond(const std::filesystem::path& folder, std::ostream& console, Files& f
             file.append(records);
         };
     };
-    RecordSinks sinks{checked(files.accel), checked(files.acce2), checked(files.stras), [&] {
+    RecordSinks sinks{checked(files.accel), checked(files.acce2), checked(files.stras),
+                      [&] {
                           inPlace.get();
                           files.stras.withdraw();
+                      },
+                      [&](size_t accel, size_t acce2, size_t stras) {
+                          files.accel.expect(accel);
+                          files.acce2.expect(acce2);
+                          files.stras.expect(stras);
                       }};
     computePoints(in, it, plan, workers, res, sinks);
     // The records are all in their files before SOEP_ANS and TRANS, the run's last files, go

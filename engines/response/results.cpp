@@ -389,6 +389,15 @@ void computePoints(const EngineInput& in, const IterationResult& it, const FftPl
             batches.push_back({start, std::min<size_t>(batch, tasks.size() - start), from, to,
                                start == groupStart});
     }
+    if (sinks.expect) {
+        size_t accel = 0, stress = 0;
+        for (const Task& t : tasks) {
+            accel += t.kind == TaskKind::AccelRead || t.kind == TaskKind::AccelAndStress;
+            stress += t.kind == TaskKind::StressRead || t.kind == TaskKind::AccelAndStress;
+        }
+        const size_t record = peakAndHistoryBytes(in.ndata);
+        sinks.expect(accel * record, accel * record, 2 * stress * record);
+    }
     res.layers.assign(in.ns, LayerMaxima{});
     // Two sets of outputs: while the workers compute one batch, three of them write the batch
     // before it, one record file each, so the files' copying does not hold the others up. Each

@@ -39,6 +39,8 @@ struct RecordSinks {
     Sink acce2;
     Sink stras;
     std::function<void()> withdrawStras;
+    // Told before the first record the bytes of records each file takes if the run finishes.
+    std::function<void(size_t accel, size_t acce2, size_t stras)> expect;
 };
 
 // Output motion and spectra (before any text is written).

@@ -264,6 +264,8 @@ TEST(Iteration, OutputPointsDoNotDependOnTheGroups) {
     in.layers[0].stressPoints = {0.0f, 5.0f, 4.0f};
     struct Output {
         std::string accel, acce2, stras;
+        // What the record files were told to expect before the first record.
+        size_t expectAccel = 0, expectAcce2 = 0, expectStras = 0;
         std::vector<LayerMaxima> layers;
         bool stopped = false;
     };
@@ -298,7 +300,13 @@ TEST(Iteration, OutputPointsDoNotDependOnTheGroups) {
             };
         };
         const RecordSinks sinks{sink(out.accel), sink(out.acce2), sink(out.stras),
-                                [&out] { out.stras.clear(); }};
+                                [&out] { out.stras.clear(); },
+                                [&out](size_t accel, size_t acce2, size_t stras) {
+                                    EXPECT_TRUE(out.accel.empty() && out.stras.empty());
+                                    out.expectAccel = accel;
+                                    out.expectAcce2 = acce2;
+                                    out.expectStras = stras;
+                                }};
         try {
             computePoints(model, it, plan, workers, res, sinks);
         } catch (const std::runtime_error&) {
@@ -320,6 +328,13 @@ TEST(Iteration, OutputPointsDoNotDependOnTheGroups) {
         ASSERT_EQ(whole.stras.size(),
                   stops ? 0 : size_t(7) * 2 * ((4 + 4 + 4) + (4 + 4 * 400 + 4)));
         ASSERT_GT(whole.accel.size(), 0u);
+        // A finished run writes what the files were told to expect (they set aside the disk
+        // blocks for it at once).
+        if (!stops) {
+            EXPECT_EQ(whole.expectAccel, whole.accel.size());
+            EXPECT_EQ(whole.expectAcce2, whole.acce2.size());
+            EXPECT_EQ(whole.expectStras, whole.stras.size());
+        }
         for (auto [workers, layers] : {std::pair{1, 2}, {3, 3}, {3, 0}}) {
             const Output grouped = points(*model, workers, layers);
             EXPECT_EQ(grouped.stopped, stops);
