@@ -348,8 +348,68 @@ void sweepRange(const SweepColumn& col, int first, int count, int from, int to,
             }
         }
     };
+    // A sweep for the wave state of a group of fixed layers (a fixed layer's state is its
+    // amplitudes alone): past the first line two vectors of lines go down it side by side, the
+    // same operations as the long way, the two chains of amplitudes in flight at once.
+    bool pairedStates = carry && states && !whole && col.layers[to - 1].fixed;
+    for (int i = from; pairedStates && i + 1 < to; ++i) pairedStates = col.layers[i].fixedRatio;
+    const auto pairedState = [&](int line, int slot) {
+        CV e[2] = {{one, hn::Zero(d)}, {one, hn::Zero(d)}}, f[2] = {e[0], e[1]};
+        if (from > 0) {
+            const float* at =
+                start.rows + static_cast<size_t>(4 * start.place[from]) * start.stride + line;
+            for (int v = 0; v < 2; ++v) {
+                const int o = v * lanes;
+                e[v] = {hn::LoadU(d, at + o), hn::LoadU(d, at + start.stride + o)};
+                f[v] = {hn::LoadU(d, at + 2 * start.stride + o),
+                        hn::LoadU(d, at + 3 * start.stride + o)};
+            }
+        }
+        for (int i = from; i < to; ++i) {
+            float* at = states + static_cast<size_t>(8 * i + 2) * run + slot;
+            for (int v = 0; v < 2; ++v) {
+                const int o = v * lanes;
+                hn::StoreU(e[v].r, d, at + o);
+                hn::StoreU(e[v].i, d, at + run + o);
+                hn::StoreU(f[v].r, d, at + 2 * run + o);
+                hn::StoreU(f[v].i, d, at + 3 * run + o);
+            }
+            if (i + 1 == to) break;
+            const SweepLayer& layer = col.layers[i];
+            float* w = waves + 4 * i * lanes;
+            const float* step = steps + 4 * i;
+            const CV upStep = {hn::Set(d, step[0]), hn::Set(d, step[1])};
+            const CV downStep = {hn::Set(d, step[2]), hn::Set(d, step[3])};
+            CV upHalf[2], downHalf[2];
+            upHalf[0] = mul({hn::LoadU(d, w), hn::LoadU(d, w + lanes)}, upStep);
+            downHalf[0] = mul({hn::LoadU(d, w + 2 * lanes), hn::LoadU(d, w + 3 * lanes)}, downStep);
+            upHalf[1] = mul(upHalf[0], upStep);
+            downHalf[1] = mul(downHalf[0], downStep);
+            hn::StoreU(upHalf[1].r, d, w);
+            hn::StoreU(upHalf[1].i, d, w + lanes);
+            hn::StoreU(downHalf[1].r, d, w + 2 * lanes);
+            hn::StoreU(downHalf[1].i, d, w + 3 * lanes);
+            const CV alpha = broadcast(d, layer.ratioBelow);
+            const CV plus = {hn::Add(one, alpha.r), alpha.i};
+            const CV minus = {hn::Sub(one, alpha.r), hn::Neg(alpha.i)};
+            for (int v = 0; v < 2; ++v) {
+                const CV up = mul(upHalf[v], upHalf[v]), down = mul(downHalf[v], downHalf[v]);
+                const CV ue = mul(up, e[v]), fd = mul(f[v], down);
+                e[v] = scale(half, add(mul(plus, ue), mul(minus, fd)));
+                f[v] = scale(half, add(mul(minus, ue), mul(plus, fd)));
+            }
+        }
+    };
     for (int line = first; line < first + count; line += lanes) {
         const int slot = (line - first) % run;  // the line's place in its run
+        if (pairedStates && line != first && slot + lanes < run && line + lanes < first + count) {
+            pairedState(line, slot);
+            line += lanes;
+            const int last = slot + lanes;  // the second vector's place
+            if (last + lanes == run || line + lanes >= first + touched)
+                writeRun(line - last, last + lanes);
+            continue;
+        }
         // Two vectors of the same run of lines at once.
         if (paired && line != first && slot + lanes < run && line + lanes < first + count) {
             CV den[2] = {{hn::Zero(d), hn::Zero(d)}, {hn::Zero(d), hn::Zero(d)}};

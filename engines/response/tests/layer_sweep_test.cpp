@@ -195,6 +195,30 @@ TEST(LayerSweep, FixedColumnTakesTheAmplitudesOfTheLongWay) {
                 ASSERT_EQ(marked[static_cast<size_t>(4 * i + part) * stride + k],
                           arrays[2 + part][static_cast<size_t>(i) * stride + k])
                     << "layer " << i << " part " << part << " line " << k;
+    // A fixed layer's state is its amplitudes: two vectors of lines go down such a group side
+    // by side. The long way, which a group ending in a layer that is not fixed takes, gives
+    // them to the bit, from the surface and from a layer's marked amplitudes.
+    SweepColumn longWay = column;
+    longWay.layers[layers - 1].fixed = false;
+    for (const int from : {0, 2}) {
+        std::vector<std::vector<float>> paired(8, std::vector<float>(layers * stride));
+        std::vector<std::vector<float>> single(8, std::vector<float>(layers * stride));
+        const auto rows = [&](std::vector<std::vector<float>>& a) {
+            return SweepState{stride,      a[0].data(), a[1].data(), a[2].data(), a[3].data(),
+                              a[4].data(), a[5].data(), a[6].data(), a[7].data()};
+        };
+        const SweepMarks start = from > 0 ? marks : SweepMarks{};
+        sweepStates(column, 1, lines, from, layers, start, rows(paired));
+        sweepStates(longWay, 1, lines, from, layers, start, rows(single));
+        for (int i = 0; i < layers - from; ++i)
+            for (int part = 2; part < 6; ++part)
+                for (int k = 1; k <= lines; ++k) {
+                    const size_t at = static_cast<size_t>(i) * stride + k;
+                    ASSERT_EQ(paired[part][at], single[part][at])
+                        << "from " << from << " layer " << i << " part " << part << " line " << k;
+                    ASSERT_EQ(paired[part][at], arrays[part][(from + i) * stride + k]);
+                }
+    }
     const size_t base = static_cast<size_t>(layers - 1) * stride;
     for (int k = 1; k <= lines; ++k) {
         EXPECT_EQ(denR[k], arrays[2][base + k] + arrays[4][base + k]) << k;
