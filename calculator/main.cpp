@@ -1,11 +1,12 @@
 #include <iostream>
 
-#include "calculator/heap_pages.h"
 #include "calculator/run.h"
 #include "common/filecase.h"
+#include "common/large_page_heap.h"
 
 // Merenix takes no arguments: its input and result files live beside the executable.
 int main() {
-    merenix::prepareHeap();
+    // A run of the longest record holds a few megabytes of arrays, tables and text.
+    common::reserveLargePageHeap(std::size_t{64} << 20);
     return merenix::run(common::programFolder(), std::cerr);
 }
