@@ -32,6 +32,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -161,6 +162,7 @@ public:
     ~PinnedTo() {
         if (m_pinned) sched_setaffinity(0, sizeof m_before, &m_before);
     }
+    bool pinned() const { return m_pinned; }
     PinnedTo(const PinnedTo&) = delete;
     PinnedTo& operator=(const PinnedTo&) = delete;
 
@@ -239,9 +241,6 @@ private:
     }
     // Serves the requests until the bench has gone (its end of the pipe closed).
     [[noreturn]] static void serve(int in, int out) {
-        cpu_set_t all;
-        CPU_ZERO(&all);
-        const bool known = sched_getaffinity(0, sizeof all, &all) == 0;
         Request q{};
         while (::read(in, &q, sizeof q) == static_cast<ssize_t>(sizeof q)) {
             Reply r{};
@@ -249,13 +248,9 @@ private:
                 r.pid = wait4(q.wait, &r.status, 0, &r.usage);
             } else {
                 // The engine takes the core from the process that starts it.
-                bool placed = true;
-                if (q.core >= 0) {
-                    cpu_set_t one;
-                    CPU_ZERO(&one);
-                    CPU_SET(q.core, &one);
-                    placed = sched_setaffinity(0, sizeof one, &one) == 0;
-                }
+                std::optional<PinnedTo> pin;
+                if (q.core >= 0) pin.emplace(q.core);
+                const bool placed = !pin || pin->pinned();
                 const std::string dir = q.dir;
                 const std::string console = dir + "/console.out";
                 const std::string engine = dir + "/Dravolt";
@@ -268,7 +263,6 @@ private:
                         r.pid = -1;
                     posix_spawn_file_actions_destroy(&actions);
                 }
-                if (q.core >= 0 && known) sched_setaffinity(0, sizeof all, &all);
             }
             if (::write(out, &r, sizeof r) != static_cast<ssize_t>(sizeof r)) break;
         }
