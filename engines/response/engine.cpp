@@ -100,6 +100,7 @@ public:
         // (Where the first write failed, the run has stopped for it.)
         if (!m_held.empty() && !m_firstFailed)
             (void)writeRecords(std::string_view(m_held.data(), m_held.size()));
+        giveBackReserve();
         ::close(m_fd);
     }
     // Opens the file for its first records, which writeFirst() then writes on `writes`' thread.
@@ -170,11 +171,7 @@ public:
     void close() {
         if (m_fd < 0) return;
         flush();
-        // The blocks kept for records that did not come go back: cutting the file off at its
-        // own length frees them and leaves the records as they are. (Where that fails the file
-        // is whole all the same, only larger on the disk.)
-        struct stat st {};
-        if (m_reserved > m_size && ::fstat(m_fd, &st) == 0) (void)::ftruncate(m_fd, st.st_size);
+        giveBackReserve();
         const int fd = std::exchange(m_fd, -1);
         if (::close(fd) != 0) fail();
     }
@@ -188,6 +185,14 @@ private:
         if (m_fd < 0) fail();
     }
     [[noreturn]] void fail() { throw WriteError(m_name + ": the file cannot be written"); }
+    // The blocks kept for records that did not come go back (a run that stopped early has set
+    // aside the disk for all of its records): cutting the file off at its own length frees them
+    // and leaves the records as they are. (Where that fails the file is whole all the same, only
+    // larger on the disk.)
+    void giveBackReserve() {
+        struct stat st {};
+        if (m_reserved > m_size && ::fstat(m_fd, &st) == 0) (void)::ftruncate(m_fd, st.st_size);
+    }
     void hold(std::string_view bytes) {
         // A megabyte held stays in the processor's caches until it is written; more gain
         // nothing.
@@ -249,10 +254,15 @@ private:
             const off_t to = m_expectedRecords > 0 && expectedEnd >= end
                                  ? expectedEnd
                                  : end + std::min(end, kReserveAhead);
-            if (to <= from || ::fallocate(m_fd, FALLOC_FL_KEEP_SIZE, from, to - from) == 0)
+            if (to <= from || ::fallocate(m_fd, FALLOC_FL_KEEP_SIZE, from, to - from) == 0) {
                 m_reserved = std::max(m_reserved, to);
-            else
-                m_noReserve = true;  // the file system cannot: plain writes
+            } else {
+                // The file system cannot (or the disk is full): plain writes. A reservation that
+                // failed part way may have set blocks aside all the same: the close gives back
+                // whatever lies beyond the records.
+                m_noReserve = true;
+                m_reserved = std::max(m_reserved, to);
+            }
         }
 #endif
         if (!writeAll(pieces)) return false;
