@@ -292,6 +292,37 @@ void sweepRange(const SweepColumn& col, int first, int count, int from, int to,
     // vectors of lines go down it side by side (see pairedColumn).
     bool paired = quick && whole && from == 0;
     for (int i = from; paired && i + 1 < to; ++i) paired = col.layers[i].fixedRatio;
+    // The half-layer exponentials of layer i (a fixed one) at two vectors of lines, the second a
+    // vector after the first: each is the one before it carried on by the layer's step, and the
+    // second is kept for the next pair.
+    const auto carryPair = [&](int i, CV* upHalf, CV* downHalf) {
+        float* w = waves + 4 * i * lanes;
+        const float* step = steps + 4 * i;
+        const CV upStep = {hn::Set(d, step[0]), hn::Set(d, step[1])};
+        const CV downStep = {hn::Set(d, step[2]), hn::Set(d, step[3])};
+        upHalf[0] = mul({hn::LoadU(d, w), hn::LoadU(d, w + lanes)}, upStep);
+        downHalf[0] = mul({hn::LoadU(d, w + 2 * lanes), hn::LoadU(d, w + 3 * lanes)}, downStep);
+        upHalf[1] = mul(upHalf[0], upStep);
+        downHalf[1] = mul(downHalf[0], downStep);
+        hn::StoreU(upHalf[1].r, d, w);
+        hn::StoreU(upHalf[1].i, d, w + lanes);
+        hn::StoreU(downHalf[1].r, d, w + 2 * lanes);
+        hn::StoreU(downHalf[1].i, d, w + 3 * lanes);
+    };
+    // The amplitudes of two vectors of lines at the top of the layer below one between fixed
+    // layers, as toNextLayer takes them.
+    const auto stepPair = [&](const SweepLayer& layer, const CV* upHalf, const CV* downHalf, CV* e,
+                              CV* f) {
+        const CV alpha = broadcast(d, layer.ratioBelow);
+        const CV plus = {hn::Add(one, alpha.r), alpha.i};
+        const CV minus = {hn::Sub(one, alpha.r), hn::Neg(alpha.i)};
+        for (int v = 0; v < 2; ++v) {
+            const CV up = mul(upHalf[v], upHalf[v]), down = mul(downHalf[v], downHalf[v]);
+            const CV ue = mul(up, e[v]), fd = mul(f[v], down);
+            e[v] = scale(half, add(mul(plus, ue), mul(minus, fd)));
+            f[v] = scale(half, add(mul(minus, ue), mul(plus, fd)));
+        }
+    };
     // The amplitudes of two vectors of lines, line and line + lanes, through such a column: the
     // same operations as the shorter way below, one vector after the other, but the two chains
     // of amplitudes in flight at once. The second vector's exponentials are the first one's
@@ -317,22 +348,8 @@ void sweepRange(const SweepColumn& col, int first, int count, int from, int to,
                 }
             }
             if (i + 1 == to) break;
-            float* w = waves + 4 * i * lanes;
-            const float* step = steps + 4 * i;
-            const CV upStep = {hn::Set(d, step[0]), hn::Set(d, step[1])};
-            const CV downStep = {hn::Set(d, step[2]), hn::Set(d, step[3])};
             CV upHalf[2], downHalf[2];
-            upHalf[0] = mul({hn::LoadU(d, w), hn::LoadU(d, w + lanes)}, upStep);
-            downHalf[0] = mul({hn::LoadU(d, w + 2 * lanes), hn::LoadU(d, w + 3 * lanes)}, downStep);
-            upHalf[1] = mul(upHalf[0], upStep);
-            downHalf[1] = mul(downHalf[0], downStep);
-            hn::StoreU(upHalf[1].r, d, w);
-            hn::StoreU(upHalf[1].i, d, w + lanes);
-            hn::StoreU(downHalf[1].r, d, w + 2 * lanes);
-            hn::StoreU(downHalf[1].i, d, w + 3 * lanes);
-            const CV alpha = broadcast(d, layer.ratioBelow);
-            const CV plus = {hn::Add(one, alpha.r), alpha.i};
-            const CV minus = {hn::Sub(one, alpha.r), hn::Neg(alpha.i)};
+            carryPair(i, upHalf, downHalf);
             for (int v = 0; v < 2; ++v) {
                 const CV k = {hn::Mul(omega[v], hn::Set(d, layer.slowness.real())),
                               hn::Mul(omega[v], hn::Set(d, layer.slowness.imag()))};
@@ -341,11 +358,8 @@ void sweepRange(const SweepColumn& col, int first, int count, int from, int to,
                 const size_t at = static_cast<size_t>(slot + v * lanes);
                 hn::StoreU(mid.r, d, mids + static_cast<size_t>(2 * i) * run + at);
                 hn::StoreU(mid.i, d, mids + static_cast<size_t>(2 * i + 1) * run + at);
-                const CV up = mul(upHalf[v], upHalf[v]), down = mul(downHalf[v], downHalf[v]);
-                const CV ue = mul(up, e[v]), fd = mul(f[v], down);
-                e[v] = scale(half, add(mul(plus, ue), mul(minus, fd)));
-                f[v] = scale(half, add(mul(minus, ue), mul(plus, fd)));
             }
+            stepPair(layer, upHalf, downHalf, e, f);
         }
     };
     // A sweep for the wave state of a group of fixed layers (a fixed layer's state is its
@@ -375,29 +389,9 @@ void sweepRange(const SweepColumn& col, int first, int count, int from, int to,
                 hn::StoreU(f[v].i, d, at + 3 * run + o);
             }
             if (i + 1 == to) break;
-            const SweepLayer& layer = col.layers[i];
-            float* w = waves + 4 * i * lanes;
-            const float* step = steps + 4 * i;
-            const CV upStep = {hn::Set(d, step[0]), hn::Set(d, step[1])};
-            const CV downStep = {hn::Set(d, step[2]), hn::Set(d, step[3])};
             CV upHalf[2], downHalf[2];
-            upHalf[0] = mul({hn::LoadU(d, w), hn::LoadU(d, w + lanes)}, upStep);
-            downHalf[0] = mul({hn::LoadU(d, w + 2 * lanes), hn::LoadU(d, w + 3 * lanes)}, downStep);
-            upHalf[1] = mul(upHalf[0], upStep);
-            downHalf[1] = mul(downHalf[0], downStep);
-            hn::StoreU(upHalf[1].r, d, w);
-            hn::StoreU(upHalf[1].i, d, w + lanes);
-            hn::StoreU(downHalf[1].r, d, w + 2 * lanes);
-            hn::StoreU(downHalf[1].i, d, w + 3 * lanes);
-            const CV alpha = broadcast(d, layer.ratioBelow);
-            const CV plus = {hn::Add(one, alpha.r), alpha.i};
-            const CV minus = {hn::Sub(one, alpha.r), hn::Neg(alpha.i)};
-            for (int v = 0; v < 2; ++v) {
-                const CV up = mul(upHalf[v], upHalf[v]), down = mul(downHalf[v], downHalf[v]);
-                const CV ue = mul(up, e[v]), fd = mul(f[v], down);
-                e[v] = scale(half, add(mul(plus, ue), mul(minus, fd)));
-                f[v] = scale(half, add(mul(minus, ue), mul(plus, fd)));
-            }
+            carryPair(i, upHalf, downHalf);
+            stepPair(col.layers[i], upHalf, downHalf, e, f);
         }
     };
     for (int line = first; line < first + count; line += lanes) {
