@@ -13,18 +13,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <string>
+
+#include "common/tests/large_pages_offered.h"
 
 namespace {
-
-bool largePagesOffered() {
-    std::ifstream in("/sys/kernel/mm/transparent_hugepage/enabled");
-    std::string modes;
-    std::getline(in, modes);
-    return modes.find("[always]") != std::string::npos ||
-           modes.find("[madvise]") != std::string::npos;
-}
 
 long minorFaults() {
     rusage usage{};
@@ -65,7 +57,8 @@ TEST(LargePageHeap, MarkedHeapIsUntouchedAndItsFirstBufferTakesLargePages) {
 #ifdef __SANITIZE_ADDRESS__
     GTEST_SKIP() << "the sanitizer's allocator is not the C library's";
 #endif
-    if (!largePagesOffered()) GTEST_SKIP() << "the system has no transparent huge pages";
+    if (!common::testing::largePagesOffered())
+        GTEST_SKIP() << "the system has no transparent huge pages";
     // The heap's end half a megabyte below a 2 MiB boundary: a block of a megabyte allocated to
     // grow the heap would reach into the large page above.
     const auto end = reinterpret_cast<std::uintptr_t>(sbrk(0));

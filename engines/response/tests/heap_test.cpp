@@ -15,15 +15,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "common/tests/large_pages_offered.h"
 
-bool largePagesOffered() {
-    std::ifstream in("/sys/kernel/mm/transparent_hugepage/enabled");
-    std::string modes;
-    std::getline(in, modes);
-    return modes.find("[always]") != std::string::npos ||
-           modes.find("[madvise]") != std::string::npos;
-}
+namespace {
 
 // The VmFlags line of the mapping that holds address.
 std::string flagsOf(const void* address) {
@@ -52,7 +46,8 @@ TEST(Heap, LargeBuffersComeFromLargePages) {
     std::vector<float> large(std::size_t(16) << 20, 1.0f);
     std::vector<float> larger(std::size_t(80) << 20, 2.0f);
     EXPECT_EQ(large[12345] + larger[54321], 3.0f);
-    if (!largePagesOffered()) GTEST_SKIP() << "the system has no transparent huge pages";
+    if (!common::testing::largePagesOffered())
+        GTEST_SKIP() << "the system has no transparent huge pages";
     EXPECT_NE(flagsOf(large.data() + large.size() / 2).find(" hg"), std::string::npos);
     EXPECT_NE(flagsOf(larger.data() + larger.size() / 2).find(" hg"), std::string::npos);
 }
