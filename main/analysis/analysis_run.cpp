@@ -517,6 +517,12 @@ const std::vector<const char*>& batchResultFiles() {
         reports::kResponseChapter, reports::kKhChapter, merenix::kKhFile, merenix::kFourierCsv,
         merenix::kFilteredWaveCsv, dravolt::kAcspAnsFile, dravolt::kSoepAnsFile,
         dravolt::kWaveAnsFile, merenix::kSmacOut, merenix::kSmacWaveFile,
+        // The engine's records and its other files: a run that stops before the engine has
+        // written them leaves none of an earlier run to be taken for its own, and the engine
+        // writes into new files instead of emptying tens of megabytes of old ones on its own
+        // time (the holds let go of them on a thread of their own).
+        dravolt::kAccelFile, dravolt::kAcce2File, dravolt::kStrasFile, dravolt::kTransFile,
+        dravolt::kEpsmaxFile,
         // clang-format off
         "加速度フーリエスペクトル1.BMP", "加速度フーリエスペクトル2.BMP",
         "加速度応答スペクトル1.BMP", "加速度応答スペクトル2.BMP", "加速度応答スペクトル3.BMP",

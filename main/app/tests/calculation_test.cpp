@@ -408,19 +408,21 @@ TEST_F(CalculationTest, PageFourShowsWhatTheChapterPrints) {
     }
 }
 
-// A batch calculation that stops half-way leaves no data page or drawing of an earlier one.
-TEST_F(CalculationTest, AStoppedRunLeavesNoOlderReportPages) {
+// A batch calculation that stops half-way leaves no data page or drawing of an earlier one, nor
+// the engine's records and files of one.
+TEST_F(CalculationTest, AStoppedRunLeavesNoOlderReportPagesOrRecords) {
     enterModel();
-    for (const char* name : {"KEISAN.PFM", "WAVE_ANS.PFM", "EKIJYO20.PZK", "C_LIST09.PFM"})
-        writeBytes(dir() / name, "old");
+    const char* const older[] = {"KEISAN.PFM",   "WAVE_ANS.PFM", "EKIJYO20.PZK",
+                                 "C_LIST09.PFM", "ACCEL",        "ACCE2",
+                                 "STRAS",        "TRANS",        "EPSMAX"};
+    for (const char* name : older) writeBytes(dir() / name, "old");
     fs::remove(dir() / "Dravolt");
     std::ofstream(dir() / "Dravolt") << "#!/bin/sh\nexit 2\n";
     fs::permissions(dir() / "Dravolt", fs::perms::owner_all);
     window->action("cal")->trigger();
     ASSERT_FALSE(prompter.texts().empty());
     EXPECT_EQ(prompter.texts().back(), QStringLiteral("応答解析にて異常終了しました"));
-    for (const char* name : {"KEISAN.PFM", "WAVE_ANS.PFM", "EKIJYO20.PZK", "C_LIST09.PFM"})
-        EXPECT_FALSE(fs::exists(dir() / name)) << name;
+    for (const char* name : older) EXPECT_FALSE(fs::exists(dir() / name)) << name;
 }
 
 }  // namespace
