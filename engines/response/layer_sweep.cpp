@@ -160,29 +160,32 @@ void sweepRange(const SweepColumn& col, int first, int count, int from, int to,
     const int ns = static_cast<int>(col.layers.size());
     const bool whole = denR != nullptr;
     const V one = hn::Set(d, 1.0f), half = hn::Set(d, 0.5f);
-    // The mid-layer strains of up to kRun lines as rows per layer (real parts, then imaginary),
-    // and the factor v / den of each line: the strains go out a run of lines at a time, row by
-    // row (see writeRun).
+    // The final pass's wave state goes out a run of up to kRun lines at a time, row by row (see
+    // writeRun).
     constexpr int kRun = 64;
     const int touched = (count + lanes - 1) / lanes * lanes;
     const int run = std::min(touched, kRun);
+    // The mid-layer strains of the one or two vectors of lines going down the column, per layer
+    // (real parts, then imaginary), still to be multiplied by v / den, which is known only at
+    // the column's foot: they go out to their rows then (see writeColumn), from the first-level
+    // cache.
     thread_local std::vector<float> midBuffer;
-    const size_t midSize = static_cast<size_t>(2 * ns + 2) * run;
-    if (midBuffer.size() < midSize) midBuffer.resize(midSize);
-    float* HWY_RESTRICT mids = midBuffer.data();
-    float* HWY_RESTRICT factorR = mids + static_cast<size_t>(2 * ns) * run;
-    float* HWY_RESTRICT factorI = factorR + run;
+    const size_t midSize = static_cast<size_t>(4 * ns) * lanes;
+    if (whole && midBuffer.size() < midSize) midBuffer.resize(midSize);
+    float* HWY_RESTRICT mids = whole ? midBuffer.data() : nullptr;
+    const auto midAt = [&](int i, int part, int v) {
+        return mids + static_cast<size_t>((2 * i + part) * 2 + v) * lanes;
+    };
     // The final pass's wave state of the run's lines, 8 rows per layer (k, e, f, G*, real and
     // imaginary parts), kept the same way.
     thread_local std::vector<float> stateBuffer;
     if (state.kr && stateBuffer.size() < static_cast<size_t>(8 * ns) * run)
         stateBuffer.resize(static_cast<size_t>(8 * ns) * run);
     float* HWY_RESTRICT states = state.kr ? stateBuffer.data() : nullptr;
-    // The strains (and state) of the run of lines from `at` (`lines` of them), row by row. The
-    // rows are read next by the transforms and the output points, most of them on other cores:
-    // where a row's lines start whole vectors (the iteration places its rows so), they are
-    // streamed to memory instead of first being fetched into this core's cache from wherever
-    // their last reader left them.
+    // The strains and the state are read next by the transforms and the output points, most of
+    // them on other cores: where a row's lines start whole vectors (the iteration places its rows
+    // so), they are streamed to memory instead of first being fetched into this core's cache from
+    // wherever their last reader left them.
     bool streamed = false;
     // Asked for every row of every run: a mask where the vector's size is a power of two, as it
     // is but on scalable vectors, instead of a 64-bit division each time.
@@ -198,21 +201,23 @@ void sweepRange(const SweepColumn& col, int first, int count, int from, int to,
         else
             hn::StoreU(v, d, where);
     };
-    const auto writeRun = [&](int at, int lines) {
-        for (int i = 0; whole && i + 1 < ns; ++i) {
-            const float* midR = mids + static_cast<size_t>(2 * i) * run;
-            const float* midI = mids + static_cast<size_t>(2 * i + 1) * run;
-            float* outR = strainR[i] + at;
-            float* outI = strainI[i] + at;
-            const bool stream = aligned(outR) && aligned(outI);
-            streamed = streamed || stream;
-            for (int j = 0; j < lines; j += lanes) {
-                const CV m = mul({hn::LoadU(d, midR + j), hn::LoadU(d, midI + j)},
-                                 {hn::LoadU(d, factorR + j), hn::LoadU(d, factorI + j)});
-                put(stream, m.r, outR + j);
-                put(stream, m.i, outI + j);
+    bool streamRows = whole;
+    for (int i = 0; whole && i + 1 < ns; ++i)
+        streamRows = streamRows && aligned(strainR[i] + first) && aligned(strainI[i] + first);
+    streamed = streamRows;
+    // The strains of the `vectors` vectors of lines from `line` that have gone down the column,
+    // each times its factor v / den.
+    const auto writeColumn = [&](int line, int vectors, const CV* factor) {
+        for (int i = 0; i + 1 < ns; ++i)
+            for (int v = 0; v < vectors; ++v) {
+                const CV m =
+                    mul({hn::LoadU(d, midAt(i, 0, v)), hn::LoadU(d, midAt(i, 1, v))}, factor[v]);
+                put(streamRows, m.r, strainR[i] + line + v * lanes);
+                put(streamRows, m.i, strainI[i] + line + v * lanes);
             }
-        }
+    };
+    // The state of the run of lines from `at` (`lines` of them), row by row.
+    const auto writeRun = [&](int at, int lines) {
         if (!states) return;
         float* const rows[8] = {state.kr, state.ki, state.er, state.ei,
                                 state.fr, state.fi, state.gr, state.gi};
@@ -327,7 +332,7 @@ void sweepRange(const SweepColumn& col, int first, int count, int from, int to,
     // same operations as the shorter way below, one vector after the other, but the two chains
     // of amplitudes in flight at once. The second vector's exponentials are the first one's
     // carried on by a step, as they would be a vector later.
-    const auto pairedColumn = [&](int line, int slot, CV* den, CV* top) {
+    const auto pairedColumn = [&](int line, CV* den, CV* top) {
         const V omega[2] = {hn::LoadU(d, col.omega + line), hn::LoadU(d, col.omega + line + lanes)};
         CV e[2] = {{one, hn::Zero(d)}, {one, hn::Zero(d)}}, f[2] = {e[0], e[1]};
         for (int i = 0; i < to; ++i) {
@@ -355,9 +360,8 @@ void sweepRange(const SweepColumn& col, int first, int count, int from, int to,
                               hn::Mul(omega[v], hn::Set(d, layer.slowness.imag()))};
                 const CV ik = {hn::Neg(k.i), k.r};
                 const CV mid = mul(ik, sub(mul(e[v], upHalf[v]), mul(f[v], downHalf[v])));
-                const size_t at = static_cast<size_t>(slot + v * lanes);
-                hn::StoreU(mid.r, d, mids + static_cast<size_t>(2 * i) * run + at);
-                hn::StoreU(mid.i, d, mids + static_cast<size_t>(2 * i + 1) * run + at);
+                hn::StoreU(mid.r, d, midAt(i, 0, v));
+                hn::StoreU(mid.i, d, midAt(i, 1, v));
             }
             stepPair(layer, upHalf, downHalf, e, f);
         }
@@ -404,25 +408,22 @@ void sweepRange(const SweepColumn& col, int first, int count, int from, int to,
                 writeRun(line - last, last + lanes);
             continue;
         }
-        // Two vectors of the same run of lines at once.
-        if (paired && line != first && slot + lanes < run && line + lanes < first + count) {
+        // Two vectors of lines at once (such a sweep keeps no state to go out by runs).
+        if (paired && line != first && line + lanes < first + count) {
             CV den[2] = {{hn::Zero(d), hn::Zero(d)}, {hn::Zero(d), hn::Zero(d)}};
             CV top[2] = {den[0], den[1]};
-            pairedColumn(line, slot, den, top);
+            pairedColumn(line, den, top);
+            CV factor[2];
             for (int v = 0; v < 2; ++v) {
                 const int at = line + v * lanes;
                 hn::StoreU(den[v].r, d, denR + at);
                 hn::StoreU(den[v].i, d, denI + at);
                 hn::StoreU(top[v].r, d, topR + at);
                 hn::StoreU(top[v].i, d, topI + at);
-                const CV c = div({hn::LoadU(d, col.vr + at), hn::LoadU(d, col.vi + at)}, den[v]);
-                hn::StoreU(c.r, d, factorR + slot + v * lanes);
-                hn::StoreU(c.i, d, factorI + slot + v * lanes);
+                factor[v] = div({hn::LoadU(d, col.vr + at), hn::LoadU(d, col.vi + at)}, den[v]);
             }
+            writeColumn(line, 2, factor);
             line += lanes;
-            const int last = slot + lanes;  // the second vector's place
-            if (last + lanes == run || line + lanes >= first + touched)
-                writeRun(line - last, last + lanes);
             continue;
         }
         const V omega = hn::LoadU(d, col.omega + line);
@@ -476,8 +477,8 @@ void sweepRange(const SweepColumn& col, int first, int count, int from, int to,
                 hn::StoreU(downHalf.i, d, w + 3 * lanes);
                 const CV ik = {hn::Neg(k.i), k.r};
                 const CV mid = mul(ik, sub(mul(e, upHalf), mul(f, downHalf)));
-                hn::StoreU(mid.r, d, mids + static_cast<size_t>(2 * i) * run + slot);
-                hn::StoreU(mid.i, d, mids + static_cast<size_t>(2 * i + 1) * run + slot);
+                hn::StoreU(mid.r, d, midAt(i, 0, 0));
+                hn::StoreU(mid.i, d, midAt(i, 1, 0));
                 const CV up = mul(upHalf, upHalf), down = mul(downHalf, downHalf);
                 toNextLayer(up, down, broadcast(d, layer.ratioBelow));
                 curKnown = false;
@@ -532,8 +533,8 @@ void sweepRange(const SweepColumn& col, int first, int count, int from, int to,
             if (whole) {
                 const CV ik = {hn::Neg(cur.k.i), cur.k.r};
                 const CV mid = mul(ik, sub(mul(e, upHalf), mul(f, downHalf)));
-                hn::StoreU(mid.r, d, mids + static_cast<size_t>(2 * i) * run + slot);
-                hn::StoreU(mid.i, d, mids + static_cast<size_t>(2 * i + 1) * run + slot);
+                hn::StoreU(mid.r, d, midAt(i, 0, 0));
+                hn::StoreU(mid.i, d, midAt(i, 1, 0));
             }
             const CV up = mul(upHalf, upHalf), down = mul(downHalf, downHalf);
             // Between two layers whose velocities stay over the block, the ratio does too.
@@ -558,9 +559,8 @@ void sweepRange(const SweepColumn& col, int first, int count, int from, int to,
             hn::StoreU(den.i, d, denI + line);
             hn::StoreU(top.r, d, topR + line);
             hn::StoreU(top.i, d, topI + line);
-            const CV c = div({hn::LoadU(d, col.vr + line), hn::LoadU(d, col.vi + line)}, den);
-            hn::StoreU(c.r, d, factorR + slot);
-            hn::StoreU(c.i, d, factorI + slot);
+            const CV factor = div({hn::LoadU(d, col.vr + line), hn::LoadU(d, col.vi + line)}, den);
+            writeColumn(line, 1, &factor);
         }
         if (slot + lanes == run || line + lanes >= first + touched)
             writeRun(line - slot, slot + lanes);
