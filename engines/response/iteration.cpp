@@ -145,6 +145,14 @@ private:
     };
 
     void setUp(const std::vector<float>& record);
+    // The SHAKE-compatible method's layers without Rayleigh or model damping: the same complex
+    // modulus at every line of a pass.
+    bool fixedLayer(int i) const {
+        const Layer& layer = m_in.layers[i];
+        const Material& mat = m_in.materials[layer.material - 1];
+        return m_shake && mat.alpha == 0.0f && mat.beta == 0.0f &&
+               !(m_in.nx > 0 && layer.dampingModel > 0);
+    }
     void columnSetUp();
     void layerProperties();
     void curveTables(int first, int count, int from, int to, const float* peaks,
@@ -280,7 +288,11 @@ void Iteration::setUp(const std::vector<float>& record) {
     // long keep the block's placement of line 1 in every row. The rows go in two blocks: the
     // first, which takes over the groups' state, as large as a group needs; the rest, freed
     // after the passes, are memory the results after them take instead of fresh pages.
-    const size_t groupFloats = 8 * static_cast<size_t>(r.groupLayers) * m_stride;
+    // A column of fixed layers only keeps their e and f (see FinalState::compact): the rest of
+    // the strains' block goes back after the passes.
+    bool allFixed = true;
+    for (int i = 0; i < m_ns; ++i) allFixed = allFixed && fixedLayer(i);
+    const size_t groupFloats = (allFixed ? 4 : 8) * static_cast<size_t>(r.groupLayers) * m_stride;
     const size_t firstRows = std::min(strainRows, (groupFloats + strainStride - 1) / strainStride);
     m_strain.resize(firstRows * strainStride);
     m_strainRest.resize((strainRows - firstRows) * strainStride);
@@ -399,7 +411,7 @@ void Iteration::layerProperties() {
         SweepLayer& s = m_column.layers[i];
         s.ratio = m_r.ratio[i];
         s.damping = m_r.damping[i];
-        s.fixed = m_shake && s.alpha == 0.0f && s.beta == 0.0f && !s.modelDamping;
+        s.fixed = fixedLayer(i);
         if (!s.fixed) continue;
         const float h = s.damping;
         const float g = s.ratio * s.g0;
@@ -528,13 +540,15 @@ const FinalState& Iteration::fill(int from, int to) {
     g.stride = m_stride;
     g.first = from;
     g.layers = to - from;
-    const size_t part = g.part();
+    g.compact = true;
+    for (int i = from; i < to; ++i) g.compact = g.compact && m_column.layers[i].fixed;
+    const size_t floats = g.parts() * g.part();
     // The block took over the strains' memory (see run), which the passes have just used: as
     // long as a group fits in it, no fresh memory is needed. The parts start a whole number
     // of cache lines apart, as the strain rows did.
-    if (g.block.size() < 8 * part) {
-        const bool fresh = g.block.capacity() < 8 * part;
-        g.block.resize(8 * part);
+    if (g.block.size() < floats) {
+        const bool fresh = g.block.capacity() < floats;
+        g.block.resize(floats);
         if (fresh) bringIn(g.block.data(), g.block.size() * sizeof(float));
     }
     g.fixed.assign(g.layers, 0);
@@ -547,12 +561,10 @@ const FinalState& Iteration::fill(int from, int to) {
         g.gstar[i - from] = layer.gstar;
     }
     g.omega = m_omega.data();
-    float* const at = g.block.data();
-    const SweepState state{g.stride,      at,
-                           at + part,     at + 2 * part,
-                           at + 3 * part, at + 4 * part,
-                           at + 5 * part, at + 6 * part,
-                           at + 7 * part};
+    using P = FinalState::Part;
+    const auto at = [&](P p) { return g.block.data() + g.offset(p); };
+    const SweepState state{g.stride,     at(P::kReal), at(P::kImag), at(P::eReal), at(P::eImag),
+                           at(P::fReal), at(P::fImag), at(P::gReal), at(P::gImag)};
     const SweepMarks start{m_markPlace.data(), m_marks.data(), m_stride};
     const int lines = m_nf - 1;
     parallelFor((lines + kChunk - 1) / kChunk, m_workers, [&](int c, int worker) {

@@ -55,13 +55,22 @@ struct FinalState {
     int first = 0;   // the layer of the first row
     int layers = 0;  // rows filled
     std::vector<float, LineOneAllocator<float>> block;
+    // Every layer of the group fixed: the block holds the e and f arrays alone (a fixed layer's
+    // k and G* are its constants, never read from rows).
+    bool compact = false;
     // Per layer of the group: fixed or not, and a fixed layer's slowness and G*.
     std::vector<char> fixed;
     std::vector<Complex> slowness, gstar;
     const float* omega = nullptr;                                         // per line
     size_t part() const { return static_cast<size_t>(layers) * stride; }  // floats of one array
+    int parts() const { return compact ? 4 : 8; }
+    // Where array p starts in the block (in a compact block, k and G* where e starts).
+    size_t offset(Part p) const {
+        if (!compact) return p * part();
+        return (p >= eReal && p <= fImag ? p - eReal : 0) * part();
+    }
     const float* row(Part p, int layer) const {
-        return block.data() + p * part() + static_cast<size_t>(layer - first) * stride;
+        return block.data() + offset(p) + static_cast<size_t>(layer - first) * stride;
     }
     WaveState at(int layer, int line) const {
         auto value = [&](Part re, Part im) {

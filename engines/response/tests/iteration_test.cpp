@@ -59,7 +59,9 @@ TEST(Iteration, ConvergedRunEndsWithOneFinalPass) {
     const FinalState s = r.finalStates->fill(0, 3);
     EXPECT_GE(s.stride, r.nf);
     EXPECT_EQ(s.layers, 3);
-    EXPECT_GE(s.block.size(), size_t(8 * 3) * s.stride);
+    // Every layer fixed: the block holds their e and f alone.
+    EXPECT_TRUE(s.compact);
+    EXPECT_GE(s.block.size(), size_t(4 * 3) * s.stride);
 }
 
 TEST(Iteration, ShakeCompatibleMethodUsesTwoThirdsOfThePeakStrain) {
