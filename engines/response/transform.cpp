@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "engines/response/signal.h"
+#include "hwy/cache_control.h"
 #include "hwy/highway.h"
 
 HWY_BEFORE_NAMESPACE();
@@ -521,16 +522,23 @@ int foldLines(const float* HWY_RESTRICT x, const float* HWY_RESTRICT tw, int str
 }
 
 // foldLines for a half spectrum held as split real and imaginary parts: the same figures,
-// with no shuffles on the way in.
+// with no shuffles on the way in. With ahead > 0 the lines that many further on from both ends
+// are asked for (a prefetch, only a hint) while the vector is folded.
 // Only the vectors from lines up to last are done.
 int foldSplitLines(const float* HWY_RESTRICT xr, const float* HWY_RESTRICT xi,
-                   const float* HWY_RESTRICT tw, int stride, int m, int last,
+                   const float* HWY_RESTRICT tw, int stride, int m, int last, int ahead,
                    float* HWY_RESTRICT z) {
     const hn::ScalableTag<float> d;
     const int lanes = static_cast<int>(hn::Lanes(d));
     int k = 1;
     for (; k + lanes - 1 < m / 2 && k <= last; k += lanes) {
         const int j0 = m - (k + lanes - 1);  // lowest mirror line of this vector
+        if (ahead > 0 && k + ahead < j0 - ahead) {
+            hwy::Prefetch(xr + k + ahead);
+            hwy::Prefetch(xi + k + ahead);
+            hwy::Prefetch(xr + j0 - ahead);
+            hwy::Prefetch(xi + j0 - ahead);
+        }
         const auto ar = hn::LoadU(d, xr + k), ai = hn::LoadU(d, xi + k);
         const auto br = hn::Reverse(d, hn::LoadU(d, xr + j0));
         const auto bi = hn::Neg(hn::Reverse(d, hn::LoadU(d, xi + j0)));  // b = conj(x[m - k])
@@ -831,13 +839,19 @@ void FftPlan::splitInverse(const float* re, const float* im, std::span<float> ou
     // not read: lines from `band` up to m - band of the fold are left unmade where the first
     // stages can take them as known zeros (see reorderTiles). Line 0 is always made.
     const int band = (std::clamp(nonZeroLines, 1, m) + 7) / 8 * 8;
+    // A peak is taken of a row the sweep has just streamed to memory, which the fold reads from
+    // both ends at once: it asks for the lines 2 KB ahead of each end, further than the
+    // processor's own prefetching keeps ahead of two such streams. (The spectra of the other
+    // transforms are in the cache already.)
+    const int ahead = peak ? 512 : 0;
     if (m >= 64 && band <= m / 8 && pairsFit(m)) {
-        SORVENDA_DISPATCH(foldSplitLines)(re, im, tw, stride, m, band, reinterpret_cast<float*>(z));
+        SORVENDA_DISPATCH(foldSplitLines)
+        (re, im, tw, stride, m, band, ahead, reinterpret_cast<float*>(z));
         m_t->half->runToPairs(z, 1, w.re(), w.im(), out.data(), count, band, m - band, peak);
         return;
     }
-    const int done =
-        SORVENDA_DISPATCH(foldSplitLines)(re, im, tw, stride, m, m, reinterpret_cast<float*>(z));
+    const int done = SORVENDA_DISPATCH(foldSplitLines)(re, im, tw, stride, m, m, ahead,
+                                                       reinterpret_cast<float*>(z));
     foldRest(done, m, tw, stride, z, [&](int k) { return Complex(re[k], im[k]); });
     m_t->half->runToPairs(z, 1, w.re(), w.im(), out.data(), count, 0, 0, peak);
 }
