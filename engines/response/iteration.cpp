@@ -540,17 +540,6 @@ const FinalState& Iteration::fill(int from, int to) {
     g.stride = m_stride;
     g.first = from;
     g.layers = to - from;
-    g.compact = true;
-    for (int i = from; i < to; ++i) g.compact = g.compact && m_column.layers[i].fixed;
-    const size_t floats = g.parts() * g.part();
-    // The block took over the strains' memory (see run), which the passes have just used: as
-    // long as a group fits in it, no fresh memory is needed. The parts start a whole number
-    // of cache lines apart, as the strain rows did.
-    if (g.block.size() < floats) {
-        const bool fresh = g.block.capacity() < floats;
-        g.block.resize(floats);
-        if (fresh) bringIn(g.block.data(), g.block.size() * sizeof(float));
-    }
     g.fixed.assign(g.layers, 0);
     g.slowness.assign(g.layers, Complex());
     g.gstar.assign(g.layers, Complex());
@@ -559,6 +548,15 @@ const FinalState& Iteration::fill(int from, int to) {
         g.fixed[i - from] = layer.fixed;
         g.slowness[i - from] = layer.slowness;
         g.gstar[i - from] = layer.gstar;
+    }
+    const size_t floats = g.parts() * g.part();
+    // The block took over the strains' memory (see run), which the passes have just used: as
+    // long as a group fits in it, no fresh memory is needed. The parts start a whole number
+    // of cache lines apart, as the strain rows did.
+    if (g.block.size() < floats) {
+        const bool fresh = g.block.capacity() < floats;
+        g.block.resize(floats);
+        if (fresh) bringIn(g.block.data(), g.block.size() * sizeof(float));
     }
     g.omega = m_omega.data();
     using P = FinalState::Part;

@@ -2,6 +2,7 @@
 // The strain-compatible iteration: repeated linear analyses of the layered column in the
 // frequency domain until the layers' maximum strains settle, then one final pass whose state
 // the result files are built from.
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -55,18 +56,20 @@ struct FinalState {
     int first = 0;   // the layer of the first row
     int layers = 0;  // rows filled
     std::vector<float, LineOneAllocator<float>> block;
-    // Every layer of the group fixed: the block holds the e and f arrays alone (a fixed layer's
-    // k and G* are its constants, never read from rows).
-    bool compact = false;
     // Per layer of the group: fixed or not, and a fixed layer's slowness and G*.
     std::vector<char> fixed;
     std::vector<Complex> slowness, gstar;
     const float* omega = nullptr;                                         // per line
     size_t part() const { return static_cast<size_t>(layers) * stride; }  // floats of one array
-    int parts() const { return compact ? 4 : 8; }
+    // Every layer of the group fixed: the block holds the e and f arrays alone (a fixed layer's
+    // k and G* are its constants, never read from rows).
+    bool compact() const {
+        return std::all_of(fixed.begin(), fixed.end(), [](char f) { return f != 0; });
+    }
+    int parts() const { return compact() ? 4 : 8; }
     // Where array p starts in the block (in a compact block, k and G* where e starts).
     size_t offset(Part p) const {
-        if (!compact) return p * part();
+        if (!compact()) return p * part();
         return (p >= eReal && p <= fImag ? p - eReal : 0) * part();
     }
     const float* row(Part p, int layer) const {

@@ -160,11 +160,7 @@ void sweepRange(const SweepColumn& col, int first, int count, int from, int to,
     const int ns = static_cast<int>(col.layers.size());
     const bool whole = denR != nullptr;
     const V one = hn::Set(d, 1.0f), half = hn::Set(d, 0.5f);
-    // The final pass's wave state goes out a run of up to kRun lines at a time, row by row (see
-    // writeRun).
-    constexpr int kRun = 64;
     const int touched = (count + lanes - 1) / lanes * lanes;
-    const int run = std::min(touched, kRun);
     // The mid-layer strains of the one or two vectors of lines going down the column, per layer
     // (real parts, then imaginary), still to be multiplied by v / den, which is known only at
     // the column's foot: they go out to their rows then (see writeColumn), from the first-level
@@ -176,8 +172,10 @@ void sweepRange(const SweepColumn& col, int first, int count, int from, int to,
     const auto midAt = [&](int i, int part, int v) {
         return mids + static_cast<size_t>((2 * i + part) * 2 + v) * lanes;
     };
-    // The final pass's wave state of the run's lines, 8 rows per layer (k, e, f, G*, real and
-    // imaginary parts), kept the same way.
+    // The final pass's wave state goes out a run of up to kRun lines at a time, row by row (see
+    // writeRun): the run's lines, 8 rows per layer (k, e, f, G*, real and imaginary parts).
+    constexpr int kRun = 64;
+    const int run = std::min(touched, kRun);
     thread_local std::vector<float> stateBuffer;
     if (state.kr && stateBuffer.size() < static_cast<size_t>(8 * ns) * run)
         stateBuffer.resize(static_cast<size_t>(8 * ns) * run);

@@ -60,7 +60,7 @@ TEST(Iteration, ConvergedRunEndsWithOneFinalPass) {
     EXPECT_GE(s.stride, r.nf);
     EXPECT_EQ(s.layers, 3);
     // Every layer fixed: the block holds their e and f alone.
-    EXPECT_TRUE(s.compact);
+    EXPECT_TRUE(s.compact());
     EXPECT_GE(s.block.size(), size_t(4 * 3) * s.stride);
 }
 
