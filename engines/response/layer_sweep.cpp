@@ -163,8 +163,9 @@ void sweepRange(const SweepColumn& col, int first, int count, int from, int to,
     const int touched = (count + lanes - 1) / lanes * lanes;
     // The mid-layer strains of the one or two vectors of lines going down the column, per layer
     // (real parts, then imaginary), still to be multiplied by v / den, which is known only at
-    // the column's foot: they go out to their rows then (see writeColumn), from the first-level
-    // cache.
+    // the column's foot: they go out to their rows from the first-level cache, a layer at a
+    // time while the next pair of vectors goes down the column and takes the layer's place
+    // (see Pending), or all at once (writeColumn).
     thread_local std::vector<float> midBuffer;
     const size_t midSize = static_cast<size_t>(4 * ns) * lanes;
     if (whole && midBuffer.size() < midSize) midBuffer.resize(midSize);
@@ -203,16 +204,28 @@ void sweepRange(const SweepColumn& col, int first, int count, int from, int to,
     for (int i = 0; whole && i + 1 < ns; ++i)
         streamRows = streamRows && aligned(strainR[i] + first) && aligned(strainI[i] + first);
     streamed = streamRows;
-    // The strains of the `vectors` vectors of lines from `line` that have gone down the column,
-    // each times its factor v / den.
-    const auto writeColumn = [&](int line, int vectors, const CV* factor) {
-        for (int i = 0; i + 1 < ns; ++i)
-            for (int v = 0; v < vectors; ++v) {
-                const CV m =
-                    mul({hn::LoadU(d, midAt(i, 0, v)), hn::LoadU(d, midAt(i, 1, v))}, factor[v]);
-                put(streamRows, m.r, strainR[i] + line + v * lanes);
-                put(streamRows, m.i, strainI[i] + line + v * lanes);
-            }
+    // A column whose strains are still to go out: the `vectors` vectors of lines from `line`,
+    // each with its factor v / den. Written out a layer at a time while the next pair goes down
+    // the column, the streamed stores are spread among the arithmetic instead of coming all at
+    // once at the foot, where they would wait for one another.
+    struct Pending {
+        int line = 0, vectors = 0;
+        CV factor[2];
+    };
+    Pending pending;
+    // Layer i of the pending column's strains, times their factors.
+    const auto writeLayer = [&](int i) {
+        for (int v = 0; v < pending.vectors; ++v) {
+            const CV m = mul({hn::LoadU(d, midAt(i, 0, v)), hn::LoadU(d, midAt(i, 1, v))},
+                             pending.factor[v]);
+            put(streamRows, m.r, strainR[i] + pending.line + v * lanes);
+            put(streamRows, m.i, strainI[i] + pending.line + v * lanes);
+        }
+    };
+    // All of the pending column's strains.
+    const auto writeColumn = [&] {
+        for (int i = 0; i + 1 < ns; ++i) writeLayer(i);
+        pending.vectors = 0;
     };
     // The state of the run of lines from `at` (`lines` of them), row by row.
     const auto writeRun = [&](int at, int lines) {
@@ -353,6 +366,8 @@ void sweepRange(const SweepColumn& col, int first, int count, int from, int to,
             if (i + 1 == to) break;
             CV upHalf[2], downHalf[2];
             carryPair(i, upHalf, downHalf);
+            // The layer's place in the buffer is taken next: the pending column's go out first.
+            writeLayer(i);
             for (int v = 0; v < 2; ++v) {
                 const CV k = {hn::Mul(omega[v], hn::Set(d, layer.slowness.real())),
                               hn::Mul(omega[v], hn::Set(d, layer.slowness.imag()))};
@@ -411,19 +426,23 @@ void sweepRange(const SweepColumn& col, int first, int count, int from, int to,
             CV den[2] = {{hn::Zero(d), hn::Zero(d)}, {hn::Zero(d), hn::Zero(d)}};
             CV top[2] = {den[0], den[1]};
             pairedColumn(line, den, top);
-            CV factor[2];
+            pending.line = line;
+            pending.vectors = 2;
             for (int v = 0; v < 2; ++v) {
                 const int at = line + v * lanes;
                 hn::StoreU(den[v].r, d, denR + at);
                 hn::StoreU(den[v].i, d, denI + at);
                 hn::StoreU(top[v].r, d, topR + at);
                 hn::StoreU(top[v].i, d, topI + at);
-                factor[v] = div({hn::LoadU(d, col.vr + at), hn::LoadU(d, col.vi + at)}, den[v]);
+                pending.factor[v] =
+                    div({hn::LoadU(d, col.vr + at), hn::LoadU(d, col.vi + at)}, den[v]);
             }
-            writeColumn(line, 2, factor);
             line += lanes;
             continue;
         }
+        // The long way goes down with one vector, whose strains take the buffer's places: the
+        // pending column's go out before.
+        if (whole) writeColumn();
         const V omega = hn::LoadU(d, col.omega + line);
         CV e = {one, hn::Zero(d)}, f = e;
         if (from > 0) {
@@ -557,12 +576,15 @@ void sweepRange(const SweepColumn& col, int first, int count, int from, int to,
             hn::StoreU(den.i, d, denI + line);
             hn::StoreU(top.r, d, topR + line);
             hn::StoreU(top.i, d, topI + line);
-            const CV factor = div({hn::LoadU(d, col.vr + line), hn::LoadU(d, col.vi + line)}, den);
-            writeColumn(line, 1, &factor);
+            pending.line = line;
+            pending.vectors = 1;
+            pending.factor[0] =
+                div({hn::LoadU(d, col.vr + line), hn::LoadU(d, col.vi + line)}, den);
         }
         if (slot + lanes == run || line + lanes >= first + touched)
             writeRun(line - slot, slot + lanes);
     }
+    if (whole) writeColumn();
     // Streamed stores are seen by other threads only once they are drained.
     if (streamed) hwy::FlushStream();
 }

@@ -219,6 +219,38 @@ TEST(LayerSweep, FixedColumnTakesTheAmplitudesOfTheLongWay) {
                     ASSERT_EQ(paired[part][at], arrays[part][(from + i) * stride + k]);
                 }
     }
+    // The strains, which the paired columns write out a layer at a time while the next pair goes
+    // down, are each line's own: v / den times i k (e exp(ik h/2) - f exp(-ik h/2)) of the
+    // amplitudes marked at the layer's top, in blocks that start with a column of one vector and
+    // end with one.
+    for (const int block : {lines, 37}) {
+        std::vector<std::vector<float>> rows(2 * (layers - 1), std::vector<float>(stride));
+        std::vector<float*> rowR, rowI;
+        for (int i = 0; i + 1 < layers; ++i) {
+            rowR.push_back(rows[2 * i].data());
+            rowI.push_back(rows[2 * i + 1].data());
+        }
+        std::vector<float> dr(stride), di(stride), tr(stride), ti(stride);
+        std::vector<float> amplitudes(static_cast<size_t>(4 * layers) * stride);
+        const SweepMarks all{place.data(), amplitudes.data(), stride};
+        for (int first = 1; first <= lines; first += block)
+            sweepLines(column, first, std::min(block, lines + 1 - first), rowR.data(), rowI.data(),
+                       dr.data(), di.data(), tr.data(), ti.data(), all);
+        for (int i = 0; i + 1 < layers; ++i)
+            for (int k = 1; k <= lines; ++k) {
+                const auto amplitude = [&](int part) {
+                    const size_t at = static_cast<size_t>(4 * i + part) * stride + k;
+                    return CD(amplitudes[at], amplitudes[at + stride]);
+                };
+                const SweepLayer& l = column.layers[i];
+                const CD kk = double(omega[k]) * wide(l.slowness);
+                const double hz = l.thickness / 2.0;
+                const CD up = std::exp(CD(0, 1) * kk * hz), down = std::exp(CD(0, -1) * kk * hz);
+                const CD want = CD(vr[k], vi[k]) / CD(dr[k], di[k]) * CD(0, 1) * kk *
+                                (amplitude(0) * up - amplitude(2) * down);
+                expectClose(wide(Complex(rowR[i][k], rowI[i][k])), want, 1e-4, "strain", k, i);
+            }
+    }
     const size_t base = static_cast<size_t>(layers - 1) * stride;
     for (int k = 1; k <= lines; ++k) {
         EXPECT_EQ(denR[k], arrays[2][base + k] + arrays[4][base + k]) << k;
