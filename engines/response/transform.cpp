@@ -1,7 +1,8 @@
 // The engine's FFT: radix-2 on split real and imaginary arrays, so that every butterfly
-// stage from the third on runs on full vector registers. The first two stages and the
-// bit-reversed reordering are one scalar pass; twiddles are tabled once per plan; the work
-// arrays belong to the calling thread and are sized once, so a transform never allocates.
+// stage from the fourth on runs on full vector registers. The bit-reversed reordering and the
+// first three stages are one pass over tiles of 8 x 8 values; twiddles are tabled once per
+// plan; the work arrays belong to the calling thread and are sized once, so a transform never
+// allocates.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "engines/response/transform.cpp"
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
@@ -325,29 +326,134 @@ bool lastStageFits(int n) {
 
 #if HWY_TARGET != HWY_SCALAR
 #define DRAVOLT_TRANSPOSE8 1
-// Transposes eight vectors of eight lanes (v[row] lane col becomes v[col] lane row).
+// The first two steps of transposing 8 x 8 values, which stay within blocks of four lanes: u[i]
+// holds, in each block, four values of one destination row.
 template <class D, class V>
-HWY_INLINE void transpose8(D d, V* v) {
+HWY_INLINE void transposeInBlocks(D d, const V* v, V* u) {
     const hn::Repartition<double, D> dd;
     V t[8];
     for (int i = 0; i < 8; i += 2) {
         t[i] = hn::InterleaveLower(d, v[i], v[i + 1]);
         t[i + 1] = hn::InterleaveUpper(d, v[i], v[i + 1]);
     }
-    V u[8];
     for (int i = 0; i < 8; i += 4)
         for (int j = 0; j < 2; ++j) {
             const auto a = hn::BitCast(dd, t[i + j]), b = hn::BitCast(dd, t[i + j + 2]);
             u[i + 2 * j] = hn::BitCast(d, hn::InterleaveLower(dd, a, b));
             u[i + 2 * j + 1] = hn::BitCast(d, hn::InterleaveUpper(dd, a, b));
         }
+}
+
+// Transposes eight vectors of eight lanes (v[row] lane col becomes v[col] lane row).
+template <class D, class V>
+HWY_INLINE void transpose8(D d, V* v) {
+    V u[8];
+    transposeInBlocks(d, v, u);
     for (int i = 0; i < 4; ++i) {
         v[i] = hn::ConcatLowerLower(d, u[i + 4], u[i]);
         v[i + 4] = hn::ConcatUpperUpper(d, u[i + 4], u[i]);
     }
 }
+
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX3
+#define DRAVOLT_TILE_PAIRS 1
+// Transposes two 8 x 8 tiles at once, one in each half of eight vectors of sixteen lanes: each
+// half ends as transpose8 leaves a tile.
+template <class D, class V>
+HWY_INLINE void transposeTilePairs(D d, V* v) {
+    V u[8];
+    transposeInBlocks(d, v, u);
+    // Lanes of u[i] (0-15) and u[i + 4] (16-31): the first and the second block of four of each
+    // half side by side.
+    const __m512i first =
+        _mm512_setr_epi32(0, 1, 2, 3, 16, 17, 18, 19, 8, 9, 10, 11, 24, 25, 26, 27);
+    const __m512i second = _mm512_add_epi32(first, _mm512_set1_epi32(4));
+    for (int i = 0; i < 4; ++i) {
+        v[i] = V{_mm512_permutex2var_ps(u[i].raw, first, u[i + 4].raw)};
+        v[i + 4] = V{_mm512_permutex2var_ps(u[i].raw, second, u[i + 4].raw)};
+    }
+}
+#else
+#define DRAVOLT_TILE_PAIRS 0
+#endif
 #else
 #define DRAVOLT_TRANSPOSE8 0
+#define DRAVOLT_TILE_PAIRS 0
+#endif
+
+// The first three stages of a tile as one radix-8 butterfly on its eight rows, written out so
+// that the tile stays in registers: twiddles 1 and +-i are exact, only the odd eighths take a
+// product. wr and wi are the stage tables at half - 1: wi[2] is the quarter turn's sine,
+// exactly -1 or +1.
+template <class D, class V>
+HWY_INLINE void radix8(D d, V* vr, V* vi, const float* wr, const float* wi) {
+    const V quarterSign = hn::Set(d, wi[2]);
+    const V w1r = hn::Set(d, wr[4]), w1i = hn::Set(d, wi[4]);
+    const V w3r = hn::Set(d, wr[6]), w3i = hn::Set(d, wi[6]);
+    auto butterfly = [&](int a, int b, V xr, V xi) {
+        vr[b] = hn::Sub(vr[a], xr);
+        vi[b] = hn::Sub(vi[a], xi);
+        vr[a] = hn::Add(vr[a], xr);
+        vi[a] = hn::Add(vi[a], xi);
+    };
+    // b times +-i (the sign of the transform).
+    auto quarter = [&](int a, int b) {
+        butterfly(a, b, hn::Neg(hn::Mul(quarterSign, vi[b])), hn::Mul(quarterSign, vr[b]));
+    };
+    auto twiddled = [&](int a, int b, V cr, V ci) {
+        butterfly(a, b, hn::MulSub(cr, vr[b], hn::Mul(ci, vi[b])),
+                  hn::MulAdd(cr, vi[b], hn::Mul(ci, vr[b])));
+    };
+    butterfly(0, 1, vr[1], vi[1]);
+    butterfly(2, 3, vr[3], vi[3]);
+    butterfly(4, 5, vr[5], vi[5]);
+    butterfly(6, 7, vr[7], vi[7]);
+    butterfly(0, 2, vr[2], vi[2]);
+    quarter(1, 3);
+    butterfly(4, 6, vr[6], vi[6]);
+    quarter(5, 7);
+    butterfly(0, 4, vr[4], vi[4]);
+    twiddled(1, 5, w1r, w1i);
+    quarter(2, 6);
+    twiddled(3, 7, w3r, w3i);
+}
+
+// Three bits reversed.
+static constexpr int kReverse3[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+#if DRAVOLT_TILE_PAIRS
+// reorderTiles (without zero lines) two tiles at a time on vectors of sixteen lanes: the tiles
+// whose destinations lie next to each other, each in one half of the lanes, so that a row of both
+// goes out whole with one store, and a row of each comes in with one load. The same operations
+// on every value as reorderTiles.
+HWY_INLINE void reorderTilePairs(const float* HWY_RESTRICT src, const int* HWY_RESTRICT rev, int n,
+                                 float* HWY_RESTRICT re, float* HWY_RESTRICT im, const float* wr,
+                                 const float* wi) {
+    const hn::ScalableTag<float> d;
+    using V = hn::Vec<decltype(d)>;
+    int bits = 0;
+    while ((1 << bits) < n) ++bits;
+    const int shift = bits - 3;
+    for (int revMid = 0; revMid < (n >> 3); revMid += 16) {
+        const int midA = rev[revMid] >> 3, midB = rev[revMid + 8] >> 3;
+        V vr[8], vi[8];
+        for (int p = 0; p < 8; ++p) {
+            const int row = kReverse3[p] << shift;
+            const V a = hn::LoadU(d, src + 2 * (row | (midA << 3)));
+            const V b = hn::LoadU(d, src + 2 * (row | (midB << 3)));
+            vr[p] = hn::ConcatEven(d, b, a);
+            vi[p] = hn::ConcatOdd(d, b, a);
+        }
+        radix8(d, vr, vi, wr, wi);
+        transposeTilePairs(d, vr);
+        transposeTilePairs(d, vi);
+        for (int lo = 0; lo < 8; ++lo) {
+            const int base = (kReverse3[lo] << shift) | revMid;
+            hn::StoreU(vr[lo], d, re + base);
+            hn::StoreU(vi[lo], d, im + base);
+        }
+    }
+}
 #endif
 
 // The reordering and the first three stages, in 8 x 8 tiles so that every cache line read is
@@ -368,15 +474,11 @@ HWY_INLINE void reorderTiles(const float* HWY_RESTRICT src, const int* HWY_RESTR
     const hn::CappedTag<float, 8> d;
     using V = hn::Vec<decltype(d)>;
     const int lanes = static_cast<int>(hn::Lanes(d));
-    static constexpr int r3[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    const int* r3 = kReverse3;
     int bits = 0;
     while ((1 << bits) < n) ++bits;
     const int shift = bits - 3;
     HWY_ALIGN float tr[8][8], ti[8][8];
-    // The stage tables at half - 1: wi[2] is the quarter turn's sine, exactly -1 or +1.
-    const V quarterSign = hn::Set(d, wi[2]);
-    const V w1r = hn::Set(d, wr[4]), w1i = hn::Set(d, wi[4]);
-    const V w3r = hn::Set(d, wr[6]), w3i = hn::Set(d, wi[6]);
     // The tiles in the order of their destination, so that the writes run along the arrays.
     for (int revMid = 0; revMid < (n >> 3); revMid += 8) {
         const int mid = rev[revMid] >> 3;
@@ -399,34 +501,7 @@ HWY_INLINE void reorderTiles(const float* HWY_RESTRICT src, const int* HWY_RESTR
                     hn::LoadInterleaved2(d, src + 2 * ((r3[p] << shift) | (mid << 3) | lo0), vr[p],
                                          vi[p]);
             }
-            // The three stages as one radix-8 butterfly, written out so that the tile stays in
-            // registers: twiddles 1 and +-i are exact, only the odd eighths take a product.
-            auto butterfly = [&](int a, int b, V xr, V xi) {
-                vr[b] = hn::Sub(vr[a], xr);
-                vi[b] = hn::Sub(vi[a], xi);
-                vr[a] = hn::Add(vr[a], xr);
-                vi[a] = hn::Add(vi[a], xi);
-            };
-            // b times +-i (the sign of the transform).
-            auto quarter = [&](int a, int b) {
-                butterfly(a, b, hn::Neg(hn::Mul(quarterSign, vi[b])), hn::Mul(quarterSign, vr[b]));
-            };
-            auto twiddled = [&](int a, int b, V cr, V ci) {
-                butterfly(a, b, hn::MulSub(cr, vr[b], hn::Mul(ci, vi[b])),
-                          hn::MulAdd(cr, vi[b], hn::Mul(ci, vr[b])));
-            };
-            butterfly(0, 1, vr[1], vi[1]);
-            butterfly(2, 3, vr[3], vi[3]);
-            butterfly(4, 5, vr[5], vi[5]);
-            butterfly(6, 7, vr[7], vi[7]);
-            butterfly(0, 2, vr[2], vi[2]);
-            quarter(1, 3);
-            butterfly(4, 6, vr[6], vi[6]);
-            quarter(5, 7);
-            butterfly(0, 4, vr[4], vi[4]);
-            twiddled(1, 5, w1r, w1i);
-            quarter(2, 6);
-            twiddled(3, 7, w3r, w3i);
+            radix8(d, vr, vi, wr, wi);
 #if DRAVOLT_TRANSPOSE8
             if constexpr (hn::MaxLanes(d) == 8) {
                 // Columns to rows in registers: each row is one destination run of eight.
@@ -459,13 +534,16 @@ HWY_INLINE void reorderTiles(const float* HWY_RESTRICT src, const int* HWY_RESTR
 void reorderFirstStages(const float* HWY_RESTRICT src, const int* HWY_RESTRICT rev, int n,
                         float* HWY_RESTRICT re, float* HWY_RESTRICT im, const float* wr,
                         const float* wi, int zeroFrom, int zeroTo) {
-    if (zeroFrom < zeroTo)
-        reorderTiles<true>(src, rev, n, re, im, wr, wi, zeroFrom, zeroTo);
-    else
-        reorderTiles<false>(src, rev, n, re, im, wr, wi, 0, 0);
+    if (zeroFrom < zeroTo) return reorderTiles<true>(src, rev, n, re, im, wr, wi, zeroFrom, zeroTo);
+#if DRAVOLT_TILE_PAIRS
+    if (hn::Lanes(hn::ScalableTag<float>()) == 16 && n >= 128)
+        return reorderTilePairs(src, rev, n, re, im, wr, wi);
+#endif
+    reorderTiles<false>(src, rev, n, re, im, wr, wi, 0, 0);
 }
 
 #undef DRAVOLT_TRANSPOSE8
+#undef DRAVOLT_TILE_PAIRS
 
 // out[2j] = re[j], out[2j+1] = im[j] for 2j < count.
 void interleave(const float* HWY_RESTRICT re, const float* HWY_RESTRICT im, int count,
