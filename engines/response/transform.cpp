@@ -276,7 +276,10 @@ HWY_INLINE void stagesFrom(float* HWY_RESTRICT re, float* HWY_RESTRICT im, int n
     auto stages = [&](float* r, float* i, int length, int from, int limit) {
         int half = from;
         while (half < limit) {
-            if (kTriples && half >= lanes && 4 * half < limit) {
+            // Four stages left go as two pairs, not as three and one: fewer passes' loads and
+            // stores.
+            const bool four = half >= lanes && 8 * half < limit && 16 * half >= limit;
+            if (kTriples && half >= lanes && 4 * half < limit && !four) {
                 stageTriple(d, r, i, length, half, wr, wi);
                 half *= 8;
             } else if (half >= lanes && 2 * half < limit) {
