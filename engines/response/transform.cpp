@@ -93,12 +93,20 @@ HWY_INLINE void stagePair(D d, float* HWY_RESTRICT re, float* HWY_RESTRICT im, i
 // its first eight values against its last eight. Two groups' first halves are gathered into one
 // vector and their second halves into another, so the butterflies run on full vectors; the same
 // butterflies as stage.
+// Its twiddles, the same in both halves of a vector.
+template <class D>
+HWY_INLINE void eightTwiddles(D d, const float* HWY_RESTRICT wr, const float* HWY_RESTRICT wi,
+                              hn::Vec<D>& cr, hn::Vec<D>& ci) {
+    const hn::Half<D> dh;
+    cr = hn::Combine(d, hn::LoadU(dh, wr + 7), hn::LoadU(dh, wr + 7));
+    ci = hn::Combine(d, hn::LoadU(dh, wi + 7), hn::LoadU(dh, wi + 7));
+}
+
 template <class D>
 HWY_INLINE void stageEight(D d, float* HWY_RESTRICT re, float* HWY_RESTRICT im, int n,
                            const float* HWY_RESTRICT wr, const float* HWY_RESTRICT wi) {
-    const hn::Half<D> dh;
-    const auto cr = hn::Combine(d, hn::LoadU(dh, wr + 7), hn::LoadU(dh, wr + 7));
-    const auto ci = hn::Combine(d, hn::LoadU(dh, wi + 7), hn::LoadU(dh, wi + 7));
+    hn::Vec<D> cr, ci;
+    eightTwiddles(d, wr, wi, cr, ci);
     for (int start = 0; start < n; start += 32) {
         float* r = re + start;
         float* i = im + start;
@@ -360,20 +368,36 @@ HWY_INLINE void transpose8(D d, V* v) {
 
 #if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX3
 #define DRAVOLT_TILE_PAIRS 1
-// Transposes two 8 x 8 tiles at once, one in each half of eight vectors of sixteen lanes: each
-// half ends as transpose8 leaves a tile.
+// Two tiles transposed at once, one in each half of eight vectors of sixteen lanes, whose
+// destination rows lie next to each other (tile A's row, then tile B's): the stage of
+// half-length eight is a butterfly of each row of A with the same row of B, with the twiddles
+// of stageEight (cr, ci), and is taken on the way out. Row lo goes to re and im + base[lo].
 template <class D, class V>
-HWY_INLINE void transposeTilePairs(D d, V* v) {
-    V u[8];
-    transposeInBlocks(d, v, u);
-    // Lanes of u[i] (0-15) and u[i + 4] (16-31): the first and the second block of four of each
-    // half side by side.
-    const __m512i first =
-        _mm512_setr_epi32(0, 1, 2, 3, 16, 17, 18, 19, 8, 9, 10, 11, 24, 25, 26, 27);
-    const __m512i second = _mm512_add_epi32(first, _mm512_set1_epi32(4));
+HWY_INLINE void transposeEightStore(D d, const V* vr, const V* vi, V cr, V ci, const int* base,
+                                    float* HWY_RESTRICT re, float* HWY_RESTRICT im) {
+    V ur[8], ui[8];
+    transposeInBlocks(d, vr, ur);
+    transposeInBlocks(d, vi, ui);
+    // In each vector u[i] (lanes 0-15) and u[i + 4] (16-31), blocks of four: A's rows i and
+    // i + 4 in the first half, B's in the second. P takes A's rows i and i + 4, Q B's.
+    const __m512i rowsA = _mm512_setr_epi32(0, 1, 2, 3, 16, 17, 18, 19, 4, 5, 6, 7, 20, 21, 22, 23);
+    const __m512i rowsB = _mm512_add_epi32(rowsA, _mm512_set1_epi32(8));
+    // Row i (the first halves of P and Q) and row i + 4 (the second halves).
+    const __m512i first = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 16, 17, 18, 19, 20, 21, 22, 23);
+    const __m512i second = _mm512_add_epi32(first, _mm512_set1_epi32(8));
     for (int i = 0; i < 4; ++i) {
-        v[i] = V{_mm512_permutex2var_ps(u[i].raw, first, u[i + 4].raw)};
-        v[i + 4] = V{_mm512_permutex2var_ps(u[i].raw, second, u[i + 4].raw)};
+        const V ar{_mm512_permutex2var_ps(ur[i].raw, rowsA, ur[i + 4].raw)};
+        const V ai{_mm512_permutex2var_ps(ui[i].raw, rowsA, ui[i + 4].raw)};
+        const V xr{_mm512_permutex2var_ps(ur[i].raw, rowsB, ur[i + 4].raw)};
+        const V xi{_mm512_permutex2var_ps(ui[i].raw, rowsB, ui[i + 4].raw)};
+        const V tr = hn::MulSub(cr, xr, hn::Mul(ci, xi));
+        const V ti = hn::MulAdd(cr, xi, hn::Mul(ci, xr));
+        const V pr = hn::Add(ar, tr), pi = hn::Add(ai, ti);
+        const V br = hn::Sub(ar, tr), bi = hn::Sub(ai, ti);
+        hn::StoreU(V{_mm512_permutex2var_ps(pr.raw, first, br.raw)}, d, re + base[i]);
+        hn::StoreU(V{_mm512_permutex2var_ps(pr.raw, second, br.raw)}, d, re + base[i + 4]);
+        hn::StoreU(V{_mm512_permutex2var_ps(pi.raw, first, bi.raw)}, d, im + base[i]);
+        hn::StoreU(V{_mm512_permutex2var_ps(pi.raw, second, bi.raw)}, d, im + base[i + 4]);
     }
 }
 #else
@@ -426,9 +450,10 @@ static constexpr int kReverse3[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 #if DRAVOLT_TILE_PAIRS
 // reorderTiles (without zero lines) two tiles at a time on vectors of sixteen lanes: the tiles
-// whose destinations lie next to each other, each in one half of the lanes, so that a row of both
-// goes out whole with one store, and a row of each comes in with one load. The same operations
-// on every value as reorderTiles.
+// whose destinations lie next to each other, each in one half of the lanes, so that a row of each
+// comes in with one load and a row of both goes out whole with one store, with the fourth stage
+// (half-length eight, which pairs such rows) taken on the way. The same operations on every
+// value as reorderTiles and stageEight.
 HWY_INLINE void reorderTilePairs(const float* HWY_RESTRICT src, const int* HWY_RESTRICT rev, int n,
                                  float* HWY_RESTRICT re, float* HWY_RESTRICT im, const float* wr,
                                  const float* wi) {
@@ -437,6 +462,8 @@ HWY_INLINE void reorderTilePairs(const float* HWY_RESTRICT src, const int* HWY_R
     int bits = 0;
     while ((1 << bits) < n) ++bits;
     const int shift = bits - 3;
+    V cr, ci;
+    eightTwiddles(d, wr, wi, cr, ci);
     for (int revMid = 0; revMid < (n >> 3); revMid += 16) {
         const int midA = rev[revMid] >> 3, midB = rev[revMid + 8] >> 3;
         V vr[8], vi[8];
@@ -448,13 +475,9 @@ HWY_INLINE void reorderTilePairs(const float* HWY_RESTRICT src, const int* HWY_R
             vi[p] = hn::ConcatOdd(d, b, a);
         }
         radix8(d, vr, vi, wr, wi);
-        transposeTilePairs(d, vr);
-        transposeTilePairs(d, vi);
-        for (int lo = 0; lo < 8; ++lo) {
-            const int base = (kReverse3[lo] << shift) | revMid;
-            hn::StoreU(vr[lo], d, re + base);
-            hn::StoreU(vi[lo], d, im + base);
-        }
+        int base[8];
+        for (int lo = 0; lo < 8; ++lo) base[lo] = (kReverse3[lo] << shift) | revMid;
+        transposeEightStore(d, vr, vi, cr, ci, base, re, im);
     }
 }
 #endif
@@ -534,15 +557,22 @@ HWY_INLINE void reorderTiles(const float* HWY_RESTRICT src, const int* HWY_RESTR
     }
 }
 
-void reorderFirstStages(const float* HWY_RESTRICT src, const int* HWY_RESTRICT rev, int n,
-                        float* HWY_RESTRICT re, float* HWY_RESTRICT im, const float* wr,
-                        const float* wi, int zeroFrom, int zeroTo) {
-    if (zeroFrom < zeroTo) return reorderTiles<true>(src, rev, n, re, im, wr, wi, zeroFrom, zeroTo);
+// Returns the half-length of the first stage left.
+int reorderFirstStages(const float* HWY_RESTRICT src, const int* HWY_RESTRICT rev, int n,
+                       float* HWY_RESTRICT re, float* HWY_RESTRICT im, const float* wr,
+                       const float* wi, int zeroFrom, int zeroTo) {
+    if (zeroFrom < zeroTo) {
+        reorderTiles<true>(src, rev, n, re, im, wr, wi, zeroFrom, zeroTo);
+        return 8;
+    }
 #if DRAVOLT_TILE_PAIRS
-    if (hn::Lanes(hn::ScalableTag<float>()) == 16 && n >= 128)
-        return reorderTilePairs(src, rev, n, re, im, wr, wi);
+    if (hn::Lanes(hn::ScalableTag<float>()) == 16 && n >= 128) {
+        reorderTilePairs(src, rev, n, re, im, wr, wi);
+        return 16;
+    }
 #endif
     reorderTiles<false>(src, rev, n, re, im, wr, wi, 0, 0);
+    return 8;
 }
 
 #undef DRAVOLT_TRANSPOSE8
@@ -817,9 +847,9 @@ void FftPlan::run(const Complex* src, int sign, float* re, float* im) const {
         SORVENDA_DISPATCH(fftStages)(re, im, n, wr, wi, 4, nullptr, 0);
         return;
     }
-    SORVENDA_DISPATCH(reorderFirstStages)
-    (reinterpret_cast<const float*>(src), rev, n, re, im, wr, wi, 0, 0);
-    SORVENDA_DISPATCH(fftStages)(re, im, n, wr, wi, 8, nullptr, 0);
+    const int next = SORVENDA_DISPATCH(reorderFirstStages)(reinterpret_cast<const float*>(src), rev,
+                                                           n, re, im, wr, wi, 0, 0);
+    SORVENDA_DISPATCH(fftStages)(re, im, n, wr, wi, next, nullptr, 0);
 }
 
 bool FftPlan::pairsFit(int n) {
@@ -837,15 +867,15 @@ void FftPlan::runToPairs(const Complex* src, int sign, float* re, float* im, flo
     }
     const Tables& t = *m_t;
     const float* wi = (sign < 0 ? t.wiMinus : t.wiPlus).data();
-    SORVENDA_DISPATCH(reorderFirstStages)
-    (reinterpret_cast<const float*>(src), t.reverse.data(), n, re, im, t.wr.data(), wi, zeroFrom,
-     zeroTo);
+    const int next =
+        SORVENDA_DISPATCH(reorderFirstStages)(reinterpret_cast<const float*>(src), t.reverse.data(),
+                                              n, re, im, t.wr.data(), wi, zeroFrom, zeroTo);
     if (peak) {
         *peak = std::bit_cast<float>(
-            SORVENDA_DISPATCH(fftStagesPeak)(re, im, n, t.wr.data(), wi, 8, out, count));
+            SORVENDA_DISPATCH(fftStagesPeak)(re, im, n, t.wr.data(), wi, next, out, count));
         return;
     }
-    SORVENDA_DISPATCH(fftStages)(re, im, n, t.wr.data(), wi, 8, out, count);
+    SORVENDA_DISPATCH(fftStages)(re, im, n, t.wr.data(), wi, next, out, count);
 }
 
 void FftPlan::transform(std::span<Complex> x, int sign) const {
