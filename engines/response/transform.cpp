@@ -449,14 +449,16 @@ HWY_INLINE void radix8(D d, V* vr, V* vi, const float* wr, const float* wi) {
 static constexpr int kReverse3[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 #if DRAVOLT_TILE_PAIRS
-// reorderTiles (without zero lines) two tiles at a time on vectors of sixteen lanes: the tiles
-// whose destinations lie next to each other, each in one half of the lanes, so that a row of each
-// comes in with one load and a row of both goes out whole with one store, with the fourth stage
-// (half-length eight, which pairs such rows) taken on the way. The same operations on every
-// value as reorderTiles and stageEight.
+// reorderTiles two tiles at a time on vectors of sixteen lanes: the tiles whose destinations
+// lie next to each other, each in one half of the lanes, so that a row of each comes in with
+// one load and a row of both goes out whole with one store, with the fourth stage (half-length
+// eight, which pairs such rows) taken on the way. The same operations on every value as
+// reorderTiles and stageEight; with kBand the same known zeros as reorderTiles takes, tile by
+// tile.
+template <bool kBand>
 HWY_INLINE void reorderTilePairs(const float* HWY_RESTRICT src, const int* HWY_RESTRICT rev, int n,
                                  float* HWY_RESTRICT re, float* HWY_RESTRICT im, const float* wr,
-                                 const float* wi) {
+                                 const float* wi, int zeroFrom, int zeroTo) {
     const hn::ScalableTag<float> d;
     using V = hn::Vec<decltype(d)>;
     int bits = 0;
@@ -464,13 +466,28 @@ HWY_INLINE void reorderTilePairs(const float* HWY_RESTRICT src, const int* HWY_R
     const int shift = bits - 3;
     V cr, ci;
     eightTwiddles(d, wr, wi, cr, ci);
+    // A known zero line as complex pairs: +0 real parts, imaginary parts +0 below n / 2 and -0
+    // from there.
+    const V zero = hn::Zero(d), minusZero = hn::Set(d, -0.0f);
+    const V zeroPairsAbove = hn::InterleaveLower(d, zero, minusZero);
     for (int revMid = 0; revMid < (n >> 3); revMid += 16) {
         const int midA = rev[revMid] >> 3, midB = rev[revMid + 8] >> 3;
         V vr[8], vi[8];
         for (int p = 0; p < 8; ++p) {
             const int row = kReverse3[p] << shift;
-            const V a = hn::LoadU(d, src + 2 * (row | (midA << 3)));
-            const V b = hn::LoadU(d, src + 2 * (row | (midB << 3)));
+            if (kBand && p != 0 && p != 7) {
+                vr[p] = zero;
+                vi[p] = kReverse3[p] < 4 ? zero : minusZero;
+                continue;
+            }
+            // The tile's eight lines of row p, or their known zeros.
+            const auto lines = [&](int mid) {
+                const int at = row | (mid << 3);
+                if (kBand && at >= zeroFrom && at + 8 <= zeroTo)
+                    return kReverse3[p] < 4 ? zero : zeroPairsAbove;
+                return hn::LoadU(d, src + 2 * at);
+            };
+            const V a = lines(midA), b = lines(midB);
             vr[p] = hn::ConcatEven(d, b, a);
             vi[p] = hn::ConcatOdd(d, b, a);
         }
@@ -561,17 +578,20 @@ HWY_INLINE void reorderTiles(const float* HWY_RESTRICT src, const int* HWY_RESTR
 int reorderFirstStages(const float* HWY_RESTRICT src, const int* HWY_RESTRICT rev, int n,
                        float* HWY_RESTRICT re, float* HWY_RESTRICT im, const float* wr,
                        const float* wi, int zeroFrom, int zeroTo) {
-    if (zeroFrom < zeroTo) {
-        reorderTiles<true>(src, rev, n, re, im, wr, wi, zeroFrom, zeroTo);
-        return 8;
-    }
+    const bool band = zeroFrom < zeroTo;
 #if DRAVOLT_TILE_PAIRS
     if (hn::Lanes(hn::ScalableTag<float>()) == 16 && n >= 128) {
-        reorderTilePairs(src, rev, n, re, im, wr, wi);
+        if (band)
+            reorderTilePairs<true>(src, rev, n, re, im, wr, wi, zeroFrom, zeroTo);
+        else
+            reorderTilePairs<false>(src, rev, n, re, im, wr, wi, 0, 0);
         return 16;
     }
 #endif
-    reorderTiles<false>(src, rev, n, re, im, wr, wi, 0, 0);
+    if (band)
+        reorderTiles<true>(src, rev, n, re, im, wr, wi, zeroFrom, zeroTo);
+    else
+        reorderTiles<false>(src, rev, n, re, im, wr, wi, 0, 0);
     return 8;
 }
 
