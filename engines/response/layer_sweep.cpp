@@ -227,8 +227,8 @@ void sweepRange(const SweepColumn& col, int first, int count, int from, int to,
         for (int i = 0; i + 1 < ns; ++i) writeLayer(i);
         pending.vectors = 0;
     };
-    // The state of the run of lines from `at` (`lines` of them), row by row.
-    const auto writeRun = [&](int at, int lines) {
+    // The state of the run of lines from `at`, its places begin to end, row by row.
+    const auto writeRun = [&](int at, int begin, int end) {
         if (!states) return;
         float* const rows[8] = {state.kr, state.ki, state.er, state.ei,
                                 state.fr, state.fi, state.gr, state.gi};
@@ -240,7 +240,7 @@ void sweepRange(const SweepColumn& col, int first, int count, int from, int to,
                 float* out = rows[a] + static_cast<size_t>(i - from) * state.stride + at;
                 const bool stream = aligned(out);
                 streamed = streamed || stream;
-                for (int j = 0; j < lines; j += lanes) put(stream, hn::LoadU(d, in + j), out + j);
+                for (int j = begin; j < end; j += lanes) put(stream, hn::LoadU(d, in + j), out + j);
             }
         }
     };
@@ -384,6 +384,15 @@ void sweepRange(const SweepColumn& col, int first, int count, int from, int to,
     // same operations as the long way, the two chains of amplitudes in flight at once.
     bool pairedStates = carry && states && !whole && col.layers[to - 1].fixed;
     for (int i = from; pairedStates && i + 1 < to; ++i) pairedStates = col.layers[i].fixedRatio;
+    // Where every row of the group's amplitudes starts the block's lines on whole vectors, the
+    // pairs' amplitudes go straight to their rows, streamed a layer at a time among the
+    // arithmetic, instead of into the run and out of it in bursts.
+    bool directStates = pairedStates;
+    for (int i = from; directStates && i < to; ++i)
+        for (float* row : {state.er, state.ei, state.fr, state.fi})
+            directStates =
+                directStates && aligned(row + static_cast<size_t>(i - from) * state.stride + first);
+    if (directStates) streamed = true;
     const auto pairedState = [&](int line, int slot) {
         CV e[2] = {{one, hn::Zero(d)}, {one, hn::Zero(d)}}, f[2] = {e[0], e[1]};
         if (from > 0) {
@@ -397,13 +406,24 @@ void sweepRange(const SweepColumn& col, int first, int count, int from, int to,
             }
         }
         for (int i = from; i < to; ++i) {
-            float* at = states + static_cast<size_t>(8 * i + 2) * run + slot;
-            for (int v = 0; v < 2; ++v) {
-                const int o = v * lanes;
-                hn::StoreU(e[v].r, d, at + o);
-                hn::StoreU(e[v].i, d, at + run + o);
-                hn::StoreU(f[v].r, d, at + 2 * run + o);
-                hn::StoreU(f[v].i, d, at + 3 * run + o);
+            if (directStates) {
+                const size_t at = static_cast<size_t>(i - from) * state.stride + line;
+                for (int v = 0; v < 2; ++v) {
+                    const size_t o = at + v * lanes;
+                    hn::Stream(e[v].r, d, state.er + o);
+                    hn::Stream(e[v].i, d, state.ei + o);
+                    hn::Stream(f[v].r, d, state.fr + o);
+                    hn::Stream(f[v].i, d, state.fi + o);
+                }
+            } else {
+                float* at = states + static_cast<size_t>(8 * i + 2) * run + slot;
+                for (int v = 0; v < 2; ++v) {
+                    const int o = v * lanes;
+                    hn::StoreU(e[v].r, d, at + o);
+                    hn::StoreU(e[v].i, d, at + run + o);
+                    hn::StoreU(f[v].r, d, at + 2 * run + o);
+                    hn::StoreU(f[v].i, d, at + 3 * run + o);
+                }
             }
             if (i + 1 == to) break;
             CV upHalf[2], downHalf[2];
@@ -413,12 +433,13 @@ void sweepRange(const SweepColumn& col, int first, int count, int from, int to,
     };
     for (int line = first; line < first + count; line += lanes) {
         const int slot = (line - first) % run;  // the line's place in its run
-        if (pairedStates && line != first && slot + lanes < run && line + lanes < first + count) {
+        if (pairedStates && line != first && (directStates || slot + lanes < run) &&
+            line + lanes < first + count) {
             pairedState(line, slot);
             line += lanes;
             const int last = slot + lanes;  // the second vector's place
-            if (last + lanes == run || line + lanes >= first + touched)
-                writeRun(line - last, last + lanes);
+            if (!directStates && (last + lanes == run || line + lanes >= first + touched))
+                writeRun(line - last, 0, last + lanes);
             continue;
         }
         // Two vectors of lines at once (such a sweep keeps no state to go out by runs).
@@ -581,8 +602,11 @@ void sweepRange(const SweepColumn& col, int first, int count, int from, int to,
             pending.factor[0] =
                 div({hn::LoadU(d, col.vr + line), hn::LoadU(d, col.vi + line)}, den);
         }
-        if (slot + lanes == run || line + lanes >= first + touched)
-            writeRun(line - slot, slot + lanes);
+        // A column the long way goes out at once where the pairs go straight to their rows.
+        if (directStates)
+            writeRun(line - slot, slot, slot + lanes);
+        else if (slot + lanes == run || line + lanes >= first + touched)
+            writeRun(line - slot, 0, slot + lanes);
     }
     if (whole) writeColumn();
     // Streamed stores are seen by other threads only once they are drained.

@@ -219,6 +219,35 @@ TEST(LayerSweep, FixedColumnTakesTheAmplitudesOfTheLongWay) {
                     ASSERT_EQ(paired[part][at], arrays[part][(from + i) * stride + k]);
                 }
     }
+    // Rows that start the lines of a block on whole vectors take the pairs' amplitudes straight
+    // from the sweep, and the block's first column through its run: the long way's to the bit,
+    // in one block and in blocks of two runs.
+    const int wholeStride = (stride + 15) / 16 * 16;
+    for (const int block : {lines, 32}) {
+        std::vector<float> storage(4 * static_cast<size_t>(layers) * wholeStride + 32);
+        float* base = storage.data();
+        while (reinterpret_cast<std::uintptr_t>(base + 1) % 64 != 0) ++base;
+        float* part[4];
+        for (int p = 0; p < 4; ++p) part[p] = base + static_cast<size_t>(p) * layers * wholeStride;
+        // As the final state of a group of fixed layers holds them: e and f alone.
+        const SweepState direct{wholeStride, part[0], part[1], part[0], part[1],
+                                part[2],     part[3], part[0], part[1]};
+        std::vector<std::vector<float>> single(8, std::vector<float>(layers * stride));
+        const SweepState longRows{stride,           single[0].data(), single[1].data(),
+                                  single[2].data(), single[3].data(), single[4].data(),
+                                  single[5].data(), single[6].data(), single[7].data()};
+        for (int first = 1; first <= lines; first += block) {
+            const int count = std::min(block, lines + 1 - first);
+            sweepStates(column, first, count, 0, layers, {}, direct);
+            sweepStates(longWay, first, count, 0, layers, {}, longRows);
+        }
+        for (int i = 0; i < layers; ++i)
+            for (int p = 0; p < 4; ++p)
+                for (int k = 1; k <= lines; ++k)
+                    ASSERT_EQ(part[p][static_cast<size_t>(i) * wholeStride + k],
+                              single[2 + p][static_cast<size_t>(i) * stride + k])
+                        << "block " << block << " layer " << i << " part " << p << " line " << k;
+    }
     // The strains, which the paired columns write out a layer at a time while the next pair goes
     // down, are each line's own: v / den times i k (e exp(ik h/2) - f exp(-ik h/2)) of the
     // amplitudes marked at the layer's top, in blocks that start with a column of one vector and
