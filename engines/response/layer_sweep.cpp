@@ -174,7 +174,8 @@ void sweepRange(const SweepColumn& col, int first, int count, int from, int to,
         return mids + static_cast<size_t>((2 * i + part) * 2 + v) * lanes;
     };
     // The final pass's wave state goes out a run of up to kRun lines at a time, row by row (see
-    // writeRun): the run's lines, 8 rows per layer (k, e, f, G*, real and imaginary parts).
+    // writeRun), but where a group of fixed layers' pairs go straight to their rows (see
+    // directStates): the run's lines, 8 rows per layer (k, e, f, G*, real and imaginary parts).
     constexpr int kRun = 64;
     const int run = std::min(touched, kRun);
     thread_local std::vector<float> stateBuffer;

@@ -89,11 +89,8 @@ HWY_INLINE void stagePair(D d, float* HWY_RESTRICT re, float* HWY_RESTRICT im, i
 }
 
 #if HWY_TARGET != HWY_SCALAR
-// The stage of half-length eight on vectors of sixteen lanes: each vector holds a whole group,
-// its first eight values against its last eight. Two groups' first halves are gathered into one
-// vector and their second halves into another, so the butterflies run on full vectors; the same
-// butterflies as stage.
-// Its twiddles, the same in both halves of a vector.
+// The twiddles of the stage of half-length eight (see stageEight), the same in both halves of a
+// vector.
 template <class D>
 HWY_INLINE void eightTwiddles(D d, const float* HWY_RESTRICT wr, const float* HWY_RESTRICT wi,
                               hn::Vec<D>& cr, hn::Vec<D>& ci) {
@@ -102,6 +99,10 @@ HWY_INLINE void eightTwiddles(D d, const float* HWY_RESTRICT wr, const float* HW
     ci = hn::Combine(d, hn::LoadU(dh, wi + 7), hn::LoadU(dh, wi + 7));
 }
 
+// The stage of half-length eight on vectors of sixteen lanes: each vector holds a whole group,
+// its first eight values against its last eight. Two groups' first halves are gathered into one
+// vector and their second halves into another, so the butterflies run on full vectors; the same
+// butterflies as stage.
 template <class D>
 HWY_INLINE void stageEight(D d, float* HWY_RESTRICT re, float* HWY_RESTRICT im, int n,
                            const float* HWY_RESTRICT wr, const float* HWY_RESTRICT wi) {
