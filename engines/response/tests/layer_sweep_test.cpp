@@ -20,6 +20,24 @@ void expectClose(CD got, CD want, double relative, const char* what, int line, i
         << what << " line " << line << " layer " << layer << ": " << got << " vs " << want;
 }
 
+// The eight arrays of a sweep's wave state (k, e, f and G*, real and imaginary parts).
+SweepState stateIn(std::vector<std::vector<float>>& a, int stride) {
+    return SweepState{stride,      a[0].data(), a[1].data(), a[2].data(), a[3].data(),
+                      a[4].data(), a[5].data(), a[6].data(), a[7].data()};
+}
+
+// The strain rows of a column's layers above the base, real and imaginary parts.
+struct StrainRows {
+    StrainRows(int layers, int stride) : rows(2 * (layers - 1), std::vector<float>(stride)) {
+        for (int i = 0; i + 1 < layers; ++i) {
+            re.push_back(rows[2 * i].data());
+            im.push_back(rows[2 * i + 1].data());
+        }
+    }
+    std::vector<std::vector<float>> rows;
+    std::vector<float*> re, im;
+};
+
 // A fixed layer, a thick one whose modulus depends on the line (Rayleigh damping) with phases
 // well past where the vector sine and cosine hand over to the library, and the base. Each
 // step of the sweep is checked in double precision from the values it started from. With a
@@ -54,16 +72,12 @@ void checkEachLayerStep(double lineStep, bool fixedTop) {
     base.rho = 2.1f, base.g0 = 2.0e5f, base.ratio = 1.0f, base.damping = 0.01f;
     column.denLayer = 2, column.denE = 1.0f, column.denF = 1.0f, column.topLayer = 0;
 
-    std::vector<float> strain0r(stride), strain0i(stride), strain1r(stride), strain1i(stride);
-    float* strainR[] = {strain0r.data(), strain1r.data()};
-    float* strainI[] = {strain0i.data(), strain1i.data()};
+    StrainRows strains(3, stride);
     std::vector<float> denR(stride), denI(stride), topR(stride), topI(stride);
     std::vector<std::vector<float>> arrays(8, std::vector<float>(3 * stride));
-    SweepState state{stride,           arrays[0].data(), arrays[1].data(),
-                     arrays[2].data(), arrays[3].data(), arrays[4].data(),
-                     arrays[5].data(), arrays[6].data(), arrays[7].data()};
-    sweepLines(column, 1, lines - 1, strainR, strainI, denR.data(), denI.data(), topR.data(),
-               topI.data(), {});
+    const SweepState state = stateIn(arrays, stride);
+    sweepLines(column, 1, lines - 1, strains.re.data(), strains.im.data(), denR.data(), denI.data(),
+               topR.data(), topI.data(), {});
     sweepStates(column, 1, lines - 1, 0, 3, {}, state);
 
     bool pastHandOver = false;
@@ -118,8 +132,9 @@ void checkEachLayerStep(double lineStep, bool fixedTop) {
             const double size =
                 std::abs(v / den) * std::abs(at(i, 0)) * (std::abs(at(i, 1)) + std::abs(at(i, 2))) *
                 std::exp(std::abs(at(i, 0).imag()) * column.layers[i].thickness / 2);
-            EXPECT_LE(std::abs(wide(Complex(strainR[i][k], strainI[i][k])) - v / den * mid[i]),
-                      tolerance[i] * size)
+            EXPECT_LE(
+                std::abs(wide(Complex(strains.re[i][k], strains.im[i][k])) - v / den * mid[i]),
+                tolerance[i] * size)
                 << "strain line " << k << " layer " << i;
         }
     }
@@ -171,23 +186,16 @@ TEST(LayerSweep, FixedColumnTakesTheAmplitudesOfTheLongWay) {
     }
     column.denLayer = layers - 1, column.denE = 1.0f, column.denF = 1.0f, column.topLayer = 0;
 
-    std::vector<std::vector<float>> strains(2 * (layers - 1), std::vector<float>(stride));
-    std::vector<float*> strainR, strainI;
-    for (int i = 0; i + 1 < layers; ++i) {
-        strainR.push_back(strains[2 * i].data());
-        strainI.push_back(strains[2 * i + 1].data());
-    }
+    StrainRows strains(layers, stride);
     std::vector<float> denR(stride), denI(stride), topR(stride), topI(stride);
     std::vector<int> place(layers);
     for (int i = 0; i < layers; ++i) place[i] = i;
     std::vector<float> marked(static_cast<size_t>(4 * layers) * stride);
     const SweepMarks marks{place.data(), marked.data(), stride};
-    sweepLines(column, 1, lines, strainR.data(), strainI.data(), denR.data(), denI.data(),
+    sweepLines(column, 1, lines, strains.re.data(), strains.im.data(), denR.data(), denI.data(),
                topR.data(), topI.data(), marks);
     std::vector<std::vector<float>> arrays(8, std::vector<float>(layers * stride));
-    const SweepState state{stride,           arrays[0].data(), arrays[1].data(),
-                           arrays[2].data(), arrays[3].data(), arrays[4].data(),
-                           arrays[5].data(), arrays[6].data(), arrays[7].data()};
+    const SweepState state = stateIn(arrays, stride);
     sweepStates(column, 1, lines, 0, layers, {}, state);
     for (int i = 0; i < layers; ++i)
         for (int part = 0; part < 4; ++part)
@@ -203,13 +211,9 @@ TEST(LayerSweep, FixedColumnTakesTheAmplitudesOfTheLongWay) {
     for (const int from : {0, 2}) {
         std::vector<std::vector<float>> paired(8, std::vector<float>(layers * stride));
         std::vector<std::vector<float>> single(8, std::vector<float>(layers * stride));
-        const auto rows = [&](std::vector<std::vector<float>>& a) {
-            return SweepState{stride,      a[0].data(), a[1].data(), a[2].data(), a[3].data(),
-                              a[4].data(), a[5].data(), a[6].data(), a[7].data()};
-        };
         const SweepMarks start = from > 0 ? marks : SweepMarks{};
-        sweepStates(column, 1, lines, from, layers, start, rows(paired));
-        sweepStates(longWay, 1, lines, from, layers, start, rows(single));
+        sweepStates(column, 1, lines, from, layers, start, stateIn(paired, stride));
+        sweepStates(longWay, 1, lines, from, layers, start, stateIn(single, stride));
         for (int i = 0; i < layers - from; ++i)
             for (int part = 2; part < 6; ++part)
                 for (int k = 1; k <= lines; ++k) {
@@ -233,9 +237,7 @@ TEST(LayerSweep, FixedColumnTakesTheAmplitudesOfTheLongWay) {
         const SweepState direct{wholeStride, part[0], part[1], part[0], part[1],
                                 part[2],     part[3], part[0], part[1]};
         std::vector<std::vector<float>> single(8, std::vector<float>(layers * stride));
-        const SweepState longRows{stride,           single[0].data(), single[1].data(),
-                                  single[2].data(), single[3].data(), single[4].data(),
-                                  single[5].data(), single[6].data(), single[7].data()};
+        const SweepState longRows = stateIn(single, stride);
         for (int first = 1; first <= lines; first += block) {
             const int count = std::min(block, lines + 1 - first);
             sweepStates(column, first, count, 0, layers, {}, direct);
@@ -253,18 +255,13 @@ TEST(LayerSweep, FixedColumnTakesTheAmplitudesOfTheLongWay) {
     // amplitudes marked at the layer's top, in blocks that start with a column of one vector and
     // end with one.
     for (const int block : {lines, 37}) {
-        std::vector<std::vector<float>> rows(2 * (layers - 1), std::vector<float>(stride));
-        std::vector<float*> rowR, rowI;
-        for (int i = 0; i + 1 < layers; ++i) {
-            rowR.push_back(rows[2 * i].data());
-            rowI.push_back(rows[2 * i + 1].data());
-        }
+        StrainRows rows(layers, stride);
         std::vector<float> dr(stride), di(stride), tr(stride), ti(stride);
         std::vector<float> amplitudes(static_cast<size_t>(4 * layers) * stride);
         const SweepMarks all{place.data(), amplitudes.data(), stride};
         for (int first = 1; first <= lines; first += block)
-            sweepLines(column, first, std::min(block, lines + 1 - first), rowR.data(), rowI.data(),
-                       dr.data(), di.data(), tr.data(), ti.data(), all);
+            sweepLines(column, first, std::min(block, lines + 1 - first), rows.re.data(),
+                       rows.im.data(), dr.data(), di.data(), tr.data(), ti.data(), all);
         for (int i = 0; i + 1 < layers; ++i)
             for (int k = 1; k <= lines; ++k) {
                 const auto amplitude = [&](int part) {
@@ -277,7 +274,8 @@ TEST(LayerSweep, FixedColumnTakesTheAmplitudesOfTheLongWay) {
                 const CD up = std::exp(CD(0, 1) * kk * hz), down = std::exp(CD(0, -1) * kk * hz);
                 const CD want = CD(vr[k], vi[k]) / CD(dr[k], di[k]) * CD(0, 1) * kk *
                                 (amplitude(0) * up - amplitude(2) * down);
-                expectClose(wide(Complex(rowR[i][k], rowI[i][k])), want, 1e-4, "strain", k, i);
+                expectClose(wide(Complex(rows.re[i][k], rows.im[i][k])), want, 1e-4, "strain", k,
+                            i);
             }
     }
     const size_t base = static_cast<size_t>(layers - 1) * stride;
@@ -373,10 +371,7 @@ TEST(LayerSweep, KnownSteadyRowsGiveTheFiguresOfRowsLookedAt) {
         sweepLines(c, 1, lines, sr.data(), si.data(), out[d].data(), out[d + 1].data(),
                    out[d + 2].data(), out[d + 3].data(), {});
         std::vector<std::vector<float>> state(8, std::vector<float>(ns * stride));
-        sweepStates(
-            c, 1, lines, 0, ns, {},
-            SweepState{stride, state[0].data(), state[1].data(), state[2].data(), state[3].data(),
-                       state[4].data(), state[5].data(), state[6].data(), state[7].data()});
+        sweepStates(c, 1, lines, 0, ns, {}, stateIn(state, stride));
         out.insert(out.end(), state.begin(), state.end());
         return out;
     };
