@@ -149,6 +149,10 @@ function(sorvenda_add_program name)
   set_property(GLOBAL APPEND PROPERTY SORVENDA_PROGRAMS ${name})
 endfunction()
 
+# A command that starts every test program, its arguments after it (the sanitizer build's
+# tools/sanitizer_retry.sh); empty: the programs are started directly.
+set(SORVENDA_TEST_LAUNCHER "" CACHE STRING "Command that starts each test program")
+
 # Tests get SORVENDA_PROGRAM_DIR (the built program folder) and SORVENDA_SOURCE_DIR as
 # compile definitions, so they can run the real workers on fixtures.
 function(sorvenda_add_gtest name)
@@ -165,6 +169,9 @@ function(sorvenda_add_gtest name)
     SORVENDA_PROGRAM_DIR="${SORVENDA_PROGRAM_DIR}"
     SORVENDA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SORVENDA_TEST_DIR})
+  if(SORVENDA_TEST_LAUNCHER)
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${SORVENDA_TEST_LAUNCHER}")
+  endif()
   sorvenda_warnings(${name})
   gtest_discover_tests(${name}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"

@@ -10,7 +10,7 @@ export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVENDA_SANITIZE=ON \
-  >/dev/null
+  -DSORVENDA_TEST_LAUNCHER="$PWD/tools/sanitizer_retry.sh" >/dev/null
 cmake --build build-sanitize -j"$(nproc)"
 cd build-sanitize
 ctest --output-on-failure -j"$(nproc)" --timeout 600
