@@ -16,7 +16,7 @@ namespace {
 // 4000 m/s, damping ratios are fractions of 1, recorded peaks stay below 5000 gal. Beyond
 // these lies a typing slip: the engine takes single precision (1E+29 m would be no level at
 // all) and prints its results in fields of twelve characters.
-constexpr std::array<ValueRange, 22> kRanges{{
+constexpr std::array<ValueRange, 25> kRanges{{
     {RunValue::TargetMax, "最大値(gal)", 0, 10000, false, false},
     {RunValue::GroundWater, "地下水位 標高(m)", -1000, 1000, true, false},
     {RunValue::Surcharge, "上載荷重 （ｋN/m2）", 0, 10000, true, false},
@@ -38,6 +38,9 @@ constexpr std::array<ValueRange, 22> kRanges{{
     {RunValue::PeriodTu, "海底面下地盤の固有周期 （s） Tu", 0, 100, true, false},
     {RunValue::PeriodTuCaisson, "ｹｰｿﾝ下地盤の固有周期 （s） Tu", 0, 100, true, false},
     {RunValue::AllowableDeformation, "許容される変形量 （cm） Da", 0, 1000, false, false},
+    {RunValue::ReductionFactor, "地盤改良による低減係数 as", 0, 10, true, false},
+    {RunValue::LateralK25, "地盤の横抵抗定数 (kN/m2.5) k", 0, 1e6, true, false},
+    {RunValue::LateralK35, "地盤の横抵抗定数 (kN/m3.5) k", 0, 1e6, true, false},
     {RunValue::TargetResidual, "残留変形量の目標値 （cm） Dres_t", 0, 1000, true, false},
 }};
 
@@ -72,6 +75,14 @@ private:
     }
     std::vector<std::string> m_lines;
 };
+
+// The material codes the engine input knows: the built-in curves, the user curves, the linear
+// materials and the strain-dependent tables. Any other code would make its layer linear with
+// the damping of the base without a word.
+bool knownMaterial(int code) {
+    return (code >= -7 && code <= -1 && code != -4) ||
+           (code >= 0 && code < 3 + project::kUserCurves);
+}
 
 bool usesMaterial(const project::DataSet& set, int layers, int code) {
     for (int i = 0; i + 1 < layers; ++i)
@@ -123,6 +134,11 @@ void groundFaults(const project::ProjectData& data, const EngineInputControls& c
         f.row(table, i, RunValue::RayleighBeta, l.rayleighBeta);
         f.row(table, i, RunValue::K0, l.k0);
         if (!base) f.row(table, i, RunValue::SublayerThickness, l.sublayerThickness);
+        // The base is elastic whatever its code.
+        if (!base && !knownMaterial(l.materialNo))
+            f.line(table + " " + std::to_string(i + 1) + "行目「材料特性」：" +
+                   std::to_string(l.materialNo) + " は材料特性の番号ではありません（0～" +
+                   std::to_string(2 + project::kUserCurves) + "、-1～-3、-5～-7）");
     }
     if (opt.judgeLiquefaction == 1) {
         const int points = std::clamp<int>(set.counts.sptCount, 0, project::kTableRows);
@@ -146,6 +162,14 @@ void structureFaults(const project::ProjectData& data, Faults& f) {
         // A Da of 0 or less has its own message, given before this check.
         const double da = c.structParams[project::kParamDa][k];
         if (da > 0) f.box(RunValue::AllowableDeformation, da);
+        // Deep mixing and the fishing-port quay take a fixed factor of their own.
+        const bool ownFactor =
+            data.options.designStandard == 0 && c.structureType != project::kDeepMixing;
+        if (ownFactor) f.box(RunValue::ReductionFactor, c.structParams[project::kParamAs][k]);
+        if (data.options.designStandard == 0 && c.structureType == project::kCantileverSheetPileC)
+            f.box(RunValue::LateralK25, c.lateralK25);
+        if (data.options.designStandard == 0 && c.structureType == project::kCantileverSheetPileS)
+            f.box(RunValue::LateralK35, c.lateralK35);
         return;
     }
     if (data.options.designStandard == 0 && c.structureType == project::kGravityBreakwater)

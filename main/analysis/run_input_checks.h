@@ -37,6 +37,9 @@ enum class RunValue {
     PeriodTu,
     PeriodTuCaisson,
     AllowableDeformation,
+    ReductionFactor,
+    LateralK25,
+    LateralK35,
     TargetResidual,
 };
 

@@ -99,6 +99,18 @@ TEST(RunValues, ValuesOutOfRangeAreNamedWithTheirRange) {
         {"Da",
          [](auto& d, auto&) { d.working.conditions.structParams[project::kParamDa][1] = 1.2e29; },
          "「許容される変形量 （cm） Da」：1.2E+29 は範囲外です（0 より大きく 1000 以下）", true},
+        {"reduction factor",
+         [](auto& d, auto&) { d.working.conditions.structParams[project::kParamAs][1] = 1e29; },
+         "「地盤改良による低減係数 as」：1E+29 は範囲外です（0 以上 10 以下）", true},
+        {"lateral resistance of the cantilever",
+         [](auto& d, auto&) {
+             d.working.conditions.structureType = project::kCantileverSheetPileC;
+             d.working.conditions.lateralK25 = -1000;
+         },
+         "「地盤の横抵抗定数 (kN/m2.5) k」：-1000 は範囲外です（0 以上 1000000 以下）", true},
+        {"material code that is none", [](auto& d, auto&) { d.working.layers[1].materialNo = 22; },
+         "地盤条件 2行目「材料特性」：22 は材料特性の番号ではありません（0～12、-1～-3、-5～-7）",
+         false},
         {"Tu of the caisson",
          [](auto& d, auto&) { d.working.conditions.structParams[project::kParamTu][1] = 1e9; },
          "「ｹｰｿﾝ下地盤の固有周期 （s） Tu」：1000000000 は範囲外です（0 以上 100 以下）", true},
@@ -128,6 +140,7 @@ TEST(RunValues, ValuesTheRunDoesNotUseAreLeft) {
     d.options.judgeLiquefaction = 0;
     d.working.sptRecords[1].depth = -1e30;
     d.working.layers[3].sublayerThickness = -1e30;  // the base is never divided
+    d.working.layers[3].materialNo = 99;            // and elastic whatever its code
     EXPECT_TRUE(runValueFaults(d, k, true).empty());
     d.options.analysisMethod = 1;
     d.working.layers[0].dampingNo = 0;
