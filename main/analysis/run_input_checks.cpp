@@ -55,7 +55,7 @@ std::string valueText(double v) {
 
 class Faults {
 public:
-    // A value of a box: "「name」：value は範囲外です（range）".
+    // A value of a box: "「name」：value（範囲：range）".
     void box(RunValue which, double v, const std::string& where = {}) {
         const ValueRange& r = rangeOf(which);
         if (!inRange(r, v)) add(where + "「" + r.name + "」", r, v);
@@ -71,7 +71,7 @@ public:
 
 private:
     void add(const std::string& what, const ValueRange& r, double v) {
-        m_lines.push_back(what + "：" + valueText(v) + " は範囲外です（" + rangeText(r) + "）");
+        m_lines.push_back(what + "：" + valueText(v) + "（範囲：" + rangeText(r) + "）");
     }
     std::vector<std::string> m_lines;
 };
@@ -95,7 +95,7 @@ void waveFaults(const project::ProjectData& data, Faults& f) {
     if (wave.scaleToMax) {
         // A target of 0 is no target: the engine would take the samples (in gal) unscaled,
         // as m/s².
-        f.box(RunValue::TargetMax, std::fabs(wave.targetMax), "入力地震波の「変換する」の");
+        f.box(RunValue::TargetMax, std::fabs(wave.targetMax), "入力地震波の");
         return;
     }
     const auto count = static_cast<size_t>(std::clamp<long long>(
@@ -210,7 +210,7 @@ common::Status checkRunValues(const project::ProjectData& data, const EngineInpu
                               bool batch) {
     const std::vector<std::string> lines = runValueFaults(data, controls, batch);
     if (lines.empty()) return {};
-    std::string text = "次の入力値では計算できません。範囲内の値にして下さい。";
+    std::string text = "次の入力値が範囲外のため計算できません。範囲内の値にして下さい。";
     for (size_t i = 0; i < lines.size() && i < kMostLines; ++i) text += "\r\n" + lines[i];
     if (lines.size() > kMostLines)
         text += "\r\nほか " + std::to_string(lines.size() - kMostLines) + " 件";

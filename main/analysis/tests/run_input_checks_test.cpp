@@ -43,22 +43,20 @@ TEST(RunValues, ValuesOutOfRangeAreNamedWithTheirRange) {
     const double inf = std::numeric_limits<double>::infinity();
     const Case cases[] = {
         {"target 0", [](auto& d, auto&) { d.working.inputWave.targetMax = 0; },
-         "入力地震波の「変換する」の「最大値(gal)」：0 は範囲外です（0 より大きく 10000 以下）",
-         true},
+         "入力地震波の「最大値(gal)」：0（範囲：0 より大きく 10000 以下）", true},
         {"target -0", [](auto& d, auto&) { d.working.inputWave.targetMax = -0.0; },
-         "入力地震波の「変換する」の「最大値(gal)」：0 は範囲外です（0 より大きく 10000 以下）",
-         true},
+         "入力地震波の「最大値(gal)」：0（範囲：0 より大きく 10000 以下）", true},
         {"target not a number",
          [](auto& d, auto&) { d.working.inputWave.targetMax = std::nan(""); },
-         "入力地震波の「変換する」の「最大値(gal)」：数値ではない値 は範囲外です（0 より大きく "
+         "入力地震波の「最大値(gal)」：数値ではない値（範囲：0 より大きく "
          "10000 以下）",
          true},
         {"target overflowing", [inf](auto& d, auto&) { d.working.inputWave.targetMax = -inf; },
-         "入力地震波の「変換する」の「最大値(gal)」：数値ではない値 は範囲外です（0 より大きく "
+         "入力地震波の「最大値(gal)」：数値ではない値（範囲：0 より大きく "
          "10000 以下）",
          true},
         {"target 1e29", [](auto& d, auto&) { d.working.inputWave.targetMax = 1.2e29; },
-         "入力地震波の「変換する」の「最大値(gal)」：1.2E+29 は範囲外です（0 より大きく 10000 "
+         "入力地震波の「最大値(gal)」：1.2E+29（範囲：0 より大きく 10000 "
          "以下）",
          true},
         {"unscaled wave without a peak",
@@ -68,52 +66,51 @@ TEST(RunValues, ValuesOutOfRangeAreNamedWithTheirRange) {
          },
          "入力地震波の最大加速度が 0 です（波形を読み込み直して下さい）", true},
         {"groundwater", [](auto& d, auto&) { d.working.site.groundWaterElevation = 1.2e29; },
-         "「地下水位 標高(m)」：1.2E+29 は範囲外です（-1000 以上 1000 以下）", false},
+         "「地下水位 標高(m)」：1.2E+29（範囲：-1000 以上 1000 以下）", false},
         {"surcharge", [](auto& d, auto&) { d.working.site.surcharge = -5; },
-         "「上載荷重 （ｋN/m2）」：-5 は範囲外です（0 以上 10000 以下）", false},
+         "「上載荷重 （ｋN/m2）」：-5（範囲：0 以上 10000 以下）", false},
         {"linear damping of -2", [](auto&, auto& c) { c.linearDampingM2 = 1e300; },
-         "材料特性 -2 の「線形の減衰定数」：1E+300 は範囲外です（0 以上 1 以下）", false},
+         "材料特性 -2 の「線形の減衰定数」：1E+300（範囲：0 以上 1 以下）", false},
         {"frequency that would print as 0.0",
          [](auto& d, auto&) {
              d.options.analysisMethod = 1;
              d.options.elasticLimitFrequency = 0.04;
          },
-         "「弾性限界周波数(Hz)」：0.04 は範囲外です（0 または 0.1 以上 1000 以下）", false},
+         "「弾性限界周波数(Hz)」：0.04（範囲：0 または 0.1 以上 1000 以下）", false},
         {"unit weight", [](auto& d, auto&) { d.working.layers[2].unitWeight = 1.2e29; },
-         "地盤条件 3行目「空中重量 湿潤・飽和(kN/m3)」：1.2E+29 は範囲外です（0 より大きく 100 "
+         "地盤条件 3行目「空中重量 湿潤・飽和(kN/m3)」：1.2E+29（範囲：0 より大きく 100 "
          "以下）",
          false},
         {"Vs", [](auto& d, auto&) { d.working.layers[3].vs = 200000; },
-         "地盤条件 4行目「せん断波速度(m/sec)」：200000 は範囲外です（0 より大きく 10000 以下）",
-         false},
+         "地盤条件 4行目「せん断波速度(m/sec)」：200000（範囲：0 より大きく 10000 以下）", false},
         {"damping model beyond the sets",
          [](auto& d, auto&) {
              d.options.analysisMethod = 1;
              d.working.layers[0].dampingNo = 12;
          },
-         "地盤条件 1行目「散乱減衰」：12 は範囲外です（0 以上 11 以下）", false},
+         "地盤条件 1行目「散乱減衰」：12（範囲：0 以上 11 以下）", false},
         {"top elevation", [](auto& d, auto&) { d.working.layers[3].topElevation = -1e5; },
-         "地盤条件 4行目「層上限標高(m)」：-100000 は範囲外です（-1000 以上 1000 以下）", false},
+         "地盤条件 4行目「層上限標高(m)」：-100000（範囲：-1000 以上 1000 以下）", false},
         {"spt depth", [](auto& d, auto&) { d.working.sptRecords[4].depth = 1e30; },
-         "Ｎ値 5行目「深度(m)」：1E+30 は範囲外です（0 以上 1000 以下）", false},
+         "Ｎ値 5行目「深度(m)」：1E+30（範囲：0 以上 1000 以下）", false},
         {"Da",
          [](auto& d, auto&) { d.working.conditions.structParams[project::kParamDa][1] = 1.2e29; },
-         "「許容される変形量 （cm） Da」：1.2E+29 は範囲外です（0 より大きく 1000 以下）", true},
+         "「許容される変形量 （cm） Da」：1.2E+29（範囲：0 より大きく 1000 以下）", true},
         {"reduction factor",
          [](auto& d, auto&) { d.working.conditions.structParams[project::kParamAs][1] = 1e29; },
-         "「地盤改良による低減係数 as」：1E+29 は範囲外です（0 以上 10 以下）", true},
+         "「地盤改良による低減係数 as」：1E+29（範囲：0 以上 10 以下）", true},
         {"lateral resistance of the cantilever",
          [](auto& d, auto&) {
              d.working.conditions.structureType = project::kCantileverSheetPileC;
              d.working.conditions.lateralK25 = -1000;
          },
-         "「地盤の横抵抗定数 (kN/m2.5) k」：-1000 は範囲外です（0 以上 1000000 以下）", true},
+         "「地盤の横抵抗定数 (kN/m2.5) k」：-1000（範囲：0 以上 1000000 以下）", true},
         {"material code that is none", [](auto& d, auto&) { d.working.layers[1].materialNo = 22; },
          "地盤条件 2行目「材料特性」：22 は材料特性の番号ではありません（0～12、-1～-3、-5～-7）",
          false},
         {"Tu of the caisson",
          [](auto& d, auto&) { d.working.conditions.structParams[project::kParamTu][1] = 1e9; },
-         "「ｹｰｿﾝ下地盤の固有周期 （s） Tu」：1000000000 は範囲外です（0 以上 100 以下）", true},
+         "「ｹｰｿﾝ下地盤の固有周期 （s） Tu」：1000000000（範囲：0 以上 100 以下）", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -158,8 +155,10 @@ TEST(RunValues, TheMessageListsTheLinesUnderItsHead) {
     const auto st = checkRunValues(d, controls(), true);
     ASSERT_FALSE(st);
     const std::string& text = st.error().message;
-    EXPECT_EQ(text.rfind("次の入力値では計算できません。範囲内の値にして下さい。\r\n「地下水位", 0),
-              0u);
+    EXPECT_EQ(
+        text.rfind("次の入力値が範囲外のため計算できません。範囲内の値にして下さい。\r\n「地下水位",
+                   0),
+        0u);
     // Twelve of the thirteen lines, then how many more.
     EXPECT_NE(text.find("\r\nほか 1 件"), std::string::npos);
 }

@@ -379,24 +379,24 @@ TEST_F(AnalysisRunTest, RefusalsNameTheFaultAndKeepTheLastResults) {
              data.working.inputWave.targetMax = 0;
          },
          false,
-         "次の入力値では計算できません。範囲内の値にして下さい。\r\n"
-         "入力地震波の「変換する」の「最大値(gal)」：0 は範囲外です（0 より大きく 10000 以下）"},
+         "次の入力値が範囲外のため計算できません。範囲内の値にして下さい。\r\n"
+         "入力地震波の「最大値(gal)」：0（範囲：0 より大きく 10000 以下）"},
         {"target 0, filter",
          [this] {
              data.working.inputWave.scaleToMax = 1;
              data.working.inputWave.targetMax = 0;
          },
          true,
-         "次の入力値では計算できません。範囲内の値にして下さい。\r\n"
-         "入力地震波の「変換する」の「最大値(gal)」：0 は範囲外です（0 より大きく 10000 以下）"},
+         "次の入力値が範囲外のため計算できません。範囲内の値にして下さい。\r\n"
+         "入力地震波の「最大値(gal)」：0（範囲：0 より大きく 10000 以下）"},
         {"groundwater level 1.2e29, batch",
          [this] { data.working.site.groundWaterElevation = 1.2e29; }, false,
-         "次の入力値では計算できません。範囲内の値にして下さい。\r\n"
-         "「地下水位 標高(m)」：1.2E+29 は範囲外です（-1000 以上 1000 以下）"},
+         "次の入力値が範囲外のため計算できません。範囲内の値にして下さい。\r\n"
+         "「地下水位 標高(m)」：1.2E+29（範囲：-1000 以上 1000 以下）"},
         {"Da 1.2e29, filter",
          [this] { data.working.conditions.structParams[project::kParamDa][1] = 1.2e29; }, true,
-         "次の入力値では計算できません。範囲内の値にして下さい。\r\n"
-         "「許容される変形量 （cm） Da」：1.2E+29 は範囲外です（0 より大きく 1000 以下）"},
+         "次の入力値が範囲外のため計算できません。範囲内の値にして下さい。\r\n"
+         "「許容される変形量 （cm） Da」：1.2E+29（範囲：0 より大きく 1000 以下）"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
