@@ -6,6 +6,7 @@
 
 #include "common/listline.h"
 #include "main/analysis/kh_settlement.h"
+#include "main/analysis/model_limits.h"
 
 namespace analysis {
 
@@ -125,6 +126,13 @@ void groundFaults(const project::ProjectData& data, const EngineInputControls& c
         const auto& l = set.layers[static_cast<size_t>(i)];
         const bool base = i + 1 == layers;
         f.row(table, i, RunValue::TopElevation, l.topElevation);
+        // A top at or above the one above leaves that layer no thickness (the engine refuses
+        // a negative one, naming its own sublayer).
+        if (i > 0 && !(l.topElevation < set.layers[static_cast<size_t>(i) - 1].topElevation))
+            f.line(table + " " + std::to_string(i + 1) + "行目「層上限標高(m)」：" +
+                   valueText(l.topElevation) + " が上の行の " +
+                   valueText(set.layers[static_cast<size_t>(i) - 1].topElevation) +
+                   " 以上です（上の層の層厚が0以下）");
         f.row(table, i, RunValue::UnitWeight, l.unitWeight);
         f.row(table, i, RunValue::SubmergedUnitWeight, l.submergedUnitWeight);
         f.row(table, i, RunValue::Vs, l.vs);
@@ -140,6 +148,9 @@ void groundFaults(const project::ProjectData& data, const EngineInputControls& c
                    std::to_string(l.materialNo) + " は材料特性の番号ではありません（0～" +
                    std::to_string(2 + project::kUserCurves) + "、-1～-3、-5～-7）");
     }
+    // The curves in use and the divided column as the engine takes them: named by the curve,
+    // not by the engine's material number (which counts sublayers).
+    for (std::string& m : groundModelLimitMessages(data)) f.line(std::move(m));
     if (opt.judgeLiquefaction == 1) {
         const int points = std::clamp<int>(set.counts.sptCount, 0, project::kTableRows);
         for (int k = 0; k < points; ++k)

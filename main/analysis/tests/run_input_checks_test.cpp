@@ -105,6 +105,13 @@ TEST(RunValues, ValuesOutOfRangeAreNamedWithTheirRange) {
              d.working.conditions.lateralK25 = -1000;
          },
          "「地盤の横抵抗定数 (kN/m2.5) k」：-1000（範囲：0 以上 1000000 以下）", true},
+        {"tops out of order", [](auto& d, auto&) { d.working.layers[2].topElevation = 1.0; },
+         "地盤条件 3行目「層上限標高(m)」：1 が上の行の 1 以上です（上の層の層厚が0以下）", false},
+        {"curve whose strains descend",
+         [](auto& d, auto&) { d.materialCurves[0].strain[2] = 1e-5; },
+         "材料特性「オリジナル1」（番号3）：ポイント3のひずみが前のポイント以下です。"
+         "ひずみは正の値を小さい順に入力してください。",
+         false},
         {"material code that is none", [](auto& d, auto&) { d.working.layers[1].materialNo = 22; },
          "地盤条件 2行目「材料特性」：22 は材料特性の番号ではありません（0～12、-1～-3、-5～-7）",
          false},
