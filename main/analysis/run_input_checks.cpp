@@ -212,7 +212,12 @@ std::vector<std::string> runValueFaults(const project::ProjectData& data,
                                         const EngineInputControls& controls, bool batch) {
     Faults f;
     waveFaults(data, f);
-    if (batch) groundFaults(data, controls, f);
+    if (batch) {
+        const auto type = data.working.inputWave.waveType;
+        if (type < project::kWaveE || type > project::kWaveF)
+            f.line("「入力波のタイプ」が選ばれていません");
+        groundFaults(data, controls, f);
+    }
     structureFaults(data, f);
     return f.take();
 }

@@ -65,6 +65,8 @@ TEST(RunValues, ValuesOutOfRangeAreNamedWithTheirRange) {
              d.working.inputWave.peak = 0;
          },
          "入力地震波の最大加速度が 0 です（波形を読み込み直して下さい）", true},
+        {"no wave type", [](auto& d, auto&) { d.working.inputWave.waveType = 5; },
+         "「入力波のタイプ」が選ばれていません", false},
         {"groundwater", [](auto& d, auto&) { d.working.site.groundWaterElevation = 1.2e29; },
          "「地下水位 標高(m)」：1.2E+29（範囲：-1000 以上 1000 以下）", false},
         {"surcharge", [](auto& d, auto&) { d.working.site.surcharge = -5; },
