@@ -13,6 +13,7 @@
 #include "main/analysis/kh_settlement.h"
 #include "main/analysis/response_spectrum.h"
 #include "main/analysis/result_files.h"
+#include "main/analysis/run_input_checks.h"
 #include "main/reports/exchange/report_names.h"
 
 namespace analysis {
@@ -104,6 +105,8 @@ private:
     bool worker(const char* program, bool shown = false) {
         const bool finished = m.host.runWorker(program, shown);
         m_workerWords = m.host.lastWorkerWords();
+        if (program == std::string_view(kDravolt))
+            m_workerWords = engineWordsForUser(m_workerWords);
         return finished;
     }
     bool spectrum(SpectrumMode mode);
@@ -120,6 +123,14 @@ private:
     bool deformationRefused() {
         if (d.options.calculateKh != 1) return false;
         auto st = checkAllowableDeformation(d);
+        if (st) return false;
+        m.host.warning(st.error().message);
+        return true;
+    }
+    // Refuses, before anything is removed, a run that would hand a worker a value out of its
+    // range.
+    bool valuesRefused(bool batch) {
+        auto st = checkRunValues(d, m.controls, batch);
         if (st) return false;
         m.host.warning(st.error().message);
         return true;
@@ -319,7 +330,7 @@ RunEnd Run::batch() {
     auto& set = d.working;
     d.switches.flipSw = false;
     m.views.showRangeLegends(d.options.nRangeCheck != 0);
-    if (deformationRefused()) return RunEnd::Refused;
+    if (deformationRefused() || valuesRefused(true)) return RunEnd::Refused;
     d.switches.filterSw = false;
     EngineWaveAhead engineWave(d, m.controls);
     // ZQT_JKN.CAL goes first: a run that stops while deleting must not leave the old stamp of
@@ -460,7 +471,7 @@ RunEnd Run::batch() {
 RunEnd Run::filter() {
     auto& set = d.working;
     d.switches.flipSw = false;
-    if (deformationRefused()) return RunEnd::Refused;
+    if (deformationRefused() || valuesRefused(false)) return RunEnd::Refused;
     m_holds.removeNoCase(m.programDir, kCalSnapshot);
     const bool removed = deleteResults(filterResultFiles());
     m_holds.releaseInBackground();

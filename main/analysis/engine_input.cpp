@@ -87,6 +87,11 @@ dravolt::InputMaterial materialOf(const project::ProjectData& data,
     return m;
 }
 
+// The materials whose curves are built at the sublayer's effective stress.
+bool usesStress(int code) {
+    return code == 0 || code == 1 || code == 2 || code == -5 || code == -7;
+}
+
 // What the engine would refuse or cut, checked before anything is written.
 common::Status checkEngineLimits(const project::ProjectData& data, int sublayers) {
     const auto& set = data.working;
@@ -123,8 +128,17 @@ common::Status checkEngineLimits(const project::ProjectData& data, int sublayers
     // back (a project file's wave is not checked as a wave file is).
     const auto& wave = set.inputWave;
     if (!dravolt::waveValueCarried(wave.dt)) return refuse("入力地震波の時間間隔が大きすぎます。");
-    if (!dravolt::waveValueCarried(wave.scaleToMax == 1 ? wave.targetMax : wave.peak))
-        return refuse("入力地震波の最大加速度が大きすぎます。");
+    const double peak = wave.scaleToMax == 1 ? wave.targetMax : wave.peak;
+    if (!dravolt::waveValueCarried(peak)) return refuse("入力地震波の最大加速度が大きすぎます。");
+    // The engine scales its samples to the header's peak and reads them in m/s²: with a peak of
+    // 0 it would take the samples, which are in gal, as they stand.
+    if (!(std::fabs(peak) > 0))
+        return refuse(wave.scaleToMax == 1
+                          ? "入力地震波の「変換する」の「最大値(gal)」が 0 です。"
+                            "0 より大きい値を入力して下さい。"
+                          : "入力地震波の最大加速度が 0 です。波形を読み込み直して下さい。");
+    if (wave.waveType < project::kWaveE || wave.waveType > project::kWaveF)
+        return refuse("入力波のタイプが選ばれていません。");
     for (std::int32_t i = 0; i < count; ++i)
         if (!dravolt::waveValueCarried(wave.acc[static_cast<size_t>(i)]))
             return refuse("入力地震波の" + std::to_string(i + 1) +
@@ -252,6 +266,12 @@ common::Result<EngineInputFiles> composeAnalysisInput(project::ProjectData& data
         const double gamma = above ? layer.unitWeight : layer.submergedUnitWeight;
         sigmaMid[static_cast<size_t>(i)] = stress + 0.5 * h * gamma;
         stress += h * gamma;
+        // The strain-dependent tables are built at the effective stress of the sublayer's
+        // middle: at 0 or below there is none, and the engine would refuse its sublayer.
+        if (usesStress(layer.materialNo) && i + 1 < ns && !(sigmaMid[static_cast<size_t>(i)] > 0))
+            return refuse("地盤条件エラー：" +
+                          std::to_string(rows[static_cast<size_t>(i)].source + 1) +
+                          "行目の層の有効上載圧が0以下です。水中重量と上載荷重を確認して下さい。");
         codes[static_cast<size_t>(i)] = layer.materialNo;
     }
     codes.back() = -1;

@@ -182,6 +182,23 @@ TEST(EngineInput, RefusesWhatTheEngineWouldRefuseOrCut) {
              d.working.inputWave.targetMax = 1e308;
          },
          "入力地震波の最大加速度が大きすぎます。"},
+        // The engine scales to the header's peak: without one it reads gal as m/s².
+        {"target 0", [](project::ProjectData& d) { d.working.inputWave.targetMax = 0; },
+         "入力地震波の「変換する」の「最大値(gal)」が 0 です。0 より大きい値を入力して下さい。"},
+        {"target -0", [](project::ProjectData& d) { d.working.inputWave.targetMax = -0.0; },
+         "入力地震波の「変換する」の「最大値(gal)」が 0 です。0 より大きい値を入力して下さい。"},
+        {"unscaled wave without its peak",
+         [](project::ProjectData& d) {
+             d.working.inputWave.scaleToMax = 0;
+             d.working.inputWave.peak = 0;
+         },
+         "入力地震波の最大加速度が 0 です。波形を読み込み直して下さい。"},
+        {"no wave type", [](project::ProjectData& d) { d.working.inputWave.waveType = 0; },
+         "入力波のタイプが選ばれていません。"},
+        // The table curves are built at the effective stress of the sublayer's middle.
+        {"no effective stress at row 1",
+         [](project::ProjectData& d) { d.working.site.surcharge = -100; },
+         "地盤条件エラー：1行目の層の有効上載圧が0以下です。水中重量と上載荷重を確認して下さい。"},
         {"Vs 0", [](project::ProjectData& d) { d.working.layers[1].vs = 0; },
          "地盤条件エラー：2層目の単位体積重量またはVsが0以下です。"},
         {"curve without points",

@@ -2,10 +2,13 @@
 // folder; screenshots of the progress window during the engine and of the window after a run.
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPainter>
 #include <QProcess>
 #include <QPushButton>
@@ -183,6 +186,62 @@ TEST_F(CalculationTest, MenuItemRunsTheWholeAnalysis) {
     tabs->setCurrentIndex(2);
     saveScreenshot(window->grab().toImage(), "analysis_window_fourier_after_run.png");
     tabs->setCurrentIndex(0);
+}
+
+// A target maximum typed as text is named on leaving the box; with "変換する" the batch is then
+// refused before any worker starts, naming the box, and the last results stay. The message is
+// saved as a picture as the real message box shows it.
+TEST_F(CalculationTest, ATargetMaximumOfTextIsNamedAndTheBatchRefused) {
+    enterModel();
+    window->action("cal")->trigger();
+    const double kh = window->data().working.conditions.designKh;
+    ASSERT_GT(kh, 0.04);
+    const auto waveAns = readBytes(dir() / "WAVE_ANS");
+    const auto written = fs::last_write_time(dir() / "WAVE_ANS");
+
+    window->selectPage(3);
+    window->findChild<QCheckBox*>("Check1")->setChecked(true);
+    auto* box = window->findChild<QLineEdit*>("txt_gm3(0)");
+    ASSERT_NE(box, nullptr);
+    prompter.clear();
+    box->setText("abc");
+    QFocusEvent out(QEvent::FocusOut);
+    QCoreApplication::sendEvent(box, &out);
+    ASSERT_EQ(prompter.texts().size(), 1u);
+    EXPECT_EQ(prompter.texts()[0],
+              QStringLiteral("「最大値(gal)」の「abc」は数値ではありません（0として扱われます）"));
+    EXPECT_EQ(box->text(), "0.000");
+
+    prompter.clear();
+    window->action("cal")->trigger();
+    ASSERT_EQ(prompter.texts().size(), 2u);  // the save question, then the refusal
+    const QString refusal = prompter.texts()[1];
+    EXPECT_EQ(refusal,
+              QStringLiteral("次の入力値が範囲外のため計算できません。範囲内の値にして下さい。\r\n"
+                             "入力地震波の「最大値(gal)」：0（範囲：0 より大きく 10000 以下）"));
+    EXPECT_EQ(prompter.asked()[1].icon, platform::Icon::Warning);
+    EXPECT_EQ(window->data().working.conditions.designKh, kh);
+    EXPECT_TRUE(project::snapshotExists(dir(), "CAL"));
+    EXPECT_EQ(readBytes(dir() / "WAVE_ANS"), waveAns);
+    EXPECT_EQ(fs::last_write_time(dir() / "WAVE_ANS"), written);
+    EXPECT_TRUE(window->centralWidget()->isEnabled());
+
+    // The refusal as the program shows it.
+    QImage shot;
+    QTimer look;
+    look.setInterval(50);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* message = qobject_cast<QMessageBox*>(w); message && message->isVisible()) {
+                look.stop();
+                shot = message->grab().toImage();
+                message->close();
+            }
+    });
+    look.start();
+    platform::QtPrompter(window.get()).warning(platform::kProductTitle, refusal);
+    ASSERT_FALSE(shot.isNull());
+    saveScreenshot(shot, "target_maximum_refused.png");
 }
 
 // Closing the window during a run is refused with a word on why: while a worker runs (the window

@@ -14,6 +14,7 @@
 #include "main/platform/named_controls.h"
 #include "main/platform/picture_box.h"
 #include "main/platform/project_page.h"
+#include "main/platform/prompter.h"
 #include "main/waves/ui/target_box.h"
 
 namespace waves {
@@ -92,6 +93,10 @@ FlipInputWaveDialog::FlipInputWaveDialog(const platform::PageServices& services,
     bottom->addWidget(ok, 0, Qt::AlignBottom);
     column->addLayout(bottom);
 
+    if (platform::Prompter* prompter = services.prompter)
+        connect(m_target, &TargetBox::notANumber, this, [prompter](const QString& warning) {
+            prompter->warning(platform::kProductTitle, warning);
+        });
     fill();
     setFixedSize(sizeHint());
 }
@@ -106,6 +111,7 @@ QWidget* FlipInputWaveDialog::buildScaleFrame() {
         platform::namedCheck("Check4", QStringLiteral("最大値を指定して波形を変換する  "), frame);
     m_targetLabel = namedLabel(element("lbl_sonota", 61), QStringLiteral("最大値(gal)"), frame);
     m_target = new TargetBox(general, frame);
+    m_target->setCaption(m_targetLabel->text());
     m_target->setObjectName(element("txt_gm3", 1));
     m_target->setAlignment(Qt::AlignRight);
     m_target->setFixedWidth(px(1035));

@@ -166,9 +166,15 @@ QWidget* InputWavePage::buildScaleFrame(QWidget* parent) {
     m_scale = new QCheckBox(QStringLiteral("変換する  "), frame);
     m_scale->setObjectName("Check1");
     m_targetLabel = namedLabel(element("lbl_sonota", 2), QStringLiteral("最大値(gal)"), frame);
-    m_target = new TargetBox(
+    auto* target = new TargetBox(
         [](double v) { return QString::fromStdString(common::formatPattern(v, "###0.000")); },
         frame);
+    target->setCaption(m_targetLabel->text());
+    connect(target, &TargetBox::notANumber, this, [this](const QString& warning) {
+        if (auto* prompter = services().prompter)
+            prompter->warning(platform::kProductTitle, warning);
+    });
+    m_target = target;
     m_target->setObjectName(element("txt_gm3", 0));
     m_target->setAlignment(Qt::AlignRight);
     m_target->setFixedWidth(84);

@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "common/listline.h"
+#include "main/widgets/number_box.h"
 
 namespace waves {
 
@@ -19,6 +20,10 @@ void TargetBox::focusInEvent(QFocusEvent* event) {
 
 void TargetBox::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
+    // A popup (the box's own context menu) takes the focus only for a moment.
+    if (event->reason() == Qt::PopupFocusReason) return;
+    if (!widgets::isNumberText(text()))
+        emit notANumber(widgets::notANumberWarning(m_caption, text()));
     setText(m_format(number()));
 }
 

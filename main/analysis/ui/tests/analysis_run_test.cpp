@@ -270,7 +270,27 @@ TEST_F(AnalysisRunTest, FailuresShowTheirStageAndLeaveNoResult) {
              replaceWorker("Dravolt",
                            "echo ' ANALYSING'; printf 'MATERIAL DATA ERROR\\r\\n\\r\\n'");
          },
-         "応答解析にて異常終了しました", "Dravolt: MATERIAL DATA ERROR"},
+         "応答解析にて異常終了しました",
+         "応答解析に渡した値に計算できないものがあります。地盤条件と入力地震波を確認して下さい。"},
+        // The engine's refusals name its own sublayers in English: the user reads Japanese.
+        {"engine's refusal of its input",
+         [this] {
+             replaceWorker("Dravolt",
+                           "printf 'INPUT ERROR: layer 3 has a density above 100 or a "
+                           "shear-wave velocity above 100000\\r\\n'; exit 3");
+         },
+         "応答解析にて異常終了しました",
+         "応答解析に渡した値に計算できないものがあります。地盤条件と入力地震波を確認して下さい。"},
+        {"engine's column without a finite response",
+         [this] {
+             replaceWorker("Dravolt",
+                           "printf 'INPUT ERROR: the response of this column is not a finite "
+                           "number (a layer too soft or an output point too deep for the "
+                           "computation)\\r\\n'; exit 3");
+         },
+         "応答解析にて異常終了しました",
+         "地盤の応答が数値として求まりません（せん断波速度の小さすぎる層、"
+         "または層の上面から深すぎる出力点があります）。地盤条件を確認して下さい。"},
         {"engine on a full disk",
          [this] {
              replaceWorker("Dravolt", "echo 'ERROR: EPSMAX: the file cannot be written'; exit 1");
@@ -352,6 +372,31 @@ TEST_F(AnalysisRunTest, RefusalsNameTheFaultAndKeepTheLastResults) {
          [this] { data.working.conditions.structParams[project::kParamDa][1] = -5; }, true,
          "許容変形量 Da（-5.000 cm）が0以下のため照査用設計震度を算定できません。"
          "構造条件の許容変形量を0より大きい値にして下さい。"},
+        // A target of 0 would leave the samples, in gal, to be read as m/s².
+        {"target 0, batch",
+         [this] {
+             data.working.inputWave.scaleToMax = 1;
+             data.working.inputWave.targetMax = 0;
+         },
+         false,
+         "次の入力値が範囲外のため計算できません。範囲内の値にして下さい。\r\n"
+         "入力地震波の「最大値(gal)」：0（範囲：0 より大きく 10000 以下）"},
+        {"target 0, filter",
+         [this] {
+             data.working.inputWave.scaleToMax = 1;
+             data.working.inputWave.targetMax = 0;
+         },
+         true,
+         "次の入力値が範囲外のため計算できません。範囲内の値にして下さい。\r\n"
+         "入力地震波の「最大値(gal)」：0（範囲：0 より大きく 10000 以下）"},
+        {"groundwater level 1.2e29, batch",
+         [this] { data.working.site.groundWaterElevation = 1.2e29; }, false,
+         "次の入力値が範囲外のため計算できません。範囲内の値にして下さい。\r\n"
+         "「地下水位 標高(m)」：1.2E+29（範囲：-1000 以上 1000 以下）"},
+        {"Da 1.2e29, filter",
+         [this] { data.working.conditions.structParams[project::kParamDa][1] = 1.2e29; }, true,
+         "次の入力値が範囲外のため計算できません。範囲内の値にして下さい。\r\n"
+         "「許容される変形量 （cm） Da」：1.2E+29（範囲：0 より大きく 1000 以下）"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <cmath>
@@ -14,6 +15,7 @@
 #include "main/platform/picture_box.h"
 #include "main/platform/project_page.h"
 #include "tests/support/application.h"
+#include "tests/support/scripted_prompter.h"
 
 namespace {
 
@@ -136,6 +138,21 @@ TEST_F(FlipInputWave, WarningAndSwitchFollowEveryEvent) {
     d.closeAndStore();
     EXPECT_EQ(data.flip.inputWave.targetMax, 2500.0);
     EXPECT_TRUE(data.flipData.flipWaveMismatch);
+}
+
+// The target box names text that is not a number when it is left, as on the wave page.
+TEST_F(FlipInputWave, TheTargetBoxNamesText) {
+    platform::ScriptedPrompter prompter;
+    services.prompter = &prompter;
+    data.flip.inputWave.scaleToMax = true;
+    FlipInputWaveDialog d(services, true);
+    d.targetBox()->setText("１２３");
+    QFocusEvent out(QEvent::FocusOut);
+    QCoreApplication::sendEvent(d.targetBox(), &out);
+    ASSERT_EQ(prompter.texts().size(), 1u);
+    EXPECT_EQ(
+        prompter.texts()[0],
+        QStringLiteral("「最大値(gal)」の「１２３」は数値ではありません（0として扱われます）"));
 }
 
 TEST_F(FlipInputWave, ShortFormComparesTheMaximumOnly) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -150,6 +151,35 @@ TEST(InputWavePage, ShowStoreAndTheTargetBox) {
     EXPECT_FALSE(f.wave().scaleToMax);
     EXPECT_FALSE(box->isEnabled());
     EXPECT_FALSE(f.child<QLabel>("lbl_sonota(2)")->isEnabled());
+}
+
+// Text that is not a number is named when the box is left, as the other number boxes name it,
+// and the box then shows the number it was read as; a number (with blanks) is taken quietly.
+TEST(InputWavePage, TheTargetBoxNamesTextThatIsNotANumber) {
+    PageFixture f("target_text");
+    f.data.working.inputWave.scaleToMax = true;
+    f.data.working.inputWave.targetMax = 250;
+    f.page->showData(f.data);
+    auto* box = f.child<QLineEdit>("txt_gm3(0)");
+    const QString kNamed =
+        QStringLiteral("「最大値(gal)」の「%1」は数値ではありません（0として扱われます）");
+    const std::pair<const char*, bool> cases[] = {
+        {"abc", true}, {"1e400", true}, {"１２３", true}, {"O.5", true},
+        {"0", false},  {"-0", false},   {" 300 ", false}};
+    for (const auto& [typed, named] : cases) {
+        SCOPED_TRACE(typed);
+        f.prompter.clear();
+        box->setText(QString::fromUtf8(typed));
+        QFocusEvent out(QEvent::FocusOut);
+        QCoreApplication::sendEvent(box, &out);
+        if (named) {
+            ASSERT_EQ(f.prompter.texts().size(), 1u);
+            EXPECT_EQ(f.prompter.texts()[0], kNamed.arg(QString::fromUtf8(typed)));
+            EXPECT_EQ(box->text(), "0.000");
+        } else {
+            EXPECT_TRUE(f.prompter.texts().empty());
+        }
+    }
 }
 
 // The committed sample waves read in their formats and draw; with SORVENDA_SCREENSHOT_DIR set
