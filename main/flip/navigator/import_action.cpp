@@ -33,8 +33,11 @@ bool copyReplacing(const fs::path& from, const fs::path& to) {
     temp += ".tmp";
     fs::copy_file(from, temp, fs::copy_options::overwrite_existing, ec);
     if (!ec) fs::rename(temp, to, ec);
-    if (ec) fs::remove(temp, ec);
-    return !ec;
+    if (!ec) return true;
+    // The removal's own outcome must not hide the failure.
+    std::error_code ignored;
+    fs::remove(temp, ignored);
+    return false;
 }
 
 }  // namespace

@@ -182,6 +182,21 @@ TEST_F(RunTest, ARefusedDeckLeavesTheProjectByteIdentical) {
     EXPECT_TRUE(services.calls.empty());
 }
 
+// The project would otherwise hold the new deck's data while FLIP runs the old deck.
+TEST_F(RunTest, ADeckThatCannotBeCopiedIntoTheWorkFolderIsNamed) {
+    fs::create_directories(work() / "FLIP_CAL.dat" / "held");
+    fs::copy_file(kSampleDeck, dir / "data" / "sample.dat");
+    const std::string before = data.flipData.flipDataFile;
+    services.files.queue(q(dir / "data" / "sample.dat"));
+    navigator.click(kImportDeck);
+    ASSERT_EQ(texts().size(), 1u);
+    EXPECT_TRUE(texts()[0].startsWith("FLIP解析ﾌｧｲﾙを作業フォルダにコピーできません。"));
+    EXPECT_EQ(data.flipData.flipDataFile, before);
+    EXPECT_EQ(data.flip.counts.layerCount, 0);
+    EXPECT_TRUE(services.calls.empty());
+    EXPECT_FALSE(fs::exists(work() / "FLIP_CAL.dat.tmp"));
+}
+
 TEST_F(RunTest, ARunTakesFlipsSurfaceWaveThroughTheCalculator) {
     importSample();
     navigator.fields().is64Bit = true;
