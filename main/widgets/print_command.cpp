@@ -59,7 +59,7 @@ QString viewerFailureText(const QString& program, const platform::WorkerResult& 
         (result.exitCode != reports::kViewerTemplatesFaulty &&
          result.exitCode != reports::kViewerOutputRefused))
         return {};
-    QString text = QStringLiteral("帳票を作成できませんでした。以前の帳票はそのまま残っています。");
+    QString text = QStringLiteral("帳票を作成できませんでした。");
     if (!result.lastLine.isEmpty()) text += QStringLiteral("\r\n") + result.lastLine;
     return text;
 }

@@ -155,9 +155,7 @@ TEST_F(PrintCommandTest, AViewerThatMadeNoPdfIsReportedWithItsReason) {
         EXPECT_EQ(prompt.title, kPrintTitle);
         EXPECT_EQ(prompt.icon, platform::Icon::Warning);
     }
-    EXPECT_EQ(m_prompter.texts()[0],
-              QStringLiteral("帳票を作成できませんでした。以前の帳票はそのまま残っています。\r\n") +
-                  line);
+    EXPECT_EQ(m_prompter.texts()[0], QStringLiteral("帳票を作成できませんでした。\r\n") + line);
     EXPECT_TRUE(m_prompter.texts()[1].endsWith(QStringLiteral("帳票.pdf を書き込めません。")));
     EXPECT_TRUE(m_prompter.texts()[2].startsWith(
         QStringLiteral("帳票ビューア Pallodex2007 が強制終了されました。")));
