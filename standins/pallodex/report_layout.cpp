@@ -1,5 +1,6 @@
 #include "standins/pallodex/report_layout.h"
 
+#include <QFile>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <charconv>
@@ -165,16 +166,24 @@ LayoutResult layoutReport(const LayoutRequest& request) {
     LayoutResult result;
     if (refuseTemplates(request, result) || refuseOutput(request, result)) return result;
     const fs::path temp = pendingPdf(request.output);
-    std::error_code ec;
-    fs::remove(temp, ec);  // left by a viewer that was killed
-    // The temporary file goes on every way out but the one that puts it in place.
+    // The temporary file goes on every way out but the one that puts it in place; one left by
+    // a viewer that was killed goes first. Only a file of ours: never a folder of that name.
     struct Remove {
         fs::path file;
-        ~Remove() {
+        void now() const {
             std::error_code e;
-            if (!file.empty()) fs::remove(file, e);
+            if (!file.empty() && fs::is_regular_file(fs::symlink_status(file, e)))
+                fs::remove(file, e);
         }
+        ~Remove() { now(); }
     } cleanup{temp};
+    cleanup.now();
+    // A folder that cannot take the file is told before the whole report is laid out for nothing.
+    if (QFile probe(qs(temp.string())); !probe.open(QIODevice::WriteOnly)) {
+        unwritable(request, result);
+        return result;
+    }
+    std::error_code ec;
     QString drawn;
     std::vector<QFont> fonts;
     {
