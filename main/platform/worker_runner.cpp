@@ -115,6 +115,15 @@ private:
 
 }  // namespace
 
+std::string workerWords(const std::string& program, const WorkerResult& result) {
+    using Outcome = WorkerResult::Outcome;
+    if (result.outcome == Outcome::NotStarted) return program + " を起動できませんでした。";
+    if (result.outcome == Outcome::Crashed) return program + " が強制終了されました。";
+    const std::string line = result.lastLine.toStdString();
+    if (line.empty()) return {};
+    return line.starts_with(program + ":") ? line : program + ": " + line;
+}
+
 WorkerResult QtWorkerRunner::run(const WorkerRequest& request) {
     std::filesystem::path program = toPath(request.program);
     if (program.is_relative())

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <filesystem>
 #include <functional>
+#include <string>
 
 class QProcess;
 
@@ -43,6 +44,11 @@ struct WorkerResult {
     bool finished() const { return outcome == Outcome::Finished; }
     bool failed() const { return outcome != Outcome::Finished; }
 };
+
+// A failed worker's own word on why, to show under the stage that failed: its last console
+// line with its name in front (unless it names itself already), or that it never ran or was
+// killed. Empty when it ended without a word.
+std::string workerWords(const std::string& program, const WorkerResult& result);
 
 class WorkerRunner {
 public:

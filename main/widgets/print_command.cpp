@@ -7,6 +7,7 @@
 #include "main/platform/prompter.h"
 #include "main/platform/worker_runner.h"
 #include "main/project/snapshot.h"
+#include "main/reports/exchange/report_names.h"
 
 namespace widgets {
 
@@ -32,7 +33,10 @@ void runViewer(const PrintServices& services, const char* program, const QString
     if (result.outcome == platform::WorkerResult::Outcome::NotStarted) {
         services.prompter.info(QString::fromUtf8(kPrintTitle),
                                viewerMissingText(QString::fromLatin1(program)));
+        return;
     }
+    const QString failure = viewerFailureText(QString::fromLatin1(program), result);
+    if (!failure.isEmpty()) services.prompter.warning(QString::fromUtf8(kPrintTitle), failure);
 }
 
 }  // namespace
@@ -42,6 +46,22 @@ QString viewerMissingText(const QString& program) {
                "帳票ビューア %1 を起動できませんでした。\r\nプログラムフォルダに %1 "
                "があるか確認してください。")
         .arg(program);
+}
+
+QString viewerFailureText(const QString& program, const platform::WorkerResult& result) {
+    using Outcome = platform::WorkerResult::Outcome;
+    if (result.outcome == Outcome::Crashed) {
+        return QStringLiteral(
+                   "帳票ビューア %1 が強制終了されました。\r\n帳票は作成されていません。")
+            .arg(program);
+    }
+    if (result.outcome != Outcome::ExitCode ||
+        (result.exitCode != reports::kViewerTemplatesFaulty &&
+         result.exitCode != reports::kViewerOutputRefused))
+        return {};
+    QString text = QStringLiteral("帳票を作成できませんでした。");
+    if (!result.lastLine.isEmpty()) text += QStringLiteral("\r\n") + result.lastLine;
+    return text;
 }
 
 void printReport(const PrintServices& services, bool flipPageSelected,

@@ -1,7 +1,8 @@
 #pragma once
 // The two print commands: the main window's "帳票印刷" (the report of the last calculation) and
 // the wave editor's (its own report). The system prints nothing itself: it starts the report
-// viewer in the program folder and waits until the viewer has ended, whatever its exit code.
+// viewer in the program folder and waits until the viewer has ended; a viewer that ends
+// without a PDF because its templates or the PDF file failed it is reported.
 #include <QString>
 #include <filesystem>
 #include <functional>
@@ -11,6 +12,7 @@
 namespace platform {
 class Prompter;
 class WorkerRunner;
+struct WorkerResult;
 }  // namespace platform
 
 namespace widgets {
@@ -43,5 +45,9 @@ void printWaveEditorReport(const PrintServices& services);
 
 // The message shown when the viewer program cannot be started.
 QString viewerMissingText(const QString& program);
+
+// Why the viewer made no PDF, with its own last console line; empty when it made one or has
+// told the user itself (nothing to print). A viewer that was killed said nothing.
+QString viewerFailureText(const QString& program, const platform::WorkerResult& result);
 
 }  // namespace widgets

@@ -41,6 +41,12 @@ std::optional<std::vector<std::string>> fileLines(const std::filesystem::path& d
     return common::splitLines(utf8 ? *bytes : common::cp932ToUtf8(*bytes));
 }
 
+bool isDataPage(const std::vector<std::string>& lines) {
+    if (lines.size() < 2) return false;
+    const std::string first = trimRight(lines[0]);
+    return first.size() > 4 && first.substr(first.size() - 4) == ".PFM" && toInt(lines[1]);
+}
+
 std::string markup(std::string text) {
     for (size_t at; (at = text.find("$U2$Z")) != std::string::npos;) text.replace(at, 5, "²");
     return text;

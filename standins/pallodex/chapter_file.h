@@ -47,6 +47,9 @@ bool safeName(const std::string& name);
 // `utf8`; nothing when the name has a folder in it or the file does not read.
 std::optional<std::vector<std::string>> fileLines(const std::filesystem::path& dir,
                                                   const std::string& name, bool utf8);
+// A data page that the system wrote: the layout it names ("*.PFM") and its line count on the
+// first two lines.
+bool isDataPage(const std::vector<std::string>& lines);
 // "$U2$Z" (superscript 2) as the character it stands for.
 std::string markup(std::string text);
 

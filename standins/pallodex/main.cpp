@@ -2,7 +2,8 @@
 // opens it in the desktop's PDF viewer. "/PDTOPEN" takes the chapters present, in report
 // order; "/PDTOPEN=NAME.PDT" the one chapter named. "/PDFONLY", or the environment variable
 // SORVENDA_PDF_ONLY=1 when the caller fixes the command line (tests), writes the PDF without a
-// window and without opening it.
+// window and without opening it. It ends with 0 only when the PDF is made; any other code (see
+// the report names) leaves the previous PDF in place and says why on its last console line.
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "common/cp932.h"
 #include "common/filecase.h"
 #include "main/reports/exchange/report_names.h"
 #include "standins/pallodex/report_layout.h"
@@ -41,13 +43,22 @@ int main(int argc, char* argv[]) {
             pdfOnly = true;
         }
     }
-    auto fail = [&](const QString& text) {
+    // The reason goes to the console in one line as well, CP932 as the workers write: the
+    // program that started the viewer shows the last line with its exit code.
+    auto fail = [&](const QString& text, int code = reports::kViewerRefused,
+                    const QString& summary = QString()) {
+        const QString line = (summary.isEmpty() ? text : summary).simplified();
         if (pdfOnly) {
-            std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-        } else {
+            std::fprintf(stderr, "%s\n", common::utf8ToCp932(text.toStdString()).c_str());
+            std::fflush(stderr);
+        } else if (code == reports::kViewerRefused) {
             QMessageBox::information(nullptr, product, text);
+        } else {
+            QMessageBox::warning(nullptr, product, text);
         }
-        return 1;
+        std::printf("%s\n", common::utf8ToCp932(line.toStdString()).c_str());
+        std::fflush(stdout);
+        return code;
     };
     if (!open)
         return fail(QStringLiteral("使い方: %1 /PDTOPEN または /PDTOPEN=ファイル名").arg(program));
@@ -89,7 +100,14 @@ int main(int argc, char* argv[]) {
     }
     const pallodex::LayoutResult result = pallodex::layoutReport(request);
     progress.close();
-    if (!result.ok) return fail(result.error);
+    if (!result.ok) {
+        return fail(
+            result.error,
+            result.failure == pallodex::LayoutFailure::Templates ? reports::kViewerTemplatesFaulty
+            : result.failure == pallodex::LayoutFailure::Output  ? reports::kViewerOutputRefused
+                                                                 : reports::kViewerRefused,
+            result.summary);
+    }
     if (!pdfOnly) {
         const QString pdf =
             QDir::toNativeSeparators(QString::fromStdString(fs::absolute(request.output).string()));
@@ -103,5 +121,5 @@ int main(int argc, char* argv[]) {
                     .arg(pdf));
         }
     }
-    return 0;
+    return reports::kViewerDone;
 }

@@ -278,3 +278,11 @@ write("WAVE_STR.PFM", ["", "  {00}  深度 {01}   {06}   Nef {04}",
 write("WAVE_IN.PFM", ["{L}"])
 write("WAVE_INF.PFM", ["{L}"])
 write("WAVE_ANS.PFM", ["{L}"])
+
+# The viewer knows its own templates by name and size: a template cut short, even at a line's
+# end, or one that is missing is told apart from a report file that the system did not write.
+with open(os.path.join(os.path.dirname(OUT), "template_list.inc"), "w", encoding="utf-8",
+          newline="\n") as f:
+    f.write("// Written by make_templates.py: the viewer's templates and their sizes in bytes.\n")
+    for name in sorted(os.listdir(OUT)):
+        f.write('{"%s", %d},\n' % (name, os.path.getsize(os.path.join(OUT, name))))

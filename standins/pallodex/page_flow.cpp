@@ -55,12 +55,6 @@ std::string fillTemplateLine(const std::string& line, const std::map<int, std::s
     return out;
 }
 
-bool isDataPage(const std::vector<std::string>& lines) {
-    if (lines.size() < 2) return false;
-    const std::string first = trimRight(lines[0]);
-    return first.size() > 4 && first.substr(first.size() - 4) == ".PFM" && toInt(lines[1]);
-}
-
 QString stampText(const std::string& line) {
     int values[6] = {};
     for (size_t i = 0; i < 6; ++i)

@@ -1,5 +1,6 @@
 #include "standins/pallodex/report_layout.h"
 
+#include <QFile>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <charconv>
@@ -9,6 +10,7 @@
 #include "main/platform/pdf_text.h"
 #include "main/reports/exchange/report_names.h"
 #include "standins/pallodex/page_flow.h"
+#include "standins/pallodex/template_check.h"
 
 namespace pallodex {
 
@@ -67,19 +69,125 @@ std::vector<std::string> presentChapters(const fs::path& programDir) {
     return out;
 }
 
+fs::path pendingPdf(const fs::path& output) {
+    fs::path temp = output;
+    temp += ".tmp~";
+    return temp;
+}
+
+namespace {
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+QString fileName(const fs::path& p) { return qs(p.filename().string()); }
+
+// Why the previous PDF still stands, after a failure.
+QString keptNote(const fs::path& output) {
+    std::error_code ec;
+    return fs::exists(output, ec)
+               ? QStringLiteral("以前の %1 はそのまま残してあります。").arg(fileName(output))
+               : QStringLiteral("%1 は作成していません。").arg(fileName(output));
+}
+
+bool refuseTemplates(const LayoutRequest& request, LayoutResult& result) {
+    const auto faults = checkTemplates(request.programDir, request.templateDir, request.chapters);
+    if (faults.empty()) return false;
+    result.failure = LayoutFailure::Templates;
+    std::error_code ec;
+    const QString folder = qs(request.templateDir.string());
+    if (!fs::is_directory(request.templateDir, ec)) {
+        result.summary = QStringLiteral("帳票のひな形フォルダ %1 がありません。").arg(folder);
+        result.error = QStringLiteral(
+                           "帳票のひな形フォルダがないため、帳票を作成できません。\n%1\n"
+                           "%2\n\nプログラムを入れ直してから、もう一度印刷してください。")
+                           .arg(folder, keptNote(request.output));
+        return true;
+    }
+    QString list;
+    QString oneLine;
+    for (const TemplateFault& f : faults) {
+        list += QStringLiteral("\n  %1: %2").arg(qs(f.name), qs(f.fault));
+        if (!oneLine.isEmpty()) oneLine += QStringLiteral("、");
+        oneLine += QStringLiteral("%1（%2）").arg(qs(f.name), qs(f.fault));
+    }
+    result.summary = QStringLiteral("帳票のひな形を読めません: ") + oneLine;
+    result.error = QStringLiteral(
+                       "次の帳票のひな形がないか壊れているため、帳票を作成できません。"
+                       "\nひな形フォルダ: %1%2\n\n%3\nプログラムを入れ直すか、ひな形を"
+                       "元に戻してから、もう一度印刷してください。")
+                       .arg(folder, list, keptNote(request.output));
+    return true;
+}
+
+void outputFailure(LayoutResult& result, QString summary, const QString& advice) {
+    result.failure = LayoutFailure::Output;
+    result.error = summary + QStringLiteral("\n") + advice;
+    result.summary = std::move(summary);
+}
+
+// A read-only PDF was made read-only on purpose: it is not replaced behind the user's back.
+bool refuseOutput(const LayoutRequest& request, LayoutResult& result) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(request.output, ec);
+    if (!fs::exists(status)) return false;
+    const QString name = fileName(request.output);
+    if (!fs::is_regular_file(status)) {
+        outputFailure(result,
+                      QStringLiteral("%1 はファイルではないため、置き換えられません。").arg(name),
+                      QStringLiteral("同じ名前のフォルダなどを移すか名前を変えてから、もう一度印刷"
+                                     "してください。"));
+        return true;
+    }
+    if ((status.permissions() & fs::perms::owner_write) == fs::perms::none) {
+        outputFailure(result, QStringLiteral("%1 は読み取り専用のため、置き換えません。").arg(name),
+                      QStringLiteral("以前の %1 はそのまま残してあります。残しておく場合は別の"
+                                     "名前で保存し、読み取り専用を解除してから、もう一度印刷して"
+                                     "ください。")
+                          .arg(name));
+        return true;
+    }
+    return false;
+}
+
+// The PDF could not be written or put in place: most often another program holds it open.
+void unwritable(const LayoutRequest& request, LayoutResult& result) {
+    const QString name = fileName(request.output);
+    outputFailure(
+        result, QStringLiteral("%1 を書き込めません。").arg(name),
+        QStringLiteral("%1 を PDF ビューアなどで開いている場合は閉じてから、もう一度"
+                       "印刷してください。フォルダ %2 に書き込めるか、空き容量があるかも"
+                       "確認してください。\n%3")
+            .arg(name, qs(request.output.parent_path().string()), keptNote(request.output)));
+}
+
+}  // namespace
+
 LayoutResult layoutReport(const LayoutRequest& request) {
     LayoutResult result;
-    std::error_code ec;
-    fs::remove(request.output, ec);
-    if (fs::exists(request.output, ec)) {
-        result.error = QStringLiteral("以前の %1 を削除できません。")
-                           .arg(QString::fromStdString(request.output.filename().string()));
+    if (refuseTemplates(request, result) || refuseOutput(request, result)) return result;
+    const fs::path temp = pendingPdf(request.output);
+    // The temporary file goes on every way out but the one that puts it in place; one left by
+    // a viewer that was killed goes first. Only a file of ours: never a folder of that name.
+    struct Remove {
+        fs::path file;
+        void now() const {
+            std::error_code e;
+            if (!file.empty() && fs::is_regular_file(fs::symlink_status(file, e)))
+                fs::remove(file, e);
+        }
+        ~Remove() { now(); }
+    } cleanup{temp};
+    cleanup.now();
+    // A folder that cannot take the file is told before the whole report is laid out for nothing.
+    if (QFile probe(qs(temp.string())); !probe.open(QIODevice::WriteOnly)) {
+        unwritable(request, result);
         return result;
     }
+    std::error_code ec;
     QString drawn;
     std::vector<QFont> fonts;
     {
-        QPdfWriter writer(QString::fromStdString(request.output.string()));
+        QPdfWriter writer(qs(temp.string()));
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         writer.setResolution(kDpi);
@@ -91,16 +199,17 @@ LayoutResult layoutReport(const LayoutRequest& request) {
         drawn = flow.drawnText();
         fonts = flow.fonts();
     }
-    if (!fs::exists(request.output, ec) || fs::file_size(request.output, ec) == 0) {
-        result.error = QStringLiteral("%1 を書き込めません。")
-                           .arg(QString::fromStdString(request.output.filename().string()));
+    if (!fs::is_regular_file(temp, ec) || fs::file_size(temp, ec) == 0 ||
+        platform::mendPdfText(temp, drawn, fonts) < 0) {
+        unwritable(request, result);
         return result;
     }
-    if (platform::mendPdfText(request.output, drawn, fonts) < 0) {
-        result.error = QStringLiteral("%1 を書き込めません。")
-                           .arg(QString::fromStdString(request.output.filename().string()));
+    fs::rename(temp, request.output, ec);
+    if (ec) {
+        unwritable(request, result);
         return result;
     }
+    cleanup.file.clear();
     result.ok = true;
     return result;
 }

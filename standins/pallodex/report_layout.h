@@ -23,16 +23,30 @@ struct LayoutRequest {
     QString footer;                     // the stand-in's name, in every footer
 };
 
+enum class LayoutFailure {
+    None,
+    Templates,  // a template the report uses is missing or damaged
+    Output,     // the PDF cannot be written or may not be replaced
+};
+
 struct LayoutResult {
     bool ok = false;
     int pages = 0;
-    QString error;                          // why no PDF was written
+    LayoutFailure failure = LayoutFailure::None;
+    QString error;                          // why no PDF was written, with what to do
+    QString summary;                        // the same in one line
     std::vector<std::string> placeholders;  // files or lines shown as placeholders
 };
 
-// Writes the PDF (the old one removed first). Never throws on bad input: what cannot be read
-// is shown as a framed placeholder.
+// Writes the PDF to a temporary file beside it and puts it in place of the old one only when
+// it is complete: a report that fails leaves the previous PDF as it was. Nothing is laid out
+// while a template the report uses is missing or damaged, and a read-only PDF is never
+// replaced. Never throws on bad input: a report file that cannot be read is shown as a framed
+// placeholder.
 LayoutResult layoutReport(const LayoutRequest& request);
+
+// The temporary file the PDF is written to first.
+std::filesystem::path pendingPdf(const std::filesystem::path& output);
 
 // Shift-JIS columns of one character (UTF-8 lead byte at `text[i]`); `length` receives its
 // byte count.

@@ -34,17 +34,6 @@ QString fromStd(const std::string& s) { return QString::fromStdString(s); }
 
 std::filesystem::path toPath(const QString& s) { return std::filesystem::path(s.toStdU16String()); }
 
-// A worker's last console line with its name in front (unless it names itself already), or why
-// it never ran or did not end.
-std::string workerWords(const std::string& program, const platform::WorkerResult& result) {
-    using Outcome = platform::WorkerResult::Outcome;
-    if (result.outcome == Outcome::NotStarted) return program + " を起動できませんでした。";
-    if (result.outcome == Outcome::Crashed) return program + " が強制終了されました。";
-    const std::string line = result.lastLine.toStdString();
-    if (line.empty()) return {};
-    return line.starts_with(program + ":") ? line : program + ": " + line;
-}
-
 }  // namespace
 
 // The run's window side: workers through the program's runner, the progress window, messages.
@@ -60,7 +49,7 @@ public:
         request.mode = shownWindow ? platform::WindowMode::Shown : platform::WindowMode::Hidden;
         request.workingDirectory = m.m_services.programDir;
         const platform::WorkerResult result = m.m_services.runner->run(request);
-        if (!m_cancelled) m_words = workerWords(program, result);
+        if (!m_cancelled) m_words = platform::workerWords(program, result);
         return result.finished() && !m_cancelled;
     }
     std::string lastWorkerWords() const override { return m_words; }

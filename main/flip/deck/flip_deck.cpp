@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -23,17 +24,27 @@ namespace {
 constexpr int kMaterialType7 = 7;  // the entry that ends a material block (the base)
 constexpr int kAccelerationOutput = 3;
 
+// The line of a refusal: the line read last, or none (a line that is missing).
+constexpr int kLastLine = -1;
+constexpr int kNoLine = 0;
+
 // A refusal raised anywhere in the reading; turned into the error at the top.
 struct Refusal {
     std::string message;
+    int line = kLastLine;
 };
 
-[[noreturn]] void refuse(const std::string& message = kDeckUnreadableMessage) {
-    throw Refusal{message};
+[[noreturn]] void refuse(const std::string& message, int line = kLastLine) {
+    throw Refusal{message, line};
+}
+
+// The deck cannot be read, and why.
+[[noreturn]] void refuseBecause(const std::string& why, int line = kLastLine) {
+    refuse(std::string(kDeckUnreadableMessage) + "\n" + why, line);
 }
 
 [[noreturn]] void refuseLimit(const std::string& what, long long value) {
-    refuse(std::string(kDeckUnreadableMessage) + "\n" + what + ": " + std::to_string(value));
+    refuseBecause(what + ": " + std::to_string(value));
 }
 
 // The deck read forward line by line; a read past its end refuses the deck.
@@ -43,7 +54,11 @@ public:
 
     bool atEnd() const { return m_pos >= m_lines.size(); }
     const std::string& next() {
-        if (atEnd()) refuse();
+        if (atEnd()) {
+            refuseBecause(m_section.empty()
+                              ? std::string("ファイルが途中で終わっています")
+                              : "ファイルが「" + m_section + "」の項目の途中で終わっています");
+        }
         m_last = &m_lines[m_pos++];
         return *m_last;
     }
@@ -53,13 +68,17 @@ public:
     // Reads on until a line begins with the keyword; false when the deck ends first.
     bool find(std::string_view keyword) {
         while (!atEnd())
-            if (startsWith(next(), keyword)) return true;
+            if (startsWith(next(), keyword)) {
+                m_section = std::string(keyword);
+                return true;
+            }
         return false;
     }
     // The keyword line must exist: everything after it is read.
     void findFromStart(std::string_view keyword) {
         rewind();
-        if (!find(keyword)) refuse();
+        if (!find(keyword))
+            refuseBecause("「" + std::string(keyword) + "」で始まる行がありません", kNoLine);
     }
     int lineNumber() const { return static_cast<int>(m_pos); }
 
@@ -68,18 +87,33 @@ private:
     size_t m_pos = 0;
     const std::string* m_last = nullptr;
     const std::string m_empty;
+    std::string m_section;  // the keyword of the part being read
 };
+
+// A field's text as the deck has it, without its blanks, for a message.
+std::string fieldText(std::string_view line, int first, int last) {
+    std::string text = common::cp932ToUtf8(detail::columns(line, first, last));
+    text.erase(0, text.find_first_not_of(' '));
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
 
 // An integer field: rounded to the nearest, halves to even; it has to fit a 16-bit integer.
 int intField(std::string_view line, int first, int last) {
-    const long long v = common::roundHalfEven(fieldValue(line, first, last));
-    if (v < -32768 || v > 32767) refuse();
+    const double value = fieldValue(line, first, last);
+    const long long v = std::isfinite(value) && std::abs(value) < 1e15
+                            ? common::roundHalfEven(value)
+                            : std::numeric_limits<long long>::max();
+    if (v < -32768 || v > 32767) {
+        refuseBecause(std::to_string(first) + "～" + std::to_string(last) + "桁目の値 " +
+                      fieldText(line, first, last) + " が整数の範囲(-32768～32767)の外です");
+    }
     return static_cast<int>(v);
 }
 
 // A value too large for its field (a density of 1E308 times 9.8) refuses the deck.
-double displayed(double value, const char* pattern) {
-    if (!std::isfinite(value)) refuse();
+double displayed(double value, const char* pattern, int line = kLastLine) {
+    if (!std::isfinite(value)) refuseBecause("値が大きすぎます", line);
     return common::leadingNumber(common::formatPattern(value, pattern));
 }
 
@@ -181,7 +215,7 @@ void readElements(DeckCursor& deck, const std::array<int, kMaxNodeNumber + 1>& m
         }
         if (m0 == m) {
             // An element before the first layer has begun belongs to no layer.
-            if (i - 2 < 0) refuse();
+            if (i - 2 < 0) refuseBecause("最初の層の材料番号より前に要素があります");
             set.layers[i - 2].sublayerThickness += 1;
         }
         if (m == materials[baseEntry]) break;
@@ -192,11 +226,13 @@ void readElements(DeckCursor& deck, const std::array<int, kMaxNodeNumber + 1>& m
 int readSecondMaterialBlock(DeckCursor& deck, const std::array<double, kMaxLayers>& tops,
                             project::DataSet& set, DeckValues& values) {
     deck.findFromStart("MATE");
-    if (!deck.find("MATE")) refuse();
+    if (!deck.find("MATE")) refuseBecause("2つ目の「MATE」で始まる行がありません", kNoLine);
     std::vector<std::array<double, 7>> rows;
+    std::vector<int> rowLines;  // each layer's header line
     for (int i = 0;; ++i) {
         const std::string& header = deck.next();
         checkedLayer(i);
+        rowLines.push_back(deck.lineNumber());
         project::LayerRecord& layer = set.layers[i];
         std::array<double, 7> row{};  // the type-7 row shows 0 for σma', Gma, c and φ
         row[0] = tops[i];
@@ -211,12 +247,16 @@ int readSecondMaterialBlock(DeckCursor& deck, const std::array<double, kMaxLayer
             row[1] = fieldValue(line1, 1, 10);
             row[2] = fieldValue(line1, 11, 20);
             row[3] = fieldValue(deck.next(), 1, 10);
+            const int densityLine = deck.lineNumber();
             deck.next();
             const std::string& line4 = deck.next();
             row[4] = fieldValue(line4, 1, 10);
             row[5] = fieldValue(line4, 11, 20);
             const double ratio = row[2] / row[3];
-            if (row[3] == 0 || !std::isfinite(ratio) || ratio < 0) refuse();
+            if (row[3] == 0 || !std::isfinite(ratio) || ratio < 0) {
+                refuseBecause("密度が0か、せん断弾性係数と密度から Vs を求められません",
+                              densityLine);
+            }
             layer.vs = std::sqrt(ratio);
         }
         layer.unitWeight = unitWeightOf(row[3]);
@@ -228,7 +268,7 @@ int readSecondMaterialBlock(DeckCursor& deck, const std::array<double, kMaxLayer
     for (int c = 0; c < 7; ++c) {
         values.columns[c].assign(count + 1, 0.0);
         for (int i = 0; i < count; ++i)
-            values.columns[c][i] = displayed(rows[i][c], kLayerColumnPatterns[c]);
+            values.columns[c][i] = displayed(rows[i][c], kLayerColumnPatterns[c], rowLines[i]);
     }
     return count;
 }
@@ -294,7 +334,8 @@ common::Status readFlipDeck(const fs::path& deckPath, project::ProjectData& data
     try {
         readDeck(deck, data.options.keepSoilPropsOnFlipRead, set, values);
     } catch (const Refusal& r) {
-        return common::Error{r.message, deckPath.string(), deck.lineNumber(), "deck refused"};
+        return common::Error{r.message, deckPath.string(),
+                             r.line == kLastLine ? deck.lineNumber() : r.line, "deck refused"};
     }
     data.flip = std::move(set);
     project::FlipData& fd = data.flipData;

@@ -4,6 +4,7 @@
 #include "main/flip/navigator/action_frame.h"
 #include "main/flip/navigator/action_support.h"
 #include "main/flip/navigator/navigator.h"
+#include "main/platform/prompter.h"
 #include "main/project/reset.h"
 
 // Button 0 "FLIP解析ﾌｧｲﾙ": import a FLIP deck.
@@ -32,8 +33,11 @@ bool copyReplacing(const fs::path& from, const fs::path& to) {
     temp += ".tmp";
     fs::copy_file(from, temp, fs::copy_options::overwrite_existing, ec);
     if (!ec) fs::rename(temp, to, ec);
-    if (ec) fs::remove(temp, ec);
-    return !ec;
+    if (!ec) return true;
+    // The removal's own outcome must not hide the failure.
+    std::error_code ignored;
+    fs::remove(temp, ignored);
+    return false;
 }
 
 }  // namespace
@@ -59,16 +63,26 @@ Navigator::End Navigator::importDeck() {
     project::ProjectData next = m_data;
     project::initFlipValues(next);
     next.flipData.flipDataFile = detail::fileTitle(deck);
+    // A refusal names the deck and the line where it stopped, under the program's title.
     if (common::Status read = readFlipDeck(deck, next); !read) {
-        warning(read.error().message);
+        m_services.prompter().warning(platform::kProductTitle, qs(read.error().text()));
         return normal();
     }
     // The new deck replaces the old one whole, then the old deck's work and result files go.
     std::error_code ec;
     fs::create_directories(workFolder(), ec);
-    if (!copyReplacing(deck, workFolder() / kDeckFile)) return silent();
-    if (!project::deleteFlipWorkFiles(m_dir, true))
-        m_services.prompter().info(QString(), QString::fromUtf8(project::kDeleteFailedMessage));
+    if (!copyReplacing(deck, workFolder() / kDeckFile)) {
+        m_services.prompter().warning(
+            platform::kProductTitle,
+            qs("FLIP解析ﾌｧｲﾙを作業フォルダにコピーできません。読み込みを中断します。\n" +
+               utf8(detail::qpath(workFolder() / kDeckFile)) +
+               "\nフォルダに書き込めるか、空き容量があるか確認してください。"));
+        return normal();
+    }
+    if (!project::deleteFlipWorkFiles(m_dir, true)) {
+        m_services.prompter().info(platform::kProductTitle,
+                                   QString::fromUtf8(project::kDeleteFailedMessage));
+    }
     m_data = std::move(next);
     resetResultFields();
     m_services.pageChanged();

@@ -1,6 +1,7 @@
 #include "main/liquefaction/ui/judgement_command.h"
 
 #include <QCoreApplication>
+#include <optional>
 
 #include "common/filecase.h"
 #include "main/liquefaction/judgement.h"
@@ -14,6 +15,18 @@ QString qs(const std::string& s) { return QString::fromStdString(s); }
 common::Error stageError(const char* stage, std::string detail) {
     common::Error e = common::fail(stage);
     e.detail = std::move(detail);
+    return e;
+}
+
+// Runs an extraction program; its failure carries the stage text with the program's own word
+// on why under it, as the batch calculation shows its other stages' failures.
+std::optional<common::Error> extraction(platform::WorkerRunner& runner, const std::string& program,
+                                        const char* stage) {
+    const platform::WorkerResult result = runner.run(qs(program));
+    if (!result.failed()) return std::nullopt;
+    const std::string words = platform::workerWords(program, result);
+    common::Error e = stageError(stage, program + " failed");
+    if (!words.empty()) e.message += "\n" + words;
     return e;
 }
 
@@ -38,10 +51,8 @@ common::Result<JudgementStep> runJudgement(project::ProjectData& data,
     // Files of an earlier run must never be read as this run's.
     common::removeNoCase(programDir, tarvix::kAccelerationTextFile);
     common::removeNoCase(programDir, tarvix::kShearStressTextFile);
-    if (runner.run(QStringLiteral("tarvix_a")).failed())
-        return stageError(kAccelerationStageError, "tarvix_a failed");
-    if (runner.run(QStringLiteral("tarvix_s")).failed())
-        return stageError(kStressStageError, "tarvix_s failed");
+    if (auto failed = extraction(runner, "tarvix_a", kAccelerationStageError)) return *failed;
+    if (auto failed = extraction(runner, "tarvix_s", kStressStageError)) return *failed;
 
     const auto keepAlive = [] { QCoreApplication::processEvents(); };
     MessageSink show = [&prompter](const std::string& title, const std::string& text) {

@@ -22,8 +22,9 @@ struct JudgementStep {
 
 // Runs the step on the working set when JudgeLiquefaction is 1 and points are judged. An
 // error carries the stage text of the batch calculation ("液状化判定／…で異常終了しました") as
-// its message; its own messages (the range of the (N)65 formula, an unsorted SPT table, a
-// failed wave-form correction, pictures that could not be saved) go through `prompter`.
+// its message, with a failed extraction program's own word on why on a line under it; its own
+// messages (the range of the (N)65 formula, an unsorted SPT table, a failed wave-form correction,
+// pictures that could not be saved) go through `prompter`.
 common::Result<JudgementStep> runJudgement(project::ProjectData& data,
                                            const std::filesystem::path& programDir,
                                            platform::WorkerRunner& runner,

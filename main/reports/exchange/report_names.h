@@ -36,6 +36,13 @@ inline constexpr const char* kAnyChapter = "*.PDT";
 inline constexpr const char* kWaveEditorReport = "WAVE_EDIT.PDR";
 inline constexpr const char* kWaveEditorChapter = "WAVE_EDIT.PDT";
 
+// Exit codes of the report viewer. Any but 0: no PDF was made and the previous one stands; the
+// viewer's last console line says why.
+inline constexpr int kViewerDone = 0;
+inline constexpr int kViewerRefused = 1;          // nothing to print, an argument it cannot use
+inline constexpr int kViewerTemplatesFaulty = 2;  // its own templates are missing or damaged
+inline constexpr int kViewerOutputRefused = 3;    // the PDF cannot be written or replaced
+
 // A chapter's file name in the current mode: the FLIP file has "F" as its sixth character.
 std::string chapterFile(std::string_view oneDimensional, bool flip);
 

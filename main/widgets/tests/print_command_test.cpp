@@ -134,6 +134,34 @@ TEST_F(PrintCommandTest, AnyExitCodeFreesTheWindowAndAMissingViewerIsNamed) {
     EXPECT_EQ(m_enabled.back(), true);
 }
 
+TEST_F(PrintCommandTest, AViewerThatMadeNoPdfIsReportedWithItsReason) {
+    snapshot("CAL");
+    const auto print = [this] {
+        printReport(services(), false, [this] {
+            storePages();
+            return true;
+        });
+    };
+    const QString line = QStringLiteral("帳票のひな形を読めません: DOSOU10.PFM（ありません）");
+    m_runner.queue({platform::WorkerResult::Outcome::ExitCode, 2, line});
+    print();
+    m_runner.queue({platform::WorkerResult::Outcome::ExitCode, 3,
+                    QStringLiteral("帳票.pdf を書き込めません。")});
+    print();
+    m_runner.queue({platform::WorkerResult::Outcome::Crashed, -1});
+    print();
+    ASSERT_EQ(m_prompter.asked().size(), 3u);
+    for (const auto& prompt : m_prompter.asked()) {
+        EXPECT_EQ(prompt.title, kPrintTitle);
+        EXPECT_EQ(prompt.icon, platform::Icon::Warning);
+    }
+    EXPECT_EQ(m_prompter.texts()[0], QStringLiteral("帳票を作成できませんでした。\r\n") + line);
+    EXPECT_TRUE(m_prompter.texts()[1].endsWith(QStringLiteral("帳票.pdf を書き込めません。")));
+    EXPECT_TRUE(m_prompter.texts()[2].startsWith(
+        QStringLiteral("帳票ビューア Pallodex2007 が強制終了されました。")));
+    EXPECT_EQ(m_enabled.back(), true);
+}
+
 TEST_F(PrintCommandTest, WaveEditorReportIsRestoredOnEveryWayOut) {
     printWaveEditorReport(services());
     EXPECT_EQ(m_prompter.texts(), std::vector<QString>{kNothingToPrint});

@@ -68,6 +68,42 @@ TEST_F(PrintViewerTest, ViewerEndingWithItsOwnFailureFreesTheWindow) {
     EXPECT_EQ(m_enabled, (std::vector<bool>{false, true}));
 }
 
+// The viewer refuses what it cannot do well, and the print command says so.
+TEST_F(PrintViewerTest, AViewerWithoutTemplatesOrAReadOnlyPdfIsReported) {
+    calculated();
+    ASSERT_TRUE(common::writeCp932Lines(
+        m_dir / "KTW00010.PDT", {"計算条件", "  24   5   7  14   3   9        無題", "$M0 計算条件",
+                                 "$H  DOSOU10.PFM", "$H  "}));
+    std::ofstream(m_dir / "帳票.pdf") << "previous";
+    fs::permissions(m_dir / "帳票.pdf", fs::perms::owner_write, fs::perm_options::remove);
+    const auto print = [this] {
+        printReport(services(), false, [this] {
+            store();
+            return true;
+        });
+    };
+    print();
+    ASSERT_EQ(m_prompter.texts().size(), 1u);
+    EXPECT_TRUE(m_prompter.texts()[0].contains(QStringLiteral("帳票.pdf は読み取り専用")))
+        << m_prompter.texts()[0].toStdString();
+
+    // A viewer whose program folder lacks its templates: a copy, so that it looks beside itself.
+    fs::permissions(m_dir / "帳票.pdf", fs::perms::owner_write, fs::perm_options::add);
+    testsupport::TempDir program;
+    fs::copy_file(fs::path(SORVENDA_PROGRAM_DIR) / "Pallodex2007", program / "Pallodex2007");
+    fs::remove(m_dir / "Pallodex2007");
+    fs::create_symlink(program / "Pallodex2007", m_dir / "Pallodex2007");
+    print();
+    ASSERT_EQ(m_prompter.texts().size(), 2u);
+    EXPECT_TRUE(m_prompter.texts()[1].contains(QStringLiteral("帳票のひな形フォルダ")))
+        << m_prompter.texts()[1].toStdString();
+    std::ifstream in(m_dir / "帳票.pdf");
+    std::string kept;
+    in >> kept;
+    EXPECT_EQ(kept, "previous");
+    EXPECT_EQ(m_enabled.back(), true);
+}
+
 TEST_F(PrintViewerTest, WaveEditorPrintRestoresItsReport) {
     ASSERT_TRUE(common::writeCp932Lines(
         m_dir / kWaveReportStored, {"地震波形の編集", "   0   0   0   0   0   0        無題",

@@ -7,6 +7,8 @@
 #include <regex>
 
 #include "common/cp932.h"
+#include "main/reports/exchange/report_names.h"
+#include "standins/pallodex/template_check.h"
 #include "tests/support/application.h"
 #include "tests/support/temp_dir.h"
 
@@ -40,7 +42,10 @@ protected:
         process.setWorkingDirectory(QString::fromStdString(m_dir.path().string()));
         process.start(QStringLiteral(SORVENDA_PROGRAM_DIR "/") + program, args);
         EXPECT_TRUE(process.waitForFinished(60000));
-        m_stderr = QString::fromLocal8Bit(process.readAllStandardError());
+        m_stderr = QString::fromStdString(
+            common::cp932ToUtf8(process.readAllStandardError().toStdString()));
+        m_stdout = QString::fromStdString(
+            common::cp932ToUtf8(process.readAllStandardOutput().toStdString()));
         return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     }
     std::string toolOutput(const QString& tool, const QStringList& args) {
@@ -51,6 +56,7 @@ protected:
     }
     testsupport::TempDir m_dir;
     QString m_stderr;
+    QString m_stdout;
 };
 
 TEST_F(PallodexRun, LaysOutChaptersIntoAPdfWithEmbeddedFonts) {
@@ -99,6 +105,130 @@ TEST_F(PallodexRun, WaveEditorChapterAndExitCodes) {
     ASSERT_EQ(run("Pallodex2", {"/PDTOPEN=WAVE_EDIT.PDT", "/PDFONLY"}), 0)
         << m_stderr.toStdString();
     EXPECT_GT(fs::file_size(m_dir / "地震波形の編集.pdf"), 1000u);
+}
+
+// A chapter that uses a table head, a page and a drawing of the viewer's own templates.
+void writeTemplateChapter(const fs::path& dir) {
+    writeReportFile(dir / "KTW00010.PDT",
+                    {"計算条件", "  24   5   7  14   3   9        岸壁", "$M0 計算条件",
+                     "$H  DOSOU10.PFM", "$0  DOSOU11.PFM", "01  1 ", "$H  ", "$0  KH_1.PFM",
+                     "01  0.209", "$0                  FILTER.PZK"});
+}
+
+class PallodexTemplates : public testsupport::GuiTest {
+protected:
+    PallodexTemplates() {
+        fs::copy(fs::path(SORVENDA_PROGRAM_DIR) / "Pallodex", m_templates.path());
+        writeTemplateChapter(m_program.path());
+        testsupport::writeBytes(m_program / "帳票.pdf", "previous report");
+        m_request.programDir = m_program.path();
+        m_request.templateDir = m_templates.path();
+        m_request.chapters = {"KTW00010.PDT"};
+        m_request.output = m_program / "帳票.pdf";
+        m_request.footer = QStringLiteral("test");
+    }
+    void expectPreviousKept() {
+        EXPECT_EQ(testsupport::readBytes(m_program / "帳票.pdf"), "previous report");
+        EXPECT_FALSE(fs::exists(pendingPdf(m_program / "帳票.pdf")));
+    }
+    testsupport::TempDir m_program;
+    testsupport::TempDir m_templates;
+    LayoutRequest m_request;
+};
+
+TEST_F(PallodexTemplates, TheTemplatesAsMadeRead) {
+    EXPECT_EQ(neededTemplates(m_program.path(), {"KTW00010.PDT"}),
+              (std::vector<std::string>{"DOSOU10.PFM", "DOSOU11.PFM", "KH_1.PFM", "FILTER.PZK"}));
+    for (const auto& entry : fs::directory_iterator(m_templates.path())) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(isOwnTemplate(name)) << name;
+        EXPECT_EQ(templateFault(m_templates.path(), name), "") << name;
+    }
+    // A drawing the system writes into the program folder is the system's, not a template.
+    writeReportFile(m_program / "FILTER.PZK", {"FILTER.PZK", "46,2"});
+    EXPECT_EQ(neededTemplates(m_program.path(), {"KTW00010.PDT"}).size(), 3u);
+}
+
+TEST_F(PallodexTemplates, DamagedTemplatesAreNamedAndNoPdfIsMade) {
+    const std::string head = testsupport::readBytes(m_templates / "DOSOU10.PFM");
+    const std::string page = testsupport::readBytes(m_templates / "KH_1.PFM");
+    const std::string drawing = testsupport::readBytes(m_templates / "FILTER.PZK");
+    std::string noise(drawing.size(), '\0');
+    for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 151 + 7) % 256);
+    const size_t lastLine = head.rfind("\r\n", head.size() - 3) + 2;
+    struct Case {
+        std::string name;
+        std::string bytes;  // empty: the file removed
+        std::string fault;
+    } cases[] = {
+        {"DOSOU10.PFM", "", "ありません"},
+        {"KH_1.PFM", page.substr(0, page.size() / 2), "途中で切れています"},
+        {"DOSOU10.PFM", head.substr(0, lastLine), "途中で切れています"},
+        {"FILTER.PZK", noise, "文字として読めません（壊れています）"},
+        {"DOSOU10.PFM", std::string(head.size(), 'x'), "行の区切りが壊れています"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name + ": " + c.fault);
+        const fs::path file = m_templates / c.name;
+        const std::string kept = testsupport::readBytes(file);
+        if (c.bytes.empty())
+            fs::remove(file);
+        else
+            testsupport::writeBytes(file, c.bytes);
+        const LayoutResult result = layoutReport(m_request);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.failure, LayoutFailure::Templates);
+        const QString named = QString::fromStdString(c.name + ": " + c.fault);
+        EXPECT_TRUE(result.error.contains(named)) << result.error.toStdString();
+        EXPECT_TRUE(result.summary.contains(QString::fromStdString(c.name)));
+        EXPECT_TRUE(
+            result.error.contains(QStringLiteral("以前の 帳票.pdf はそのまま残してあります")));
+        expectPreviousKept();
+        testsupport::writeBytes(file, kept);
+    }
+    ASSERT_TRUE(layoutReport(m_request).ok);
+    EXPECT_GT(fs::file_size(m_program / "帳票.pdf"), 1000u);
+    EXPECT_FALSE(fs::exists(pendingPdf(m_program / "帳票.pdf")));
+}
+
+TEST_F(PallodexTemplates, AReadOnlyOrUnwritablePdfIsNotReplaced) {
+    fs::permissions(m_program / "帳票.pdf",
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    LayoutResult result = layoutReport(m_request);
+    EXPECT_EQ(result.failure, LayoutFailure::Output);
+    EXPECT_TRUE(result.error.contains(QStringLiteral("読み取り専用")))
+        << result.error.toStdString();
+    expectPreviousKept();
+    fs::permissions(m_program / "帳票.pdf", fs::perms::owner_write, fs::perm_options::add);
+
+    // A temporary file that cannot be made: the PDF is named with what to do.
+    fs::create_directory(pendingPdf(m_program / "帳票.pdf"));
+    testsupport::writeBytes(pendingPdf(m_program / "帳票.pdf") / "x", "");
+    result = layoutReport(m_request);
+    EXPECT_EQ(result.failure, LayoutFailure::Output);
+    EXPECT_TRUE(result.error.contains(QStringLiteral("閉じてから"))) << result.error.toStdString();
+    EXPECT_EQ(testsupport::readBytes(m_program / "帳票.pdf"), "previous report");
+}
+
+// The viewer as the print command starts it: a folder without templates ends with the code
+// that says so and a console line naming the folder.
+TEST_F(PallodexRun, WithoutItsTemplateFolderTheViewerFails) {
+    testsupport::TempDir program;
+    fs::copy_file(fs::path(SORVENDA_PROGRAM_DIR) / "Pallodex2007", program / "Pallodex2007");
+    writeTemplateChapter(m_dir.path());
+    testsupport::writeBytes(m_dir / "帳票.pdf", "previous report");
+    QProcess process;
+    process.setWorkingDirectory(QString::fromStdString(m_dir.path().string()));
+    process.start(QString::fromStdString((program / "Pallodex2007").string()),
+                  {"/PDTOPEN", "/PDFONLY"});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), reports::kViewerTemplatesFaulty);
+    const std::string out = common::cp932ToUtf8(process.readAllStandardOutput().toStdString());
+    EXPECT_NE(out.find("帳票のひな形フォルダ " + (program / "Pallodex").string() + " がありません"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(testsupport::readBytes(m_dir / "帳票.pdf"), "previous report");
 }
 
 }  // namespace

@@ -176,40 +176,43 @@ TEST_F(DeckTest, RefusalsLeaveTheDataAsItWas) {
         std::string deck;
         std::string message;  // the whole message, or its beginning for limits
         bool limit;
+        int line;  // the line the message names; 0: none
     } cases[] = {
         {"no output definitions",
          replaced(sampleText(), "HIST               3", "HIST               0"),
-         kNoOutputDefinitionsMessage, false},
+         kNoOutputDefinitionsMessage, false, 3},
         {"n = 1, acceleration output on definition 2",
          replaced(sampleText(), "HIST               3", "HIST               1"),
-         kNoAccelerationOutputMessage, false},
+         kNoAccelerationOutputMessage, false, 55},
         {"node above 200", replaced(sampleText(), "   12            1.0", "  201            1.0"),
-         general + "\n節点番号が範囲(0～200)の外です: 201", true},
+         general + "\n節点番号が範囲(0～200)の外です: 201", true, 29},
         {"negative groundwater node", replaced(sampleText(), "    0    0    2", "    0    0   -1"),
-         general + "\n節点番号が範囲(0～200)の外です: -1", true},
+         general + "\n節点番号が範囲(0～200)の外です: -1", true, 34},
         {"a hundred and two layers", deckWithLayers(101),
-         general + "\n層の数が上限(101)を超えています: 102", true},
+         general + "\n層の数が上限(101)を超えています: 102", true, 509},
         {"density 0 in the second block",
          replaced(sampleText(), "      1.80\r\n\r\n       0.0      35.0",
                   "       0.0\r\n\r\n       0.0      35.0"),
-         general, false},
+         general + "\n密度が0か、せん断弾性係数と密度から Vs を求められません", false, 43},
         {"no second material block",
          replaced(sampleText(), "\r\nMATE\r\n    1    2\r\n      98.0",
                   "\r\nXATE\r\n    1    2\r\n      98.0"),
-         general, false},
+         general + "\n2つ目の「MATE」で始まる行がありません", false, 0},
         {"element before the first layer", replaced(sampleText(), "ELEM\r\n", "ELEM\r\n\r\n"),
-         general, false},
-        {"no wave card", replaced(sampleText(), "#---ACCMAX", "#---ACCMIN"), general, false},
+         general + "\n最初の層の材料番号より前に要素があります", false, 32},
+        {"no wave card", replaced(sampleText(), "#---ACCMAX", "#---ACCMIN"),
+         general + "\n「#---ACCMAX」で始まる行がありません", false, 0},
         {"integer field too large",
-         replaced(sampleText(), "HIST               3", "HIST          100000"), general, false},
+         replaced(sampleText(), "HIST               3", "HIST          100000"),
+         general + "\n11～20桁目の値 100000 が整数の範囲(-32768～32767)の外です", false, 3},
         {"first block without a base",
          replaced(sampleText(), "    3    7\r\n       0.0     400.0      2.00\r\nCOOR",
                   "    3    2\r\n       0.0     400.0      2.00\r\nCOOR"),
-         general, false},
-        {"empty file", "", kNoOutputDefinitionsMessage, false},
+         general + "\nファイルが「MATE」の項目の途中で終わっています", false, 67},
+        {"empty file", "", kNoOutputDefinitionsMessage, false, 0},
         {"density beyond any unit weight",
-         replaced(sampleText(), "      2.00\r\n\r\n\r\n", "    1E+308\r\n\r\n\r\n"), general,
-         false},
+         replaced(sampleText(), "      2.00\r\n\r\n\r\n", "    1E+308\r\n\r\n\r\n"),
+         general + "\n値が大きすぎます", false, 12},
     };
     data.flip.layers[0].vs = 123;
     data.flip.counts.layerCount = 7;
@@ -222,6 +225,7 @@ TEST_F(DeckTest, RefusalsLeaveTheDataAsItWas) {
         const common::Status s = read(c.deck);
         ASSERT_FALSE(s);
         EXPECT_EQ(s.error().message, c.message);
+        EXPECT_EQ(s.error().line, c.line);
         EXPECT_EQ(s.error().file, (m_dir / "deck.dat").string());
         EXPECT_TRUE(data == before);
     }

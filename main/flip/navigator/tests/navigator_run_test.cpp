@@ -152,11 +152,27 @@ TEST_F(RunTest, ARefusedDeckLeavesTheProjectByteIdentical) {
     ASSERT_TRUE(before);
     const std::string deckBefore = testsupport::readBytes(work() / "FLIP_CAL.dat");
     testsupport::writeBytes(work() / "ff.24", "kept");
-    testsupport::writeBytes(dir / "data" / "broken.dat", "TITL no output definitions\r\nEND\r\n");
-    services.files.queue(q(dir / "data" / "broken.dat"));
+    // Each refusal says why and where: the deck and its line, under the program's title.
+    const std::string broken = (dir / "data" / "broken.dat").string();
+    testsupport::writeBytes(broken, "TITL no output definitions\r\nEND\r\n");
+    services.files.queue(q(broken));
+    navigator.click(kImportDeck);
+    testsupport::writeBytes(broken, "TITL\r\nHIST\r\nHIST          1E+300\r\n");
+    services.files.queue(q(broken));
     navigator.click(kImportDeck);
 
-    EXPECT_EQ(texts(), std::vector<QString>{QString::fromUtf8(kNoOutputDefinitionsMessage)});
+    EXPECT_EQ(texts(),
+              (std::vector<QString>{
+                  QString::fromStdString(std::string(kNoOutputDefinitionsMessage) + "\n" + broken +
+                                         " (2行目)"),
+                  QString::fromStdString(std::string(kDeckUnreadableMessage) +
+                                         "\n11～20桁目の値 1E+300 が整数の範囲(-32768～32767)"
+                                         "の外です\n" +
+                                         broken + " (3行目)")}));
+    for (const auto& prompt : services.prompts.asked()) {
+        EXPECT_EQ(prompt.title, platform::kProductTitle);
+        EXPECT_EQ(prompt.icon, platform::Icon::Warning);
+    }
     const auto after = project::formatConditionFile(data, dir.path());
     ASSERT_TRUE(after);
     EXPECT_EQ(*after, *before);
@@ -164,6 +180,21 @@ TEST_F(RunTest, ARefusedDeckLeavesTheProjectByteIdentical) {
     EXPECT_TRUE(fs::exists(work() / "ff.24"));
     EXPECT_EQ(services.store.get("Recent Files", "RecentFile5"), q(dir / "data" / "sample.dat"));
     EXPECT_TRUE(services.calls.empty());
+}
+
+// The project would otherwise hold the new deck's data while FLIP runs the old deck.
+TEST_F(RunTest, ADeckThatCannotBeCopiedIntoTheWorkFolderIsNamed) {
+    fs::create_directories(work() / "FLIP_CAL.dat" / "held");
+    fs::copy_file(kSampleDeck, dir / "data" / "sample.dat");
+    const std::string before = data.flipData.flipDataFile;
+    services.files.queue(q(dir / "data" / "sample.dat"));
+    navigator.click(kImportDeck);
+    ASSERT_EQ(texts().size(), 1u);
+    EXPECT_TRUE(texts()[0].startsWith("FLIP解析ﾌｧｲﾙを作業フォルダにコピーできません。"));
+    EXPECT_EQ(data.flipData.flipDataFile, before);
+    EXPECT_EQ(data.flip.counts.layerCount, 0);
+    EXPECT_TRUE(services.calls.empty());
+    EXPECT_FALSE(fs::exists(work() / "FLIP_CAL.dat.tmp"));
 }
 
 TEST_F(RunTest, ARunTakesFlipsSurfaceWaveThroughTheCalculator) {

@@ -79,6 +79,32 @@ TEST_F(JudgementCommand, FailedExtractionEndsWithItsStage) {
     EXPECT_EQ(runner.programs(), QStringList{"tarvix_a"});
 }
 
+TEST_F(JudgementCommand, AFailedExtractionSaysWhyUnderItsStage) {
+    using Outcome = WorkerResult::Outcome;
+    const WorkerResult done{Outcome::Finished, 0};
+    struct Case {
+        std::vector<WorkerResult> results;
+        std::string message;
+    } cases[] = {
+        {{{Outcome::Crashed, -1}},
+         std::string(kAccelerationStageError) + "\ntarvix_a が強制終了されました。"},
+        {{{Outcome::NotStarted, -1}},
+         std::string(kAccelerationStageError) + "\ntarvix_a を起動できませんでした。"},
+        {{done, {Outcome::ExitCode, 1, QStringLiteral("STRAS.TXT を書き込めません。")}},
+         std::string(kStressStageError) + "\ntarvix_s: STRAS.TXT を書き込めません。"},
+        {{done, {Outcome::Crashed, -1, QStringLiteral("tarvix_s: 12 / 300")}},
+         std::string(kStressStageError) + "\ntarvix_s が強制終了されました。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        for (const WorkerResult& r : c.results) runner.queue(r);
+        auto step = runJudgement(data, dir.path(), runner, prompter);
+        ASSERT_FALSE(step.ok());
+        EXPECT_EQ(step.error().message, c.message);
+    }
+    EXPECT_TRUE(prompter.asked().empty());
+}
+
 TEST_F(JudgementCommand, RangeMessageGoesThroughThePrompter) {
     data.options.nRangeCheck = 1;
     data.working.sptRecords[0].n = 0;
