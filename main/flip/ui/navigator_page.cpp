@@ -213,6 +213,12 @@ void NavigatorPage::buildPage() {
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this](int, int column) {
         if (column == 7 && !m_navigator->running()) clicked(kEditVs);
     });
+    // The grid stands only for a FLIP set with layers; its place stays, so the page keeps its
+    // shape whether it shows or not.
+    QSizePolicy keep = m_grid->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    m_grid->setSizePolicy(keep);
+    m_grid->hide();
     deckColumn->addWidget(m_grid, 1);
 
     // The result box.
@@ -334,6 +340,7 @@ void NavigatorPage::fillGrid() {
     }
     static_cast<LayerGrid*>(m_grid)->fitColumns();
     m_grid->setUpdatesEnabled(true);
+    m_grid->setVisible(rows >= 1);
 }
 
 void NavigatorPage::setFlipProgram(const QString& name, bool is64Bit) {
