@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "common/numfmt.h"
 #include "main/flip/deck/flip_deck.h"
@@ -380,9 +381,11 @@ void NavigatorPage::setBusy(bool busy, const std::string& step) {
         m_progress->show();
         QApplication::processEvents();
     } else if (m_progress) {
+        // Gone at once: a deferred deletion waits for the loop the click came from, so the
+        // window would stand behind the result views that the action opens next. Nothing of the
+        // window is on the stack here: its stop button only asked the runner to stop.
         m_progress->finish();
-        m_progress->deleteLater();
-        m_progress = nullptr;
+        delete std::exchange(m_progress, nullptr);
     }
 }
 
