@@ -315,8 +315,8 @@ TEST(SpectrumGallery, LinearMaximumOfAThousandMillion) {
 // ---- page 3: the input wave ----
 
 // A port-laboratory file whose header gives a negative peak: the box for the maximum shows it
-// with its sign, as the file gives it (the target is its magnitude). The record keeps its full swing to the end, so the curve passes
-// behind the notes, which keep their own ground.
+// with its sign, as the file gives it (the target is its magnitude). The record keeps its full
+// swing to the end, so the curve passes behind the notes, which keep their own ground.
 TEST(InputWaveGallery, NegativeHeaderPeakShowsWithItsSign) {
     Services s;
     std::vector<double> a(3001);
