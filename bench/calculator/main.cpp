@@ -47,8 +47,14 @@ Timing timeRun(const fs::path& dir) {
     const std::string exe = (dir / "Merenix").string();
     char* argv[] = {const_cast<char*>(exe.c_str()), nullptr};
     const auto start = std::chrono::steady_clock::now();
+    // Merenix works in the folder it is started in.
+    posix_spawn_file_actions_t actions;
+    if (posix_spawn_file_actions_init(&actions) != 0) return {};
     pid_t pid = 0;
-    if (posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, environ) != 0) return {};
+    const bool started = posix_spawn_file_actions_addchdir_np(&actions, dir.c_str()) == 0 &&
+                         posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    if (!started) return {};
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);

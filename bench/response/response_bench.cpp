@@ -257,7 +257,9 @@ private:
                 char* argv[] = {const_cast<char*>("Dravolt"), nullptr};
                 posix_spawn_file_actions_t actions;
                 if (placed && posix_spawn_file_actions_init(&actions) == 0) {
-                    if (posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, console.c_str(),
+                    // The engine works in the folder it is started in.
+                    if (posix_spawn_file_actions_addchdir_np(&actions, dir.c_str()) != 0 ||
+                        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, console.c_str(),
                                                          O_WRONLY | O_CREAT | O_TRUNC, 0666) != 0 ||
                         posix_spawn(&r.pid, engine.c_str(), &actions, nullptr, argv, environ) != 0)
                         r.pid = -1;

@@ -1,4 +1,5 @@
-// Runs the built Merenix on small fixtures in a folder of its own, as the main program does.
+// Runs the built Merenix on small fixtures, started in a folder of its own as the main program
+// starts it in the program folder.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,10 +23,7 @@ namespace fs = std::filesystem;
 
 class MerenixProgram : public testing::Test {
 protected:
-    void SetUp() override {
-        m_dir = m_temp.path();
-        fs::copy_file(fs::path(SORVENDA_PROGRAM_DIR) / "Merenix", m_dir / "Merenix");
-    }
+    void SetUp() override { m_dir = m_temp.path(); }
     void TearDown() override {
         if (HasFailure()) m_temp.keep();
     }
@@ -41,19 +39,20 @@ protected:
         return common::splitLines(common::cp932ToUtf8(read(name)));
     }
     int run() {
-        const std::string cmd = "cd '" + m_dir.string() + "' && ./Merenix > console.txt 2>&1";
+        const std::string cmd = "cd '" + m_dir.string() + "' && '" +
+                                (fs::path(SORVENDA_PROGRAM_DIR) / "Merenix").string() +
+                                "' > console.txt 2>&1";
         const int status = std::system(cmd.c_str());
         m_console = read("console.txt");
         fs::remove(m_dir / "console.txt");
         return WEXITSTATUS(status);
     }
-    // Every result file written by the run (inputs and the program itself left out).
+    // Every result file written by the run (inputs left out).
     std::vector<std::string> results() {
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(m_dir)) {
             const std::string n = e.path().filename().string();
-            if (n != "Merenix" && n != merenix::kSettingsFile && n != "wave_ans" &&
-                n != merenix::kSmacWaveFile)
+            if (n != merenix::kSettingsFile && n != "wave_ans" && n != merenix::kSmacWaveFile)
                 names.push_back(n);
         }
         std::sort(names.begin(), names.end());

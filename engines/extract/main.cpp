@@ -1,6 +1,6 @@
 #include <iostream>
 
-#include "common/filecase.h"
+#include "common/start_folder.h"
 #include "engines/extract/extract.h"
 
-int main() { return tarvix::runExtraction(common::programFolder(), std::cout); }
+int main() { return tarvix::runExtraction(common::startFolder(), std::cout); }

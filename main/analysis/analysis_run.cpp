@@ -243,7 +243,13 @@ bool Run::spectra(std::span<const SpectrumMode> modes) {
 
 bool Run::readSurface() {
     auto wave = readSurfaceWave(m.programDir);
-    if (!wave) return false;
+    if (!wave) {
+        // A wave that cannot be read is named as such; the run stops there, since every later
+        // step would work on the previous wave.
+        m_stage = kWaveAnsUnreadable;
+        m_workerWords.clear();
+        return false;
+    }
     storeSurfaceWave(std::move(*wave), d.working.outputWave);
     m.views.outputWaveChanged();
     return true;

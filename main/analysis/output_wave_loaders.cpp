@@ -15,8 +15,9 @@ namespace {
 
 constexpr const char* kCrLf = "\r\n";
 
-common::Error refused(const std::string& detail, int line = 0) {
-    common::Error e = common::fail(kWaveLoadError, {}, line);
+common::Error refused(const std::string& detail, int line = 0,
+                      const char* message = kWaveLoadError) {
+    common::Error e = common::fail(message, {}, line);
     e.detail = detail;
     return e;
 }
@@ -45,10 +46,11 @@ common::Result<LoadedWave> simpleWaveCopy(std::string_view text) {
         items.push_back(*v);
     }
     if (items.size() < 2) return refused("no count and time step");
+    // The file copies whole; it is the copy that would not read as the surface wave.
     const double count = std::round(items[0]);
     if (count < 0 || count > static_cast<double>(items.size() - 2) ||
         count > dravolt::kMaxWaveAnsSamples)
-        return refused("count above the values present");
+        return refused("count above the values present", 0, kWaveAnsUnreadable);
     LoadedWave out;
     out.resultDt = items[1];
     for (double v : items) out.waveAnsText += numberLine(v);
@@ -71,8 +73,9 @@ common::Result<LoadedWave> flipWaveCopy(std::string_view text) {
         i += 1 + static_cast<size_t>(m);
     }
     if (!found || i >= lines.size()) return refused("no acceleration block");
+    // A block of one row copies as an empty wave; one too long for a surface wave does not read.
     if (m < 2 || m - 1 > dravolt::kMaxWaveAnsSamples)
-        return refused("block length", static_cast<int>(i));
+        return refused("block length", static_cast<int>(i), kWaveAnsUnreadable);
     i += 2;  // the title line and the first data row
     LoadedWave out;
     std::string values;
@@ -95,7 +98,7 @@ common::Result<LoadedWave> flipWaveCopy(std::string_view text) {
 common::Status applyLoadedWave(const std::filesystem::path& dir, project::ProjectData& data,
                                const LoadedWave& wave) {
     auto read = parseSurfaceWave(wave.waveAnsText);
-    if (!read) return refused(read.error().message);
+    if (!read) return refused(read.error().message, 0, kWaveAnsUnreadable);
     common::removeNoCase(dir, dravolt::kWaveAnsFile);
     if (!common::writeFileAtomic(dir / dravolt::kWaveAnsFile, wave.waveAnsText))
         return refused("WAVE_ANS not written");

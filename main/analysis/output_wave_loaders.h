@@ -18,12 +18,15 @@ struct LoadedWave {
     double resultDt = 0;      // the time step handed to the calculator
 };
 
-// Simple format: every item copied, one number a line. Refused: an item that is no number, a
-// count that is negative or above the values present, fewer than two items.
+// Refusals carry the message to show: kWaveLoadError where the file itself cannot be copied,
+// kWaveAnsUnreadable where its copy would not read back as the surface wave.
+//
+// Simple format: every item copied, one number a line. Refused: an item that is no number,
+// fewer than two items; a count that is negative or above the values present (WAVE_ANS).
 common::Result<LoadedWave> simpleWaveCopy(std::string_view text);
 // FLIP time-history format: the first block of type 1 (acceleration, m/s2), its second to last
 // rows in gal. Refused: no such block, a block shorter than its header says or with an item
-// that is no number, fewer than two rows.
+// that is no number; fewer than two rows (WAVE_ANS).
 common::Result<LoadedWave> flipWaveCopy(std::string_view text);
 
 // Writes WAVE_ANS, reads it back and only then changes the data: ResultDt, the output wave,

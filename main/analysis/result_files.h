@@ -30,6 +30,9 @@ struct FilteredWave {
     double peak = 0;          // first sample of largest magnitude, 0 when none
 };
 
+// What the user is told when WAVE_ANS cannot be taken as the surface wave.
+inline constexpr const char* kWaveAnsUnreadable = "波形ﾌｧｲﾙ(WAVE_ANS)が読み込み出来ません。";
+
 common::Result<SurfaceWave> parseSurfaceWave(std::string_view text);
 common::Result<SurfaceWave> readSurfaceWave(const std::filesystem::path& dir);
 // Stores a read wave into the record (the peak stays as it was when every sample is 0).

@@ -147,7 +147,10 @@ private:
     void startNewProject();
     bool resetProject();
     void openProjectFile(const QString& path);
-    void showProjectDisplays();
+    // The displays of a new or read project; the result graphs are cleared only when the reset
+    // deleted the previous results (else they keep their pictures, as the files stayed).
+    void showProjectDisplays(bool clearResults = true);
+    void clearResultDisplays();
     void loadFlipWorkFolder();
     QString dataFolder() const;
     // Menus, toolbar and pages refuse input while the updater runs; the window itself stays

@@ -105,19 +105,24 @@ void MainWindow::updateCaption() {
 }
 
 bool MainWindow::resetProject() {
-    bool deleted = project::resetConditions(m_data, m_programDir);
+    const project::ResetOutcome deleted = project::resetConditions(m_data, m_programDir);
     if (!deleted) m_prompter.info(kProductTitle, project::kDeleteFailedMessage);
-    showProjectDisplays();
-    return deleted;
+    showProjectDisplays(deleted.workFilesDeleted);
+    return static_cast<bool>(deleted);
 }
 
-void MainWindow::showProjectDisplays() {
+void MainWindow::showProjectDisplays(bool clearResults) {
     // The output folder of the surface wave starts at the program folder; the input wave's
     // title belongs to the wave that was read.
     if (auto* basic = dynamic_cast<input::BasicConditionsPage*>(m_pages[0])) {
         basic->setOutputFolder(QString::fromStdString(m_programDir.string()));
     }
     if (auto* wave = dynamic_cast<waves::InputWavePage*>(m_pages[3])) wave->clearTitle();
+    if (clearResults) clearResultDisplays();
+    if (m_flipPage) m_flipPage->projectChanged();
+}
+
+void MainWindow::clearResultDisplays() {
     // The result graphs of a fresh project: no wave, the spectra's grids without a curve.
     if (auto* output = dynamic_cast<graphs::OutputWavePage*>(m_pages[4])) output->resetGraphs();
     // The results of the previous project are gone: empty result grids and charts.
@@ -125,7 +130,6 @@ void MainWindow::showProjectDisplays() {
         liquefaction->initResultGrids();
         liquefaction->redrawCharts();
     }
-    if (m_flipPage) m_flipPage->projectChanged();
 }
 
 void MainWindow::startNewProject() {
@@ -161,17 +165,17 @@ void MainWindow::openRecent(int item) {
 void MainWindow::openProjectFile(const QString& path) {
     // The page shown is stored before the read, so that nothing of it reaches the new data.
     selectPage(0);
-    bool deleteFailed = false;
-    auto status = project::readProjectFile(m_data, basePathOf(path).toStdString(), m_programDir,
-                                           &deleteFailed);
+    project::ResetOutcome deleted;
+    auto status =
+        project::readProjectFile(m_data, basePathOf(path).toStdString(), m_programDir, &deleted);
     if (!status) {
         // Nothing of a file that could not be read stays: the user gets a fresh project.
         m_prompter.warning(kProductTitle, fromStd(status.error().text()));
         startNewProject();
         return;
     }
-    if (deleteFailed) m_prompter.info(kProductTitle, project::kDeleteFailedMessage);
-    showProjectDisplays();
+    if (!deleted) m_prompter.info(kProductTitle, project::kDeleteFailedMessage);
+    showProjectDisplays(deleted.workFilesDeleted);
     setProjectIdentity(path);
     showPages();
     storePages();

@@ -11,6 +11,8 @@
 
 namespace project {
 
+struct ResetOutcome;
+
 inline constexpr const char* kProjectWriteFailed = "条件ﾌｧｲﾙ(.ZQT)に書き込み出来ません。";
 inline constexpr const char* kSnapshotWriteFailed = "計算用条件ﾌｧｲﾙ(ZQT_JKN)に書き込み出来ません。";
 inline constexpr const char* kProjectReadFailed = "条件ﾌｧｲﾙ(.ZQT)が読み込み出来ません。";
@@ -44,10 +46,10 @@ common::Status writeConditionFile(ProjectData& data, const std::string& name,
 // changed, neither `data` nor any file. What the file does not carry (the fishing-port structure,
 // the seismic-coefficient results) takes its reset value. On success the caller still has to
 // refresh the FLIP page (structure caption, peak box, layer grid) and the pages, then write the ORG
-// snapshot. `deleteFailed` (optional) is set when the reset could not delete a work file (the read
-// still succeeds; the caller shows kDeleteFailedMessage).
+// snapshot. `reset` (optional) tells how far the reset's deletions went (the read succeeds
+// either way; the caller shows kDeleteFailedMessage when a file stayed).
 common::Status readProjectFile(ProjectData& data, const std::string& basePath,
                                const std::filesystem::path& programDir,
-                               bool* deleteFailed = nullptr);
+                               ResetOutcome* reset = nullptr);
 
 }  // namespace project

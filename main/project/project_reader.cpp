@@ -378,7 +378,7 @@ std::string joinLines(const std::vector<std::string>& lines) {
 }  // namespace
 
 common::Status readProjectFile(ProjectData& data, const std::string& basePath,
-                               const fs::path& programDir, bool* deleteFailed) {
+                               const fs::path& programDir, ResetOutcome* reset) {
     const fs::path path = projectFilePath(basePath);
     auto bytes = common::readFileBytes(path);
     if (!bytes)
@@ -414,7 +414,7 @@ common::Status readProjectFile(ProjectData& data, const std::string& basePath,
     // FLIP_CAL.dat left there would be saved into this project with its next save.
     const bool workDeleted = deleteWorkFiles(programDir);
     const bool flipDeleted = deleteFlipWorkFiles(programDir, !deck.empty());
-    if (deleteFailed) *deleteFailed = !(workDeleted && flipDeleted);
+    if (reset) *reset = {workDeleted, flipDeleted};
     data = std::move(fresh);
     return {};
 }

@@ -133,10 +133,10 @@ bool initFlipData(ProjectData& data, const fs::path& programDir) {
     return deleteFlipWorkFiles(programDir);
 }
 
-bool resetConditions(ProjectData& data, const fs::path& programDir) {
+ResetOutcome resetConditions(ProjectData& data, const fs::path& programDir) {
     resetConditionValues(data, readRoundingDefaults(programDir));
-    if (!deleteWorkFiles(programDir)) return false;
-    return initFlipData(data, programDir);
+    if (!deleteWorkFiles(programDir)) return {false, false};
+    return {true, initFlipData(data, programDir)};
 }
 
 }  // namespace project

@@ -28,12 +28,22 @@ bool deleteFlipWorkFiles(const std::filesystem::path& programDir, bool keepDeck 
 // initFlipValues, then deleteFlipWorkFiles.
 bool initFlipData(ProjectData& data, const std::filesystem::path& programDir);
 
+// How far a reset's deletions went. False as a whole when a file could not be deleted: the
+// caller then shows kDeleteFailedMessage.
+struct ResetOutcome {
+    // The previous project's work and result files are gone. When not, the reset stopped
+    // there: the caller leaves the result graphs with their pictures, and the FLIP set keeps
+    // its previous values.
+    bool workFilesDeleted = true;
+    // The FLIP work files are gone (the FLIP set is reset either way).
+    bool flipFilesDeleted = true;
+    explicit operator bool() const { return workFilesDeleted && flipFilesDeleted; }
+};
+
 // The whole reset of start-up, a new project and the start of a read: values (rounding read
-// from "marume.dat"), work files, then the FLIP set. Returns false when a file could not be
-// deleted: the caller then shows kDeleteFailedMessage and leaves the graphs as they are; the
-// FLIP set keeps its previous values in that case. The displays of the open project (the output
-// folder box, the input-wave title label) and the graphs are the caller's.
-bool resetConditions(ProjectData& data, const std::filesystem::path& programDir);
+// from "marume.dat"), work files, then the FLIP set. The displays of the open project (the
+// output folder box, the input-wave title label) and the graphs are the caller's.
+ResetOutcome resetConditions(ProjectData& data, const std::filesystem::path& programDir);
 
 // The FLIP work folder under the program folder.
 std::filesystem::path flipFolder(const std::filesystem::path& programDir);

@@ -212,13 +212,11 @@ TEST(ExtractHistories, FileWithoutPointRecordsIsAReadError) {
     }
 }
 
-// The real program in a folder of its own, as the main program runs it.
+// The real program started in a folder of its own, as the main program starts it in the program
+// folder.
 class ExtractProgram : public testing::Test {
 protected:
-    void SetUp() override {
-        m_dir = m_temp.path();
-        fs::copy_file(fs::path(SORVENDA_PROGRAM_DIR) / "tarvix_f", m_dir / "tarvix_f");
-    }
+    void SetUp() override { m_dir = m_temp.path(); }
 
     void write(const std::string& name, const std::string& bytes) {
         std::ofstream(m_dir / name, std::ios::binary) << bytes;
@@ -226,10 +224,12 @@ protected:
     std::string read(const std::string& name) {
         return common::readFileBytes(m_dir / name).value_or("<missing>");
     }
-    int run() {
-        std::string command = "cd / && '" + (m_dir / "tarvix_f").string() + "' > '" +
-                              (m_dir / "console.txt").string() + "' 2>&1";
-        int status = std::system(command.c_str());
+    // Runs a program of the program folder in the folder.
+    int run(const char* program = "tarvix_f", const char* console = "console.txt") {
+        const std::string command = "cd '" + m_dir.string() + "' && '" +
+                                    (fs::path(SORVENDA_PROGRAM_DIR) / program).string() + "' > " +
+                                    console + " 2>&1";
+        const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
@@ -277,7 +277,6 @@ class ExtractAfterEngine : public ExtractProgram {
 protected:
     void SetUp() override {
         ExtractProgram::SetUp();
-        fs::copy_file(fs::path(SORVENDA_PROGRAM_DIR) / "Dravolt", m_dir / "Dravolt");
         write(dravolt::kInputFile,
               "SHAKE   6.0\r\n"
               "3,3,0,1,0,1,1,0,0.05\r\n"
@@ -302,10 +301,7 @@ protected:
                 "\r\n";
         }
         write(dravolt::kWaveFile, wave);
-        std::string command = "'" + (m_dir / "Dravolt").string() + "' > '" +
-                              (m_dir / "engine.txt").string() + "' 2>&1";
-        int status = std::system(command.c_str());
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << read("engine.txt");
+        ASSERT_EQ(run("Dravolt", "engine.txt"), 0) << read("engine.txt");
         m_surface = read(tarvix::kWaveAnsFile);
     }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Runs the built Dravolt on fixture files in a fresh temporary folder holding a copy of the
-// program, as the main program runs it in its program folder.
+// Runs the built Dravolt on fixture files in a fresh temporary folder, started there as the
+// main program starts it in its program folder; the program stays where it was built.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,10 +17,7 @@ namespace dravolt::testing {
 
 class EngineFolder {
 public:
-    EngineFolder() : m_dir(m_temp.path()) {
-        std::filesystem::copy_file(std::filesystem::path(SORVENDA_PROGRAM_DIR) / "Dravolt",
-                                   m_dir / "Dravolt");
-    }
+    EngineFolder() : m_dir(m_temp.path()) {}
     EngineFolder(const EngineFolder&) = delete;
     EngineFolder& operator=(const EngineFolder&) = delete;
 
@@ -37,10 +34,11 @@ public:
     }
     bool exists(const std::string& name) const { return std::filesystem::exists(m_dir / name); }
 
-    // Runs the program from another working folder: it must find its files beside itself.
+    // Runs the program in the folder: it finds its files there, not beside itself.
     int run() {
-        const std::string cmd = "cd / && \"" + (m_dir / "Dravolt").string() + "\" > \"" +
-                                (m_dir / "console.out").string() + "\" 2>&1";
+        const std::string cmd = "cd \"" + m_dir.string() + "\" && \"" +
+                                (std::filesystem::path(SORVENDA_PROGRAM_DIR) / "Dravolt").string() +
+                                "\" > console.out 2>&1";
         const int status = std::system(cmd.c_str());
         m_console = read("console.out");
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -6,6 +6,7 @@
 
 #include "common/cp932.h"
 #include "engines/response/exchange/files.h"
+#include "main/analysis/result_files.h"
 #include "main/project/reset.h"
 #include "tests/support/temp_dir.h"
 
@@ -20,8 +21,18 @@ TEST(OutputWaveLoaders, SimpleFormatCopiesEveryItem) {
     EXPECT_EQ(w->waveAnsText, " 3 \r\n .02 \r\n 1.5 \r\n-2 \r\n .5 \r\n");
     EXPECT_EQ(w->resultDt, 0.02);
     EXPECT_TRUE(simpleWaveCopy("2 0.02 1 2 3"));  // extra values are copied too
-    for (const char* bad : {"4,0.02,1,2,3", "3,0.02,1,x,3", "-1,0.02", "3"})
-        EXPECT_FALSE(simpleWaveCopy(bad)) << bad;
+    // A file that copies whole but would not read back as the surface wave is WAVE_ANS's fault.
+    const std::pair<const char*, const char*> refusals[] = {
+        {"4,0.02,1,2,3", kWaveAnsUnreadable},
+        {"-1,0.02", kWaveAnsUnreadable},
+        {"3,0.02,1,x,3", kWaveLoadError},
+        {"3", kWaveLoadError},
+    };
+    for (auto [bad, message] : refusals) {
+        auto refused = simpleWaveCopy(bad);
+        ASSERT_FALSE(refused) << bad;
+        EXPECT_EQ(refused.error().message, message) << bad;
+    }
 }
 
 std::string flipBlock(int m, int type, double scale) {
@@ -42,9 +53,17 @@ TEST(OutputWaveLoaders, FlipFormatTakesTheAccelerationBlock) {
     EXPECT_DOUBLE_EQ(w->resultDt, 0.01);
     EXPECT_EQ(w->waveAnsText.substr(0, 28),
               " 1000          .01 \r\n-100 \r\n");  // the second row, in gal
-    for (const std::string& bad :
-         {flipBlock(100, 2, 1.0), flipBlock(1, 1, 1.0), flipBlock(50, 1, 1.0).substr(0, 300)})
-        EXPECT_FALSE(flipWaveCopy(bad));
+    // A block of one row makes an empty WAVE_ANS, which does not read back.
+    const std::pair<std::string, const char*> refusals[] = {
+        {flipBlock(100, 2, 1.0), kWaveLoadError},
+        {flipBlock(1, 1, 1.0), kWaveAnsUnreadable},
+        {flipBlock(50, 1, 1.0).substr(0, 300), kWaveLoadError},
+    };
+    for (const auto& [bad, message] : refusals) {
+        auto refused = flipWaveCopy(bad);
+        ASSERT_FALSE(refused) << bad;
+        EXPECT_EQ(refused.error().message, message) << bad;
+    }
 }
 
 TEST(OutputWaveLoaders, AppliesOnlyAWaveThatReadsBackWhole) {

@@ -195,16 +195,17 @@ bool CalculationCommands::loadWave(bool flip) {
                                                       QStringLiteral("すべてのファイル (*.*)|*.*"));
     if (path.isEmpty()) return false;
     data.switches.wavePath = path.toStdString();
-    auto refuse = [&] {
-        m_services.prompter->warning(platform::kProductTitle, QString::fromUtf8(kWaveLoadError));
+    auto refuse = [&](const std::string& message) {
+        m_services.prompter->warning(platform::kProductTitle, fromStd(message));
         return false;
     };
     auto bytes = common::readFileBytes(toPath(path));
-    if (!bytes) return refuse();
+    if (!bytes) return refuse(kWaveLoadError);
     const std::string text = common::cp932ToUtf8(*bytes);
     auto wave = flip ? flipWaveCopy(text) : simpleWaveCopy(text);
-    if (!wave) return refuse();
-    if (!applyLoadedWave(dir, data, *wave)) return refuse();
+    if (!wave) return refuse(wave.error().message);
+    if (auto applied = applyLoadedWave(dir, data, *wave); !applied)
+        return refuse(applied.error().message);
     m_views->fourierChanged();
     m_views->outputWaveChanged();
     emit outputWaveLoaded(QFileInfo(path).fileName());

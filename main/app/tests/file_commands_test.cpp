@@ -1,10 +1,12 @@
 // New, open, save, Save As and the recent projects of the File menu.
 #include <QAction>
 
+#include "engines/response/exchange/files.h"
 #include "main/app/project_names.h"
 #include "main/app/tests/app_fixture.h"
 #include "main/liquefaction/ui/liquefaction_page.h"
 #include "main/platform/edit_grid.h"
+#include "main/project/tests/test_support.h"
 #include "tests/support/scripted_file_dialogs.h"
 
 namespace app::testing {
@@ -223,6 +225,27 @@ TEST_F(FileCommandsTest, NewProjectEmptiesTheLiquefactionResults) {
     ASSERT_EQ(page->judgementGrid()->cellText(11, 1), "Ⅰ");
     w.newProject();
     EXPECT_EQ(page->judgementGrid()->rows(), 2);
+    EXPECT_EQ(page->judgementGrid()->cellText(11, 1), "");
+}
+
+// A result file that cannot be deleted stops the reset: the results it belongs to stay shown.
+TEST_F(FileCommandsTest, ResultsStayShownWhileTheirFilesCannotBeDeleted) {
+    MainWindow& w = openWindow();
+    auto* page = dynamic_cast<liquefaction::LiquefactionPage*>(w.page(2));
+    ASSERT_NE(page, nullptr);
+    liquefaction::GridRow row(12);
+    row[11].text = "Ⅰ";
+    page->showResults({row}, {});
+    writeBytes(path(dravolt::kSoepAnsFile), "result\r\n");
+    {
+        project::test::Undeletable lock(path(dravolt::kSoepAnsFile));
+        if (lock.skipped()) GTEST_SKIP() << "cannot make a file undeletable here";
+        prompter.clear();
+        w.newProject();
+    }
+    ASSERT_EQ(prompter.texts(), std::vector<QString>{"使用済み処理ファイル消去に失敗しました。"});
+    EXPECT_EQ(page->judgementGrid()->cellText(11, 1), "Ⅰ");
+    w.newProject();
     EXPECT_EQ(page->judgementGrid()->cellText(11, 1), "");
 }
 

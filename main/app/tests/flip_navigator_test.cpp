@@ -5,6 +5,7 @@
 // they open; screenshots go to build/screenshots.
 #include <QApplication>
 #include <QDialog>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -60,6 +61,10 @@ protected:
     }
 
     void closeDialogs() {
+        // A progress window that still stands, shown or not, while a view is open.
+        bool progressStands = false;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<widgets::ProgressWindow*>(w)) progressStands = true;
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (!w->isVisible()) continue;
             if (auto* progress = qobject_cast<widgets::ProgressWindow*>(w)) {
@@ -74,6 +79,7 @@ protected:
             auto* dialog = qobject_cast<QDialog*>(w);
             if (!dialog || !dialog->isModal()) continue;
             const std::string name = dialog->objectName().toStdString();
+            if (progressStands) viewsOverProgress.push_back(name);
             if (page) khShownInViews = page->khBox(0)->text().toStdString();
             opened.push_back(name);
             if (shotTaken.insert(name + shotSuffix).second)
@@ -112,6 +118,7 @@ protected:
     std::set<std::string> steps;
     std::string shotSuffix;
     std::string khShownInViews;
+    std::vector<std::string> viewsOverProgress;
     bool progressShot = false;
 };
 
@@ -165,7 +172,17 @@ TEST_F(FlipNavigatorTest, TheSampleDeckRunsThroughTheStandInAndTheCalculator) {
     QApplication::processEvents();
     EXPECT_EQ(opened, std::vector<std::string>{"Dialog13"});
 
-    click(flip::kRun);
+    // Clicked from the running event loop, as the user clicks: the run's progress window is
+    // gone before its views show.
+    {
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, [&] {
+            click(flip::kRun);
+            loop.quit();
+        });
+        loop.exec();
+    }
+    EXPECT_EQ(viewsOverProgress, std::vector<std::string>{});
     EXPECT_TRUE(prompter.texts().empty()) << prompter.texts().front().toStdString();
     EXPECT_TRUE(steps.count(flip::kFlipRunning));
     EXPECT_TRUE(steps.count(flip::kCalculatorRunning));

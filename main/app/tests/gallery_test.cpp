@@ -314,10 +314,10 @@ TEST(SpectrumGallery, LinearMaximumOfAThousandMillion) {
 
 // ---- page 3: the input wave ----
 
-// A port-laboratory file whose header gives a negative peak: the box for the maximum asks for
-// a magnitude and shows one. The record keeps its full swing to the end, so the curve passes
-// behind the notes, which keep their own ground.
-TEST(InputWaveGallery, NegativeHeaderPeakShowsAsAMagnitude) {
+// A port-laboratory file whose header gives a negative peak: the box for the maximum shows it
+// with its sign, as the file gives it (the target is its magnitude). The record keeps its full
+// swing to the end, so the curve passes behind the notes, which keep their own ground.
+TEST(InputWaveGallery, NegativeHeaderPeakShowsWithItsSign) {
     Services s;
     std::vector<double> a(3001);
     for (size_t i = 0; i < a.size(); ++i)
@@ -337,7 +337,7 @@ TEST(InputWaveGallery, NegativeHeaderPeakShowsAsAMagnitude) {
     shoot(page, "page3_input_wave_negative_header_peak.png");
     auto* box = page.findChild<QLineEdit*>("txt_gm3(0)");
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->text(), QStringLiteral("182.700"));
+    EXPECT_EQ(box->text(), QStringLiteral("-182.700"));
     expectWholeText(box, "page 3 maximum box");
 }
 

@@ -1,4 +1,6 @@
+#include "calculator/exchange/output_files.h"
 #include "common/filecase.h"
+#include "engines/response/exchange/files.h"
 #include "main/analysis/calculator_input.h"
 #include "main/analysis/calculator_step.h"
 #include "main/analysis/result_files.h"
@@ -20,12 +22,12 @@ constexpr const char* kStaleRunFiles[] = {reports::kFlipConditionChapter,
                                           reports::kFlipLiquefactionChapter,
                                           reports::kFlipResponseChapter,
                                           reports::kFlipKhChapter,
-                                          "sek_kh.dat",
-                                          "fu_spc.csv",
-                                          "kekks.csv",
-                                          "ACSP_ANS",
-                                          "SOEP_ANS",
-                                          "WAVE_ANS"};
+                                          merenix::kKhFile,
+                                          merenix::kFourierCsv,
+                                          merenix::kFilteredWaveCsv,
+                                          dravolt::kAcspAnsFile,
+                                          dravolt::kSoepAnsFile,
+                                          dravolt::kWaveAnsFile};
 
 }  // namespace
 

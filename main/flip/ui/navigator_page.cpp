@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "common/numfmt.h"
 #include "main/flip/deck/flip_deck.h"
@@ -213,6 +214,12 @@ void NavigatorPage::buildPage() {
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this](int, int column) {
         if (column == 7 && !m_navigator->running()) clicked(kEditVs);
     });
+    // The grid stands only for a FLIP set with layers; its place stays, so the page keeps its
+    // shape whether it shows or not.
+    QSizePolicy keep = m_grid->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    m_grid->setSizePolicy(keep);
+    m_grid->hide();
     deckColumn->addWidget(m_grid, 1);
 
     // The result box.
@@ -334,6 +341,7 @@ void NavigatorPage::fillGrid() {
     }
     static_cast<LayerGrid*>(m_grid)->fitColumns();
     m_grid->setUpdatesEnabled(true);
+    m_grid->setVisible(rows >= 1);
 }
 
 void NavigatorPage::setFlipProgram(const QString& name, bool is64Bit) {
@@ -373,9 +381,11 @@ void NavigatorPage::setBusy(bool busy, const std::string& step) {
         m_progress->show();
         QApplication::processEvents();
     } else if (m_progress) {
+        // Gone at once: a deferred deletion waits for the loop the click came from, so the
+        // window would stand behind the result views that the action opens next. Nothing of the
+        // window is on the stack here: its stop button only asked the runner to stop.
         m_progress->finish();
-        m_progress->deleteLater();
-        m_progress = nullptr;
+        delete std::exchange(m_progress, nullptr);
     }
 }
 

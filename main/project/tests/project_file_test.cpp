@@ -279,13 +279,13 @@ TEST(ProjectFile, PreviousDeckGoesEvenWhenAWorkFileStays) {
     ASSERT_TRUE(writeConditionFile(d, base, 0, dir.path()).ok());
     writeBytes(dir.flip() / "FLIP_CAL.dat", flipDeck());  // the previous project's deck
     dir.touch(dravolt::kInputFile);
-    bool deleteFailed = false;
+    ResetOutcome deleted;
     {
         test::Undeletable lock(dir.path() / dravolt::kInputFile);
         if (lock.skipped()) GTEST_SKIP() << "cannot make a file undeletable here";
-        ASSERT_TRUE(readProjectFile(d, base, dir.path(), &deleteFailed).ok());
+        ASSERT_TRUE(readProjectFile(d, base, dir.path(), &deleted).ok());
     }
-    EXPECT_TRUE(deleteFailed);
+    EXPECT_FALSE(deleted);
     EXPECT_FALSE(fs::exists(dir.flip() / "FLIP_CAL.dat"));
 }
 

@@ -115,7 +115,7 @@ TEST(ResetConditions, StopsAtAFileThatCannotBeDeleted) {
     {
         test::Undeletable lock(dir.path() / dravolt::kInputFile);
         if (lock.skipped()) GTEST_SKIP() << "cannot make a file undeletable here";
-        ok = resetConditions(d, dir.path());
+        ok = static_cast<bool>(resetConditions(d, dir.path()));
     }
     EXPECT_FALSE(ok);
     EXPECT_EQ(d.options.jobName, "");                 // the values are reset before the files

@@ -36,22 +36,23 @@ void setTextColor(QLineEdit* box, const QColor& color) {
     box->setPalette(palette);
 }
 
-// Decks and wave files write the time step as a decimal text; the two readings of one text
-// agree, and a few units in the last place are no contradiction.
-bool sameTimeStep(double a, double b) {
-    return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::max(std::fabs(a), std::fabs(b)));
-}
-
 }  // namespace
 
 FlipWaveMarks compareFlipWave(const project::WaveRecord& wave, long long count,
-                              const std::array<double, 4>& condition, bool longForm) {
+                              const std::array<double, 4>& condition, bool longForm,
+                              FlipWaveCheck check) {
     FlipWaveMarks marks;
-    const double shown = wave.scaleToMax ? std::fabs(wave.targetMax) : std::fabs(wave.peak);
-    marks.maximum = !(std::fabs(std::fabs(condition[0]) - shown) < 0.0001);
+    if (check == FlipWaveCheck::Loading && !wave.scaleToMax) {
+        // The wave as read against the deck's own maximum: a peak that differs in any digit
+        // shows, so the user sees that the deck was written for another wave.
+        marks.maximum = std::fabs(wave.peak) != condition[0];
+    } else {
+        const double shown = wave.scaleToMax ? std::fabs(wave.targetMax) : std::fabs(wave.peak);
+        marks.maximum = !(std::fabs(std::fabs(condition[0]) - shown) < 0.0001);
+    }
     if (longForm) {
         marks.count = condition[1] != static_cast<double>(count);
-        marks.timeStep = !sameTimeStep(condition[2], wave.dt);
+        marks.timeStep = condition[2] != wave.dt;
     }
     return marks;
 }
@@ -190,7 +191,7 @@ void FlipInputWaveDialog::fill() {
         m_conditions[1]->setText(QStringLiteral("未定義"));
     }
     m_loading = false;
-    mark();
+    mark(FlipWaveCheck::Loading);
     redraw();
 }
 
@@ -222,10 +223,10 @@ void FlipInputWaveDialog::closeAndStore() {
     accept();
 }
 
-void FlipInputWaveDialog::mark() {
+void FlipInputWaveDialog::mark(FlipWaveCheck check) {
     const FlipWaveMarks marks =
         compareFlipWave(m_data.flip.inputWave, m_data.flip.counts.inputWaveCount,
-                        m_data.flipData.flipWaveCond, m_longForm);
+                        m_data.flipData.flipWaveCond, m_longForm, check);
     setTextColor(m_conditions[0], marks.count ? kRed : kBlue);
     setTextColor(m_conditions[1], marks.timeStep ? kRed : kBlue);
     setTextColor(m_conditions[2], marks.maximum ? kRed : kBlue);

@@ -30,12 +30,17 @@ struct FlipWaveMarks {
     bool any() const { return count || timeStep || maximum; }
 };
 
-// The one rule every event of the dialog applies. The maximum compared is the target while the
-// wave is scaled, else the magnitude of its peak; it differs when the magnitudes are 0.0001 gal
-// or more apart. The count and the time step take part only with the long form of the card.
+// When the wave is compared: as the dialog opens, or after the switch or the target changed.
+enum class FlipWaveCheck { Loading, Edit };
+
+// The rule of the dialog's events. The maximum compared is the target while the wave is
+// scaled, else the magnitude of its peak; it differs when the magnitudes are 0.0001 gal or more
+// apart, except that on loading an unscaled peak differs from the deck's maximum at all. The
+// count and the time step take part only with the long form of the card, and differ at all.
 // `condition`: the deck's maximum (gal), number of samples and time step (s).
 FlipWaveMarks compareFlipWave(const project::WaveRecord& wave, long long count,
-                              const std::array<double, 4>& condition, bool longForm);
+                              const std::array<double, 4>& condition, bool longForm,
+                              FlipWaveCheck check = FlipWaveCheck::Edit);
 
 // A typed target is taken only when its magnitude is above 0 and below 2000 gal.
 std::optional<double> acceptedFlipTarget(double typed);
@@ -63,7 +68,7 @@ private:
     void fill();
     void scaleToggled();
     void targetChanged();
-    void mark();
+    void mark(FlipWaveCheck check = FlipWaveCheck::Edit);
     void redraw();
 
     project::ProjectData& m_data;

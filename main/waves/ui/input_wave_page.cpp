@@ -300,9 +300,8 @@ void InputWavePage::clearTitle() { m_title->clear(); }
 
 void InputWavePage::applyPortLabHeader(double headerPeak) {
     project::WaveRecord& wave = data().working.inputWave;
-    // The box asks for a magnitude ("絶対値で設定"): a negative header peak shows without its sign.
-    m_target->setText(
-        QString::fromStdString(common::formatPattern(std::fabs(headerPeak), "###0.000")));
+    // The header's peak shows as the file gives it, with its sign; the target is its magnitude.
+    m_target->setText(QString::fromStdString(common::formatPattern(headerPeak, "###0.000")));
     wave.targetMax = std::fabs(boxNumber(m_target));
     m_waveTypes[2]->setChecked(true);
     m_scale->setChecked(true);

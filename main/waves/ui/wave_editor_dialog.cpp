@@ -172,7 +172,7 @@ void WaveEditorDialog::buildFilterFrame() {
     placeTwips(save, 240, 1320, 2055, 375);
     connect(read, &QPushButton::clicked, this, &WaveEditorDialog::readSingleWave);
     connect(run, &QPushButton::clicked, this, &WaveEditorDialog::filter);
-    connect(save, &QPushButton::clicked, this, &WaveEditorDialog::saveResult);
+    connect(save, &QPushButton::clicked, this, [this] { saveResult(SavedLength::SingleWave); });
 }
 
 void WaveEditorDialog::buildCombineFrame() {
@@ -202,7 +202,7 @@ void WaveEditorDialog::buildCombineFrame() {
     connect(ew, &QPushButton::clicked, this, [this] { readComponent(Component::Ew); });
     connect(combine, &QPushButton::clicked, this, &WaveEditorDialog::combine);
     connect(rotate, &QPushButton::clicked, this, &WaveEditorDialog::rotate);
-    connect(save, &QPushButton::clicked, this, &WaveEditorDialog::saveResult);
+    connect(save, &QPushButton::clicked, this, [this] { saveResult(SavedLength::Combined); });
 }
 
 void WaveEditorDialog::warn(const QString& text) {
@@ -433,7 +433,7 @@ void WaveEditorDialog::filter() {
         reportWriteFailure(ok.error());
 }
 
-void WaveEditorDialog::saveResult() {
+void WaveEditorDialog::saveResult(SavedLength length) {
     if (m_busy) return;
     if (m_resultLength <= 0) {
         m_services.prompter->info(platform::kProductTitle,
@@ -443,8 +443,14 @@ void WaveEditorDialog::saveResult() {
     const QString file = m_services.dialogs->saveFile(QStringLiteral("名前を付けて保存"), QString(),
                                                       QStringLiteral("波形ﾌｧｲﾙ (*.txt)|*.txt"));
     if (file.isEmpty()) return;
-    auto ok = editor::saveWave(std::filesystem::path(file.toStdString()),
-                               m_services.data->combinedWave, m_resultLength);
+    const project::ProjectData& model = *m_services.data;
+    // Each frame saves as many samples as its own waves hold: past the end of the result the
+    // saved samples are 0.
+    const long long samples = length == SavedLength::SingleWave
+                                  ? std::max(0, model.working.counts.nsWaveCount)
+                                  : editor::combinedLength(model);
+    auto ok =
+        editor::saveWave(std::filesystem::path(file.toStdString()), model.combinedWave, samples);
     if (!ok) warn(QStringLiteral("ファイル「%1」を書き込めません。").arg(file));
 }
 

@@ -29,9 +29,12 @@ public:
     void combine();                                   // "最大補正"
     void rotate();                                    // "角度補正"
     void filter();                                    // "SMAC-B2相当波補正"
-    void saveResult();                                // either "名前を付けて保存"
-    void printReport();                               // "帳票印刷"
-    void closeEditor();                               // "閉じる"
+    // "名前を付けて保存" of the filter frame (the single wave's count of samples) or of the
+    // combination frame (the longer component's count).
+    enum class SavedLength { SingleWave, Combined };
+    void saveResult(SavedLength length);
+    void printReport();  // "帳票印刷"
+    void closeEditor();  // "閉じる"
 
     int waveMode() const { return m_waveMode; }
     const editor::GraphBoxes& inputGraph() const { return m_input; }
@@ -84,8 +87,8 @@ private:
     int m_waveMode = 0;
     QString m_wavePath;
     double m_inputAxisMax = 0;
-    // The result that Save As writes: only one computed from the waves now loaded, with its
-    // own length; 0 when there is none.
+    // The length of the result that Save As writes, only one computed from the waves now
+    // loaded; 0 when there is none.
     long long m_resultLength = 0;
     bool m_busy = false;
 };

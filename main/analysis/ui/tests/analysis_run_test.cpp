@@ -296,6 +296,15 @@ TEST_F(AnalysisRunTest, FailuresShowTheirStageAndLeaveNoResult) {
              replaceWorker("Dravolt", "echo 'ERROR: EPSMAX: the file cannot be written'; exit 1");
          },
          "応答解析にて異常終了しました", "Dravolt: ERROR: EPSMAX: the file cannot be written"},
+        // The engine's results but a surface wave shorter than its count: the run stops with
+        // the wave's own message.
+        {"surface wave that cannot be read",
+         [this] {
+             replaceWorker("Dravolt", "'" + (fs::path(SORVENDA_PROGRAM_DIR) / "Dravolt").string() +
+                                          "' && printf ' 100 \\r\\n .01 \\r\\n 1 \\r\\n' > " +
+                                          dravolt::kWaveAnsFile);
+         },
+         "波形ﾌｧｲﾙ(WAVE_ANS)が読み込み出来ません。"},
         {"calculator exit code", [this] { replaceWorker("Merenix", "exit 1"); },
          "照査用設計震度の算出にて異常終了しました"},
         {"calculator on a read-only folder",

@@ -101,6 +101,19 @@ TEST_F(NavigatorPageTest, TheGridShowsTheDeckLayersWithTheVsColumnMarked) {
     EXPECT_EQ(page->elevationText(), "5.000m");
 }
 
+// The layer grid shows only while the FLIP set has layers: not on a new project, nor after
+// one without FLIP layers is read.
+TEST_F(NavigatorPageTest, TheGridShowsOnlyForAFlipSetWithLayers) {
+    page->showData(data);
+    EXPECT_TRUE(page->layerGrid()->isHidden());
+    loadLayers();
+    page->projectChanged();
+    EXPECT_FALSE(page->layerGrid()->isHidden());
+    project::initFlipValues(data);
+    page->projectChanged();
+    EXPECT_TRUE(page->layerGrid()->isHidden());
+}
+
 TEST_F(NavigatorPageTest, TheResultBoxFollowsTheStructureType) {
     data.flip.conditions.structureType = project::kDeepMixing;
     page->showData(data);

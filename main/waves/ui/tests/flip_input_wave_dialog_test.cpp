@@ -62,6 +62,8 @@ TEST(FlipWaveRule, ComparesCountTimeStepAndMaximum) {
         {"peak beyond 0.0001", wave(300.0002, 0.01), 2000, true, false, false, true},
         {"count differs", wave(300.0, 0.01), 1999, true, true, false, false},
         {"time step differs", wave(300.0, 0.02), 2000, true, false, true, false},
+        {"time step differs in the last digits", wave(300.0, 0.0100000000001), 2000, true, false,
+         true, false},
         {"short form: only the maximum", wave(310.0, 0.02), 10, false, false, false, true},
         {"scaled: the target counts", wave(450.0, 0.01, true, 300.0), 2000, true, false, false,
          false},
@@ -74,6 +76,26 @@ TEST(FlipWaveRule, ComparesCountTimeStepAndMaximum) {
         EXPECT_EQ(marks.timeStep, c.step) << c.name;
         EXPECT_EQ(marks.maximum, c.maximum) << c.name;
         EXPECT_EQ(marks.any(), c.count_ || c.step || c.maximum) << c.name;
+    }
+}
+
+TEST(FlipWaveRule, OnLoadingAnUnscaledPeakDiffersAtAll) {
+    const std::array<double, 4> deck{300.0, 2000, 0.01, 0};
+    using waves::FlipWaveCheck;
+    struct Case {
+        project::WaveRecord wave;
+        bool maximum;
+    } cases[] = {
+        {wave(300.00005, 0.01), true},
+        {wave(-300.0, 0.01), false},
+        {wave(299.99999, 0.01), true},
+        // The target typed is compared within 0.0001 gal whenever it is compared.
+        {wave(450.0, 0.01, true, 300.00005), false},
+    };
+    for (const Case& c : cases) {
+        const auto marks = compareFlipWave(c.wave, 2000, deck, true, FlipWaveCheck::Loading);
+        EXPECT_EQ(marks.maximum, c.maximum) << c.wave.peak;
+        EXPECT_FALSE(marks.count || marks.timeStep) << c.wave.peak;
     }
 }
 
@@ -161,11 +183,14 @@ TEST_F(FlipInputWave, ShortFormComparesTheMaximumOnly) {
     EXPECT_EQ(d.conditionBox(0)->text(), "未定義");
     EXPECT_EQ(d.conditionBox(1)->text(), "未定義");
     EXPECT_EQ(d.conditionBox(2)->text(), "300");
-    expectAgreement(d, false, "loading, peak within 0.0001");
-    // Ticking and unticking compares the same maximum by the same rule.
+    // The peak as read differs from the deck's maximum at all; ticking and unticking compares
+    // it within 0.0001 gal.
+    EXPECT_EQ(textColor(d.conditionBox(2)), QColor(255, 0, 0));
+    expectAgreement(d, true, "loading, peak 0.00005 above");
     d.scaleSwitch()->setChecked(true);
     expectAgreement(d, true, "scaled to the box's 0");
     d.scaleSwitch()->setChecked(false);
+    EXPECT_EQ(textColor(d.conditionBox(2)), QColor(0, 0, 255));
     expectAgreement(d, false, "unscaled again");
     EXPECT_EQ(d.titleLabel()->text(), "sample_wave.txt");
 }
@@ -179,6 +204,13 @@ TEST_F(FlipInputWave, Screenshot) {
     const QString dir = QCoreApplication::applicationDirPath() + "/../screenshots";
     QDir().mkpath(dir);
     EXPECT_TRUE(d.grab().save(dir + "/flip_input_wave_mismatch.png"));
+}
+
+TEST_F(FlipInputWave, LoadingMarksATimeStepThatDiffersAtAll) {
+    data.flip.inputWave.dt = 0.0100000000001;
+    FlipInputWaveDialog d(services, true);
+    EXPECT_EQ(textColor(d.conditionBox(1)), QColor(255, 0, 0));
+    expectAgreement(d, true, "loading");
 }
 
 }  // namespace

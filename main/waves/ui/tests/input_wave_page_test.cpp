@@ -63,8 +63,7 @@ TEST(InputWavePage, PortLabHeaderSetsTargetTypeAndScaling) {
     ASSERT_TRUE(f.page->readWave(WaveFormat::PortLab));
     EXPECT_EQ(f.count(), 100);
     EXPECT_DOUBLE_EQ(f.wave().dt, 0.02);
-    EXPECT_EQ(f.child<QLineEdit>("txt_gm3(0)")->text(),
-              "312.456");  // a magnitude, as its hint asks
+    EXPECT_EQ(f.child<QLineEdit>("txt_gm3(0)")->text(), "-312.456");  // as the header gives it
     EXPECT_DOUBLE_EQ(f.wave().targetMax, 312.456);
     EXPECT_TRUE(f.wave().scaleToMax);
     EXPECT_TRUE(f.child<QCheckBox>("Check1")->isChecked());

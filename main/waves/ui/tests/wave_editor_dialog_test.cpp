@@ -15,6 +15,7 @@
 #include "calculator/exchange/output_files.h"
 #include "common/cp932.h"
 #include "common/listline.h"
+#include "common/numfmt.h"
 #include "main/waves/editor/wave_editor_files.h"
 #include "main/waves/editor/wave_editor_filter.h"
 #include "main/waves/ui/tests/page_fixture.h"
@@ -265,6 +266,23 @@ TEST(WaveEditorDialog, SaveWithoutResultWritesNothing) {
     f.click("Command5");
     EXPECT_EQ(f.prompter.asked().size(), 2u);
     EXPECT_EQ(f.dialogs.requests().size(), 3u);  // the three open dialogs only
+}
+
+TEST(WaveEditorDialog, EachSaveButtonSavesItsOwnFramesCount) {
+    EditorFixture f("save_lengths");
+    f.read("cmd_ns", f.wave("ns.txt", 1200, 0.01, nsSample));
+    f.read("cmd_ew", f.wave("ew.txt", 1500, 0.01, ewSample));
+    f.click("cmd_nsew");
+    for (auto [button, count] : {std::pair{"Command4", 1200u}, std::pair{"Command5", 1500u}}) {
+        f.dialogs.queue(QString::fromStdString((f.dir / "saved.txt").string()));
+        f.click(button);
+        auto saved = f.lines("saved.txt");
+        ASSERT_EQ(saved.size(), count + 2) << button;
+        EXPECT_EQ(saved[0], " " + std::to_string(count) + " ") << button;
+        EXPECT_EQ(saved.back(),
+                  common::formatPattern(f.data.combinedWave.acc[count - 1], "#######0.00000000"))
+            << button;
+    }
 }
 
 TEST(WaveEditorDialog, SaveFailureIsReportedAndCancelIsSilent) {
