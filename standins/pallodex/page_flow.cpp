@@ -20,6 +20,8 @@ constexpr int kStretch = 112;
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
+}  // namespace
+
 // A page template: text lines with fields "{NN}" (as it stands), "{NN<w}" (left in w columns)
 // and "{NN>w}" (right in w columns).
 std::string fillTemplateLine(const std::string& line, const std::map<int, std::string>& fields) {
@@ -54,6 +56,8 @@ std::string fillTemplateLine(const std::string& line, const std::map<int, std::s
     }
     return out;
 }
+
+namespace {
 
 bool isDataPage(const std::vector<std::string>& lines) {
     if (lines.size() < 2) return false;
@@ -341,19 +345,33 @@ std::vector<std::string> PageFlow::dataPageLayout(const std::vector<std::string>
 
 // Every line of a data page is shown, whatever its count line says, in a frame with half a
 // line of room above and below. A page that does not fit in what is left runs on to the next
-// page when at least half a page is left, else it starts a page of its own.
+// page when at least half a page is left, else it starts a page of its own. A page a few lines
+// longer than a page (the check list's pages of 63 lines in their frame) is set whole on one
+// page at a smaller line pitch instead of leaving a stub of its last lines on the next.
 void PageFlow::dataPage(const std::vector<std::string>& data) {
     int first = -1;
     const std::vector<std::string> page = dataPageLayout(data, &first);
     if (page.empty()) return;
     const int contentEnd = first < 0 ? -1 : first + static_cast<int>(data.size()) - 2;
     const int total = static_cast<int>(page.size()) + (first >= 0 ? 2 : 0);
-    if (m_line + total > kLinesPerPage &&
-        (total > kLinesPerPage || kLinesPerPage - m_line >= kLinesPerPage / 2)) {
+    if (m_line + total > kLinesPerPage && total <= kLinesPerPage / kLeastPitch) {
+        if (m_line > 0 && (kLinesPerPage - m_line) < total * kLeastPitch) newPage();
+        const int space = kLinesPerPage - m_line;
+        if (total > space) {
+            const Pitch pitch(*this, space, total);
+            frameDataPage(page, first, contentEnd);
+            return;
+        }
+    } else if (m_line + total > kLinesPerPage &&
+               (total > kLinesPerPage || kLinesPerPage - m_line >= kLinesPerPage / 2)) {
         ensure(std::min(total, 4));
     } else {
         ensure(total);
     }
+    frameDataPage(page, first, contentEnd);
+}
+
+void PageFlow::frameDataPage(const std::vector<std::string>& page, int first, int contentEnd) {
     double frameTop = 0;
     auto frame = [&](double bottom) {
         QPen pen(QColor(0x9a, 0xa5, 0xb1));
@@ -365,21 +383,56 @@ void PageFlow::dataPage(const std::vector<std::string>& data) {
     for (int k = 0; k < static_cast<int>(page.size()); ++k) {
         const bool content = first >= 0 && k >= first && k < contentEnd;
         if (first >= 0 && k == first) {
-            if (m_line + 2 > kLinesPerPage) newPage();
+            if (m_line + 2 > m_lastLine) newPage();
             frameTop = lineTop(m_line) + 0.5 * m_lineHeight;
             ++m_line;
         }
-        if (content && m_line >= kLinesPerPage) {
+        if (content && m_line >= m_lastLine) {
             frame(lineTop(m_line));
             newPage();
             frameTop = lineTop(m_line);
         }
         text(page[static_cast<size_t>(k)]);
         if (content && k == contentEnd - 1) {
-            frame(lineTop(m_line) + (m_line < kLinesPerPage ? 0.5 * m_lineHeight : 0.0));
+            frame(lineTop(m_line) + (m_line < m_lastLine ? 0.5 * m_lineHeight : 0.0));
             ++m_line;
         }
     }
+}
+
+// Sets `total` lines in the `space` lines left on the page: a smaller line pitch and type, the
+// columns in proportion, so that the lines keep their columns. Put back on every way out.
+PageFlow::Pitch::Pitch(PageFlow& flow, int space, int total)
+    : m_flow(flow),
+      m_font(flow.m_font),
+      m_bold(flow.m_bold),
+      m_top(flow.m_top),
+      m_lineHeight(flow.m_lineHeight),
+      m_column(flow.m_column),
+      m_line(flow.m_line),
+      m_lastLine(flow.m_lastLine),
+      m_space(space),
+      m_advances(std::move(flow.m_advances)) {
+    const double factor = static_cast<double>(space) / total;
+    flow.m_advances.clear();
+    flow.m_top = flow.lineTop(flow.m_line);
+    flow.m_lineHeight *= factor;
+    flow.m_column *= factor;
+    flow.m_line = 0;
+    flow.m_lastLine = total;
+    flow.m_font.setPointSizeF(m_font.pointSizeF() * factor);
+    flow.m_bold.setPointSizeF(m_bold.pointSizeF() * factor);
+}
+
+PageFlow::Pitch::~Pitch() {
+    m_flow.m_font = m_font;
+    m_flow.m_bold = m_bold;
+    m_flow.m_top = m_top;
+    m_flow.m_lineHeight = m_lineHeight;
+    m_flow.m_column = m_column;
+    m_flow.m_line = m_line + m_space;
+    m_flow.m_lastLine = m_lastLine;
+    m_flow.m_advances = std::move(m_advances);
 }
 
 void PageFlow::drawing(const std::string& name) {
@@ -455,7 +508,7 @@ void PageFlow::ensure(int lines) {
 }
 
 void PageFlow::text(const std::string& line, Look look) {
-    if (m_line >= kLinesPerPage) newPage();
+    if (m_line >= m_lastLine) newPage();
     const double baseline = lineTop(m_line) + 0.84 * m_lineHeight;
     drawColumns(line, baseline, look == Look::Bold ? m_bold : m_font);
     ++m_line;

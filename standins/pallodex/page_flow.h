@@ -19,6 +19,11 @@ namespace pallodex {
 
 inline constexpr int kLinesPerPage = 63;
 inline constexpr int kPageColumns = 92;
+// The smallest line pitch, against the report's own, at which a data page is set whole.
+inline constexpr double kLeastPitch = 0.85;
+
+// A template line with its fields filled in.
+std::string fillTemplateLine(const std::string& line, const std::map<int, std::string>& fields);
 
 class PageFlow {
 public:
@@ -44,6 +49,7 @@ private:
     void place(const Directive& d);
     void placePage(const std::string& name, const std::map<int, std::string>& fields);
     void dataPage(const std::vector<std::string>& lines);
+    void frameDataPage(const std::vector<std::string>& page, int first, int contentEnd);
     void drawing(const std::string& name);
     std::vector<std::string> templateLines(const std::string& name,
                                            const std::map<int, std::string>& fields);
@@ -63,6 +69,26 @@ private:
     double width() const { return kPageColumns * m_column; }
     double lineTop(int line) const { return m_top + line * m_lineHeight; }
 
+    class Pitch {
+    public:
+        Pitch(PageFlow& flow, int space, int total);
+        ~Pitch();
+        Pitch(const Pitch&) = delete;
+        Pitch& operator=(const Pitch&) = delete;
+
+    private:
+        PageFlow& m_flow;
+        QFont m_font;
+        QFont m_bold;
+        double m_top;
+        double m_lineHeight;
+        double m_column;
+        int m_line;
+        int m_lastLine;
+        int m_space;
+        std::map<std::pair<bool, std::string>, double> m_advances;
+    };
+
     const LayoutRequest& m_request;
     LayoutResult& m_result;
     QPdfWriter& m_writer;
@@ -75,6 +101,7 @@ private:
     double m_unit = 0;
     double m_column = 0;
     int m_line = 0;
+    int m_lastLine = kLinesPerPage;  // lines of the page in the current line pitch
     int m_pages = 0;
     QString m_header;
     QString m_stamp;

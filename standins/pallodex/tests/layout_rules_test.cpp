@@ -8,7 +8,9 @@
 #include <QStandardPaths>
 
 #include "common/cp932.h"
+#include "standins/pallodex/chapter_file.h"
 #include "standins/pallodex/drawing_commands.h"
+#include "standins/pallodex/page_flow.h"
 #include "standins/pallodex/report_layout.h"
 #include "tests/support/application.h"
 #include "tests/support/temp_dir.h"
@@ -50,6 +52,14 @@ protected:
         return layoutReport(request);
     }
     static bool tool(const char* name) { return !QStandardPaths::findExecutable(name).isEmpty(); }
+    int pages() {
+        QProcess p;
+        p.start(QStringLiteral("pdfinfo"), {QString::fromStdString((m_dir / "帳票.pdf").string())});
+        p.waitForFinished(60000);
+        const std::string info = p.readAllStandardOutput().toStdString();
+        const size_t at = info.find("Pages:");
+        return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
+    }
     // The text of one page (1 ...), as pdftotext gives it.
     std::string page(int number) {
         QProcess p;
@@ -177,6 +187,75 @@ TEST_F(PallodexLayoutRules, TextCopiesAsWrittenWithoutRadicalsOrBlanks) {
         const auto b = static_cast<unsigned char>(text[i + 1]);
         EXPECT_FALSE(a == 0xE2 && b >= 0xBC && b <= 0xBF) << text;
     }
+}
+
+int columnsOf(const std::string& line) {
+    int columns = 0;
+    for (size_t i = 0; i < line.size();) {
+        int len = 1;
+        columns += characterColumns(line, i, &len);
+        i += static_cast<size_t>(len);
+    }
+    return columns;
+}
+
+TEST(PallodexTemplates, EveryLineStaysWithinTheTablesRules) {
+    // The rules of the tables are 88 columns wide: no heading and no row of empty fields passes
+    // their end.
+    const fs::path dir = fs::path(SORVENDA_PROGRAM_DIR) / "Pallodex";
+    int checked = 0;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.path().extension() != ".PFM") continue;
+        const auto lines = fileLines(dir, name, true);
+        ASSERT_TRUE(lines) << name;
+        for (const std::string& line : *lines) {
+            if (!line.empty() && line[0] == '#') continue;
+            EXPECT_LE(columnsOf(trimRight(fillTemplateLine(line, {}))), 88) << name << ": " << line;
+        }
+        ++checked;
+    }
+    EXPECT_GT(checked, 40);
+}
+
+TEST_F(PallodexLayoutRules, ThePredictionTableShowsNoValueWithoutAHeading) {
+    if (!tool("pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
+    // Fields 02 and 03 of a row hold two values that nothing computes.
+    chapter({"液状化判定", kStamp, "$M1 等価加速度の算出と液状化の予測", "$H  EKIJYO12.PFM",
+             "$0  EKIJYO12.PFM", "$0  EKIJYO13.PFM", "00  1", "01  2.500", "02  7.777", "03  8.888",
+             "04  31.250", "05  152.500", "07  44.125", "08  0.861", "06  Ⅱ", "$H  "});
+    ASSERT_TRUE(lay().ok);
+    const std::string text = page(1);
+    for (const char* shown : {"2.500", "31.250", "152.500", "44.125", "0.861", "Ⅱ"})
+        EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
+    EXPECT_EQ(text.find("7.777"), std::string::npos) << text;
+    EXPECT_EQ(text.find("8.888"), std::string::npos) << text;
+}
+
+TEST_F(PallodexLayoutRules, ADataPageOfAFullPageOfLinesPrintsOnOnePage) {
+    if (!tool("pdftotext") || !tool("pdfinfo")) GTEST_SKIP() << "poppler tools are not installed";
+    // Two check-list pages of 63 lines each, after the chapter's banner.
+    std::vector<std::string> lines{"入力条件チェックリスト", kStamp, "$N0 入力条件チェックリスト"};
+    for (const char* page : {"C_LIST00.PFM", "C_LIST01.PFM"}) {
+        lines.push_back(std::string("$0  ") + page);
+        std::vector<std::string> data{page, "63"};
+        for (int i = 1; i <= 63; ++i) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%c%03d  %3d  1.000", page[7] == '0' ? 'A' : 'B', i,
+                          i);
+            data.push_back(text);
+        }
+        ASSERT_TRUE(common::writeCp932Lines(m_dir / page, data));
+    }
+    chapter(lines);
+    ASSERT_TRUE(lay().ok);
+    EXPECT_EQ(pages(), 2);
+    const std::string first = page(1), second = page(2);
+    for (const char* line : {"A001", "A063"})
+        EXPECT_NE(first.find(line), std::string::npos) << line;
+    for (const char* line : {"B001", "B063"})
+        EXPECT_NE(second.find(line), std::string::npos) << line;
+    EXPECT_EQ(second.find("A0"), std::string::npos) << second;
 }
 
 }  // namespace
