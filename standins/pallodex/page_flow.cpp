@@ -3,6 +3,8 @@
 #include <QFontMetricsF>
 #include <QPen>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "standins/pallodex/drawing_commands.h"
 
@@ -202,7 +204,10 @@ int PageFlow::linesOf(const Directive& d) {
             }
             if (!d.drawing.empty()) {
                 auto drawn = loadDrawing(m_request.programDir, m_request.templateDir, d.drawing);
-                lines += drawn ? drawn->height : 2;
+                // A drawing that continues over pages starts where it has this much room.
+                lines += !drawn                          ? 2
+                         : drawn->height > kLinesPerPage ? kLeastDrawingStart
+                                                         : drawn->height;
             }
             return lines;
         }
@@ -445,15 +450,35 @@ void PageFlow::drawing(const std::string& name) {
         placeholder("図面 " + name + " がありません");
         return;
     }
-    if (drawn->height <= 0 || drawn->height > kLinesPerPage) {
+    if (drawn->height <= 0 || drawn->height > kMostDrawingLines) {
         placeholder("図面 " + name + " の大きさを読めません");
         return;
     }
-    ensure(drawn->height);
     DrawingPainter painter(m_painter, m_font, m_unit, m_request.programDir, m_result.placeholders);
-    painter.draw(*drawn, QPointF(m_left, lineTop(m_line)), width() / m_unit);
+    if (drawn->height <= kLinesPerPage) {
+        ensure(drawn->height);
+        painter.draw(*drawn, QPointF(m_left, lineTop(m_line)), width() / m_unit);
+        m_line += drawn->height;
+    } else {
+        // A drawing taller than a page (the soil column of many points) continues over pages,
+        // each page cut below a text, never through one.
+        if (kLinesPerPage - m_line < kLeastDrawingStart) newPage();
+        const double end = drawn->height * 100.0;
+        for (double from = 0;;) {
+            const double room = std::max(1, kLinesPerPage - m_line) * 100.0;
+            const bool last = from + room >= end;
+            const double bottom =
+                last ? end : std::max(cutBefore(*drawn, from, from + room), from + 100);
+            painter.draw(*drawn, QPointF(m_left, lineTop(m_line) - from * m_unit), width() / m_unit,
+                         from > 0 ? from : -std::numeric_limits<double>::infinity(),
+                         last ? std::numeric_limits<double>::infinity() : bottom);
+            m_line += static_cast<int>(std::ceil((std::min(bottom, end) - from) / 100 - 1e-9));
+            if (last) break;
+            newPage();
+            from = bottom;
+        }
+    }
     m_drawn += painter.drawnText();
-    m_line += drawn->height;
     m_afterHeading = false;
 }
 

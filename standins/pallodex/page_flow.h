@@ -19,6 +19,10 @@ namespace pallodex {
 
 inline constexpr int kLinesPerPage = 63;
 inline constexpr int kPageColumns = 92;
+// A drawing taller than a page continues over at most this many lines, starting where it has
+// at least a quarter of a page.
+inline constexpr int kMostDrawingLines = 20 * kLinesPerPage;
+inline constexpr int kLeastDrawingStart = kLinesPerPage / 4;
 // The smallest line pitch, against the report's own, at which a data page is set whole.
 inline constexpr double kLeastPitch = 0.85;
 

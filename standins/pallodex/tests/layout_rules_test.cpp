@@ -37,6 +37,26 @@ TEST(PallodexPictures, APictureFitsItsSpaceWholeWithItsAspect) {
     EXPECT_TRUE(fitPicture(QSizeF(10, 10), QRectF(5000, 0, 100, 100), area).isEmpty());
 }
 
+TEST(PallodexDrawings, ATallDrawingIsCutBelowATextNeverThroughOne) {
+    Drawing drawing;
+    drawing.height = 150;
+    for (int foot = 150; foot < 15000; foot += 100) {
+        drawing.lines.push_back("K 1600 " + std::to_string(foot) + " 70 70 0 1");
+        drawing.lines.push_back("1.000");
+    }
+    EXPECT_EQ(cutBefore(drawing, 0, 6300), 6250);
+    EXPECT_EQ(cutBefore(drawing, 6250, 12600), 12550);
+    // A text from 6230 to 6300 stands across the foot at 6250: the cut goes above both.
+    drawing.lines.push_back("K 0400 6300 70 70 0 1");
+    drawing.lines.push_back("-12.000");
+    EXPECT_EQ(cutBefore(drawing, 0, 6280), 6150);
+    // An upright text rises by its length: "深度 (m)" is 8 columns of 35 units.
+    drawing.lines.push_back("K 0100 6200 70 70 90 3");
+    drawing.lines.push_back("深度 (m)");
+    EXPECT_EQ(cutBefore(drawing, 0, 6280), 5850);
+    EXPECT_EQ(cutBefore(Drawing{}, 0, 6300), 6300);
+}
+
 class PallodexLayoutRules : public testsupport::GuiTest {
 protected:
     void chapter(const std::vector<std::string>& lines) {
@@ -187,6 +207,43 @@ TEST_F(PallodexLayoutRules, TextCopiesAsWrittenWithoutRadicalsOrBlanks) {
         const auto b = static_cast<unsigned char>(text[i + 1]);
         EXPECT_FALSE(a == 0xE2 && b >= 0xBC && b <= 0xBF) << text;
     }
+}
+
+TEST_F(PallodexLayoutRules, ADrawingTallerThanAPageContinuesWithoutCuttingAText) {
+    if (!tool("pdftotext") || !tool("pdfinfo")) GTEST_SKIP() << "poppler tools are not installed";
+    // 150 lines of rows, one text at the foot of each.
+    std::vector<std::string> drawing{"TALL.PZK", "46,150"};
+    for (int r = 1; r <= 149; ++r) {
+        char label[32];
+        std::snprintf(label, sizeof label, "R%03d", r);
+        drawing.push_back("Q 1600 " + std::to_string(r * 100) + " 2000 " +
+                          std::to_string(r * 100 + 100) + " 0 1");
+        drawing.push_back("K 1600 " + std::to_string(r * 100 + 100) + " 70 70 0 1");
+        drawing.push_back(label);
+    }
+    ASSERT_TRUE(common::writeCp932Lines(m_dir / "TALL.PZK", drawing));
+    auto lines = filled(10);
+    lines.insert(lines.end(), {"$M1 液状化条件", "$0                  TALL.PZK", "0   おわり"});
+    chapter(lines);
+    const LayoutResult result = lay();
+    ASSERT_TRUE(result.ok);
+    EXPECT_TRUE(result.placeholders.empty());
+    ASSERT_EQ(pages(), 3);
+    // Every row's text on exactly one page, in order.
+    std::string all;
+    for (int p = 1; p <= 3; ++p) all += page(p);
+    int last = -1;
+    for (int r = 1; r <= 149; ++r) {
+        char label[32];
+        std::snprintf(label, sizeof label, "R%03d", r);
+        const size_t at = all.find(label);
+        ASSERT_NE(at, std::string::npos) << label;
+        EXPECT_EQ(all.find(label, at + 1), std::string::npos) << label;
+        EXPECT_GT(static_cast<int>(at), last) << label;
+        last = static_cast<int>(at);
+    }
+    EXPECT_NE(page(1).find("液状化条件"), std::string::npos);
+    EXPECT_NE(page(3).find("おわり"), std::string::npos);
 }
 
 int columnsOf(const std::string& line) {
