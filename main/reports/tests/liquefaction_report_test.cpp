@@ -904,5 +904,48 @@ TEST(SoilColumn, PointNumbersOfThreeDigitsAreWrittenWhole) {
     EXPECT_TRUE(has(lines, "  101"));
 }
 
+TEST(SoilColumn, RowsCloserThanALineAreOpenedToALine) {
+    // 101 points 0.45 m apart in layers 0.5 m thick: each row of either table keeps a line (100
+    // units) for its number, the rows of a metre or more their own height.
+    ProjectData data = soilCase();
+    auto& s = data.working;
+    s.counts.layerCount = 101;
+    for (int i = 0; i < 101; ++i) {
+        s.layers[i] = {3.0 - 0.5 * i, 18.0, 9.0, 150.0, 3, 0, 0.0, 0.0, 0.5, 1.0};
+    }
+    s.layers[3].topElevation = -9.0;  // one layer of 10.5 m
+    for (int i = 4; i < 101; ++i) s.layers[i].topElevation = -9.0 - 0.5 * (i - 3);
+    s.counts.judgedSptCount = 101;
+    for (int i = 0; i < 101; ++i) s.sptRecords[i].depth = 0.3 + 0.45 * i;
+    std::vector<std::string> lines;
+    soilColumnLines(data, lines);
+    // The feet of the texts of a column, in order.
+    auto feet = [&](const char* x) {
+        std::vector<int> out;
+        for (size_t i = 0; i + 1 < lines.size(); ++i) {
+            if (lines[i].rfind(std::string("K ") + x + " ", 0) != 0) continue;
+            if (lines[i + 1].find("※") != std::string::npos) continue;
+            out.push_back(std::stoi(lines[i].substr(7)));  // four digits or more
+        }
+        return out;
+    };
+    const std::vector<int> points = feet("1800"), layers = feet("0400");
+    ASSERT_EQ(points.size(), 103u);  // the two heading texts and the 101 rows
+    ASSERT_GE(layers.size(), 60u);
+    // From the first row's upper line (300) down.
+    for (const auto* column : {&points, &layers}) {
+        for (size_t k = 3; k < column->size(); ++k) {
+            EXPECT_GE((*column)[k] - (*column)[k - 1], 99) << k;
+        }
+    }
+    EXPECT_GE(points[2], 400);
+    // The 10.5 m layer stays at least its own height.
+    bool tall = false;
+    for (size_t k = 1; k < layers.size(); ++k) tall = tall || layers[k] - layers[k - 1] >= 1050;
+    EXPECT_TRUE(tall);
+    // The drawing is as tall as what it holds.
+    EXPECT_GE(std::stoi(lines[1].substr(3)) * 100, points.back());
+}
+
 }  // namespace
 }  // namespace reports
