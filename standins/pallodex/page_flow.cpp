@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 #include "standins/pallodex/drawing_commands.h"
 
@@ -67,14 +68,15 @@ bool isDataPage(const std::vector<std::string>& lines) {
     return first.size() > 4 && first.substr(first.size() - 4) == ".PFM" && toInt(lines[1]);
 }
 
-QString stampText(const std::string& line) {
+// The time stamp of the page head, and the project's title after it.
+std::pair<QString, QString> stampText(const std::string& line) {
     int values[6] = {};
     for (size_t i = 0; i < 6; ++i)
         values[i] = toInt(line.substr(std::min(line.size(), i * 4), 4)).value_or(0);
-    const std::string title = line.size() > 32 ? line.substr(32) : std::string();
-    return QString::asprintf("%02d/%02d/%02d %02d:%02d:%02d", values[0], values[1], values[2],
-                             values[3], values[4], values[5]) +
-           QStringLiteral("  ") + q(title);
+    const std::string title = line.size() > 32 ? trimRight(line.substr(32)) : std::string();
+    return {QString::asprintf("%02d/%02d/%02d %02d:%02d:%02d", values[0], values[1], values[2],
+                              values[3], values[4], values[5]),
+            q(title)};
 }
 
 }  // namespace
@@ -100,13 +102,14 @@ void PageFlow::chapter(const std::string& name) {
     if (!lines) {
         m_header = q(name);
         m_stamp.clear();
+        m_title.clear();
         beginPage();
         placeholder("帳票ファイル " + name + " を読めません");
         return;
     }
     const ChapterFile file = parseChapter(*lines);
     m_header = q(file.title.empty() ? name : file.title);
-    m_stamp = stampText(file.stamp);
+    std::tie(m_stamp, m_title) = stampText(file.stamp);
     beginPage();
     m_tableHeader.clear();
     m_skip = std::nullopt;
@@ -498,8 +501,18 @@ void PageFlow::beginPage() {
     m_painter.setPen(Qt::black);
     const double y = m_top - 1.2 * m_lineHeight;
     const QRectF box(m_left, y - m_lineHeight, width(), m_lineHeight * 1.2);
-    drawString(box, Qt::AlignLeft | Qt::AlignBottom, m_header);
-    drawString(box, Qt::AlignRight | Qt::AlignBottom, m_stamp);
+    // The chapter's name at the left, the time stamp and the project's title at the right: a
+    // title too long for the room between them is shortened at its end, a name too long for
+    // half the head likewise.
+    const QFontMetricsF metrics(small, &m_writer);
+    const double gap = 2 * m_column;
+    const QString header = metrics.elidedText(m_header, Qt::ElideRight, width() / 2 - gap);
+    const QString stamp = m_title.isEmpty() ? m_stamp : m_stamp + QStringLiteral("  ");
+    const double room =
+        width() - metrics.horizontalAdvance(header) - gap - metrics.horizontalAdvance(stamp);
+    const QString title = metrics.elidedText(m_title, Qt::ElideRight, std::max(0.0, room));
+    drawString(box, Qt::AlignLeft | Qt::AlignBottom, header);
+    drawString(box, Qt::AlignRight | Qt::AlignBottom, stamp + title);
     QPen rule(Qt::black);
     rule.setWidthF(0.3 * kMm);
     m_painter.setPen(rule);
@@ -547,6 +560,27 @@ void PageFlow::text(const std::string& line, Look look) {
 void PageFlow::drawColumns(const std::string& line, double baseline, const QFont& font) {
     m_painter.setPen(Qt::black);
     m_painter.setFont(font);
+    // A line wider than the page (a long project name in a conditions line) is set narrower to
+    // stay inside the page's frame.
+    int columns = 0;
+    for (size_t i = 0; i < line.size();) {
+        int len = 1;
+        columns += characterColumns(line, i, &len);
+        i += static_cast<size_t>(len);
+    }
+    const std::string trimmed = trimRight(line);
+    const int used = columns - static_cast<int>(line.size() - trimmed.size());
+    const QTransform page = m_painter.transform();
+    if (used > kPageColumns - 1) {
+        m_painter.translate(m_left, 0);
+        m_painter.scale(static_cast<double>(kPageColumns - 1) / used, 1);
+        m_painter.translate(-m_left, 0);
+    }
+    drawColumnsOnPage(line, baseline, font);
+    m_painter.setTransform(page);
+}
+
+void PageFlow::drawColumnsOnPage(const std::string& line, double baseline, const QFont& font) {
     const QFontMetricsF metrics(font, &m_writer);
     auto fits = [&](const std::string& glyph, int columns) {
         auto key = std::make_pair(&font == &m_bold, glyph);

@@ -66,6 +66,7 @@ private:
     void ensure(int lines);
     void text(const std::string& line, Look look = Look::Text);
     void drawColumns(const std::string& line, double baseline, const QFont& font);
+    void drawColumnsOnPage(const std::string& line, double baseline, const QFont& font);
     void banner(const std::string& words);
     void heading(const std::string& words, bool chapterHeading);
     void placeholder(const std::string& what);
@@ -109,6 +110,7 @@ private:
     int m_pages = 0;
     QString m_header;
     QString m_stamp;
+    QString m_title;
     std::vector<std::string> m_tableHeader;
     bool m_afterHeading = false;
     QString m_drawn;

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
+#include <cmath>
 
 #include "common/cp932.h"
 #include "standins/pallodex/chapter_file.h"
@@ -244,6 +245,42 @@ TEST_F(PallodexLayoutRules, ADrawingTallerThanAPageContinuesWithoutCuttingAText)
     }
     EXPECT_NE(page(1).find("液状化条件"), std::string::npos);
     EXPECT_NE(page(3).find("おわり"), std::string::npos);
+}
+
+TEST_F(PallodexLayoutRules, LongNamesStayInsideTheHeadAndThePage) {
+    if (!tool("pdftotext") || !tool("pdftoppm")) GTEST_SKIP() << "poppler tools are not installed";
+    // A project file name of 80 characters in the head; a job name of 60 full-width characters
+    // in a conditions line.
+    std::string title = "港湾施設";
+    while (title.size() < 80) title += "Quay-";
+    title = title.substr(0, 80);
+    std::string job;
+    for (int i = 0; i < 60; ++i) job += i % 10 == 0 ? "岸" : "壁";
+    ASSERT_TRUE(common::writeCp932Lines(
+        m_dir / "KEISAN.PFM", {"WAVE_IN.PFM", "1", "業務名称" + std::string(19, ' ') + job}));
+    chapter(
+        {"計算条件", std::string("  24   5   7  14   3   9        ") + title, "$0  KEISAN.PFM"});
+    ASSERT_TRUE(lay().ok);
+    const std::string text = page(1);
+    // The title shortened at its end; the chapter's name and the time stamp whole.
+    for (const char* words : {"計算条件", "24/05/07 14:03:09", "港湾施設Quay-"})
+        EXPECT_NE(text.find(words), std::string::npos) << words << "\n" << text;
+    EXPECT_EQ(text.find(title), std::string::npos) << text;
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("50"),
+             QStringLiteral("-singlefile"), QString::fromStdString((m_dir / "帳票.pdf").string()),
+             QString::fromStdString((m_dir / "page").string())});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    QImage image(QString::fromStdString((m_dir / "page.png").string()));
+    ASSERT_FALSE(image.isNull());
+    // Nothing dark beyond the frame's right side (15 mm and 180 mm of lines from the left).
+    const int right = static_cast<int>(std::ceil((15 + 180) / 25.4 * 50)) + 1;
+    int outside = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = right; x < image.width(); ++x) outside += qGray(image.pixel(x, y)) < 160;
+    }
+    EXPECT_EQ(outside, 0);
 }
 
 int columnsOf(const std::string& line) {
