@@ -83,6 +83,9 @@ std::pair<QString, QString> stampText(const std::string& line) {
 
 PageFlow::PageFlow(QPdfWriter& writer, const LayoutRequest& request, LayoutResult& result)
     : m_request(request), m_result(result), m_writer(writer), m_painter(&writer) {
+    // The graphs' pictures are line drawings: kept as they are, without the speckles and the
+    // soft lines of a lossy compression.
+    m_painter.setRenderHint(QPainter::LosslessImageRendering);
     m_left = 15 * kMm;
     m_top = 22 * kMm;
     m_lineHeight = 180 * kMm / 46.0;

@@ -7,6 +7,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 
 #include "common/cp932.h"
 #include "standins/pallodex/chapter_file.h"
@@ -167,6 +169,14 @@ TEST_F(PallodexLayoutRules, APictureLargerThanItsBoxIsShownWhole) {
     const LayoutResult result = lay();
     ASSERT_TRUE(result.ok);
     EXPECT_TRUE(result.placeholders.empty());
+    // Embedded as it is, not as a JPEG.
+    {
+        std::ifstream in(m_dir / "帳票.pdf", std::ios::binary);
+        const std::string pdf((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
+        EXPECT_NE(pdf.find("/Subtype /Image"), std::string::npos);
+        EXPECT_EQ(pdf.find("DCTDecode"), std::string::npos);
+    }
     QProcess p;
     p.start(QStringLiteral("pdftoppm"),
             {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("50"),
