@@ -242,8 +242,29 @@ int PageFlow::heightOf(const std::vector<Directive>& all, size_t index) {
 }
 
 void PageFlow::keepWithNext(const std::vector<Directive>& all, size_t index) {
-    if (index < m_groupEnd) return;
     const DirectiveKind kind = all[index].kind;
+    // A section that fits on a page starts on a page where it fits whole: its heading and its
+    // pictures (the input wave's filter and graph) stay together. What was kept with the
+    // heading before it (lines above) does not hold it back.
+    if (kind == DirectiveKind::SectionHeading && m_line > 0) {
+        int lines = 0;
+        size_t k = index;
+        for (; k < all.size() && lines <= kLinesPerPage; ++k) {
+            const DirectiveKind next = all[k].kind;
+            if (k > index &&
+                (next == DirectiveKind::Banner || next == DirectiveKind::ChapterHeading ||
+                 next == DirectiveKind::SectionHeading))
+                break;
+            if (m_skip == k) continue;
+            lines += linesOf(all[k]);
+        }
+        if (lines <= kLinesPerPage) {
+            ensure(lines);
+            m_groupEnd = k;
+            return;
+        }
+    }
+    if (index < m_groupEnd) return;
     if (kind != DirectiveKind::Banner && kind != DirectiveKind::ChapterHeading &&
         kind != DirectiveKind::SectionHeading && kind != DirectiveKind::Text)
         return;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <tuple>
 
 #include "common/cp932.h"
 #include "standins/pallodex/chapter_file.h"
@@ -121,6 +122,26 @@ TEST_F(PallodexLayoutRules, AHeadingAtTheFootOfAPageGoesWithItsDrawing) {
     ASSERT_TRUE(lay().ok);
     EXPECT_EQ(page(1).find("せん断応力時刻歴"), std::string::npos) << page(1);
     EXPECT_NE(page(2).find("せん断応力時刻歴"), std::string::npos) << page(2);
+}
+
+TEST_F(PallodexLayoutRules, ASectionThatFitsAPageStaysWithItsHeading) {
+    if (!tool("pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
+    // The input wave's section with the filter: a caption, the filter's drawing and the graph.
+    for (const auto& [name, height, label] :
+         {std::tuple{"FILT.PZK", 16, "フィルター図"}, std::tuple{"GRAPH.PZK", 22, "入力波形図"}}) {
+        ASSERT_TRUE(common::writeCp932Lines(m_dir / name, {name, "46," + std::to_string(height),
+                                                           "K 0100 0200 0070 0070 0 1", label}));
+    }
+    auto lines = filled(30);
+    lines.insert(lines.end(),
+                 {"$M1 基盤に入力する加速度波形", "$0  V2_GYO01.PFM", "$0  V2_GYO01.PFM",
+                  "00  SMAC-B2相当フィルタ", "$0                  FILT.PZK",
+                  "$0                  GRAPH.PZK", "$M1 加速度応答スペクトル", "$0  V2_GYO01.PFM"});
+    chapter(lines);
+    ASSERT_TRUE(lay().ok);
+    const std::string second = page(2);
+    for (const char* words : {"基盤に入力する加速度波形", "フィルター図", "入力波形図"})
+        EXPECT_NE(second.find(words), std::string::npos) << words << "\n" << second;
 }
 
 TEST_F(PallodexLayoutRules, ACaptionBeforeADrawingGoesWithIt) {
