@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <algorithm>
 #include <system_error>
 
 #include "common/listline.h"
@@ -95,10 +96,18 @@ void composeSpectrumPicture(platform::PictureCanvas& container, const SpectrumPi
     container.box(1080, 120, 6750, 5790, QColor(0, 0, 0));
     container.setForeColor(QColor(0, 0, 0));
     container.setDrawMode(platform::DrawMode::CopyPen);
-    container.printAt(300, 5750, pictureRangeText(texts.lower));
+    const QString lower = pictureRangeText(texts.lower);
+    container.printAt(300, 5750, lower);
     container.printAt(300, 50, pictureRangeText(texts.upper));
     container.printAt(3480, 6100, texts.xTitle);
-    container.printAt(500, 5900, pictureRangeText(texts.left));
+    // The lower ends of the two axes meet at the plot's corner: the horizontal axis's text
+    // starts a blank after the vertical axis's ends, never on it ("0.1" and "0.1").
+    const QString left = pictureRangeText(texts.left);
+    const double lowerEnd = 300 + container.textWidth(lower);
+    const double leftDigits = 500 + container.textWidth(left) - container.textWidth(left.trimmed());
+    container.printAt(
+        500 + std::max(0.0, lowerEnd + container.textWidth(QStringLiteral(" ")) - leftDigits), 5900,
+        left);
     container.printAt(6150, 5900, pictureRangeText(texts.right));
     container.refresh();
 }

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <algorithm>
+#include <cmath>
 
 #include "common/filecase.h"
 #include "standins/pallodex/chapter_file.h"
@@ -38,11 +39,64 @@ QRectF fitPicture(const QSizeF& picture, const QRectF& box, const QRectF& area) 
     return {space.center() - QPointF(size.width() / 2, size.height() / 2), size};
 }
 
-void DrawingPainter::draw(const Drawing& drawing, const QPointF& origin, double width) {
+namespace {
+
+// The texts of a drawing, each as the band from its top to its foot (units).
+std::vector<std::pair<double, double>> textBands(const Drawing& drawing) {
+    std::vector<std::pair<double, double>> bands;
+    for (size_t i = 0; i + 1 < drawing.lines.size(); ++i) {
+        const std::vector<std::string> f = splitFields(drawing.lines[i]);
+        if (f.size() < 5 || f[0] != "K") continue;
+        const auto y = toInt(f[2]), w = toInt(f[3]), h = toInt(f[4]);
+        if (!y || !w || !h) continue;
+        double height = *h;
+        if (f.size() > 5 && toInt(f[5]).value_or(0) == 90) {
+            // Turned upright, a text rises from its position by its length.
+            const std::string text = trimRight(drawing.lines[i + 1]);
+            int columns = 0;
+            for (size_t k = 0; k < text.size();) {
+                int len = 1;
+                columns += characterColumns(text, k, &len);
+                k += static_cast<size_t>(len);
+            }
+            height = columns * *w / 2.0;
+        }
+        bands.emplace_back(*y - height, *y);
+        ++i;
+    }
+    return bands;
+}
+
+}  // namespace
+
+double cutBefore(const Drawing& drawing, double from, double limit) {
+    const auto bands = textBands(drawing);
+    double best = limit;
+    bool found = false;
+    for (const auto& [top, foot] : bands) {
+        if (foot <= from || foot > limit || (found && foot <= best)) continue;
+        const bool across = std::any_of(bands.begin(), bands.end(), [&](const auto& other) {
+            return other.first < foot && foot < other.second;
+        });
+        if (!across) {
+            best = foot;
+            found = true;
+        }
+    }
+    return best;
+}
+
+void DrawingPainter::draw(const Drawing& drawing, const QPointF& origin, double width, double top,
+                          double bottom) {
     m_origin = origin;
     m_area = QRectF(origin, QSizeF(width * m_unit, drawing.height * 100 * m_unit));
+    m_bandTop = top;
+    m_bandBottom = bottom;
+    QRectF band = m_area;
+    if (std::isfinite(top)) band.setTop(at(0, top).y());
+    if (std::isfinite(bottom)) band.setBottom(at(0, bottom).y());
     m_painter.save();
-    m_painter.setClipRect(m_area);
+    m_painter.setClipRect(band);
     for (size_t i = 0; i < drawing.lines.size(); ++i) {
         const int used = command(drawing.lines, i);
         if (used < 0) {
@@ -116,6 +170,8 @@ int DrawingPainter::command(const std::vector<std::string>& lines, size_t index)
         if (!next) return -1;
         auto x = num(1), y = num(2), w = num(3), h = num(4);
         if (!x || !y || !w || !h || *h <= 0) return -1;
+        // A text of a continued drawing goes on the page that holds its foot.
+        if (!(*y > m_bandTop && *y <= m_bandBottom)) return 1;
         // The size fields are a full-width character's width and height; the text ends at y,
         // so that a value written at a row's lower line stands inside the row, above the line.
         QFont font = m_font;

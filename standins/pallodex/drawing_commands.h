@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QRectF>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,10 @@ std::optional<Drawing> loadDrawing(const std::filesystem::path& programDir,
 // lies in the drawing's area, its aspect ratio kept, centred there. Never larger than that part.
 QRectF fitPicture(const QSizeF& picture, const QRectF& box, const QRectF& area);
 
+// Where a drawing taller than a page is best cut between `from` and `limit` (units from its
+// top): the lowest foot of a text there that no other text stands across, else `limit`.
+double cutBefore(const Drawing& drawing, double from, double limit);
+
 class DrawingPainter {
 public:
     // `unit`: device units of one drawing unit; `font`: the report's font, sized per text.
@@ -40,8 +45,12 @@ public:
           m_programDir(programDir),
           m_problems(problems) {}
 
-    // Draws the drawing with its top-left corner at `origin`, `width` drawing units wide.
-    void draw(const Drawing& drawing, const QPointF& origin, double width);
+    // Draws the drawing with its top-left corner at `origin`, `width` drawing units wide; of a
+    // drawing continued over pages only its band from `top` to `bottom` (units), with the texts
+    // whose foot lies in it.
+    void draw(const Drawing& drawing, const QPointF& origin, double width,
+              double top = -std::numeric_limits<double>::infinity(),
+              double bottom = std::numeric_limits<double>::infinity());
 
     // Every text the drawings drew (for the PDF's text maps).
     const QString& drawnText() const { return m_drawn; }
@@ -60,6 +69,8 @@ private:
     std::vector<std::string>& m_problems;
     QPointF m_origin;
     QRectF m_area;
+    double m_bandTop = 0;
+    double m_bandBottom = 0;
     QString m_drawn;
 };
 

@@ -25,6 +25,18 @@ def row(fields):
     return "".join("{%02d>%d}" % (n, w) for n, w in fields)
 
 
+def columns(text):
+    return sum(1 if ord(c) < 0x80 or 0xFF61 <= ord(c) <= 0xFF9F else 2 for c in text)
+
+
+def head(labels):
+    """labels: (column where the label ends, label), left to right"""
+    line = ""
+    for end, label in labels:
+        line += " " * max(1, end - columns(line) - columns(label)) + label
+    return line
+
+
 # Blank line between blocks; a field 00 shows a free text line.
 write("V2_GYO01.PFM", ["{00}"])
 
@@ -201,14 +213,30 @@ write("FILTERG1.PFM", ["  α > 200gal:  kh = 1/3 × (α / g)^(1/3)    (g = 980ga
 write("FILTERG2.PFM", ["  α ≦ 200gal:  kh = α / g    (g = 980gal)",
                        "    α = {00} (gal)     kh = {01}", "  設計震度 kh = {02}"])
 
-# Response list.
-write("HIZUMI00.PFM", [
-    rule(),
-    "  No     標高    最大加速度  最大変位  最大相対  最大せん断  最大せん断  収束G   収束h  収束誤差",
-    "          (m)      (gal)      (cm)    変位(cm)  応力(kN/m2) ひずみ(%)  (kN/m2)   (%)     (%)",
-    rule(),
-])
-write("HIZUMI01.PFM", [row([(0, 4), (1, 10), (2, 11), (3, 10), (4, 10), (5, 11), (6, 11), (7, 9), (8, 8), (9, 9)])])
+# Response list: ten columns within the rules, each heading ending over its values' last digit
+# (the values end in a blank).
+hizumi_cols = [(0, 4), (1, 9), (2, 10), (3, 9), (4, 9), (5, 10), (6, 10), (7, 10), (8, 8), (9, 9)]
+
+
+def heads_over(cols, lines):
+    """lines: per heading line, {field: label}; each label ends a column before its field's end"""
+    ends, at = {}, 0
+    for n, w in cols:
+        at += w
+        ends[n] = at - 1
+    return [head([(ends[n], label) for n, label in sorted(line.items(), key=lambda i: ends[i[0]])])
+            for line in lines]
+
+
+write("HIZUMI00.PFM", [rule()] + heads_over(hizumi_cols, [
+    {0: "No", 1: "標高", 2: "最大", 3: "最大", 4: "最大", 5: "最大", 6: "最大", 7: "収束", 8: "収束",
+     9: "収束"},
+    {2: "加速度", 3: "変位", 4: "相対変位", 5: "せん断", 6: "せん断", 7: "G", 8: "h", 9: "誤差"},
+    {1: "(m)", 2: "(gal)", 3: "(cm)", 4: "(cm)", 5: "応力", 6: "ひずみ", 7: "(kN/m2)", 8: "(%)",
+     9: "(%)"},
+    {5: "(kN/m2)", 6: "(%)"},
+]) + [rule()])
+write("HIZUMI01.PFM", [row(hizumi_cols)])
 write("HIZUMI10.PFM", [
     rule(),
     "  No     標高    最大加速度  最大速度  最大相対   最大せん断  最大せん断",
@@ -226,28 +254,18 @@ write("EKIJYO00.PFM", [
 ])
 write("EKIJYO01.PFM", [row([(0, 4), (1, 8), (2, 7), (3, 11), (4, 9), (5, 8), (6, 8), (7, 8), (8, 10)]) + "  {10}"])
 write("EKIJYO05.PFM", [rule()])
-def columns(text):
-    return sum(1 if ord(c) < 0x80 or 0xFF61 <= ord(c) <= 0xFF9F else 2 for c in text)
-
-
-def head(labels):
-    """labels: (column where the label ends, label), left to right"""
-    line = ""
-    for end, label in labels:
-        line += " " * max(1, end - columns(line) - columns(label)) + label
-    return line
-
-
-# The prediction texts ("判定対象外", "適用外(等価N値算定式)", up to 21 columns) differ in width:
-# they stand in the last column, where they move no value and end inside the page.
+# Fields 02 and 03 of the rows carry two values of the SPT record that no step of the system
+# sets: they are not shown. The prediction texts ("判定対象外", "適用外(等価N値算定式)", up to 21
+# columns) differ in width: they stand in the last column, where they move no value and end
+# inside the page.
 write("EKIJYO12.PFM", [
     rule(),
-    head([(4, "No"), (12, "深度"), (39, "最大せん断"), (50, "等価加速度"), (61, "有効上載圧"),
-          (69, "FL"), (76, "予測")]),
-    head([(11, "(m)"), (39, "応力(kN/m2)"), (48, "(gal)"), (60, "(kN/m2)")]),
+    head([(4, "No"), (12, "深度"), (24, "最大せん断"), (36, "等価加速度"), (48, "有効上載圧"),
+          (56, "FL"), (62, "予測")]),
+    head([(11, "(m)"), (24, "応力(kN/m2)"), (35, "(gal)"), (47, "(kN/m2)")]),
     rule(),
 ])
-write("EKIJYO13.PFM", [row([(0, 4), (1, 8), (2, 8), (3, 8), (4, 11), (5, 11), (7, 11), (8, 8)]) + "  {06}"])
+write("EKIJYO13.PFM", [row([(0, 4), (1, 8), (4, 12), (5, 12), (7, 12), (8, 8)]) + "  {06}"])
 write("EKIJYO15.PFM", ["  Ⅲ(Ⅱ): 液状化の可能性は低いが、等価加速度が大きいためⅡに準じて判定する"])
 write("EKIJYO16.PFM", [
     rule(),

@@ -3,6 +3,9 @@
 #include <QFontMetricsF>
 #include <QPen>
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <tuple>
 
 #include "standins/pallodex/drawing_commands.h"
 
@@ -19,6 +22,8 @@ const char* const kFontFamily = "Noto Sans Mono CJK JP";
 constexpr int kStretch = 112;
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
+
+}  // namespace
 
 // A page template: text lines with fields "{NN}" (as it stands), "{NN<w}" (left in w columns)
 // and "{NN>w}" (right in w columns).
@@ -55,20 +60,26 @@ std::string fillTemplateLine(const std::string& line, const std::map<int, std::s
     return out;
 }
 
-QString stampText(const std::string& line) {
+namespace {
+
+// The time stamp of the page head, and the project's title after it.
+std::pair<QString, QString> stampText(const std::string& line) {
     int values[6] = {};
     for (size_t i = 0; i < 6; ++i)
         values[i] = toInt(line.substr(std::min(line.size(), i * 4), 4)).value_or(0);
-    const std::string title = line.size() > 32 ? line.substr(32) : std::string();
-    return QString::asprintf("%02d/%02d/%02d %02d:%02d:%02d", values[0], values[1], values[2],
-                             values[3], values[4], values[5]) +
-           QStringLiteral("  ") + q(title);
+    const std::string title = line.size() > 32 ? trimRight(line.substr(32)) : std::string();
+    return {QString::asprintf("%02d/%02d/%02d %02d:%02d:%02d", values[0], values[1], values[2],
+                              values[3], values[4], values[5]),
+            q(title)};
 }
 
 }  // namespace
 
 PageFlow::PageFlow(QPdfWriter& writer, const LayoutRequest& request, LayoutResult& result)
     : m_request(request), m_result(result), m_writer(writer), m_painter(&writer) {
+    // The graphs' pictures are line drawings: kept as they are, without the speckles and the
+    // soft lines of a lossy compression.
+    m_painter.setRenderHint(QPainter::LosslessImageRendering);
     m_left = 15 * kMm;
     m_top = 22 * kMm;
     m_lineHeight = 180 * kMm / 46.0;
@@ -88,13 +99,14 @@ void PageFlow::chapter(const std::string& name) {
     if (!lines) {
         m_header = q(name);
         m_stamp.clear();
+        m_title.clear();
         beginPage();
         placeholder("帳票ファイル " + name + " を読めません");
         return;
     }
     const ChapterFile file = parseChapter(*lines);
     m_header = q(file.title.empty() ? name : file.title);
-    m_stamp = stampText(file.stamp);
+    std::tie(m_stamp, m_title) = stampText(file.stamp);
     beginPage();
     m_tableHeader.clear();
     m_skip = std::nullopt;
@@ -192,7 +204,10 @@ int PageFlow::linesOf(const Directive& d) {
             }
             if (!d.drawing.empty()) {
                 auto drawn = loadDrawing(m_request.programDir, m_request.templateDir, d.drawing);
-                lines += drawn ? drawn->height : 2;
+                // A drawing that continues over pages starts where it has this much room.
+                lines += !drawn                          ? 2
+                         : drawn->height > kLinesPerPage ? kLeastDrawingStart
+                                                         : drawn->height;
             }
             return lines;
         }
@@ -221,8 +236,29 @@ int PageFlow::heightOf(const std::vector<Directive>& all, size_t index) {
 }
 
 void PageFlow::keepWithNext(const std::vector<Directive>& all, size_t index) {
-    if (index < m_groupEnd) return;
     const DirectiveKind kind = all[index].kind;
+    // A section that fits on a page starts on a page where it fits whole: its heading and its
+    // pictures (the input wave's filter and graph) stay together. What was kept with the
+    // heading before it (lines above) does not hold it back.
+    if (kind == DirectiveKind::SectionHeading && m_line > 0) {
+        int lines = 0;
+        size_t k = index;
+        for (; k < all.size() && lines <= kLinesPerPage; ++k) {
+            const DirectiveKind next = all[k].kind;
+            if (k > index &&
+                (next == DirectiveKind::Banner || next == DirectiveKind::ChapterHeading ||
+                 next == DirectiveKind::SectionHeading))
+                break;
+            if (m_skip == k) continue;
+            lines += linesOf(all[k]);
+        }
+        if (lines <= kLinesPerPage) {
+            ensure(lines);
+            m_groupEnd = k;
+            return;
+        }
+    }
+    if (index < m_groupEnd) return;
     if (kind != DirectiveKind::Banner && kind != DirectiveKind::ChapterHeading &&
         kind != DirectiveKind::SectionHeading && kind != DirectiveKind::Text)
         return;
@@ -335,19 +371,33 @@ std::vector<std::string> PageFlow::dataPageLayout(const std::vector<std::string>
 
 // Every line of a data page is shown, whatever its count line says, in a frame with half a
 // line of room above and below. A page that does not fit in what is left runs on to the next
-// page when at least half a page is left, else it starts a page of its own.
+// page when at least half a page is left, else it starts a page of its own. A page a few lines
+// longer than a page (the check list's pages of 63 lines in their frame) is set whole on one
+// page at a smaller line pitch instead of leaving a stub of its last lines on the next.
 void PageFlow::dataPage(const std::vector<std::string>& data) {
     int first = -1;
     const std::vector<std::string> page = dataPageLayout(data, &first);
     if (page.empty()) return;
     const int contentEnd = first < 0 ? -1 : first + static_cast<int>(data.size()) - 2;
     const int total = static_cast<int>(page.size()) + (first >= 0 ? 2 : 0);
-    if (m_line + total > kLinesPerPage &&
-        (total > kLinesPerPage || kLinesPerPage - m_line >= kLinesPerPage / 2)) {
+    if (m_line + total > kLinesPerPage && total <= kLinesPerPage / kLeastPitch) {
+        if (m_line > 0 && (kLinesPerPage - m_line) < total * kLeastPitch) newPage();
+        const int space = kLinesPerPage - m_line;
+        if (total > space) {
+            const Pitch pitch(*this, space, total);
+            frameDataPage(page, first, contentEnd);
+            return;
+        }
+    } else if (m_line + total > kLinesPerPage &&
+               (total > kLinesPerPage || kLinesPerPage - m_line >= kLinesPerPage / 2)) {
         ensure(std::min(total, 4));
     } else {
         ensure(total);
     }
+    frameDataPage(page, first, contentEnd);
+}
+
+void PageFlow::frameDataPage(const std::vector<std::string>& page, int first, int contentEnd) {
     double frameTop = 0;
     auto frame = [&](double bottom) {
         QPen pen(QColor(0x9a, 0xa5, 0xb1));
@@ -359,21 +409,56 @@ void PageFlow::dataPage(const std::vector<std::string>& data) {
     for (int k = 0; k < static_cast<int>(page.size()); ++k) {
         const bool content = first >= 0 && k >= first && k < contentEnd;
         if (first >= 0 && k == first) {
-            if (m_line + 2 > kLinesPerPage) newPage();
+            if (m_line + 2 > m_lastLine) newPage();
             frameTop = lineTop(m_line) + 0.5 * m_lineHeight;
             ++m_line;
         }
-        if (content && m_line >= kLinesPerPage) {
+        if (content && m_line >= m_lastLine) {
             frame(lineTop(m_line));
             newPage();
             frameTop = lineTop(m_line);
         }
         text(page[static_cast<size_t>(k)]);
         if (content && k == contentEnd - 1) {
-            frame(lineTop(m_line) + (m_line < kLinesPerPage ? 0.5 * m_lineHeight : 0.0));
+            frame(lineTop(m_line) + (m_line < m_lastLine ? 0.5 * m_lineHeight : 0.0));
             ++m_line;
         }
     }
+}
+
+// Sets `total` lines in the `space` lines left on the page: a smaller line pitch and type, the
+// columns in proportion, so that the lines keep their columns. Put back on every way out.
+PageFlow::Pitch::Pitch(PageFlow& flow, int space, int total)
+    : m_flow(flow),
+      m_font(flow.m_font),
+      m_bold(flow.m_bold),
+      m_top(flow.m_top),
+      m_lineHeight(flow.m_lineHeight),
+      m_column(flow.m_column),
+      m_line(flow.m_line),
+      m_lastLine(flow.m_lastLine),
+      m_space(space),
+      m_advances(std::move(flow.m_advances)) {
+    const double factor = static_cast<double>(space) / total;
+    flow.m_advances.clear();
+    flow.m_top = flow.lineTop(flow.m_line);
+    flow.m_lineHeight *= factor;
+    flow.m_column *= factor;
+    flow.m_line = 0;
+    flow.m_lastLine = total;
+    flow.m_font.setPointSizeF(m_font.pointSizeF() * factor);
+    flow.m_bold.setPointSizeF(m_bold.pointSizeF() * factor);
+}
+
+PageFlow::Pitch::~Pitch() {
+    m_flow.m_font = m_font;
+    m_flow.m_bold = m_bold;
+    m_flow.m_top = m_top;
+    m_flow.m_lineHeight = m_lineHeight;
+    m_flow.m_column = m_column;
+    m_flow.m_line = m_line + m_space;
+    m_flow.m_lastLine = m_lastLine;
+    m_flow.m_advances = std::move(m_advances);
 }
 
 void PageFlow::drawing(const std::string& name) {
@@ -386,15 +471,35 @@ void PageFlow::drawing(const std::string& name) {
         placeholder("図面 " + name + " がありません");
         return;
     }
-    if (drawn->height <= 0 || drawn->height > kLinesPerPage) {
+    if (drawn->height <= 0 || drawn->height > kMostDrawingLines) {
         placeholder("図面 " + name + " の大きさを読めません");
         return;
     }
-    ensure(drawn->height);
     DrawingPainter painter(m_painter, m_font, m_unit, m_request.programDir, m_result.placeholders);
-    painter.draw(*drawn, QPointF(m_left, lineTop(m_line)), width() / m_unit);
+    if (drawn->height <= kLinesPerPage) {
+        ensure(drawn->height);
+        painter.draw(*drawn, QPointF(m_left, lineTop(m_line)), width() / m_unit);
+        m_line += drawn->height;
+    } else {
+        // A drawing taller than a page (the soil column of many points) continues over pages,
+        // each page cut below a text, never through one.
+        if (kLinesPerPage - m_line < kLeastDrawingStart) newPage();
+        const double end = drawn->height * 100.0;
+        for (double from = 0;;) {
+            const double room = std::max(1, kLinesPerPage - m_line) * 100.0;
+            const bool last = from + room >= end;
+            const double bottom =
+                last ? end : std::max(cutBefore(*drawn, from, from + room), from + 100);
+            painter.draw(*drawn, QPointF(m_left, lineTop(m_line) - from * m_unit), width() / m_unit,
+                         from > 0 ? from : -std::numeric_limits<double>::infinity(),
+                         last ? std::numeric_limits<double>::infinity() : bottom);
+            m_line += static_cast<int>(std::ceil((std::min(bottom, end) - from) / 100 - 1e-9));
+            if (last) break;
+            newPage();
+            from = bottom;
+        }
+    }
     m_drawn += painter.drawnText();
-    m_line += drawn->height;
     m_afterHeading = false;
 }
 
@@ -414,8 +519,18 @@ void PageFlow::beginPage() {
     m_painter.setPen(Qt::black);
     const double y = m_top - 1.2 * m_lineHeight;
     const QRectF box(m_left, y - m_lineHeight, width(), m_lineHeight * 1.2);
-    drawString(box, Qt::AlignLeft | Qt::AlignBottom, m_header);
-    drawString(box, Qt::AlignRight | Qt::AlignBottom, m_stamp);
+    // The chapter's name at the left, the time stamp and the project's title at the right: a
+    // title too long for the room between them is shortened at its end, a name too long for
+    // half the head likewise.
+    const QFontMetricsF metrics(small, &m_writer);
+    const double gap = 2 * m_column;
+    const QString header = metrics.elidedText(m_header, Qt::ElideRight, width() / 2 - gap);
+    const QString stamp = m_title.isEmpty() ? m_stamp : m_stamp + QStringLiteral("  ");
+    const double room =
+        width() - metrics.horizontalAdvance(header) - gap - metrics.horizontalAdvance(stamp);
+    const QString title = metrics.elidedText(m_title, Qt::ElideRight, std::max(0.0, room));
+    drawString(box, Qt::AlignLeft | Qt::AlignBottom, header);
+    drawString(box, Qt::AlignRight | Qt::AlignBottom, stamp + title);
     QPen rule(Qt::black);
     rule.setWidthF(0.3 * kMm);
     m_painter.setPen(rule);
@@ -449,7 +564,7 @@ void PageFlow::ensure(int lines) {
 }
 
 void PageFlow::text(const std::string& line, Look look) {
-    if (m_line >= kLinesPerPage) newPage();
+    if (m_line >= m_lastLine) newPage();
     const double baseline = lineTop(m_line) + 0.84 * m_lineHeight;
     drawColumns(line, baseline, look == Look::Bold ? m_bold : m_font);
     ++m_line;
@@ -463,6 +578,27 @@ void PageFlow::text(const std::string& line, Look look) {
 void PageFlow::drawColumns(const std::string& line, double baseline, const QFont& font) {
     m_painter.setPen(Qt::black);
     m_painter.setFont(font);
+    // A line wider than the page (a long project name in a conditions line) is set narrower to
+    // stay inside the page's frame.
+    int columns = 0;
+    for (size_t i = 0; i < line.size();) {
+        int len = 1;
+        columns += characterColumns(line, i, &len);
+        i += static_cast<size_t>(len);
+    }
+    const std::string trimmed = trimRight(line);
+    const int used = columns - static_cast<int>(line.size() - trimmed.size());
+    const QTransform page = m_painter.transform();
+    if (used > kPageColumns - 1) {
+        m_painter.translate(m_left, 0);
+        m_painter.scale(static_cast<double>(kPageColumns - 1) / used, 1);
+        m_painter.translate(-m_left, 0);
+    }
+    drawColumnsOnPage(line, baseline, font);
+    m_painter.setTransform(page);
+}
+
+void PageFlow::drawColumnsOnPage(const std::string& line, double baseline, const QFont& font) {
     const QFontMetricsF metrics(font, &m_writer);
     auto fits = [&](const std::string& glyph, int columns) {
         auto key = std::make_pair(&font == &m_bold, glyph);

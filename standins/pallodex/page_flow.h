@@ -19,6 +19,15 @@ namespace pallodex {
 
 inline constexpr int kLinesPerPage = 63;
 inline constexpr int kPageColumns = 92;
+// A drawing taller than a page continues over at most this many lines, starting where it has
+// at least a quarter of a page.
+inline constexpr int kMostDrawingLines = 20 * kLinesPerPage;
+inline constexpr int kLeastDrawingStart = kLinesPerPage / 4;
+// The smallest line pitch, against the report's own, at which a data page is set whole.
+inline constexpr double kLeastPitch = 0.85;
+
+// A template line with its fields filled in.
+std::string fillTemplateLine(const std::string& line, const std::map<int, std::string>& fields);
 
 class PageFlow {
 public:
@@ -44,6 +53,7 @@ private:
     void place(const Directive& d);
     void placePage(const std::string& name, const std::map<int, std::string>& fields);
     void dataPage(const std::vector<std::string>& lines);
+    void frameDataPage(const std::vector<std::string>& page, int first, int contentEnd);
     void drawing(const std::string& name);
     std::vector<std::string> templateLines(const std::string& name,
                                            const std::map<int, std::string>& fields);
@@ -56,12 +66,33 @@ private:
     void ensure(int lines);
     void text(const std::string& line, Look look = Look::Text);
     void drawColumns(const std::string& line, double baseline, const QFont& font);
+    void drawColumnsOnPage(const std::string& line, double baseline, const QFont& font);
     void banner(const std::string& words);
     void heading(const std::string& words, bool chapterHeading);
     void placeholder(const std::string& what);
     void drawString(const QRectF& box, int flags, const QString& words);
     double width() const { return kPageColumns * m_column; }
     double lineTop(int line) const { return m_top + line * m_lineHeight; }
+
+    class Pitch {
+    public:
+        Pitch(PageFlow& flow, int space, int total);
+        ~Pitch();
+        Pitch(const Pitch&) = delete;
+        Pitch& operator=(const Pitch&) = delete;
+
+    private:
+        PageFlow& m_flow;
+        QFont m_font;
+        QFont m_bold;
+        double m_top;
+        double m_lineHeight;
+        double m_column;
+        int m_line;
+        int m_lastLine;
+        int m_space;
+        std::map<std::pair<bool, std::string>, double> m_advances;
+    };
 
     const LayoutRequest& m_request;
     LayoutResult& m_result;
@@ -75,9 +106,11 @@ private:
     double m_unit = 0;
     double m_column = 0;
     int m_line = 0;
+    int m_lastLine = kLinesPerPage;  // lines of the page in the current line pitch
     int m_pages = 0;
     QString m_header;
     QString m_stamp;
+    QString m_title;
     std::vector<std::string> m_tableHeader;
     bool m_afterHeading = false;
     QString m_drawn;

@@ -109,6 +109,37 @@ TEST(ReportPictures, SpectrumPictureOffsetsFrameTextsAndFile) {
         folder / std::filesystem::u8path(graphs::pierPictureName(false) + ".tmp")));
 }
 
+TEST(ReportPictures, TheLowerEndsOfTheTwoAxesStandApart) {
+    testsupport::ensureGuiApplication();
+    PictureCanvas container;
+    graphs::setUpSpectrumContainer(container);
+    const QColor light(0xE0, 0xE8, 0xF0);
+    auto plot = solid(5700, 5700, light, BorderStyle::FixedSingle);
+    auto y = solid(975, 5700, light);
+    auto x = solid(5700, 555, light);
+    auto title = solid(345, 2520, light);
+    graphs::composeSpectrumPicture(container, {plot.get(), y.get(), x.get(), title.get()},
+                                   {0.1, 1000, 0.1, 10, QStringLiteral("周期 (秒)")});
+    const QImage& image = container.image();
+    // The ink below the plot's corner (the plot's frame ends at 386 pixels, right of 71): the
+    // lower text of the vertical axis in the first rows, that of the horizontal axis below it.
+    int firstRow = -1, upperRight = -1, lowerLeft = 1000;
+    for (int py = 370; py < 415; ++py) {
+        for (int px = 0; px < 110; ++px) {
+            if (px >= 71 && py <= 387) continue;
+            if (image.pixelColor(px, py).lightness() >= 100) continue;
+            if (firstRow < 0) firstRow = py;
+            if (py <= firstRow + 8) {
+                upperRight = std::max(upperRight, px);
+            } else {
+                lowerLeft = std::min(lowerLeft, px);
+            }
+        }
+    }
+    ASSERT_GE(firstRow, 0);
+    EXPECT_GE(lowerLeft - upperRight, 3) << upperRight << " " << lowerLeft;
+}
+
 TEST(ReportPictures, InputWavePictureByTheFlipSwitch) {
     testsupport::ensureGuiApplication();
     testsupport::TempDir dir("input_picture");

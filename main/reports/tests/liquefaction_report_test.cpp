@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <sstream>
 
 #include "common/cp932.h"
 #include "tests/support/temp_dir.h"
@@ -495,7 +496,7 @@ TEST(JudgementChart, FixedPartAndPlainPoint) {
     EXPECT_EQ(lines[17], "等 価 Ｎ 値");
     EXPECT_EQ(lines[63], "Ⅰ");
     auto expected = withHeader("D 13 0 0 0x000000 1 0x00FFFF 1", kCircle1550);
-    expected.push_back("K 1580 1930 0070 0070 00 3");
+    expected.push_back("K 1592 1935 0070 0070 00 3");
     expected.push_back("3");
     expectLines(lines, expected, 64);
 
@@ -506,6 +507,56 @@ TEST(JudgementChart, FixedPartAndPlainPoint) {
     EXPECT_EQ(lines.back(), "3(Ⅲ)");
 }
 
+TEST(JudgementChart, PointNumbersKeepClearOfMarkersAndOneAnother) {
+    // Five points within a marker's width of one another, the corrected ones over the others.
+    ProjectData data = chartCase();
+    data.options.waveformCorrection = true;
+    auto& s = data.working;
+    s.counts.judgedSptCount = 5;
+    for (int i = 0; i < 5; ++i) {
+        auto& p = s.sptRecords[i];
+        p = s.sptRecords[2];
+        p.depth = 1 + i;
+        p.equivN = 12 + 0.3 * i;
+        p.equivAcc = 250 + 4 * i;
+        p.correctedEquivAcc = 240 + 4 * i;
+        p.correctedClass = 2;
+    }
+    std::vector<std::string> lines;
+    judgementChartLines(data, lines);
+    struct Box {
+        double left, top, right, bottom;
+    };
+    std::vector<Box> markers, numbers;
+    for (size_t i = 64; i + 1 < lines.size(); ++i) {
+        std::istringstream in(lines[i]);
+        std::string kind;
+        double x = 0, y = 0, size = 0;
+        in >> kind >> x >> y >> size;
+        if (kind == "A") markers.push_back({x - size, y - size, x + size, y + size});
+        if (kind == "D" && lines[i].rfind("D 04", 0) == 0) {
+            // A triangle: its first vertex is its top, 30 from its centre.
+            std::istringstream top(lines[i + 1]);
+            top >> x >> y;
+            markers.push_back({x - 30, y, x + 30, y + 60});
+        }
+        if (kind == "K" && y < 3200 &&
+            lines[i + 1].find_first_not_of("0123456789") == std::string::npos) {
+            numbers.push_back({x, y - 70, x + 35.0 * lines[i + 1].size(), y});
+        }
+    }
+    ASSERT_EQ(numbers.size(), 5u);
+    ASSERT_EQ(markers.size(), 12u);  // the legend's two included
+    auto overlap = [](const Box& a, const Box& b) {
+        return std::min(a.right, b.right) > std::max(a.left, b.left) &&
+               std::min(a.bottom, b.bottom) > std::max(a.top, b.top);
+    };
+    for (size_t k = 0; k < numbers.size(); ++k) {
+        for (const Box& m : markers) EXPECT_FALSE(overlap(numbers[k], m)) << k;
+        for (size_t j = 0; j < k; ++j) EXPECT_FALSE(overlap(numbers[k], numbers[j])) << k << j;
+    }
+}
+
 TEST(JudgementChart, PointsBeyondTheFrame) {
     struct Case {
         double n, acc;
@@ -514,14 +565,14 @@ TEST(JudgementChart, PointsBeyondTheFrame) {
     };
     for (const Case& c : {
              Case{35, 250, 4, "D 13 0 0 0x000000 1 0xFF0000 1", "A 1550 0050 25 3",
-                  "K 1580 0080 0070 0070 00 3"},
+                  "K 1592 0085 0070 0070 00 3"},
              Case{12, 700, 0, "D 13 0 0 0x000000 1 0x000000 1", "A 3325 1900 25 3",
-                  "K 3355 1930 0070 0070 00 3"},
+                  "K 3367 1935 0070 0070 00 3"},
              Case{35, 700, 0, "D 13 0 0 0x000000 1 0xFF0000 1", "A 3325 0050 25 3",
-                  "K 3355 0080 0070 0070 00 3"},
+                  "K 3367 0085 0070 0070 00 3"},
              // On a region boundary inside the frame: the colour of the points beyond it.
              Case{7, 100, 0, "D 13 0 0 0x000000 1 0x000000 1", "A 0800 2400 25 3",
-                  "K 0830 2430 0070 0070 00 3"},
+                  "K 0842 2435 0070 0070 00 3"},
          }) {
         ProjectData data = chartCase();
         auto& p = data.working.sptRecords[2];
@@ -568,7 +619,7 @@ TEST(JudgementChart, CorrectedPointsWithAndWithoutTheOverlay) {
                                        "1387.5 1922 ",
                                        "1400 1925 ",
                                        "A 1400 1900 25 3",
-                                       "K 1200 1930 0070 0070 00 3",
+                                       "K 1442 1935 0070 0070 00 3",
                                        "3"};
     std::vector<std::string> expected = triangle;
     expected.insert(expected.end(), circle.begin(), circle.end());
@@ -902,6 +953,49 @@ TEST(SoilColumn, PointNumbersOfThreeDigitsAreWrittenWhole) {
     soilColumnLines(data, lines);
     EXPECT_TRUE(has(lines, "  100"));
     EXPECT_TRUE(has(lines, "  101"));
+}
+
+TEST(SoilColumn, RowsCloserThanALineAreOpenedToALine) {
+    // 101 points 0.45 m apart in layers 0.5 m thick: each row of either table keeps a line (100
+    // units) for its number, the rows of a metre or more their own height.
+    ProjectData data = soilCase();
+    auto& s = data.working;
+    s.counts.layerCount = 101;
+    for (int i = 0; i < 101; ++i) {
+        s.layers[i] = {3.0 - 0.5 * i, 18.0, 9.0, 150.0, 3, 0, 0.0, 0.0, 0.5, 1.0};
+    }
+    s.layers[3].topElevation = -9.0;  // one layer of 10.5 m
+    for (int i = 4; i < 101; ++i) s.layers[i].topElevation = -9.0 - 0.5 * (i - 3);
+    s.counts.judgedSptCount = 101;
+    for (int i = 0; i < 101; ++i) s.sptRecords[i].depth = 0.3 + 0.45 * i;
+    std::vector<std::string> lines;
+    soilColumnLines(data, lines);
+    // The feet of the texts of a column, in order.
+    auto feet = [&](const char* x) {
+        std::vector<int> out;
+        for (size_t i = 0; i + 1 < lines.size(); ++i) {
+            if (lines[i].rfind(std::string("K ") + x + " ", 0) != 0) continue;
+            if (lines[i + 1].find("※") != std::string::npos) continue;
+            out.push_back(std::stoi(lines[i].substr(7)));  // four digits or more
+        }
+        return out;
+    };
+    const std::vector<int> points = feet("1800"), layers = feet("0400");
+    ASSERT_EQ(points.size(), 103u);  // the two heading texts and the 101 rows
+    ASSERT_GE(layers.size(), 60u);
+    // From the first row's upper line (300) down.
+    for (const auto* column : {&points, &layers}) {
+        for (size_t k = 3; k < column->size(); ++k) {
+            EXPECT_GE((*column)[k] - (*column)[k - 1], 99) << k;
+        }
+    }
+    EXPECT_GE(points[2], 400);
+    // The 10.5 m layer stays at least its own height.
+    bool tall = false;
+    for (size_t k = 1; k < layers.size(); ++k) tall = tall || layers[k] - layers[k - 1] >= 1050;
+    EXPECT_TRUE(tall);
+    // The drawing is as tall as what it holds.
+    EXPECT_GE(std::stoi(lines[1].substr(3)) * 100, points.back());
 }
 
 }  // namespace

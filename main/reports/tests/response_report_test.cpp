@@ -65,7 +65,26 @@ TEST(ResponseReport, ProfileScalesPanelsAndMarkers) {
     // Panel 1: V 300, S 100, 250.4 gal at x 1051.
     EXPECT_TRUE(has(lines, "L 0600 0300 0600 3300 1 1"));
     EXPECT_TRUE(has(lines, "K 0555 0250 0060 0060 00 1"));
-    EXPECT_TRUE(has(lines, "K 1155 0250 0060 0060 00 1"));
+    // The label at the panel's right side ends there.
+    EXPECT_TRUE(has(lines, "K 1110 0250 0060 0060 00 1"));
+    // The scale labels of all four panels (from x 300, 1300, 2300 and 3300, 900 wide), left to
+    // right: apart, and those of neighbouring panels by a character and more.
+    std::vector<std::pair<int, int>> spans;
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+        if (lines[i].rfind("K ", 0) != 0 || lines[i].find(" 0250 0060 0060") == std::string::npos)
+            continue;
+        const int x = std::stoi(lines[i].substr(2, 4));
+        spans.emplace_back(x, x + 30 * static_cast<int>(lines[i + 1].size()));
+    }
+    std::sort(spans.begin(), spans.end());
+    ASSERT_GE(spans.size(), 12u);
+    for (size_t k = 1; k < spans.size(); ++k) {
+        auto panel = [](const std::pair<int, int>& span) {
+            return ((span.first + span.second) / 2 - 300) / 1000;
+        };
+        const bool border = panel(spans[k]) != panel(spans[k - 1]);
+        EXPECT_GE(spans[k].first - spans[k - 1].second, border ? 60 : 15) << spans[k].first;
+    }
     EXPECT_TRUE(has(lines, "L 1051 0531 0670 1786 0 1 0xFF0000"));
     // Panel 2: 42.1 cm gives V 45, S 22: labels 0, 22, 44.
     EXPECT_TRUE(has(lines, "44"));

@@ -71,28 +71,74 @@ void curve(platform::PictureCanvas& plot, const project::WaveRecord& w, long lon
                   static_cast<double>(i + 1) * w.dt, w.acc[static_cast<size_t>(i + 1)], color);
 }
 
-// Annotation line at the fraction f of the plot height below its top edge, on the plot's own
-// background so that the curves under it do not hide it; moved left when it would run past the
-// right edge, and down when the line above it reaches lower or leaves no blank between them
-// (the ideographs fill their whole cell).
-void note(platform::PictureCanvas& plot, double f, const std::string& text, const QColor& color) {
-    constexpr double kBlank = 2;  // pixels between two lines
-    plot.setForeColor(color);
-    const QString t = qs(text);
-    const double right = plot.scaleLeft() + plot.scaleWidth();
-    const double x = std::min(0.7 * plot.scaleWidth(),
-                              right - plot.textWidth(t) - plot.textWidth(QStringLiteral(" ")));
-    double y = (f - 0.5) * plot.scaleHeight();
-    double py = plot.toPixelY(y);
-    const double h = plot.textRectAt(x, y, t).height();
-    for (const auto& printed : plot.printedTexts())
-        if (py < printed.rect.bottom() + kBlank && py + h > printed.rect.top())
-            py = printed.rect.bottom() + kBlank;
-    y = plot.scaleTop() + py * plot.scaleHeight() / plot.innerHeight();
-    plot.printOnBackground(std::max(plot.scaleLeft(), x), y, t, plot.backColor());
-}
+struct Note {
+    std::string text;
+    QColor color;
+};
 
-const double kLines[] = {0.05, 0.13, 0.21, 0.29};
+// The block of annotation lines (peak, time, ...) on the plot's own background so that the
+// curves under it do not hide it, a line every 0.08 of the plot's height. It stands in the
+// corner where it covers least of the curves drawn before it: the upper right, else the upper
+// left, the lower right or the lower left, so that it does not erase a peak. A line is moved
+// left when it would run past the right edge, and down when the line above it reaches lower
+// or leaves no blank between them (the ideographs fill their whole cell).
+void notes(platform::PictureCanvas& plot, const std::vector<Note>& lines) {
+    constexpr double kBlank = 2;  // pixels between two lines
+    if (lines.empty()) return;
+    const double right = plot.scaleLeft() + plot.scaleWidth();
+    const double lineHeight = plot.textRectAt(0, plot.scaleTop(), QStringLiteral("A")).height() /
+                              std::max(1, plot.innerHeight());
+    const int n = static_cast<int>(lines.size());
+    auto xOf = [&](const QString& t, bool left) {
+        if (left) return plot.scaleLeft() + 0.03 * plot.scaleWidth();
+        return std::max(plot.scaleLeft(),
+                        std::min(0.7 * plot.scaleWidth(),
+                                 right - plot.textWidth(t) - plot.textWidth(QStringLiteral(" "))));
+    };
+    auto fOf = [&](int k, bool low) {
+        return low ? 0.95 - lineHeight - 0.08 * (n - 1 - k) : 0.05 + 0.08 * k;
+    };
+    const QColor ground = plot.backColor();
+    auto covered = [&](bool left, bool low) {
+        long ink = 0;
+        for (int k = 0; k < n; ++k) {
+            const QString t = qs(lines[static_cast<size_t>(k)].text);
+            const QRect r =
+                plot.textRectAt(xOf(t, left), (fOf(k, low) - 0.5) * plot.scaleHeight(), t)
+                    .toAlignedRect()
+                    .intersected(QRect(0, 0, plot.innerWidth(), plot.innerHeight()));
+            for (int py = r.top(); py <= r.bottom(); ++py)
+                for (int px = r.left(); px <= r.right(); ++px) ink += plot.pixel(px, py) != ground;
+        }
+        return ink;
+    };
+    bool left = false, low = false;
+    long least = covered(false, false);
+    for (const auto& [l, b] :
+         {std::pair{true, false}, std::pair{false, true}, std::pair{true, true}}) {
+        if (least == 0) break;
+        const long ink = covered(l, b);
+        if (ink < least) {
+            least = ink;
+            left = l;
+            low = b;
+        }
+    }
+    for (int k = 0; k < n; ++k) {
+        const Note& note = lines[static_cast<size_t>(k)];
+        plot.setForeColor(note.color);
+        const QString t = qs(note.text);
+        const double x = xOf(t, left);
+        double y = (fOf(k, low) - 0.5) * plot.scaleHeight();
+        double py = plot.toPixelY(y);
+        const double h = plot.textRectAt(x, y, t).height();
+        for (const auto& printed : plot.printedTexts())
+            if (py < printed.rect.bottom() + kBlank && py + h > printed.rect.top())
+                py = printed.rect.bottom() + kBlank;
+        y = plot.scaleTop() + py * plot.scaleHeight() / plot.innerHeight();
+        plot.printOnBackground(x, y, t, ground);
+    }
+}
 
 std::string peakLine(const project::WaveRecord& w) {
     return "最大加速度 " + common::formatPattern(w.peak, "0.000") + "gal";
@@ -181,24 +227,24 @@ InputGraphOutcome drawInputGraph(const GraphBoxes& b, const project::ProjectData
 
     if (waveMode == 1) {
         const project::WaveRecord& w = data.nsWave;
-        note(*b.plot, kLines[0], peakLine(w), kBlack);
-        note(*b.plot, kLines[1], timeLine(w.peakTime), kBlack);
-        note(*b.plot, kLines[2],
-             "  データ数 " + common::formatGeneral(static_cast<double>(nsCount)) + "個", kBlack);
-        note(*b.plot, kLines[3], "      間隔 " + common::formatGeneral(w.dt) + "sec", kBlack);
+        notes(*b.plot,
+              {{peakLine(w), kBlack},
+               {timeLine(w.peakTime), kBlack},
+               {"  データ数 " + common::formatGeneral(static_cast<double>(nsCount)) + "個", kBlack},
+               {"      間隔 " + common::formatGeneral(w.dt) + "sec", kBlack}});
     } else {
-        note(*b.plot, kLines[0], peakLine(data.nsWave), kBlue);
-        note(*b.plot, kLines[1], timeLine(data.nsWave.peakTime), kBlue);
-        note(*b.plot, kLines[2], peakLine(data.ewWave), kRed);
-        note(*b.plot, kLines[3], timeLine(data.ewWave.peakTime), kRed);
+        notes(*b.plot, {{peakLine(data.nsWave), kBlue},
+                        {timeLine(data.nsWave.peakTime), kBlue},
+                        {peakLine(data.ewWave), kRed},
+                        {timeLine(data.ewWave.peakTime), kRed}});
         b.plot->setForeColor(kBlack);
         if (b.nsPlot) {
-            note(*b.nsPlot, kLines[0], peakLine(data.nsWave), kBlack);
-            note(*b.nsPlot, kLines[1], timeLine(data.nsWave.peakTime), kBlack);
+            notes(*b.nsPlot,
+                  {{peakLine(data.nsWave), kBlack}, {timeLine(data.nsWave.peakTime), kBlack}});
         }
         if (b.ewPlot) {
-            note(*b.ewPlot, kLines[0], peakLine(data.ewWave), kBlack);
-            note(*b.ewPlot, kLines[1], timeLine(data.ewWave.peakTime), kBlack);
+            notes(*b.ewPlot,
+                  {{peakLine(data.ewWave), kBlack}, {timeLine(data.ewWave.peakTime), kBlack}});
         }
     }
     timeStrip(*b.timeAxis, length);
@@ -220,9 +266,9 @@ std::optional<QString> drawCorrectedGraph(const GraphBoxes& b, const project::Pr
 
     setScales(b, length, c);
     curve(*b.plot, w, n, kBlack);
-    note(*b.plot, kLines[0], peakLine(w), kBlack);
-    note(*b.plot, kLines[1], timeLine(w.peakTime), kBlack);
-    if (!w.title.empty()) note(*b.plot, kLines[2], "  角度補正 " + w.title + "度", kBlack);
+    std::vector<Note> lines{{peakLine(w), kBlack}, {timeLine(w.peakTime), kBlack}};
+    if (!w.title.empty()) lines.push_back({"  角度補正 " + w.title + "度", kBlack});
+    notes(*b.plot, lines);
     timeStrip(*b.timeAxis, length);
     amplitudeStrip(*b.accAxis, c);
     return w.title.empty() ? QStringLiteral("SMAC-B2相当波") : QStringLiteral("角度補正波");

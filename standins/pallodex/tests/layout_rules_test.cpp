@@ -6,9 +6,15 @@
 #include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <tuple>
 
 #include "common/cp932.h"
+#include "standins/pallodex/chapter_file.h"
 #include "standins/pallodex/drawing_commands.h"
+#include "standins/pallodex/page_flow.h"
 #include "standins/pallodex/report_layout.h"
 #include "tests/support/application.h"
 #include "tests/support/temp_dir.h"
@@ -35,6 +41,26 @@ TEST(PallodexPictures, APictureFitsItsSpaceWholeWithItsAspect) {
     EXPECT_TRUE(fitPicture(QSizeF(10, 10), QRectF(5000, 0, 100, 100), area).isEmpty());
 }
 
+TEST(PallodexDrawings, ATallDrawingIsCutBelowATextNeverThroughOne) {
+    Drawing drawing;
+    drawing.height = 150;
+    for (int foot = 150; foot < 15000; foot += 100) {
+        drawing.lines.push_back("K 1600 " + std::to_string(foot) + " 70 70 0 1");
+        drawing.lines.push_back("1.000");
+    }
+    EXPECT_EQ(cutBefore(drawing, 0, 6300), 6250);
+    EXPECT_EQ(cutBefore(drawing, 6250, 12600), 12550);
+    // A text from 6230 to 6300 stands across the foot at 6250: the cut goes above both.
+    drawing.lines.push_back("K 0400 6300 70 70 0 1");
+    drawing.lines.push_back("-12.000");
+    EXPECT_EQ(cutBefore(drawing, 0, 6280), 6150);
+    // An upright text rises by its length: "深度 (m)" is 8 columns of 35 units.
+    drawing.lines.push_back("K 0100 6200 70 70 90 3");
+    drawing.lines.push_back("深度 (m)");
+    EXPECT_EQ(cutBefore(drawing, 0, 6280), 5850);
+    EXPECT_EQ(cutBefore(Drawing{}, 0, 6300), 6300);
+}
+
 class PallodexLayoutRules : public testsupport::GuiTest {
 protected:
     void chapter(const std::vector<std::string>& lines) {
@@ -50,6 +76,14 @@ protected:
         return layoutReport(request);
     }
     static bool tool(const char* name) { return !QStandardPaths::findExecutable(name).isEmpty(); }
+    int pages() {
+        QProcess p;
+        p.start(QStringLiteral("pdfinfo"), {QString::fromStdString((m_dir / "帳票.pdf").string())});
+        p.waitForFinished(60000);
+        const std::string info = p.readAllStandardOutput().toStdString();
+        const size_t at = info.find("Pages:");
+        return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
+    }
     // The text of one page (1 ...), as pdftotext gives it.
     std::string page(int number) {
         QProcess p;
@@ -88,6 +122,26 @@ TEST_F(PallodexLayoutRules, AHeadingAtTheFootOfAPageGoesWithItsDrawing) {
     ASSERT_TRUE(lay().ok);
     EXPECT_EQ(page(1).find("せん断応力時刻歴"), std::string::npos) << page(1);
     EXPECT_NE(page(2).find("せん断応力時刻歴"), std::string::npos) << page(2);
+}
+
+TEST_F(PallodexLayoutRules, ASectionThatFitsAPageStaysWithItsHeading) {
+    if (!tool("pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
+    // The input wave's section with the filter: a caption, the filter's drawing and the graph.
+    for (const auto& [name, height, label] :
+         {std::tuple{"FILT.PZK", 16, "フィルター図"}, std::tuple{"GRAPH.PZK", 22, "入力波形図"}}) {
+        ASSERT_TRUE(common::writeCp932Lines(m_dir / name, {name, "46," + std::to_string(height),
+                                                           "K 0100 0200 0070 0070 0 1", label}));
+    }
+    auto lines = filled(30);
+    lines.insert(lines.end(),
+                 {"$M1 基盤に入力する加速度波形", "$0  V2_GYO01.PFM", "$0  V2_GYO01.PFM",
+                  "00  SMAC-B2相当フィルタ", "$0                  FILT.PZK",
+                  "$0                  GRAPH.PZK", "$M1 加速度応答スペクトル", "$0  V2_GYO01.PFM"});
+    chapter(lines);
+    ASSERT_TRUE(lay().ok);
+    const std::string second = page(2);
+    for (const char* words : {"基盤に入力する加速度波形", "フィルター図", "入力波形図"})
+        EXPECT_NE(second.find(words), std::string::npos) << words << "\n" << second;
 }
 
 TEST_F(PallodexLayoutRules, ACaptionBeforeADrawingGoesWithIt) {
@@ -136,6 +190,14 @@ TEST_F(PallodexLayoutRules, APictureLargerThanItsBoxIsShownWhole) {
     const LayoutResult result = lay();
     ASSERT_TRUE(result.ok);
     EXPECT_TRUE(result.placeholders.empty());
+    // Embedded as it is, not as a JPEG.
+    {
+        std::ifstream in(m_dir / "帳票.pdf", std::ios::binary);
+        const std::string pdf((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
+        EXPECT_NE(pdf.find("/Subtype /Image"), std::string::npos);
+        EXPECT_EQ(pdf.find("DCTDecode"), std::string::npos);
+    }
     QProcess p;
     p.start(QStringLiteral("pdftoppm"),
             {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("50"),
@@ -177,6 +239,148 @@ TEST_F(PallodexLayoutRules, TextCopiesAsWrittenWithoutRadicalsOrBlanks) {
         const auto b = static_cast<unsigned char>(text[i + 1]);
         EXPECT_FALSE(a == 0xE2 && b >= 0xBC && b <= 0xBF) << text;
     }
+}
+
+TEST_F(PallodexLayoutRules, ADrawingTallerThanAPageContinuesWithoutCuttingAText) {
+    if (!tool("pdftotext") || !tool("pdfinfo")) GTEST_SKIP() << "poppler tools are not installed";
+    // 150 lines of rows, one text at the foot of each.
+    std::vector<std::string> drawing{"TALL.PZK", "46,150"};
+    for (int r = 1; r <= 149; ++r) {
+        char label[32];
+        std::snprintf(label, sizeof label, "R%03d", r);
+        drawing.push_back("Q 1600 " + std::to_string(r * 100) + " 2000 " +
+                          std::to_string(r * 100 + 100) + " 0 1");
+        drawing.push_back("K 1600 " + std::to_string(r * 100 + 100) + " 70 70 0 1");
+        drawing.push_back(label);
+    }
+    ASSERT_TRUE(common::writeCp932Lines(m_dir / "TALL.PZK", drawing));
+    auto lines = filled(10);
+    lines.insert(lines.end(), {"$M1 液状化条件", "$0                  TALL.PZK", "0   おわり"});
+    chapter(lines);
+    const LayoutResult result = lay();
+    ASSERT_TRUE(result.ok);
+    EXPECT_TRUE(result.placeholders.empty());
+    ASSERT_EQ(pages(), 3);
+    // Every row's text on exactly one page, in order.
+    std::string all;
+    for (int p = 1; p <= 3; ++p) all += page(p);
+    int last = -1;
+    for (int r = 1; r <= 149; ++r) {
+        char label[32];
+        std::snprintf(label, sizeof label, "R%03d", r);
+        const size_t at = all.find(label);
+        ASSERT_NE(at, std::string::npos) << label;
+        EXPECT_EQ(all.find(label, at + 1), std::string::npos) << label;
+        EXPECT_GT(static_cast<int>(at), last) << label;
+        last = static_cast<int>(at);
+    }
+    EXPECT_NE(page(1).find("液状化条件"), std::string::npos);
+    EXPECT_NE(page(3).find("おわり"), std::string::npos);
+}
+
+TEST_F(PallodexLayoutRules, LongNamesStayInsideTheHeadAndThePage) {
+    if (!tool("pdftotext") || !tool("pdftoppm")) GTEST_SKIP() << "poppler tools are not installed";
+    // A project file name of 80 characters in the head; a job name of 60 full-width characters
+    // in a conditions line.
+    std::string title = "港湾施設";
+    while (title.size() < 80) title += "Quay-";
+    title = title.substr(0, 80);
+    std::string job;
+    for (int i = 0; i < 60; ++i) job += i % 10 == 0 ? "岸" : "壁";
+    ASSERT_TRUE(common::writeCp932Lines(
+        m_dir / "KEISAN.PFM", {"WAVE_IN.PFM", "1", "業務名称" + std::string(19, ' ') + job}));
+    chapter(
+        {"計算条件", std::string("  24   5   7  14   3   9        ") + title, "$0  KEISAN.PFM"});
+    ASSERT_TRUE(lay().ok);
+    const std::string text = page(1);
+    // The title shortened at its end; the chapter's name and the time stamp whole.
+    for (const char* words : {"計算条件", "24/05/07 14:03:09", "港湾施設Quay-"})
+        EXPECT_NE(text.find(words), std::string::npos) << words << "\n" << text;
+    EXPECT_EQ(text.find(title), std::string::npos) << text;
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("50"),
+             QStringLiteral("-singlefile"), QString::fromStdString((m_dir / "帳票.pdf").string()),
+             QString::fromStdString((m_dir / "page").string())});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    QImage image(QString::fromStdString((m_dir / "page.png").string()));
+    ASSERT_FALSE(image.isNull());
+    // Nothing dark beyond the frame's right side (15 mm and 180 mm of lines from the left).
+    const int right = static_cast<int>(std::ceil((15 + 180) / 25.4 * 50)) + 1;
+    int outside = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = right; x < image.width(); ++x) outside += qGray(image.pixel(x, y)) < 160;
+    }
+    EXPECT_EQ(outside, 0);
+}
+
+int columnsOf(const std::string& line) {
+    int columns = 0;
+    for (size_t i = 0; i < line.size();) {
+        int len = 1;
+        columns += characterColumns(line, i, &len);
+        i += static_cast<size_t>(len);
+    }
+    return columns;
+}
+
+TEST(PallodexTemplates, EveryLineStaysWithinTheTablesRules) {
+    // The rules of the tables are 88 columns wide: no heading and no row of empty fields passes
+    // their end.
+    const fs::path dir = fs::path(SORVENDA_PROGRAM_DIR) / "Pallodex";
+    int checked = 0;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.path().extension() != ".PFM") continue;
+        const auto lines = fileLines(dir, name, true);
+        ASSERT_TRUE(lines) << name;
+        for (const std::string& line : *lines) {
+            if (!line.empty() && line[0] == '#') continue;
+            EXPECT_LE(columnsOf(trimRight(fillTemplateLine(line, {}))), 88) << name << ": " << line;
+        }
+        ++checked;
+    }
+    EXPECT_GT(checked, 40);
+}
+
+TEST_F(PallodexLayoutRules, ThePredictionTableShowsNoValueWithoutAHeading) {
+    if (!tool("pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
+    // Fields 02 and 03 of a row hold two values that nothing computes.
+    chapter({"液状化判定", kStamp, "$M1 等価加速度の算出と液状化の予測", "$H  EKIJYO12.PFM",
+             "$0  EKIJYO12.PFM", "$0  EKIJYO13.PFM", "00  1", "01  2.500", "02  7.777", "03  8.888",
+             "04  31.250", "05  152.500", "07  44.125", "08  0.861", "06  Ⅱ", "$H  "});
+    ASSERT_TRUE(lay().ok);
+    const std::string text = page(1);
+    for (const char* shown : {"2.500", "31.250", "152.500", "44.125", "0.861", "Ⅱ"})
+        EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
+    EXPECT_EQ(text.find("7.777"), std::string::npos) << text;
+    EXPECT_EQ(text.find("8.888"), std::string::npos) << text;
+}
+
+TEST_F(PallodexLayoutRules, ADataPageOfAFullPageOfLinesPrintsOnOnePage) {
+    if (!tool("pdftotext") || !tool("pdfinfo")) GTEST_SKIP() << "poppler tools are not installed";
+    // Two check-list pages of 63 lines each, after the chapter's banner.
+    std::vector<std::string> lines{"入力条件チェックリスト", kStamp, "$N0 入力条件チェックリスト"};
+    for (const char* page : {"C_LIST00.PFM", "C_LIST01.PFM"}) {
+        lines.push_back(std::string("$0  ") + page);
+        std::vector<std::string> data{page, "63"};
+        for (int i = 1; i <= 63; ++i) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%c%03d  %3d  1.000", page[7] == '0' ? 'A' : 'B', i,
+                          i);
+            data.push_back(text);
+        }
+        ASSERT_TRUE(common::writeCp932Lines(m_dir / page, data));
+    }
+    chapter(lines);
+    ASSERT_TRUE(lay().ok);
+    EXPECT_EQ(pages(), 2);
+    const std::string first = page(1), second = page(2);
+    for (const char* line : {"A001", "A063"})
+        EXPECT_NE(first.find(line), std::string::npos) << line;
+    for (const char* line : {"B001", "B063"})
+        EXPECT_NE(second.find(line), std::string::npos) << line;
+    EXPECT_EQ(second.find("A0"), std::string::npos) << second;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
 #include "common/cp932.h"
 #include "tests/support/temp_dir.h"
@@ -118,16 +119,35 @@ TEST(WaveEditorPolar, FigureFor812) {
     ASSERT_EQ(lines.size(), 92u);
     EXPECT_EQ(lines[0], "WAVE_360.PZK");
     EXPECT_EQ(lines[1], "46,16");
-    EXPECT_EQ(lines[2], "Q   50    0 1550 1500 0 1");
-    EXPECT_EQ(lines[5], "K  780  100   80   80    0 1");
-    EXPECT_EQ(lines[13], "A  800  750  650 3 0x888888");
+    // Half a line below the caption above it.
+    EXPECT_EQ(lines[2], "Q   50   50 1550 1550 0 1");
+    EXPECT_EQ(lines[5], "K  780  150   80   80    0 1");
+    EXPECT_EQ(lines[13], "A  800  800  650 3 0x888888");
     EXPECT_EQ(lines[16], " 900 ");
     EXPECT_EQ(lines[18], "450");
     EXPECT_EQ(lines[19], "D 72 0 5 0xFF0000 0 0 1");
-    EXPECT_EQ(lines[20], "800 425");
-    EXPECT_EQ(lines[20 + 18], "1450 750");
-    EXPECT_EQ(lines[20 + 36], "800 750");
-    EXPECT_EQ(lines[91], "800 750");
+    EXPECT_EQ(lines[20], "800 475");
+    EXPECT_EQ(lines[20 + 18], "1450 800");
+    EXPECT_EQ(lines[20 + 36], "800 800");
+    EXPECT_EQ(lines[91], "800 800");
+    // Each ring's value (60 units high, 30 a digit) clear of both rings: no point of a ring
+    // inside its box.
+    for (size_t k : {15u, 17u}) {
+        std::istringstream in(lines[k]);
+        std::string kind;
+        double x = 0, foot = 0;
+        in >> kind >> x >> foot;
+        const double right = x + 30.0 * static_cast<double>(lines[k + 1].size());
+        for (double radius : {650.0, 325.0}) {
+            for (int d = 0; d < 3600; ++d) {
+                const double t = d / 1800.0 * 3.14159265358979;
+                const double px = 800 + radius * std::cos(t), py = 800 + radius * std::sin(t);
+                EXPECT_FALSE(px > x && px < right && py > foot - 60 && py < foot)
+                    << lines[k + 1] << " " << radius << " " << d;
+                if (px > x && px < right && py > foot - 60 && py < foot) break;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "main/waves/editor/wave_editor.h"
@@ -120,6 +121,47 @@ TEST(WaveEditorGraphs, InputGraphStoresItsAxisAndDrawsBothComponents) {
     auto caption = drawCorrectedGraph(b.out, d, 300);
     EXPECT_EQ(caption, QStringLiteral("角度補正波"));
     EXPECT_DOUBLE_EQ(b.out.plot->scaleTop(), 330);
+}
+
+TEST(WaveEditorGraphs, TheNotesLeaveThePeaksInSight) {
+    // Peaks at nine tenths of the time axis, where the notes stand by default (the upper
+    // right).
+    project::ProjectData d;
+    WaveFile ns;
+    ns.dt = 0.01;
+    ns.acc.assign(2000, 0.0);
+    ns.acc[10] = 1;
+    storeComponent(d, Component::Ns, ns, "NS成分：a");
+    double late = 0;
+    {
+        Boxes first;
+        ASSERT_TRUE(drawInputGraph(first.in, d, 1).axisMax);
+        late = first.in.plot->scaleLeft() + 0.9 * first.in.plot->scaleWidth();
+    }
+    const auto at = static_cast<size_t>(std::lround(late / ns.dt));
+    ASSERT_LT(at + 20, ns.acc.size());
+    ns.acc[at] = 250;
+    ns.acc[at + 20] = -200;
+    ns.peak = 250;
+    storeComponent(d, Component::Ns, ns, "NS成分：a");
+    Boxes b;
+    ASSERT_TRUE(drawInputGraph(b.in, d, 1).axisMax);
+    const PictureCanvas& plot = *b.in.plot;
+    auto inkNear = [&](double t, double a) {
+        int x = int(std::lround(plot.toPixelX(t))), y = int(std::lround(plot.toPixelY(a)));
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                if (plot.pixel(x + dx, y + dy) == QColor(0, 0, 255)) return true;
+        return false;
+    };
+    // The spike's flanks from its top down.
+    for (double a : {240.0, 200.0, 160.0, 120.0}) EXPECT_TRUE(inkNear(at * ns.dt, a)) << a;
+    EXPECT_TRUE(inkNear((at + 20) * ns.dt, -190));
+    // The notes are all there, apart from one another.
+    const auto& texts = plot.printedTexts();
+    ASSERT_EQ(texts.size(), 4u);
+    for (size_t k = 1; k < texts.size(); ++k)
+        EXPECT_FALSE(texts[k].rect.intersects(texts[k - 1].rect)) << k;
 }
 
 TEST(WaveEditorGraphs, ShortRecordLeavesOnlyTheAxisMaximum) {
