@@ -307,12 +307,14 @@ void NavigatorPage::refresh() {
                                                            : QString());
     m_peaks[2]->setVisible(display.filteredPeakVisible);
     m_buttons[kShowProcessedWave]->setVisible(display.filteredPeakVisible);
-    m_buttons[kShowProcessedWave]->setEnabled(true);
+    m_buttons[kShowProcessedWave]->setEnabled(m_processedWaveEnabled);
     fillGrid();
 }
 
 void NavigatorPage::projectChanged() {
     m_navigator->resetResultFields();
+    m_processedWaveEnabled =
+        project::flipStructureDisplay(services().data->flip.conditions).filteredWaveButtonEnabled;
     if (services().data->flip.counts.inputWaveCount > 0) m_navigator->updateInputPeak();
     refresh();
 }
@@ -446,7 +448,12 @@ void NavigatorPage::showVsDialog() {
 }
 
 void NavigatorPage::showFilterDialog() {
-    if (m_hooks.showFilterDialog) m_hooks.showFilterDialog([this] { refresh(); });
+    if (m_hooks.showFilterDialog) {
+        m_hooks.showFilterDialog([this] {
+            m_processedWaveEnabled = true;
+            refresh();
+        });
+    }
 }
 
 void NavigatorPage::showPierView() {

@@ -139,6 +139,9 @@ private:
     std::unique_ptr<Navigator> m_navigator;
     NavigatorHooks m_hooks;
     std::array<QPushButton*, 16> m_buttons{};
+    // "処理波形表示" stays off after an open-type pier is read from a project file, until the
+    // filter settings are confirmed again or another project starts.
+    bool m_processedWaveEnabled = true;
     QPushButton* m_choose = nullptr;
     QLineEdit* m_folder = nullptr;
     QLineEdit* m_program = nullptr;

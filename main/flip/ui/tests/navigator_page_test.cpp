@@ -124,6 +124,28 @@ TEST_F(NavigatorPageTest, TheResultBoxFollowsTheStructureType) {
     EXPECT_EQ(page->structureLabel()->text(), "構造物タイプ");
 }
 
+TEST_F(NavigatorPageTest, AReadPierProjectTurnsTheProcessedWaveButtonOffUntilTheFilterIsSet) {
+    NavigatorHooks hooks;
+    hooks.showFilterDialog = [](std::function<void()> resultShown) { resultShown(); };
+    page->setHooks(hooks);
+    QPushButton* processed = page->button(kShowProcessedWave);
+
+    data.flip.conditions.structureType = project::kOpenTypePier;
+    page->projectChanged();
+    EXPECT_FALSE(processed->isEnabled());
+    page->showData(data);
+    EXPECT_FALSE(processed->isEnabled());
+
+    page->button(kFilterSettings)->click();
+    EXPECT_TRUE(processed->isEnabled());
+
+    data.flip.conditions.structureType = project::kOpenTypePier;
+    page->projectChanged();
+    data.flip.conditions.structureType = project::kStructureNone;
+    page->projectChanged();
+    EXPECT_TRUE(processed->isEnabled());
+}
+
 TEST_F(NavigatorPageTest, TheWindowIsBlockedWhileTheCalculatorRuns) {
     data.flip.conditions.structureType = project::kGravityQuayWall;
     data.flip.outputWave.count = 10;
