@@ -161,6 +161,9 @@ void MainWindow::openRecent(int item) {
 void MainWindow::openProjectFile(const QString& path) {
     // The page shown is stored before the read, so that nothing of it reaches the new data.
     selectPage(0);
+    if (auto* basic = dynamic_cast<input::BasicConditionsPage*>(m_pages[0])) {
+        basic->showCalculationTabOnly();
+    }
     bool deleteFailed = false;
     auto status = project::readProjectFile(m_data, basePathOf(path).toStdString(), m_programDir,
                                            &deleteFailed);
