@@ -175,6 +175,7 @@ void MainWindow::openProjectFile(const QString& path) {
     }
     if (deleteFailed) m_prompter.info(kProductTitle, project::kDeleteFailedMessage);
     showProjectDisplays();
+    if (m_flipPage) m_flipPage->projectRead();
     setProjectIdentity(path);
     showPages();
     storePages();

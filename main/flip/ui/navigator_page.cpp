@@ -315,7 +315,15 @@ void NavigatorPage::projectChanged() {
     m_navigator->resetResultFields();
     m_processedWaveEnabled =
         project::flipStructureDisplay(services().data->flip.conditions).filteredWaveButtonEnabled;
-    if (services().data->flip.counts.inputWaveCount > 0) m_navigator->updateInputPeak();
+    refresh();
+}
+
+void NavigatorPage::projectRead() {
+    const project::ProjectData& model = *services().data;
+    // Files before version 3 carry no FLIP part: the box keeps what the reset gave it.
+    if (model.projectFileVersion >= 3) {
+        m_navigator->fields().inputPeak = project::flipInputPeakText(model.flip.inputWave);
+    }
     refresh();
 }
 

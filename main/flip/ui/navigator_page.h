@@ -97,6 +97,8 @@ public:
     // A new or read project: the result boxes as the FLIP set's reset leaves them, the input
     // peak of a read FLIP wave, the grid and the structure from the data.
     void projectChanged();
+    // After a project file was read: its FLIP part's input peak, unsigned, whatever the wave holds.
+    void projectRead();
 
 signals:
     // An action ended (the window redraws what the action changed).
