@@ -165,6 +165,9 @@ void MainWindow::openRecent(int item) {
 void MainWindow::openProjectFile(const QString& path) {
     // The page shown is stored before the read, so that nothing of it reaches the new data.
     selectPage(0);
+    if (auto* basic = dynamic_cast<input::BasicConditionsPage*>(m_pages[0])) {
+        basic->showCalculationTabOnly();
+    }
     project::ResetOutcome deleted;
     auto status =
         project::readProjectFile(m_data, basePathOf(path).toStdString(), m_programDir, &deleted);
@@ -176,6 +179,7 @@ void MainWindow::openProjectFile(const QString& path) {
     }
     if (!deleted) m_prompter.info(kProductTitle, project::kDeleteFailedMessage);
     showProjectDisplays(deleted.workFilesDeleted);
+    if (m_flipPage) m_flipPage->projectRead();
     setProjectIdentity(path);
     showPages();
     storePages();

@@ -53,7 +53,7 @@ void MainWindow::checkForUpdate() {
     if (changedSinceSave()) {
         m_prompter.warning(
             QStringLiteral("確認"),
-            QStringLiteral("入力データが変更されています。\n"
+            QStringLiteral("入力データが変更されています。\r\n"
                            "最新バージョンの確認を実行するには、データの保存が必要です。"));
         return;
     }

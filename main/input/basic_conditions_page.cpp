@@ -372,6 +372,12 @@ QString BasicConditionsPage::outputFolder() const { return m_waveFolder->text();
 
 void BasicConditionsPage::setOutputFolder(const QString& folder) { m_waveFolder->setText(folder); }
 
+void BasicConditionsPage::showCalculationTabOnly() {
+    m_tabs->setCurrentIndex(0);
+    m_tabs->setTabEnabled(1, false);
+    m_tabs->setTabEnabled(2, false);
+}
+
 bool BasicConditionsPage::backAnalysisFromSurface() const {
     return m_engineSwitches[0]->isChecked();
 }

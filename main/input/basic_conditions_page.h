@@ -47,6 +47,9 @@ public:
     // The output folder of the surface wave (read-only box `wave_fname`).
     QString outputFolder() const;
     void setOutputFolder(const QString& folder);
+    // A project is about to be read: the calculation tab is shown and the filter and period
+    // tabs stay unavailable until the read project's options offer them again.
+    void showCalculationTabOnly();
     // The soil-column figure ("Pic1") the window shows beside this page.
     QWidget* soilColumn() const;
     // The two switches of the engine input that are read live, not stored.

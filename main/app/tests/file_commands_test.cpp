@@ -1,5 +1,6 @@
 // New, open, save, Save As and the recent projects of the File menu.
 #include <QAction>
+#include <QTabWidget>
 
 #include "engines/response/exchange/files.h"
 #include "main/app/project_names.h"
@@ -99,6 +100,24 @@ TEST_F(FileCommandsTest, NewAfterChangesAsksAndCancelKeepsTheData) {
     prompter.queue(Answer::No);
     w.newProject();
     EXPECT_EQ(w.data().options.jobName, "");
+}
+
+TEST_F(FileCommandsTest, OpeningAProjectShowsTheCalculationTab) {
+    MainWindow& w = openWindow();
+    w.data().options.calculateKh = true;
+    w.showPages();
+    QString file = projectFile("kh.zqt");
+    dialogs.queue(file);
+    ASSERT_TRUE(w.saveAs());
+    auto* tabs = w.findChild<QTabWidget*>("tab_gm(0)");
+    ASSERT_NE(tabs, nullptr);
+    tabs->setCurrentIndex(1);
+
+    dialogs.queue(file);
+    w.openProject();
+    EXPECT_TRUE(prompter.asked().empty());
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_TRUE(tabs->isTabEnabled(1));  // the read project computes the coefficient
 }
 
 TEST_F(FileCommandsTest, CancelledDialogsChangeNothing) {

@@ -39,7 +39,7 @@ TEST_F(HelpTest, UpdateRefusesUnsavedChanges) {
     ASSERT_EQ(prompter.asked().size(), 1u);
     EXPECT_EQ(prompter.asked()[0].title, QStringLiteral("確認"));
     EXPECT_EQ(prompter.asked()[0].text,
-              QStringLiteral("入力データが変更されています。\n"
+              QStringLiteral("入力データが変更されています。\r\n"
                              "最新バージョンの確認を実行するには、データの保存が必要です。"));
     EXPECT_EQ(prompter.asked()[0].icon, platform::Icon::Warning);
     EXPECT_TRUE(runner.requests().empty());

@@ -314,13 +314,23 @@ void NavigatorPage::refresh() {
                                                            : QString());
     m_peaks[2]->setVisible(display.filteredPeakVisible);
     m_buttons[kShowProcessedWave]->setVisible(display.filteredPeakVisible);
-    m_buttons[kShowProcessedWave]->setEnabled(true);
+    m_buttons[kShowProcessedWave]->setEnabled(m_processedWaveEnabled);
     fillGrid();
 }
 
 void NavigatorPage::projectChanged() {
     m_navigator->resetResultFields();
-    if (services().data->flip.counts.inputWaveCount > 0) m_navigator->updateInputPeak();
+    m_processedWaveEnabled =
+        project::flipStructureDisplay(services().data->flip.conditions).filteredWaveButtonEnabled;
+    refresh();
+}
+
+void NavigatorPage::projectRead() {
+    const project::ProjectData& model = *services().data;
+    // Files before version 3 carry no FLIP part: the box keeps what the reset gave it.
+    if (model.projectFileVersion >= 3) {
+        m_navigator->fields().inputPeak = project::flipInputPeakText(model.flip.inputWave);
+    }
     refresh();
 }
 
@@ -456,7 +466,12 @@ void NavigatorPage::showVsDialog() {
 }
 
 void NavigatorPage::showFilterDialog() {
-    if (m_hooks.showFilterDialog) m_hooks.showFilterDialog([this] { refresh(); });
+    if (m_hooks.showFilterDialog) {
+        m_hooks.showFilterDialog([this] {
+            m_processedWaveEnabled = true;
+            refresh();
+        });
+    }
 }
 
 void NavigatorPage::showPierView() {

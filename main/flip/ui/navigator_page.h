@@ -97,6 +97,8 @@ public:
     // A new or read project: the result boxes as the FLIP set's reset leaves them, the input
     // peak of a read FLIP wave, the grid and the structure from the data.
     void projectChanged();
+    // After a project file was read: its FLIP part's input peak, unsigned, whatever the wave holds.
+    void projectRead();
 
 signals:
     // An action ended (the window redraws what the action changed).
@@ -139,6 +141,9 @@ private:
     std::unique_ptr<Navigator> m_navigator;
     NavigatorHooks m_hooks;
     std::array<QPushButton*, 16> m_buttons{};
+    // "処理波形表示" stays off after an open-type pier is read from a project file, until the
+    // filter settings are confirmed again or another project starts.
+    bool m_processedWaveEnabled = true;
     QPushButton* m_choose = nullptr;
     QLineEdit* m_folder = nullptr;
     QLineEdit* m_program = nullptr;

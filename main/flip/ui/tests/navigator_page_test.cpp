@@ -137,6 +137,52 @@ TEST_F(NavigatorPageTest, TheResultBoxFollowsTheStructureType) {
     EXPECT_EQ(page->structureLabel()->text(), "構造物タイプ");
 }
 
+TEST_F(NavigatorPageTest, AReadPierProjectTurnsTheProcessedWaveButtonOffUntilTheFilterIsSet) {
+    NavigatorHooks hooks;
+    hooks.showFilterDialog = [](std::function<void()> resultShown) { resultShown(); };
+    page->setHooks(hooks);
+    QPushButton* processed = page->button(kShowProcessedWave);
+
+    data.flip.conditions.structureType = project::kOpenTypePier;
+    page->projectChanged();
+    EXPECT_FALSE(processed->isEnabled());
+    page->showData(data);
+    EXPECT_FALSE(processed->isEnabled());
+
+    page->button(kFilterSettings)->click();
+    EXPECT_TRUE(processed->isEnabled());
+
+    data.flip.conditions.structureType = project::kOpenTypePier;
+    page->projectChanged();
+    data.flip.conditions.structureType = project::kStructureNone;
+    page->projectChanged();
+    EXPECT_TRUE(processed->isEnabled());
+}
+
+TEST_F(NavigatorPageTest, AReadProjectShowsItsFlipInputPeakUnsigned) {
+    project::WaveRecord& wave = data.flip.inputWave;
+    struct Case {
+        int version;
+        bool scale;
+        double target, peak;
+        const char* shown;
+    };
+    const Case cases[] = {{12, true, 300, -312.5, "300"},
+                          {12, false, 300, -312.5, "-312.5"},
+                          {12, false, 0, 0, "0"},
+                          {2, true, 300, 312.5, "0.000"}};
+    for (const Case& c : cases) {
+        data.projectFileVersion = static_cast<std::int16_t>(c.version);
+        wave.scaleToMax = c.scale;
+        wave.targetMax = c.target;
+        wave.peak = c.peak;
+        data.flip.counts.inputWaveCount = 0;
+        page->projectChanged();
+        page->projectRead();
+        EXPECT_EQ(page->peakBox(0)->text(), c.shown) << c.version << " " << c.peak;
+    }
+}
+
 TEST_F(NavigatorPageTest, TheWindowIsBlockedWhileTheCalculatorRuns) {
     data.flip.conditions.structureType = project::kGravityQuayWall;
     data.flip.outputWave.count = 10;
