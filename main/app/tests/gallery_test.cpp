@@ -21,9 +21,11 @@
 #include <QTableView>
 #include <QThread>
 #include <QTreeView>
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -287,13 +289,38 @@ void expectLabelsTellTheirLines(const graphs::SpectrumGraphPanel& panel,
     EXPECT_GE(beside, 3) << picture << ": no labels beside the axis title";
 }
 
+// An axis reads one way: plain numbers wherever they fit (the default 1000 gal always), or
+// every label in the exponent form with one number of mantissa decimals.
+void expectOneForm(const graphs::SpectrumGraphPanel& panel, double max,
+                   const std::string& picture) {
+    std::vector<QString> texts;
+    for (const auto& t : panel.boxes().yAxis->printedTexts()) texts.push_back(t.text.trimmed());
+    ASSERT_FALSE(texts.empty()) << picture;
+    int exponent = 0;
+    std::set<qsizetype> decimals;
+    for (const QString& t : texts) {
+        if (!t.contains('E')) continue;
+        ++exponent;
+        const qsizetype dot = t.indexOf('.');
+        decimals.insert(dot < 0 ? 0 : t.indexOf('E') - dot - 1);
+    }
+    if (max <= 10000) {
+        EXPECT_EQ(exponent, 0) << picture << ": \"" << texts.front().toStdString() << "\" ...";
+    } else if (exponent > 0) {
+        const auto zeros = std::count(texts.begin(), texts.end(), QStringLiteral("0"));
+        EXPECT_EQ(static_cast<size_t>(exponent + zeros), texts.size())
+            << picture << ": two forms on one axis";
+        EXPECT_EQ(decimals.size(), 1u) << picture << ": two precisions on one axis";
+    }
+}
+
 TEST(SpectrumGallery, LinearMaximumOfAThousandMillion) {
     Services s;
     fixtures::loadAll(s.data);
     graphs::OutputWavePage page(s.services);
     page.resize(1100, 760);
     page.showData(s.data);
-    for (const char* max : {"1000", "10000000", "1000000000"}) {
+    for (const char* max : {"1000", "10000", "100000", "10000000", "1000000000"}) {
         page.tabs()->setCurrentIndex(1);
         for (auto* check : page.findChildren<QCheckBox*>())
             if (check->text() == QStringLiteral("対数グラフにて表示")) check->setChecked(false);
@@ -305,6 +332,7 @@ TEST(SpectrumGallery, LinearMaximumOfAThousandMillion) {
             expectUncovered(*panel, picture);
             expectLabelsTellTheirLines(*panel, picture);
             expectWholeText(panel->rangeBox(3), picture);
+            expectOneForm(*panel, QString::fromLatin1(max).toDouble(), picture);
         }
         shoot(page, QStringLiteral("page4_spectrum_linear_%1.png").arg(max));
         page.tabs()->setCurrentIndex(2);
