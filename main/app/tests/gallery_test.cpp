@@ -17,6 +17,8 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QThread>
@@ -559,6 +561,63 @@ TEST_F(PagesGallery, BasicConditionsWithThePeriodsFromTheGround) {
     EXPECT_GT(seen, 0);
 }
 
+// A six-layer quay with the water table at the surface and a surcharge.
+void sixLayerQuay(project::DataSet& set) {
+    const double tops[] = {3.0, 0.0, -6.0, -12.5, -18.0, -24.0, -30.0};
+    const double vs[] = {120, 150, 180, 220, 260, 300, 400};
+    for (int i = 0; i < 7; ++i) {
+        project::LayerRecord& l = set.layers[static_cast<size_t>(i)];
+        l.topElevation = tops[i];
+        l.vs = vs[i];
+        l.unitWeight = 18;
+        l.sublayerThickness = i < 6 ? 1.0 : 0;
+    }
+    set.counts.layerCount = 7;
+    set.site.groundWaterElevation = 3.0;
+    set.site.surcharge = 10;
+}
+
+// On a 1024 x 768 screen, less a title bar and a task bar, every page of the window fits and
+// stands on the screen; what a page holds beyond the window is reached by scrolling.
+TEST_F(PagesGallery, EveryPageFitsA1024By768Screen) {
+    programLook();
+    app::MainWindow& w = openWindow();
+    sixLayerQuay(w.data().working);
+    w.showPages();
+    const QRect screen(0, 0, 1024, 768);
+    for (int page = 0; page < app::kPageCount; ++page) {
+        w.selectPage(page);
+        w.show();
+        w.fitToScreen(screen);
+        QApplication::processEvents();
+        const std::string name = "page " + std::to_string(page);
+        EXPECT_TRUE(w.grab().save(galleryPath(QStringLiteral("screen1024_page%1.png").arg(page))));
+        // The window can be made that small, and is.
+        EXPECT_LE(w.minimumSizeHint().height(), 700) << name;
+        EXPECT_LE(w.width(), 1024) << name;
+        EXPECT_LE(w.height(), 700) << name;
+        EXPECT_TRUE(screen.contains(w.frameGeometry())) << name;
+        // Every control outside the scrolling page area lies inside the window, and so does
+        // the page area; the page area spans what its page holds.
+        QScrollArea* area = w.pageArea();
+        const QRect inside = w.rect();
+        for (QWidget* c : w.findChildren<QWidget*>()) {
+            if (!c->isVisibleTo(&w) || c->isWindow() || area->isAncestorOf(c)) continue;
+            const QRect place(c->mapTo(&w, QPoint(0, 0)), c->size());
+            EXPECT_TRUE(inside.contains(place))
+                << name << ": " << c->metaObject()->className() << " "
+                << c->objectName().toStdString() << " off the window";
+        }
+        QWidget* holder = area->widget();
+        EXPECT_GE(area->viewport()->width() + area->horizontalScrollBar()->maximum(),
+                  holder->minimumSizeHint().width())
+            << name;
+        EXPECT_GE(area->viewport()->height() + area->verticalScrollBar()->maximum(),
+                  holder->minimumSizeHint().height())
+            << name;
+    }
+}
+
 TEST_F(PagesGallery, LiquefactionPageWithAHundredSptPoints) {
     programLook();
     app::MainWindow& w = openWindow();
@@ -613,6 +672,13 @@ TEST(DialogsGallery, ResponseListAndShearStressPicture) {
     dialogs::ResponseListDialog list(dialogs::ResponseListKind::OneDimensional, data, settings);
     shoot(list, "response_list.png");
     expectHeaderWhole(list.grid()->horizontalHeader(), "response_list_header_zoom.png");
+    // The profiles' axis caption: the unit under the two characters of 標高, not over them.
+    auto* elevation = list.findChild<QLabel*>("Label(4)");
+    auto* unit = list.findChild<QLabel*>("Label(5)");
+    ASSERT_TRUE(elevation && unit);
+    list.findChild<QTabWidget*>("SSTab1")->setCurrentIndex(1);
+    shoot(list, "response_list_profiles.png");
+    EXPECT_GE(unit->geometry().top(), elevation->geometry().top() + elevation->sizeHint().height());
 
     for (double peak : {35.0, 3000.0}) {
         liquefaction::StressHistoryPicture picture;
