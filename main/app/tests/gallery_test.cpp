@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -25,6 +27,7 @@
 #include <QTreeView>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <ostream>
 #include <set>
@@ -339,6 +342,93 @@ TEST(SpectrumGallery, LinearMaximumOfAThousandMillion) {
         shoot(page, QStringLiteral("page4_spectrum_linear_%1.png").arg(max));
         page.tabs()->setCurrentIndex(2);
         shoot(page, QStringLiteral("page4_fourier_linear_%1.png").arg(max));
+    }
+}
+
+// ---- scaled desktops ----
+
+// The scale of a desktop is fixed when the application starts: the checks run in a child run of
+// this program started with the scale set.
+double requestedScale() {
+    const char* v = std::getenv("SORVENDA_GALLERY_SCALE");
+    return v ? QByteArray(v).toDouble() : 0;
+}
+
+// Every device pixel of the picture boxes painted by the boxes themselves (none keeps what was
+// on the screen before, here a ground of a colour no picture uses), and at 200 % the graph text
+// drawn at the screen's resolution rather than doubled from a picture at one pixel a pixel.
+TEST(ScaledGallery, OutputWavePageAtTheScreensResolution) {
+    const double scale = requestedScale();
+    if (scale == 0) GTEST_SKIP() << "run by ScaledGallery.ScaledDesktops";
+    Services s;
+    fixtures::loadAll(s.data);
+    graphs::OutputWavePage page(s.services);
+    page.resize(1100, 760);
+    page.showData(s.data);
+    page.redrawOutputWave();
+    page.show();
+    QApplication::processEvents();
+    ASSERT_DOUBLE_EQ(page.devicePixelRatioF(), scale);
+    const QColor ground(1, 254, 3);
+    for (int tab : {0, 1, 2}) {
+        page.tabs()->setCurrentIndex(tab);
+        QApplication::processEvents();
+        QImage shot(page.size() * scale, QImage::Format_RGB32);
+        shot.setDevicePixelRatio(scale);
+        shot.fill(ground);
+        page.render(&shot);
+        const QString name =
+            QStringLiteral("scaled%1_page4_tab%2.png").arg(qRound(scale * 100)).arg(tab);
+        shot.save(galleryPath(name));
+        for (auto* box : page.findChildren<platform::PictureBox*>()) {
+            if (!box->isVisibleTo(&page)) continue;
+            EXPECT_DOUBLE_EQ(box->screenImage().devicePixelRatio(), scale)
+                << box->objectName().toStdString();
+            const QRect place(box->mapTo(&page, QPoint(0, 0)) * scale, box->size() * scale);
+            int stale = 0;
+            for (int y = place.top(); y <= place.bottom() && y < shot.height(); ++y)
+                for (int x = place.left(); x <= place.right() && x < shot.width(); ++x)
+                    if (shot.pixelColor(x, y) == ground) ++stale;
+            EXPECT_EQ(stale, 0) << name.toStdString() << ": " << box->objectName().toStdString();
+        }
+        if (tab != 1 || scale != 2) continue;
+        // The acceleration labels: the edges of their letters fall on single device pixels.
+        auto* labels = dynamic_cast<platform::PictureBox*>(page.outputSpectrum()->boxes().yAxis);
+        ASSERT_NE(labels, nullptr);
+        const QPoint origin = labels->mapTo(&page, QPoint(0, 0));
+        int fine = 0;
+        for (const auto& t : labels->printedTexts()) {
+            const QRect r = t.rect.toAlignedRect().translated(origin);
+            for (int y = 2 * r.top(); y + 1 < 2 * r.bottom(); y += 2)
+                for (int x = 2 * r.left(); x + 1 < 2 * r.right(); x += 2) {
+                    const QRgb c = shot.pixel(x, y);
+                    if (shot.pixel(x + 1, y) != c || shot.pixel(x, y + 1) != c ||
+                        shot.pixel(x + 1, y + 1) != c)
+                        ++fine;
+                }
+        }
+        EXPECT_GT(fine, 50) << "labels doubled from a picture at one pixel a pixel";
+    }
+}
+
+TEST(ScaledGallery, ScaledDesktops) {
+    if (requestedScale() != 0) GTEST_SKIP() << "the child run";
+    programLook();
+    for (const char* scale : {"1.25", "2"}) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_SCALE_FACTOR", scale);
+        env.insert("SORVENDA_GALLERY_SCALE", scale);
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {"--gtest_filter=ScaledGallery.OutputWavePageAtTheScreensResolution"});
+        ASSERT_TRUE(child.waitForFinished(180000)) << scale;
+        const std::string out = child.readAll().toStdString();
+        EXPECT_EQ(child.exitCode(), 0) << scale << " %:\n" << out;
+        EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << scale << ":\n" << out;
+        EXPECT_EQ(out.find("SKIPPED"), std::string::npos) << scale << ":\n" << out;
     }
 }
 
