@@ -689,6 +689,12 @@ TEST_F(PagesGallery, EveryPageFitsA1024By768Screen) {
         EXPECT_TRUE(screen.contains(w.frameGeometry())) << name;
         // Every control outside the scrolling page area lies inside the window, and so does
         // the page area; the page area spans what its page holds.
+        if (page == 0) {
+            // The water table at the surface: its elevation and the surcharge both readable.
+            auto* column = w.findChild<platform::PictureBox*>("Pic1");
+            ASSERT_NE(column, nullptr);
+            expectReadable(*column, "soil column");
+        }
         QScrollArea* area = w.pageArea();
         const QRect inside = w.rect();
         for (QWidget* c : w.findChildren<QWidget*>()) {
