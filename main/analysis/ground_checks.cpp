@@ -52,7 +52,6 @@ int plausibleLayerCount(const project::DataSet& set) {
     const int count = layerCount(set);
     for (int i = 0; i < count; ++i) {
         if (topOutOfOrder(set, i)) return i;
-        if (!(set.layers[static_cast<size_t>(i)].vs > 0)) return i + 1;
     }
     return count;
 }

@@ -27,10 +27,9 @@ struct LayerRowProblem {
 // it has. A sublayer thickness of 0 means an undivided layer and is no fault.
 std::vector<LayerRowProblem> layerRowProblems(const project::DataSet& set);
 
-// The number of layers from the top that make a drawable column, judged by what the figure
-// shows (tops and Vs): every row above the first such fault, and the faulty row itself as the
-// bottom when only its Vs is wrong (its top still lies below the layer above). Equals
-// LayerCount when the tops and velocities are all plausible.
+// The number of layers from the top that make a drawable column: every row above the first top
+// that is not below the one before it. A wrong Vs does not cut the column short: the layer is
+// drawn in the colour its Vs gives. Equals LayerCount when the tops are all in order.
 int plausibleLayerCount(const project::DataSet& set);
 
 }  // namespace analysis

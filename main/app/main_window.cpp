@@ -8,7 +8,9 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -27,6 +29,10 @@
 namespace app {
 
 namespace {
+
+// What a title bar and a task bar take of a screen's height, where the window system does not
+// tell: on a 1024 x 768 screen the window gets 700 pixels.
+constexpr int kTitleBarRoom = 68;
 
 const char* const kPageButtonCaptions[kPageCount] = {"基本条件", "地盤",     "液状化",
                                                      "入力波形", "出力波形", "FLIP解析"};
@@ -339,10 +345,18 @@ void MainWindow::buildCentralArea() {
     });
     column->addWidget(selector);
 
-    auto* pagesRow = new QHBoxLayout();
+    // The pages scroll inside the window, so that a small screen still reaches every control.
+    m_pageArea = new QScrollArea(central);
+    m_pageArea->setObjectName("pageArea");
+    m_pageArea->setFrameShape(QFrame::NoFrame);
+    m_pageArea->setWidgetResizable(true);
+    auto* pagesHolder = new QWidget(m_pageArea);
+    pagesHolder->setObjectName("pagesHolder");
+    auto* pagesRow = new QHBoxLayout(pagesHolder);
+    pagesRow->setContentsMargins(0, 0, 0, 0);
     pagesRow->setSpacing(4);
     for (int i = 0; i < kPageCount; ++i) {
-        platform::ProjectPage* page = createPage(i, m_pageServices, central);
+        platform::ProjectPage* page = createPage(i, m_pageServices, pagesHolder);
         if (page->objectName().isEmpty()) page->setObjectName(QStringLiteral("page%1").arg(i));
         page->setVisible(false);
         page->setEnabled(false);
@@ -356,7 +370,7 @@ void MainWindow::buildCentralArea() {
     }
     if (!m_soilColumn) {
         auto* soilColumn =
-            new platform::PictureBox(3900, 7035, platform::BorderStyle::FixedSingle, central);
+            new platform::PictureBox(3900, 7035, platform::BorderStyle::FixedSingle, pagesHolder);
         soilColumn->setObjectName("Pic1");
         soilColumn->setBackColor(Qt::white);
         m_soilColumn = soilColumn;
@@ -370,8 +384,44 @@ void MainWindow::buildCentralArea() {
         connect(wavePage, &waves::InputWavePage::recentWaveFileChanged, this,
                 &MainWindow::getRecentFiles);
     }
-    column->addLayout(pagesRow, 1);
+    m_pageArea->setWidget(pagesHolder);
+    column->addWidget(m_pageArea, 1);
     setCentralWidget(central);
+}
+
+void MainWindow::fitToScreen(const QRect& available) {
+    // The frame is known only once the window is shown; before that, room for a title bar and
+    // a border.
+    QMargins frame = frameGeometry().isValid() && isVisible()
+                         ? QMargins(geometry().left() - frameGeometry().left(),
+                                    geometry().top() - frameGeometry().top(),
+                                    frameGeometry().right() - geometry().right(),
+                                    frameGeometry().bottom() - geometry().bottom())
+                         : QMargins();
+    const int titleBar = std::max(frame.top() + frame.bottom(), kTitleBarRoom);
+    const QSize room(available.width() - frame.left() - frame.right(),
+                     available.height() - titleBar);
+    // The largest page with the window's menus, tool bar, selector row and status bar around it.
+    QWidget* holder = m_pageArea->widget();
+    QSize content(0, 0);
+    for (int i = 0; i < kPageCount; ++i) {
+        QSize page = m_pages[i]->sizeHint().expandedTo(m_pages[i]->minimumSizeHint());
+        if (i == 0 && m_soilColumn && m_soilColumn->parentWidget() == holder)
+            page.rwidth() += m_soilColumn->sizeHint().width() + 4;
+        content = content.expandedTo(page);
+    }
+    const QSize chrome = sizeHint() - m_pageArea->sizeHint();
+    QSize wanted = content + chrome;
+    // A page that scrolls one way needs the scroll bar's room the other way.
+    const int bar = m_pageArea->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    if (wanted.height() > room.height()) wanted.rwidth() += bar;
+    if (wanted.width() > room.width()) wanted.rheight() += bar;
+    const QSize size = wanted.boundedTo(room).expandedTo(minimumSizeHint().boundedTo(room));
+    resize(size);
+    const int left = available.left() + frame.left() + (room.width() - size.width()) / 2;
+    const int top = available.top() + frame.top() + (room.height() - size.height()) / 2;
+    move(std::max(left, available.left() + frame.left()) - frame.left(),
+         std::max(top, available.top() + frame.top()) - frame.top());
 }
 
 void MainWindow::openWaveEditor() {

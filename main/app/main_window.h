@@ -14,6 +14,7 @@
 class QAction;
 class QButtonGroup;
 class QRadioButton;
+class QScrollArea;
 class QToolBar;
 
 namespace platform {
@@ -65,6 +66,11 @@ public:
     platform::ProjectPage* page(int index) const { return m_pages[index]; }
     void storePages();
     void showPages();
+    // The window sized to its widest and tallest page, but no larger than `available` (a
+    // screen's working area) less a title bar, and placed inside it; a page taller or wider
+    // than that scrolls.
+    void fitToScreen(const QRect& available);
+    QScrollArea* pageArea() const { return m_pageArea; }
 
     // File menu. save and saveAs return true when the project file was written.
     void newProject();
@@ -182,6 +188,7 @@ private:
     QButtonGroup* m_pageGroup = nullptr;
     flip::NavigatorPage* m_flipPage = nullptr;
     QWidget* m_soilColumn = nullptr;
+    QScrollArea* m_pageArea = nullptr;
     std::array<QAction*, 7> m_recentItems{};
     std::array<QAction*, kPageCount> m_pageItems{};
     // The menu item and the toolbar button (where it has one) of each governed command.

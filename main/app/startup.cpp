@@ -53,9 +53,7 @@ int runQuorvane(int argc, char* argv[]) {
         window.close();
         return 0;
     }
-    if (QScreen* screen = window.screen()) {
-        window.move(screen->availableGeometry().center() - window.rect().center());
-    }
+    if (QScreen* screen = window.screen()) window.fitToScreen(screen->availableGeometry());
     window.show();
     return application.exec();
 }

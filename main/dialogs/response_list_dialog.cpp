@@ -229,9 +229,14 @@ void ResponseListDialog::buildProfileTab(QWidget* tab) {
         m_plots[static_cast<size_t>(i)] = plot;
     }
     auto* elevation = platform::namedLabel("Label(4)", QStringLiteral("標\n高"), tab);
-    elevation->setGeometry(px(oneD ? 220 : 150), px(3120 - shift), px(285), px(540));
+    // The two characters take more than the layout's 540 twips in the type here: the label
+    // grows to hold them and the unit goes under it rather than over "高".
+    elevation->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    elevation->setGeometry(px(oneD ? 220 : 150), px(3120 - shift), px(285),
+                           std::max(px(540), elevation->sizeHint().height()));
     auto* unit = platform::namedLabel("Label(5)", QStringLiteral("(m)"), tab);
-    unit->move(px(oneD ? 190 : 120), px(3520 - shift));
+    unit->move(px(oneD ? 190 : 120),
+               std::max(px(3520 - shift), elevation->geometry().bottom() + 1));
 }
 
 void ResponseListDialog::drawProfiles() {

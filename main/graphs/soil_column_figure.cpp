@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "common/numfmt.h"
@@ -38,7 +39,10 @@ RampColor colorRamp(int index) {
 }
 
 QColor vsColor(double vs) {
-    const int t = static_cast<int>(std::floor(std::min(768.0 * vs / 500.0, 768.0)));
+    // A Vs that is no number takes the bottom of the scale, as 0 does; a negative one has no
+    // colour of the scale (the ramp gives black) and is held where the index stays an integer.
+    const double scaled = std::isnan(vs) ? 0.0 : std::clamp(768.0 * vs / 500.0, -768.0, 768.0);
+    const int t = static_cast<int>(std::floor(scaled));
     return colorRamp(767 - t).color();
 }
 
@@ -148,8 +152,12 @@ void drawLegendCaptions(PictureCanvas& pic) {
 }
 
 // The groundwater level: the ▽ mark with its apex on the level over the cyan bar, and the
-// elevation beside it on a dark plate so that it reads over any layer colour.
-void drawWaterLevel(PictureCanvas& pic, double level, double base, double u) {
+// elevation beside it on a dark plate so that it reads over any layer colour. The elevation
+// stands above the mark; where it would cover `keepClear` (the surcharge text, when the water
+// lies at or near the surface, or a deep column leaves little room above), it goes just under
+// the level instead.
+void drawWaterLevel(PictureCanvas& pic, double level, double u,
+                    const std::optional<QRectF>& keepClear) {
     const QColor cyan = rgb(0, 255, 255);
     const double h = 0.8 * u;
     const double halfWidth = 1.8;
@@ -164,7 +172,8 @@ void drawWaterLevel(PictureCanvas& pic, double level, double base, double u) {
     const std::string digits = common::formatPattern(level, "0.00");
     const QString text = QString::fromStdString((level > 0 ? "+" : "") + digits);
     const double x = 20;
-    const double y = level + h + pic.textHeight(text);
+    double y = level + h + pic.textHeight(text);
+    if (keepClear && pic.textRectAt(x, y, text).intersects(*keepClear)) y = level - 0.2 * u;
     pic.box(x, y, x + pic.textWidth(text), y - pic.textHeight(text), Qt::black, true);
     pic.setForeColor(cyan);
     pic.printAt(x, y, text);
@@ -195,8 +204,8 @@ void drawSoilColumn(PictureCanvas& pic, const project::ProjectData& data) {
     drawLegendCaptions(pic);
 
     const int rows = std::clamp<int>(data.working.counts.layerCount, 0, project::kTableRows);
-    // Rows that no column can have are not drawn: a layer of Vs 0 or a top out of order would
-    // paint over the layers before it. The note says what is missing.
+    // A top out of order would paint over the layers before it: the column ends above it and
+    // the note says what is missing. Every other row is drawn as it stands.
     const int layerCount = analysis::plausibleLayerCount(data.working);
     if (layerCount < rows) {
         drawIncompleteNote(pic, std::max(layerCount - 1, 0));
@@ -232,18 +241,21 @@ void drawSoilColumn(PictureCanvas& pic, const project::ProjectData& data) {
     pic.printAt(58, top0 + 3 * u, "Ｎ値");
     pic.printAt(49, top0 + 1.2 * u, "0");
     pic.printAt(73, top0 + 1.2 * u, "50");
+    std::optional<QRectF> surchargeText;
     if (site.surcharge > 0.0001) {
         // Smaller type: the text shares its line with the N-value scale's "0".
         const QFont normal = pic.textFont();
         pic.setTextFont(platform::japaneseUiFont(7));
         pic.setForeColor(rgb(255, 255, 0));
-        pic.printAt(
-            20, top0 + 1.2 * u,
-            QString::fromStdString(common::formatPattern(site.surcharge, "###0.000")) + "kN/m2");
+        const QString text =
+            QString::fromStdString(common::formatPattern(site.surcharge, "###0.000")) + "kN/m2";
+        surchargeText = pic.textRectAt(20, top0 + 1.2 * u, text).adjusted(0, 0, 0, 1);
+        pic.printAt(20, top0 + 1.2 * u, text);
         pic.setForeColor(kWhite);
         pic.setTextFont(normal);
     }
-    if (site.groundWaterElevation >= base) drawWaterLevel(pic, site.groundWaterElevation, base, u);
+    if (site.groundWaterElevation >= base)
+        drawWaterLevel(pic, site.groundWaterElevation, u, surchargeText);
     pic.refresh();
 }
 

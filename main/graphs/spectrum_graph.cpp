@@ -1,6 +1,7 @@
 #include "main/graphs/spectrum_graph.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <optional>
 
@@ -111,16 +112,27 @@ LabelFit fitLinearLabel(platform::PictureCanvas& box, const std::vector<QRectF>&
     return fit;
 }
 
-// The label of a linear grid value in the exponent form, with as many mantissa decimals as
-// `step` needs to tell neighbouring labels apart: nine digits beside the axis title picture
-// would need a type too small to read.
-QString exponentLabel(double value, double step) {
-    if (value == 0) return QStringLiteral("0");
-    const int decimals = std::clamp(static_cast<int>(std::floor(std::log10(std::abs(value)))) -
-                                        static_cast<int>(std::floor(std::log10(step) + 1e-9)),
-                                    0, 3);
+// The labels of linear grid values in the exponent form, all with one number of mantissa
+// decimals: the fewest that give every value exactly, so that the axis reads one way. Nine digits
+// beside the axis title picture would need a type too small to read.
+std::vector<QString> exponentLabels(const std::vector<double>& values) {
+    int decimals = 0;
+    for (; decimals < 3; ++decimals) {
+        bool exact = true;
+        for (double v : values) {
+            const std::string text = common::formatPattern(
+                v, decimals == 0 ? "0E+0" : "0." + std::string(decimals, '0') + "E+0");
+            double back = 0;
+            std::from_chars(text.data(), text.data() + text.size(), back);
+            if (std::abs(back - v) > 1e-9 * std::abs(v)) exact = false;
+        }
+        if (exact) break;
+    }
     const std::string pattern = decimals == 0 ? "0E+0" : "0." + std::string(decimals, '0') + "E+0";
-    return qs(common::formatPattern(value, pattern));
+    std::vector<QString> labels;
+    for (double v : values)
+        labels.push_back(v == 0 ? QStringLiteral("0") : qs(common::formatPattern(v, pattern)));
+    return labels;
 }
 
 void drawLinearGrid(const SpectrumBoxes& boxes, double yMax) {
@@ -157,24 +169,33 @@ void drawLinearGrid(const SpectrumBoxes& boxes, double yMax) {
                                                 bottom + box.textHeight(text), top)});
     }
     // The numbers alone, right-aligned where the ten-character label ends, so that the printed
-    // box is the digits' and not the blanks'. When the digits of a label beside a cover could
-    // only be set too small to read, every label of the axis takes the shorter exponent form, so
-    // that the axis reads one way.
-    const double labelSpacing = spacing * static_cast<double>(labelStep);
+    // box is the digits' and not the blanks'. A label of an end of the axis that only a type too
+    // small to read would clear of the range box there is left out: the box shows that value.
+    // When an inner label could only be set too small (the digits beside the axis title
+    // picture are too many), every label of the axis takes the shorter exponent form, so that
+    // the axis reads one way.
     bool exponent = false;
-    for (const Label& l : labels)
-        if (fitLinearLabel(box, boxes.yAxisCovered, l.at, linearAxisLabel(l.value).trimmed())
-                .tooSmall)
+    for (size_t i = 0; i < labels.size(); ++i) {
+        const bool end = i == 0 || i + 1 == labels.size();
+        if (!end && fitLinearLabel(box, boxes.yAxisCovered, labels[i].at,
+                                   linearAxisLabel(labels[i].value).trimmed())
+                        .tooSmall)
             exponent = true;
+    }
+    std::vector<QString> texts;
+    if (exponent) {
+        std::vector<double> labelled;
+        for (const Label& l : labels) labelled.push_back(l.value);
+        texts = exponentLabels(labelled);
+    } else {
+        for (const Label& l : labels) texts.push_back(linearAxisLabel(l.value).trimmed());
+    }
     // One type for the whole axis: the smallest that any label beside a cover needs, so that
     // the scale does not read in two sizes.
-    std::vector<QString> texts;
     std::vector<bool> placed;
     QFont axisFont = normal;
-    for (const Label& l : labels) {
-        texts.push_back(exponent ? exponentLabel(l.value, labelSpacing)
-                                 : linearAxisLabel(l.value).trimmed());
-        const LabelFit fit = fitLinearLabel(box, boxes.yAxisCovered, l.at, texts.back());
+    for (size_t i = 0; i < labels.size(); ++i) {
+        const LabelFit fit = fitLinearLabel(box, boxes.yAxisCovered, labels[i].at, texts[i]);
         placed.push_back(fit.place.has_value());
         if (fit.place && pointsOf(fit.font) < pointsOf(axisFont)) axisFont = fit.font;
     }

@@ -101,19 +101,64 @@ QStringList headerCaptionLines(const QString& caption, const QFont& font, double
         else
             paragraphs << paragraph.trimmed().split(blanks, Qt::SkipEmptyParts);
     }
-    // Then at the blanks, or anywhere, where a line is still wider than the section.
+    // Then, where a line is still wider than the section, between the parts of a caption: at
+    // a blank, before an opening bracket (a unit stays whole) and after a "・". Japanese text may
+    // break between any two characters, which splits words ("湿" over "潤") and units ("kN/"
+    // over "m3"); only a part wider than the section on its own is broken anywhere.
     QStringList lines;
-    QTextOption wrap;
-    wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    const QFontMetricsF metrics(font);
     for (const QString& paragraph : paragraphs) {
-        QTextLayout layout(paragraph, font);
-        layout.setTextOption(wrap);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(width);
-            lines << paragraph.mid(line.textStart(), line.textLength()).trimmed();
+        QStringList parts;
+        QString part;
+        for (const QChar c : paragraph) {
+            if (c == QLatin1Char(' ')) {
+                if (!part.isEmpty()) parts << part;
+                part.clear();
+                continue;
+            }
+            if ((c == QLatin1Char('(') || c == QChar(0xFF08)) && !part.isEmpty()) {
+                parts << part;
+                part.clear();
+            }
+            part += c;
+            if (c == QChar(0x30FB)) {
+                parts << part;
+                part.clear();
+            }
         }
-        layout.endLayout();
+        if (!part.isEmpty()) parts << part;
+        // A line is the caption's own text from where it starts, blanks included, as the
+        // caption was spaced.
+        qsizetype lineStart = 0, at = 0;
+        QString line;
+        for (const QString& p : parts) {
+            const qsizetype start = paragraph.indexOf(p, at);
+            at = start + p.size();
+            const QString joined = paragraph.mid(lineStart, at - lineStart);
+            if (metrics.horizontalAdvance(joined) <= width) {
+                line = joined.trimmed();
+                continue;
+            }
+            if (!line.isEmpty()) lines << line;
+            line.clear();
+            lineStart = start;
+            if (metrics.horizontalAdvance(p) <= width) {
+                line = p;
+                continue;
+            }
+            QTextLayout layout(p, font);
+            QTextOption wrap;
+            wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            layout.setTextOption(wrap);
+            layout.beginLayout();
+            for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
+                l.setLineWidth(width);
+                lines << p.mid(l.textStart(), l.textLength()).trimmed();
+            }
+            layout.endLayout();
+            lineStart = at;
+        }
+        if (!line.isEmpty() || paragraph.trimmed().isEmpty()) lines << line;
     }
     return lines;
 }

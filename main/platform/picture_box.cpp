@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
+#include <cmath>
 
 namespace platform {
 
@@ -13,6 +14,7 @@ PictureBox::PictureBox(int widthTwips, int heightTwips, BorderStyle border, QWid
     setAttribute(Qt::WA_OpaquePaintEvent);
     // The canvas sized itself before the widget part could follow.
     setFixedSize(outerSize());
+    setScreenRatio(devicePixelRatioF());
 }
 
 void PictureBox::setPlaceTwips(int leftTwips, int topTwips) {
@@ -24,7 +26,13 @@ QSize PictureBox::sizeHint() const { return outerSize(); }
 void PictureBox::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const int b = borderPixels();
-    p.drawImage(b, b, image());
+    // An opaque widget paints every device pixel itself: on a scaled desktop the image and the
+    // frame lines, set at whole logical pixels, leave device pixels between them that would keep
+    // whatever was on the screen before.
+    p.fillRect(rect(), backColor());
+    // A window moved to a screen of another scale: the next drawing is made for it.
+    if (std::abs(devicePixelRatioF() - screenRatio()) > 0.001) setScreenRatio(devicePixelRatioF());
+    p.drawImage(QRectF(b, b, innerWidth(), innerHeight()), screenImage());
     if (b > 0) {
         // A sunken frame of two pixels, as the single-border boxes looked.
         const QRect r = rect();

@@ -118,8 +118,43 @@ void PictureCanvas::allocate(int innerWidth, int innerHeight) {
         p.drawImage(0, 0, m_image);
     }
     m_image = std::move(image);
+    if (!m_screen.isNull()) setScreenRatio(m_screen.devicePixelRatio());
     setTwipScale();
     changed();
+}
+
+void PictureCanvas::setScreenRatio(double ratio) {
+    if (!(ratio > 1.001) || !std::isfinite(ratio) || ratio > 8) {
+        m_screen = QImage();
+        return;
+    }
+    // What was drawn before comes along at the lower resolution; the next drawing is sharp.
+    QImage screen(static_cast<int>(std::ceil(m_image.width() * ratio)),
+                  static_cast<int>(std::ceil(m_image.height() * ratio)), QImage::Format_RGB32);
+    screen.setDevicePixelRatio(ratio);
+    screen.fill(m_backColor);
+    {
+        QPainter p(&screen);
+        p.drawImage(0, 0, m_image);
+    }
+    m_screen = std::move(screen);
+}
+
+double PictureCanvas::screenRatio() const {
+    return m_screen.isNull() ? 1.0 : m_screen.devicePixelRatio();
+}
+
+template <typename Draw>
+void PictureCanvas::paint(Draw draw) {
+    {
+        QPainter p(&m_image);
+        draw(p);
+    }
+    if (!m_screen.isNull()) {
+        // The same calls in the same pixel units: the painter maps them onto the finer grid.
+        QPainter p(&m_screen);
+        draw(p);
+    }
 }
 
 bool PictureCanvas::setScale(double left, double top, double width, double height) {
@@ -208,6 +243,7 @@ QBrush PictureCanvas::fillBrush() const {
 
 void PictureCanvas::clear() {
     m_image.fill(m_backColor);
+    if (!m_screen.isNull()) m_screen.fill(m_backColor);
     m_printed.clear();
     m_currentX = 0;
     m_currentY = 0;
@@ -219,16 +255,15 @@ void PictureCanvas::line(double x1, double y1, double x2, double y2) {
 }
 
 void PictureCanvas::line(double x1, double y1, double x2, double y2, const QColor& color) {
-    {
-        QPainter p(&m_image);
+    const QPointF a = toPixel(x1, y1);
+    const QPointF b = toPixel(x2, y2);
+    paint([&](QPainter& p) {
         p.setPen(pen(color));
-        const QPointF a = toPixel(x1, y1);
-        const QPointF b = toPixel(x2, y2);
         if (a == b)
             p.drawPoint(a);
         else
             p.drawLine(a, b);
-    }
+    });
     m_currentX = x2;
     m_currentY = y2;
     changed();
@@ -246,11 +281,10 @@ void PictureCanvas::box(double x1, double y1, double x2, double y2, bool filled)
 
 void PictureCanvas::box(double x1, double y1, double x2, double y2, const QColor& color,
                         bool filled) {
-    {
-        QPainter p(&m_image);
-        const QPointF a = toPixel(x1, y1);
-        const QPointF b = toPixel(x2, y2);
-        const QRectF r = QRectF(a, b).normalized();
+    const QPointF a = toPixel(x1, y1);
+    const QPointF b = toPixel(x2, y2);
+    const QRectF r = QRectF(a, b).normalized();
+    paint([&](QPainter& p) {
         if (filled) {
             // Both corners belong to the filled area.
             p.fillRect(QRectF(r.topLeft(), r.size() + QSizeF(1, 1)), color);
@@ -259,7 +293,7 @@ void PictureCanvas::box(double x1, double y1, double x2, double y2, const QColor
             p.setBrush(fillBrush());
             p.drawRect(r);
         }
-    }
+    });
     m_currentX = x2;
     m_currentY = y2;
     changed();
@@ -268,13 +302,13 @@ void PictureCanvas::box(double x1, double y1, double x2, double y2, const QColor
 void PictureCanvas::circle(double x, double y, double radius) { circle(x, y, radius, m_foreColor); }
 
 void PictureCanvas::circle(double x, double y, double radius, const QColor& color) {
-    {
-        QPainter p(&m_image);
+    const double r = std::abs(radius * m_image.width() / m_width);
+    const QPointF c = toPixel(x, y);
+    paint([&](QPainter& p) {
         p.setPen(pen(color));
         p.setBrush(fillBrush());
-        const double r = std::abs(radius * m_image.width() / m_width);
-        p.drawEllipse(toPixel(x, y), r, r);
-    }
+        p.drawEllipse(c, r, r);
+    });
     m_currentX = x;
     m_currentY = y;
     changed();
@@ -283,9 +317,8 @@ void PictureCanvas::circle(double x, double y, double radius, const QColor& colo
 void PictureCanvas::point(double x, double y) { point(x, y, m_foreColor); }
 
 void PictureCanvas::point(double x, double y, const QColor& color) {
-    {
-        QPainter p(&m_image);
-        const QPointF c = toPixel(x, y);
+    const QPointF c = toPixel(x, y);
+    paint([&](QPainter& p) {
         if (m_drawWidth <= 1) {
             p.setPen(color);
             p.drawPoint(c);
@@ -294,22 +327,21 @@ void PictureCanvas::point(double x, double y, const QColor& color) {
             p.setBrush(color);
             p.drawEllipse(c, m_drawWidth / 2.0, m_drawWidth / 2.0);
         }
-    }
+    });
     m_currentX = x;
     m_currentY = y;
     changed();
 }
 
 void PictureCanvas::print(const QString& text, bool newLine) {
-    {
-        QPainter p(&m_image);
+    const QPointF topLeft = toPixel(m_currentX, m_currentY);
+    m_printed.push_back({text, textRectAt(m_currentX, m_currentY, text)});
+    const QPointF baseline(topLeft.x(), topLeft.y() + std::round(kBaselineEm * emPixels(m_font)));
+    paint([&](QPainter& p) {
         p.setFont(m_font);
         p.setPen(m_foreColor);
-        const QPointF topLeft = toPixel(m_currentX, m_currentY);
-        m_printed.push_back({text, textRectAt(m_currentX, m_currentY, text)});
-        p.drawText(QPointF(topLeft.x(), topLeft.y() + std::round(kBaselineEm * emPixels(m_font))),
-                   text);
-    }
+        p.drawText(baseline, text);
+    });
     if (newLine) {
         m_currentX = m_left;
         m_currentY += textHeight(text) * (m_height < 0 ? -1.0 : 1.0);
@@ -327,10 +359,7 @@ void PictureCanvas::printAt(double x, double y, const QString& text, bool newLin
 void PictureCanvas::printOnBackground(double x, double y, const QString& text,
                                       const QColor& background) {
     const QRectF r = textRectAt(x, y, text).adjusted(-1, 0, 1, 1);
-    {
-        QPainter p(&m_image);
-        p.fillRect(r, background);
-    }
+    paint([&](QPainter& p) { p.fillRect(r, background); });
     printAt(x, y, text);
 }
 
@@ -353,31 +382,36 @@ double PictureCanvas::textHeight(const QString& text) const {
 }
 
 void PictureCanvas::copyInto(PictureCanvas& target, double xTwips, double yTwips) const {
+    const QPoint at(twipsToPixels(xTwips), twipsToPixels(yTwips));
     {
         QPainter p(&target.m_image);
         p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.drawImage(twipsToPixels(xTwips), twipsToPixels(yTwips), m_image);
+        p.drawImage(at, m_image);
+    }
+    if (!target.m_screen.isNull()) {
+        // The finer copy where there is one, drawn at the same logical size.
+        QPainter p(&target.m_screen);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(QRectF(at, QSizeF(m_image.size())), m_screen.isNull() ? m_image : m_screen);
     }
     target.changed();
 }
 
 void PictureCanvas::drawImageAt(const QImage& image, int px, int py) {
-    {
-        QPainter p(&m_image);
+    paint([&](QPainter& p) {
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.drawImage(px, py, image);
-    }
+    });
     changed();
 }
 
 bool PictureCanvas::loadPicture(const std::filesystem::path& file) {
     QImage picture;
     if (!picture.load(QString::fromStdU16String(file.u16string()))) return false;
-    {
-        QPainter p(&m_image);
+    paint([&](QPainter& p) {
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.drawImage(0, 0, picture);
-    }
+    });
     changed();
     return true;
 }

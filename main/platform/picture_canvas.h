@@ -174,6 +174,14 @@ public:
     bool saveBmp(const std::filesystem::path& file) const;
     // Shows the image on screen (the drawing calls already do this).
     void refresh() { changed(); }
+    // A screen of more than one device pixel a pixel (a scaled desktop) gets a second image,
+    // drawn by the same calls at that resolution, so that text and lines on screen are as sharp
+    // as the screen's own; the persistent image above stays at one pixel a pixel for the saved
+    // pictures, the copies and the pixel reads. 1 drops it.
+    void setScreenRatio(double ratio);
+    double screenRatio() const;
+    // What a widget shows: the finer image where there is one, with its device pixel ratio.
+    const QImage& screenImage() const { return m_screen.isNull() ? m_image : m_screen; }
 
 protected:
     // Called after every drawing; a widget showing the canvas repaints.
@@ -186,8 +194,12 @@ private:
     QPointF toPixel(double x, double y) const;
     QPen pen(const QColor& color) const;
     QBrush fillBrush() const;
+    // Runs the drawing on the persistent image and on the screen image, if any.
+    template <typename Draw>
+    void paint(Draw draw);
 
     QImage m_image;
+    QImage m_screen;
     QSize m_outer;
     BorderStyle m_border = BorderStyle::None;
     double m_left = 0, m_top = 0, m_width = 1, m_height = 1;

@@ -57,11 +57,12 @@ TEST(GroundChecks, PlausiblePartEndsAtTheFirstFault) {
     const Case cases[] = {
         // A top out of order ends the column at the row above it.
         {setOf({{2, 150, 18, 1}, {4, 200, 19, 1}, {-20, 400, 20, 0}}), 1},
-        // A row whose own values are wrong still closes the layer above as its bottom.
-        {setOf({{2, 150, 18, 1}, {-5, 0, 19, 1}, {-20, 400, 20, 0}}), 2},
-        // An empty row between layers is read as zeros.
-        {setOf({{2, 150, 18, 1}, {0, 0, 0, 0}, {-20, 400, 20, 0}}), 2},
-        {setOf({{2, 0, 18, 1}, {-20, 400, 20, 0}}), 1},
+        // A layer of Vs 0 is a layer all the same (drawn at the bottom of the colour scale).
+        {setOf({{2, 150, 18, 1}, {-5, 0, 19, 1}, {-20, 400, 20, 0}}), 3},
+        {setOf({{2, 0, 18, 1}, {-20, 400, 20, 0}}), 2},
+        // An empty row between layers is read as zeros; the next top below it still follows.
+        {setOf({{2, 150, 18, 1}, {0, 0, 0, 0}, {-20, 400, 20, 0}}), 3},
+        {setOf({{2, 150, 18, 1}, {0, 0, 0, 0}, {0, 400, 20, 0}}), 2},
         // The figure shows no weights and no divisions below zero: they do not cut it short.
         {setOf({{2, 150, 0, -1}, {-20, 400, 20, 0}}), 2},
     };

@@ -15,15 +15,22 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QThread>
 #include <QTreeView>
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -287,13 +294,38 @@ void expectLabelsTellTheirLines(const graphs::SpectrumGraphPanel& panel,
     EXPECT_GE(beside, 3) << picture << ": no labels beside the axis title";
 }
 
+// An axis reads one way: plain numbers wherever they fit (the default 1000 gal always), or
+// every label in the exponent form with one number of mantissa decimals.
+void expectOneForm(const graphs::SpectrumGraphPanel& panel, double max,
+                   const std::string& picture) {
+    std::vector<QString> texts;
+    for (const auto& t : panel.boxes().yAxis->printedTexts()) texts.push_back(t.text.trimmed());
+    ASSERT_FALSE(texts.empty()) << picture;
+    int exponent = 0;
+    std::set<qsizetype> decimals;
+    for (const QString& t : texts) {
+        if (!t.contains('E')) continue;
+        ++exponent;
+        const qsizetype dot = t.indexOf('.');
+        decimals.insert(dot < 0 ? 0 : t.indexOf('E') - dot - 1);
+    }
+    if (max <= 10000) {
+        EXPECT_EQ(exponent, 0) << picture << ": \"" << texts.front().toStdString() << "\" ...";
+    } else if (exponent > 0) {
+        const auto zeros = std::count(texts.begin(), texts.end(), QStringLiteral("0"));
+        EXPECT_EQ(static_cast<size_t>(exponent + zeros), texts.size())
+            << picture << ": two forms on one axis";
+        EXPECT_EQ(decimals.size(), 1u) << picture << ": two precisions on one axis";
+    }
+}
+
 TEST(SpectrumGallery, LinearMaximumOfAThousandMillion) {
     Services s;
     fixtures::loadAll(s.data);
     graphs::OutputWavePage page(s.services);
     page.resize(1100, 760);
     page.showData(s.data);
-    for (const char* max : {"1000", "10000000", "1000000000"}) {
+    for (const char* max : {"1000", "10000", "100000", "10000000", "1000000000"}) {
         page.tabs()->setCurrentIndex(1);
         for (auto* check : page.findChildren<QCheckBox*>())
             if (check->text() == QStringLiteral("対数グラフにて表示")) check->setChecked(false);
@@ -305,10 +337,98 @@ TEST(SpectrumGallery, LinearMaximumOfAThousandMillion) {
             expectUncovered(*panel, picture);
             expectLabelsTellTheirLines(*panel, picture);
             expectWholeText(panel->rangeBox(3), picture);
+            expectOneForm(*panel, QString::fromLatin1(max).toDouble(), picture);
         }
         shoot(page, QStringLiteral("page4_spectrum_linear_%1.png").arg(max));
         page.tabs()->setCurrentIndex(2);
         shoot(page, QStringLiteral("page4_fourier_linear_%1.png").arg(max));
+    }
+}
+
+// ---- scaled desktops ----
+
+// The scale of a desktop is fixed when the application starts: the checks run in a child run of
+// this program started with the scale set.
+double requestedScale() {
+    const char* v = std::getenv("SORVENDA_GALLERY_SCALE");
+    return v ? QByteArray(v).toDouble() : 0;
+}
+
+// Every device pixel of the picture boxes painted by the boxes themselves (none keeps what was
+// on the screen before, here a ground of a colour no picture uses), and at 200 % the graph text
+// drawn at the screen's resolution rather than doubled from a picture at one pixel a pixel.
+TEST(ScaledGallery, OutputWavePageAtTheScreensResolution) {
+    const double scale = requestedScale();
+    if (scale == 0) GTEST_SKIP() << "run by ScaledGallery.ScaledDesktops";
+    Services s;
+    fixtures::loadAll(s.data);
+    graphs::OutputWavePage page(s.services);
+    page.resize(1100, 760);
+    page.showData(s.data);
+    page.redrawOutputWave();
+    page.show();
+    QApplication::processEvents();
+    ASSERT_DOUBLE_EQ(page.devicePixelRatioF(), scale);
+    const QColor ground(1, 254, 3);
+    for (int tab : {0, 1, 2}) {
+        page.tabs()->setCurrentIndex(tab);
+        QApplication::processEvents();
+        QImage shot(page.size() * scale, QImage::Format_RGB32);
+        shot.setDevicePixelRatio(scale);
+        shot.fill(ground);
+        page.render(&shot);
+        const QString name =
+            QStringLiteral("scaled%1_page4_tab%2.png").arg(qRound(scale * 100)).arg(tab);
+        shot.save(galleryPath(name));
+        for (auto* box : page.findChildren<platform::PictureBox*>()) {
+            if (!box->isVisibleTo(&page)) continue;
+            EXPECT_DOUBLE_EQ(box->screenImage().devicePixelRatio(), scale)
+                << box->objectName().toStdString();
+            const QRect place(box->mapTo(&page, QPoint(0, 0)) * scale, box->size() * scale);
+            int stale = 0;
+            for (int y = place.top(); y <= place.bottom() && y < shot.height(); ++y)
+                for (int x = place.left(); x <= place.right() && x < shot.width(); ++x)
+                    if (shot.pixelColor(x, y) == ground) ++stale;
+            EXPECT_EQ(stale, 0) << name.toStdString() << ": " << box->objectName().toStdString();
+        }
+        if (tab != 1 || scale != 2) continue;
+        // The acceleration labels: the edges of their letters fall on single device pixels.
+        auto* labels = dynamic_cast<platform::PictureBox*>(page.outputSpectrum()->boxes().yAxis);
+        ASSERT_NE(labels, nullptr);
+        const QPoint origin = labels->mapTo(&page, QPoint(0, 0));
+        int fine = 0;
+        for (const auto& t : labels->printedTexts()) {
+            const QRect r = t.rect.toAlignedRect().translated(origin);
+            for (int y = 2 * r.top(); y + 1 < 2 * r.bottom(); y += 2)
+                for (int x = 2 * r.left(); x + 1 < 2 * r.right(); x += 2) {
+                    const QRgb c = shot.pixel(x, y);
+                    if (shot.pixel(x + 1, y) != c || shot.pixel(x, y + 1) != c ||
+                        shot.pixel(x + 1, y + 1) != c)
+                        ++fine;
+                }
+        }
+        EXPECT_GT(fine, 50) << "labels doubled from a picture at one pixel a pixel";
+    }
+}
+
+TEST(ScaledGallery, ScaledDesktops) {
+    if (requestedScale() != 0) GTEST_SKIP() << "the child run";
+    programLook();
+    for (const char* scale : {"1.25", "2"}) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_SCALE_FACTOR", scale);
+        env.insert("SORVENDA_GALLERY_SCALE", scale);
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {"--gtest_filter=ScaledGallery.OutputWavePageAtTheScreensResolution"});
+        ASSERT_TRUE(child.waitForFinished(180000)) << scale;
+        const std::string out = child.readAll().toStdString();
+        EXPECT_EQ(child.exitCode(), 0) << scale << " %:\n" << out;
+        EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << scale << ":\n" << out;
+        EXPECT_EQ(out.find("SKIPPED"), std::string::npos) << scale << ":\n" << out;
     }
 }
 
@@ -531,6 +651,69 @@ TEST_F(PagesGallery, BasicConditionsWithThePeriodsFromTheGround) {
     EXPECT_GT(seen, 0);
 }
 
+// A six-layer quay with the water table at the surface and a surcharge.
+void sixLayerQuay(project::DataSet& set) {
+    const double tops[] = {3.0, 0.0, -6.0, -12.5, -18.0, -24.0, -30.0};
+    const double vs[] = {120, 150, 180, 220, 260, 300, 400};
+    for (int i = 0; i < 7; ++i) {
+        project::LayerRecord& l = set.layers[static_cast<size_t>(i)];
+        l.topElevation = tops[i];
+        l.vs = vs[i];
+        l.unitWeight = 18;
+        l.sublayerThickness = i < 6 ? 1.0 : 0;
+    }
+    set.counts.layerCount = 7;
+    set.site.groundWaterElevation = 3.0;
+    set.site.surcharge = 10;
+}
+
+// On a 1024 x 768 screen, less a title bar and a task bar, every page of the window fits and
+// stands on the screen; what a page holds beyond the window is reached by scrolling.
+TEST_F(PagesGallery, EveryPageFitsA1024By768Screen) {
+    programLook();
+    app::MainWindow& w = openWindow();
+    sixLayerQuay(w.data().working);
+    w.showPages();
+    const QRect screen(0, 0, 1024, 768);
+    for (int page = 0; page < app::kPageCount; ++page) {
+        w.selectPage(page);
+        w.show();
+        w.fitToScreen(screen);
+        QApplication::processEvents();
+        const std::string name = "page " + std::to_string(page);
+        EXPECT_TRUE(w.grab().save(galleryPath(QStringLiteral("screen1024_page%1.png").arg(page))));
+        // The window can be made that small, and is.
+        EXPECT_LE(w.minimumSizeHint().height(), 700) << name;
+        EXPECT_LE(w.width(), 1024) << name;
+        EXPECT_LE(w.height(), 700) << name;
+        EXPECT_TRUE(screen.contains(w.frameGeometry())) << name;
+        // Every control outside the scrolling page area lies inside the window, and so does
+        // the page area; the page area spans what its page holds.
+        if (page == 0) {
+            // The water table at the surface: its elevation and the surcharge both readable.
+            auto* column = w.findChild<platform::PictureBox*>("Pic1");
+            ASSERT_NE(column, nullptr);
+            expectReadable(*column, "soil column");
+        }
+        QScrollArea* area = w.pageArea();
+        const QRect inside = w.rect();
+        for (QWidget* c : w.findChildren<QWidget*>()) {
+            if (!c->isVisibleTo(&w) || c->isWindow() || area->isAncestorOf(c)) continue;
+            const QRect place(c->mapTo(&w, QPoint(0, 0)), c->size());
+            EXPECT_TRUE(inside.contains(place))
+                << name << ": " << c->metaObject()->className() << " "
+                << c->objectName().toStdString() << " off the window";
+        }
+        QWidget* holder = area->widget();
+        EXPECT_GE(area->viewport()->width() + area->horizontalScrollBar()->maximum(),
+                  holder->minimumSizeHint().width())
+            << name;
+        EXPECT_GE(area->viewport()->height() + area->verticalScrollBar()->maximum(),
+                  holder->minimumSizeHint().height())
+            << name;
+    }
+}
+
 TEST_F(PagesGallery, LiquefactionPageWithAHundredSptPoints) {
     programLook();
     app::MainWindow& w = openWindow();
@@ -585,6 +768,13 @@ TEST(DialogsGallery, ResponseListAndShearStressPicture) {
     dialogs::ResponseListDialog list(dialogs::ResponseListKind::OneDimensional, data, settings);
     shoot(list, "response_list.png");
     expectHeaderWhole(list.grid()->horizontalHeader(), "response_list_header_zoom.png");
+    // The profiles' axis caption: the unit under the two characters of 標高, not over them.
+    auto* elevation = list.findChild<QLabel*>("Label(4)");
+    auto* unit = list.findChild<QLabel*>("Label(5)");
+    ASSERT_TRUE(elevation && unit);
+    list.findChild<QTabWidget*>("SSTab1")->setCurrentIndex(1);
+    shoot(list, "response_list_profiles.png");
+    EXPECT_GE(unit->geometry().top(), elevation->geometry().top() + elevation->sizeHint().height());
 
     for (double peak : {35.0, 3000.0}) {
         liquefaction::StressHistoryPicture picture;

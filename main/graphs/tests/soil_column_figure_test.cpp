@@ -85,28 +85,38 @@ bool anyPixel(const PictureCanvas& pic, QRect area, const QColor& c) {
     return false;
 }
 
-// A Vs of 0 would paint over the column: the figure ends at the last plausible layer and says
-// that the rest is missing.
-TEST(SoilColumn, DrawsOnlyThePlausiblePartAndSaysSo) {
+// A layer of Vs 0 is drawn like any other, green at the bottom of the colour scale; only a top
+// out of order leaves a row the figure cannot draw: the column ends above it and says so.
+TEST(SoilColumn, DrawsEveryLayerAndEndsOnlyAtATopOutOfOrder) {
     testsupport::ensureGuiApplication();
-    PictureCanvas pic(3900, 7035, BorderStyle::FixedSingle);
-    pic.setBackColor(Qt::black);
-    project::ProjectData d = twoLayerColumn();
-    auto& layers = d.working.layers;
-    layers[2] = layers[1];
-    layers[3] = layers[1];
-    layers[1].topElevation = -10;
-    layers[1].vs = 0;
-    layers[2].topElevation = -20;
-    d.working.counts.layerCount = 4;
-    const QRect noteArea(0, 0, pic.innerWidth() - 1, 15);
-    drawSoilColumn(pic, d);
-    EXPECT_EQ(pixelAt(pic, 32, 3.0), vsColor(150));
-    EXPECT_GT(pic.scaleTop() + pic.scaleHeight(), -11);  // the column ends at -10 m
-    EXPECT_TRUE(anyPixel(pic, noteArea, QColor(255, 255, 0)));
-
-    drawSoilColumn(pic, twoLayerColumn());
-    EXPECT_FALSE(anyPixel(pic, noteArea, QColor(255, 255, 0)));
+    struct Case {
+        const char* name;
+        double vs1, top2;
+        bool whole;
+    };
+    for (const Case& c : {Case{"Vs 0", 0, -20, true}, Case{"top out of order", 200, -5, false},
+                          Case{"both", 0, -5, false}}) {
+        PictureCanvas pic(3900, 7035, BorderStyle::FixedSingle);
+        pic.setBackColor(Qt::black);
+        project::ProjectData d = twoLayerColumn();
+        auto& layers = d.working.layers;
+        layers[2] = layers[1];
+        layers[3] = layers[1];
+        layers[1].topElevation = -10;
+        layers[1].vs = c.vs1;
+        layers[2].topElevation = c.top2;
+        d.working.counts.layerCount = 4;
+        const QRect noteArea(0, 0, pic.innerWidth() - 1, 15);
+        drawSoilColumn(pic, d);
+        EXPECT_EQ(pixelAt(pic, 32, 3.0), vsColor(150)) << c.name;
+        EXPECT_EQ(anyPixel(pic, noteArea, QColor(255, 255, 0)), !c.whole) << c.name;
+        if (c.whole) {
+            EXPECT_EQ(pixelAt(pic, 32, -15.0), QColor(0, 255, 0)) << c.name;
+            EXPECT_LT(pic.scaleTop() + pic.scaleHeight(), -25) << c.name;
+        } else {
+            EXPECT_GT(pic.scaleTop() + pic.scaleHeight(), -11) << c.name;  // ends at -10 m
+        }
+    }
 }
 
 // The water level carries the ▽ mark with its apex on the level, and its elevation.
@@ -122,6 +132,33 @@ TEST(SoilColumn, MarksTheGroundwaterLevel) {
     // The elevation "-2.00" right of the mark, on its dark plate over the layer colour.
     const int x0 = static_cast<int>(pic.toPixelX(20)), y0 = static_cast<int>(pic.toPixelY(-2.0));
     EXPECT_TRUE(anyPixel(pic, QRect(x0, y0 - 25, 40, 25), QColor(0, 255, 255)));
+}
+
+// The water level's elevation keeps clear of the surcharge text when the water table lies at or
+// near the surface, or the column is so deep that a metre is a few pixels.
+TEST(SoilColumn, TheWaterLevelLeavesTheSurchargeReadable) {
+    testsupport::ensureGuiApplication();
+    struct Case {
+        double water, base;
+    };
+    for (const Case& c : {Case{4.0, -25.3}, Case{3.0, -25.3}, Case{5.0, -25.3}, Case{2.0, -95.3},
+                          Case{-2.0, -195.3}}) {
+        PictureCanvas pic(3900, 7035, BorderStyle::FixedSingle);
+        pic.setBackColor(Qt::black);
+        project::ProjectData d = twoLayerColumn();
+        d.working.layers[1].topElevation = c.base;
+        d.working.site.groundWaterElevation = c.water;
+        d.working.site.surcharge = 10;
+        drawSoilColumn(pic, d);
+        const PictureCanvas::PrintedText *surcharge = nullptr, *water = nullptr;
+        for (const auto& t : pic.printedTexts()) {
+            if (t.text == QStringLiteral("10.000kN/m2")) surcharge = &t;
+            if (t.text.endsWith(QStringLiteral(".00"))) water = &t;
+        }
+        ASSERT_TRUE(surcharge && water) << c.water << " / " << c.base;
+        EXPECT_FALSE(surcharge->rect.intersects(water->rect))
+            << "water at " << c.water << ", base at " << c.base;
+    }
 }
 
 TEST(SoilColumn, AMistypedHugeElevationIsNotDrawnAndDoesNotHang) {

@@ -286,5 +286,26 @@ TEST(HeaderCaptionLines, ACaptionTooWideBreaksAtItsRunOfBlanks) {
         QStringList({QStringLiteral("等価N値"), QStringLiteral("細粒分"), QStringLiteral("補正")}));
 }
 
+// Japanese text may break between any two characters; a caption breaks between its parts
+// instead, so that neither a word nor a unit is split over two lines.
+TEST(HeaderCaptionLines, ACaptionBreaksBetweenItsWordsAndKeepsItsUnitWhole) {
+    testsupport::ensureApplication();
+    const QFont type = japaneseUiFont(9.0);
+    const double section = twipsToPixels(1150) - 4;
+    struct Case {
+        const char* caption;
+        QStringList lines;
+    };
+    for (const Case& c : {Case{"空中重量 湿潤・飽和(kN/m3)", {"空中重量", "湿潤・飽和", "(kN/m3)"}},
+                          Case{"水中重量(kN/m3)", {"水中重量", "(kN/m3)"}},
+                          Case{"せん断波速度(m/sec)", {"せん断波速度", "(m/sec)"}}})
+        EXPECT_EQ(headerCaptionLines(QString::fromUtf8(c.caption), type, section), c.lines)
+            << c.caption;
+    // A part wider than the section on its own still breaks, rather than running out.
+    const QStringList narrow = headerCaptionLines(QStringLiteral("せん断波速度"), type, 30);
+    EXPECT_GT(narrow.size(), 1);
+    EXPECT_EQ(narrow.join(QString()), QStringLiteral("せん断波速度"));
+}
+
 }  // namespace
 }  // namespace platform
