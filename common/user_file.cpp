@@ -148,7 +148,8 @@ bool isCp932(std::string_view bytes) {
         const auto c = static_cast<unsigned char>(bytes[i]);
         if (c < 0x80 || (c >= 0xA1 && c <= 0xDF)) continue;
         const bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-        if (!lead || i + 1 >= bytes.size()) return false;
+        if (!lead) return false;
+        if (i + 1 >= bytes.size()) return true;  // a file cut short in a character
         const auto t = static_cast<unsigned char>(bytes[++i]);
         if (t < 0x40 || t == 0x7F || t > 0xFC) return false;
     }

@@ -1,6 +1,7 @@
 #include "main/project/project_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdio>
@@ -294,8 +295,48 @@ TEST(ProjectFile, MissingFileIsRefused) {
     ProjectData d = test::sampleProject();
     common::Status status = readProjectFile(d, (dir.path() / "none").string(), dir.path());
     ASSERT_FALSE(status.ok());
-    EXPECT_EQ(status.error().message, kProjectReadFailed);
+    EXPECT_EQ(status.error().message, std::string(kProjectReadFailed) + "\nnone.ZQT がありません");
     EXPECT_EQ(d.working.counts.layerCount, 2);
+}
+
+// A pipe, a device or a folder in the project's place is refused before it is opened (nothing
+// waits for a writer), a file far beyond any real project before it is read, and a file in
+// UTF-16 by its encoding; a UTF-8 mark before the version is skipped.
+TEST(ProjectFile, OnlyARegularCp932FileOfARealSizeIsRead) {
+    ProgramDir dir;
+    ProjectData d = test::sampleProject();
+    const std::string valid = bytesOf(d, dir.path());
+    ASSERT_EQ(::mkfifo((dir.path() / "pipe.ZQT").c_str(), 0600), 0);
+    fs::create_directory(dir.path() / "folder.ZQT");
+    fs::create_symlink("/dev/zero", dir.path() / "zero.ZQT");
+    writeBytes(dir.path() / "huge.ZQT", valid);
+    fs::resize_file(dir.path() / "huge.ZQT", std::uintmax_t{500} << 20);
+    writeBytes(dir.path() / "utf16.ZQT", std::string("\xFF\xFE"
+                                                     "0\0"
+                                                     "0\0",
+                                                     6));
+    const struct {
+        const char* base;
+        std::string reason;
+    } cases[] = {
+        {"pipe", "pipe.ZQT はファイルではありません（名前付きパイプ）"},
+        {"folder", "folder.ZQT はフォルダです"},
+        {"zero", "zero.ZQT はファイルではありません（デバイス）"},
+        {"huge", "huge.ZQT は大きすぎます（500 MB、上限 64 MB）"},
+        {"utf16", "utf16.ZQT は UTF-16 で書かれています。Shift_JIS (CP932) で保存し直してください"},
+    };
+    for (const auto& c : cases) {
+        ProjectData read = d;
+        read.options.jobName = "unchanged";
+        common::Status status = readProjectFile(read, (dir.path() / c.base).string(), dir.path());
+        ASSERT_FALSE(status.ok()) << c.base;
+        EXPECT_EQ(status.error().message, std::string(kProjectReadFailed) + "\n" + c.reason);
+        EXPECT_EQ(read.options.jobName, "unchanged");
+    }
+    writeBytes(dir.path() / "bom.ZQT", "\xEF\xBB\xBF" + valid);
+    ProjectData read = test::sampleProject();
+    ASSERT_TRUE(readProjectFile(read, (dir.path() / "bom").string(), dir.path()).ok());
+    EXPECT_EQ(bytesOf(read, dir.path()), valid);
 }
 
 TEST(ProjectFile, FailedSaveKeepsTheOldFile) {
