@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 
 #include "common/cp932.h"
@@ -367,7 +368,8 @@ TEST(ProjectFile, FailedSaveKeepsTheOldFile) {
                     fs::perm_options::remove);
     status = writeConditionFile(d, base, 0, dir.path());  // a read-only project stays as it is
     ASSERT_FALSE(status.ok());
-    EXPECT_EQ(status.error().message, kProjectWriteFailed);
+    EXPECT_EQ(status.error().message,
+              std::string(kProjectWriteFailed) + "\nファイルが読み取り専用です。");
     EXPECT_EQ(readBytes(base + ".ZQT"), old);
     fs::permissions(base + ".ZQT", fs::perms::owner_write, fs::perm_options::add);
     {
@@ -378,7 +380,56 @@ TEST(ProjectFile, FailedSaveKeepsTheOldFile) {
     ASSERT_FALSE(status.ok());
     EXPECT_EQ(readBytes(base + ".ZQT"), old);
     EXPECT_EQ(writeConditionFile(d, "CAL", 1, dir.path() / "missing").error().message,
-              kSnapshotWriteFailed);
+              std::string(kSnapshotWriteFailed) + "\n保存先のフォルダがありません。");
+}
+
+TEST(ProjectFile, AFailedSaveNamesItsCause) {
+    ProgramDir dir;
+    ProjectData d = test::sampleProject();
+    const fs::path missing = dir.path() / "gone" / "a.zqt";
+    EXPECT_EQ(writeProjectFileTo(d, missing, dir.path()).error().message,
+              std::string(kProjectWriteFailed) + "\n保存先のフォルダがありません。");
+    // A folder nobody may write to (the immutable flag where the test runs as root).
+    const fs::path folder = dir.path() / "locked";
+    fs::create_directory(folder);
+    fs::permissions(folder, fs::perms::owner_write, fs::perm_options::remove);
+    common::Status status;
+    {
+        test::Undeletable lock(folder);
+        if (lock.skipped()) GTEST_SKIP() << "cannot make a folder read-only here";
+        status = writeProjectFileTo(d, folder / "a.zqt", dir.path());
+    }
+    fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add);
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.error().message,
+              std::string(kProjectWriteFailed) +
+                  "\n保存先のフォルダに書き込む権限がありません（読み取り専用）。");
+    EXPECT_FALSE(fs::exists(folder / "a.zqt"));
+}
+
+// A new name appears only with the whole file under it, spelled as chosen; an existing file of
+// the name in another case is the one replaced.
+TEST(ProjectFile, ANewProjectFileAppearsOnlyWhole) {
+    ProgramDir dir;
+    ProjectData d = test::sampleProject();
+    const fs::path chosen = dir.path() / "New.zqt";
+    const std::string base = (dir.path() / "New").string();
+    EXPECT_EQ(projectSaveTarget(base, chosen), chosen);
+    EXPECT_FALSE(fs::exists(chosen));
+    EXPECT_EXIT(
+        {
+            common::StagedFile::beforeRename = [](const fs::path&) { std::raise(SIGKILL); };
+            (void)writeProjectFileTo(d, projectSaveTarget(base, chosen), dir.path());
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    EXPECT_FALSE(fs::exists(chosen));
+    ASSERT_TRUE(writeProjectFileTo(d, projectSaveTarget(base, chosen), dir.path()).ok());
+    EXPECT_FALSE(fs::exists(dir.path() / "New.zqt.tmp~"));
+    EXPECT_EQ(readBytes(chosen), bytesOf(d, dir.path()));
+    EXPECT_EQ(projectSaveTarget(base, dir.path() / "NEW.ZQT"), chosen);
+    EXPECT_EQ(projectSaveTarget(base, dir.path() / "New.abc"), chosen);
+    EXPECT_EQ(projectSaveTarget((dir.path() / "Other").string(), dir.path() / "Other.abc"),
+              dir.path() / "Other.ZQT");
 }
 
 }  // namespace
