@@ -136,7 +136,9 @@ const char* const kSaveAsCp932 = "。Shift_JIS (CP932) で保存し直してく�
 std::string utf16Reason(std::string_view bytes, const std::string& fileName) {
     const bool marked = bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
     const std::string_view head = bytes.substr(0, 4096);
-    const bool nuls = std::count(head.begin(), head.end(), '\0') > 0;
+    // Latin letters and digits in UTF-16 are every other byte a NUL; a stray one is no encoding.
+    const bool nuls = !head.empty() && std::count(head.begin(), head.end(), '\0') * 4 >=
+                                           static_cast<std::ptrdiff_t>(head.size());
     if (!marked && !nuls) return {};
     return fileName + " は UTF-16 で書かれています" + kSaveAsCp932;
 }

@@ -30,8 +30,8 @@ Result<std::string> readUserFile(const std::filesystem::path& path,
 // when told to save "UTF-8", and the rest may still be plain ASCII numbers).
 std::string_view withoutUtf8Mark(std::string_view bytes);
 
-// A file in UTF-16 (a byte-order mark, or NUL bytes, which a CP932 text never holds): the reason
-// naming the encoding, or empty. No reader can take such a file.
+// A file in UTF-16 (a byte-order mark, or many NUL bytes, which a CP932 text never holds): the
+// reason naming the encoding, or empty. No reader can take such a file.
 std::string utf16Reason(std::string_view bytes, const std::string& fileName);
 
 // For a file a reader refused: when its bytes are no CP932 text, the reason naming what they

@@ -91,6 +91,7 @@ TEST(UserFile, EncodingsOtherThanCp932AreNamed) {
         }
     }
     EXPECT_EQ(common::utf16Reason("地盤", "w.dat"), "");
+    EXPECT_EQ(common::utf16Reason(std::string("12 0.01\0\r\n", 10), "w.dat"), "");
     EXPECT_NE(common::utf16Reason("\xFF\xFE", "w.dat"), "");
 }
 
