@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace common {
@@ -19,8 +20,10 @@ std::optional<std::string> readFileBytes(const std::filesystem::path& path);
 // Writes to a temporary file beside `path` and renames it over the old one, so a failed
 // write never destroys the previous file. A link is written through to the file it names;
 // an existing file keeps its permissions, and one without owner write permission is refused.
-// Returns false on any failure.
+// Returns false on any failure; `why` (where given) then holds the system's reason.
 bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes);
+bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes,
+                     std::error_code& why);
 
 // writeFileAtomic in two steps, for a program that writes several files: stage() writes the
 // temporary file and syncs it to the disk (the slow part, which several files may do at once
@@ -37,6 +40,11 @@ public:
     // The staged copy is the file's name with this added; a program that was killed between
     // stage and commit leaves it.
     static constexpr const char* kSuffix = ".tmp~";
+    // The staged copy a stage() of `path` writes (beside the file a link names).
+    static std::filesystem::path stagedPathOf(const std::filesystem::path& path);
+    // A fault point: called, where set, by commit() just before the rename, with the staged
+    // copy's path. Tests stop the program there as a kill would.
+    static inline void (*beforeRename)(const std::filesystem::path& staged) = nullptr;
 
     StagedFile() = default;
     StagedFile(const StagedFile&) = delete;
@@ -56,6 +64,8 @@ public:
     bool commit();
     // Lets go of the file the last commit replaced.
     void release();
+    // Why the last step that failed did (a read-only file gives permission_denied).
+    const std::error_code& error() const { return m_error; }
 
 private:
     std::filesystem::path m_target, m_tmp;
@@ -66,6 +76,7 @@ private:
     std::uint64_t m_written = 0;  // of them, those the disk was started on
     bool m_staged = false;
     int m_replaced = -1;
+    std::error_code m_error;
 };
 
 // Splits text into lines at CR LF, LF or a lone CR; the last line is kept only when it is not

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "common/cp932.h"
+#include "common/user_file.h"
 
 namespace common {
 
@@ -19,8 +20,9 @@ constexpr off_t kMapFrom = 256 * 1024;
 }  // namespace
 
 std::optional<MappedFile> MappedFile::open(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
+    const auto opened = openRegularFile(path);
+    if (!opened) return std::nullopt;
+    const int fd = *opened;
     struct stat st {};
     MappedFile file;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= kMapFrom) {

@@ -12,49 +12,39 @@
 
 namespace common {
 
-// Into one buffer of the file's size, read by the system straight into it: a stream copied into
-// a growing string buffer passes a file of megabytes through several fresh blocks, and on a
-// virtual machine the first touch of each of their pages costs more than the copying.
-std::optional<std::string> readFileBytes(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    struct stat st {};
-    std::string bytes;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-        bytes.resize(static_cast<size_t>(st.st_size));
-    size_t used = 0;
-    bool ok = true;
-    const auto readInto = [&](char* at, size_t room) {
-        for (;;) {
-            const ssize_t n = ::read(fd, at, room);
-            if (n >= 0) return static_cast<size_t>(n);
-            if (errno != EINTR) {
-                ok = false;
-                return size_t{0};
-            }
-        }
-    };
-    while (used < bytes.size()) {
-        const size_t n = readInto(bytes.data() + used, bytes.size() - used);
-        if (n == 0) break;
-        used += n;
-    }
-    bytes.resize(used);
-    // A file that grew since it was measured (or that has no size) is read on to its end.
-    char more[65536];
-    while (ok) {
-        const size_t n = readInto(more, sizeof more);
-        if (n == 0) break;
-        bytes.append(more, n);
-    }
-    ::close(fd);
-    if (!ok) return std::nullopt;
-    return bytes;
+bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes) {
+    std::error_code why;
+    return writeFileAtomic(path, bytes, why);
 }
 
-bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes) {
+bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes,
+                     std::error_code& why) {
     StagedFile file;
-    return file.stage(path, bytes) && file.commit();
+    const bool written = file.stage(path, bytes) && file.commit();
+    why = written ? std::error_code() : file.error();
+    return written;
+}
+
+namespace {
+
+std::error_code lastError() { return std::error_code(errno, std::generic_category()); }
+
+// Through a link to the file it names, so the link stays a link.
+std::filesystem::path linkTarget(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (std::filesystem::is_symlink(path, ec)) {
+        std::filesystem::path resolved = std::filesystem::weakly_canonical(path, ec);
+        if (!ec) return resolved;
+    }
+    return path;
+}
+
+}  // namespace
+
+std::filesystem::path StagedFile::stagedPathOf(const std::filesystem::path& path) {
+    std::filesystem::path staged = linkTarget(path);
+    staged += kSuffix;
+    return staged;
 }
 
 StagedFile::~StagedFile() {
@@ -81,21 +71,20 @@ bool StagedFile::open(const std::filesystem::path& path) {
     const bool leftover = std::exchange(m_staged, false) || m_file != nullptr;
     if (m_file) std::fclose(std::exchange(m_file, nullptr));
     if (leftover) fs::remove(m_tmp, ec);
-    // Through a link to the file it names, so the link stays a link.
-    m_target = path;
-    if (fs::is_symlink(path, ec)) {
-        fs::path resolved = fs::weakly_canonical(path, ec);
-        if (!ec) m_target = resolved;
-    }
+    m_target = linkTarget(path);
+    m_error.clear();
     auto status = fs::status(m_target, ec);
     m_permissions = fs::exists(status) ? status.permissions() : fs::perms::unknown;
     // A rename would get past a file its owner made read-only.
     if (m_permissions != fs::perms::unknown &&
-        (m_permissions & fs::perms::owner_write) == fs::perms::none)
+        (m_permissions & fs::perms::owner_write) == fs::perms::none) {
+        m_error = std::make_error_code(std::errc::permission_denied);
         return false;
+    }
     m_tmp = m_target;
     m_tmp += kSuffix;
     m_file = std::fopen(m_tmp.c_str(), "wb");
+    if (!m_file) m_error = lastError();
     m_appended = true;
     m_size = m_written = 0;
     return m_file != nullptr;
@@ -103,7 +92,10 @@ bool StagedFile::open(const std::filesystem::path& path) {
 
 bool StagedFile::append(std::string_view bytes) {
     if (!m_file) return false;
-    m_appended = m_appended && std::fwrite(bytes.data(), 1, bytes.size(), m_file) == bytes.size();
+    if (m_appended && std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size()) {
+        m_appended = false;
+        m_error = lastError();
+    }
     m_size += bytes.size();
     // A file of megabytes written whole before its sync would have the disk idle while it is
     // made and the program idle while the disk takes all of it.
@@ -115,6 +107,7 @@ bool StagedFile::append(std::string_view bytes) {
 void StagedFile::startWriteback() {
     if (!m_file || !m_appended || m_size == m_written) return;
     m_appended = std::fflush(m_file) == 0;
+    if (!m_appended) m_error = lastError();
 #ifdef SYNC_FILE_RANGE_WRITE
     // Only a start: whatever goes wrong on the way to the disk, the sync in finish() reports.
     if (m_appended)
@@ -128,9 +121,14 @@ bool StagedFile::finish() {
     if (!m_file) return false;
     std::FILE* f = std::exchange(m_file, nullptr);
     bool ok = m_appended;
-    ok = (std::fflush(f) == 0) && ok;
-    ok = (fsync(fileno(f)) == 0) && ok;
-    ok = (std::fclose(f) == 0) && ok;
+    // The first failure is the reason: a full disk shows at the flush, or only at the sync.
+    const auto step = [&](bool done) {
+        if (!done && ok) m_error = lastError();
+        ok = ok && done;
+    };
+    step(std::fflush(f) == 0);
+    step(fsync(fileno(f)) == 0);
+    step(std::fclose(f) == 0);
     if (!ok) {
         std::error_code ec;
         std::filesystem::remove(m_tmp, ec);
@@ -151,8 +149,10 @@ bool StagedFile::commit() {
     // that is not there simply has none.
     m_replaced = ::open(m_target.c_str(), O_PATH | O_CLOEXEC);
 #endif
+    if (beforeRename) beforeRename(m_tmp);
     fs::rename(m_tmp, m_target, ec);
     if (ec) {
+        m_error = ec;
         release();
         fs::remove(m_tmp, ec);
         return false;

@@ -147,6 +147,8 @@ private:
     bool changedSinceSave();
     // Writes the project file of `path`; false (after the writer's message) when it failed.
     bool writeProjectFile(const QString& path);
+    // Removes the staged copy a save that was killed half-way left behind.
+    void removeLeftoverSave();
     void setProjectIdentity(const QString& path);
     void setUntitled();
     void updateCaption();

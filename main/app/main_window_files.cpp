@@ -1,8 +1,9 @@
 // The File menu: new, open, save, Save As and the recent projects.
 #include <QAction>
-#include <fstream>
+#include <filesystem>
 #include <string_view>
 
+#include "common/cp932.h"
 #include "main/app/main_window.h"
 #include "main/app/placeholder_pages.h"
 #include "main/app/project_names.h"
@@ -23,6 +24,9 @@ namespace app {
 
 namespace {
 
+const QString kSettingsSection = QStringLiteral("Settings");
+// The staged copy of the project file being saved, while it is being saved.
+const QString kSaveInProgressKey = QStringLiteral("SaveInProgress");
 const QString kProjectFilter = QStringLiteral("ﾃﾞｰﾀ ﾌｧｲﾙ (*.zqt)|*.zqt");
 const QString kUnsavedText =
     QStringLiteral("現在開いているデータが保存されていません。保存しますか？");
@@ -52,24 +56,36 @@ bool MainWindow::changedSinceSave() {
 }
 
 bool MainWindow::writeProjectFile(const QString& path) {
-    // The writer replaces the file of the base name whatever the case of its extension, and
-    // names a new one ".ZQT". A new file keeps the spelling the user chose: an empty file of that
-    // name is put in place first, which the writer then replaces.
-    std::filesystem::path file(path.toStdString());
-    std::error_code ec;
-    bool created = false;
-    if (!std::filesystem::exists(project::projectFilePath(basePathOf(path).toStdString()), ec)) {
-        std::ofstream placeholder(file, std::ios::binary);
-        created = placeholder.good();
-    }
-    auto status =
-        project::writeConditionFile(m_data, basePathOf(path).toStdString(), 0, m_programDir);
+    // A new file keeps the spelling the user chose; an existing one of the base name is replaced
+    // whatever the case of its extension. Nothing takes the name before the whole file does.
+    const std::filesystem::path file =
+        project::projectSaveTarget(basePathOf(path).toStdString(), path.toStdString());
+    // A save killed half-way leaves its staged copy beside the file, named after it: the next
+    // start removes it.
+    m_settings.save(kSettingsSection, kSaveInProgressKey,
+                    fromStd(common::StagedFile::stagedPathOf(file).string()));
+    m_settings.sync();
+    auto status = project::writeProjectFileTo(m_data, file, m_programDir);
+    m_settings.save(kSettingsSection, kSaveInProgressKey, QString());
+    m_settings.sync();
     if (!status) {
-        if (created) std::filesystem::remove(file, ec);
         m_prompter.warning(kProductTitle, fromStd(status.error().text()));
         return false;
     }
     return true;
+}
+
+void MainWindow::removeLeftoverSave() {
+    const QString staged = m_settings.get(kSettingsSection, kSaveInProgressKey);
+    if (staged.isEmpty()) return;
+    const std::filesystem::path file(staged.toStdString());
+    std::error_code ec;
+    // Only the staged copy a save of ours names, never what took its name since.
+    if (file.string().ends_with(common::StagedFile::kSuffix) &&
+        std::filesystem::is_regular_file(std::filesystem::symlink_status(file, ec)))
+        std::filesystem::remove(file, ec);
+    m_settings.save(kSettingsSection, kSaveInProgressKey, QString());
+    m_settings.sync();
 }
 
 bool MainWindow::askToSaveChanges(const QString& text) {

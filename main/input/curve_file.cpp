@@ -6,6 +6,7 @@
 
 #include "common/cp932.h"
 #include "common/listline.h"
+#include "common/user_file.h"
 
 namespace input {
 
@@ -29,9 +30,12 @@ common::Status writeCurveFile(const std::filesystem::path& path,
 }
 
 common::Result<project::MaterialCurveRecord> readCurveFile(const std::filesystem::path& path) {
-    const auto bytes = common::readFileBytes(path);
-    if (!bytes) return common::fail("the curve file cannot be opened", path.string());
-    common::ListReader reader(common::cp932ToUtf8(*bytes));
+    const auto file = common::readUserFile(path);
+    if (!file) return file.error();
+    const std::string_view bytes = common::withoutUtf8Mark(*file);
+    if (auto utf16 = common::utf16Reason(bytes, path.filename().string()); !utf16.empty())
+        return common::fail(utf16, path.string());
+    common::ListReader reader(common::cp932ToUtf8(bytes));
     auto bad = [&](const char* why) {
         return common::fail(why, path.string(), reader.lineNumber());
     };

@@ -8,6 +8,8 @@
 #include <map>
 #include <utility>
 
+#include "common/cp932.h"
+
 namespace platform {
 
 namespace {
@@ -103,12 +105,9 @@ int mendToUnicodeMaps(std::string& bytes, const std::function<char32_t(char32_t)
 
 int mendPdfText(const std::filesystem::path& pdf, const QString& drawn,
                 const std::vector<QFont>& fonts) {
-    std::string bytes;
-    {
-        std::ifstream in(pdf, std::ios::binary);
-        if (!in) return -1;
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    auto read = common::readFileBytes(pdf);
+    if (!read) return -1;
+    std::string bytes = std::move(*read);
     // The characters drawn, by the glyph each font gives them.
     QSet<char32_t> drawnSet;
     for (char32_t c : drawn.toUcs4()) drawnSet.insert(c);

@@ -406,8 +406,12 @@ void PictureCanvas::drawImageAt(const QImage& image, int px, int py) {
 }
 
 bool PictureCanvas::loadPicture(const std::filesystem::path& file) {
+    // Only a regular file: a pipe in its place would hold the window.
+    const auto bytes = common::readFileBytes(file);
     QImage picture;
-    if (!picture.load(QString::fromStdU16String(file.u16string()))) return false;
+    if (!bytes || !picture.loadFromData(reinterpret_cast<const uchar*>(bytes->data()),
+                                        static_cast<int>(bytes->size())))
+        return false;
     paint([&](QPainter& p) {
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.drawImage(0, 0, picture);

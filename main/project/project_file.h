@@ -41,6 +41,19 @@ common::Status writeConditionFile(ProjectData& data, const std::string& name,
                                   std::int16_t workFileFlag,
                                   const std::filesystem::path& programDir);
 
+// The file a save to `chosen` writes (`basePath`: the chosen path without its extension):
+// projectFilePath(basePath), which is `chosen` as the user spelled it when it names a new
+// project file. Nothing is created.
+std::filesystem::path projectSaveTarget(const std::string& basePath,
+                                        const std::filesystem::path& chosen);
+// writeConditionFile for the project file `file` itself (from projectSaveTarget): a new file
+// appears under its name only complete.
+common::Status writeProjectFileTo(ProjectData& data, const std::filesystem::path& file,
+                                  const std::filesystem::path& programDir);
+
+// A failed write of a project file or a snapshot names its cause under the fixed message: a
+// read-only file, a missing folder, a folder without write permission, a full disk.
+
 // Reads the project of `basePath`. On success `data` holds the project (reset first, so work
 // files are deleted and the FLIP deck is re-created from the file); on failure nothing is
 // changed, neither `data` nor any file. What the file does not carry (the fishing-port structure,

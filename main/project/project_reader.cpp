@@ -8,6 +8,7 @@
 #include "common/cp932.h"
 #include "common/filecase.h"
 #include "common/listline.h"
+#include "common/user_file.h"
 #include "main/project/marume.h"
 #include "main/project/project_file.h"
 #include "main/project/reset.h"
@@ -380,9 +381,15 @@ std::string joinLines(const std::vector<std::string>& lines) {
 common::Status readProjectFile(ProjectData& data, const std::string& basePath,
                                const fs::path& programDir, ResetOutcome* reset) {
     const fs::path path = projectFilePath(basePath);
-    auto bytes = common::readFileBytes(path);
-    if (!bytes)
-        return common::Error{kProjectReadFailed, path.string(), 0, "the file cannot be opened"};
+    auto file = common::readUserFile(path);
+    if (!file)
+        return common::Error{std::string(kProjectReadFailed) + "\n" + file.error().message,
+                             path.string(), 0, file.error().detail};
+    const std::string_view bytes = common::withoutUtf8Mark(*file);
+    const std::string name = path.filename().string();
+    if (auto utf16 = common::utf16Reason(bytes, name); !utf16.empty())
+        return common::Error{std::string(kProjectReadFailed) + "\n" + utf16, path.string(), 0,
+                             "UTF-16"};
 
     ProjectData fresh = data;
     resetConditionValues(fresh, readRoundingDefaults(programDir));
@@ -394,13 +401,15 @@ common::Status readProjectFile(ProjectData& data, const std::string& basePath,
     fresh.saved.conditions = fresh.working.conditions;
     fresh.saved.counts.judgedSptCount = 0;
     fresh.flip.counts.judgedSptCount = 0;
-    ItemReader in(*bytes);
+    ItemReader in(bytes);
     std::vector<std::string> deck;
     try {
         deck = parseProject(fresh, in);
     } catch (const ReadFailure& f) {
         std::string message = kProjectReadFailed;
         if (f.limit) message += std::string("\n") + f.limit;
+        if (auto foreign = common::foreignEncodingReason(bytes, name); !foreign.empty())
+            message += "\n" + foreign;
         return common::Error{message, path.string(), f.line, f.detail};
     }
 

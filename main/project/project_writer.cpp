@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -264,11 +265,25 @@ common::Result<std::string> formatConditionFile(ProjectData& data, const fs::pat
     return bytes;
 }
 
-common::Status writeConditionFile(ProjectData& data, const std::string& name,
-                                  std::int16_t workFileFlag, const fs::path& programDir) {
-    const bool snapshot = workFileFlag != 0;
-    const fs::path path = snapshot ? snapshotPath(programDir, name) : projectFilePath(name);
-    const char* message = snapshot ? kSnapshotWriteFailed : kProjectWriteFailed;
+namespace {
+
+// Why the system refused the write, in the user's words: what to do differs for each.
+std::string writeFailureCause(const fs::path& path, const std::error_code& why) {
+    std::error_code ec;
+    const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    if (why == std::errc::no_such_file_or_directory || why == std::errc::not_a_directory ||
+        !fs::is_directory(folder, ec))
+        return "保存先のフォルダがありません。";
+    if (why == std::errc::no_space_on_device || why.value() == EDQUOT)
+        return "ディスクの空き容量が足りません。";
+    if (why == std::errc::read_only_file_system) return "保存先のドライブが読み取り専用です。";
+    if (why == std::errc::permission_denied || why == std::errc::operation_not_permitted)
+        return "保存先のフォルダに書き込む権限がありません（読み取り専用）。";
+    return "書き込み中にエラーが発生しました（" + why.message() + "）。";
+}
+
+common::Status writeFileAt(ProjectData& data, const fs::path& path, const char* message,
+                           const fs::path& programDir) {
     auto bytes = formatConditionFile(data, programDir);
     if (!bytes) {
         common::Error failed = bytes.error();
@@ -276,16 +291,44 @@ common::Status writeConditionFile(ProjectData& data, const std::string& name,
         failed.file = path.string();
         return failed;
     }
+    const std::string headline = std::string(message) + "\n";
     // A rename would get past a project the user made read-only: refuse it as rewriting the file
     // in place would.
     std::error_code ec;
     const fs::file_status existing = fs::status(path, ec);
     if (!ec && fs::is_regular_file(existing) &&
         (existing.permissions() & fs::perms::owner_write) == fs::perms::none)
-        return common::Error{message, path.string(), 0, "the file is read-only"};
-    if (!common::writeFileAtomic(path, *bytes))
-        return common::Error{message, path.string(), 0, "the file cannot be written"};
+        return common::Error{headline + "ファイルが読み取り専用です。", path.string(), 0,
+                             "the file is read-only"};
+    std::error_code why;
+    if (!common::writeFileAtomic(path, *bytes, why))
+        return common::Error{headline + writeFailureCause(path, why), path.string(), 0,
+                             "the file cannot be written: " + why.message()};
     return {};
+}
+
+}  // namespace
+
+fs::path projectSaveTarget(const std::string& basePath, const fs::path& chosen) {
+    const fs::path file = projectFilePath(basePath);
+    std::error_code ec;
+    if (fs::exists(file, ec) ||
+        !common::equalsNoCase(file.filename().string(), chosen.filename().string()))
+        return file;
+    return chosen;
+}
+
+common::Status writeConditionFile(ProjectData& data, const std::string& name,
+                                  std::int16_t workFileFlag, const fs::path& programDir) {
+    const bool snapshot = workFileFlag != 0;
+    const fs::path path = snapshot ? snapshotPath(programDir, name) : projectFilePath(name);
+    return writeFileAt(data, path, snapshot ? kSnapshotWriteFailed : kProjectWriteFailed,
+                       programDir);
+}
+
+common::Status writeProjectFileTo(ProjectData& data, const fs::path& file,
+                                  const fs::path& programDir) {
+    return writeFileAt(data, file, kProjectWriteFailed, programDir);
 }
 
 }  // namespace project

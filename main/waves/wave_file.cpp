@@ -6,6 +6,7 @@
 
 #include "common/cp932.h"
 #include "common/listline.h"
+#include "common/user_file.h"
 
 namespace waves {
 namespace {
@@ -184,20 +185,24 @@ common::Result<WaveFile> parseWaveText(std::string_view bytes, WaveFormat format
 common::Result<WaveFile> readWaveFile(const std::filesystem::path& path, WaveFormat format,
                                       bool lengthLimit) {
     const std::string name = path.filename().string();
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec))
-        return common::inFile(failure(kWaveUnreadableMessage, name + " はフォルダです", "a folder"),
+    auto file = common::readUserFile(path);
+    if (!file) {
+        const common::Error& why = file.error();
+        return common::inFile(failure(kWaveUnreadableMessage, why.message, why.detail.c_str()),
                               name);
-    auto bytes = common::readFileBytes(path);
-    if (!bytes)
-        return common::inFile(
-            failure(kWaveUnreadableMessage, name + " を開けません", "cannot open"), name);
-    auto read = parseWaveText(*bytes, format, lengthLimit);
+    }
+    const std::string_view bytes = common::withoutUtf8Mark(*file);
+    if (auto utf16 = common::utf16Reason(bytes, name); !utf16.empty())
+        return common::inFile(failure(kWaveUnreadableMessage, utf16, "UTF-16"), name);
+    auto read = parseWaveText(bytes, format, lengthLimit);
     if (read) return read;
     common::Error error = read.error();
     // The reason under the headline names the file.
     const size_t reason = error.message.find('\n');
     if (reason != std::string::npos) error.message.insert(reason + 1, name + " ");
+    // Text in another encoding fails at its first line: say so rather than only where.
+    if (auto foreign = common::foreignEncodingReason(bytes, name); !foreign.empty())
+        error.message += "\n" + foreign;
     return common::inFile(std::move(error), name);
 }
 

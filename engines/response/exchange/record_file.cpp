@@ -1,11 +1,14 @@
 #include "engines/response/exchange/record_file.h"
 
+#include <unistd.h>
+
 #include <bit>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 
 #include "common/cp932.h"
+#include "common/user_file.h"
 
 namespace dravolt {
 
@@ -102,6 +105,10 @@ RecordReader::RecordReader(std::string bytes, std::string name)
     : RecordReader(std::make_unique<std::istringstream>(std::move(bytes)), std::move(name)) {}
 
 RecordReader RecordReader::fromFile(const std::filesystem::path& path, std::string name) {
+    // A pipe or a device in the file's place would be waited on or read for ever.
+    auto regular = common::openRegularFile(path);
+    if (!regular) throw ReadError(name + ": " + regular.error().detail);
+    ::close(*regular);
     auto file = std::make_unique<std::ifstream>(path, std::ios::binary);
     if (!*file) throw ReadError(name + ": the file cannot be opened");
     return RecordReader(std::move(file), std::move(name));

@@ -1,7 +1,11 @@
 // New, open, save, Save As and the recent projects of the File menu.
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QTabWidget>
+#include <csignal>
 
+#include "common/cp932.h"
 #include "engines/response/exchange/files.h"
 #include "main/app/project_names.h"
 #include "main/app/tests/app_fixture.h"
@@ -151,6 +155,51 @@ TEST_F(FileCommandsTest, FailedSaveKeepsTheChangeQuestionArmed) {
     prompter.queue(Answer::Cancel);
     EXPECT_FALSE(w.queryClose());
     EXPECT_EQ(prompter.asked().size(), 1u);
+}
+
+// A pipe chosen in the open dialog is refused at once with the reason; nothing waits for a
+// writer.
+TEST_F(FileCommandsTest, APipeChosenToOpenIsRefusedAtOnce) {
+    MainWindow& w = openWindow();
+    const QString pipe = projectFile("pipe.zqt");
+    ASSERT_EQ(::mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
+    dialogs.queue(pipe);
+    w.openProject();
+    ASSERT_EQ(prompter.asked().size(), 1u);
+    EXPECT_TRUE(prompter.asked()[0].text.startsWith(
+        QStringLiteral("条件ﾌｧｲﾙ(.ZQT)が読み込み出来ません。\n"
+                       "pipe.zqt はファイルではありません（名前付きパイプ）")));
+    EXPECT_EQ(w.data().projectPath, "無題");
+}
+
+void killHere(const std::filesystem::path&) { std::raise(SIGKILL); }
+
+// Killed between the staged write and the rename, a Save As to a new name leaves that name
+// free (no empty file in its place), and the next start removes the staged copy.
+TEST_F(FileCommandsTest, ASaveAsKilledHalfWayLeavesTheNameFreeAndTheNextStartTidiesUp) {
+    const QString ini = QString::fromStdString(path("settings.ini").string());
+    platform::IniSettingsStore stored(ini);
+    auto first = std::make_unique<MainWindow>(
+        WindowServices{prompter, dialogs, stored, runner, dir(), QString()});
+    ASSERT_TRUE(first->load());
+    const QString file = projectFile("Kept.zqt");
+    const std::filesystem::path staged = file.toStdString() + ".tmp~";
+    dialogs.queue(file);
+    EXPECT_EXIT(
+        {
+            common::StagedFile::beforeRename = killHere;
+            first->saveAs();
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    EXPECT_FALSE(std::filesystem::exists(file.toStdString()));
+    EXPECT_TRUE(std::filesystem::exists(staged));
+    first.reset();
+
+    platform::IniSettingsStore restarted(ini);
+    MainWindow next(WindowServices{prompter, dialogs, restarted, runner, dir(), QString()});
+    ASSERT_TRUE(next.load());
+    EXPECT_FALSE(std::filesystem::exists(staged));
+    EXPECT_FALSE(std::filesystem::exists(file.toStdString()));
 }
 
 TEST_F(FileCommandsTest, SaveAsOfATitledProjectStartsAtItsFile) {

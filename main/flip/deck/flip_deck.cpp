@@ -9,6 +9,7 @@
 #include "common/cp932.h"
 #include "common/listline.h"
 #include "common/numfmt.h"
+#include "common/user_file.h"
 #include "main/flip/deck/deck_lines.h"
 
 namespace flip {
@@ -322,11 +323,15 @@ void readDeck(DeckCursor& deck, bool keepSpt, project::DataSet& set, DeckValues&
 }  // namespace
 
 common::Status readFlipDeck(const fs::path& deckPath, project::ProjectData& data) {
-    auto bytes = common::readFileBytes(deckPath);
-    if (!bytes)
-        return common::Error{kDeckUnreadableMessage, deckPath.string(), 0,
-                             "the deck cannot be opened"};
-    DeckCursor deck(common::splitLines(*bytes));
+    auto file = common::readUserFile(deckPath);
+    if (!file)
+        return common::Error{std::string(kDeckUnreadableMessage) + "\n" + file.error().message,
+                             deckPath.string(), 0, file.error().detail};
+    const std::string_view bytes = common::withoutUtf8Mark(*file);
+    if (auto utf16 = common::utf16Reason(bytes, deckPath.filename().string()); !utf16.empty())
+        return common::Error{std::string(kDeckUnreadableMessage) + "\n" + utf16, deckPath.string(),
+                             0, "UTF-16"};
+    DeckCursor deck(common::splitLines(bytes));
     project::DataSet set = data.flip;
     DeckValues values;
     values.elevation = data.flipData.flipElevation;

@@ -1,6 +1,7 @@
 #include "main/input/curve_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -49,6 +50,23 @@ TEST_F(CurveFileTest, WrittenAndReadBackIsIdentical) {
     EXPECT_EQ(read->damping, sandCurve().damping);
     ASSERT_TRUE(writeCurveFile(dir / "again.csv", *read));
     EXPECT_EQ(common::readFileBytes(dir / "again.csv"), bytes);
+}
+
+// Nothing waits on a pipe or reads a folder; a UTF-8 mark is no part of the name, and UTF-16 is
+// named.
+TEST_F(CurveFileTest, OnlyARegularCp932FileIsRead) {
+    ASSERT_EQ(::mkfifo((dir / "pipe.csv").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir / "folder.csv");
+    testsupport::writeBytes(dir / "utf16.csv", std::string("\xFF\xFE\"\0a\0\"\0", 8));
+    for (const char* name : {"pipe.csv", "folder.csv", "utf16.csv"}) {
+        const auto read = readCurveFile(dir / name);
+        ASSERT_FALSE(read) << name;
+        EXPECT_EQ(read.error().message.rfind(name, 0), 0u) << read.error().message;
+    }
+    testsupport::writeBytes(dir / "bom.csv", "\xEF\xBB\xBF\"a\"\r\n1\r\n1E-06,1,0.01\r\n");
+    const auto read = readCurveFile(dir / "bom.csv");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->name, "a");
 }
 
 TEST_F(CurveFileTest, ItemsMaySpreadOverLinesAndBlanks) {

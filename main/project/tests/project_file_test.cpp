@@ -1,8 +1,10 @@
 #include "main/project/project_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 
 #include "common/cp932.h"
@@ -294,8 +296,48 @@ TEST(ProjectFile, MissingFileIsRefused) {
     ProjectData d = test::sampleProject();
     common::Status status = readProjectFile(d, (dir.path() / "none").string(), dir.path());
     ASSERT_FALSE(status.ok());
-    EXPECT_EQ(status.error().message, kProjectReadFailed);
+    EXPECT_EQ(status.error().message, std::string(kProjectReadFailed) + "\nnone.ZQT がありません");
     EXPECT_EQ(d.working.counts.layerCount, 2);
+}
+
+// A pipe, a device or a folder in the project's place is refused before it is opened (nothing
+// waits for a writer), a file far beyond any real project before it is read, and a file in
+// UTF-16 by its encoding; a UTF-8 mark before the version is skipped.
+TEST(ProjectFile, OnlyARegularCp932FileOfARealSizeIsRead) {
+    ProgramDir dir;
+    ProjectData d = test::sampleProject();
+    const std::string valid = bytesOf(d, dir.path());
+    ASSERT_EQ(::mkfifo((dir.path() / "pipe.ZQT").c_str(), 0600), 0);
+    fs::create_directory(dir.path() / "folder.ZQT");
+    fs::create_symlink("/dev/zero", dir.path() / "zero.ZQT");
+    writeBytes(dir.path() / "huge.ZQT", valid);
+    fs::resize_file(dir.path() / "huge.ZQT", std::uintmax_t{500} << 20);
+    writeBytes(dir.path() / "utf16.ZQT", std::string("\xFF\xFE"
+                                                     "0\0"
+                                                     "0\0",
+                                                     6));
+    const struct {
+        const char* base;
+        std::string reason;
+    } cases[] = {
+        {"pipe", "pipe.ZQT はファイルではありません（名前付きパイプ）"},
+        {"folder", "folder.ZQT はフォルダです"},
+        {"zero", "zero.ZQT はファイルではありません（デバイス）"},
+        {"huge", "huge.ZQT は大きすぎます（500 MB、上限 64 MB）"},
+        {"utf16", "utf16.ZQT は UTF-16 で書かれています。Shift_JIS (CP932) で保存し直してください"},
+    };
+    for (const auto& c : cases) {
+        ProjectData read = d;
+        read.options.jobName = "unchanged";
+        common::Status status = readProjectFile(read, (dir.path() / c.base).string(), dir.path());
+        ASSERT_FALSE(status.ok()) << c.base;
+        EXPECT_EQ(status.error().message, std::string(kProjectReadFailed) + "\n" + c.reason);
+        EXPECT_EQ(read.options.jobName, "unchanged");
+    }
+    writeBytes(dir.path() / "bom.ZQT", "\xEF\xBB\xBF" + valid);
+    ProjectData read = test::sampleProject();
+    ASSERT_TRUE(readProjectFile(read, (dir.path() / "bom").string(), dir.path()).ok());
+    EXPECT_EQ(bytesOf(read, dir.path()), valid);
 }
 
 TEST(ProjectFile, FailedSaveKeepsTheOldFile) {
@@ -326,7 +368,8 @@ TEST(ProjectFile, FailedSaveKeepsTheOldFile) {
                     fs::perm_options::remove);
     status = writeConditionFile(d, base, 0, dir.path());  // a read-only project stays as it is
     ASSERT_FALSE(status.ok());
-    EXPECT_EQ(status.error().message, kProjectWriteFailed);
+    EXPECT_EQ(status.error().message,
+              std::string(kProjectWriteFailed) + "\nファイルが読み取り専用です。");
     EXPECT_EQ(readBytes(base + ".ZQT"), old);
     fs::permissions(base + ".ZQT", fs::perms::owner_write, fs::perm_options::add);
     {
@@ -337,7 +380,56 @@ TEST(ProjectFile, FailedSaveKeepsTheOldFile) {
     ASSERT_FALSE(status.ok());
     EXPECT_EQ(readBytes(base + ".ZQT"), old);
     EXPECT_EQ(writeConditionFile(d, "CAL", 1, dir.path() / "missing").error().message,
-              kSnapshotWriteFailed);
+              std::string(kSnapshotWriteFailed) + "\n保存先のフォルダがありません。");
+}
+
+TEST(ProjectFile, AFailedSaveNamesItsCause) {
+    ProgramDir dir;
+    ProjectData d = test::sampleProject();
+    const fs::path missing = dir.path() / "gone" / "a.zqt";
+    EXPECT_EQ(writeProjectFileTo(d, missing, dir.path()).error().message,
+              std::string(kProjectWriteFailed) + "\n保存先のフォルダがありません。");
+    // A folder nobody may write to (the immutable flag where the test runs as root).
+    const fs::path folder = dir.path() / "locked";
+    fs::create_directory(folder);
+    fs::permissions(folder, fs::perms::owner_write, fs::perm_options::remove);
+    common::Status status;
+    {
+        test::Undeletable lock(folder);
+        if (lock.skipped()) GTEST_SKIP() << "cannot make a folder read-only here";
+        status = writeProjectFileTo(d, folder / "a.zqt", dir.path());
+    }
+    fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add);
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.error().message,
+              std::string(kProjectWriteFailed) +
+                  "\n保存先のフォルダに書き込む権限がありません（読み取り専用）。");
+    EXPECT_FALSE(fs::exists(folder / "a.zqt"));
+}
+
+// A new name appears only with the whole file under it, spelled as chosen; an existing file of
+// the name in another case is the one replaced.
+TEST(ProjectFile, ANewProjectFileAppearsOnlyWhole) {
+    ProgramDir dir;
+    ProjectData d = test::sampleProject();
+    const fs::path chosen = dir.path() / "New.zqt";
+    const std::string base = (dir.path() / "New").string();
+    EXPECT_EQ(projectSaveTarget(base, chosen), chosen);
+    EXPECT_FALSE(fs::exists(chosen));
+    EXPECT_EXIT(
+        {
+            common::StagedFile::beforeRename = [](const fs::path&) { std::raise(SIGKILL); };
+            (void)writeProjectFileTo(d, projectSaveTarget(base, chosen), dir.path());
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    EXPECT_FALSE(fs::exists(chosen));
+    ASSERT_TRUE(writeProjectFileTo(d, projectSaveTarget(base, chosen), dir.path()).ok());
+    EXPECT_FALSE(fs::exists(dir.path() / "New.zqt.tmp~"));
+    EXPECT_EQ(readBytes(chosen), bytesOf(d, dir.path()));
+    EXPECT_EQ(projectSaveTarget(base, dir.path() / "NEW.ZQT"), chosen);
+    EXPECT_EQ(projectSaveTarget(base, dir.path() / "New.abc"), chosen);
+    EXPECT_EQ(projectSaveTarget((dir.path() / "Other").string(), dir.path() / "Other.abc"),
+              dir.path() / "Other.ZQT");
 }
 
 }  // namespace

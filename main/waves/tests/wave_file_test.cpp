@@ -1,6 +1,7 @@
 #include "main/waves/wave_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -186,7 +187,7 @@ TEST(WaveFileOnDisk, MissingFileAndDetailNameTheFile) {
     const auto dir = temp.path();
     auto missing = waves::readWaveFile(dir / "none.dat", WaveFormat::Simple, true);
     ASSERT_FALSE(missing);
-    EXPECT_EQ(missing.error().message, kUnreadable + "\nnone.dat を開けません");
+    EXPECT_EQ(missing.error().message, kUnreadable + "\nnone.dat がありません");
     { std::ofstream(dir / "bad.dat", std::ios::binary) << "2 0.01\r\n1.0\r\nzz\r\n"; }
     auto bad = waves::readWaveFile(dir / "bad.dat", WaveFormat::Simple, true);
     ASSERT_FALSE(bad);
@@ -194,6 +195,54 @@ TEST(WaveFileOnDisk, MissingFileAndDetailNameTheFile) {
     EXPECT_EQ(bad.error().detail, "not a number");
     EXPECT_EQ(bad.error().file, "bad.dat");
     EXPECT_EQ(bad.error().line, 3);
+}
+
+// Neither format's reader waits on a pipe, reads a device or takes a folder, a file far beyond
+// any real wave, or text in an encoding it cannot read; a UTF-8 mark before the count is no
+// part of it.
+TEST(WaveFileOnDisk, OnlyARegularCp932FileOfARealSizeIsRead) {
+    testsupport::TempDir temp("waves_not_files");
+    const auto dir = temp.path();
+    ASSERT_EQ(::mkfifo((dir / "pipe.dat").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir / "folder.dat");
+    { std::ofstream(dir / "huge.dat", std::ios::binary) << "2 0.01\r\n"; }
+    std::filesystem::resize_file(dir / "huge.dat", std::uintmax_t{500} << 20);
+    {
+        std::ofstream(dir / "utf16.dat", std::ios::binary) << std::string(
+            "\xFF\xFE"
+            "2\0 \0",
+            6);
+    }
+    const struct {
+        std::filesystem::path path;
+        std::string reason;
+    } cases[] = {
+        {dir / "pipe.dat", "pipe.dat はファイルではありません（名前付きパイプ）"},
+        {dir / "folder.dat", "folder.dat はフォルダです"},
+        {"/dev/zero", "zero はファイルではありません（デバイス）"},
+        {dir / "huge.dat", "huge.dat は大きすぎます（500 MB、上限 64 MB）"},
+        {dir / "utf16.dat",
+         "utf16.dat は UTF-16 で書かれています。Shift_JIS (CP932) で保存し直してください"},
+    };
+    for (WaveFormat format : {WaveFormat::Simple, WaveFormat::PortLab}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.path.string());
+            auto read = waves::readWaveFile(c.path, format, false);
+            ASSERT_FALSE(read);
+            EXPECT_EQ(read.error().message, kUnreadable + "\n" + c.reason);
+        }
+    }
+    {
+        std::ofstream(dir / "bom.dat", std::ios::binary) << "\xEF\xBB\xBF"
+                                                            "2 0.01\r\n1\r\n-3\r\n";
+    }
+    auto bom = waves::readWaveFile(dir / "bom.dat", WaveFormat::Simple, true);
+    ASSERT_TRUE(bom) << bom.error().message;
+    EXPECT_EQ(bom->acc, (std::vector<double>{1, -3}));
+    { std::ofstream(dir / "utf8.dat", std::ios::binary) << "加速度\r\n2 0.01\r\n"; }
+    auto utf8 = waves::readWaveFile(dir / "utf8.dat", WaveFormat::Simple, true);
+    ASSERT_FALSE(utf8);
+    EXPECT_NE(utf8.error().message.find("utf8.dat は UTF-8 で書かれています"), std::string::npos);
 }
 
 }  // namespace

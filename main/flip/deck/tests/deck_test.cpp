@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <string>
@@ -234,7 +235,44 @@ TEST_F(DeckTest, RefusalsLeaveTheDataAsItWas) {
 TEST_F(DeckTest, AMissingDeckIsRefused) {
     const common::Status s = readFlipDeck(m_dir / "none.dat", data);
     ASSERT_FALSE(s);
-    EXPECT_EQ(s.error().message, kDeckUnreadableMessage);
+    EXPECT_EQ(s.error().message, std::string(kDeckUnreadableMessage) + "\nnone.dat がありません");
+}
+
+// A pipe, a device or a folder chosen as the deck is refused before it is opened (nothing waits
+// for a writer), a file far beyond any real deck before it is read, and one in UTF-16 by its
+// encoding; a UTF-8 mark before the title is skipped.
+TEST_F(DeckTest, OnlyARegularCp932FileOfARealSizeIsRead) {
+    namespace fs = std::filesystem;
+    ASSERT_EQ(::mkfifo((m_dir / "pipe.dat").c_str(), 0600), 0);
+    fs::create_directory(m_dir / "folder.dat");
+    testsupport::writeBytes(m_dir / "huge.dat", sampleText());
+    fs::resize_file(m_dir / "huge.dat", std::uintmax_t{500} << 20);
+    testsupport::writeBytes(m_dir / "utf16.dat", std::string("\xFF\xFE"
+                                                             "F\0L\0",
+                                                             6));
+    const struct {
+        fs::path path;
+        std::string reason;
+    } cases[] = {
+        {m_dir / "pipe.dat", "pipe.dat はファイルではありません（名前付きパイプ）"},
+        {m_dir / "folder.dat", "folder.dat はフォルダです"},
+        {"/dev/zero", "zero はファイルではありません（デバイス）"},
+        {m_dir / "huge.dat", "huge.dat は大きすぎます（500 MB、上限 64 MB）"},
+        {m_dir / "utf16.dat",
+         "utf16.dat は UTF-16 で書かれています。Shift_JIS (CP932) で保存し直してください"},
+    };
+    const project::ProjectData before = data;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        const common::Status s = readFlipDeck(c.path, data);
+        ASSERT_FALSE(s);
+        EXPECT_EQ(s.error().message, std::string(kDeckUnreadableMessage) + "\n" + c.reason);
+        EXPECT_TRUE(data == before);
+    }
+    ASSERT_TRUE(read("\xEF\xBB\xBF" + sampleText()));
+    project::ProjectData plain;
+    ASSERT_TRUE(readFlipDeck(kSample, plain));
+    EXPECT_TRUE(data == plain);
 }
 
 TEST_F(DeckTest, ASingleHistLineGivesTheCountFromTheLastLine) {
