@@ -10,6 +10,7 @@
 #include "engines/response/exchange/files.h"
 #include "main/analysis/calculator_input.h"
 #include "main/analysis/calculator_step.h"
+#include "main/analysis/cell_texts.h"
 #include "main/analysis/kh_settlement.h"
 #include "main/analysis/response_spectrum.h"
 #include "main/analysis/result_files.h"
@@ -122,6 +123,14 @@ private:
         auto st = checkAllowableDeformation(d);
         if (st) return false;
         m.host.warning(st.error().message);
+        return true;
+    }
+    // Refuses, before anything is removed, a run over a table cell that holds text.
+    bool cellTextRefused() {
+        const std::string message =
+            cellTextRefusal(d.working, {.spt = d.options.judgeLiquefaction == 1});
+        if (message.empty()) return false;
+        m.host.warning(message);
         return true;
     }
     // Ends a run that reached the snapshot without a result.
@@ -320,6 +329,7 @@ RunEnd Run::batch() {
     d.switches.flipSw = false;
     m.views.showRangeLegends(d.options.nRangeCheck != 0);
     if (deformationRefused()) return RunEnd::Refused;
+    if (cellTextRefused()) return RunEnd::Refused;
     d.switches.filterSw = false;
     EngineWaveAhead engineWave(d, m.controls);
     // ZQT_JKN.CAL goes first: a run that stops while deleting must not leave the old stamp of
@@ -461,6 +471,7 @@ RunEnd Run::filter() {
     auto& set = d.working;
     d.switches.flipSw = false;
     if (deformationRefused()) return RunEnd::Refused;
+    if (cellTextRefused()) return RunEnd::Refused;
     m_holds.removeNoCase(m.programDir, kCalSnapshot);
     const bool removed = deleteResults(filterResultFiles());
     m_holds.releaseInBackground();

@@ -102,6 +102,10 @@ void GroundPage::showData(project::ProjectData& d) {
     m_layers->setColumnAlignment(0, platform::GridAlign::CenterCenter);
     m_layers->setRowHeightTwips(0, 780);
     for (int i = 0; i < count; ++i) m_layers->setRowText(i + 1, layerRowText(i, set.layers[i]));
+    // A cell that holds text shows it again, not the 0 that stands for it.
+    for (const auto& [cell, text] : set.cellTexts)
+        if (cell.table == project::CellTable::Layers && cell.row < count)
+            m_layers->setCellText(cell.field + 1, cell.row + 1, QString::fromStdString(text));
     m_layers->setColumnWidthTwips(6, d.options.analysisMethod == 1 ? 1150 : 0);
     m_layers->setRedraw(true);
 
@@ -124,8 +128,8 @@ void GroundPage::showData(project::ProjectData& d) {
     m_txtGm1[3]->setEnabled(frequency);
     m_frequencyLabel->setEnabled(frequency);
     // A model read from a file was not changed by the user: its faults are only named once a
-    // change is stored.
-    m_lastGroundWarning = groundWarning(d, false);
+    // change is stored. The table shows the model's texts, which a store reads again.
+    m_lastGroundWarning = groundWarning(d, true);
 }
 
 void GroundPage::storeData(project::ProjectData& d) {
@@ -135,9 +139,14 @@ void GroundPage::storeData(project::ProjectData& d) {
     m_curveTable->commitEdit();
     m_layers->commitEdit();
     const int last = std::min(m_layers->lastFilledRow(), project::kTableRows);
+    project::clearCellTexts(set, project::CellTable::Layers);
     int i = 0;
     for (int r = m_layers->firstDataRow(); r <= last; ++r, ++i) {
         auto& l = set.layers[i];
+        for (int c = 1; c <= 10; ++c)
+            if (const QString text = m_layers->cellText(c, r); !widgets::isNumberText(text))
+                project::setCellText(set, {project::CellTable::Layers, i, c - 1},
+                                     text.toStdString());
         const auto cell = [&](int c) { return leadingNumber(m_layers->cellText(c, r)); };
         l.topElevation = cell(1);
         l.unitWeight = cell(2);

@@ -233,6 +233,35 @@ TEST_F(GroundPageTest, ImpossibleRowsAreNamedAndKeptAsTyped) {
     EXPECT_EQ(prompter.asked().size(), 1u);
 }
 
+// The message says the text is kept: it is, in the data and on the page shown again.
+TEST_F(GroundPageTest, ACellWithTextKeepsItsText) {
+    page.showData(data);
+    layers()->setCellText(1, 2, "O.5");
+    layers()->setCellText(5, 3, "ｸﾞﾗﾍﾞﾙ");
+    page.storeData(data);
+    using project::CellTable;
+    const std::map<project::CellRef, std::string> texts{{{CellTable::Layers, 1, 0}, "O.5"},
+                                                        {{CellTable::Layers, 2, 4}, "ｸﾞﾗﾍﾞﾙ"}};
+    EXPECT_EQ(data.working.cellTexts, texts);
+    EXPECT_EQ(data.working.layers[1].topElevation, 0.0);
+    ASSERT_EQ(prompter.asked().size(), 1u);
+    EXPECT_TRUE(prompter.asked()[0].text.contains("入力値はそのまま保存されますが"));
+
+    page.showData(data);
+    EXPECT_EQ(layers()->cellText(1, 2), "O.5");
+    EXPECT_EQ(layers()->cellText(5, 3), "ｸﾞﾗﾍﾞﾙ");
+    page.storeData(data);
+    EXPECT_EQ(data.working.cellTexts, texts);
+    EXPECT_EQ(prompter.asked().size(), 1u);  // nothing changed, nothing said again
+
+    // Corrected, the text goes.
+    layers()->setCellText(1, 2, "0.5");
+    layers()->setCellText(5, 3, "2");
+    page.storeData(data);
+    EXPECT_TRUE(data.working.cellTexts.empty());
+    EXPECT_EQ(data.working.layers[1].topElevation, 0.5);
+}
+
 // A blank cell of a column every layer needs is named, not taken as 0 without a word.
 TEST_F(GroundPageTest, BlankRequiredCellsAreNamedWithTheFaultyRows) {
     page.showData(data);
