@@ -53,6 +53,9 @@ std::string cellTextRefusal(const project::DataSet& set, CellTextScope scope) {
     size_t count = 0;
     for (const auto& [cell, text] : project::cellTextsInUse(set)) {
         if (cell.table == project::CellTable::Spt && !scope.spt) continue;
+        if (cell.table != project::CellTable::Layers && cell.table != project::CellTable::Spt &&
+            !scope.periodTables)
+            continue;
         if (++count <= kNamedCells) lines.push_back(cellName(cell) + "：" + text);
     }
     if (count == 0) return {};

@@ -7,10 +7,11 @@
 
 namespace analysis {
 
-// Which tables a run reads: the soil layers and the period tables always, the SPT points when
-// the run judges liquefaction.
+// Which tables a run reads: the soil layers always, the period tables unless they are being
+// made from the layers, the SPT points when the run judges liquefaction.
 struct CellTextScope {
     bool spt = false;
+    bool periodTables = true;
 };
 
 // The message that refuses a run over the set's rows in use whose cells hold text, naming each
