@@ -235,7 +235,27 @@ void GroundPage::curveCellEdited(int column, int row) {
     project::ProjectData* d = data();
     if (!d || row < 1 || row > project::kCurvePoints) return;
     auto& curve = d->materialCurves[selectedCurve()];
-    const double value = leadingNumber(m_curveTable->cellText(column, row));
+    const QString text = m_curveTable->cellText(column, row);
+    if (!widgets::isNumberText(text)) {
+        // A curve holds numbers only, and the file keeps nothing else of it: the entry is
+        // refused and the cell shows the point as it was.
+        const int p = row - 1;
+        const QString old =
+            row > curve.pointCount ? QString()
+            : column == 1
+                ? formatNumber(curve.strain[p], "##0.000000")
+                : formatNumber(column == 2 ? curve.gRatio[p] : curve.damping[p], "##0.000");
+        m_curveTable->setCellText(column, row, old);
+        if (services().prompter)
+            services().prompter->warning(
+                platform::kProductTitle,
+                QStringLiteral("任意の材料特性 %1行目「%2」の「%3」は数値ではありません。"
+                               "入力を取り消しました。")
+                    .arg(row)
+                    .arg(QString(kCurveHeaders[column]), text.trimmed()));
+        return;
+    }
+    const double value = leadingNumber(text);
     if (column == 1) curve.strain[row - 1] = value;
     if (column == 2) curve.gRatio[row - 1] = value;
     if (column == 3) curve.damping[row - 1] = value;

@@ -117,6 +117,20 @@ TEST_F(GroundPageTest, EditingTheCurveTableUpdatesTheChosenCurve) {
     EXPECT_DOUBLE_EQ(data.materialCurves[2].gRatio[6], 0.85);
     EXPECT_EQ(data.materialCurves[2].pointCount, 7);
 
+    // A text is no point of a curve: refused, and the cell shows the point again.
+    curveTable()->setCellText(3, 7, "O.05");
+    page.curveCellEdited(3, 7);
+    EXPECT_EQ(curveTable()->cellText(3, 7), "0.000");
+    EXPECT_EQ(data.materialCurves[2].damping[6], 0.0);
+    curveTable()->setCellText(1, 8, "l");
+    page.curveCellEdited(1, 8);
+    EXPECT_EQ(curveTable()->cellText(1, 8), "");
+    EXPECT_EQ(data.materialCurves[2].pointCount, 7);
+    ASSERT_EQ(prompter.asked().size(), 2u);
+    EXPECT_EQ(
+        prompter.asked()[0].text,
+        "任意の材料特性 7行目「減衰定数」の「O.05」は数値ではありません。入力を取り消しました。");
+
     // Showing the page again brings back curve 1.
     page.showData(data);
     EXPECT_TRUE(curveOption(0)->isChecked());
