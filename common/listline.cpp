@@ -98,6 +98,12 @@ bool ListReader::atEnd() {
     return p >= m_text.size();
 }
 
+bool ListReader::nextIsText() {
+    size_t p = m_pos;
+    while (p < m_text.size() && (isBlank(m_text[p]) || m_text[p] == '\n')) ++p;
+    return p < m_text.size() && m_text[p] == '"';
+}
+
 std::optional<std::string> ListReader::item() {
     // Leading blanks and empty lines before an item are skipped.
     while (m_pos < m_text.size() && (isBlank(m_text[m_pos]) || m_text[m_pos] == '\n')) {

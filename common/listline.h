@@ -54,6 +54,7 @@ public:
 
     bool atEnd();                       // no items left
     std::optional<std::string> item();  // next raw item, quotes removed from a text item
+    bool nextIsText();                  // the next item begins with a double quote
     // Next item as a number (its leading numeric text); nullopt at the end, or when the item is
     // text or a number too large for a double.
     std::optional<double> real();

@@ -326,6 +326,8 @@ QWidget* BasicConditionsPage::buildPeriodTab() {
     m_frames[32] = namedFrame("Fra_sonota(32)", "背後地の地盤条件", tab);
     m_gridTu = makePeriodGrid("Aflg_Tu", m_frames[31]);
     m_gridTb = makePeriodGrid("Aflg_Tb", m_frames[32]);
+    m_gridTu->setPrompter(services().prompter);
+    m_gridTb->setPrompter(services().prompter);
     m_groundCallButtons[0] =
         namedButton(element("cmd_gm1", 0), "地盤条件を呼出して上書き", m_frames[31]);
     m_groundCallButtons[1] =

@@ -250,7 +250,12 @@ void FlipVsDialog::store() {
     std::vector<QString> texts;
     for (int i = 0; i < layerCount(*m_services.data); ++i)
         texts.push_back(m_grid->cellText(1, i + 1));
-    storeFlipVs(*m_services.data, texts);
+    if (auto stored = storeFlipVs(*m_services.data, texts); !stored) {
+        if (m_services.prompter)
+            m_services.prompter->warning(platform::kProductTitle,
+                                         QString::fromStdString(stored.error().message));
+        return;
+    }
     accept();
 }
 

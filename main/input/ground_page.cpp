@@ -134,6 +134,7 @@ QWidget* GroundPage::buildLayerTab() {
 
     m_layers = new platform::EditGrid(tab);
     m_layers->setObjectName("Aflg_Ds");
+    m_layers->setPrompter(services().prompter);
     v->addWidget(m_layers, 1);
     auto* notes = new QHBoxLayout;
     m_hint = namedLabel("lbl_sonota(43)",
@@ -268,6 +269,7 @@ QWidget* GroundPage::buildCurveTab() {
     tableColumn->addWidget(tableNote);
     m_curveTable = new platform::EditGrid(tab);
     m_curveTable->setObjectName("Aflg_NM");
+    m_curveTable->setPrompter(services().prompter);
     tableColumn->addWidget(m_curveTable, 1);
     grid->addLayout(tableColumn, 0, 1, 2, 1);
     grid->setColumnStretch(1, 1);

@@ -7,6 +7,8 @@
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QStyleOptionHeader>
@@ -18,6 +20,7 @@
 #include "common/listline.h"
 #include "common/numfmt.h"
 #include "main/platform/picture_box.h"
+#include "main/platform/prompter.h"
 
 namespace platform {
 
@@ -433,8 +436,35 @@ public:
         } else {
             editor = QStyledItemDelegate::createEditor(parent, option, index);
         }
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+            // A line edit drops the line ends of what is pasted or dropped into it: a column
+            // of values would become one number.
+            line->setAcceptDrops(false);
+            line->setContextMenuPolicy(Qt::CustomContextMenu);
+            connect(line, &QWidget::customContextMenuRequested, line,
+                    [grid = m_grid, line](const QPoint& at) {
+                        const std::unique_ptr<QMenu> menu(line->createStandardContextMenu());
+                        for (QAction* action : menu->actions()) {
+                            if (action->objectName() != QStringLiteral("edit-paste")) continue;
+                            action->disconnect();
+                            connect(action, &QAction::triggered, grid,
+                                    [grid, line] { grid->pasteIntoEditor(line); });
+                        }
+                        menu->exec(line->mapToGlobal(at));
+                    });
+        }
         m_editor = editor;
         return editor;
+    }
+
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste))
+            if (auto* line = qobject_cast<QLineEdit*>(object)) {
+                m_grid->pasteIntoEditor(line);
+                return true;
+            }
+        return QStyledItemDelegate::eventFilter(object, event);
     }
 
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
@@ -486,6 +516,8 @@ EditGrid::EditGrid(QWidget* parent) : GridBase(parent) {
             });
 }
 
+EditGrid::~EditGrid() = default;
+
 int EditGrid::lastFilledRow() const {
     const int firstData = std::max(0, toViewColumn(fixedColumns()));
     for (int vr = rowCount() - 1; vr >= 0; --vr)
@@ -522,12 +554,98 @@ void EditGrid::commitEdit() {
     }
 }
 
+namespace {
+
+// A block from a table ends its last line with a line end, which makes no row of its own.
+QString withoutFinalLineEnd(QString text) {
+    if (text.endsWith(QStringLiteral("\r\n")))
+        text.chop(2);
+    else if (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
+        text.chop(1);
+    return text;
+}
+
+bool isBlock(const QString& text) {
+    const QString t = withoutFinalLineEnd(text);
+    return t.contains(QLatin1Char('\n')) || t.contains(QLatin1Char('\r')) ||
+           t.contains(QLatin1Char('\t'));
+}
+
+}  // namespace
+
+void EditGrid::refusePaste(const QString& text) {
+    if (!m_prompter) {
+        m_ownPrompter = std::make_unique<QtPrompter>(this);
+        m_prompter = m_ownPrompter.get();
+    }
+    m_prompter->warning(kProductTitle, text);
+}
+
+bool EditGrid::pasteBlock(const QString& text) {
+    if (text.isEmpty()) return false;
+    static const QRegularExpression lineEnds(QStringLiteral("\r\n|\r|\n"));
+    std::vector<QStringList> block;
+    int width = 0;
+    for (const QString& line : withoutFinalLineEnd(text).split(lineEnds)) {
+        block.push_back(line.split(QLatin1Char('\t')));
+        width = std::max(width, static_cast<int>(block.back().size()));
+    }
+    const int height = static_cast<int>(block.size());
+    const int firstRow = currentGridRow();
+    const int firstColumn = currentGridColumn();
+    // The block's columns go to the shown columns from the current one on: a column hidden
+    // for this method is not filled unseen.
+    std::vector<int> targets;
+    for (int c = firstColumn; c < columns() && static_cast<int>(targets.size()) < width; ++c)
+        if (!isFixedColumn(c) && !isColumnHidden(toViewColumn(c))) targets.push_back(c);
+    if (isFixedColumn(firstColumn) || static_cast<int>(targets.size()) < width ||
+        firstRow + height > rows()) {
+        refusePaste(
+            QStringLiteral("貼り付ける値（%1行×%2列）が表に収まりません。"
+                           "貼り付けを中止しました。貼り付けを始めるセルを選び直して下さい。")
+                .arg(height)
+                .arg(width));
+        return false;
+    }
+    for (int r = 0; r < height; ++r)
+        for (int k = 0; k < static_cast<int>(block[r].size()); ++k) {
+            const QStringList choices = columnChoices(targets[k]);
+            const QString value = block[r][k].trimmed();
+            if (choices.isEmpty() || value.isEmpty() || choices.contains(value)) continue;
+            refusePaste(QStringLiteral("「%1」は「%2」の選択肢（%3）にありません。"
+                                       "貼り付けを中止しました。")
+                            .arg(value, cellText(targets[k], 0).simplified(),
+                                 choices.join(QStringLiteral("、"))));
+            return false;
+        }
+    for (int r = 0; r < height; ++r)
+        for (int k = 0; k < static_cast<int>(block[r].size()); ++k) {
+            const QModelIndex index =
+                model()->index(toViewRow(firstRow + r), toViewColumn(targets[k]));
+            model()->setData(index, block[r][k].trimmed(), Qt::EditRole);
+        }
+    return true;
+}
+
+void EditGrid::pasteIntoEditor(QLineEdit* editor) {
+    const QString clip = QGuiApplication::clipboard()->text();
+    if (!isBlock(clip)) {
+        editor->insert(withoutFinalLineEnd(clip));
+        return;
+    }
+    // The block replaces the cells from the one being edited; what was typed there goes.
+    closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    pasteBlock(clip);
+}
+
 void EditGrid::onItemChanged(QTableWidgetItem* item) {
     if (m_applyingFormat) return;
     const int column = toGridColumn(item->column());
     const int row = item->row() + fixedRows();
     QString text = item->text();
-    if (const auto f = m_formats.find(column); f != m_formats.end() && !text.trimmed().isEmpty()) {
+    // Only a number takes the pattern: a text ("abc", "1O.5") stays as typed for the page to
+    // name, rather than becoming the 0 it begins with.
+    if (const auto f = m_formats.find(column); f != m_formats.end() && looksNumeric(text)) {
         const std::string utf8 = text.toStdString();
         text = QString::fromStdString(
             common::formatPattern(common::leadingNumber(utf8), f->second.toStdString()));
@@ -540,6 +658,10 @@ void EditGrid::onItemChanged(QTableWidgetItem* item) {
 }
 
 void EditGrid::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Paste) && !isEditing()) {
+        pasteBlock(QGuiApplication::clipboard()->text());
+        return;
+    }
     if (event->key() == Qt::Key_Delete && !isEditing()) {
         const QModelIndexList cells = selectedIndexes();
         for (const QModelIndex& index : cells)

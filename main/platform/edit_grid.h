@@ -10,7 +10,10 @@
 #include <QString>
 #include <QStringList>
 #include <QTableWidget>
+
+class QLineEdit;
 #include <map>
+#include <memory>
 
 namespace platform {
 
@@ -95,11 +98,14 @@ private:
     std::map<int, GridAlign> m_fixedAlignments;
 };
 
+class Prompter;
+
 // The editable grid of the input tables.
 class EditGrid : public GridBase {
     Q_OBJECT
 public:
     explicit EditGrid(QWidget* parent = nullptr);
+    ~EditGrid() override;
 
     // The first row after the fixed rows.
     int firstDataRow() const { return fixedRows(); }
@@ -115,6 +121,14 @@ public:
 
     // Ends an edit in progress, storing its text, so that readers see what was typed.
     void commitEdit();
+
+    // Pastes a block copied from a table: its lines fill rows and its TAB-separated parts
+    // columns, from the current cell, each cell stored as if typed. A block that does not fit
+    // the grid's rows and editable columns, or that puts a value outside its list of choices,
+    // is refused with a message and changes nothing. Returns whether it was pasted.
+    bool pasteBlock(const QString& text);
+    // Where the refusal of a paste is said; the grid's own message box until a page sets one.
+    void setPrompter(Prompter* prompter) { m_prompter = prompter; }
     bool isEditing() const { return state() == QAbstractItemView::EditingState; }
 
 signals:
@@ -133,7 +147,14 @@ protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
 
 private:
+    friend class ChoiceDelegate;
     void onItemChanged(QTableWidgetItem* item);
+    // A paste into an open cell editor: a single line goes into the editor, a block of lines or
+    // columns ends the edit and fills cells, never one cell with the lines joined.
+    void pasteIntoEditor(QLineEdit* editor);
+    void refusePaste(const QString& text);
+    Prompter* m_prompter = nullptr;
+    std::unique_ptr<Prompter> m_ownPrompter;
     std::map<int, QString> m_formats;
     std::map<int, QStringList> m_choices;
     bool m_applyingFormat = false;

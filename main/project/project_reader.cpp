@@ -63,6 +63,19 @@ public:
         return static_cast<std::int32_t>(integer(std::numeric_limits<std::int32_t>::min(),
                                                  std::numeric_limits<std::int32_t>::max()));
     }
+    // A table cell: its number, or the text the user typed in its place, kept in the set (the
+    // field takes the number the text begins with).
+    double cell(DataSet& set, CellRef ref) {
+        if (!m_reader.nextIsText()) return real();
+        const std::string t = text();
+        setCellText(set, ref, t);
+        return common::leadingNumber(t);
+    }
+    std::int16_t cellCount(DataSet& set, CellRef ref) {
+        if (!m_reader.nextIsText()) return int16();
+        const long long n = common::roundHalfEven(cell(set, ref));
+        return static_cast<std::int16_t>(std::clamp<long long>(n, -32768, 32767));
+    }
     template <typename Range>
     void reals(Range& values, size_t count) {
         for (size_t i = 0; i < count; ++i) values[i] = real();
@@ -185,26 +198,28 @@ void readCounts(ItemReader& in, CountsRecord& c, bool engineWave) {
 
 void readGround(ItemReader& in, DataSet& set, bool withExtraOverburden) {
     const CountsRecord& n = set.counts;
+    set.cellTexts.clear();
+    using enum CellTable;
     for (int i = 0; i < n.layerCount; ++i) {
         LayerRecord& l = set.layers[i];
-        l.topElevation = in.real();
-        l.unitWeight = in.real();
-        l.submergedUnitWeight = in.real();
-        l.vs = in.real();
-        l.materialNo = in.int16();
-        l.dampingNo = in.int16();
-        l.rayleighAlpha = in.real();
-        l.rayleighBeta = in.real();
-        l.k0 = in.real();
-        l.sublayerThickness = in.real();
+        l.topElevation = in.cell(set, {Layers, i, 0});
+        l.unitWeight = in.cell(set, {Layers, i, 1});
+        l.submergedUnitWeight = in.cell(set, {Layers, i, 2});
+        l.vs = in.cell(set, {Layers, i, 3});
+        l.materialNo = in.cellCount(set, {Layers, i, 4});
+        l.dampingNo = in.cellCount(set, {Layers, i, 5});
+        l.rayleighAlpha = in.cell(set, {Layers, i, 6});
+        l.rayleighBeta = in.cell(set, {Layers, i, 7});
+        l.k0 = in.cell(set, {Layers, i, 8});
+        l.sublayerThickness = in.cell(set, {Layers, i, 9});
     }
     for (int i = 0; i < n.tbLayerCount; ++i) {
-        set.tbLayers[i].thickness = in.real();
-        set.tbLayers[i].vs = in.real();
+        set.tbLayers[i].thickness = in.cell(set, {TbLayers, i, 0});
+        set.tbLayers[i].vs = in.cell(set, {TbLayers, i, 1});
     }
     for (int i = 0; i < n.tuLayerCount; ++i) {
-        set.tuLayers[i].thickness = in.real();
-        set.tuLayers[i].vs = in.real();
+        set.tuLayers[i].thickness = in.cell(set, {TuLayers, i, 0});
+        set.tuLayers[i].vs = in.cell(set, {TuLayers, i, 1});
     }
     SiteRecord& s = set.site;
     s.groundWaterElevation = in.real();
@@ -216,10 +231,10 @@ void readGround(ItemReader& in, DataSet& set, bool withExtraOverburden) {
     s.extraOverburden = withExtraOverburden ? in.real() : 0.0;
     for (int i = 0; i < n.sptCount; ++i) {
         SptRecord& p = set.sptRecords[i];
-        p.depth = in.real();
-        p.n = in.real();
-        p.fc = in.real();
-        p.ip = in.real();
+        p.depth = in.cell(set, {Spt, i, 0});
+        p.n = in.cell(set, {Spt, i, 1});
+        p.fc = in.cell(set, {Spt, i, 2});
+        p.ip = in.cell(set, {Spt, i, 3});
         p.excluded = in.flag();
     }
     WaveRecord& w = set.inputWave;
@@ -339,6 +354,7 @@ void copySavedToWorking(ProjectData& data) {
     w.site = s.site;
     std::copy_n(s.layers.begin(), s.counts.layerCount, w.layers.begin());
     std::copy_n(s.sptRecords.begin(), s.counts.sptCount, w.sptRecords.begin());
+    w.cellTexts = s.cellTexts;
     w.inputWave = s.inputWave;
 }
 

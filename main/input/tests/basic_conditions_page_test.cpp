@@ -212,6 +212,26 @@ TEST_F(BasicConditionsTest, PeriodGridsCountEmptyRowsInsideTheFilledRange) {
     EXPECT_EQ(text("lbl_sonota(18)"), "Tu = 0.354s");
 }
 
+// A period cell with text keeps it; rows are not made from layers whose cells hold text.
+TEST_F(BasicConditionsTest, PeriodCellsWithTextKeepTheirTextAndLayerTextsStopTheFill) {
+    page.showData(data);
+    grid("Aflg_Tb")->setRowText(1, "1\t5\tl50");
+    page.storeData(data);
+    using project::CellTable;
+    EXPECT_EQ(data.working.cellTexts,
+              (std::map<project::CellRef, std::string>{{{CellTable::TbLayers, 0, 1}, "l50"}}));
+    page.showData(data);
+    EXPECT_EQ(grid("Aflg_Tb")->cellText(2, 1), "l50");
+
+    data.working.counts.layerCount = 2;
+    project::setCellText(data.working, {CellTable::Layers, 1, 0}, "O.5");
+    const auto tu = data.working.tuLayers;
+    page.fillPeriodTable(0);
+    ASSERT_EQ(prompter.asked().size(), 1u);
+    EXPECT_TRUE(prompter.asked()[0].text.contains("地盤条件 2行目「層上限標高(m)」：O.5"));
+    EXPECT_EQ(data.working.tuLayers, tu);
+}
+
 TEST_F(BasicConditionsTest, FillingATableFromTheLayersKeepsTheOtherTableAsEdited) {
     auto& set = data.working;
     const double tops[] = {0, -5, -12, -20};

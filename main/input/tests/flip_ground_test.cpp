@@ -47,7 +47,7 @@ TEST(FlipGround, SurfaceLayerNumberIsCheckedBeforeAnythingIsStored) {
     project::ProjectData d;
     fillFlipSet(d);
     FlipUnitWeightInput in;
-    in.weights = {{"18.5", "9.5"}, {"abc", "10"}, {"20", "11"}, {"21", "12"}};
+    in.weights = {{"18.5", "9.5"}, {"", "10"}, {"20", "11"}, {"21", "12"}};
     struct Case {
         const char* text;
         int index;  // -1: refused
@@ -68,7 +68,7 @@ TEST(FlipGround, SurfaceLayerNumberIsCheckedBeforeAnythingIsStored) {
         EXPECT_EQ(flip.site.sptOwnSurface, c.index) << c.text;
         EXPECT_EQ(flip.site.sptGroundElevation, d.flip.layers[c.index].topElevation) << c.text;
         EXPECT_EQ(flip.layers[0].unitWeight, 18.5);
-        EXPECT_EQ(flip.layers[1].unitWeight, 0.0);  // a text without a number
+        EXPECT_EQ(flip.layers[1].unitWeight, 0.0);  // an empty cell
         EXPECT_EQ(flip.layers[3].submergedUnitWeight, 12.0);
     }
     // Without layers no number is accepted.
@@ -77,11 +77,32 @@ TEST(FlipGround, SurfaceLayerNumberIsCheckedBeforeAnythingIsStored) {
     EXPECT_FALSE(storeFlipUnitWeights(d.flip, in));
 }
 
+// A cell whose text is no number is named and nothing is stored: it never becomes a 0 (or the
+// number it begins with) unseen.
+TEST(FlipGround, TextInANumberCellIsRefusedAndNothingStored) {
+    project::ProjectData d;
+    fillFlipSet(d);
+    const project::ProjectData before = d;
+    FlipUnitWeightInput in;
+    in.surfaceLayer = "1";
+    in.weights = {{"18.5", "9.5"}, {"19", "1O.5"}, {"20", "11"}, {"21", "12"}};
+    const common::Status weights = storeFlipUnitWeights(d.flip, in);
+    ASSERT_FALSE(weights);
+    EXPECT_EQ(weights.error().message,
+              "2行目「水中重量」の「1O.5」は数値ではありません。数値を入力し直して下さい。");
+    const common::Status vs = storeFlipVs(d, {"150", "165.5", "180.25", "abc"});
+    ASSERT_FALSE(vs);
+    EXPECT_EQ(
+        vs.error().message,
+        "4行目「せん断波速度(m/sec)」の「abc」は数値ではありません。数値を入力し直して下さい。");
+    EXPECT_TRUE(d == before);
+}
+
 TEST(FlipGround, VsGoesIntoTheLayersAndTheSeventhColumn) {
     project::ProjectData d;
     fillFlipSet(d);
     d.flipData.flipLayerColumns[6].clear();  // a set whose columns no deck sized
-    storeFlipVs(d, {"150", "165.5", "180.25", "x"});
+    ASSERT_TRUE(storeFlipVs(d, {"150", "165.5", "180.25", ""}));
     EXPECT_EQ(d.flip.layers[2].vs, 180.25);
     EXPECT_EQ(d.flip.layers[3].vs, 0.0);
     ASSERT_GE(d.flipData.flipLayerColumns[6].size(), 4u);

@@ -117,6 +117,20 @@ TEST_F(GroundPageTest, EditingTheCurveTableUpdatesTheChosenCurve) {
     EXPECT_DOUBLE_EQ(data.materialCurves[2].gRatio[6], 0.85);
     EXPECT_EQ(data.materialCurves[2].pointCount, 7);
 
+    // A text is no point of a curve: refused, and the cell shows the point again.
+    curveTable()->setCellText(3, 7, "O.05");
+    page.curveCellEdited(3, 7);
+    EXPECT_EQ(curveTable()->cellText(3, 7), "0.000");
+    EXPECT_EQ(data.materialCurves[2].damping[6], 0.0);
+    curveTable()->setCellText(1, 8, "l");
+    page.curveCellEdited(1, 8);
+    EXPECT_EQ(curveTable()->cellText(1, 8), "");
+    EXPECT_EQ(data.materialCurves[2].pointCount, 7);
+    ASSERT_EQ(prompter.asked().size(), 2u);
+    EXPECT_EQ(
+        prompter.asked()[0].text,
+        "任意の材料特性 7行目「減衰定数」の「O.05」は数値ではありません。入力を取り消しました。");
+
     // Showing the page again brings back curve 1.
     page.showData(data);
     EXPECT_TRUE(curveOption(0)->isChecked());
@@ -231,6 +245,35 @@ TEST_F(GroundPageTest, ImpossibleRowsAreNamedAndKeptAsTyped) {
         EXPECT_EQ(data.working.layers[i].vs, stored.working.layers[i].vs);
     }
     EXPECT_EQ(prompter.asked().size(), 1u);
+}
+
+// The message says the text is kept: it is, in the data and on the page shown again.
+TEST_F(GroundPageTest, ACellWithTextKeepsItsText) {
+    page.showData(data);
+    layers()->setCellText(1, 2, "O.5");
+    layers()->setCellText(5, 3, "ｸﾞﾗﾍﾞﾙ");
+    page.storeData(data);
+    using project::CellTable;
+    const std::map<project::CellRef, std::string> texts{{{CellTable::Layers, 1, 0}, "O.5"},
+                                                        {{CellTable::Layers, 2, 4}, "ｸﾞﾗﾍﾞﾙ"}};
+    EXPECT_EQ(data.working.cellTexts, texts);
+    EXPECT_EQ(data.working.layers[1].topElevation, 0.0);
+    ASSERT_EQ(prompter.asked().size(), 1u);
+    EXPECT_TRUE(prompter.asked()[0].text.contains("入力値はそのまま保存されますが"));
+
+    page.showData(data);
+    EXPECT_EQ(layers()->cellText(1, 2), "O.5");
+    EXPECT_EQ(layers()->cellText(5, 3), "ｸﾞﾗﾍﾞﾙ");
+    page.storeData(data);
+    EXPECT_EQ(data.working.cellTexts, texts);
+    EXPECT_EQ(prompter.asked().size(), 1u);  // nothing changed, nothing said again
+
+    // Corrected, the text goes.
+    layers()->setCellText(1, 2, "0.5");
+    layers()->setCellText(5, 3, "2");
+    page.storeData(data);
+    EXPECT_TRUE(data.working.cellTexts.empty());
+    EXPECT_EQ(data.working.layers[1].topElevation, 0.5);
 }
 
 // A blank cell of a column every layer needs is named, not taken as 0 without a word.

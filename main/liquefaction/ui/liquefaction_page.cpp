@@ -47,6 +47,7 @@ QWidget* LiquefactionPage::buildConditionsTab() {
     auto* left = new QVBoxLayout;
     m_sptGrid = new platform::EditGrid(tab);
     m_sptGrid->setObjectName("Aflg_ND");
+    m_sptGrid->setPrompter(services().prompter);
     left->addWidget(m_sptGrid, 1);
     left->addWidget(
         new QLabel(QStringLiteral("【深度】 地盤条件で設定した地表面からの深度を入力します")));

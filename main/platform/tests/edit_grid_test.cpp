@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 
 #include "main/platform/picture_canvas.h"
 #include "tests/support/application.h"
+#include "tests/support/scripted_prompter.h"
 
 namespace platform {
 namespace {
@@ -78,11 +80,11 @@ TEST_F(EditGridTest, ATypedValueTakesTheColumnFormatAndReportsTheEditedCell) {
     QObject::connect(&grid, &EditGrid::cellEdited,
                      [&](int column, int row) { edited.emplace_back(column, row); });
     type(2, 5, "12");
-    type(2, 6, "abc");
-    type(1, 5, "7");  // no format: as typed
-    type(2, 7, "");   // empty stays empty
+    type(2, 6, "abc");  // a text is no number: kept for the page to name, not made 0.0
+    type(1, 5, "7");    // no format: as typed
+    type(2, 7, "");     // empty stays empty
     EXPECT_EQ(grid.cellText(2, 5), "12.0");
-    EXPECT_EQ(grid.cellText(2, 6), "0.0");
+    EXPECT_EQ(grid.cellText(2, 6), "abc");
     EXPECT_EQ(grid.cellText(1, 5), "7");
     EXPECT_EQ(grid.cellText(2, 7), "");
     ASSERT_EQ(edited.size(), 4u);
@@ -164,6 +166,83 @@ TEST_F(EditGridTest, DeleteEmptiesTheSelectedCellsAsEdits) {
     EXPECT_EQ(grid.rowText(2), "2\td\t\t\t\t");
     EXPECT_EQ(grid.lastFilledRow(), 2);
     EXPECT_EQ(edited.size(), 2u);
+}
+
+// A column copied from a table fills rows, never one cell with its lines joined; TABs fill
+// columns; each cell is stored as typed.
+TEST_F(EditGridTest, APastedBlockFillsRowsAndColumns) {
+    ScriptedPrompter prompter;
+    grid.setPrompter(&prompter);
+    std::vector<std::pair<int, int>> edited;
+    QObject::connect(&grid, &EditGrid::cellEdited,
+                     [&](int column, int row) { edited.emplace_back(column, row); });
+    grid.setCurrentGridCell(2, 3);
+    EXPECT_TRUE(grid.pasteBlock("155\n165\r\n175\r\n"));
+    EXPECT_EQ(grid.cellText(2, 3), "155.0");
+    EXPECT_EQ(grid.cellText(2, 4), "165.0");
+    EXPECT_EQ(grid.cellText(2, 5), "175.0");
+    EXPECT_EQ(grid.cellText(2, 6), "");
+    EXPECT_EQ(edited.size(), 3u);
+    grid.setCurrentGridCell(1, 1);
+    EXPECT_TRUE(grid.pasteBlock("1.5\t20\t\tx\r\n2.5\t30\t5\t\tしない"));
+    EXPECT_EQ(grid.rowText(1), "\t1.5\t20.0\t\tx\t");
+    EXPECT_EQ(grid.rowText(2), "\t2.5\t30.0\t5\t\tしない");
+    EXPECT_TRUE(prompter.asked().empty());
+}
+
+TEST_F(EditGridTest, APasteThatDoesNotFitIsRefusedWhole) {
+    ScriptedPrompter prompter;
+    grid.setPrompter(&prompter);
+    grid.setCellText(1, 99, "keep");
+    const struct {
+        int column, row;
+        const char* text;
+    } cases[] = {{1, 99, "1\n2\n3"},              // past the last row
+                 {4, 1, "1\t2\t3"},               // past the last column
+                 {4, 99, "1\t未判定\n2\tする"}};  // not one of the choices
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        prompter.clear();
+        grid.setCurrentGridCell(c.column, c.row);
+        EXPECT_FALSE(grid.pasteBlock(c.text));
+        ASSERT_EQ(prompter.asked().size(), 1u);
+        EXPECT_TRUE(prompter.asked()[0].text.contains("貼り付けを中止しました"));
+        EXPECT_EQ(grid.cellText(1, 99), "keep");
+        EXPECT_EQ(grid.lastFilledRow(), 99);
+        EXPECT_EQ(grid.rowText(1), "\t\t\t\t\t");
+    }
+}
+
+// Ctrl+V in an open cell editor: a block leaves the editor and fills the cells; one line stays
+// in the editor as any paste into a box.
+TEST_F(EditGridTest, PastingABlockIntoAnOpenEditorFillsTheCells) {
+    grid.show();
+    grid.setCurrentGridCell(4, 2);
+    grid.setFocus();
+    QKeyEvent digit(QEvent::KeyPress, Qt::Key_9, Qt::NoModifier, "9");
+    QApplication::sendEvent(&grid, &digit);
+    ASSERT_TRUE(grid.isEditing());
+    auto* editor = grid.findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    QGuiApplication::clipboard()->setText("155\n165\n175\n");
+    QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+    QApplication::sendEvent(editor, &paste);
+    QApplication::processEvents();
+    EXPECT_FALSE(grid.isEditing());
+    EXPECT_EQ(grid.cellText(4, 2), "155");
+    EXPECT_EQ(grid.cellText(4, 3), "165");
+    EXPECT_EQ(grid.cellText(4, 4), "175");
+
+    grid.setCurrentGridCell(3, 2);
+    QApplication::sendEvent(&grid, &digit);
+    ASSERT_TRUE(grid.isEditing());
+    editor = grid.findChild<QLineEdit*>();
+    QGuiApplication::clipboard()->setText("1.5\n");
+    QApplication::sendEvent(editor, &paste);
+    EXPECT_TRUE(grid.isEditing());
+    EXPECT_EQ(editor->text(), "91.5");
+    grid.commitEdit();
+    EXPECT_EQ(grid.cellText(3, 2), "91.5");
 }
 
 TEST_F(EditGridTest, WidthZeroHidesAColumnAndKeepsItsText) {

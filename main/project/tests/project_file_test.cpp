@@ -150,6 +150,47 @@ TEST(ProjectFile, TextsThatWouldBreakTheFileStillReadBack) {
     EXPECT_EQ(back.working.counts.layerCount, 2);
 }
 
+TEST(ProjectFile, CellTextsAreSavedInPlaceOfTheirNumbersAndReadBack) {
+    ProgramDir dir;
+    ProjectData d = test::sampleProject();
+    using enum CellTable;
+    // A typo in every kind of table cell, one with a comma, one with a double quote; the FLIP
+    // set keeps its own.
+    setCellText(d.working, {Layers, 1, 0}, "O.5");
+    setCellText(d.working, {Layers, 0, 4}, "粘土,A");
+    setCellText(d.working, {Spt, 1, 1}, "1\"2");
+    setCellText(d.flip, {Layers, 0, 3}, "ｖｓ");
+    d.working.counts.tbLayerCount = 1;
+    setCellText(d.working, {TbLayers, 0, 1}, "abc");
+    const std::string base = (dir.path() / "q").string();
+    ASSERT_TRUE(writeConditionFile(d, base, 0, dir.path()).ok());
+    const std::string bytes = readBytes(base + ".ZQT");
+    EXPECT_NE(bytes.find("\r\n\"O.5\"\r\n"), std::string::npos);
+    // A text takes the line of its number: the layout stays.
+    ProjectData plain = d;
+    plain.working.cellTexts.clear();
+    plain.flip.cellTexts.clear();
+    EXPECT_EQ(common::splitLines(bytes).size(),
+              common::splitLines(bytesOf(plain, dir.path())).size());
+
+    ProjectData back;
+    resetConditions(back, dir.path());
+    ASSERT_TRUE(readProjectFile(back, base, dir.path()).ok());
+    const std::map<CellRef, std::string> working{{{Layers, 0, 4}, "粘土,A"},
+                                                 {{Layers, 1, 0}, "O.5"},
+                                                 {{Spt, 1, 1}, "1'2"},
+                                                 {{TbLayers, 0, 1}, "abc"}};
+    EXPECT_EQ(back.working.cellTexts, working);
+    EXPECT_EQ(back.flip.cellTexts, (std::map<CellRef, std::string>{{{Layers, 0, 3}, "ｖｓ"}}));
+    EXPECT_EQ(back.working.layers[1].topElevation, 0.0);
+    EXPECT_EQ(back.working.layers[1].unitWeight, d.working.layers[1].unitWeight);
+    EXPECT_EQ(back.working.sptRecords[1].n, 1.0);
+    EXPECT_EQ(back.working.sptRecords[1].fc, d.working.sptRecords[1].fc);
+    // Saved again, the same file.
+    ASSERT_TRUE(writeConditionFile(back, base, 0, dir.path()).ok());
+    EXPECT_EQ(readBytes(base + ".ZQT"), bytes);
+}
+
 TEST(ProjectFile, NewerVersionReadsLikeTwelve) {
     ProgramDir dir;
     ProjectData d = test::sampleProject();

@@ -147,7 +147,8 @@ TEST_F(FlipDialogs, SptDialogStoresIntoTheFlipSetAndReloads) {
     EXPECT_EQ(data.working, working);
 
     FlipSptDialog again(services);
-    EXPECT_EQ(again.grid()->rowText(2), "2\t4.500\t7.0\t12.000\t0.000\tしない");
+    // A depth typed with its unit is no number: shown again as typed, for the user to correct.
+    EXPECT_EQ(again.grid()->rowText(2), "2\t4.5m\t7.0\t12.000\t0.000\tしない");
     EXPECT_EQ(again.grid()->lastFilledRow(), 4);
     EXPECT_TRUE(child<QCheckBox>(again, "Check1")->isChecked());
     EXPECT_FALSE(child<QCheckBox>(again, "Check2")->isChecked());

@@ -103,6 +103,28 @@ TEST_F(Page, ShowAndStoreRoundTripAndKeepsEveryPoint) {
     EXPECT_EQ(stored.working.site.sptGroundElevation, -1.25);
 }
 
+// Text in a point's number cell is kept and shown again, never stored as a silent 0.
+TEST_F(Page, ACellWithTextKeepsItsText) {
+    LiquefactionPage page(services);
+    page.showData(data);
+    auto* grid = page.findChild<platform::EditGrid*>("Aflg_ND");
+    grid->setCellText(2, 3, "l4");
+    grid->setCellText(1, 5, "１４.５");
+    page.storeData(data);
+    using project::CellTable;
+    const std::map<project::CellRef, std::string> texts{{{CellTable::Spt, 2, 1}, "l4"},
+                                                        {{CellTable::Spt, 4, 0}, "１４.５"}};
+    EXPECT_EQ(data.working.cellTexts, texts);
+    page.showData(data);
+    EXPECT_EQ(grid->cellText(2, 3), "l4");
+    EXPECT_EQ(grid->cellText(1, 5), "１４.５");
+    EXPECT_EQ(grid->cellText(2, 4), "4.0");
+    grid->setCellText(2, 3, "14");
+    grid->setCellText(1, 5, "14.5");
+    page.storeData(data);
+    EXPECT_TRUE(data.working.cellTexts.empty());
+}
+
 TEST_F(Page, TabsAndHistoryButtonsFollowTheOptions) {
     LiquefactionPage page(services);
     page.showData(data);
