@@ -122,10 +122,13 @@ TEST(Judgement, ExcludedRangeFailedAndOffChartPoints) {
     EXPECT_EQ(set.sptRecords[1].fl, -1.0);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].substr(0, 4), "No.2");
-    // 60 / 54 * 686 = 762 gal: beyond the chart, no FL and no boundary values.
-    EXPECT_GT(set.sptRecords[2].equivAcc, 600);
-    EXPECT_EQ(set.sptRecords[2].fl, -1.0);
-    EXPECT_EQ(set.sptRecords[2].chartBounds[1], -1.0);
+    // 60 / 54 * 686 = 762 gal: beyond the chart, no FL, but the boundary value at its N stays.
+    const auto& high = set.sptRecords[2];
+    EXPECT_GT(high.equivAcc, 600);
+    ASSERT_LT(high.equivN, 16);
+    EXPECT_EQ(high.fl, -1.0);
+    EXPECT_EQ(high.chartBounds[project::kBoundaryAccAtN], boundaryAcc(high.equivN));
+    EXPECT_EQ(high.chartBounds[project::kBoundaryNAtAcc], -1.0);
     auto rows = judgementRows(set);
     EXPECT_EQ(rows[0][11].text, "-");
     EXPECT_EQ(rows[1][11].text, "*3");
