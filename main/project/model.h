@@ -112,6 +112,8 @@ struct ConditionsRecord {
     double designKh = 0;
     double bodyKh = 0;
     double improvedBodyKh = 0;
+    // Whether "/ulno" moved the breakwater's coefficient to one of its limits in this run.
+    bool khLimited = false;
     // Intermediate values read back from the calculator; never reset, never stored.
     double khFilterB = 0;
     double filteredPeakAcc = 0;
