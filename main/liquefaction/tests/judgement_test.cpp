@@ -242,11 +242,26 @@ TEST(JudgementFiles, RefusesMissingAndStaleFiles) {
     auto missing = judgeFromFiles(data, dir.path(), {});
     ASSERT_FALSE(missing.ok());
     EXPECT_EQ(missing.error().message, kStressStageError);
-    for (auto [points, steps] : {std::pair{4, 7}, {2, 7}, {3, 6}, {3, 8}}) {
+    for (auto [points, steps] : {std::pair{4, 7}, {2, 7}, {3, 8}}) {
         writeStras(dir.path(), points, steps);
         EXPECT_FALSE(judgeFromFiles(data, dir.path(), {}).ok()) << points << " " << steps;
     }
     EXPECT_EQ(data.working.sptRecords[0].tauMax, 0.0);  // nothing judged from a stale file
+}
+
+TEST(JudgementFiles, ShortHistoriesLetTheJudgementStandAndFailTheCorrection) {
+    testsupport::TempDir dir;
+    auto data = threePoints();
+    data.options.waveformCorrection = true;
+    data.working.outputWave.count = 7;
+    writeStras(dir.path(), 3, 6);
+    auto result = judgeFromFiles(data, dir.path(), {});
+    ASSERT_TRUE(result.ok()) << result.error().text();
+    EXPECT_NEAR(data.working.sptRecords[1].tauMax, 10.0, 1e-9);
+    EXPECT_EQ(result->judgementRows.size(), 3u);
+    EXPECT_TRUE(result->correctionFailed);
+    EXPECT_TRUE(result->correctionRows.empty());
+    EXPECT_TRUE(result->stresses.histories.empty());
 }
 
 }  // namespace
