@@ -139,11 +139,11 @@ public:
     }
     void startResponse() override { report(reports::startResponseReport(m_data, m_dir)); }
     void response() override {
-        const int flag = reports::printSettingValue(printSetting(reports::kResponseListPrintKey));
+        const auto flag = reports::printSettingNumber(printSetting(reports::kResponseListPrintKey));
         report(reports::writeResponseReport(m_data, flag, m_dir));
     }
     void liquefaction() override {
-        const int flag = reports::printSettingValue(printSetting(reports::kLiqChartPrintKey));
+        const auto flag = reports::printSettingNumber(printSetting(reports::kLiqChartPrintKey));
         report(reports::writeLiquefactionReport(m_data, flag, m_dir));
     }
     bool removeCalculationFiles() override {
