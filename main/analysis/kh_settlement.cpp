@@ -114,6 +114,8 @@ common::Status settleKh(project::ProjectData& data) {
                 double kh = k.designKh;
                 if (ulno(data)) kh = std::clamp(kh, kUlnoLow, kUlnoHigh);
                 if (!finite({kh})) return notANumber();
+                // A value read as exactly a limit is not limited: its page is the plain one.
+                k.khLimited = kh != k.designKh;
                 k.designKh = kh;
                 return {};
             }
@@ -151,7 +153,7 @@ common::Status settleKh(project::ProjectData& data) {
 bool khAtUlnoLimit(const project::ProjectData& data) {
     const auto& k = data.working.conditions;
     return data.options.designStandard == 0 && k.structureType == project::kGravityBreakwater &&
-           ulno(data) && (k.designKh == kUlnoLow || k.designKh == kUlnoHigh);
+           ulno(data) && k.khLimited;
 }
 
 double generalStructureKh(double peak) {

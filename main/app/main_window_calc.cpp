@@ -36,10 +36,11 @@ namespace {
 class WindowViews : public analysis::ResultViews {
 public:
     WindowViews(project::ProjectData& data, platform::SettingsStore& settings,
-                const std::filesystem::path& programDir, QWidget* window,
-                waves::InputWavePage* wavePage, graphs::OutputWavePage* outputPage)
+                platform::WindowState& state, const std::filesystem::path& programDir,
+                QWidget* window, waves::InputWavePage* wavePage, graphs::OutputWavePage* outputPage)
         : m_data(data),
           m_settings(settings),
+          m_state(state),
           m_dir(programDir),
           m_window(window),
           m_wavePage(wavePage),
@@ -58,6 +59,7 @@ public:
     void showKhFrame() override {
         if (m_outputPage) m_outputPage->showCoefficientFrame();
     }
+    void showRangeLegends(bool visible) override { m_state.setRangeLegendsShown(visible); }
     void repaintInputWave() override {
         if (m_wavePage) m_wavePage->repaintGraph();
     }
@@ -107,6 +109,7 @@ public:
 private:
     project::ProjectData& m_data;
     platform::SettingsStore& m_settings;
+    platform::WindowState& m_state;
     std::filesystem::path m_dir;
     QWidget* m_window;
     waves::InputWavePage* m_wavePage;
@@ -136,11 +139,11 @@ public:
     }
     void startResponse() override { report(reports::startResponseReport(m_data, m_dir)); }
     void response() override {
-        const int flag = reports::printSettingValue(printSetting(reports::kResponseListPrintKey));
+        const auto flag = reports::printSettingNumber(printSetting(reports::kResponseListPrintKey));
         report(reports::writeResponseReport(m_data, flag, m_dir));
     }
     void liquefaction() override {
-        const int flag = reports::printSettingValue(printSetting(reports::kLiqChartPrintKey));
+        const auto flag = reports::printSettingNumber(printSetting(reports::kLiqChartPrintKey));
         report(reports::writeLiquefactionReport(m_data, flag, m_dir));
     }
     bool removeCalculationFiles() override {
@@ -253,8 +256,8 @@ void MainWindow::buildCalculationCommands() {
     m_calculation = new analysis::CalculationCommands(m_pageServices, this, std::move(hooks));
     auto* wavePage = qobject_cast<waves::InputWavePage*>(m_pages[3]);
     auto* outputPage = qobject_cast<graphs::OutputWavePage*>(m_pages[4]);
-    m_views =
-        std::make_unique<WindowViews>(m_data, m_settings, m_programDir, this, wavePage, outputPage);
+    m_views = std::make_unique<WindowViews>(m_data, m_settings, m_windowState, m_programDir, this,
+                                            wavePage, outputPage);
     m_calculation->setResultViews(m_views.get());
     m_reports = std::make_unique<WindowReports>(m_data, m_prompter, m_settings, m_programDir,
                                                 engineControls);

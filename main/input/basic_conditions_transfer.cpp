@@ -207,7 +207,7 @@ void BasicConditionsPage::fillPeriodTable(int index) {
 void BasicConditionsPage::chooseOutputFolder() {
     if (!services().dialogs) return;
     const QString folder =
-        services().dialogs->chooseFolder("加速度波形の出力ﾌｫﾙﾀﾞ", m_waveFolder->text());
+        services().dialogs->chooseFolder("フォルダを選択してください", m_waveFolder->text());
     if (!folder.isEmpty()) m_waveFolder->setText(folder);
 }
 

@@ -93,7 +93,7 @@ RoundingDialog::RoundingDialog(project::ProjectData& projectData, std::filesyste
     m_digits->setText(formatNumber(m_data.options.roundingDigits, "0"));
     const int rule = m_data.options.roundingRule;
     if (rule >= 0 && rule <= 3) m_rules[rule]->setChecked(true);
-    markDefault(project::readRoundingDefaults(m_programDir).rule);
+    markDefault(m_data.switches.roundingDefaultMark);
 }
 
 int RoundingDialog::boxDigits() const { return std::clamp(leadingCount(m_digits->text()), 1, 3); }
@@ -134,6 +134,14 @@ void RoundingDialog::storeDefaults() {
         return;
     }
     markDefault(rule);
+    m_data.switches.roundingDefaultMark = static_cast<std::int16_t>(rule);
+}
+
+void RoundingDialog::done(int result) {
+    // The mark belongs to the dialog the reset prepared: a dialog closed any way opens plain
+    // until the next reset or "既定値とする".
+    m_data.switches.roundingDefaultMark = -1;
+    QDialog::done(result);
 }
 
 }  // namespace input

@@ -29,6 +29,7 @@ public:
     static QString digitsLabelText(int digits);
 
     void accept() override;
+    void done(int result) override;
     // "既定値とする".
     void storeDefaults();
 

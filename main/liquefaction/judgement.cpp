@@ -126,10 +126,13 @@ void judgePoints(DataSet& set, std::span<const double> tauMax, bool rangeTest,
             r.resultClass = liquefactionRegion(r.equivAcc, r.equivN);
         if (r.excluded == 1) r.resultClass = -1;
         r.fl = project::kEmptyFl;
-        if (r.resultClass >= 0 && !noAcc[i] && r.equivAcc <= 600)
+        if (r.resultClass >= 0 && !noAcc[i]) {
             r.fl = liquefactionRatio(r, kBoundsBeforeCorrection, r.equivAcc, r.equivN);
-        else
+            // Beyond the chart there is no FL, but the boundary values stay for the report.
+            if (r.equivAcc > 600) r.fl = project::kEmptyFl;
+        } else {
             clearBounds(r, kBoundsBeforeCorrection);
+        }
     }
 }
 

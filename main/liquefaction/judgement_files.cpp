@@ -53,7 +53,16 @@ common::Result<JudgementResult> judgeFromFiles(project::ProjectData& data,
     for (const auto& peak : out.stresses.peaks) tauMax.push_back(peak.second);
     judgePoints(set, tauMax, rangeTestApplies(data.options, false), show);
     out.judgementRows = judgementRows(set);
-    if (data.options.waveformCorrection == 1 && data.options.judgeLiquefaction == 1 && steps > 0) {
+    const bool due =
+        data.options.waveformCorrection == 1 && data.options.judgeLiquefaction == 1 && steps > 0;
+    if (out.stresses.historiesShort) {
+        // The peaks stand; histories cut short correct nothing and draw nothing.
+        out.stresses.histories.clear();
+        out.corrected = due;
+        out.correctionFailed = due;
+        return out;
+    }
+    if (due) {
         CorrectionResult c =
             correctPoints(set, out.stresses.histories, CarryOver::Negative, between);
         out.corrected = true;

@@ -98,10 +98,13 @@ bool correctPoint(project::SptRecord& p, std::span<const double> history, CarryO
     // An acceleration of 0 or less has no place on the chart and no FL (no division by it).
     int c = keep ? p.resultClass : (acc > 0 ? liquefactionRegion(acc, p.equivN) : 0);
     p.flCorrected = project::kEmptyFl;
-    if (c >= 0 && acc > 0 && acc <= 600)
+    if (c >= 0 && acc > 0) {
         p.flCorrected = liquefactionRatio(p, kBoundsAfterCorrection, acc, p.equivN);
-    else
+        // Beyond the chart there is no FL, but the boundary values stay for the report.
+        if (acc > 600) p.flCorrected = project::kEmptyFl;
+    } else {
         clearBounds(p, kBoundsAfterCorrection);
+    }
     p.correctedClass = static_cast<std::int16_t>(c);
     return true;
 }

@@ -20,6 +20,12 @@ void WindowState::setSpectrumTabsEnabled(bool on) {
     emit spectrumTabsEnabledChanged(on);
 }
 
+void WindowState::setRangeLegendsShown(bool on) {
+    if (m_rangeLegends == on) return;
+    m_rangeLegends = on;
+    emit rangeLegendsShownChanged(on);
+}
+
 void WindowState::setCommandAllowed(WindowCommand command, bool allowed) {
     bool& current = m_allowed[static_cast<int>(command)];
     if (current == allowed) return;

@@ -34,6 +34,11 @@ public:
     bool spectrumTabsEnabled() const { return m_spectrumTabs; }
     void setSpectrumTabsEnabled(bool on);
 
+    // The legends "*2" and "*3" of the liquefaction page's judgement, whose marks only the
+    // validity range of the equivalent-N formula gives.
+    bool rangeLegendsShown() const { return m_rangeLegends; }
+    void setRangeLegendsShown(bool on);
+
     // Whether the pages' options allow the command; the window adds whether it exists.
     bool commandAllowed(WindowCommand command) const {
         return m_allowed[static_cast<int>(command)];
@@ -44,12 +49,14 @@ signals:
     void flipModeChanged(bool on);
     void liquefactionPageEnabledChanged(bool on);
     void spectrumTabsEnabledChanged(bool on);
+    void rangeLegendsShownChanged(bool on);
     void commandAllowedChanged(platform::WindowCommand command, bool allowed);
 
 private:
     bool m_flipMode = false;
     bool m_liquefactionPage = true;
     bool m_spectrumTabs = true;
+    bool m_rangeLegends = true;
     bool m_allowed[kWindowCommandCount] = {true, true, true, true, true};
 };
 

@@ -114,6 +114,8 @@ struct ConditionsRecord {
     double designKh = 0;
     double bodyKh = 0;
     double improvedBodyKh = 0;
+    // Whether "/ulno" moved the breakwater's coefficient to one of its limits in this run.
+    bool khLimited = false;
     // Intermediate values read back from the calculator; never reset, never stored.
     double khFilterB = 0;
     double filteredPeakAcc = 0;
@@ -411,6 +413,9 @@ struct MainSwitches {
     // The wave dialog's folder before the dialog, the chosen file's full name after it.
     std::string wavePath;
     bool flipSw = false;  // the FLIP set is being worked on
+    // The rule the rounding dialog shows in bold as the default: the one a reset read from
+    // marume.dat or "既定値とする" wrote; -1 (none) once the dialog has been closed.
+    std::int16_t roundingDefaultMark = -1;
 
     bool operator==(const MainSwitches&) const = default;
 };

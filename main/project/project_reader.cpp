@@ -59,6 +59,9 @@ public:
     }
     // A switch of the file: 0 off, any other value on.
     bool flag() { return int16() != 0; }
+    // A switch whose check box is ticked only by the value 1: any other value reads as off, so
+    // the next save writes 0.
+    bool onlyOne() { return int16() == 1; }
     std::int32_t int32() {
         return static_cast<std::int32_t>(integer(std::numeric_limits<std::int32_t>::min(),
                                                  std::numeric_limits<std::int32_t>::max()));
@@ -101,10 +104,10 @@ private:
 void readOptions(ItemReader& in, AnalysisOptions& o, int v) {
     o.analysisMethod = in.int16();
     o.elasticLimitFrequency = in.real();
-    o.judgeLiquefaction = in.flag();
+    o.judgeLiquefaction = in.onlyOne();
     if (v >= 9) {
-        o.waveformCorrection = in.flag();
-        o.flipWaveformCorrection = in.flag();
+        o.waveformCorrection = in.onlyOne();
+        o.flipWaveformCorrection = in.onlyOne();
     } else {
         o.waveformCorrection = o.flipWaveformCorrection = true;
     }
@@ -115,10 +118,10 @@ void readOptions(ItemReader& in, AnalysisOptions& o, int v) {
         // Older projects always applied the validity range.
         o.nRangeCheck = o.flipNRangeCheck = true;
     }
-    o.calculateKh = in.flag();
+    o.calculateKh = in.onlyOne();
     o.outputAtElevation = in.flag();
     o.outputElevation = in.real();
-    o.computeResponseSpectrum = in.flag();
+    o.computeResponseSpectrum = in.onlyOne();
     o.periodDivisions = in.int16();
     o.periodMin = in.real();
     o.periodMax = in.real();

@@ -73,6 +73,7 @@ void resetConditionValues(ProjectData& data, const RoundingDefaults& rounding) {
     o = AnalysisOptions{};
     o.roundingRule = rounding.rule;
     o.roundingDigits = rounding.digits;
+    data.switches.roundingDefaultMark = rounding.rule;
 
     DataSet& w = data.working;
     resetConditionsRecord(w.conditions);

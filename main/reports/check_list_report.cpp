@@ -252,7 +252,8 @@ private:
         item("◎等価Ｎ値算定の有効上載圧", f3(s.extraOverburden), "(kN/m$U2$Z)を加算");
         m_out.push_back(" NO  深度   N値  細粒   塑性   判定");
         const int points = m_set.counts.sptCount;
-        requireIndex(points - 1, project::kTableRows, "SPT points");
+        // No point at all is a normal run: the heading stands alone.
+        if (points > 0) requireIndex(points - 1, project::kTableRows, "SPT points");
         for (int r = 1; r <= points; ++r) {
             const auto& p = m_set.sptRecords[r - 1];
             m_out.push_back(cell(3, r, "0") + cell(7, p.depth, "0.000") + cell(5, p.n, "0.0") +

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "common/filecase.h"
+#include "common/listline.h"
 #include "main/liquefaction/waveform.h"
 #include "main/reports/liquefaction_drawings.h"
 #include "main/reports/report_files.h"
@@ -222,13 +223,17 @@ int ekiPdfFlagValue(const std::string& setting) { return printSettingValue(setti
 
 // ---- writer --------------------------------------------------------------------------------
 
-common::Status writeLiquefactionReport(ProjectData& data, int ekiPdfFlag,
+common::Status writeLiquefactionReport(ProjectData& data, std::optional<double> ekiPdfFlag,
                                        const fs::path& programDir) {
     if (data.working.counts.judgedSptCount < 1) return {};
     return guarded(kLiquefactionFailed, [&] {
         const bool flip = data.switches.flipSw;
         if (!removeOwnDrawings(programDir, flip)) return false;
-        data.options.liqChartPrintOption = static_cast<std::int16_t>(ekiPdfFlag);
+        // The setting is taken as a 16-bit integer, to the nearest with halves to even.
+        if (!ekiPdfFlag || !(std::fabs(*ekiPdfFlag) < 32767.5))
+            throw std::invalid_argument("Eki_PdfFlag is not a number");
+        data.options.liqChartPrintOption =
+            static_cast<std::int16_t>(common::roundHalfEven(*ekiPdfFlag));
         const bool waveform = waveformEffect(data);
 
         ReportFile chapter(programDir / chapterFile(kLiquefactionChapter, flip),

@@ -3,6 +3,7 @@
 // shear-stress drawings, the judgement chart ("EKIJYO20.PZK"), the FL depth chart
 // ("EKIJYO40.PZK") and the soil column ("EKIJYO30.PZK"); the FLIP-mode files end in "F".
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,10 +21,11 @@ inline constexpr const char* kEkiPdfFlagKey = kLiqChartPrintKey;
 int ekiPdfFlagValue(const std::string& setting);
 
 // Writes the chapter and its drawings from the working set. `ekiPdfFlag` is the stored chart
-// setting; it becomes `liqChartPrintOption`. Without judged points nothing is written. A point
-// whose shear-stress picture is not in the folder (a record shorter than one second has none)
-// gets no drawing; the chapter says why.
-common::Status writeLiquefactionReport(project::ProjectData& data, int ekiPdfFlag,
+// setting's number (`printSettingNumber`); it becomes `liqChartPrintOption`, and a setting that
+// is not a number ends the writer with its message. Without judged points nothing is written. A
+// point whose shear-stress picture is not in the folder (a record shorter than one second has
+// none) gets no drawing; the chapter says why.
+common::Status writeLiquefactionReport(project::ProjectData& data, std::optional<double> ekiPdfFlag,
                                        const std::filesystem::path& programDir);
 
 }  // namespace reports

@@ -4,6 +4,7 @@
 #include <cfenv>
 #include <cmath>
 #include <cstdlib>
+#include <stdexcept>
 
 #include "common/filecase.h"
 #include "main/analysis/rounding.h"
@@ -299,7 +300,9 @@ void responseList(ReportFile& f, const ProjectData& data) {
 
 }  // namespace
 
-int hzPdfFlagValue(const std::string& setting) { return printSettingValue(setting); }
+std::optional<double> hzPdfFlagValue(const std::string& setting) {
+    return printSettingNumber(setting);
+}
 
 common::Status startResponseReport(const ProjectData& data, const fs::path& programDir) {
     return guarded(kResponseFailed, [&] {
@@ -314,7 +317,7 @@ common::Status startResponseReport(const ProjectData& data, const fs::path& prog
     });
 }
 
-common::Status writeResponseReport(const ProjectData& data, int hzPdfFlag,
+common::Status writeResponseReport(const ProjectData& data, std::optional<double> hzPdfFlag,
                                    const fs::path& programDir) {
     return guarded(kResponseFailed, [&] {
         const bool flip = data.switches.flipSw;
@@ -327,9 +330,11 @@ common::Status writeResponseReport(const ProjectData& data, int hzPdfFlag,
             f << "$M1 加速度フーリエスペクトル" << pageLine("V2_GYO01.PFM");
             f << drawingLine(flip ? "FU_SPE_F.PZK" : "FU_SPE.PZK");
             if (!flip && !common::existsNoCase(programDir, "SOEP_ANS")) return;
-            if (hzPdfFlag == 1) responseList(f, data);
+            if (!hzPdfFlag) throw std::invalid_argument("Hz_PdfFlag is not a number");
+            const bool list = *hzPdfFlag == 1;
+            if (list) responseList(f, data);
             f << pageLine("V2_GYO01.PFM");
-            if (hzPdfFlag == 1) {
+            if (list) {
                 f << "$R  35"
                   << "$M1 地震時応答解析結果図" << pageLine("V2_GYO01.PFM");
                 f << drawingLine(responseProfileDrawing(flip));

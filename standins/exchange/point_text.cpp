@@ -125,7 +125,7 @@ common::Result<PointText> parsePointText(std::string_view text, int points, int 
         }
         ++j;
     }
-    if (j < steps) return fail(firstStepLine + j);
+    out.historiesShort = j < steps;
     return out;
 }
 

@@ -31,6 +31,9 @@ struct PointText {
     std::vector<PointPeaks> peaks;
     double dt = 0;
     std::vector<std::vector<double>> histories;  // per point, one value per step
+    // Part 2 ended before its last step: part 1 stands, the histories (zero from the missing
+    // steps on) are not to be used.
+    bool historiesShort = false;
 };
 
 // The file text. Fields too wide for their width are filled with asterisks.
@@ -38,8 +41,9 @@ std::string formatPointText(const std::vector<PointPeaks>& peaks, float dt,
                             const std::vector<std::vector<float>>& histories);
 
 // Reads a file written for exactly `points` points and `steps` time steps; a file of another
-// run (more or fewer records, more or fewer step lines) is refused, so no stale value is ever
-// taken for this run's. `fileName` names the file in errors.
+// run (more or fewer records, more step lines) is refused, so no stale value is ever taken for
+// this run's. Fewer step lines leave part 1 read and mark the histories short. `fileName`
+// names the file in errors.
 common::Result<PointText> parsePointText(std::string_view text, int points, int steps,
                                          const std::string& fileName);
 common::Result<PointText> readPointText(const std::filesystem::path& file, int points, int steps);

@@ -53,9 +53,16 @@ TEST(KhSettlement, BreakwaterPierArbitraryAndFishingPort) {
     ASSERT_TRUE(settleKh(bw));
     EXPECT_EQ(bw.working.conditions.designKh, 0.25);
     EXPECT_TRUE(khAtUlnoLimit(bw));
-    bw.working.conditions.designKh = 0.2;
+    for (double read : {0.2, 0.05, 0.25}) {  // a value read at a limit is not limited
+        bw.working.conditions.designKh = read;
+        ASSERT_TRUE(settleKh(bw));
+        EXPECT_EQ(bw.working.conditions.designKh, read);
+        EXPECT_FALSE(khAtUlnoLimit(bw)) << read;
+    }
+    bw.working.conditions.designKh = 0.049;
     ASSERT_TRUE(settleKh(bw));
-    EXPECT_FALSE(khAtUlnoLimit(bw));
+    EXPECT_EQ(bw.working.conditions.designKh, 0.05);
+    EXPECT_TRUE(khAtUlnoLimit(bw));
     bw.working.conditions.designKh = 0.01;
     bw.commandLineText = "/ulno file.zqt";
     ASSERT_TRUE(settleKh(bw));

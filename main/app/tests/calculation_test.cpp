@@ -319,6 +319,38 @@ TEST_F(CalculationTest, LiquefactionJudgedInTheRun) {
     }
 }
 
+// The judgement switched on without any SPT point is a normal run: no extraction program, no
+// liquefaction chapter, a whole check list and no message but the save question. Without the
+// validity range the legends of its marks are hidden.
+TEST_F(CalculationTest, JudgementWithoutPointsIsANormalRun) {
+    enterModel();
+    auto& d = window->data();
+    d.options.judgeLiquefaction = true;
+    d.options.nRangeCheck = false;
+    d.working.counts.sptCount = 0;
+    window->showPages();
+    auto* legendEffective = window->findChild<QLabel*>("lbl_sonota(46)");
+    auto* legendN = window->findChild<QLabel*>("lbl_sonota(45)");
+    ASSERT_TRUE(legendEffective && legendN);
+    window->action("cal")->trigger();
+    ASSERT_EQ(prompter.texts().size(), 1u) << prompter.texts().back().toStdString();
+    EXPECT_EQ(prompter.texts()[0], QStringLiteral("検討条件が更新されています。保存しますか？"));
+    EXPECT_EQ(window->data().working.counts.judgedSptCount, 0);
+    for (const char* file : {"KTW00000.PDT", "C_LIST00.PFM", "KTW00040.PDT"})
+        EXPECT_TRUE(fs::exists(dir() / file)) << file;
+    for (const char* file : {"KTW00020.PDT", "STRAS.TXT"})
+        EXPECT_FALSE(fs::exists(dir() / file)) << file;
+    EXPECT_TRUE(legendEffective->isHidden());
+    EXPECT_TRUE(legendN->isHidden());
+
+    window->data().options.nRangeCheck = true;
+    window->showPages();
+    prompter.clear();
+    window->action("cal")->trigger();
+    EXPECT_FALSE(legendEffective->isHidden());
+    EXPECT_FALSE(legendN->isHidden());
+}
+
 // The whole road of a report: a batch calculation with the judgement, the waveform correction
 // and the seismic coefficient, printed from the menu through the viewer stand-in (writing its
 // PDF only). The PDF is kept beside the screenshots, to look at its pages.

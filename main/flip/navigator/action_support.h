@@ -22,10 +22,10 @@ inline std::string fileTitle(const std::filesystem::path& p) {
 }
 inline std::string fixed3(double value) { return common::formatPattern(value, "0.000"); }
 
-// A print setting of the settings store as its number (0 when absent or not a number).
+// A print setting of the settings store as its number (0 when absent, none when not a number).
 template <class Settings>
-int printSetting(Settings& settings, const char* key) {
-    return reports::printSettingValue(
+std::optional<double> printSetting(Settings& settings, const char* key) {
+    return reports::printSettingNumber(
         utf8(settings.get(QString::fromUtf8(reports::kPrintSettingsSection), QString::fromUtf8(key),
                           QStringLiteral("0"))));
 }

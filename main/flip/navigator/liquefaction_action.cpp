@@ -46,7 +46,7 @@ Navigator::End Navigator::judgeLiquefaction() {
     {
         const FlipSetCurrent flipSet(m_data, FlipSetCurrent::Changes::Store);
         m_services.saveStressPictures();
-        const int flag = detail::printSetting(m_services.settings(), reports::kLiqChartPrintKey);
+        const auto flag = detail::printSetting(m_services.settings(), reports::kLiqChartPrintKey);
         report(reports::writeLiquefactionReport(m_data, flag, m_dir));
     }
     return normal();

@@ -23,7 +23,7 @@ void Navigator::writeConditionChapters(int eki) {
 
 void Navigator::writeResponseChapter() {
     report(reports::startResponseReport(m_data, m_dir));
-    const int flag = detail::printSetting(m_services.settings(), reports::kResponseListPrintKey);
+    const auto flag = detail::printSetting(m_services.settings(), reports::kResponseListPrintKey);
     report(reports::writeResponseReport(m_data, flag, m_dir));
 }
 

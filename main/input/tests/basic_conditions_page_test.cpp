@@ -448,6 +448,8 @@ TEST_F(BasicConditionsTest, TheOutputFolderChangesOnlyByTheFolderButton) {
     EXPECT_EQ(folder->text(), QString::fromStdString(programDir.string()));
     page.chooseOutputFolder();  // cancelled
     EXPECT_EQ(folder->text(), QString::fromStdString(programDir.string()));
+    ASSERT_EQ(dialogs.requests().size(), 1u);
+    EXPECT_EQ(dialogs.requests()[0].title, QStringLiteral("フォルダを選択してください"));
     dialogs.queue("/data/out");
     page.chooseOutputFolder();
     EXPECT_EQ(page.outputFolder(), "/data/out");

@@ -4,10 +4,12 @@
 
 #include <QLineEdit>
 #include <QRadioButton>
+#include <vector>
 
 #include "common/cp932.h"
 #include "main/input/tests/page_fixture.h"
 #include "main/project/marume.h"
+#include "main/project/reset.h"
 
 namespace input {
 namespace {
@@ -53,6 +55,39 @@ TEST_F(RoundingDialogTest, DefaultsAreWrittenWithoutTouchingTheProject) {
     EXPECT_EQ(data.options.roundingRule, 1);
     EXPECT_EQ(data.options.roundingDigits, 2);
     EXPECT_EQ(marume(), "3\r\n3\r\n");
+}
+
+// The bold default rule: marked by a reset (from marume.dat) and by "既定値とする", and gone
+// once the dialog has been closed.
+TEST_F(RoundingDialogTest, DefaultRuleIsBoldUntilTheDialogCloses) {
+    const auto boldRules = [&](RoundingDialog& dialog) {
+        std::vector<int> bold;
+        for (int i = 0; i < 4; ++i)
+            if (rule(dialog, i)->font().bold()) bold.push_back(i);
+        return bold;
+    };
+    ASSERT_TRUE(project::writeRoundingDefaults(programDir, 2, 2));
+    project::resetConditionValues(data, project::readRoundingDefaults(programDir));
+    data.options.roundingRule = 0;  // the project's own rule
+    {
+        RoundingDialog dialog(data, programDir, &prompter);
+        EXPECT_TRUE(rule(dialog, 0)->isChecked());
+        EXPECT_EQ(boldRules(dialog), std::vector<int>{2});
+        dialog.reject();
+    }
+    {
+        RoundingDialog dialog(data, programDir, &prompter);
+        EXPECT_TRUE(boldRules(dialog).empty());
+        rule(dialog, 1)->setChecked(true);
+        dialog.storeDefaults();
+        EXPECT_EQ(boldRules(dialog), std::vector<int>{1});
+        dialog.accept();
+    }
+    RoundingDialog dialog(data, programDir, &prompter);
+    EXPECT_TRUE(boldRules(dialog).empty());
+    project::resetConditionValues(data, project::readRoundingDefaults(programDir));
+    RoundingDialog afterReset(data, programDir, &prompter);
+    EXPECT_EQ(boldRules(afterReset), std::vector<int>{1});
 }
 
 TEST_F(RoundingDialogTest, ARuleOutOfRangeSelectsNothingAndStaysOnOk) {

@@ -122,10 +122,13 @@ TEST(Judgement, ExcludedRangeFailedAndOffChartPoints) {
     EXPECT_EQ(set.sptRecords[1].fl, -1.0);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].substr(0, 4), "No.2");
-    // 60 / 54 * 686 = 762 gal: beyond the chart, no FL and no boundary values.
-    EXPECT_GT(set.sptRecords[2].equivAcc, 600);
-    EXPECT_EQ(set.sptRecords[2].fl, -1.0);
-    EXPECT_EQ(set.sptRecords[2].chartBounds[1], -1.0);
+    // 60 / 54 * 686 = 762 gal: beyond the chart, no FL, but the boundary value at its N stays.
+    const auto& high = set.sptRecords[2];
+    EXPECT_GT(high.equivAcc, 600);
+    ASSERT_LT(high.equivN, 16);
+    EXPECT_EQ(high.fl, -1.0);
+    EXPECT_EQ(high.chartBounds[project::kBoundaryAccAtN], boundaryAcc(high.equivN));
+    EXPECT_EQ(high.chartBounds[project::kBoundaryNAtAcc], -1.0);
     auto rows = judgementRows(set);
     EXPECT_EQ(rows[0][11].text, "-");
     EXPECT_EQ(rows[1][11].text, "*3");
@@ -239,11 +242,26 @@ TEST(JudgementFiles, RefusesMissingAndStaleFiles) {
     auto missing = judgeFromFiles(data, dir.path(), {});
     ASSERT_FALSE(missing.ok());
     EXPECT_EQ(missing.error().message, kStressStageError);
-    for (auto [points, steps] : {std::pair{4, 7}, {2, 7}, {3, 6}, {3, 8}}) {
+    for (auto [points, steps] : {std::pair{4, 7}, {2, 7}, {3, 8}}) {
         writeStras(dir.path(), points, steps);
         EXPECT_FALSE(judgeFromFiles(data, dir.path(), {}).ok()) << points << " " << steps;
     }
     EXPECT_EQ(data.working.sptRecords[0].tauMax, 0.0);  // nothing judged from a stale file
+}
+
+TEST(JudgementFiles, ShortHistoriesLetTheJudgementStandAndFailTheCorrection) {
+    testsupport::TempDir dir;
+    auto data = threePoints();
+    data.options.waveformCorrection = true;
+    data.working.outputWave.count = 7;
+    writeStras(dir.path(), 3, 6);
+    auto result = judgeFromFiles(data, dir.path(), {});
+    ASSERT_TRUE(result.ok()) << result.error().text();
+    EXPECT_NEAR(data.working.sptRecords[1].tauMax, 10.0, 1e-9);
+    EXPECT_EQ(result->judgementRows.size(), 3u);
+    EXPECT_TRUE(result->correctionFailed);
+    EXPECT_TRUE(result->correctionRows.empty());
+    EXPECT_TRUE(result->stresses.histories.empty());
 }
 
 }  // namespace

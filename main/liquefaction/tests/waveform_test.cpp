@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "main/liquefaction/chart.h"
 #include "main/liquefaction/result_rows.h"
 
 namespace liquefaction {
@@ -113,8 +114,9 @@ TEST(Waveform, NegativeClassesCarryOverAndAboveSixHundredHasNoFl) {
     ASSERT_TRUE(correctPoint(high, alternating(10)));
     EXPECT_EQ(high.correctedClass, 0);
     EXPECT_EQ(high.flCorrected, -1.0);
-    EXPECT_EQ(high.chartBounds[2], -1.0);  // no earlier boundary next to a point without FL
-    EXPECT_EQ(high.chartBounds[3], -1.0);
+    // No FL beyond the chart, but the boundary value at its N (10) is kept.
+    EXPECT_EQ(high.chartBounds[project::kCorrectedBoundaryNAtAcc], -1.0);
+    EXPECT_EQ(high.chartBounds[project::kCorrectedBoundaryAccAtN], boundaryAcc(10.0));
 
     auto flip = point(10, 100);
     flip.resultClass = 0;  // the FLIP set keeps class 0 but still gets an FL

@@ -143,11 +143,17 @@ QWidget* LiquefactionPage::buildJudgementTab() {
             &LiquefactionPage::showHistoryView);
     row->addWidget(m_historyButtonJudgement);
     v->addLayout(row);
-    auto* legend =
-        new QLabel(QStringLiteral("液状化判定が不可となる原因\n*1 ： 判定図の領域外\n*2 ： "
-                                  "等価N値算定式の適用範囲外（有効上載圧）\n"
-                                  "*3 ： 等価N値算定式の適用範囲外（等価N値）"));
-    v->addWidget(legend);
+    v->addWidget(new QLabel(QStringLiteral("液状化判定が不可となる原因\n*1 ： 判定図の領域外")));
+    m_rangeLegends[0] = new QLabel(QStringLiteral("*2 ： 等価N値算定式の適用範囲外（有効上載圧）"));
+    m_rangeLegends[0]->setObjectName("lbl_sonota(46)");
+    m_rangeLegends[1] = new QLabel(QStringLiteral("*3 ： 等価N値算定式の適用範囲外（等価N値）"));
+    m_rangeLegends[1]->setObjectName("lbl_sonota(45)");
+    for (QLabel* legend : m_rangeLegends) {
+        v->addWidget(legend);
+        legend->setVisible(windowState().rangeLegendsShown());
+        connect(&windowState(), &platform::WindowState::rangeLegendsShownChanged, legend,
+                &QLabel::setVisible);
+    }
     return tab;
 }
 

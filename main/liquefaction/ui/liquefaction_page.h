@@ -74,6 +74,7 @@ private:
     QCheckBox* m_rangeCheck = nullptr;
     QFrame* m_strikeLine = nullptr;
     platform::ReadOnlyGrid* m_judgementGrid = nullptr;
+    std::array<QLabel*, 2> m_rangeLegends{};  // "*2" and "*3" beneath it
     platform::ReadOnlyGrid* m_correctionGrid = nullptr;
     QPushButton* m_historyButtonJudgement = nullptr;   // Command23
     QPushButton* m_historyButtonCorrection = nullptr;  // Command4

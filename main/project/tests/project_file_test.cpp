@@ -203,6 +203,28 @@ TEST(ProjectFile, NewerVersionReadsLikeTwelve) {
     EXPECT_TRUE(back.options.outputWave2E);
 }
 
+TEST(ProjectFile, SwitchesTickedOnlyByOneReadOtherValuesAsOff) {
+    ProgramDir dir;
+    std::vector<std::string> lines = common::splitLines(bytesOf(test::sampleProject(), dir.path()));
+    // Option lines from the file's start: 5 judgement, 6 and 7 the two wave-form corrections,
+    // 8 the N range, 10 the seismic coefficient, 11 the output position, 13 the spectra.
+    for (int line : {5, 6, 7, 8, 10, 11, 13}) lines[line - 1] = "2";
+    std::string bytes;
+    for (const auto& line : lines) bytes += line + "\r\n";
+    writeBytes(dir.path() / "s.ZQT", bytes);
+    ProjectData back;
+    ASSERT_TRUE(readProjectFile(back, (dir.path() / "s").string(), dir.path()).ok());
+    EXPECT_FALSE(back.options.judgeLiquefaction);
+    EXPECT_FALSE(back.options.waveformCorrection);
+    EXPECT_FALSE(back.options.flipWaveformCorrection);
+    EXPECT_FALSE(back.options.calculateKh);
+    EXPECT_FALSE(back.options.computeResponseSpectrum);
+    EXPECT_TRUE(back.options.nRangeCheck);
+    EXPECT_TRUE(back.options.outputAtElevation);
+    const auto saved = common::splitLines(bytesOf(back, dir.path()));
+    for (int line : {5, 6, 7, 10, 13}) EXPECT_EQ(saved[line - 1], "0") << line;
+}
+
 TEST(ProjectFile, ReadForcesTheReservedCountsOfTheWorkingSetOnly) {
     ProgramDir dir;
     ProjectData d = test::sampleProject();

@@ -37,7 +37,7 @@ std::string stressPictureName(int point, bool flip) {
 
 const char* stressDrawingPattern(bool flip) { return flip ? kFlipStressDrawings : kStressDrawings; }
 
-int printSettingValue(std::string_view stored) {
+std::optional<double> printSettingNumber(std::string_view stored) {
     size_t b = 0;
     size_t e = stored.size();
     while (b < e && (stored[b] == ' ' || stored[b] == '\t')) ++b;
@@ -45,8 +45,14 @@ int printSettingValue(std::string_view stored) {
     if (b < e && stored[b] == '+' && e - b > 1 && stored[b + 1] != '-') ++b;
     double value = 0;
     auto [p, ec] = std::from_chars(stored.data() + b, stored.data() + e, value);
-    if (ec != std::errc() || p != stored.data() + e || !std::isfinite(value)) return 0;
-    return static_cast<int>(value);
+    if (ec != std::errc() || p != stored.data() + e || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+int printSettingValue(std::string_view stored) {
+    const auto value = printSettingNumber(stored);
+    if (!value || !(std::fabs(*value) < 2147483647.0)) return 0;
+    return static_cast<int>(*value);
 }
 
 }  // namespace reports

@@ -2,6 +2,7 @@
 // The names that the report writers, the commands that clear old reports and the report
 // viewer share: chapter files, drawings, pictures the drawings show, and the print settings
 // with their parsing. No file name of the report is a literal anywhere else.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -65,7 +66,10 @@ const char* stressDrawingPattern(bool flip);
 inline constexpr const char* kPrintSettingsSection = "Settings";
 inline constexpr const char* kResponseListPrintKey = "Hz_PdfFlag";
 inline constexpr const char* kLiqChartPrintKey = "Eki_PdfFlag";
-// A print setting's stored text as its number; a text that is not a number counts as 0.
+// A print setting's stored text as its number (blanks around it allowed); none when the text is
+// not a number, which the report writers refuse.
+std::optional<double> printSettingNumber(std::string_view stored);
+// The same, truncated, with 0 for a text that is not a number (what a dialog shows).
 int printSettingValue(std::string_view stored);
 
 }  // namespace reports

@@ -210,6 +210,22 @@ TEST(CheckList, StrainInterpolatingLayersAndLiquefactionSection) {
     EXPECT_TRUE(has(lines, "  2  5.000  0.0  0.000  0.000 しない"));
 }
 
+TEST(CheckList, LiquefactionSectionWithoutPointsIsAWholeCheckList) {
+    ProjectData data = minimal(1);
+    data.options.judgeLiquefaction = true;
+    data.working.counts.inputWaveCount = 10;
+    testsupport::TempDir dir;
+    fs::create_directories(dir.path());
+    ASSERT_TRUE(writeCheckListReport(data, dir.path()));
+    const auto text = linesOf(dir / "chk_list.tmp");
+    const long heading = indexOf(text, " NO  深度   N値  細粒   塑性   判定");
+    ASSERT_GE(heading, 0);
+    ASSERT_LT(heading + 2, static_cast<long>(text.size()));
+    EXPECT_EQ(text[heading + 1], "");
+    EXPECT_EQ(text[heading + 2], "【入力加速度波形】");
+    EXPECT_TRUE(fs::exists(dir / "C_LIST00.PFM"));
+}
+
 TEST(CheckList, PagesOfSixtyThreeLines) {
     // 13 fixed lines and one per layer.
     for (int layers : {50, 51}) {

@@ -99,6 +99,11 @@ TEST(KhReport, BreakwaterKeepsTheCalculatorValueUnrounded) {
     ASSERT_TRUE(writeKhReport(data, dir.path()));
     EXPECT_DOUBLE_EQ(c.designKh, 0.25);
     EXPECT_TRUE(has(linesOf(dir / "KTW00040.PDT"), "$0  KH_0_ulno.PFM"));
+    // A value read as exactly the limit was not limited.
+    c.designKh = 0.25;
+    ASSERT_TRUE(analysis::settleKh(data));
+    ASSERT_TRUE(writeKhReport(data, dir.path()));
+    EXPECT_TRUE(has(linesOf(dir / "KTW00040.PDT"), "$0  KH_0.PFM"));
 }
 
 TEST(KhReport, FailuresTakeTheWritersExit) {

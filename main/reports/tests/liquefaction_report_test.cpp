@@ -444,6 +444,25 @@ TEST(LiquefactionReport, PredictionOfPointsOutsideTheRegions) {
     }
 }
 
+TEST(LiquefactionReport, SettingThatIsNoNumberTakesTheFailureExit) {
+    testsupport::TempDir dir;
+    ProjectData data = ground();
+    data.working.counts.judgedSptCount = 1;
+    data.working.sptRecords[0].depth = 4;
+    for (const char* setting : {"abc", "1e400", "40000"}) {
+        const auto status = writeLiquefactionReport(data, printSettingNumber(setting), dir.path());
+        ASSERT_FALSE(status) << setting;
+        EXPECT_EQ(status.error().message, kLiquefactionFailed);
+        EXPECT_FALSE(std::filesystem::exists(dir / "KTW00020.PDT"));
+    }
+    // A number is taken to the nearest integer, halves to even: 0.5 overlays, 0.6 does not.
+    ASSERT_TRUE(writeLiquefactionReport(data, printSettingNumber(" 0.5 "), dir.path()));
+    EXPECT_EQ(data.options.liqChartPrintOption, 0);
+    ASSERT_TRUE(writeLiquefactionReport(data, printSettingNumber("0.6"), dir.path()));
+    EXPECT_EQ(data.options.liqChartPrintOption, 1);
+}
+
+// What the print settings dialog shows.
 TEST(LiquefactionReport, SettingThatIsNoNumberCountsAsOverlay) {
     EXPECT_EQ(ekiPdfFlagValue("1"), 1);
     EXPECT_EQ(ekiPdfFlagValue("2"), 2);

@@ -159,9 +159,19 @@ TEST(ResponseReport, ChapterWithListAndDrawing) {
     // Off: the chapter ends after the spectra and its closing line.
     std::filesystem::remove(dir / "CALSTR_S.PZK");
     ASSERT_TRUE(startResponseReport(data, dir.path()));
-    ASSERT_TRUE(writeResponseReport(data, hzPdfFlagValue("abc"), dir.path()));
+    ASSERT_TRUE(writeResponseReport(data, hzPdfFlagValue(" 2 "), dir.path()));
     lines = linesOf(dir / "KTW00030.PDT");
     EXPECT_EQ(lines.back(), "$0  V2_GYO01.PFM");
+    EXPECT_FALSE(std::filesystem::exists(dir / "CALSTR_S.PZK"));
+
+    // A setting that is not a number ends the writer where the list would begin.
+    for (const char* setting : {"abc", ""}) {
+        ASSERT_TRUE(startResponseReport(data, dir.path()));
+        const auto status = writeResponseReport(data, hzPdfFlagValue(setting), dir.path());
+        ASSERT_FALSE(status) << setting;
+        EXPECT_EQ(status.error().message, kResponseFailed);
+        EXPECT_EQ(linesOf(dir / "KTW00030.PDT").back(), "$0                  FU_SPE.PZK");
+    }
     EXPECT_FALSE(std::filesystem::exists(dir / "CALSTR_S.PZK"));
 
     // Without SOEP_ANS the 1-D chapter ends with the Fourier spectrum.

@@ -36,13 +36,23 @@ TEST(PointText, ShortLineGivesZerosAndListFormOfPartOne) {
     EXPECT_DOUBLE_EQ(read->histories[1][0], 0.0);
 }
 
+TEST(PointText, FewerStepLinesKeepThePeaksAndMarkTheHistoriesShort) {
+    auto read = parsePointText(kTwoPointsThreeSteps, 2, 4, "STRAS.TXT");
+    ASSERT_TRUE(read.ok()) << read.error().text();
+    EXPECT_TRUE(read->historiesShort);
+    EXPECT_DOUBLE_EQ(read->peaks[0].second, 12.5);
+    EXPECT_DOUBLE_EQ(read->peaks[1].second, 3.75);
+}
+
 TEST(PointText, RefusesFilesOfAnotherRun) {
-    for (auto [points, steps] : {std::pair{1, 3}, {3, 3}, {2, 2}, {2, 4}}) {
+    for (auto [points, steps] : {std::pair{1, 3}, {3, 3}, {2, 2}}) {
         auto read = parsePointText(kTwoPointsThreeSteps, points, steps, "STRAS.TXT");
         ASSERT_FALSE(read.ok()) << points << " points, " << steps << " steps";
         EXPECT_EQ(read.error().file, "STRAS.TXT");
     }
-    EXPECT_TRUE(parsePointText(kTwoPointsThreeSteps + "\r\n", 2, 3, "STRAS.TXT").ok());
+    const auto complete = parsePointText(kTwoPointsThreeSteps + "\r\n", 2, 3, "STRAS.TXT");
+    ASSERT_TRUE(complete.ok());
+    EXPECT_FALSE(complete->historiesShort);
     EXPECT_FALSE(readPointText("/nonexistent/STRAS.TXT", 2, 3).ok());
 }
 

@@ -24,6 +24,9 @@ TEST(ReportNames, PrintSettingValues) {
     } cases[] = {{"1", 1}, {" 1 ", 1}, {"0", 0},  {"2.7", 2}, {"-1", -1}, {"+1", 1},
                  {"", 0},  {"abc", 0}, {"1x", 0}, {"nan", 0}, {"inf", 0}};
     for (const Case& c : cases) EXPECT_EQ(printSettingValue(c.stored), c.value) << c.stored;
+    EXPECT_EQ(printSettingNumber(" 1.5 "), 1.5);
+    for (const char* text : {"", "abc", "1x", "nan", "1e400", "１"})
+        EXPECT_FALSE(printSettingNumber(text).has_value()) << text;
 }
 
 }  // namespace
