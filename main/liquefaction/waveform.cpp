@@ -1,5 +1,6 @@
 #include "main/liquefaction/waveform.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -51,12 +52,17 @@ double effectiveWaveNumber(std::span<const double> h) {
 
 int classifyWaveShape(std::span<const double> h) {
     const Peak peak = findPeak(h);
-    const double band = 0.6 * peak.value;
-    auto inBand = [&](double x) { return peak.value >= 0 ? x >= band : x <= band; };
+    return classifyWaveShape(h, peak.value, peak.index);
+}
+
+int classifyWaveShape(std::span<const double> h, double peakValue, long peakIndex) {
+    const double band = 0.6 * peakValue;
+    auto inBand = [&](double x) { return peakValue >= 0 ? x >= band : x <= band; };
     long count = 0;
     bool on = false;
     const long n = static_cast<long>(h.size());
-    for (long j = 0; j <= peak.index; ++j) {
+    const long last = std::min(peakIndex, n - 1);
+    for (long j = 0; j <= last; ++j) {
         if (!on && inBand(h[j])) {
             on = true;
             ++count;

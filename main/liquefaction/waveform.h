@@ -14,6 +14,8 @@ enum WaveShape : std::int16_t { kShockType = 1, kVibrationType = 2 };
 double effectiveWaveNumber(std::span<const double> history);
 // Shock type when at most two half-waves on the peak's side reach 0.6 of the peak up to it.
 int classifyWaveShape(std::span<const double> history);
+// The same rule with a peak found elsewhere: its signed value and sample index (-1 for none).
+int classifyWaveShape(std::span<const double> history, double peakValue, long peakIndex);
 
 // Text of a wave type: "衝撃型" or "振動型".
 const char* waveShapeText(int shape);

@@ -286,7 +286,9 @@ void StressHistoryView::redraw() {
     plot.printAt(right, rowY(0.1), qs("      時間 " + common::formatGeneral(peak.time) + "sec"));
     const double spanEnd = static_cast<double>(record - tStart);
     if (m_waveType->isChecked()) {
-        const int shape = classifyWaveShape(std::span<const double>(h));
+        // The walk ends at the peak printed above, whose magnitudes were compared in single
+        // precision; the correction's own peak may be a later sample of the same magnitude.
+        const int shape = classifyWaveShape(std::span<const double>(h), peak.value, peak.index);
         plot.printAt(left, rowY(0.05), qs(std::string("波形タイプ：") + waveShapeText(shape)));
         plot.setForeColor(kRed);
         plot.printAt(

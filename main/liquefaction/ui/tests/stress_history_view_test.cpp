@@ -93,6 +93,25 @@ TEST_F(View, NegativeStartIsClampedAndAnEmptyWindowDrawsNoCurve) {
     EXPECT_EQ(black, 0);
 }
 
+// The view's wave type walks up to its own peak, found on magnitudes held in single precision:
+// -10.0000001 and 10.0000002 are one magnitude there, so the first, negative sample is the peak
+// and the three positive half-waves before the later sample do not count.
+TEST_F(View, WaveTypeTakesThePeakTheViewShows) {
+    JudgedHistories j;
+    j.dt = 0.2;
+    j.steps = 9;
+    j.columns = {{8, -1, 9, -1, 7, -10.0000001, 1, 10.0000002, 0}};
+    j.listed = {true};
+    StressHistoryView view(j, dialogs);
+    ASSERT_TRUE(view.choosePoint(1));
+    QStringList texts;
+    for (const auto& t : view.plot()->printedTexts()) texts << t.text;
+    EXPECT_TRUE(texts.contains(QStringLiteral("　　最大値 -10.000kN/m2")))
+        << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("波形タイプ：衝撃型")))
+        << texts.join('|').toStdString();
+}
+
 TEST_F(View, Screenshots) {
     const QString shots = QCoreApplication::applicationDirPath() + "/screenshots";
     QDir().mkpath(shots);
