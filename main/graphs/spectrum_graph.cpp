@@ -260,6 +260,13 @@ QString pierAccelerationLabel(double sa) {
 
 QString pierPeriodLabel(double period) { return qs(common::formatPattern(period, "###0.000")); }
 
+bool horizontalRangeScales(const SpectrumRange& r) {
+    if (!positive(r.xMin) || !positive(r.xMax)) return false;
+    const double left = analysis::log10(r.xMin);
+    const double width = analysis::log10(r.xMax / r.xMin);
+    return std::isfinite(left) && std::isfinite(width) && width != 0;
+}
+
 bool scaleSpectrumBoxes(const SpectrumBoxes& boxes, const SpectrumRange& r) {
     if (!positive(r.xMin) || !positive(r.xMax)) return false;
     const double left = analysis::log10(r.xMin);

@@ -69,6 +69,8 @@ QString pierPeriodLabel(double period);
 // and their scales untouched, when a range value is not positive where a logarithm needs it,
 // when the two ends of an axis give a scale of no extent, or when a value is not finite.
 bool scaleSpectrumBoxes(const SpectrumBoxes& boxes, const SpectrumRange& range);
+// Whether the horizontal range alone gives a scale; the vertical one is taken only after it.
+bool horizontalRangeScales(const SpectrumRange& range);
 
 enum class SpectrumKind { Response, Fourier };
 

@@ -127,8 +127,11 @@ SpectrumRange SpectrumGraphPanel::range() const {
 
 bool SpectrumGraphPanel::rescale() {
     const SpectrumRange r = range();
+    // The minimum box follows the axis mode as soon as the horizontal range has scaled, also
+    // when the vertical range is then refused: a minimum that keeps a logarithmic axis from
+    // being drawn stays in view, where it can be mended.
+    if (horizontalRangeScales(r)) m_ranges[2]->setVisible(r.logY);
     if (!scaleSpectrumBoxes(m_boxes, r)) return false;
-    m_ranges[2]->setVisible(r.logY);
     // The title picture and the range boxes lie over the label box; the labels keep clear.
     auto* yAxis = static_cast<platform::PictureBox*>(m_boxes.yAxis);
     m_boxes.yAxisCovered.clear();

@@ -177,6 +177,28 @@ TEST_F(OutputWavePageTest, RangeBoxesRedrawOnlyForUsableValues) {
     EXPECT_EQ(panel->boxes().plot->scaleTop(), 1000);
 }
 
+// The minimum box follows the log switch even when the new scale is refused: a minimum of 0
+// that keeps the logarithmic axis from being drawn must stay in view to be mended.
+TEST_F(OutputWavePageTest, MinimumBoxFollowsTheLogSwitchWhenTheScaleIsRefused) {
+    graphs::SpectrumGraphPanel* panel = page->outputSpectrum();
+    auto* log = page->findChild<QCheckBox*>("Chk_gf2");
+    ASSERT_NE(log, nullptr);
+    ASSERT_TRUE(page->rescaleOutputSpectrum());
+    panel->rangeBox(2)->setText("0");  // no redraw for a value of 0
+    log->setChecked(false);
+    EXPECT_FALSE(panel->rangeBox(2)->isVisibleTo(panel));
+    const QImage linear = panel->boxes().plot->image();
+    log->setChecked(true);  // log10(0): refused
+    EXPECT_TRUE(panel->rangeBox(2)->isVisibleTo(panel));
+    EXPECT_EQ(panel->boxes().plot->image(), linear);
+    EXPECT_TRUE(prompter.asked().empty());
+    // A period range that cannot be scaled changes nothing, the minimum box included.
+    panel->rangeBox(2)->setText("0.1");
+    panel->rangeBox(0)->setText("10");  // equal ends
+    log->setChecked(false);
+    EXPECT_TRUE(panel->rangeBox(2)->isVisibleTo(panel));
+}
+
 TEST_F(OutputWavePageTest, PicturesTakeTheirNamesFromTheSwitches) {
     page->redrawOutputWave();
     ASSERT_TRUE(page->saveOutputWavePicture().ok());
