@@ -1,9 +1,9 @@
 #include "main/reports/condition_report.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <stdexcept>
 
+#include "common/listline.h"
 #include "main/reports/report_files.h"
 
 namespace reports {
@@ -91,15 +91,10 @@ void liquefactionSection(ReportFile& file, const ProjectData& data) {
 }  // namespace
 
 double flipCellValue(const std::string& text) {
-    std::string compact;
-    for (char c : text) {
-        if (c != ' ') compact += c;
-    }
-    const char* begin = compact.c_str();
-    char* end = nullptr;
-    double value = std::strtod(begin, &end);
-    if (end == begin || !std::isfinite(value)) return 0;
-    return value;
+    // A grid cell reads as a text box does: the number its text begins with, never through the
+    // locale (a German LC_NUMERIC would cut "1.5" to 1) and never as a hexadecimal or "inf".
+    const double value = common::leadingNumber(text);
+    return std::isfinite(value) ? value : 0;
 }
 
 common::Status writeConditionReport(const ProjectData& data, const ConditionWidgets& widgets,
