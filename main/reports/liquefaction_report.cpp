@@ -219,7 +219,14 @@ bool removeOwnDrawings(const fs::path& dir, bool flip) {
 
 }  // namespace
 
-int ekiPdfFlagValue(const std::string& setting) { return printSettingValue(setting); }
+int ekiPdfFlagValue(const std::string& setting) {
+    // The dialog takes the setting as the writer does, to the nearest with halves to even, so
+    // that the choice it shows is the one the charts are drawn with ("0.6" is after-only).
+    const auto value = printSettingNumber(setting);
+    if (!value) return 0;
+    if (std::fabs(*value) < 32767.5) return static_cast<int>(common::roundHalfEven(*value));
+    return printSettingValue(setting);
+}
 
 // ---- writer --------------------------------------------------------------------------------
 

@@ -17,7 +17,8 @@ namespace reports {
 inline constexpr const char* kLiquefactionFailed = "液状化判定の帳票作成に失敗しました。";
 inline constexpr const char* kEkiPdfFlagKey = kLiqChartPrintKey;
 
-// The setting "Eki_PdfFlag" as a number; a text that is not one counts as 0 (overlay).
+// The setting "Eki_PdfFlag" as an integer, to the nearest with halves to even; a text that is
+// not a number counts as 0 (overlay).
 int ekiPdfFlagValue(const std::string& setting);
 
 // Writes the chapter and its drawings from the working set. `ekiPdfFlag` is the stored chart

@@ -34,8 +34,9 @@ TEST(LiquefactionChartDialog, OpensOnTheStoredChoiceAndCloseStoresIt) {
         int selected;
         int option;
     };
-    for (const Case& c : {Case{nullptr, 0, 0}, Case{"0", 0, 0}, Case{"1", 1, 1}, Case{"2", 1, 2},
-                          Case{"abc", 0, 0}}) {
+    for (const Case& c :
+         {Case{nullptr, 0, 0}, Case{"0", 0, 0}, Case{"1", 1, 1}, Case{"2", 1, 2}, Case{"abc", 0, 0},
+          Case{"0.5", 0, 0}, Case{"0.6", 1, 1}, Case{"-0.6", 1, -1}}) {
         platform::MemorySettingsStore settings;
         if (c.setting) settings.save("Settings", "Eki_PdfFlag", c.setting);
         project::ProjectData data;
