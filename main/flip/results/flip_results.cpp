@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -180,13 +181,20 @@ public:
     }
     common::Error missing() const { return failure(kResultsImportError, m_name, 0, "missing"); }
     common::Error pastEnd() const { return fail("file ends before its count"); }
-    // A count from columns 1-5 of `line`, checked against the rows its table holds.
-    common::Result<int> count(std::string_view line, long long value, long long limit,
-                              const char* what = "行数") const {
+    // Reads `value` rows (a count from columns 1-5) into a table of `limit` rows. A count above
+    // the table stores the rows that fit before it is refused, as a reading row by row would.
+    template <class Store>
+    common::Status rows(long long value, long long limit, Store store) {
         if (value < 0) return fail("negative count");
+        const long long fit = std::min(value, limit);
+        for (long long i = 0; i < fit; ++i) {
+            auto row = m_lines->next();
+            if (!row) return pastEnd();
+            store(static_cast<int>(i), *row);
+        }
         if (value > limit)
-            return fail("count above the table", limitText(m_name, what, value, limit));
-        return static_cast<int>(value);
+            return fail("count above the table", limitText(m_name, "行数", value, limit));
+        return {};
     }
 
 private:
@@ -203,14 +211,8 @@ common::Status readTable(const fs::path& folder, const char* name, int from, int
     if (!f.exists()) return f.missing();
     auto first = f.lines().next();
     if (!first) return f.pastEnd();
-    auto c = f.count(*first, intField(*first, 1, 5), limit);
-    if (!c) return c.error();
-    for (int i = 0; i < *c; ++i) {
-        auto row = f.lines().next();
-        if (!row) return f.pastEnd();
-        store(i, field(*row, from, to));
-    }
-    return {};
+    return f.rows(intField(*first, 1, 5), limit,
+                  [&](int i, std::string_view row) { store(i, field(row, from, to)); });
 }
 
 constexpr std::string_view kHistoryMarker = ", STRESS & FORCE";
@@ -236,28 +238,33 @@ common::Status readHistories(const fs::path& folder, project::FlipData& fd) {
     auto header = f.lines().next();
     if (!header) return f.pastEnd();
     std::vector<std::vector<double>> blocks;  // [step][element]
-    size_t rows = 0;
+    // As many steps as were read, for every element a block gave; a failure keeps the rows
+    // read before it.
+    auto store = [&] {
+        size_t rows = 0;
+        for (const auto& block : blocks) rows = std::max(rows, block.size());
+        fd.flipStressHistory.assign(rows, std::vector<double>(blocks.size(), 0.0));
+        for (size_t s = 0; s < blocks.size(); ++s)
+            for (size_t i = 0; i < blocks[s].size(); ++i) fd.flipStressHistory[i][s] = blocks[s][i];
+    };
     while (header && isHistoryHeader(*header)) {
-        if (static_cast<long long>(blocks.size()) >= kMaxHistorySteps)
+        if (static_cast<long long>(blocks.size()) >= kMaxHistorySteps) {
+            store();
             return f.fail("too many history blocks",
                           limitText(f.name(), "応力履歴のステップ数", kMaxHistorySteps + 1,
                                     kMaxHistorySteps));
-        auto c = f.count(*header, intField(*header, 1, 5), project::kTableRows);
-        if (!c) return c.error();
-        std::vector<double> block(static_cast<size_t>(*c));
-        for (int i = 0; i < *c; ++i) {
-            auto row = f.lines().next();
-            if (!row) return f.pastEnd();
-            block[static_cast<size_t>(i)] = field(*row, 36, 45);
         }
-        rows = std::max(rows, block.size());
-        blocks.push_back(std::move(block));
+        std::vector<double>& block = blocks.emplace_back();
+        const common::Status read =
+            f.rows(intField(*header, 1, 5), project::kTableRows,
+                   [&](int, std::string_view row) { block.push_back(field(row, 36, 45)); });
+        if (!read) {
+            store();
+            return read;
+        }
         header = f.lines().next();
     }
-    // As many steps as the file holds, for every element a block gave.
-    fd.flipStressHistory.assign(rows, std::vector<double>(blocks.size(), 0.0));
-    for (size_t s = 0; s < blocks.size(); ++s)
-        for (size_t i = 0; i < blocks[s].size(); ++i) fd.flipStressHistory[i][s] = blocks[s][i];
+    store();
     return {};
 }
 
@@ -268,14 +275,9 @@ common::Status readStressMaxima(const fs::path& folder, project::FlipData& fd) {
     while ((header = f.lines().next()))
         if (containsText(*header, kMaximaMarker)) break;
     if (!header) return f.fail("no maxima block");
-    auto c = f.count(*header, intField(*header, 1, 5), project::kTableRows);
-    if (!c) return c.error();
-    for (int i = 0; i < *c; ++i) {
-        auto row = f.lines().next();
-        if (!row) return f.pastEnd();
-        fd.flipMaxStress[static_cast<size_t>(i)] = std::fabs(field(*row, 36, 45));
-    }
-    return {};
+    return f.rows(intField(*header, 1, 5), project::kTableRows, [&](int i, std::string_view row) {
+        fd.flipMaxStress[static_cast<size_t>(i)] = std::fabs(field(row, 36, 45));
+    });
 }
 
 common::Status readNodeBlock(const fs::path& folder) {
@@ -317,14 +319,19 @@ common::Status readFlipResults(const fs::path& programDir, project::ProjectData&
         if (c < 0) return f.fail("negative count");
         // The first half of the rows: accelerations of the output points.
         const long long rows = common::roundHalfEven(static_cast<double>(c) / 2.0 - 1.0) + 1;
-        auto checked = f.count(*first, rows, project::kTableRows);
-        if (!checked) return checked.error();
-        fd.flipPointCount = static_cast<std::int16_t>(common::roundHalfEven(c / 2.0));
-        for (int i = 0; i < *checked; ++i) {
-            auto row = f.lines().next();
-            if (!row) return f.pastEnd();
-            fd.flipMaxAcc[static_cast<size_t>(i)] = std::fabs(field(*row, 6, 15)) * 100.0;
-        }
+        const long long points = common::roundHalfEven(static_cast<double>(c) / 2.0);
+        if (points > std::numeric_limits<std::int16_t>::max())
+            return f.fail(
+                "count above the table",
+                limitText(f.name(), "行数", c, 2LL * std::numeric_limits<std::int16_t>::max()));
+        fd.flipPointCount = static_cast<std::int16_t>(points);
+        if (auto s = f.rows(rows, project::kTableRows,
+                            [&](int i, std::string_view row) {
+                                fd.flipMaxAcc[static_cast<size_t>(i)] =
+                                    std::fabs(field(row, 6, 15)) * 100.0;
+                            });
+            !s)
+            return s;
     }
     if (auto s = readTable(folder, kMaxStrainFile, 26, 35, project::kTableRows,
                            [&](int i, double v) {

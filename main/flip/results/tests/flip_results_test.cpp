@@ -235,6 +235,38 @@ TEST_F(FlipResultsTest, TablesHoldTheirRowsAndRefuseOneMore) {
     }
 }
 
+TEST_F(FlipResultsTest, ACountAboveTheTableKeepsTheRowsThatFit) {
+    std::vector<std::string> history{count(1, ", STRESS & FORCE"), row(1, {0, 0, 0, 5}),
+                                     count(102, ", STRESS & FORCE")};
+    for (int i = 0; i < 102; ++i) history.push_back(row(i + 1, {0, 0, 0, 7}));
+    std::vector<std::string> acc{count(204)};
+    for (int i = 0; i < 204; ++i) acc.push_back(row(i + 1, {0.01}));
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"ff.34", acc}, {"ff.35", tableOf(102, 3)}, {"ff.36", history}, {"ff.33", tableOf(202)}};
+    for (const auto& [file, lines] : cases) {
+        putResults();
+        put(file, lines);
+        project::ProjectData d;
+        ASSERT_FALSE(readFlipResults(dir(), d)) << file;
+        const project::FlipData& fd = d.flipData;
+        const std::string name = file;
+        if (name == "ff.34") {
+            EXPECT_EQ(fd.flipPointCount, 102);
+            EXPECT_DOUBLE_EQ(fd.flipMaxAcc[100], 1);
+        } else if (name == "ff.35") {
+            EXPECT_DOUBLE_EQ(fd.flipMaxStrain[100], 1);
+        } else if (name == "ff.36") {
+            // The first block, and the rows of the second that fit.
+            ASSERT_EQ(fd.flipStressHistory.size(), 101u);
+            ASSERT_EQ(fd.flipStressHistory[0].size(), 2u);
+            EXPECT_DOUBLE_EQ(fd.flipStressHistory[0][0], 5);
+            EXPECT_DOUBLE_EQ(fd.flipStressHistory[100][1], 7);
+        } else {
+            EXPECT_DOUBLE_EQ(fd.flipMaxVel[200], 1);
+        }
+    }
+}
+
 TEST_F(FlipResultsTest, HistoryStepsBeyondTheTableAreRefused) {
     putResults();
     std::string text;
@@ -246,6 +278,8 @@ TEST_F(FlipResultsTest, HistoryStepsBeyondTheTableAreRefused) {
     auto status = readFlipResults(dir(), d);
     ASSERT_FALSE(status);
     EXPECT_NE(status.error().message.find("32770（上限 32769）"), std::string::npos);
+    ASSERT_EQ(d.flipData.flipStressHistory.size(), 1u);
+    EXPECT_EQ(d.flipData.flipStressHistory[0].size(), 32769u);
 
     // One block fewer is every step the file holds.
     text = text.substr(text.find("\r\n", text.find("\r\n") + 2) + 2);
