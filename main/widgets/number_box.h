@@ -32,6 +32,7 @@ public:
 
     // A clamp applied before the pattern when the box is left (the period divisions).
     void setClamp(double low, double high) { m_clamp = std::make_pair(low, high); }
+    void clearClamp() { m_clamp.reset(); }
 
     double number() const { return leadingNumber(text()); }
     void setNumber(double value);

@@ -152,6 +152,8 @@ FlipFilterDialog::FlipFilterDialog(const platform::PageServices& services,
     periodRow->addWidget(m_ground);
     params->addLayout(periodRow);
     m_frames = widgets::buildStructureFrames(this);
+    // Here the count shows as typed until OK, which keeps it within what the spectrum can take.
+    m_frames.spectrumRange[0]->clearClamp();
     for (QGroupBox* f : m_frames.frames) params->addWidget(f);
     params->addStretch(1);
     auto* paramsPlace = new QWidget(this);

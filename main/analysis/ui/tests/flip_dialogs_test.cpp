@@ -189,6 +189,23 @@ TEST_F(FlipDialogs, OkStoresValuesChecksFactorsAndClampsDivisions) {
     EXPECT_TRUE(prompter.asked()[0].text.startsWith("地盤改良による低減係数(as)は0.001以上"));
 }
 
+TEST_F(FlipDialogs, DivisionsBoxKeepsItsCountWhenLeftAndOkHoldsItInRange) {
+    FlipFilterDialog d(services, {});
+    auto* box = d.frames().spectrumRange[0];
+    const std::pair<const char*, const char*> cases[] = {
+        {"5000", "5000"}, {"1", "1"}, {"20.7", "21"}};
+    for (const auto& [typed, shown] : cases) {
+        box->setText(typed);
+        box->reformat();
+        EXPECT_EQ(box->text(), shown) << typed;
+    }
+    box->setText("5000");
+    box->reformat();
+    d.store();
+    EXPECT_EQ(data.options.periodDivisions, 1024);
+    EXPECT_EQ(box->text(), "1024");
+}
+
 TEST_F(FlipDialogs, CancelStoresNothing) {
     const project::ProjectData before = data;
     FlipFilterDialog d(services, [this](const FlipResultBlock& b) { reported = b; });
