@@ -5,6 +5,7 @@
 
 #include "common/cp932.h"
 #include "main/analysis/calculator_input.h"
+#include "main/dialogs/chain_keys.h"
 #include "main/graphs/report_pictures.h"
 #include "main/platform/file_dialogs.h"
 #include "main/platform/named_controls.h"
@@ -123,6 +124,10 @@ common::Status FlipOutputWaveView::savePicture() {
 void FlipOutputWaveView::leaveBy(ChainExit exit) {
     m_exit = exit;
     accept();
+}
+
+void FlipOutputWaveView::keyPressEvent(QKeyEvent* event) {
+    if (!dropChainViewKey(event)) QDialog::keyPressEvent(event);
 }
 
 void FlipOutputWaveView::done(int result) {

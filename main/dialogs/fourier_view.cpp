@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "main/dialogs/chain_keys.h"
 #include "main/graphs/report_pictures.h"
 #include "main/graphs/ui/filter_legend.h"
 #include "main/platform/named_controls.h"
@@ -110,6 +111,10 @@ common::Status FourierView::savePicture() {
 void FourierView::leaveBy(ChainExit exit) {
     m_exit = exit;
     accept();
+}
+
+void FourierView::keyPressEvent(QKeyEvent* event) {
+    if (!dropChainViewKey(event)) QDialog::keyPressEvent(event);
 }
 
 void FourierView::done(int result) {

@@ -43,6 +43,9 @@ public:
     // How the view was left; "閉じる" until a chain button is clicked.
     ChainExit exit() const { return m_exit.value_or(ChainExit::Close); }
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void leaveBy(ChainExit exit);
 

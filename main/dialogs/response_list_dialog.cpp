@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "common/numfmt.h"
+#include "main/dialogs/chain_keys.h"
 #include "main/dialogs/depth_profiles.h"
 #include "main/platform/edit_grid.h"
 #include "main/platform/named_controls.h"
@@ -296,6 +297,12 @@ QPushButton* ResponseListDialog::button(const QString& name) const {
 void ResponseListDialog::leaveBy(ChainExit exit) {
     m_exit = exit;
     accept();
+}
+
+void ResponseListDialog::keyPressEvent(QKeyEvent* event) {
+    // Only the FLIP list is a station of the chain.
+    if (m_kind == ResponseListKind::Flip && dropChainViewKey(event)) return;
+    QDialog::keyPressEvent(event);
 }
 
 void ResponseListDialog::done(int result) {

@@ -57,6 +57,9 @@ public:
     // How the FLIP list was left; "閉じる" until a chain button is clicked.
     ChainExit exit() const { return m_exit.value_or(ChainExit::Close); }
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void buildListTab(QWidget* tab);
     void buildProfileTab(QWidget* tab);

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -111,6 +112,21 @@ TEST_F(FlipOutputWave, StationOfTheViewLoop) {
                              });
     EXPECT_EQ(shown, 1);
     EXPECT_TRUE(fs::exists(dir.path() / fs::u8path("地表面加速度波形1F.BMP")));
+}
+
+// Neither Enter nor Escape leaves the view: no button of the chain is its default or cancel.
+TEST_F(FlipOutputWave, EnterAndEscapeLeaveTheViewOpen) {
+    FlipOutputWaveView view(services, dialogs::ChainDisplay::Result);
+    view.show();
+    QCoreApplication::processEvents();
+    for (int key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(&view, &press);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(view.isVisible()) << "key " << key;
+    }
+    EXPECT_TRUE(files.requests().empty());
+    EXPECT_FALSE(fs::exists(dir / fs::u8path("地表面加速度波形1F.BMP")));
 }
 
 TEST_F(FlipOutputWave, ExportRefusesAWaveWithoutSamples) {

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,8 +14,10 @@
 #include "main/dialogs/flip_view_loop.h"
 #include "main/dialogs/fourier_view.h"
 #include "main/dialogs/pier_spectrum_view.h"
+#include "main/dialogs/response_list_dialog.h"
 #include "main/graphs/report_pictures.h"
 #include "main/graphs/tests/fixtures/result_fixtures.h"
+#include "main/platform/edit_grid.h"
 #include "main/platform/settings_store.h"
 #include "tests/support/application.h"
 #include "tests/support/scripted_prompter.h"
@@ -96,6 +99,28 @@ TEST_F(ResultViews, FourierViewRangeFailureShowsItsMessage) {
     EXPECT_EQ(prompter.asked().size(), 2u);
     v.panel()->rangeBox(0)->setText("0.1");
     EXPECT_FALSE(v.panel()->rangeBox(2)->isVisibleTo(&v));
+}
+
+// The chain views have no default and no cancel button: Enter typed into a range box or the
+// list, and Escape, leave the view open; only its buttons and its close box leave it.
+TEST_F(ResultViews, EnterAndEscapeLeaveNoChainView) {
+    platform::MemorySettingsStore settings;
+    dialogs::FourierView fourier(data, dir.path(), prompter, dialogs::ChainDisplay::Result);
+    dialogs::ResponseListDialog list(dialogs::ResponseListKind::Flip, data, settings);
+    const std::pair<QDialog*, QWidget*> views[] = {{&fourier, fourier.panel()->rangeBox(3)},
+                                                   {&list, list.grid()}};
+    for (const auto& [view, box] : views) {
+        view->show();
+        QCoreApplication::processEvents();
+        for (int key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            QApplication::sendEvent(box, &press);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(view->isVisible()) << view->objectName().toStdString() << " key " << key;
+        }
+        view->hide();
+    }
+    EXPECT_FALSE(exists("加速度フーリエスペクトル1F.BMP"));
 }
 
 TEST_F(ResultViews, PierViewCaptionAndPictureByTheFlipSwitch) {
