@@ -324,7 +324,7 @@ int columnsOf(const std::string& line) {
     return columns;
 }
 
-TEST(PallodexTemplates, EveryLineStaysWithinTheTablesRules) {
+TEST(PallodexTemplateLines, EveryLineStaysWithinTheTablesRules) {
     // The rules of the tables are 88 columns wide: no heading and no row of empty fields passes
     // their end.
     const fs::path dir = fs::path(SORVENDA_PROGRAM_DIR) / "Pallodex";
