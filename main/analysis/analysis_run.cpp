@@ -344,7 +344,6 @@ RunEnd Run::batch() {
     m_batch = true;
     auto& set = d.working;
     d.switches.flipSw = false;
-    m.views.showRangeLegends(d.options.nRangeCheck != 0);
     if (deformationRefused() || cellTextRefused() || valuesRefused(true)) return RunEnd::Refused;
     d.switches.filterSw = false;
     EngineWaveAhead engineWave(d, m.controls);

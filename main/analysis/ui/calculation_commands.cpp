@@ -129,6 +129,12 @@ ProgressWindow* CalculationCommands::progressWindow() const { return m_host->win
 
 RunEnd CalculationCommands::run(bool batch) {
     if (m_running) return RunEnd::Refused;
+    if (batch) {
+        // The legends follow the stored switch before the save question, so that a Cancel there
+        // still leaves them as the pages now say.
+        if (m_hooks.storePages) m_hooks.storePages();
+        m_views->showRangeLegends(m_services.data->options.nRangeCheck != 0);
+    }
     if (m_hooks.storeAndAskToSave && !m_hooks.storeAndAskToSave()) return RunEnd::Refused;
     m_running = true;
     m_host->reset();

@@ -351,6 +351,28 @@ TEST_F(CalculationTest, JudgementWithoutPointsIsANormalRun) {
     EXPECT_FALSE(legendN->isHidden());
 }
 
+// The legends follow the stored validity-range switch before the save question: a Cancel there
+// ends the run, and the legends still say what the page now holds.
+TEST_F(CalculationTest, RangeLegendsFollowTheSwitchAlsoWhenTheSaveQuestionIsCancelled) {
+    enterModel();
+    auto* legendEffective = window->findChild<QLabel*>("lbl_sonota(46)");
+    auto* legendN = window->findChild<QLabel*>("lbl_sonota(45)");
+    ASSERT_TRUE(legendEffective && legendN);
+    for (const bool on : {false, true, false}) {
+        window->data().options.nRangeCheck = on;
+        window->showPages();
+        prompter.clear();
+        prompter.queue(platform::Answer::Cancel);
+        window->action("cal")->trigger();
+        ASSERT_EQ(prompter.texts().size(), 1u) << on;
+        EXPECT_EQ(prompter.texts()[0],
+                  QStringLiteral("検討条件が更新されています。保存しますか？"));
+        EXPECT_FALSE(fs::exists(dir() / "ZQT_JKN.CAL")) << on;
+        EXPECT_EQ(legendEffective->isHidden(), !on) << on;
+        EXPECT_EQ(legendN->isHidden(), !on) << on;
+    }
+}
+
 // The whole road of a report: a batch calculation with the judgement, the waveform correction
 // and the seismic coefficient, printed from the menu through the viewer stand-in (writing its
 // PDF only). The PDF is kept beside the screenshots, to look at its pages.
