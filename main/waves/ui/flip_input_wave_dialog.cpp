@@ -25,6 +25,7 @@ using platform::namedLabel;
 
 const QColor kBlue(0, 0, 255);
 const QColor kRed(255, 0, 0);
+const QColor kBlack(0, 0, 0);
 
 using platform::px;
 
@@ -203,7 +204,7 @@ void FlipInputWaveDialog::scaleToggled() {
     m_targetLabel->setEnabled(wave.scaleToMax);
     if (wave.scaleToMax) wave.targetMax = std::fabs(m_target->number());
     redraw();
-    mark();
+    mark(FlipWaveCheck::Scale);
 }
 
 void FlipInputWaveDialog::targetChanged() {
@@ -229,7 +230,10 @@ void FlipInputWaveDialog::mark(FlipWaveCheck check) {
                         m_data.flipData.flipWaveCond, m_longForm, check);
     setTextColor(m_conditions[0], marks.count ? kRed : kBlue);
     setTextColor(m_conditions[1], marks.timeStep ? kRed : kBlue);
-    setTextColor(m_conditions[2], marks.maximum ? kRed : kBlue);
+    // The scale switch leaves a maximum that agrees in black, the other events in the deck's blue.
+    setTextColor(m_conditions[2], marks.maximum                   ? kRed
+                                  : check == FlipWaveCheck::Scale ? kBlack
+                                                                  : kBlue);
     // The label and the switch the FLIP run tests always say the same.
     m_warning->setVisible(marks.any());
     m_data.flipData.flipWaveMismatch = marks.any();

@@ -30,8 +30,9 @@ struct FlipWaveMarks {
     bool any() const { return count || timeStep || maximum; }
 };
 
-// When the wave is compared: as the dialog opens, or after the switch or the target changed.
-enum class FlipWaveCheck { Loading, Edit };
+// When the wave is compared: as the dialog opens, after the scale switch, or after the target
+// changed.
+enum class FlipWaveCheck { Loading, Scale, Edit };
 
 // The rule of the dialog's events. The maximum compared is the target while the wave is
 // scaled, else the magnitude of its peak; it differs when the magnitudes are 0.0001 gal or more

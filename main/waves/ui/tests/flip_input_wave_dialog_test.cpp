@@ -190,8 +190,11 @@ TEST_F(FlipInputWave, ShortFormComparesTheMaximumOnly) {
     d.scaleSwitch()->setChecked(true);
     expectAgreement(d, true, "scaled to the box's 0");
     d.scaleSwitch()->setChecked(false);
-    EXPECT_EQ(textColor(d.conditionBox(2)), QColor(0, 0, 255));
+    // The switch shows an agreeing maximum in black; a typed target brings back the blue.
+    EXPECT_EQ(textColor(d.conditionBox(2)), QColor(0, 0, 0));
     expectAgreement(d, false, "unscaled again");
+    d.targetBox()->setText("301");
+    EXPECT_EQ(textColor(d.conditionBox(2)), QColor(0, 0, 255));
     EXPECT_EQ(d.titleLabel()->text(), "sample_wave.txt");
 }
 
