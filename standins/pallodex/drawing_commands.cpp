@@ -1,9 +1,9 @@
 #include "standins/pallodex/drawing_commands.h"
 
-#include <QCryptographicHash>
 #include <QImage>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "common/filecase.h"
 #include "common/user_file.h"
@@ -61,19 +61,20 @@ QImage withoutBlankRows(const QImage& picture, int keep) {
 }
 
 QImage PictureCache::load(const fs::path& file) {
-    if (auto known = m_byFile.find(file); known != m_byFile.end()) return known->second;
-    QImage& image = m_byFile[file];
     const auto bytes = common::readUserFile(file);
-    if (!bytes) return image;
-    const QByteArray data(bytes->data(), static_cast<qsizetype>(bytes->size()));
-    const QByteArray key = QCryptographicHash::hash(data, QCryptographicHash::Sha256);
-    if (auto same = m_byContent.find(key); same != m_byContent.end()) {
-        image = same->second;
-        return image;
-    }
+    if (!bytes) return {};
     // A few rows of the ground are kept, so that what the picture shows does not touch its box.
-    image = withoutBlankRows(QImage::fromData(data), 6);
-    m_byContent[key] = image;
+    const QImage image =
+        withoutBlankRows(QImage::fromData(reinterpret_cast<const uchar*>(bytes->data()),
+                                          static_cast<int>(bytes->size())),
+                         6);
+    if (image.isNull()) return image;
+    // The quick key finds the candidates; only the same pixels make a picture one already held.
+    auto& known = m_byContent[std::hash<std::string>{}(*bytes)];
+    for (const QImage& same : known) {
+        if (same == image) return same;
+    }
+    known.push_back(image);
     return image;
 }
 

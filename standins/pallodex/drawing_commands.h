@@ -2,7 +2,6 @@
 // The drawings of the report (".PZK"): a name line, the size line "46,<lines>" and drawing
 // commands (L line, Q box, A circle, D polygon, K text, B picture) in units of 1/100 line,
 // x to the right and y downwards. This part reads one and draws it with a QPainter.
-#include <QByteArray>
 #include <QFont>
 #include <QImage>
 #include <QPainter>
@@ -51,8 +50,7 @@ public:
     QImage load(const std::filesystem::path& file);
 
 private:
-    std::map<std::filesystem::path, QImage> m_byFile;
-    std::map<QByteArray, QImage> m_byContent;
+    std::map<size_t, std::vector<QImage>> m_byContent;  // by a hash of the file's bytes
 };
 
 class DrawingPainter {
