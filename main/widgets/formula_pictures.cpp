@@ -22,7 +22,7 @@ QString lines(const QStringList& rows) {
 
 QString breakwater(const char* a1, const char* a0, const char* b1, const char* b0, const char* c0) {
     return lines({
-        "<i>F</i>(<i>f</i>) = 1 / ( <i>a f</i><sup>2</sup> + <i>b f</i> + 1 )",
+        "<i>F</i>(<i>f</i>) = 1 / ( <i>a f</i>&#8201;&nbsp;<sup>2</sup> + <i>b f</i> + 1 )",
         QString("<i>a</i> = %1 <i>D</i><sub>max</sub> %2,&nbsp;&nbsp;"
                 "<i>b</i> = %3 <i>D</i><sub>max</sub> + %4")
             .arg(a1, a0, b1, b0),

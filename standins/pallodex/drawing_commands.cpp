@@ -3,8 +3,10 @@
 #include <QImage>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "common/filecase.h"
+#include "common/user_file.h"
 #include "standins/pallodex/chapter_file.h"
 #include "standins/pallodex/report_layout.h"
 
@@ -37,6 +39,43 @@ QRectF fitPicture(const QSizeF& picture, const QRectF& box, const QRectF& area) 
     if (space.isEmpty() || picture.isEmpty()) return {};
     const QSizeF size = picture.scaled(space.size(), Qt::KeepAspectRatio);
     return {space.center() - QPointF(size.width() / 2, size.height() / 2), size};
+}
+
+QImage withoutBlankRows(const QImage& picture, int keep) {
+    if (picture.isNull()) return picture;
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    const QRgb ground = rgb.pixel(0, 0);
+    const auto blank = [&](int y) {
+        const auto* row = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        return std::all_of(row, row + rgb.width(), [&](QRgb c) { return c == ground; });
+    };
+    int top = 0;
+    while (top < rgb.height() && blank(top)) ++top;
+    if (top == rgb.height()) return picture;
+    int bottom = rgb.height() - 1;
+    while (bottom > top && blank(bottom)) --bottom;
+    top = std::max(0, top - keep);
+    bottom = std::min(rgb.height() - 1, bottom + keep);
+    if (top == 0 && bottom == rgb.height() - 1) return picture;
+    return picture.copy(0, top, picture.width(), bottom - top + 1);
+}
+
+QImage PictureCache::load(const fs::path& file) {
+    const auto bytes = common::readUserFile(file);
+    if (!bytes) return {};
+    // A few rows of the ground are kept, so that what the picture shows does not touch its box.
+    const QImage image =
+        withoutBlankRows(QImage::fromData(reinterpret_cast<const uchar*>(bytes->data()),
+                                          static_cast<int>(bytes->size())),
+                         6);
+    if (image.isNull()) return image;
+    // The quick key finds the candidates; only the same pixels make a picture one already held.
+    auto& known = m_byContent[std::hash<std::string>{}(*bytes)];
+    for (const QImage& same : known) {
+        if (same == image) return same;
+    }
+    known.push_back(image);
+    return image;
 }
 
 namespace {
@@ -216,9 +255,7 @@ int DrawingPainter::command(const std::vector<std::string>& lines, size_t index)
         const QRectF box(at(*x, *y), QSizeF(*w * m_unit, *h * m_unit));
         const std::string file = trimRight(*next);
         QImage image;
-        if (safeName(file)) {
-            image.load(QString::fromStdString(common::findNoCase(m_programDir, file).string()));
-        }
+        if (safeName(file)) image = m_pictures.load(common::findNoCase(m_programDir, file));
         if (image.isNull()) {
             missingPicture(box, file);
             return 1;

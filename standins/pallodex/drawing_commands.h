@@ -3,10 +3,12 @@
 // commands (L line, Q box, A circle, D polygon, K text, B picture) in units of 1/100 line,
 // x to the right and y downwards. This part reads one and draws it with a QPainter.
 #include <QFont>
+#include <QImage>
 #include <QPainter>
 #include <QRectF>
 #include <filesystem>
 #include <limits>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,16 +36,35 @@ QRectF fitPicture(const QSizeF& picture, const QRectF& box, const QRectF& area);
 // top): the lowest foot of a text there that no other text stands across, else `limit`.
 double cutBefore(const Drawing& drawing, double from, double limit);
 
+// A picture without the rows of its ground colour (that of its top-left pixel) above and below
+// what it shows, with a margin of `keep` rows kept of each where there were as many. A picture
+// of its ground colour only is returned as it is.
+QImage withoutBlankRows(const QImage& picture, int keep);
+
+// The pictures of one report, each read once. Pictures of the same bytes are one image, which
+// the PDF then holds once however often it is shown.
+class PictureCache {
+public:
+    // The picture of a regular file, as it is placed (blank rows above and below left out); a
+    // null image when the file does not read as one.
+    QImage load(const std::filesystem::path& file);
+
+private:
+    std::map<size_t, std::vector<QImage>> m_byContent;  // by a hash of the file's bytes
+};
+
 class DrawingPainter {
 public:
     // `unit`: device units of one drawing unit; `font`: the report's font, sized per text.
     DrawingPainter(QPainter& painter, const QFont& font, double unit,
-                   const std::filesystem::path& programDir, std::vector<std::string>& problems)
+                   const std::filesystem::path& programDir, std::vector<std::string>& problems,
+                   PictureCache& pictures)
         : m_painter(painter),
           m_font(font),
           m_unit(unit),
           m_programDir(programDir),
-          m_problems(problems) {}
+          m_problems(problems),
+          m_pictures(pictures) {}
 
     // Draws the drawing with its top-left corner at `origin`, `width` drawing units wide; of a
     // drawing continued over pages only its band from `top` to `bottom` (units), with the texts
@@ -67,6 +88,7 @@ private:
     double m_unit;
     std::filesystem::path m_programDir;
     std::vector<std::string>& m_problems;
+    PictureCache& m_pictures;
     QPointF m_origin;
     QRectF m_area;
     double m_bandTop = 0;

@@ -71,8 +71,8 @@ write("DOSOU50.PFM", [
 write("DOSOU51.PFM", [row([(0, 4), (1, 10), (2, 9), (3, 11), (4, 13), (5, 9), (6, 10), (7, 10)])])
 
 
-def picture(name, bmp, height=22):
-    write(name, [name, "46,%d" % height, "B    0    0 4600 %d 1 0" % (height * 100), bmp])
+def picture(name, bmp, height=22, width=4600):
+    write(name, [name, "46,%d" % height, "B    0    0 %d %d 1 0" % (width, height * 100), bmp])
 
 
 pictures = {
@@ -83,12 +83,15 @@ pictures = {
     "FIL_SPE.PZK": "加速度フーリエスペクトル2.BMP", "FIL_SPEF.PZK": "加速度フーリエスペクトル2F.BMP",
     "OT_SPE1.PZK": "加速度応答スペクトル1.BMP", "OT_SPE2.PZK": "加速度応答スペクトル2.BMP",
     "OT_SPE3.PZK": "加速度応答スペクトル3.BMP", "OT_SPE3F.PZK": "加速度応答スペクトル3F.BMP",
-    "FILTER.PZK": "フィルター.BMP", "FILTER_B.PZK": "フィルター.BMP",
     "WAVE_PRN0.PZK": "補正前の波形.BMP", "WAVE_PRN1.PZK": "補正前の波形1.BMP",
     "WAVE_PRN2.PZK": "補正前の波形2.BMP", "WAVE_PRN3.PZK": "補正後の波形.BMP",
 }
 for name, bmp in pictures.items():
     picture(name, bmp)
+# The filter formula: a few lines of type in a picture of mostly blank ground, which the viewer
+# leaves out; the box keeps the type at the size of the other pictures' text.
+for name in ("FILTER.PZK", "FILTER_B.PZK"):
+    picture(name, "フィルター.BMP", height=10, width=3100)
 
 
 def gain_drawing(name):

@@ -475,7 +475,8 @@ void PageFlow::drawing(const std::string& name) {
         placeholder("図面 " + name + " の大きさを読めません");
         return;
     }
-    DrawingPainter painter(m_painter, m_font, m_unit, m_request.programDir, m_result.placeholders);
+    DrawingPainter painter(m_painter, m_font, m_unit, m_request.programDir, m_result.placeholders,
+                           m_pictures);
     if (drawn->height <= kLinesPerPage) {
         ensure(drawn->height);
         painter.draw(*drawn, QPointF(m_left, lineTop(m_line)), width() / m_unit);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "standins/pallodex/chapter_file.h"
+#include "standins/pallodex/drawing_commands.h"
 #include "standins/pallodex/report_layout.h"
 
 namespace pallodex {
@@ -119,6 +120,7 @@ private:
     std::map<std::string, std::optional<std::vector<std::string>>> m_templates;
     std::map<std::string, std::optional<std::vector<std::string>>> m_dataPages;
     std::map<std::pair<bool, std::string>, double> m_advances;
+    PictureCache m_pictures;
 };
 
 }  // namespace pallodex

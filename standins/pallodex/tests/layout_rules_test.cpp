@@ -224,6 +224,59 @@ TEST_F(PallodexLayoutRules, APictureLargerThanItsBoxIsShownWhole) {
     EXPECT_LE(lowestRed, drawingFoot + 1);
 }
 
+TEST_F(PallodexLayoutRules, APictureOfFewLinesOnBlankGroundIsPlacedWithoutTheBlank) {
+    if (!tool("pdftoppm")) GTEST_SKIP() << "pdftoppm is not installed";
+    // A formula picture: a band of red type in the middle of its white ground.
+    QImage picture(550, 400, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter(&picture).fillRect(20, 180, 500, 40, Qt::red);
+    ASSERT_TRUE(picture.save(QString::fromStdString((m_dir / "フィルター.BMP").string()), "BMP"));
+    chapter(
+        {"計算条件", kStamp, "$0                  FILTER.PZK", "$0  V2_GYO01.PFM", "00  後の行"});
+    ASSERT_TRUE(lay().ok);
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("50"),
+             QStringLiteral("-singlefile"), QString::fromStdString((m_dir / "帳票.pdf").string()),
+             QString::fromStdString((m_dir / "page").string())});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    QImage page(QString::fromStdString((m_dir / "page.png").string()));
+    ASSERT_FALSE(page.isNull());
+    int topRed = -1;
+    for (int y = 0; y < page.height() && topRed < 0; ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            if (c.red() > 200 && c.green() < 80 && c.blue() < 80) {
+                topRed = y;
+                break;
+            }
+        }
+    }
+    ASSERT_GE(topRed, 0);
+    // Within five lines of 180/46 mm below the top margin of 22 mm, at 50 dpi.
+    EXPECT_LE(topRed, (22 + 5 * 180.0 / 46) / 25.4 * 50);
+}
+
+TEST_F(PallodexLayoutRules, APictureShownManyTimesIsEmbeddedOnce) {
+    QImage picture(765, 309, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter(&picture).fillRect(0, 100, 765, 29, Qt::blue);
+    for (const char* name : {"せん断応力時刻歴001S.BMP", "せん断応力時刻歴002S.BMP"})
+        ASSERT_TRUE(picture.save(QString::fromStdString((m_dir / name).string()), "BMP"));
+    drawingFile("STR001S.PZK", 13, "せん断応力時刻歴001S.BMP");
+    drawingFile("STR002S.PZK", 13, "せん断応力時刻歴002S.BMP");
+    chapter({"計算条件", kStamp, "$0                  STR001S.PZK",
+             "$0                  STR002S.PZK", "$0                  STR001S.PZK"});
+    ASSERT_TRUE(lay().ok);
+    std::ifstream in(m_dir / "帳票.pdf", std::ios::binary);
+    const std::string pdf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    int images = 0;
+    for (size_t at = pdf.find("/Subtype /Image"); at != std::string::npos;
+         at = pdf.find("/Subtype /Image", at + 1))
+        ++images;
+    EXPECT_EQ(images, 1);
+}
+
 TEST_F(PallodexLayoutRules, TextCopiesAsWrittenWithoutRadicalsOrBlanks) {
     if (!tool("pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
     chapter({"計算条件", kStamp, "$M1 基盤に入力する加速度波形", "0   入力地震波の液状化判定・方向",
