@@ -21,7 +21,7 @@
 #include "common/cp932.h"
 #include "common/numfmt.h"
 #include "main/analysis/ui/calculation_commands.h"
-#include "main/app/tests/app_fixture.h"
+#include "main/app/tests/real_workers_fixture.h"
 #include "main/dialogs/response_list_dialog.h"
 #include "main/graphs/ui/output_wave_page.h"
 #include "main/project/snapshot.h"
@@ -32,30 +32,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class CalculationTest : public AppFixture {
+class CalculationTest : public RealWorkersFixture {
 protected:
-    void SetUp() override {
-        AppFixture::SetUp();
-        const fs::path program = SORVENDA_PROGRAM_DIR;
-        for (const char* worker : {"Dravolt", "tarvix_f", "Merenix", "tarvix_a", "tarvix_s"})
-            fs::copy_file(program / worker, dir() / worker);
-        real = std::make_unique<platform::QtWorkerRunner>(dir());
-        window = std::make_unique<MainWindow>(
-            WindowServices{prompter, dialogs, settings, *real, dir(), QString()});
-        ASSERT_TRUE(window->load());
-        // The response list opens modally after the engine: the user looks and closes it.
-        closer.setInterval(50);
-        QObject::connect(&closer, &QTimer::timeout, [this] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* list = qobject_cast<dialogs::ResponseListDialog*>(w);
-                    list && list->isVisible()) {
-                    ++listsShown;
-                    list->close();
-                }
-        });
-        closer.start();
-    }
-
     // A three-layer column over the base and a decaying two-tone wave of 20 s.
     void enterModel() {
         auto& d = window->data();
@@ -94,16 +72,6 @@ protected:
         c.structParams[project::kParamTu][1] = 0.8;
         window->showPages();
     }
-
-    void saveScreenshot(const QImage& image, const char* name) {
-        const fs::path shots = fs::path(SORVENDA_PROGRAM_DIR).parent_path() / "screenshots";
-        fs::create_directories(shots);
-        image.save(QString::fromStdString((shots / name).string()));
-    }
-
-    std::unique_ptr<platform::QtWorkerRunner> real;
-    QTimer closer;
-    int listsShown = 0;
 };
 
 TEST_F(CalculationTest, MenuItemRunsTheWholeAnalysis) {

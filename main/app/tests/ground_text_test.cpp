@@ -12,7 +12,7 @@
 #include <filesystem>
 
 #include "common/filecase.h"
-#include "main/app/tests/app_fixture.h"
+#include "main/app/tests/real_workers_fixture.h"
 #include "main/dialogs/response_list_dialog.h"
 #include "main/platform/edit_grid.h"
 
@@ -21,27 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class GroundTextTest : public AppFixture {
+class GroundTextTest : public RealWorkersFixture {
 protected:
-    void SetUp() override {
-        AppFixture::SetUp();
-        const fs::path program = SORVENDA_PROGRAM_DIR;
-        for (const char* worker : {"Dravolt", "tarvix_f", "Merenix"})
-            fs::copy_file(program / worker, dir() / worker);
-        real = std::make_unique<platform::QtWorkerRunner>(dir());
-        window = std::make_unique<MainWindow>(
-            WindowServices{prompter, dialogs, settings, *real, dir(), QString()});
-        ASSERT_TRUE(window->load());
-        closer.setInterval(50);
-        QObject::connect(&closer, &QTimer::timeout, [] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* list = qobject_cast<dialogs::ResponseListDialog*>(w);
-                    list && list->isVisible())
-                    list->close();
-        });
-        closer.start();
-    }
-
     void enterModel() {
         auto& set = window->data().working;
         const double tops[] = {5.0, 1.0, -3.0, -8.0};
@@ -89,15 +70,6 @@ protected:
         QApplication::sendEvent(editor, &enter);
         QApplication::processEvents();
     }
-
-    void saveScreenshot(const QImage& image, const char* name) {
-        const fs::path shots = fs::path(SORVENDA_PROGRAM_DIR).parent_path() / "screenshots";
-        fs::create_directories(shots);
-        image.save(QString::fromStdString((shots / name).string()));
-    }
-
-    std::unique_ptr<platform::QtWorkerRunner> real;
-    QTimer closer;
 };
 
 TEST_F(GroundTextTest, ALetterInAnElevationIsKeptSavedAndRefusesTheBatch) {
