@@ -94,6 +94,16 @@ protected:
         p.waitForFinished(60000);
         return p.readAllStandardOutput().toStdString();
     }
+    // The first page as pdftoppm renders it at 50 dpi (a null image when it cannot).
+    QImage firstPageImage() {
+        QProcess p;
+        p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"),
+                                             QStringLiteral("50"), QStringLiteral("-singlefile"),
+                                             QString::fromStdString((m_dir / "帳票.pdf").string()),
+                                             QString::fromStdString((m_dir / "page").string())});
+        if (!p.waitForFinished(60000)) return {};
+        return QImage(QString::fromStdString((m_dir / "page.png").string()));
+    }
     // `count` text lines that fill the page from its top.
     static std::vector<std::string> filled(int count) {
         std::vector<std::string> lines{"計算条件", kStamp};
@@ -198,13 +208,7 @@ TEST_F(PallodexLayoutRules, APictureLargerThanItsBoxIsShownWhole) {
         EXPECT_NE(pdf.find("/Subtype /Image"), std::string::npos);
         EXPECT_EQ(pdf.find("DCTDecode"), std::string::npos);
     }
-    QProcess p;
-    p.start(QStringLiteral("pdftoppm"),
-            {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("50"),
-             QStringLiteral("-singlefile"), QString::fromStdString((m_dir / "帳票.pdf").string()),
-             QString::fromStdString((m_dir / "page").string())});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    QImage page(QString::fromStdString((m_dir / "page.png").string()));
+    const QImage page = firstPageImage();
     ASSERT_FALSE(page.isNull());
     // The red band lies inside the drawing's 13 lines (the frame drawn by "Q"), never below.
     int redRows = 0, lowestRed = -1;
@@ -234,13 +238,7 @@ TEST_F(PallodexLayoutRules, APictureOfFewLinesOnBlankGroundIsPlacedWithoutTheBla
     chapter(
         {"計算条件", kStamp, "$0                  FILTER.PZK", "$0  V2_GYO01.PFM", "00  後の行"});
     ASSERT_TRUE(lay().ok);
-    QProcess p;
-    p.start(QStringLiteral("pdftoppm"),
-            {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("50"),
-             QStringLiteral("-singlefile"), QString::fromStdString((m_dir / "帳票.pdf").string()),
-             QString::fromStdString((m_dir / "page").string())});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    QImage page(QString::fromStdString((m_dir / "page.png").string()));
+    const QImage page = firstPageImage();
     ASSERT_FALSE(page.isNull());
     int topRed = -1;
     for (int y = 0; y < page.height() && topRed < 0; ++y) {
@@ -350,13 +348,7 @@ TEST_F(PallodexLayoutRules, LongNamesStayInsideTheHeadAndThePage) {
     for (const char* words : {"計算条件", "24/05/07 14:03:09", "港湾施設Quay-"})
         EXPECT_NE(text.find(words), std::string::npos) << words << "\n" << text;
     EXPECT_EQ(text.find(title), std::string::npos) << text;
-    QProcess p;
-    p.start(QStringLiteral("pdftoppm"),
-            {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("50"),
-             QStringLiteral("-singlefile"), QString::fromStdString((m_dir / "帳票.pdf").string()),
-             QString::fromStdString((m_dir / "page").string())});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    QImage image(QString::fromStdString((m_dir / "page.png").string()));
+    const QImage image = firstPageImage();
     ASSERT_FALSE(image.isNull());
     // Nothing dark beyond the frame's right side (15 mm and 180 mm of lines from the left).
     const int right = static_cast<int>(std::ceil((15 + 180) / 25.4 * 50)) + 1;
