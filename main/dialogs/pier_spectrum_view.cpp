@@ -29,7 +29,8 @@ PierSpectrumView::PierSpectrumView(const QImage& picture, const QString& caption
     m_image->setObjectName("Image1");
     m_image->setPixmap(QPixmap::fromImage(picture));
     m_image->move(px(120), px(240));
-    m_image->resize(picture.isNull() ? QSize(px(5775), px(4155)) : picture.size());
+    m_image->resize(picture.isNull() ? QSize(px(5775), px(4155))
+                                     : picture.deviceIndependentSize().toSize());
     auto* ok = new QPushButton(QStringLiteral("閉じる"), this);
     ok->setObjectName("OKButton");
     ok->setGeometry(px(6240), px(6540), px(1215), px(375));
@@ -50,6 +51,9 @@ PierSpectrumView* makePierSpectrumView(const project::ProjectData& data,
         if (prompter)
             prompter->warning(platform::kProductTitle, QString::fromUtf8(kPierPictureMessage));
         picture = composed;
+    } else {
+        // Saved at the report's resolution: shown at the size of the graph it was copied from.
+        picture.setDevicePixelRatio(platform::savedPictureRatio(picture));
     }
     return new PierSpectrumView(picture, pierViewCaption(data.spectra.specDampingShown), parent);
 }

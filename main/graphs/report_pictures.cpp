@@ -79,6 +79,7 @@ void setUpSpectrumContainer(platform::PictureCanvas& container) {
     container.setSizeTwips(6975, 6375);
     container.setTextFont(platform::japaneseMonospaceFont(9));
     container.setBackColor(platform::colorFromCode(0x8000000F));
+    container.setPrintRatio(platform::kReportPrintRatio);
 }
 
 void composeSpectrumPicture(platform::PictureCanvas& container, const SpectrumPictureSource& source,
@@ -127,25 +128,23 @@ common::Status saveSpectrumPicture(platform::PictureCanvas& container,
 void drawVerticalTitle(platform::PictureCanvas& box, const QString& text) {
     const int w = box.innerWidth();
     const int h = box.innerHeight();
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(box.backColor());
-    {
-        QPainter p(&image);
+    QFont font = platform::japaneseMonospaceFont(9);
+    // A title longer than the box is set smaller rather than cut off.
+    for (double size = 9; size > 5; size -= 0.5) {
+        font = platform::japaneseMonospaceFont(size);
+        if (QFontMetricsF(font).horizontalAdvance(text) <= h - 2) break;
+    }
+    box.clear();
+    // Turned on each of the box's images, so that the report picture's title is as sharp as its
+    // other texts.
+    box.paintPixels([&](QPainter& p) {
         p.setRenderHint(QPainter::TextAntialiasing);
-        QFont font = platform::japaneseMonospaceFont(9);
-        // A title longer than the box is set smaller rather than cut off.
-        for (double size = 9; size > 5; size -= 0.5) {
-            font = platform::japaneseMonospaceFont(size);
-            if (QFontMetricsF(font).horizontalAdvance(text) <= h - 2) break;
-        }
         p.setFont(font);
         p.setPen(QColor(0, 0, 0));
         p.translate(0, h);
         p.rotate(-90);
         p.drawText(QRectF(0, 0, h, w), Qt::AlignCenter, text);
-    }
-    box.clear();
-    box.drawImageAt(image, 0, 0);
+    });
 }
 
 }  // namespace graphs

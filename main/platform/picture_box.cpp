@@ -72,6 +72,9 @@ TimeHistoryPanel buildTimeHistoryPanel(QWidget* parent, const TimeHistoryPanelNa
     p.plot = placedPictureBox(p.panel, names.plot, 840, 420, 10335, 3555, plotBack);
     p.accAxis = placedPictureBox(p.panel, names.accAxis, 240, 420, 615, 3555, lightGrey);
     p.timeAxis = placedPictureBox(p.panel, names.timeAxis, 840, 3960, 10335, 495, lightGrey);
+    // The panels are saved as the report's wave pictures.
+    for (PictureBox* box : {p.panel, p.plot, p.accAxis, p.timeAxis})
+        box->setPrintRatio(kReportPrintRatio);
     p.title = new QLabel(p.panel);
     p.title->setObjectName(names.title);
     p.title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);

@@ -119,29 +119,42 @@ void PictureCanvas::allocate(int innerWidth, int innerHeight) {
     }
     m_image = std::move(image);
     if (!m_screen.isNull()) setScreenRatio(m_screen.devicePixelRatio());
+    if (!m_print.isNull()) setPrintRatio(m_print.devicePixelRatio());
     setTwipScale();
     changed();
 }
 
+namespace {
+
+// A copy of `image` at `ratio` pixels a pixel; none for a ratio of 1 or one past reason. What
+// was drawn before comes along at the lower resolution; the next drawing is sharp.
+QImage finerCopy(const QImage& image, double ratio, const QColor& back) {
+    if (!(ratio > 1.001) || !std::isfinite(ratio) || ratio > 8) return QImage();
+    QImage finer(static_cast<int>(std::ceil(image.width() * ratio)),
+                 static_cast<int>(std::ceil(image.height() * ratio)), QImage::Format_RGB32);
+    finer.setDevicePixelRatio(ratio);
+    finer.fill(back);
+    QPainter p(&finer);
+    p.drawImage(0, 0, image);
+    return finer;
+}
+
+}  // namespace
+
 void PictureCanvas::setScreenRatio(double ratio) {
-    if (!(ratio > 1.001) || !std::isfinite(ratio) || ratio > 8) {
-        m_screen = QImage();
-        return;
-    }
-    // What was drawn before comes along at the lower resolution; the next drawing is sharp.
-    QImage screen(static_cast<int>(std::ceil(m_image.width() * ratio)),
-                  static_cast<int>(std::ceil(m_image.height() * ratio)), QImage::Format_RGB32);
-    screen.setDevicePixelRatio(ratio);
-    screen.fill(m_backColor);
-    {
-        QPainter p(&screen);
-        p.drawImage(0, 0, m_image);
-    }
-    m_screen = std::move(screen);
+    m_screen = finerCopy(m_image, ratio, m_backColor);
 }
 
 double PictureCanvas::screenRatio() const {
     return m_screen.isNull() ? 1.0 : m_screen.devicePixelRatio();
+}
+
+void PictureCanvas::setPrintRatio(double ratio) {
+    m_print = finerCopy(m_image, ratio, m_backColor);
+}
+
+double PictureCanvas::printRatio() const {
+    return m_print.isNull() ? 1.0 : m_print.devicePixelRatio();
 }
 
 template <typename Draw>
@@ -150,9 +163,10 @@ void PictureCanvas::paint(Draw draw) {
         QPainter p(&m_image);
         draw(p);
     }
-    if (!m_screen.isNull()) {
-        // The same calls in the same pixel units: the painter maps them onto the finer grid.
-        QPainter p(&m_screen);
+    // The same calls in the same pixel units: the painter maps them onto the finer grids.
+    for (QImage* finer : {&m_screen, &m_print}) {
+        if (finer->isNull()) continue;
+        QPainter p(finer);
         draw(p);
     }
 }
@@ -244,6 +258,7 @@ QBrush PictureCanvas::fillBrush() const {
 void PictureCanvas::clear() {
     m_image.fill(m_backColor);
     if (!m_screen.isNull()) m_screen.fill(m_backColor);
+    if (!m_print.isNull()) m_print.fill(m_backColor);
     m_printed.clear();
     m_currentX = 0;
     m_currentY = 0;
@@ -388,12 +403,16 @@ void PictureCanvas::copyInto(PictureCanvas& target, double xTwips, double yTwips
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.drawImage(at, m_image);
     }
-    if (!target.m_screen.isNull()) {
-        // The finer copy where there is one, drawn at the same logical size.
-        QPainter p(&target.m_screen);
+    // Into each finer copy the source's own copy of the same kind where there is one, drawn at
+    // the same logical size.
+    const auto copyFiner = [&](QImage& into, const QImage& from) {
+        if (into.isNull()) return;
+        QPainter p(&into);
         p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.drawImage(QRectF(at, QSizeF(m_image.size())), m_screen.isNull() ? m_image : m_screen);
-    }
+        p.drawImage(QRectF(at, QSizeF(m_image.size())), from);
+    };
+    copyFiner(target.m_screen, m_screen.isNull() ? m_image : m_screen);
+    copyFiner(target.m_print, !m_print.isNull() ? m_print : m_image);
     target.changed();
 }
 
@@ -402,6 +421,11 @@ void PictureCanvas::drawImageAt(const QImage& image, int px, int py) {
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.drawImage(px, py, image);
     });
+    changed();
+}
+
+void PictureCanvas::paintPixels(const std::function<void(QPainter&)>& draw) {
+    paint([&](QPainter& p) { draw(p); });
     changed();
 }
 
@@ -421,7 +445,7 @@ bool PictureCanvas::loadPicture(const std::filesystem::path& file) {
 }
 
 bool PictureCanvas::saveBmp(const std::filesystem::path& file) const {
-    return writeBmp24(m_image, file);
+    return writeBmp24(printImage(), file);
 }
 
 namespace {
@@ -436,6 +460,12 @@ void put32(std::string& out, std::uint32_t v) {
 }
 
 }  // namespace
+
+double savedPictureRatio(const QImage& picture) {
+    const double ratio = picture.dotsPerMeterX() / (96.0 / 0.0254);
+    if (!(ratio > 1.01) || ratio > 8) return 1.0;
+    return std::round(ratio * 4) / 4;
+}
 
 bool writeBmp24(const QImage& source, const std::filesystem::path& file) {
     if (source.isNull()) return false;
@@ -457,8 +487,11 @@ bool writeBmp24(const QImage& source, const std::filesystem::path& file) {
     put16(out, 24);
     put32(out, 0);  // no compression
     put32(out, pixelBytes);
-    put32(out, 3780);  // 96 dots per inch in dots per metre
-    put32(out, 3780);
+    // 96 dots per inch (3780 dots per metre) on one pixel a pixel.
+    const auto perMetre =
+        static_cast<std::uint32_t>(std::lround(96.0 / 0.0254 * source.devicePixelRatio()));
+    put32(out, perMetre);
+    put32(out, perMetre);
     put32(out, 0);
     put32(out, 0);
     for (std::uint32_t y = height; y-- > 0;) {

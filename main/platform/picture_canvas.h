@@ -14,11 +14,18 @@
 #include <QString>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <vector>
+
+class QPainter;
 
 namespace platform {
 
 inline constexpr int kTwipsPerPixel = 15;
+
+// Pixels a screen pixel of the pictures that go into the report: printed in their boxes they
+// then have 320 or more pixels an inch, the sharpness of the paper (at one, 108 to 166).
+inline constexpr double kReportPrintRatio = 3.0;
 
 // Twips to whole pixels, rounded to the nearest.
 int twipsToPixels(double twips);
@@ -168,9 +175,13 @@ public:
     // Draws an image with its top-left corner at pixel (px, py) of the drawing area; its
     // pixels replace the picture's.
     void drawImageAt(const QImage& image, int px, int py);
+    // Draws with a painter in pixel units of the drawing area, on the image and on each finer
+    // copy of it, so that what is drawn (turned text, say) comes out at each one's resolution.
+    void paintPixels(const std::function<void(QPainter&)>& draw);
     // Draws a picture from a file at the top-left corner; false when it cannot be read.
     bool loadPicture(const std::filesystem::path& file);
-    // Saves the image as a 24-bit Windows bitmap, replacing the file; false on failure.
+    // Saves the image as a 24-bit Windows bitmap, replacing the file; false on failure. A
+    // canvas with a print image saves that one, at its finer resolution.
     bool saveBmp(const std::filesystem::path& file) const;
     // Shows the image on screen (the drawing calls already do this).
     void refresh() { changed(); }
@@ -182,6 +193,13 @@ public:
     double screenRatio() const;
     // What a widget shows: the finer image where there is one, with its device pixel ratio.
     const QImage& screenImage() const { return m_screen.isNull() ? m_image : m_screen; }
+    // A canvas whose drawing goes into a report picture keeps a third image, drawn by the same
+    // calls at `ratio` pixels a pixel, so that the printed picture has the sharpness of the
+    // paper rather than of a screen. Copies into another canvas with a print image carry it,
+    // and the saved bitmap is this image. 1 drops it.
+    void setPrintRatio(double ratio);
+    double printRatio() const;
+    const QImage& printImage() const { return m_print.isNull() ? m_image : m_print; }
 
 protected:
     // Called after every drawing; a widget showing the canvas repaints.
@@ -200,6 +218,7 @@ private:
 
     QImage m_image;
     QImage m_screen;
+    QImage m_print;
     QSize m_outer;
     BorderStyle m_border = BorderStyle::None;
     double m_left = 0, m_top = 0, m_width = 1, m_height = 1;
@@ -215,7 +234,12 @@ private:
     std::vector<PrintedText> m_printed;
 };
 
-// Writes an image as a 24-bit bottom-up Windows bitmap.
+// Pixels a pixel of a picture read back from a bitmap that saveBmp wrote, from the resolution in
+// its header; 1 for 96 dots an inch or none given.
+double savedPictureRatio(const QImage& picture);
+
+// Writes an image as a 24-bit bottom-up Windows bitmap; its resolution in the header is 96 dots
+// per inch times the image's device pixel ratio.
 bool writeBmp24(const QImage& image, const std::filesystem::path& file);
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include <QTextDocument>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 
 #include "common/cp932.h"
 #include "common/filecase.h"
@@ -15,6 +16,7 @@
 #include "engines/response/exchange/files.h"
 #include "main/analysis/output_wave_loaders.h"
 #include "main/platform/file_dialogs.h"
+#include "main/platform/picture_canvas.h"
 #include "main/platform/prompter.h"
 #include "main/platform/worker_runner.h"
 #include "main/project/model.h"
@@ -256,7 +258,11 @@ void CalculationCommands::copyWaveToClipboard() {
 
 bool saveFilterPicture(const std::filesystem::path& dir, const FilterPicture& picture) {
     if (!picture.formula) return true;
-    QImage image(picture.width, picture.height, QImage::Format_RGB888);
+    // At the report pictures' resolution: the formula prints as sharp as the text around it.
+    const double ratio = platform::kReportPrintRatio;
+    QImage image(static_cast<int>(std::lround(picture.width * ratio)),
+                 static_cast<int>(std::lround(picture.height * ratio)), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
     image.fill(Qt::white);
     QTextDocument doc;
     QFont font(QStringLiteral("Noto Sans CJK JP"));
@@ -279,7 +285,7 @@ bool saveFilterPicture(const std::filesystem::path& dir, const FilterPicture& pi
     const std::string name = kFilterPictureFileName;
     const auto target = dir / std::filesystem::path(std::u8string(name.begin(), name.end()));
     const auto temp = dir / "filter_picture.tmp.bmp";
-    if (!image.save(QString::fromStdU16String(temp.u16string()), "BMP")) return false;
+    if (!platform::writeBmp24(image, temp)) return false;
     common::removeNoCase(dir, name);
     std::error_code ec;
     std::filesystem::rename(temp, target, ec);

@@ -140,7 +140,9 @@ TEST_F(ResultViews, PierViewCaptionAndPictureByTheFlipSwitch) {
     EXPECT_TRUE(exists("加速度応答スペクトル3F.BMP"));
     EXPECT_FALSE(exists("加速度応答スペクトル3.BMP"));
     EXPECT_EQ(view->windowTitle(), "加速度応答ｽﾍﾟｸﾄﾙ 減衰定数=0.200");
-    EXPECT_EQ(view->image()->pixmap().size(), container.image().size());
+    // The picture as saved, at the report's resolution, shown at the graph's size.
+    EXPECT_EQ(view->image()->pixmap().size(), container.image().size() * 3);
+    EXPECT_EQ(view->image()->size(), container.image().size());
     EXPECT_TRUE(prompter.asked().empty());
 }
 

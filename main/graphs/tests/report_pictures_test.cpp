@@ -103,7 +103,8 @@ TEST(ReportPictures, SpectrumPictureOffsetsFrameTextsAndFile) {
     ASSERT_TRUE(saved.ok());
     QImage written(QString::fromStdString(
         (folder / std::filesystem::u8path(graphs::pierPictureName(false))).string()));
-    EXPECT_EQ(written.size(), QSize(465 - 4, 425 - 4));
+    // The inner area, at the report pictures' resolution.
+    EXPECT_EQ(written.size(), QSize(465 - 4, 425 - 4) * 3);
     EXPECT_EQ(firstPixel(container.image(), QColor(1, 0, 0)), QPoint(-1, -1));  // cleared after
     EXPECT_FALSE(std::filesystem::exists(
         folder / std::filesystem::u8path(graphs::pierPictureName(false) + ".tmp")));

@@ -23,6 +23,8 @@ platform::PictureBox* makeBox(QWidget* parent, const QString& name, QPoint place
     box->setObjectName(name);
     box->setPlaceTwips(place.x(), place.y());
     box->setTextFont(platform::japaneseMonospaceFont(9));
+    // Every box of a spectrum graph is copied into its report picture.
+    box->setPrintRatio(platform::kReportPrintRatio);
     return box;
 }
 

@@ -101,6 +101,10 @@ StressHistoryPicture::StressHistoryPicture()
     stressAxis.setTextFont(font);
     timeAxis.setTextFont(font);
     panel.setTextFont(platform::japaneseUiFont(9.0));
+    // The report prints these pictures smaller than the wave pictures (166 pixels an inch at
+    // one pixel a pixel): two pixels a pixel give them the paper's sharpness at half the size.
+    for (platform::PictureCanvas* box : {&panel, &plot, &stressAxis, &timeAxis})
+        box->setPrintRatio(kStressPrintRatio);
 }
 
 double signedPeak(std::span<const double> history) {

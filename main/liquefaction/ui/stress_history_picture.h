@@ -14,6 +14,9 @@
 
 namespace liquefaction {
 
+// Pixels a pixel of the saved pictures.
+inline constexpr double kStressPrintRatio = 2.0;
+
 // The four boxes: panel 11535 x 4695 twips (single border), plot at (840, 420) 10335 x 3555,
 // stress strip at (240, 420) 615 x 3555, time strip at (840, 3960) 10335 x 495.
 struct StressHistoryPicture {

@@ -248,6 +248,60 @@ TEST_F(PictureCanvasTest, SavedBmpIsA24BitBottomUpBitmapOfTheInnerArea) {
     EXPECT_EQ(viewer.pixel(1, 0), QColor(224, 224, 224));
 }
 
+// True when every 3 x 3 block of the image from (x, y) on is of one colour: the image is then
+// a coarse one scaled up, not drawn at its own resolution.
+bool madeOfBlocks(const QImage& image, const QRect& area) {
+    for (int y = area.top(); y + 2 <= area.bottom(); y += 3)
+        for (int x = area.left(); x + 2 <= area.right(); x += 3)
+            for (int k = 0; k < 9; ++k)
+                if (image.pixel(x + k % 3, y + k / 3) != image.pixel(x, y)) return false;
+    return true;
+}
+
+TEST_F(PictureCanvasTest, APrintImageIsDrawnCopiedAndSavedAtItsOwnResolution) {
+    QTemporaryDir dir;
+    // A report container with a print image, a plot with one and a strip without.
+    PictureCanvas container(1500, 1500);
+    container.setPrintRatio(3);
+    PictureCanvas plot(750, 750);  // 50 x 50 pixels
+    plot.setPrintRatio(3);
+    plot.setTwipScale();
+    plot.printAt(0, 0, QStringLiteral("加速度 123"));
+    plot.line(0, 600, 600, 600, Qt::blue);  // the row of pixel 40
+    PictureCanvas strip(150, 750);          // 10 x 50, drawn at one pixel a pixel only
+    strip.setBackColor(Qt::red);
+    plot.copyInto(container, 300, 0);  // 20 pixels right
+    strip.copyInto(container, 0, 0);
+
+    // The pixel image is as before; the print image has three pixels a pixel.
+    EXPECT_EQ(container.image().size(), QSize(100, 100));
+    const QImage& fine = container.printImage();
+    ASSERT_EQ(fine.size(), QSize(300, 300));
+    EXPECT_EQ(fine.pixelColor(3 * 30 + 1, 3 * 40 + 1), QColor(Qt::blue));
+    EXPECT_EQ(fine.pixelColor(3 * 5 + 1, 3 * 20 + 1), QColor(Qt::red));
+    EXPECT_EQ(fine.pixelColor(3 * 15 + 1, 3 * 20 + 1), kWhite);
+    // The plot's text came along at the finer resolution, the strip (which has no finer image)
+    // as its pixels.
+    EXPECT_FALSE(madeOfBlocks(fine, QRect(60, 0, 150, 36)));
+    EXPECT_TRUE(madeOfBlocks(fine, QRect(0, 0, 30, 150)));
+
+    // Saved at the print image's size, with its resolution in the header (288 dots an inch).
+    const std::filesystem::path file = std::filesystem::path(dir.path().toStdString()) / "p.BMP";
+    ASSERT_TRUE(container.saveBmp(file));
+    QImage saved;
+    ASSERT_TRUE(saved.load(QString::fromStdString(file.string())));
+    EXPECT_EQ(saved.size(), QSize(300, 300));
+    EXPECT_EQ(saved.dotsPerMeterX(), 11339);
+    EXPECT_EQ(saved.pixelColor(3 * 30 + 1, 3 * 40 + 1), QColor(Qt::blue));
+
+    // A ratio of one drops the print image: the saved picture is the pixel image again.
+    container.setPrintRatio(1);
+    ASSERT_TRUE(container.saveBmp(file));
+    ASSERT_TRUE(saved.load(QString::fromStdString(file.string())));
+    EXPECT_EQ(saved.size(), QSize(100, 100));
+    EXPECT_EQ(saved.dotsPerMeterX(), 3780);
+}
+
 TEST(Colours, CodesAndComponentsFollowTheFormsConventions) {
     EXPECT_EQ(colorFromCode(0x000000FF), QColor(255, 0, 0));
     EXPECT_EQ(colorFromCode(0x00FF0000), QColor(0, 0, 255));

@@ -123,6 +123,8 @@ editor::GraphBoxes WaveEditorDialog::buildGraph(int topTwips, const char* contai
         p->setPlaceTwips(x, y);
         p->setBackColor(back);
         p->setTextFont(platform::japaneseMonospaceFont(9.0));
+        // Every box of the graph goes into the editor's report figures.
+        p->setPrintRatio(platform::kReportPrintRatio);
         return p;
     };
     auto* box = picture(this, container, 120, topTwips, 8535, 3135, kLightGrey);
@@ -156,6 +158,7 @@ void WaveEditorDialog::buildGraphs() {
         p->setObjectName(names[i]);
         p->setBackColor(Qt::white);
         p->setTextFont(platform::japaneseMonospaceFont(9.0));
+        p->setPrintRatio(platform::kReportPrintRatio);
         p->hide();
         *hidden[i] = p;
     }

@@ -194,7 +194,9 @@ TEST_F(AnalysisRunTest, BatchCalculationGivesEveryResult) {
     EXPECT_EQ(views.fourierPictures, (std::vector<bool>{false, true}));
     EXPECT_TRUE(project::snapshotExists(dir, "CAL"));
     const QImage picture(QString::fromStdString((dir / fs::u8path("フィルター.BMP")).string()));
-    EXPECT_EQ(picture.size(), QSize(550, 400));
+    // 550 x 400 pixels at three pixels a pixel.
+    EXPECT_EQ(picture.size(), QSize(1650, 1200));
+    EXPECT_EQ(picture.dotsPerMeterX(), 11339);
     const fs::path shots = fs::path(SORVENDA_PROGRAM_DIR).parent_path() / "screenshots";
     fs::create_directories(shots);
     picture.save(QString::fromStdString((shots / "filter_picture_gravity_quay.png").string()));

@@ -56,7 +56,8 @@ TEST_F(Pictures, ExcludedPointKeepsItsNumberAndGetsNoPicture) {
     EXPECT_EQ(set.sptRecords[1].sptExtraC, 77);
     EXPECT_EQ(set.sptRecords[2].sptExtraC, -60);
     QImage saved(QString::fromStdString((dir / "せん断応力時刻歴003S.BMP").string()));
-    EXPECT_EQ(saved.width(), 765);  // 11535 twips at 15 twips a pixel, less the border
+    // 11535 twips at 15 twips a pixel, less the border, at two pixels a pixel.
+    EXPECT_EQ(saved.width(), 2 * 765);
 }
 
 TEST_F(Pictures, ShortRecordsStillGetTheirPeak) {
