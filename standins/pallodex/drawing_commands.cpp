@@ -125,6 +125,28 @@ double cutBefore(const Drawing& drawing, double from, double limit) {
     return best;
 }
 
+double headingFoot(const Drawing& drawing) {
+    double foot = 0;
+    for (size_t i = 0; i < drawing.lines.size(); ++i) {
+        const std::vector<std::string> f = splitFields(drawing.lines[i]);
+        if (f.empty()) continue;
+        // The line after a text or a picture and a polygon's corners are not commands.
+        if (f[0] == "K" || f[0] == "B") {
+            ++i;
+            continue;
+        }
+        if (f[0] == "D") {
+            i += static_cast<size_t>(std::max(0, f.size() > 1 ? toInt(f[1]).value_or(0) : 0));
+            continue;
+        }
+        if (f[0] != "Q" || f.size() < 5) continue;
+        const auto y1 = toInt(f[2]), y2 = toInt(f[4]);
+        if (!y1 || !y2 || std::min(*y1, *y2) != 0) continue;
+        foot = std::max(foot, static_cast<double>(std::max(*y1, *y2)));
+    }
+    return foot;
+}
+
 void DrawingPainter::draw(const Drawing& drawing, const QPointF& origin, double width, double top,
                           double bottom) {
     m_origin = origin;

@@ -36,6 +36,10 @@ QRectF fitPicture(const QSizeF& picture, const QRectF& box, const QRectF& area);
 // top): the lowest foot of a text there that no other text stands across, else `limit`.
 double cutBefore(const Drawing& drawing, double from, double limit);
 
+// The foot of a drawing's heading row (units from its top): the lowest bottom of the boxes
+// that start at its top edge; 0 when no box does.
+double headingFoot(const Drawing& drawing);
+
 // A picture without the rows of its ground colour (that of its top-left pixel) above and below
 // what it shows, with a margin of `keep` rows kept of each where there were as many. A picture
 // of its ground colour only is returned as it is.

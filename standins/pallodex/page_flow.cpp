@@ -23,6 +23,14 @@ constexpr int kStretch = 112;
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
+// The band at the top of a drawing that each of its continued pages repeats: its heading row,
+// when it leaves most of the first page's room to what follows (a box round the whole drawing
+// is no heading); 0 for none.
+double repeatedHeading(const Drawing& drawing) {
+    const double foot = headingFoot(drawing);
+    return foot < kLeastDrawingStart * 100.0 && foot < drawing.height * 100.0 ? foot : 0;
+}
+
 }  // namespace
 
 // A page template: text lines with fields "{NN}" (as it stands), "{NN<w}" (left in w columns)
@@ -483,18 +491,31 @@ void PageFlow::drawing(const std::string& name) {
         m_line += drawn->height;
     } else {
         // A drawing taller than a page (the soil column of many points) continues over pages,
-        // each page cut below a text, never through one.
+        // each page cut below a text, never through one. Each continued page starts with the
+        // drawing's heading row again, so that its columns read without the first page.
         if (kLinesPerPage - m_line < kLeastDrawingStart) newPage();
+        constexpr double kInfinity = std::numeric_limits<double>::infinity();
         const double end = drawn->height * 100.0;
+        const double heading = repeatedHeading(*drawn);
         for (double from = 0;;) {
-            const double room = std::max(1, kLinesPerPage - m_line) * 100.0;
+            const double top = lineTop(m_line);
+            const double head = from > 0 ? heading : 0;
+            // A text standing on the heading's foot line (the ground surface's elevation) is
+            // the first value of its column, not a part of the heading: it is not repeated.
+            if (head > 0)
+                painter.draw(*drawn, QPointF(m_left, top), width() / m_unit, -kInfinity,
+                             std::nextafter(head, -kInfinity));
+            const double room = std::max(100.0, (kLinesPerPage - m_line) * 100.0 - head);
             const bool last = from + room >= end;
+            // The first page holds the heading whole: no cut inside it.
             const double bottom =
-                last ? end : std::max(cutBefore(*drawn, from, from + room), from + 100);
-            painter.draw(*drawn, QPointF(m_left, lineTop(m_line) - from * m_unit), width() / m_unit,
-                         from > 0 ? from : -std::numeric_limits<double>::infinity(),
-                         last ? std::numeric_limits<double>::infinity() : bottom);
-            m_line += static_cast<int>(std::ceil((std::min(bottom, end) - from) / 100 - 1e-9));
+                last
+                    ? end
+                    : std::max(cutBefore(*drawn, std::max(from, heading), from + room), from + 100);
+            painter.draw(*drawn, QPointF(m_left, top + (head - from) * m_unit), width() / m_unit,
+                         from > 0 ? from : -kInfinity, last ? kInfinity : bottom);
+            m_line +=
+                static_cast<int>(std::ceil((head + std::min(bottom, end) - from) / 100 - 1e-9));
             if (last) break;
             newPage();
             from = bottom;

@@ -61,6 +61,24 @@ TEST(PallodexDrawings, ATallDrawingIsCutBelowATextNeverThroughOne) {
     EXPECT_EQ(cutBefore(Drawing{}, 0, 6300), 6300);
 }
 
+TEST(PallodexDrawings, AHeadingRowIsTheBandOfTheBoxesAtTheTop) {
+    const std::vector<std::pair<std::vector<std::string>, double>> cases{
+        // The soil column's heading boxes, one of them shorter, and a row below them.
+        {{"Q 0000 0000 0400 0300 0 1", "Q 0400 0000 0800 0250 0 1", "Q 1600 0300 1800 0400 0 1"},
+         300},
+        {{"Q 0000 0300 0400 0000 0 1"}, 300},  // corners given from the foot up
+        {{"Q 0000 0050 0400 0300 0 1", "L 0000 0000 3200 0000 0 1"}, 0},
+        // A text that reads like a box, and the corners of a polygon, are no boxes.
+        {{"K 0000 0120 70 70 0 1", "Q 0 0 400 900", "D 2 0 1", "0 0", "400 900"}, 0},
+    };
+    for (const auto& [lines, foot] : cases) {
+        Drawing drawing;
+        drawing.height = 150;
+        drawing.lines = lines;
+        EXPECT_EQ(headingFoot(drawing), foot) << lines.front();
+    }
+}
+
 class PallodexLayoutRules : public testsupport::GuiTest {
 protected:
     void chapter(const std::vector<std::string>& lines) {
@@ -327,6 +345,73 @@ TEST_F(PallodexLayoutRules, ADrawingTallerThanAPageContinuesWithoutCuttingAText)
     }
     EXPECT_NE(page(1).find("液状化条件"), std::string::npos);
     EXPECT_NE(page(3).find("おわり"), std::string::npos);
+}
+
+TEST_F(PallodexLayoutRules, ADrawingContinuedOverPagesRepeatsItsHeadingRowOnEach) {
+    if (!tool("pdftotext") || !tool("pdfinfo")) GTEST_SKIP() << "poppler tools are not installed";
+    // A heading row of two boxes from the drawing's top edge, with two texts in it and the
+    // surface value on its foot line, then 147 rows; boxes that start below the top edge make
+    // no heading row.
+    for (const std::string top : {"0000", "0050"}) {
+        SCOPED_TRACE(top);
+        std::vector<std::string> drawing{"TALL.PZK",
+                                         "46,150",
+                                         "Q 1600 " + top + " 2000 0300 0 1",
+                                         "Q 2000 " + top + " 2400 0300 0 1",
+                                         "K 1600 0120 70 70 0 1",
+                                         "列見出し",
+                                         "K 1600 0200 70 70 0 1",
+                                         "単位(m)",
+                                         "K 2000 0300 70 70 0 1",
+                                         "S000"};
+        for (int r = 1; r <= 147; ++r) {
+            char label[32];
+            std::snprintf(label, sizeof label, "R%03d", r);
+            drawing.push_back("Q 1600 " + std::to_string(r * 100 + 200) + " 2000 " +
+                              std::to_string(r * 100 + 300) + " 0 1");
+            drawing.push_back("K 1600 " + std::to_string(r * 100 + 300) + " 70 70 0 1");
+            drawing.push_back(label);
+        }
+        ASSERT_TRUE(common::writeCp932Lines(m_dir / "TALL.PZK", drawing));
+        auto lines = filled(10);
+        lines.insert(lines.end(), {"$M1 液状化条件", "$0                  TALL.PZK", "0   おわり"});
+        chapter(lines);
+        ASSERT_TRUE(lay().ok);
+        ASSERT_EQ(pages(), 3);
+        const bool heading = top == "0000";
+        std::vector<std::string> text;
+        for (int p = 1; p <= 3; ++p) text.push_back(page(p));
+        auto count = [](const std::string& all, const char* words) {
+            int n = 0;
+            for (size_t at = all.find(words); at != std::string::npos; at = all.find(words, at + 1))
+                ++n;
+            return n;
+        };
+        // Every row once, in order; the surface value once, on the first page.
+        const std::string all = text[0] + text[1] + text[2];
+        size_t last = 0;
+        for (int r = 1; r <= 147; ++r) {
+            char label[32];
+            std::snprintf(label, sizeof label, "R%03d", r);
+            const size_t at = all.find(label);
+            EXPECT_EQ(count(all, label), 1) << label;
+            EXPECT_GE(at, last) << label;
+            if (at != std::string::npos) last = at;
+        }
+        EXPECT_EQ(count(text[0], "S000"), 1);
+        EXPECT_EQ(count(all, "S000"), 1);
+        // The heading's texts once on each page, above its rows; without a heading row, only
+        // where the drawing starts.
+        for (int p = 0; p < 3; ++p) {
+            const int expected = heading || p == 0 ? 1 : 0;
+            for (const char* words : {"列見出し", "単位(m)"}) {
+                EXPECT_EQ(count(text[p], words), expected) << "page " << p + 1 << "\n" << text[p];
+                if (expected == 0) continue;
+                const size_t row = std::min(text[p].find("R0"), text[p].find("R1"));
+                EXPECT_LT(text[p].find(words), row) << "page " << p + 1 << "\n" << text[p];
+            }
+        }
+    }
 }
 
 TEST_F(PallodexLayoutRules, LongNamesStayInsideTheHeadAndThePage) {
