@@ -158,17 +158,22 @@ double PictureCanvas::printRatio() const {
 }
 
 template <typename Draw>
-void PictureCanvas::paint(Draw draw) {
+void PictureCanvas::paintEach(Draw draw) {
     {
         QPainter p(&m_image);
-        draw(p);
+        draw(p, false);
     }
     // The same calls in the same pixel units: the painter maps them onto the finer grids.
     for (QImage* finer : {&m_screen, &m_print}) {
         if (finer->isNull()) continue;
         QPainter p(finer);
-        draw(p);
+        draw(p, true);
     }
+}
+
+template <typename Draw>
+void PictureCanvas::paint(Draw draw) {
+    paintEach([&](QPainter& p, bool) { draw(p); });
 }
 
 bool PictureCanvas::setScale(double left, double top, double width, double height) {
@@ -272,12 +277,24 @@ void PictureCanvas::line(double x1, double y1, double x2, double y2) {
 void PictureCanvas::line(double x1, double y1, double x2, double y2, const QColor& color) {
     const QPointF a = toPixel(x1, y1);
     const QPointF b = toPixel(x2, y2);
-    paint([&](QPainter& p) {
+    // On the finer images a slanting line (a curve's piece) runs between its exact points, through
+    // the middles of the pixels the rounded one starts and ends in, and smoothed: a curve prints
+    // as a curve, not as steps of screen pixels. Level and upright lines stay on the pixels, as
+    // crisp as the frames they meet.
+    const QPointF half(0.5, 0.5);
+    const QPointF exactA = QPointF(toPixelX(x1), toPixelY(y1)) + half;
+    const QPointF exactB = QPointF(toPixelX(x2), toPixelY(y2)) + half;
+    const bool slanting = exactA.x() != exactB.x() && exactA.y() != exactB.y();
+    paintEach([&](QPainter& p, bool finer) {
         p.setPen(pen(color));
-        if (a == b)
+        if (finer && slanting) {
+            p.setRenderHint(QPainter::Antialiasing);
+            p.drawLine(exactA, exactB);
+        } else if (a == b) {
             p.drawPoint(a);
-        else
+        } else {
             p.drawLine(a, b);
+        }
     });
     m_currentX = x2;
     m_currentY = y2;

@@ -212,9 +212,12 @@ private:
     QPointF toPixel(double x, double y) const;
     QPen pen(const QColor& color) const;
     QBrush fillBrush() const;
-    // Runs the drawing on the persistent image and on the screen image, if any.
+    // Runs the drawing on the persistent image and on the finer images, if any.
     template <typename Draw>
     void paint(Draw draw);
+    // The same, telling the drawing whether it is on a finer image.
+    template <typename Draw>
+    void paintEach(Draw draw);
 
     QImage m_image;
     QImage m_screen;

@@ -284,6 +284,20 @@ TEST_F(PictureCanvasTest, APrintImageIsDrawnCopiedAndSavedAtItsOwnResolution) {
     // as its pixels.
     EXPECT_FALSE(madeOfBlocks(fine, QRect(60, 0, 150, 36)));
     EXPECT_TRUE(madeOfBlocks(fine, QRect(0, 0, 30, 150)));
+    // A level line stays crisp on its pixels; a slanting one is smoothed between its exact ends.
+    auto blended = [&](const QRect& area) {
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor c = fine.pixelColor(x, y);
+                if (c != kWhite && c != QColor(Qt::blue) && c != QColor(Qt::black)) return true;
+            }
+        return false;
+    };
+    EXPECT_FALSE(blended(QRect(3 * 25, 3 * 40 - 3, 30, 9)));
+    plot.line(0, 675, 600, 720, Qt::blue);
+    plot.copyInto(container, 300, 0);
+    EXPECT_TRUE(blended(QRect(3 * 20, 3 * 44, 3 * 40, 3 * 5)));
+    EXPECT_FALSE(madeOfBlocks(fine, QRect(3 * 20, 3 * 44, 3 * 40, 3 * 5)));
 
     // Saved at the print image's size, with its resolution in the header (288 dots an inch).
     const std::filesystem::path file = std::filesystem::path(dir.path().toStdString()) / "p.BMP";
