@@ -22,7 +22,7 @@ QString lines(const QStringList& rows) {
 
 QString breakwater(const char* a1, const char* a0, const char* b1, const char* b0, const char* c0) {
     return lines({
-        "<i>F</i>(<i>f</i>) = 1 / ( <i>a f</i>&#8201;&nbsp;<sup>2</sup> + <i>b f</i> + 1 )",
+        "<i>F</i>(<i>f</i>&#8201;) = 1 / ( <i>a f</i>&#8201;&nbsp;<sup>2</sup> + <i>b f</i> + 1 )",
         QString("<i>a</i> = %1 <i>D</i><sub>max</sub> %2,&nbsp;&nbsp;"
                 "<i>b</i> = %3 <i>D</i><sub>max</sub> + %4")
             .arg(a1, a0, b1, b0),
@@ -37,8 +37,8 @@ QString breakwater(const char* a1, const char* a0, const char* b1, const char* b
 // a(f) = b up to the corner frequency, then the second-order roll-off with its damping term.
 QString quayFilter(const QString& name, const char* corner, const QString& g, const char* damping) {
     return QString(
-               "%1(<i>f</i>) = <i>b</i>&nbsp;&nbsp;&nbsp;( <i>f</i> &le; %2 Hz )<br>"
-               "%1(<i>f</i>) = <i>b</i> / ( 1 &minus; %3<sup>2</sup> + %4&middot;%3&middot;"
+               "%1(<i>f</i>&#8201;) = <i>b</i>&nbsp;&nbsp;&nbsp;( <i>f</i> &le; %2 Hz )<br>"
+               "%1(<i>f</i>&#8201;) = <i>b</i> / ( 1 &minus; %3<sup>2</sup> + %4&middot;%3&middot;"
                "<i>i</i> )&nbsp;&nbsp;&nbsp;( <i>f</i> &gt; %2 Hz )")
         .arg(name, corner, g, damping);
 }
@@ -74,21 +74,21 @@ QMap<QString, QString> buildTexts() {
         "<span style='text-decoration:underline; color:#d00000'>0.08<i>H</i> + 0.44</span>");
     t["Image2"] = anchoredSheetPile("0.96", "0.24");
     t["Image8"] = anchoredSheetPile("0.76", "0.04");
-    const QString g15 = "<i>g</i>(<i>f</i>)";
+    const QString g15 = "<i>g</i>(<i>f</i>&#8201;)";
     t["Image11"] = lines({quayFilter("<i>a</i>", "1.5", g15, "4.5"),
-                          "<i>g</i>(<i>f</i>) = 0.34 ( <i>f</i> &minus; 1.5 )",
+                          "<i>g</i>(<i>f</i>&#8201;) = 0.34 ( <i>f</i> &minus; 1.5 )",
                           bLine("2.97", "&minus; 0.88", "+ 0.96",
                                 "+ 0.32 <i>k</i>/<i>k</i><sub>R</sub> &minus; 1.18"),
                           "0.35<i>H</i> &minus; 0.47 &le; <i>b</i> &le; 0.35<i>H</i> + 0.59",
                           "※ 壁高 <i>H</i> は 4.0 m 以上として扱う"});
     t["Image13"] = lines({quayFilter("<i>a</i>", "1.0", g15, "11.0"),
-                          "<i>g</i>(<i>f</i>) = 0.34 ( <i>f</i> &minus; 1.0 )",
+                          "<i>g</i>(<i>f</i>&#8201;) = 0.34 ( <i>f</i> &minus; 1.0 )",
                           bLine("2.40", "&minus; 0.88", "+ 0.96", "&minus; 0.97"),
                           "0.12<i>H</i> &minus; 0.66 &le; <i>b</i> &le; 0.12<i>H</i> &minus; "
                           "0.17,&nbsp;&nbsp;<i>b</i> &ge; 0.41"});
     t["Image14"] = lines(
         {quayFilter("<i>&alpha;</i>", "1.2", g15, "18.5"),
-         "<i>g</i>(<i>f</i>) = 0.099 ( <i>f</i> &minus; 1.2 )",
+         "<i>g</i>(<i>f</i>&#8201;) = 0.099 ( <i>f</i> &minus; 1.2 )",
          bLine("0.43", "+ 1.33", "&minus; 0.66", "+ 0.32") + ",&nbsp;&nbsp;<i>b</i> &ge; 0.28"});
     const QString amax = "<i>&alpha;</i><sub>max</sub>";
     t["Image15"] = lines({"<i>k</i><sub>h</sub> = (1/3) ( " + amax +
