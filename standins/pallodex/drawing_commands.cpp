@@ -113,8 +113,10 @@ ShownPicture PictureCache::load(const fs::path& file) {
     if (number == m_pictures.size()) {
         known.push_back(number);
         m_pictures.push_back(picture);
+        // The same image each time it is shown, which the PDF then holds once.
+        if (m_marks) m_markImages.push_back(markImage(number));
     }
-    if (m_marks) return {markImage(number), size};
+    if (m_marks) return {m_markImages[number], size};
     if (auto it = m_images.find(number); it != m_images.end()) return {it->second, size};
     const QImage image = unpackPicture(*m_pictures[number]);
     if (image.isNull()) return {};

@@ -73,6 +73,7 @@ private:
     PictureLoader& m_loader;
     bool m_marks;
     std::vector<std::shared_ptr<const PreparedPicture>> m_pictures;  // by number
+    std::vector<QImage> m_markImages;                                // by number
     std::map<size_t, std::vector<size_t>> m_byContent;  // numbers, by a hash of the pixels
     // Images drawn as they are, kept to be drawn again as the same image while they fit.
     std::map<size_t, QImage> m_images;

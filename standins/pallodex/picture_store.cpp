@@ -10,6 +10,7 @@
 #include <cstring>
 #include <new>
 #include <string_view>
+#include <system_error>
 
 #include "common/user_file.h"
 #include "standins/pallodex/drawing_commands.h"
@@ -215,7 +216,7 @@ std::shared_ptr<const PreparedPicture> preparePictureFile(const fs::path& file) 
         }
         if (prepared.deflated.empty()) return nullptr;
         return std::make_shared<const PreparedPicture>(std::move(prepared));
-    } catch (const std::bad_alloc&) {
+    } catch (const std::exception&) {
         // A picture too large for the memory left is shown as one that does not read.
         return nullptr;
     }
@@ -270,7 +271,11 @@ PictureLoader::PictureLoader(std::vector<fs::path> files) {
     // One core is left to the layout, which draws while the pictures are made ready.
     const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
     const size_t threads = std::min<size_t>(m_files.size(), cores - 1);
-    for (size_t i = 0; i < threads; ++i) m_threads.emplace_back([this] { work(); });
+    try {
+        for (size_t i = 0; i < threads; ++i) m_threads.emplace_back([this] { work(); });
+    } catch (const std::system_error&) {
+        // Without threads to spare, the threads started do the work, or else the layout's own.
+    }
 }
 
 PictureLoader::~PictureLoader() {
@@ -294,7 +299,7 @@ void PictureLoader::work() {
 
 std::shared_ptr<const PreparedPicture> PictureLoader::get(const fs::path& file) {
     const auto it = m_index.find(file);
-    if (it == m_index.end()) return preparePictureFile(file);
+    if (it == m_index.end() || m_threads.empty()) return preparePictureFile(file);
     std::unique_lock lock(m_mutex);
     Slot& slot = m_slots[it->second];
     m_ready.wait(lock, [&] { return slot.done; });
