@@ -27,10 +27,6 @@ constexpr std::int64_t kMostPixels = std::int64_t{1} << 28;
 // The pixels per metre of a picture at the screen's 96 dots per inch.
 constexpr double kScreenPixelsPerMetre = 3780;
 
-}  // namespace
-
-namespace {
-
 // Where the pixels of a Windows bitmap of 24 bits without compression lie in its bytes.
 struct Bmp24 {
     size_t offset = 0;
