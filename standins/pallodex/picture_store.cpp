@@ -103,9 +103,10 @@ bool readInto(const fs::path& file, std::string& bytes) {
 class Deflater {
 public:
     Deflater() {
-        // The pictures are line drawings on a plain ground: the fastest level packs them
-        // nearly as tight as the default one, in a fraction of its time.
-        if (deflateInit(&m_z, Z_BEST_SPEED) != Z_OK) throw std::bad_alloc();
+        // The pictures are line drawings on a plain ground: runs of one byte pack them tighter
+        // than the default search for repeats, and in a fraction of its time.
+        if (deflateInit2(&m_z, Z_BEST_SPEED, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK)
+            throw std::bad_alloc();
     }
     ~Deflater() { deflateEnd(&m_z); }
     Deflater(const Deflater&) = delete;
@@ -156,6 +157,39 @@ std::pair<int, int> shownRows(int height, int keep, Blank blank) {
     return {std::max(0, top - keep), std::min(height - 1, bottom + keep)};
 }
 
+// A row of blue, green, red pixels as red, green, blue. Where it runs as `ground`, whose blue
+// and red are alike, whole stretches are copied as they stand.
+void toRgb(const unsigned char* in, const char* ground, unsigned char* out, size_t bytes,
+           bool groundAlike) {
+    constexpr size_t kStretch = 48;  // 16 pixels, 6 words
+    size_t x = 0;
+    if (groundAlike) {
+        for (; x + kStretch <= bytes; x += kStretch) {
+            std::uint64_t differ = 0;
+            for (size_t k = 0; k < kStretch; k += 8) {
+                std::uint64_t a, b;
+                std::memcpy(&a, in + x + k, 8);
+                std::memcpy(&b, ground + x + k, 8);
+                differ |= a ^ b;
+            }
+            if (differ == 0) {
+                std::memcpy(out + x, in + x, kStretch);
+                continue;
+            }
+            for (size_t k = x; k < x + kStretch; k += 3) {
+                out[k] = in[k + 2];
+                out[k + 1] = in[k + 1];
+                out[k + 2] = in[k];
+            }
+        }
+    }
+    for (; x < bytes; x += 3) {
+        out[x] = in[x + 2];
+        out[x + 1] = in[x + 1];
+        out[x + 2] = in[x];
+    }
+}
+
 // The picture of a bitmap's bytes without a decoded copy: its rows are compared, turned into
 // RGB and compressed one by one.
 PreparedPicture prepareBmp24(std::string_view bytes, const Bmp24& bmp) {
@@ -165,17 +199,16 @@ PreparedPicture prepareBmp24(std::string_view bytes, const Bmp24& bmp) {
     const auto [top, bottom] = shownRows(bmp.height, keptBlankRows(bmp.pixelsPerMetre), [&](int y) {
         return std::memcmp(bmp.row(bytes, y), ground.data(), rowBytes) == 0;
     });
+    // A white or grey ground reads the same either way round: only the stretches that show
+    // something are turned.
+    const bool groundAlike = ground[0] == ground[2];
     Deflater& z = deflater();
     z.start(rowBytes * static_cast<size_t>(bottom - top + 1));
     std::vector<unsigned char>& rgb = z.rowBuffer();
     rgb.resize(rowBytes);
     for (int y = top; y <= bottom; ++y) {
         const unsigned char* in = bmp.row(bytes, y);
-        for (size_t x = 0; x < rowBytes; x += 3) {
-            rgb[x] = in[x + 2];
-            rgb[x + 1] = in[x + 1];
-            rgb[x + 2] = in[x];
-        }
+        toRgb(in, ground.data(), rgb.data(), rowBytes, groundAlike);
         z.add(rgb.data(), rowBytes, y == bottom);
     }
     PreparedPicture out;

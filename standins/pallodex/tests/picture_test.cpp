@@ -146,23 +146,31 @@ TEST(PallodexPictureFiles, AFinerPictureKeepsTheSameMarginOnPaper) {
 
 TEST(PallodexPictureFiles, ABitmapReadsAsQtReadsIt) {
     testsupport::TempDir dir;
-    QImage picture = banded(101, 60, 20, 24, QColor(200, 30, 90), 7559);
-    picture.setPixel(50, 22, qRgb(1, 2, 3));
+    // On white and on a coloured ground, a width whose rows are padded.
+    QImage white = banded(101, 60, 20, 24, QColor(200, 30, 90), 7559);
+    white.setPixel(50, 22, qRgb(1, 2, 3));
+    QImage coloured = white;
+    for (int y = 0; y < 60; ++y) {
+        for (int x = 0; x < 101; ++x) {
+            if (coloured.pixel(x, y) == qRgb(255, 255, 255))
+                coloured.setPixel(x, y, qRgb(20, 90, 240));
+        }
+    }
     struct Case {
         const char* name;
+        const QImage* picture;
         const char* format;
     };
-    // A bitmap of 24 bits (rows from the bottom, a width whose rows are padded), and forms
-    // read through Qt.
-    for (const Case& c : {Case{"a.BMP", "BMP"}, Case{"b.png", "PNG"}}) {
+    // A bitmap of 24 bits (rows from the bottom), and a form read through Qt.
+    for (const Case& c : {Case{"a.BMP", &white, "BMP"}, Case{"b.BMP", &coloured, "BMP"},
+                          Case{"c.png", &white, "PNG"}}) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(picture.save(QString::fromStdString((dir / c.name).string()), c.format));
+        ASSERT_TRUE(c.picture->save(QString::fromStdString((dir / c.name).string()), c.format));
         const auto prepared = preparePictureFile(dir / c.name);
         ASSERT_TRUE(prepared);
-        const QImage shown = unpackPicture(*prepared);
         // 12 rows of the ground kept above and below the band, at 192 dots per inch.
-        const QImage expected = picture.copy(0, 8, 101, 29).convertToFormat(QImage::Format_RGB888);
-        EXPECT_EQ(shown, expected);
+        EXPECT_EQ(unpackPicture(*prepared),
+                  c.picture->copy(0, 8, 101, 29).convertToFormat(QImage::Format_RGB888));
     }
     // Rows from the top: a negative height.
     std::string bytes = testsupport::readBytes(dir / "a.BMP");
@@ -172,11 +180,11 @@ TEST(PallodexPictureFiles, ABitmapReadsAsQtReadsIt) {
     std::memcpy(flipped.data() + 22, &height, 4);
     const size_t stride = (101 * 3 + 3) & ~3u;
     for (int y = 59; y >= 0; --y) flipped += bytes.substr(54 + y * stride, stride);
-    testsupport::writeBytes(dir / "c.BMP", flipped);
-    const auto topDown = preparePictureFile(dir / "c.BMP");
+    testsupport::writeBytes(dir / "d.BMP", flipped);
+    const auto topDown = preparePictureFile(dir / "d.BMP");
     ASSERT_TRUE(topDown);
     EXPECT_EQ(unpackPicture(*topDown),
-              picture.copy(0, 8, 101, 29).convertToFormat(QImage::Format_RGB888));
+              white.copy(0, 8, 101, 29).convertToFormat(QImage::Format_RGB888));
 }
 
 TEST(PallodexPictureFiles, APdfWithoutTheMarksIsLeftAsItIs) {
