@@ -1,7 +1,7 @@
 // The report-viewer stand-in on the largest report: the checklist, 101 layers, ten user curves
 // of 101 points, the liquefaction chapter of 101 judged points with the waveform correction
 // (their shear-stress figures included), the response list and drawing of 101 points and every
-// picture. Target: under 1 s.
+// picture, at the pixels Quorvane saves them. Target: under 1 s.
 //   reports_bench [folder]   (the folder is kept when given, to look at the PDF)
 #include <QColor>
 #include <QGuiApplication>
@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -101,37 +102,95 @@ project::ProjectData largestProject() {
     return data;
 }
 
-void savePictures(const fs::path& dir) {
-    const char* names[] = {"入力加速度波形",
-                           "地表面加速度波形1",
-                           "地表面加速度波形2",
-                           "加速度フーリエスペクトル1",
-                           "加速度フーリエスペクトル2",
-                           "加速度応答スペクトル1",
-                           "加速度応答スペクトル2",
-                           "加速度応答スペクトル3",
-                           "フィルター"};
-    std::vector<std::string> all(std::begin(names), std::end(names));
-    for (int k = 1; k <= 101; ++k) {
-        std::string name = reports::stressPictureName(k, false);
-        all.push_back(name.substr(0, name.size() - 4));
-    }
-    for (const std::string& name : all) {
-        QImage image(name.rfind("せん断", 0) == 0 ? 765 : 900,
-                     name.rfind("せん断", 0) == 0 ? 309 : 420, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        QPainter p(&image);
-        p.setPen(QPen(Qt::blue, 1));
-        for (int x = 1; x < 880; ++x) {
-            p.drawLine(
-                x + 10, 210 - static_cast<int>(150 * std::sin(x * 0.05) * std::exp(-x * 0.003)),
-                x + 11,
-                210 -
-                    static_cast<int>(150 * std::sin((x + 1) * 0.05) * std::exp(-(x + 1) * 0.003)));
+// A Windows bitmap of 24 bits, rows from the bottom, with the resolution in its header: the
+// form Quorvane saves its pictures in.
+bool saveBmp24(const QImage& source, int pixelsPerMetre, const fs::path& file) {
+    const QImage image = source.convertToFormat(QImage::Format_RGB32);
+    const auto width = static_cast<std::uint32_t>(image.width());
+    const auto height = static_cast<std::uint32_t>(image.height());
+    const std::uint32_t stride = (width * 3 + 3) & ~3u;
+    std::string out;
+    auto put = [&](std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    out += "BM";
+    put(54 + stride * height, 4);
+    put(0, 4);
+    put(54, 4);
+    put(40, 4);
+    put(width, 4);
+    put(height, 4);
+    put(1, 2);
+    put(24, 2);
+    put(0, 4);
+    put(stride * height, 4);
+    put(static_cast<std::uint32_t>(pixelsPerMetre), 4);
+    put(static_cast<std::uint32_t>(pixelsPerMetre), 4);
+    put(0, 4);
+    put(0, 4);
+    for (std::uint32_t y = height; y-- > 0;) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(static_cast<int>(y)));
+        for (std::uint32_t x = 0; x < width; ++x) {
+            out.push_back(static_cast<char>(qBlue(row[x])));
+            out.push_back(static_cast<char>(qGreen(row[x])));
+            out.push_back(static_cast<char>(qRed(row[x])));
         }
-        p.end();
-        image.save(QString::fromStdString((dir / (name + ".BMP")).string()), "BMP");
+        out.append(stride - width * 3, '\0');
     }
+    std::ofstream file_(file, std::ios::binary);
+    file_.write(out.data(), static_cast<std::streamsize>(out.size()));
+    return static_cast<bool>(file_);
+}
+
+// A graph as Quorvane saves it: `scale` times the screen's pixels of a `width` x `height`
+// panel, a frame and a damped wave whose phase makes each picture its own.
+QImage graph(int width, int height, int scale, double phase) {
+    QImage image(width * scale, height * scale, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.scale(scale, scale);
+    p.setPen(QPen(Qt::black, 1));
+    p.drawRect(30, 10, width - 40, height - 40);
+    p.setPen(QPen(Qt::blue, 1));
+    const double middle = 10 + (height - 40) / 2.0;
+    const double amplitude = (height - 40) / 2.0 - 4;
+    QPolygonF wave;
+    for (int x = 0; x < width - 42; ++x) {
+        wave << QPointF(31 + x,
+                        middle - amplitude * std::sin(x * 0.05 + phase) * std::exp(-x * 0.003));
+    }
+    p.drawPolyline(wave);
+    p.end();
+    return image;
+}
+
+// Every picture of the report at the pixels Quorvane saves: the graphs at three times the
+// screen's (288 dots per inch), the shear-stress figures at twice (192), each point's its own.
+bool savePictures(const fs::path& dir) {
+    struct Graph {
+        const char* name;
+        int width, height;
+    };
+    const Graph graphs[] = {{"入力加速度波形", 769, 313},
+                            {"地表面加速度波形1", 769, 313},
+                            {"地表面加速度波形2", 769, 313},
+                            {"加速度フーリエスペクトル1", 465, 425},
+                            {"加速度フーリエスペクトル2", 465, 425},
+                            {"加速度応答スペクトル1", 465, 425},
+                            {"加速度応答スペクトル2", 465, 425},
+                            {"加速度応答スペクトル3", 465, 425},
+                            {"フィルター", 550, 400}};
+    bool ok = true;
+    double phase = 0;
+    for (const Graph& g : graphs) {
+        ok = ok && saveBmp24(graph(g.width, g.height, 3, phase += 0.7), 11339,
+                             dir / (std::string(g.name) + ".BMP"));
+    }
+    for (int k = 1; k <= 101; ++k) {
+        ok = ok && saveBmp24(graph(765, 309, 2, k * 0.37), 7559,
+                             dir / reports::stressPictureName(k, false));
+    }
+    return ok;
 }
 
 }  // namespace
@@ -144,8 +203,7 @@ int main(int argc, char* argv[]) {
     std::ofstream(dir / "SOEP_ANS") << "x";
     auto data = largestProject();
     reports::ConditionWidgets widgets{.smacFilter = true};
-    savePictures(dir);
-    bool ok = reports::writeCheckListReport(data, dir).ok() &&
+    bool ok = savePictures(dir) && reports::writeCheckListReport(data, dir).ok() &&
               reports::writeConditionReport(data, widgets, dir).ok() &&
               reports::writeInputWaveReport(data, widgets, dir).ok() &&
               reports::writeGroundReport(data, dir).ok() &&

@@ -3,11 +3,13 @@
 #include <QImage>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 #include "common/filecase.h"
 #include "common/user_file.h"
 #include "standins/pallodex/chapter_file.h"
+#include "standins/pallodex/pdf_pictures.h"
 #include "standins/pallodex/report_layout.h"
 
 namespace pallodex {
@@ -43,11 +45,17 @@ QRectF fitPicture(const QSizeF& picture, const QRectF& box, const QRectF& area) 
 
 QImage withoutBlankRows(const QImage& picture, int keep) {
     if (picture.isNull()) return picture;
-    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
-    const QRgb ground = rgb.pixel(0, 0);
+    // The system's pictures come as RGB bytes: their rows are compared as they stand.
+    const QImage rgb = picture.format() == QImage::Format_RGB888
+                           ? picture
+                           : picture.convertToFormat(QImage::Format_RGB32);
+    const int pixelBytes = rgb.depth() / 8;
+    const size_t rowBytes = static_cast<size_t>(rgb.width()) * static_cast<size_t>(pixelBytes);
+    std::string groundRow(rowBytes, '\0');
+    for (size_t x = 0; x < rowBytes; x += static_cast<size_t>(pixelBytes))
+        std::memcpy(groundRow.data() + x, rgb.constScanLine(0), static_cast<size_t>(pixelBytes));
     const auto blank = [&](int y) {
-        const auto* row = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
-        return std::all_of(row, row + rgb.width(), [&](QRgb c) { return c == ground; });
+        return std::memcmp(rgb.constScanLine(y), groundRow.data(), rowBytes) == 0;
     };
     int top = 0;
     while (top < rgb.height() && blank(top)) ++top;
@@ -60,22 +68,71 @@ QImage withoutBlankRows(const QImage& picture, int keep) {
     return picture.copy(0, top, picture.width(), bottom - top + 1);
 }
 
-QImage PictureCache::load(const fs::path& file) {
-    const auto bytes = common::readUserFile(file);
-    if (!bytes) return {};
-    // A few rows of the ground are kept, so that what the picture shows does not touch its box.
-    const QImage image =
-        withoutBlankRows(QImage::fromData(reinterpret_cast<const uchar*>(bytes->data()),
-                                          static_cast<int>(bytes->size())),
-                         6);
-    if (image.isNull()) return image;
-    // The quick key finds the candidates; only the same pixels make a picture one already held.
-    auto& known = m_byContent[std::hash<std::string>{}(*bytes)];
-    for (const QImage& same : known) {
-        if (same == image) return same;
+std::vector<fs::path> picturesOf(const LayoutRequest& request) {
+    std::vector<fs::path> files;
+    for (const std::string& chapter : request.chapters) {
+        const auto lines = fileLines(request.programDir, chapter, false);
+        if (!lines) continue;
+        for (const Directive& d : parseChapter(*lines).directives) {
+            if (d.kind != DirectiveKind::Place || d.drawing.empty() || !safeName(d.drawing))
+                continue;
+            const auto drawing = loadDrawing(request.programDir, request.templateDir, d.drawing);
+            if (!drawing) continue;
+            const auto& commands = drawing->lines;
+            for (size_t i = 0; i + 1 < commands.size(); ++i) {
+                const std::vector<std::string> f = splitFields(commands[i]);
+                if (f.empty()) continue;
+                if (f[0] == "K") {
+                    ++i;
+                } else if (f[0] == "D" && f.size() > 1) {
+                    i += static_cast<size_t>(std::max(0, toInt(f[1]).value_or(0)));
+                } else if (f[0] == "B") {
+                    const std::string file = trimRight(commands[++i]);
+                    if (safeName(file))
+                        files.push_back(common::findNoCase(request.programDir, file));
+                }
+            }
+        }
     }
-    known.push_back(image);
-    return image;
+    return files;
+}
+
+ShownPicture PictureCache::load(const fs::path& file) {
+    const auto picture = m_loader.get(file);
+    if (!picture) return {};
+    const QSize size(picture->width, picture->height);
+    // The quick key finds the candidates; only the same pixels make a picture one already held.
+    auto& known = m_byContent[std::hash<std::string>{}(picture->deflated)];
+    size_t number = m_pictures.size();
+    for (size_t same : known) {
+        const PreparedPicture& held = *m_pictures[same];
+        if (held.width == picture->width && held.height == picture->height &&
+            held.deflated == picture->deflated)
+            number = same;
+    }
+    if (number == m_pictures.size()) {
+        known.push_back(number);
+        m_pictures.push_back(picture);
+        // The same image each time it is shown, which the PDF then holds once.
+        if (m_marks) m_markImages.push_back(markImage(number));
+    }
+    if (m_marks) return {m_markImages[number], size};
+    if (auto it = m_images.find(number); it != m_images.end()) return {it->second, size};
+    const QImage image = unpackPicture(*m_pictures[number]);
+    if (image.isNull()) return {};
+    // Kept to be drawn again as the same image (the PDF then holds it once), but never all the
+    // report's pictures at once: the oldest go first.
+    constexpr qsizetype kMostKeptBytes = qsizetype{256} << 20;
+    m_images.emplace(number, image);
+    m_imageOrder.push_back(number);
+    m_imageBytes += image.sizeInBytes();
+    while (m_imageBytes > kMostKeptBytes && m_imageOrder.size() > 1) {
+        const auto oldest = m_images.find(m_imageOrder.front());
+        m_imageBytes -= oldest->second.sizeInBytes();
+        m_images.erase(oldest);
+        m_imageOrder.erase(m_imageOrder.begin());
+    }
+    return {image, size};
 }
 
 namespace {
@@ -276,15 +333,15 @@ int DrawingPainter::command(const std::vector<std::string>& lines, size_t index)
         if (!x || !y || !w || !h || *w <= 0 || *h <= 0) return -1;
         const QRectF box(at(*x, *y), QSizeF(*w * m_unit, *h * m_unit));
         const std::string file = trimRight(*next);
-        QImage image;
-        if (safeName(file)) image = m_pictures.load(common::findNoCase(m_programDir, file));
-        if (image.isNull()) {
+        ShownPicture shown;
+        if (safeName(file)) shown = m_pictures.load(common::findNoCase(m_programDir, file));
+        if (shown.image.isNull()) {
             missingPicture(box, file);
             return 1;
         }
         // The whole picture, in the part of its box that the drawing's lines give it.
-        const QRectF target = fitPicture(QSizeF(image.size()), box, m_area);
-        if (!target.isEmpty()) m_painter.drawImage(target, image);
+        const QRectF target = fitPicture(QSizeF(shown.size), box, m_area);
+        if (!target.isEmpty()) m_painter.drawImage(target, shown.image);
         return 1;
     }
     return -1;

@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "standins/pallodex/picture_store.h"
+#include "standins/pallodex/report_layout.h"
+
 namespace pallodex {
 
 struct Drawing {
@@ -45,16 +48,41 @@ double headingFoot(const Drawing& drawing);
 // of its ground colour only is returned as it is.
 QImage withoutBlankRows(const QImage& picture, int keep);
 
-// The pictures of one report, each read once. Pictures of the same bytes are one image, which
-// the PDF then holds once however often it is shown.
+// The pictures that the drawings of the report's chapters show, in the order of their first
+// use (each as often as it is shown).
+std::vector<std::filesystem::path> picturesOf(const LayoutRequest& request);
+
+// A picture as the layout places it: what to draw, and the size of the picture it stands for.
+struct ShownPicture {
+    QImage image;
+    QSize size;
+};
+
+// The pictures of one report. Pictures of the same pixels are one image, which the PDF then
+// holds once however often it is shown.
 class PictureCache {
 public:
+    // With `marks`, each distinct picture is drawn as a small marked image that names it, to be
+    // replaced by the picture once the PDF is written; else as the picture itself.
+    PictureCache(PictureLoader& loader, bool marks) : m_loader(loader), m_marks(marks) {}
+
     // The picture of a regular file, as it is placed (blank rows above and below left out); a
     // null image when the file does not read as one.
-    QImage load(const std::filesystem::path& file);
+    ShownPicture load(const std::filesystem::path& file);
+
+    // The pictures behind the marks drawn, by the number each mark names.
+    const std::vector<std::shared_ptr<const PreparedPicture>>& marked() const { return m_pictures; }
 
 private:
-    std::map<size_t, std::vector<QImage>> m_byContent;  // by a hash of the file's bytes
+    PictureLoader& m_loader;
+    bool m_marks;
+    std::vector<std::shared_ptr<const PreparedPicture>> m_pictures;  // by number
+    std::vector<QImage> m_markImages;                                // by number
+    std::map<size_t, std::vector<size_t>> m_byContent;  // numbers, by a hash of the pixels
+    // Images drawn as they are, kept to be drawn again as the same image while they fit.
+    std::map<size_t, QImage> m_images;
+    std::vector<size_t> m_imageOrder;
+    qsizetype m_imageBytes = 0;
 };
 
 class DrawingPainter {

@@ -83,8 +83,13 @@ std::pair<QString, QString> stampText(const std::string& line) {
 
 }  // namespace
 
-PageFlow::PageFlow(QPdfWriter& writer, const LayoutRequest& request, LayoutResult& result)
-    : m_request(request), m_result(result), m_writer(writer), m_painter(&writer) {
+PageFlow::PageFlow(QPdfWriter& writer, const LayoutRequest& request, LayoutResult& result,
+                   PictureCache& pictures)
+    : m_request(request),
+      m_result(result),
+      m_writer(writer),
+      m_painter(&writer),
+      m_pictures(pictures) {
     // The graphs' pictures are line drawings: kept as they are, without the speckles and the
     // soft lines of a lossy compression.
     m_painter.setRenderHint(QPainter::LosslessImageRendering);

@@ -32,7 +32,8 @@ std::string fillTemplateLine(const std::string& line, const std::map<int, std::s
 
 class PageFlow {
 public:
-    PageFlow(QPdfWriter& writer, const LayoutRequest& request, LayoutResult& result);
+    PageFlow(QPdfWriter& writer, const LayoutRequest& request, LayoutResult& result,
+             PictureCache& pictures);
 
     void chapter(const std::string& name);
     void finish();
@@ -120,7 +121,7 @@ private:
     std::map<std::string, std::optional<std::vector<std::string>>> m_templates;
     std::map<std::string, std::optional<std::vector<std::string>>> m_dataPages;
     std::map<std::pair<bool, std::string>, double> m_advances;
-    PictureCache m_pictures;
+    PictureCache& m_pictures;
 };
 
 }  // namespace pallodex

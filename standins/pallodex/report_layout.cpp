@@ -4,12 +4,18 @@
 #include <QPageSize>
 #include <QPdfWriter>
 #include <charconv>
+#include <cstdint>
+#include <limits>
 #include <system_error>
 
+#include "common/cp932.h"
 #include "common/filecase.h"
+#include "common/user_file.h"
 #include "main/platform/pdf_text.h"
 #include "main/reports/exchange/report_names.h"
 #include "standins/pallodex/page_flow.h"
+#include "standins/pallodex/pdf_pictures.h"
+#include "standins/pallodex/picture_store.h"
 #include "standins/pallodex/template_check.h"
 
 namespace pallodex {
@@ -184,25 +190,56 @@ LayoutResult layoutReport(const LayoutRequest& request) {
         return result;
     }
     std::error_code ec;
-    QString drawn;
-    std::vector<QFont> fonts;
-    {
-        QPdfWriter writer(qs(temp.string()));
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        writer.setResolution(kDpi);
-        writer.setCreator(request.footer);
-        writer.setTitle(QStringLiteral("帳票"));
-        PageFlow flow(writer, request, result);
-        for (const std::string& chapter : request.chapters) flow.chapter(chapter);
-        flow.finish();
-        drawn = flow.drawnText();
-        fonts = flow.fonts();
-    }
-    if (!fs::is_regular_file(temp, ec) || fs::file_size(temp, ec) == 0 ||
-        platform::mendPdfText(temp, drawn, fonts) < 0) {
+    // The pictures are made ready on other threads while the pages are laid out.
+    PictureLoader loader(picturesOf(request));
+    // Lays the report out into the temporary file; false when it could not be written.
+    const auto write = [&](PictureCache& pictures) {
+        result.pages = 0;
+        result.placeholders.clear();
+        QString drawn;
+        std::vector<QFont> fonts;
+        {
+            QPdfWriter writer(qs(temp.string()));
+            writer.setPageSize(QPageSize(QPageSize::A4));
+            writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+            writer.setResolution(kDpi);
+            writer.setCreator(request.footer);
+            writer.setTitle(QStringLiteral("帳票"));
+            PageFlow flow(writer, request, result, pictures);
+            for (const std::string& chapter : request.chapters) flow.chapter(chapter);
+            flow.finish();
+            drawn = flow.drawnText();
+            fonts = flow.fonts();
+        }
+        return fs::is_regular_file(temp, ec) && fs::file_size(temp, ec) > 0 &&
+               platform::mendPdfText(temp, drawn, fonts) >= 0;
+    };
+    PictureCache marked(loader, true);
+    if (!write(marked)) {
         unwritable(request, result);
         return result;
+    }
+    if (!marked.marked().empty()) {
+        auto pdf = common::readUserFile(temp, std::numeric_limits<std::uint64_t>::max());
+        if (!pdf) {
+            unwritable(request, result);
+            return result;
+        }
+        if (request.beforePictures) request.beforePictures(*pdf);
+        if (placePictures(*pdf, marked.marked())) {
+            if (!common::writeFileAtomic(temp, *pdf)) {
+                unwritable(request, result);
+                return result;
+            }
+        } else {
+            // Not the file that was expected: laid out again with the pictures drawn as they
+            // are, rather than a damaged PDF.
+            PictureCache plain(loader, false);
+            if (!write(plain)) {
+                unwritable(request, result);
+                return result;
+            }
+        }
     }
     fs::rename(temp, request.output, ec);
     if (ec) {

@@ -4,6 +4,7 @@
 // out on A4 pages of a PDF, vector, with the fonts embedded.
 #include <QString>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ struct LayoutRequest {
     std::vector<std::string> chapters;  // chapter file names in the program folder
     std::filesystem::path output;       // the PDF
     QString footer;                     // the stand-in's name, in every footer
+    // Called with the PDF as the layout wrote it, before its pictures go in (tests damage it
+    // here, to take the way that draws the pictures as they are).
+    std::function<void(std::string&)> beforePictures;
 };
 
 enum class LayoutFailure {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <system_error>
 
 #include "common/cp932.h"
@@ -122,6 +123,11 @@ std::vector<std::string> neededTemplates(const fs::path& programDir,
         });
         if (!listed) needed.push_back(name);
     };
+    // The chapters of a large report place the same pages and drawings hundreds of times, and
+    // a name that is not in the program folder costs a look at each of its files: each name
+    // is looked up once.
+    std::map<std::string, std::string> pageNeeds;
+    std::map<std::string, bool> drawingPresent;
     for (const std::string& name : chapters) {
         const auto lines = fileLines(programDir, name, false);
         if (!lines) continue;
@@ -129,13 +135,23 @@ std::vector<std::string> neededTemplates(const fs::path& programDir,
             if (d.kind == DirectiveKind::TableStart) need(d.page);
             if (d.kind != DirectiveKind::Place) continue;
             if (!d.page.empty()) {
-                const auto data = fileLines(programDir, d.page, false);
-                if (data && isDataPage(*data))
-                    need(trimRight((*data)[0]));
-                else
-                    need(d.page);
+                auto page = pageNeeds.find(d.page);
+                if (page == pageNeeds.end()) {
+                    const auto data = fileLines(programDir, d.page, false);
+                    page = pageNeeds
+                               .emplace(d.page,
+                                        data && isDataPage(*data) ? trimRight((*data)[0]) : d.page)
+                               .first;
+                }
+                need(page->second);
             }
-            if (!d.drawing.empty() && !regularFile(programDir, d.drawing)) need(d.drawing);
+            if (!d.drawing.empty()) {
+                auto drawing = drawingPresent.find(d.drawing);
+                if (drawing == drawingPresent.end())
+                    drawing =
+                        drawingPresent.emplace(d.drawing, regularFile(programDir, d.drawing)).first;
+                if (!drawing->second) need(d.drawing);
+            }
         }
     }
     return needed;
