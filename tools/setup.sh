@@ -5,6 +5,7 @@ if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
   need=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl1-mesa-dev
         libgtest-dev libgmock-dev googletest libbenchmark-dev libhwy-dev
         libfftw3-dev  # response_bench only: the yardstick for the engine's transforms
+        zlib1g-dev  # the report-viewer stand-in compresses its pictures itself
         fonts-noto-cjk xvfb xauth clang-format locales poppler-utils
         qt6-translations-l10n
         clang-14 libclang-rt-14-dev)  # the fuzz harnesses: libFuzzer and the sanitizer runtimes
