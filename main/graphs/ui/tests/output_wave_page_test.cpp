@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFocusEvent>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -203,6 +204,11 @@ TEST_F(OutputWavePageTest, PicturesTakeTheirNamesFromTheSwitches) {
     page->redrawOutputWave();
     ASSERT_TRUE(page->saveOutputWavePicture().ok());
     EXPECT_TRUE(exists("地表面加速度波形1.BMP"));
+    // Saved at the report's resolution: three pixels for each of the panel's inner pixels.
+    const QImage saved(
+        QString::fromStdString((dir / fs::u8path("地表面加速度波形1.BMP")).string()));
+    EXPECT_EQ(saved.size(), QSize(765, 309) * 3);
+    EXPECT_EQ(saved.dotsPerMeterX(), 11339);
     // After a filter the calculation saves the Fourier picture without and with the filter.
     data.switches.filterSw = false;
     page->rescaleFourier();
