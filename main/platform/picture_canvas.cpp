@@ -453,6 +453,8 @@ bool PictureCanvas::loadPicture(const std::filesystem::path& file) {
     if (!bytes || !picture.loadFromData(reinterpret_cast<const uchar*>(bytes->data()),
                                         static_cast<int>(bytes->size())))
         return false;
+    // A picture saved at a finer resolution comes in at the size it was drawn at.
+    picture.setDevicePixelRatio(savedPictureRatio(picture));
     paint([&](QPainter& p) {
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.drawImage(0, 0, picture);

@@ -307,6 +307,11 @@ TEST_F(PictureCanvasTest, APrintImageIsDrawnCopiedAndSavedAtItsOwnResolution) {
     EXPECT_EQ(saved.size(), QSize(300, 300));
     EXPECT_EQ(saved.dotsPerMeterX(), 11339);
     EXPECT_EQ(saved.pixelColor(3 * 30 + 1, 3 * 40 + 1), QColor(Qt::blue));
+    // Read back, it comes in at the size it was drawn at.
+    PictureCanvas viewer(1500, 1500);
+    ASSERT_TRUE(viewer.loadPicture(file));
+    EXPECT_EQ(viewer.pixel(30, 40), QColor(Qt::blue));
+    EXPECT_EQ(viewer.pixel(5, 20), QColor(Qt::red));
 
     // A ratio of one drops the print image: the saved picture is the pixel image again.
     container.setPrintRatio(1);
