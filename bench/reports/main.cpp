@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "main/platform/picture_canvas.h"
 #include "main/reports/check_list_report.h"
 #include "main/reports/condition_report.h"
 #include "main/reports/kh_report.h"
@@ -102,53 +103,13 @@ project::ProjectData largestProject() {
     return data;
 }
 
-// A Windows bitmap of 24 bits, rows from the bottom, with the resolution in its header: the
-// form Quorvane saves its pictures in.
-bool saveBmp24(const QImage& source, int pixelsPerMetre, const fs::path& file) {
-    const QImage image = source.convertToFormat(QImage::Format_RGB32);
-    const auto width = static_cast<std::uint32_t>(image.width());
-    const auto height = static_cast<std::uint32_t>(image.height());
-    const std::uint32_t stride = (width * 3 + 3) & ~3u;
-    std::string out;
-    auto put = [&](std::uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-    };
-    out += "BM";
-    put(54 + stride * height, 4);
-    put(0, 4);
-    put(54, 4);
-    put(40, 4);
-    put(width, 4);
-    put(height, 4);
-    put(1, 2);
-    put(24, 2);
-    put(0, 4);
-    put(stride * height, 4);
-    put(static_cast<std::uint32_t>(pixelsPerMetre), 4);
-    put(static_cast<std::uint32_t>(pixelsPerMetre), 4);
-    put(0, 4);
-    put(0, 4);
-    for (std::uint32_t y = height; y-- > 0;) {
-        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(static_cast<int>(y)));
-        for (std::uint32_t x = 0; x < width; ++x) {
-            out.push_back(static_cast<char>(qBlue(row[x])));
-            out.push_back(static_cast<char>(qGreen(row[x])));
-            out.push_back(static_cast<char>(qRed(row[x])));
-        }
-        out.append(stride - width * 3, '\0');
-    }
-    std::ofstream file_(file, std::ios::binary);
-    file_.write(out.data(), static_cast<std::streamsize>(out.size()));
-    return static_cast<bool>(file_);
-}
-
 // A graph as Quorvane saves it: `scale` times the screen's pixels of a `width` x `height`
 // panel, a frame and a damped wave whose phase makes each picture its own.
 QImage graph(int width, int height, int scale, double phase) {
     QImage image(width * scale, height * scale, QImage::Format_RGB32);
+    image.setDevicePixelRatio(scale);  // the resolution the saved header gives
     image.fill(Qt::white);
     QPainter p(&image);
-    p.scale(scale, scale);
     p.setPen(QPen(Qt::black, 1));
     p.drawRect(30, 10, width - 40, height - 40);
     p.setPen(QPen(Qt::blue, 1));
@@ -183,12 +144,12 @@ bool savePictures(const fs::path& dir) {
     bool ok = true;
     double phase = 0;
     for (const Graph& g : graphs) {
-        ok = ok && saveBmp24(graph(g.width, g.height, 3, phase += 0.7), 11339,
-                             dir / (std::string(g.name) + ".BMP"));
+        ok = ok && platform::writeBmp24(graph(g.width, g.height, 3, phase += 0.7),
+                                        dir / (std::string(g.name) + ".BMP"));
     }
     for (int k = 1; k <= 101; ++k) {
-        ok = ok && saveBmp24(graph(765, 309, 2, k * 0.37), 7559,
-                             dir / reports::stressPictureName(k, false));
+        ok = ok && platform::writeBmp24(graph(765, 309, 2, k * 0.37),
+                                        dir / reports::stressPictureName(k, false));
     }
     return ok;
 }
