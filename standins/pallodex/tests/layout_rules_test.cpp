@@ -79,6 +79,37 @@ TEST(PallodexDrawings, AHeadingRowIsTheBandOfTheBoxesAtTheTop) {
     }
 }
 
+// "R001", "R002", ...: the text of row `r` of a tall drawing.
+std::string rowLabel(int r) {
+    char label[32];
+    std::snprintf(label, sizeof label, "R%03d", r);
+    return label;
+}
+
+// Rows 1..count of a tall drawing, each a box 100 units high from `top` + 100 r with its label
+// at its foot.
+void addRows(std::vector<std::string>& drawing, int count, int top) {
+    for (int r = 1; r <= count; ++r) {
+        drawing.push_back("Q 1600 " + std::to_string(top + r * 100) + " 2000 " +
+                          std::to_string(top + r * 100 + 100) + " 0 1");
+        drawing.push_back("K 1600 " + std::to_string(top + r * 100 + 100) + " 70 70 0 1");
+        drawing.push_back(rowLabel(r));
+    }
+}
+
+// Every row's label in `text` exactly once, in order.
+void expectEachRowOnceInOrder(const std::string& text, int count) {
+    size_t last = 0;
+    for (int r = 1; r <= count; ++r) {
+        const std::string label = rowLabel(r);
+        const size_t at = text.find(label);
+        ASSERT_NE(at, std::string::npos) << label;
+        EXPECT_EQ(text.find(label, at + 1), std::string::npos) << label;
+        EXPECT_GE(at, last) << label;
+        last = at;
+    }
+}
+
 class PallodexLayoutRules : public testsupport::GuiTest {
 protected:
     void chapter(const std::vector<std::string>& lines) {
@@ -314,14 +345,7 @@ TEST_F(PallodexLayoutRules, ADrawingTallerThanAPageContinuesWithoutCuttingAText)
     if (!tool("pdftotext") || !tool("pdfinfo")) GTEST_SKIP() << "poppler tools are not installed";
     // 150 lines of rows, one text at the foot of each.
     std::vector<std::string> drawing{"TALL.PZK", "46,150"};
-    for (int r = 1; r <= 149; ++r) {
-        char label[32];
-        std::snprintf(label, sizeof label, "R%03d", r);
-        drawing.push_back("Q 1600 " + std::to_string(r * 100) + " 2000 " +
-                          std::to_string(r * 100 + 100) + " 0 1");
-        drawing.push_back("K 1600 " + std::to_string(r * 100 + 100) + " 70 70 0 1");
-        drawing.push_back(label);
-    }
+    addRows(drawing, 149, 0);
     ASSERT_TRUE(common::writeCp932Lines(m_dir / "TALL.PZK", drawing));
     auto lines = filled(10);
     lines.insert(lines.end(), {"$M1 液状化条件", "$0                  TALL.PZK", "0   おわり"});
@@ -333,16 +357,7 @@ TEST_F(PallodexLayoutRules, ADrawingTallerThanAPageContinuesWithoutCuttingAText)
     // Every row's text on exactly one page, in order.
     std::string all;
     for (int p = 1; p <= 3; ++p) all += page(p);
-    int last = -1;
-    for (int r = 1; r <= 149; ++r) {
-        char label[32];
-        std::snprintf(label, sizeof label, "R%03d", r);
-        const size_t at = all.find(label);
-        ASSERT_NE(at, std::string::npos) << label;
-        EXPECT_EQ(all.find(label, at + 1), std::string::npos) << label;
-        EXPECT_GT(static_cast<int>(at), last) << label;
-        last = static_cast<int>(at);
-    }
+    expectEachRowOnceInOrder(all, 149);
     EXPECT_NE(page(1).find("液状化条件"), std::string::npos);
     EXPECT_NE(page(3).find("おわり"), std::string::npos);
 }
@@ -364,14 +379,7 @@ TEST_F(PallodexLayoutRules, ADrawingContinuedOverPagesRepeatsItsHeadingRowOnEach
                                          "単位(m)",
                                          "K 2000 0300 70 70 0 1",
                                          "S000"};
-        for (int r = 1; r <= 147; ++r) {
-            char label[32];
-            std::snprintf(label, sizeof label, "R%03d", r);
-            drawing.push_back("Q 1600 " + std::to_string(r * 100 + 200) + " 2000 " +
-                              std::to_string(r * 100 + 300) + " 0 1");
-            drawing.push_back("K 1600 " + std::to_string(r * 100 + 300) + " 70 70 0 1");
-            drawing.push_back(label);
-        }
+        addRows(drawing, 147, 200);
         ASSERT_TRUE(common::writeCp932Lines(m_dir / "TALL.PZK", drawing));
         auto lines = filled(10);
         lines.insert(lines.end(), {"$M1 液状化条件", "$0                  TALL.PZK", "0   おわり"});
@@ -389,15 +397,7 @@ TEST_F(PallodexLayoutRules, ADrawingContinuedOverPagesRepeatsItsHeadingRowOnEach
         };
         // Every row once, in order; the surface value once, on the first page.
         const std::string all = text[0] + text[1] + text[2];
-        size_t last = 0;
-        for (int r = 1; r <= 147; ++r) {
-            char label[32];
-            std::snprintf(label, sizeof label, "R%03d", r);
-            const size_t at = all.find(label);
-            EXPECT_EQ(count(all, label), 1) << label;
-            EXPECT_GE(at, last) << label;
-            if (at != std::string::npos) last = at;
-        }
+        expectEachRowOnceInOrder(all, 147);
         EXPECT_EQ(count(text[0], "S000"), 1);
         EXPECT_EQ(count(all, "S000"), 1);
         // The heading's texts once on each page, above its rows; without a heading row, only
