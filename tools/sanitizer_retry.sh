@@ -4,7 +4,7 @@
 # leaks. Now and then that tracer itself crashes ("Tracer caught signal", then "LeakSanitizer
 # has encountered a fatal error"): the leak check never ran, it found nothing either way, and
 # the program is run once more when that is all that went wrong:
-#   - in the test program, after its tests passed;
+#   - in the test program, after its tests passed or it listed them;
 #   - in a program it started (a worker, a stand-in), whose crash at exit fails the test that
 #     waited for it.
 # The sanitizers' reports of the test program and of every program it starts go to files of
@@ -47,13 +47,20 @@ only_a_tracer_crash() {
   done
   # A program that is not sanitized itself writes no report file: its output is read too.
   tracer_crashed "$logs/output" "$own" &&
-    grep -q '^\[  PASSED  \]' "$logs/output" &&
+    { grep -q '^\[  PASSED  \]' "$logs/output" || listing "$@"; } &&
     ! grep -q '^\[  FAILED  \]' "$logs/output"
+}
+
+# Whether the program was asked for the names of its tests (the build does so to register them).
+listing() {
+  local arg
+  for arg in "$@"; do [ "$arg" = --gtest_list_tests ] && return 0; done
+  return 1
 }
 
 run "$@"
 [ "$status" = 0 ] && exit 0
-if only_a_tracer_crash; then
+if only_a_tracer_crash "$@"; then
   echo "sanitizer_retry: the leak check's tracer crashed, and nothing else failed; running once more"
   run "$@"
 fi

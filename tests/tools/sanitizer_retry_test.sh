@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # tools/sanitizer_retry.sh on hand-made test programs: a crash of the leak check's tracer after
-# the tests passed, or in a program the test started, runs the program once more; a leak report,
-# a sanitizer error, a failed test and a second tracer crash fail at once.
+# the tests passed or were listed, or in a program the test started, runs the program once more;
+# a leak report, a sanitizer error, a failed test and a second tracer crash fail at once.
 set -u
 retry="$1"
 work="$(mktemp -d)"
@@ -34,8 +34,8 @@ run() {  # run N OUTPUT STATUS [OWN REPORT] [CHILD'S REPORT]
   [ -n "${5:-}" ] && printf '%s\n' "$5" >"$work/out$1.child"
   return 0
 }
-expect() {  # expect NAME STATUS RUNS
-  ASAN_OPTIONS="detect_leaks=1" "$retry" "$work/fake" >"$work/printed" 2>&1
+expect() {  # expect NAME STATUS RUNS [ARGUMENT]
+  ASAN_OPTIONS="detect_leaks=1" "$retry" "$work/fake" ${4:+"$4"} >"$work/printed" 2>&1
   local status=$? runs
   runs=$(cat "$work/runs")
   if [ "$status" != "$2" ] || [ "$runs" != "$3" ]; then
@@ -64,6 +64,9 @@ fake; run 1 "$passed" 1 "Tracer caught signal 11: addr=0x0 pc=0x7f sp=0x7f"
                                                             expect "a crash without the fatal error" 1 1
 fake; run 1 "" 1 "$tracer";                                 expect "tracer crash before any pass" 1 1
 fake; run 1 "$passed" 1;                                    expect "a failing exit status" 1 1
+fake; run 1 "A.
+  B" 1 "$tracer"; run 2 "A.
+  B" 0;                                                     expect "a crash after listing" 0 2 --gtest_list_tests
 fake; run 1 "$failed" 1 "" "$tracer"; run 2 "$passed" 0;    expect "a started program's tracer crash" 0 2
 fake; run 1 "$failed" 1 "" "$tracer";                       expect "a started program's crash twice" 1 2
 fake; run 1 "$failed" 1 "" "$tracer
