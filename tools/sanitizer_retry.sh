@@ -19,11 +19,15 @@ sanitizer_error='ERROR: [A-Za-z]+Sanitizer|runtime error:'
 
 run() {
   rm -rf "$logs/run" && mkdir "$logs/run"
-  ASAN_OPTIONS="${ASAN_OPTIONS:-}${ASAN_OPTIONS:+:}log_path=$logs/run/sanitizer" \
-    "$@" >"$logs/output" 2>&1 &
-  pid=$!
-  wait "$pid"
+  # Started in the foreground, as CTest would (a background program ignores interrupts), from a
+  # subshell that notes its process id first: the program keeps it.
+  (
+    echo "$BASHPID" >"$logs/pid"
+    export ASAN_OPTIONS="${ASAN_OPTIONS:-}${ASAN_OPTIONS:+:}log_path=$logs/run/sanitizer"
+    exec "$@"
+  ) >"$logs/output" 2>&1
   status=$?
+  pid="$(cat "$logs/pid")"
   cat "$logs/output"
   for f in "$logs"/run/sanitizer.*; do
     [ -e "$f" ] || continue
