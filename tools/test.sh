@@ -32,7 +32,6 @@ stage tests tests
 stage format "$here/check_format.sh"
 stage sanitizer "$here/sanitize_test.sh"
 stage fuzz "$here/fuzz_test.sh"
-cd "$here/.."
 if [ ${#failed[@]} -eq 0 ]; then
   echo "test.sh: every stage passed (tests, format, sanitizer, fuzz)"
   exit 0

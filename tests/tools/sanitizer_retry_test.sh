@@ -18,7 +18,9 @@ fake() {
 n=\$(( \$(cat "$work/runs" 2>/dev/null || echo 0) + 1 ))
 echo "\$n" >"$work/runs"
 f="$work/out\$n"; [ -f "\$f" ] || f="$work/out\$(ls "$work" | grep -c '^out[0-9]*$')"
-log="\${ASAN_OPTIONS##*log_path=}"; log="\${log%%:*}"
+# Reports go where the options say; a launcher that names no file gets them in the scratch folder.
+log="$work/unnamed"
+case "\${ASAN_OPTIONS:-}" in *log_path=*) log="\${ASAN_OPTIONS##*log_path=}"; log="\${log%%:*}";; esac
 [ -f "\$f.own" ] && cat "\$f.own" >"\$log.\$\$"
 [ -f "\$f.child" ] && cat "\$f.child" >"\$log.1"
 cat "\$f"
