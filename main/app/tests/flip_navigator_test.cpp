@@ -25,6 +25,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The real runner, noting the step that the progress window names as each program starts: the
+// steps are recorded where they happen, however quickly a worker ends.
+class StepRecordingRunner : public platform::QtWorkerRunner {
+public:
+    StepRecordingRunner(const fs::path& programDir, std::set<std::string>& steps)
+        : QtWorkerRunner(programDir), m_steps(steps) {}
+    using QtWorkerRunner::run;
+    platform::WorkerResult run(const platform::WorkerRequest& request) override {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* progress = qobject_cast<widgets::ProgressWindow*>(w);
+                progress && progress->isVisible())
+                m_steps.insert(progress->message().toStdString());
+        return QtWorkerRunner::run(request);
+    }
+
+private:
+    std::set<std::string>& m_steps;
+};
+
 class FlipNavigatorTest : public AppFixture {
 protected:
     void SetUp() override {
@@ -42,7 +61,7 @@ protected:
         shots = program.parent_path() / "screenshots";
         fs::create_directories(shots);
 
-        real = std::make_unique<platform::QtWorkerRunner>(dir());
+        real = std::make_unique<StepRecordingRunner>(dir(), steps);
         window = std::make_unique<MainWindow>(
             WindowServices{prompter, dialogs, settings, *real, dir(), QString()});
         ASSERT_TRUE(window->load());
@@ -68,7 +87,6 @@ protected:
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (!w->isVisible()) continue;
             if (auto* progress = qobject_cast<widgets::ProgressWindow*>(w)) {
-                steps.insert(progress->message().toStdString());
                 if (!progressShot) {
                     progressShot = true;
                     save(window->grab().toImage(), "flip_navigator_running.png");
@@ -109,13 +127,13 @@ protected:
         return static_cast<int>(std::count(opened.begin(), opened.end(), name));
     }
 
-    std::unique_ptr<platform::QtWorkerRunner> real;
+    std::set<std::string> steps;
+    std::unique_ptr<StepRecordingRunner> real;
     FlipNavigatorPage* page = nullptr;
     QTimer closer;
     fs::path shots;
     std::vector<std::string> opened;
     std::set<std::string> shotTaken;
-    std::set<std::string> steps;
     std::string shotSuffix;
     std::string khShownInViews;
     std::vector<std::string> viewsOverProgress;
