@@ -17,6 +17,7 @@
 #include "common/filecase.h"
 #include "engines/extract/exchange/extract_files.h"
 #include "engines/response/exchange/files.h"
+#include "main/analysis/calculator_input.h"
 #include "main/analysis/kh_settlement.h"
 #include "main/analysis/tests/sample_column.h"
 #include "main/analysis/ui/calculation_commands.h"
@@ -194,15 +195,54 @@ TEST_F(AnalysisRunTest, BatchCalculationGivesEveryResult) {
     EXPECT_EQ(views.fourierPictures, (std::vector<bool>{false, true}));
     EXPECT_TRUE(project::snapshotExists(dir, "CAL"));
     const QImage picture(QString::fromStdString((dir / fs::u8path("フィルター.BMP")).string()));
-    // 550 x 400 pixels at three pixels a pixel.
-    EXPECT_EQ(picture.size(), QSize(1650, 1200));
-    EXPECT_EQ(picture.dotsPerMeterX(), 11339);
+    // The quay's formula: 550 x 400 pixels.
+    EXPECT_EQ(picture.size(), QSize(550, 400));
+    EXPECT_EQ(picture.dotsPerMeterX(), 3780);
     const fs::path shots = fs::path(SORVENDA_PROGRAM_DIR).parent_path() / "screenshots";
     fs::create_directories(shots);
     picture.save(QString::fromStdString((shots / "filter_picture_gravity_quay.png").string()));
     EXPECT_EQ(commands->progressWindow(), nullptr);
     EXPECT_EQ(enabledStates, (std::vector<bool>{false, true}));
     EXPECT_NE(data.calcDate[1], 0);
+}
+
+// The report picture of the filter formula has the pixel size of its structure's picture: 550 x
+// 400 for the quays, 425 x 400 for the breakwater with and without its mat.
+TEST_F(AnalysisRunTest, FilterPictureHasThePixelSizeOfItsStructure) {
+    struct Case {
+        project::StructureType type;
+        std::int16_t mat;
+        QSize size;
+    };
+    const Case cases[] = {{project::kGravityQuayWall, 0, {550, 400}},
+                          {project::kCantileverSheetPileS, 0, {550, 400}},
+                          {project::kGravityBreakwater, 1, {425, 400}},
+                          {project::kGravityBreakwater, 0, {425, 400}}};
+    const fs::path file = dir / fs::u8path("フィルター.BMP");
+    const fs::path shots = fs::path(SORVENDA_PROGRAM_DIR).parent_path() / "screenshots";
+    fs::create_directories(shots);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        data.working.conditions.structureType = c.type;
+        data.working.conditions.frictionMat = c.mat;
+        const auto ksq = composeKhConditionFile(data);
+        ASSERT_TRUE(ksq);
+        fs::remove(file);
+        ASSERT_TRUE(saveFilterPicture(dir, ksq->picture));
+        const QImage picture(QString::fromStdString(file.string()));
+        EXPECT_EQ(picture.size(), c.size);
+        EXPECT_EQ(picture.format(), QImage::Format_RGB32);  // 24-bit colour, read back
+        // Black formula text on white.
+        EXPECT_EQ(picture.pixelColor(0, 0), QColor(Qt::white));
+        bool dark = false;
+        for (int y = 0; y < picture.height() && !dark; ++y)
+            for (int x = 0; x < picture.width() && !dark; ++x)
+                dark = picture.pixelColor(x, y).lightness() < 64;
+        EXPECT_TRUE(dark);
+        picture.save(QString::fromStdString((shots / ("filter_picture_" + std::to_string(c.type) +
+                                                      "_" + std::to_string(c.mat) + ".png"))
+                                                .string()));
+    }
 }
 
 TEST_F(AnalysisRunTest, OutputElevationTakesAndCopiesTheExtractedWave) {
