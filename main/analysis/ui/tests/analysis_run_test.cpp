@@ -443,7 +443,11 @@ TEST_F(AnalysisRunTest, RefusalsNameTheFaultAndKeepTheLastResults) {
         {"groundwater level 1.2e29, batch",
          [this] { data.working.site.groundWaterElevation = 1.2e29; }, false,
          "次の入力値が範囲外のため計算できません。範囲内の値にして下さい。\r\n"
-         "「地下水位 標高(m)」：1.2E+29（範囲：-1000 以上 1000 以下）"},
+         "「地下水位 標高(m)」：1.2E+29（範囲：-900 以上 900 以下）"},
+        // The shear modulus of a Vs of 9000 m/s would fill its column of SOEP_ANS.
+        {"Vs 9000, batch", [this] { data.working.layers[1].vs = 9000; }, false,
+         "次の入力値が範囲外のため計算できません。範囲内の値にして下さい。\r\n"
+         "地盤条件 2行目「せん断波速度(m/sec)」：9000（範囲：0 より大きく 5000 以下）"},
         {"Da 1.2e29, filter",
          [this] { data.working.conditions.structParams[project::kParamDa][1] = 1.2e29; }, true,
          "次の入力値が範囲外のため計算できません。範囲内の値にして下さい。\r\n"
@@ -474,6 +478,40 @@ TEST_F(AnalysisRunTest, RefusalsNameTheFaultAndKeepTheLastResults) {
     EXPECT_EQ(prompter.texts()[0],
               QStringLiteral("地盤条件が入力されていません。地盤の土層を2行以上（最下行が基盤）"
                              "入力して下さい。"));
+}
+
+// A case that the engine-input writer has a message of its own for is told in that message,
+// not by the range check before it.
+TEST_F(AnalysisRunTest, TheEngineInputWritersOwnMessagesAreShown) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"point above the ground surface",
+         [this] {
+             data.options.judgeLiquefaction = 1;
+             data.working.sptRecords[0].depth = -1.0;
+         },
+         "地表面より上にＮ値が存在します。"},
+        {"more sublayers than the engine holds",
+         [this] { data.working.layers[1].sublayerThickness = 0.04; },
+         "地盤条件エラー：土層分割数が制限値(98層)を超えました。"},
+    };
+    const project::ProjectData before = data;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        data = before;
+        c.arrange();
+        prompter.clear();
+        runner.programs.clear();
+        EXPECT_EQ(commands->runBatch(), RunEnd::Refused);
+        ASSERT_EQ(prompter.texts().size(), 1u) << prompter.texts()[0].toStdString();
+        EXPECT_EQ(prompter.texts()[0], QString::fromUtf8(c.message));
+        EXPECT_EQ(prompter.asked()[0].icon, platform::Icon::Warning);
+        EXPECT_TRUE(runner.programs.isEmpty());
+    }
 }
 
 // A cell that holds text stands for a number no run may take: the run is refused, naming the
