@@ -550,21 +550,53 @@ TEST_F(AnalysisRunTest, ACellHoldingTextRefusesTheRun) {
     EXPECT_EQ(commands->runBatch(), RunEnd::Success);
 }
 
-// A step with a message of its own shows it instead of the stage text that covers it.
-TEST_F(AnalysisRunTest, StepsWithTheirOwnMessageShowIt) {
+// A step that says why it refused shows its stage's text first, the reason on the next line.
+TEST_F(AnalysisRunTest, StepsThatSayWhyShowTheStageTextAndTheReasonUnderIt) {
     data.options.periodMin = 0;
-    expectFailedWith(commands->runBatch(), "応答スペクトル：最小周期が0以下です。");
+    expectFailedWith(commands->runBatch(), "地表面波形の画面表示にてエラーが発生しました。",
+                     "応答スペクトル：最小周期が0以下です。");
     data.options.periodMin = 0.1;
 
-    // A folder that cannot take the copy of WAVE_ANS.
+    // A folder that cannot take the copy of WAVE_ANS: the latest stage, then the file.
     outputFolder = dir / "no such folder";
     prompter.clear();
+    expectFailedWith(commands->runBatch(), "地表面波形の画面表示にてエラーが発生しました。",
+                     (outputFolder / "WAVE_ANS").string().c_str());
+    outputFolder.clear();
+
+    // The open-type pier without its natural period: the pier stage of the batch, the
+    // spectrum-picture stage of the filter processing.
+    data.working.conditions.structureType = project::kOpenTypePier;
+    data.working.conditions.pierPeriod = 0;
+    prompter.clear();
+    expectFailedWith(commands->runBatch(),
+                     "桟橋用応答スペクトルの計算においてエラーが発生しました。"
+                     "固有周期と減衰定数を確認して下さい。",
+                     "応答スペクトル：桟橋の固有周期が0以下です。");
+    ASSERT_GT(data.working.outputWave.count, 0);
+    prompter.clear();
+    expectFailedWith(commands->runFilter(),
+                     "加速度応答スペクトルのBMP出力にてエラーが発生しました。",
+                     "応答スペクトル：桟橋の固有周期が0以下です。");
+}
+
+// A SOEP_ANS the engine wrote but whose columns run into each other (a shear modulus that
+// filled its twelve columns) is named as the file that cannot be read, not by the engine's last
+// console line.
+TEST_F(AnalysisRunTest, AResponseListThatCannotBeReadIsNamed) {
+    replaceWorker("Dravolt",
+                  "printf '       2\\r\\n    0.00000   120.00000     1.00000     0.50000"
+                  "     2.00000    0.000001183512208.00183512208.00     0.02000     0.10000"
+                  "\\r\\n   -20.00000   100.00000     0.80000     0.00000\\r\\n' > SOEP_ANS; "
+                  "echo '    20.0000      2.2087      2.5063     -0.1315'");
     EXPECT_EQ(commands->runBatch(), RunEnd::Failed);
     ASSERT_FALSE(prompter.texts().empty());
-    EXPECT_TRUE(prompter.texts().back().startsWith(
-        QStringLiteral("WAVE_ANS を出力フォルダにコピーできません。\n")))
-        << prompter.texts().back().toStdString();
-    EXPECT_TRUE(prompter.texts().back().contains(QStringLiteral("no such folder")));
+    const QString text = prompter.texts().back();
+    EXPECT_TRUE(
+        text.startsWith(QStringLiteral("応答解析にて異常終了しました\n応答値ﾌｧｲﾙ(SOEP_ANS)が"
+                                       "読み込み出来ません。")))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("20.0000"))) << text.toStdString();
 }
 
 TEST_F(AnalysisRunTest, GeneralStructureKeepsTheSwitchOn) {
