@@ -30,6 +30,8 @@ constexpr const char* kMerenix = "Merenix";
 constexpr const char* kStageResponse = "応答解析にて異常終了しました";
 constexpr const char* kStageSurfaceWave = "地表面波形の画面表示にてエラーが発生しました。";
 constexpr const char* kStageTarvixA = "液状化判定／最大加速度の取出しで異常終了しました";
+constexpr const char* kStageTarvixS =
+    "液状化判定／最大ひずみ、最大せん断応力の取出しで異常終了しました";
 constexpr const char* kStageTarvixF = "任意標高の波形取り出しで異常終了しました";
 constexpr const char* kStageElevationWave = "任意標高波形の画面表示にてエラーが発生しました。";
 constexpr const char* kStageElevationSpectrum =
@@ -87,17 +89,14 @@ private:
         return d.options.designStandard == 0 &&
                d.working.conditions.structureType == project::kOpenTypePier;
     }
-    // A stage's worker's words belong to that stage: a failure of a later stage is not its.
+    // A stage's reason belongs to that stage: a failure of a later stage is not its.
     void stage(const char* text) {
         m_stage = text;
-        m_workerWords.clear();
+        m_reason.clear();
     }
-    // A step that refuses with its own message: that message, not the stage's, is shown.
+    // A step that refuses with its own message: the stage text is shown, the message under it.
     bool saysWhy(const common::Status& st) {
-        if (!st) {
-            m_stage = st.error().message;
-            m_workerWords.clear();
-        }
+        if (!st) m_reason = st.error().message;
         return st.ok();
     }
     void progress(const char* text) {
@@ -105,9 +104,8 @@ private:
     }
     bool worker(const char* program, bool shown = false) {
         const bool finished = m.host.runWorker(program, shown);
-        m_workerWords = m.host.lastWorkerWords();
-        if (program == std::string_view(kDravolt))
-            m_workerWords = engineWordsForUser(m_workerWords);
+        m_reason = m.host.lastWorkerWords();
+        if (program == std::string_view(kDravolt)) m_reason = engineWordsForUser(m_reason);
         return finished;
     }
     bool spectrum(SpectrumMode mode);
@@ -162,9 +160,10 @@ private:
     RunContext& m;
     project::ProjectData& d;
     std::string m_stage;
-    // Under the stage text: a full disk or a read-only folder, told apart from a fault in the
-    // data (the engine ends its own input checks with code 0 too, and says why).
-    std::string m_workerWords;
+    // Under the stage text: the worker's words (a full disk or a read-only folder, told apart
+    // from a fault in the data; the engine ends its own input checks with code 0 too, and says
+    // why), or why a step of the stage refused.
+    std::string m_reason;
     bool m_khSwitchedOff = false;
     bool m_batch = false;
     InputSpectrumAhead* m_inputSpectrum = nullptr;  // a batch run's, while the engine runs
@@ -256,7 +255,7 @@ bool Run::readSurface() {
         // A wave that cannot be read is named as such; the run stops there, since every later
         // step would work on the previous wave.
         m_stage = kWaveAnsUnreadable;
-        m_workerWords.clear();
+        m_reason.clear();
         return false;
     }
     storeSurfaceWave(std::move(*wave), d.working.outputWave);
@@ -297,7 +296,7 @@ bool Run::kh(bool pier) {
         return spectrum(SpectrumMode::Pier) && m.views.savePierSpectrumPicture();
     });
     if (!fault) return true;
-    if (fault->stage == KhStage::Settle) m_stage = fault->message;
+    if (fault->stage == KhStage::Settle) m_reason = fault->message;
     return false;
 }
 
@@ -324,7 +323,7 @@ RunEnd Run::fail() {
     if (m.host.cancelled())
         m.host.message(m_batch ? kBatchCancelled : kFilterCancelled);
     else
-        m.host.warning(m_workerWords.empty() ? m_stage : m_stage + "\n" + m_workerWords);
+        m.host.warning(m_reason.empty() ? m_stage : m_stage + "\n" + m_reason);
     m.host.setCommandsEnabled(true);
     return RunEnd::Failed;
 }
@@ -390,7 +389,13 @@ RunEnd Run::batch() {
     if (!worker(kDravolt, true)) return fail();
     {
         auto list = readResponseList(m.programDir, set.layers[0].topElevation);
-        if (!list) return fail();
+        if (!list) {
+            // A file the engine wrote but that cannot be read is named: the engine's last console
+            // line says nothing about it. Without the file, the engine's words say why.
+            if (common::existsNoCase(m.programDir, dravolt::kSoepAnsFile))
+                m_reason = responseListUnreadable(list.error());
+            return fail();
+        }
         d.response = std::move(*list);
     }
     if (d.response.respPointCount >= 1)
@@ -424,6 +429,7 @@ RunEnd Run::batch() {
             m_stage = judged.error().message;
             return fail();
         }
+        stage(kStageTarvixS);
         m.liquefaction.stressPictures();
         m.reports.liquefaction();
     }
@@ -441,8 +447,9 @@ RunEnd Run::batch() {
     if (!m.views.saveOutputWavePicture()) return fail();
     m.reports.outputWaveForm();
     m.reports.startResponse();
+    // A copy that cannot be made ends the run under the latest stage, naming the file.
     if (auto st = copySurfaceWave(m.programDir, m.outputFolder); !st) {
-        m_stage = st.error().text();
+        m_reason = st.error().file;
         return fail();
     }
 

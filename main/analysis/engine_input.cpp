@@ -214,18 +214,6 @@ common::Result<EngineInputFiles> composeAnalysisInput(project::ProjectData& data
 
     const bool judge = opt.judgeLiquefaction == 1;
     const bool atElevation = opt.outputAtElevation == 1;
-    if (judge) {
-        for (int i = 1; i < set.counts.sptCount && i < project::kTableRows; ++i) {
-            const double depth = set.sptRecords[static_cast<size_t>(i)].depth;
-            const double above = set.sptRecords[static_cast<size_t>(i) - 1].depth;
-            if (depth < above)
-                return refuse("液状化条件エラー：Ｎ値の深度が上から順に並んでいません（No." +
-                              std::to_string(i + 1) + " の深度 " +
-                              common::formatPattern(depth, "0.000") + "m が上の行の " +
-                              common::formatPattern(above, "0.000") + "m より浅くなっています）。");
-        }
-    }
-
     // The writer's changes to the data: the row after the base repeats the base's top, and the
     // base is never divided.
     set.counts.reservedCountC = 0;
@@ -303,9 +291,21 @@ common::Result<EngineInputFiles> composeAnalysisInput(project::ProjectData& data
             }
             return depths;
         };
-        if (judge)
+        if (judge) {
             for (int k = 0; k < judged; ++k)
                 if (elevationOf(k) > topOf(0)) return refuse("地表面より上にＮ値が存在します。");
+            // The lists are made in table order, which must be the order of depth.
+            for (int i = 1; i < set.counts.sptCount && i < project::kTableRows; ++i) {
+                const double depth = set.sptRecords[static_cast<size_t>(i)].depth;
+                const double above = set.sptRecords[static_cast<size_t>(i) - 1].depth;
+                if (depth < above)
+                    return refuse("液状化条件エラー：Ｎ値の深度が上から順に並んでいません（No." +
+                                  std::to_string(i + 1) + " の深度 " +
+                                  common::formatPattern(depth, "0.000") + "m が上の行の " +
+                                  common::formatPattern(above, "0.000") +
+                                  "m より浅くなっています）。");
+            }
+        }
 
         using Pairs = std::vector<std::pair<int, int>>;
         std::vector<Pairs> accelPairs, stressPairs;

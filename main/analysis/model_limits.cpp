@@ -37,10 +37,8 @@ int dividedLayerCount(const project::DataSet& set, int stopAt) {
 
 std::vector<std::string> groundModelLimitMessages(const project::ProjectData& data) {
     std::vector<std::string> messages;
-    const auto& set = data.working;
-    const int layers = std::min<int>(set.counts.layerCount, project::kTableRows);
     const int stop = kEngineMaxLayers + 3;
-    const int divided = dividedLayerCount(set, stop);
+    const int divided = dividedLayerCount(data.working, stop);
     if (divided > kEngineMaxLayers) {
         const std::string count = divided > stop ? std::to_string(stop) + "層を超えます。"
                                                  : std::to_string(divided) + "層になります。";
@@ -48,6 +46,14 @@ std::vector<std::string> groundModelLimitMessages(const project::ProjectData& da
                            std::to_string(kEngineMaxLayers) +
                            "層（基盤を含む）までです。層分割厚を見直してください。");
     }
+    for (std::string& m : curveLimitMessages(data)) messages.push_back(std::move(m));
+    return messages;
+}
+
+std::vector<std::string> curveLimitMessages(const project::ProjectData& data) {
+    std::vector<std::string> messages;
+    const auto& set = data.working;
+    const int layers = std::min<int>(set.counts.layerCount, project::kTableRows);
     std::array<bool, project::kUserCurves> used{};
     for (int i = 0; i + 1 < layers; ++i) {
         const int k = set.layers[static_cast<size_t>(i)].materialNo - 3;

@@ -19,9 +19,13 @@ inline constexpr int kEngineMaxCurvePoints = 99;
 // limit is passed matters. 0 for fewer than two layers, which are never sent to the engine.
 int dividedLayerCount(const project::DataSet& set, int stopAt = kEngineMaxLayers + 3);
 
-// One message per limit the working set's ground model exceeds; empty when it fits. Curves
-// count only when a layer above the base uses them; a curve in use also has to have positive,
-// ascending strains and positive G/G0 (the first point that has not is named).
+// One message per limit the working set's ground model exceeds; empty when it fits: the divided
+// column, then the curves (curveLimitMessages).
 std::vector<std::string> groundModelLimitMessages(const project::ProjectData& data);
+
+// One message per limit a curve in use exceeds. Curves count only when a layer above the base
+// uses them; a curve in use also has to have positive, ascending strains and positive G/G0 (the
+// first point that has not is named).
+std::vector<std::string> curveLimitMessages(const project::ProjectData& data);
 
 }  // namespace analysis

@@ -112,6 +112,12 @@ common::Result<project::ResponseList> readResponseList(const std::filesystem::pa
     return responseListOf(dravolt::readSoepAnsFile(dir), topElevation);
 }
 
+std::string responseListUnreadable(const common::Error& error) {
+    std::string text = kSoepAnsUnreadable;
+    if (error.line > 0) text += "（" + std::to_string(error.line) + "行目）";
+    return text;
+}
+
 common::Result<project::SpectrumRecord> parseFourierSpectrum(std::string_view text) {
     return spectrumOf(merenix::parseFourierFile(text));
 }

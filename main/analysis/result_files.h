@@ -8,6 +8,7 @@
 // an item that is no number, leaves the caller's data as it was.
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -43,6 +44,11 @@ void storeSurfaceWave(SurfaceWave wave, project::OutputWaveRecord& record);
 common::Result<project::ResponseList> parseResponseList(std::string_view text, double topElevation);
 common::Result<project::ResponseList> readResponseList(const std::filesystem::path& dir,
                                                        double topElevation);
+// What the user is told when SOEP_ANS is there but cannot be read as the response list (a value
+// that filled its column and ran into the one before it, for example): the file, and the line
+// where reading stopped.
+inline constexpr const char* kSoepAnsUnreadable = "応答値ﾌｧｲﾙ(SOEP_ANS)が読み込み出来ません。";
+std::string responseListUnreadable(const common::Error& error);
 
 common::Result<project::SpectrumRecord> parseFourierSpectrum(std::string_view text);
 common::Result<project::SpectrumRecord> readFourierSpectrum(const std::filesystem::path& dir);

@@ -13,27 +13,31 @@ namespace analysis {
 namespace {
 
 // Wide enough for every real site and structure: port ground lies within tens of metres of
-// sea level and a few hundred metres deep, soil weighs 10 to 25 kN/m3 and its Vs stays below
-// 4000 m/s, damping ratios are fractions of 1, recorded peaks stay below 5000 gal. Beyond
-// these lies a typing slip: the engine takes single precision (1E+29 m would be no level at
-// all) and prints its results in fields of twelve characters.
+// sea level and a few hundred metres deep, soil and rock weigh 10 to 27 kN/m3 and their Vs stays
+// below 4000 m/s, damping ratios are fractions of 1, recorded peaks stay below 5000 gal. Beyond
+// these lies a typing slip. Each range also stops below what every field the value reaches can
+// carry: the engine reads the elastic-limit frequency from four columns of its first record and
+// writes the shear modulus (density x Vs², so unit weight and Vs together) into twelve columns
+// of SOEP_ANS, and the check list and the liquefaction drawing print elevations, weights,
+// thicknesses and depths in columns of seven to nine. A value that filled its column would run
+// into its neighbour, and a reader takes the two as one.
 constexpr std::array<ValueRange, 25> kRanges{{
     {RunValue::TargetMax, "最大値(gal)", 0, 10000, false, false},
-    {RunValue::GroundWater, "地下水位 標高(m)", -1000, 1000, true, false},
+    {RunValue::GroundWater, "地下水位 標高(m)", -900, 900, true, false},
     {RunValue::Surcharge, "上載荷重 （ｋN/m2）", 0, 10000, true, false},
     {RunValue::BaseDamping, "基盤の減衰定数", 0, 1, true, false},
-    {RunValue::ElasticLimitFrequency, "弾性限界周波数(Hz)", 0.1, 1000, true, true},
+    {RunValue::ElasticLimitFrequency, "弾性限界周波数(Hz)", 0.1, 99.9, true, true},
     {RunValue::LinearDamping, "線形の減衰定数", 0, 1, true, false},
-    {RunValue::TopElevation, "層上限標高(m)", -1000, 1000, true, false},
-    {RunValue::UnitWeight, "空中重量 湿潤・飽和(kN/m3)", 0, 100, false, false},
-    {RunValue::SubmergedUnitWeight, "水中重量(kN/m3)", 0, 100, true, false},
-    {RunValue::Vs, "せん断波速度(m/sec)", 0, 10000, false, false},
+    {RunValue::TopElevation, "層上限標高(m)", -900, 900, true, false},
+    {RunValue::UnitWeight, "空中重量 湿潤・飽和(kN/m3)", 0, 30, false, false},
+    {RunValue::SubmergedUnitWeight, "水中重量(kN/m3)", 0, 30, true, false},
+    {RunValue::Vs, "せん断波速度(m/sec)", 0, 5000, false, false},
     {RunValue::DampingNo, "散乱減衰", 0, project::kDampingSetCount, true, false},
-    {RunValue::RayleighAlpha, "ﾚｰﾚｰ減衰 α", 0, 1000, true, false},
-    {RunValue::RayleighBeta, "ﾚｰﾚｰ減衰 β", 0, 1000, true, false},
+    {RunValue::RayleighAlpha, "ﾚｰﾚｰ減衰 α", 0, 99, true, false},
+    {RunValue::RayleighBeta, "ﾚｰﾚｰ減衰 β", 0, 99, true, false},
     {RunValue::K0, "静止土圧係数", 0, 10, true, false},
-    {RunValue::SublayerThickness, "層分割厚 (m)", 0, 1000, true, false},
-    {RunValue::SptDepth, "深度(m)", 0, 1000, true, false},
+    {RunValue::SublayerThickness, "層分割厚 (m)", 0, 99, true, false},
+    {RunValue::SptDepth, "深度(m)", 0, 99, true, false},
     {RunValue::WallHeight, "壁高 （m） H", 0, 1000, true, false},
     {RunValue::PeriodTb, "背後地盤の固有周期 （s） Tb", 0, 100, true, false},
     {RunValue::PeriodTu, "海底面下地盤の固有周期 （s） Tu", 0, 100, true, false},
@@ -148,13 +152,18 @@ void groundFaults(const project::ProjectData& data, const EngineInputControls& c
                    std::to_string(l.materialNo) + " は材料特性の番号ではありません（0～" +
                    std::to_string(2 + project::kUserCurves) + "、-1～-3、-5～-7）");
     }
-    // The curves in use and the divided column as the engine takes them: named by the curve,
-    // not by the engine's material number (which counts sublayers).
-    for (std::string& m : groundModelLimitMessages(data)) f.line(std::move(m));
+    // The curves in use as the engine takes them: named by the curve, not by the engine's
+    // material number (which counts sublayers). A column divided into more sublayers than the
+    // engine holds is refused by the engine-input writer, in its own words.
+    for (std::string& m : curveLimitMessages(data)) f.line(std::move(m));
     if (opt.judgeLiquefaction == 1) {
         const int points = std::clamp<int>(set.counts.sptCount, 0, project::kTableRows);
-        for (int k = 0; k < points; ++k)
-            f.row("Ｎ値", k, RunValue::SptDepth, set.sptRecords[static_cast<size_t>(k)].depth);
+        for (int k = 0; k < points; ++k) {
+            const double depth = set.sptRecords[static_cast<size_t>(k)].depth;
+            // A point above the ground surface has its own message from the engine-input writer.
+            if (depth < 0) continue;
+            f.row("Ｎ値", k, RunValue::SptDepth, depth);
+        }
     }
 }
 

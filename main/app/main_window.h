@@ -137,8 +137,10 @@ private:
 
     // Commands' shared steps.
     // Stores the pages, writes EDT and compares it with ORG; asks `text` when they differ.
-    // False when the command must not go on.
-    bool askToSaveChanges(const QString& text);
+    // False when the command must not go on: after Cancel, and after a Yes whose save was
+    // cancelled or failed unless `goOnWhateverTheSave` (a command that keeps the conditions in
+    // memory loses nothing by going on).
+    bool askToSaveChanges(const QString& text, bool goOnWhateverTheSave = false);
     // Writes "ZQT_JKN." + ext; false after the writer's message.
     bool writeSnapshot(const char* ext);
     // Stores the pages and tells whether the conditions changed since the last save. A snapshot

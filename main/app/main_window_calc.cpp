@@ -224,8 +224,9 @@ analysis::SpectrumProgress barOf(QProgressBar* bar) {
 
 void MainWindow::buildCalculationCommands() {
     analysis::CommandHooks hooks;
+    // The runs keep the conditions in memory: they go on whatever the save did.
     hooks.storeAndAskToSave = [this] {
-        return askToSaveChanges(QStringLiteral("検討条件が更新されています。保存しますか？"));
+        return askToSaveChanges(QStringLiteral("検討条件が更新されています。保存しますか？"), true);
     };
     hooks.storePages = [this] { storePages(); };
     hooks.setCommandsEnabled = [this](bool enabled) { setCommandsEnabled(enabled); };

@@ -88,16 +88,18 @@ void MainWindow::removeLeftoverSave() {
     m_settings.sync();
 }
 
-bool MainWindow::askToSaveChanges(const QString& text) {
+bool MainWindow::askToSaveChanges(const QString& text, bool goOnWhateverTheSave) {
     if (!changedSinceSave()) return true;
     platform::Answer answer =
         m_prompter.question(kSaveTitle, text, platform::Buttons::YesNoCancel, platform::Answer::No,
                             platform::Icon::Information);
     if (answer == platform::Answer::Cancel) return false;
     if (answer == platform::Answer::Yes) {
-        // A save that was cancelled or failed would lose the changes if the command went on.
+        // A save that was cancelled or failed would lose the changes if a command that replaces
+        // the conditions went on.
         bool untitled = m_data.projectPath == project::kUntitled;
-        return untitled ? saveAs() : save();
+        const bool saved = untitled ? saveAs() : save();
+        return saved || goOnWhateverTheSave;
     }
     return true;
 }

@@ -88,7 +88,10 @@ Answer QtPrompter::ask(const Prompt& prompt) {
     // Messages are plain text (a file name may hold '<'); CR LF from the callers is one break.
     QString text = prompt.text;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QMessageBox box(toQt(prompt.icon), prompt.title, text, toQt(prompt.buttons), m_parent);
+    // A box without a title of its own shows the program's name (the toolkit would show the
+    // executable's).
+    const QString title = prompt.title.isEmpty() ? kProductTitle : prompt.title;
+    QMessageBox box(toQt(prompt.icon), title, text, toQt(prompt.buttons), m_parent);
     box.setTextFormat(Qt::PlainText);
     // Button texts in Japanese, matching the rest of the program.
     if (auto* b = box.button(QMessageBox::Yes)) b->setText(QStringLiteral("はい(&Y)"));

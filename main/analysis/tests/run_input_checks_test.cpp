@@ -4,8 +4,13 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <span>
 
+#include "common/numfmt.h"
+#include "engines/response/exchange/fixed_format.h"
+#include "engines/response/exchange/free_format.h"
+#include "engines/response/exchange/soep_ans_file.h"
 #include "main/analysis/tests/sample_column.h"
 
 namespace analysis {
@@ -68,7 +73,7 @@ TEST(RunValues, ValuesOutOfRangeAreNamedWithTheirRange) {
         {"no wave type", [](auto& d, auto&) { d.working.inputWave.waveType = 5; },
          "「入力波のタイプ」が選ばれていません", false},
         {"groundwater", [](auto& d, auto&) { d.working.site.groundWaterElevation = 1.2e29; },
-         "「地下水位 標高(m)」：1.2E+29（範囲：-1000 以上 1000 以下）", false},
+         "「地下水位 標高(m)」：1.2E+29（範囲：-900 以上 900 以下）", false},
         {"surcharge", [](auto& d, auto&) { d.working.site.surcharge = -5; },
          "「上載荷重 （ｋN/m2）」：-5（範囲：0 以上 10000 以下）", false},
         {"linear damping of -2", [](auto&, auto& c) { c.linearDampingM2 = 1e300; },
@@ -78,13 +83,13 @@ TEST(RunValues, ValuesOutOfRangeAreNamedWithTheirRange) {
              d.options.analysisMethod = 1;
              d.options.elasticLimitFrequency = 0.04;
          },
-         "「弾性限界周波数(Hz)」：0.04（範囲：0 または 0.1 以上 1000 以下）", false},
+         "「弾性限界周波数(Hz)」：0.04（範囲：0 または 0.1 以上 99.9 以下）", false},
         {"unit weight", [](auto& d, auto&) { d.working.layers[2].unitWeight = 1.2e29; },
-         "地盤条件 3行目「空中重量 湿潤・飽和(kN/m3)」：1.2E+29（範囲：0 より大きく 100 "
+         "地盤条件 3行目「空中重量 湿潤・飽和(kN/m3)」：1.2E+29（範囲：0 より大きく 30 "
          "以下）",
          false},
         {"Vs", [](auto& d, auto&) { d.working.layers[3].vs = 200000; },
-         "地盤条件 4行目「せん断波速度(m/sec)」：200000（範囲：0 より大きく 10000 以下）", false},
+         "地盤条件 4行目「せん断波速度(m/sec)」：200000（範囲：0 より大きく 5000 以下）", false},
         {"damping model beyond the sets",
          [](auto& d, auto&) {
              d.options.analysisMethod = 1;
@@ -92,9 +97,9 @@ TEST(RunValues, ValuesOutOfRangeAreNamedWithTheirRange) {
          },
          "地盤条件 1行目「散乱減衰」：12（範囲：0 以上 11 以下）", false},
         {"top elevation", [](auto& d, auto&) { d.working.layers[3].topElevation = -1e5; },
-         "地盤条件 4行目「層上限標高(m)」：-100000（範囲：-1000 以上 1000 以下）", false},
+         "地盤条件 4行目「層上限標高(m)」：-100000（範囲：-900 以上 900 以下）", false},
         {"spt depth", [](auto& d, auto&) { d.working.sptRecords[4].depth = 1e30; },
-         "Ｎ値 5行目「深度(m)」：1E+30（範囲：0 以上 1000 以下）", false},
+         "Ｎ値 5行目「深度(m)」：1E+30（範囲：0 以上 99 以下）", false},
         {"Da",
          [](auto& d, auto&) { d.working.conditions.structParams[project::kParamDa][1] = 1.2e29; },
          "「許容される変形量 （cm） Da」：1.2E+29（範囲：0 より大きく 1000 以下）", true},
@@ -151,6 +156,156 @@ TEST(RunValues, ValuesTheRunDoesNotUseAreLeft) {
     d.options.analysisMethod = 1;
     d.working.layers[0].dampingNo = 0;
     EXPECT_TRUE(runValueFaults(d, k, true).empty());
+}
+
+// The fields a ranged value reaches, each with whether it carries a value of the range.
+//
+// Columns of a row, read by a program or by a person (SOEP_ANS, the check list's tables), keep a
+// blank before their value: a value that fills its column runs into the one before it and is read
+// as one with it. A text of a drawing holds its field's width. The engine reads the elastic-limit
+// frequency from columns 7 to 12 of the first record of input.dat, where the writer's "###0.0"
+// begins in column 9. Every other place (the list items of input.dat and ksq_dat.ksq, the check
+// list's item lines, the chapters' field lines) carries any value the engine's single precision
+// holds.
+using Carries = std::function<bool(double)>;
+
+bool freeItem(double v) { return std::isfinite(static_cast<float>(v)); }
+
+// A column of a check-list table: the value's pattern, right-aligned in `width` columns.
+Carries checkListColumn(int width, const char* pattern) {
+    return [=](double v) {
+        return freeItem(v) && static_cast<int>(common::formatPattern(v, pattern).size()) < width;
+    };
+}
+
+// A text field of the liquefaction chapter's soil-column drawing ("0.000").
+Carries drawingField(int width) {
+    return [=](double v) {
+        return static_cast<int>(common::formatPattern(v, "0.000").size()) <= width;
+    };
+}
+
+// A row of SOEP_ANS as the engine writes it, `value` in column `column` and the smallest strain
+// it prints before the modulus, read back by the main program's reader.
+bool soepAnsCarries(int column, double value) {
+    static constexpr int kDecimals[10] = {5, 5, 5, 5, 5, 6, 2, 2, 5, 5};
+    std::string text;
+    dravolt::appendI(text, 2, 8);
+    dravolt::endRecord(text);
+    for (int c = 0; c < 10; ++c)
+        dravolt::appendF(text,
+                         c == column ? static_cast<float>(value)
+                         : c == 5    ? 1e-6f
+                                     : 0.0f,
+                         12, kDecimals[c]);
+    dravolt::endRecord(text);
+    for (int c = 0; c < 4; ++c) dravolt::appendF(text, 0.0f, 12, 5);
+    dravolt::endRecord(text);
+    const auto rows = dravolt::parseSoepAnsFile(text);
+    if (!rows || rows->size() != 2) return false;
+    const double read = (*rows)[0][static_cast<size_t>(column)];
+    return std::fabs(read - value) <=
+           0.5 * std::pow(10.0, -kDecimals[column]) + 1e-6 * std::fabs(value);
+}
+
+// The engine's small-strain shear modulus of a sublayer (kN/m2): its density, as input.dat
+// carries it, times Vs², in single precision.
+double shearModulus(double unitWeight, double vs) {
+    const auto rho = static_cast<float>(unitWeight / 9.80665);
+    const auto v = static_cast<float>(vs);
+    return static_cast<double>(rho * v * v);
+}
+
+bool methodRecordCarries(double frequency) {
+    dravolt::FreeFormatReader reader(
+        "SHAKE   " + common::formatPattern(frequency, "###0.0") + "\r\n", "input.dat");
+    const dravolt::MethodRecord record = dravolt::readMethodRecord(reader);
+    return std::fabs(record.frequency - std::round(frequency * 10) / 10) < 1e-4;
+}
+
+double high(RunValue v) { return rangeOf(v).high; }
+double low(RunValue v) { return rangeOf(v).low; }
+
+std::map<RunValue, std::vector<std::pair<const char*, Carries>>> fieldsReached() {
+    using enum RunValue;
+    const Carries free = freeItem;
+    return {
+        {TargetMax, {{"wave (m/s²)", [](double v) { return freeItem(v * 0.01); }}}},
+        {GroundWater,
+         {{"check list item", free},
+          {"drawing, below the surface", drawingField(9)},
+          // Above the surface the drawing gives it seven columns; a surface below -99.999 m
+          // with the water above it is no port site.
+          {"drawing, above the surface", [](double v) { return v < 0 || drawingField(7)(v); }}}},
+        {Surcharge, {{"input.dat stresses", free}}},
+        {BaseDamping, {{"input.dat", free}}},
+        {ElasticLimitFrequency, {{"input.dat, first record", methodRecordCarries}}},
+        {LinearDamping, {{"input.dat", free}}},
+        {TopElevation,
+         {{"check list", checkListColumn(9, "0.000")},
+          {"drawing", drawingField(9)},
+          {"drawing, elevation of the last point",
+           [](double v) { return drawingField(8)(v - high(SptDepth)); }},
+          {"SOEP_ANS level", [](double v) { return soepAnsCarries(0, v - high(TopElevation)); }}}},
+        {UnitWeight,
+         {{"check list", checkListColumn(7, "0.000")},
+          {"drawing", drawingField(9)},
+          {"SOEP_ANS shear modulus",
+           [](double v) { return soepAnsCarries(6, shearModulus(v, high(Vs))); }}}},
+        {SubmergedUnitWeight,
+         {{"check list", checkListColumn(7, "0.000")}, {"drawing", drawingField(9)}}},
+        {Vs,
+         {{"check list", checkListColumn(9, "0.000")},
+          {"SOEP_ANS shear modulus",
+           [](double v) { return soepAnsCarries(6, shearModulus(high(UnitWeight), v)); }},
+          {"SOEP_ANS converged modulus",
+           [](double v) { return soepAnsCarries(7, shearModulus(high(UnitWeight), v)); }}}},
+        {DampingNo, {{"check list", checkListColumn(5, "0")}}},
+        {RayleighAlpha, {{"check list", checkListColumn(7, "0.000")}}},
+        {RayleighBeta, {{"check list", checkListColumn(9, "0.00000")}}},
+        {K0, {{"check list", checkListColumn(7, "0.000")}}},
+        {SublayerThickness, {{"check list", checkListColumn(7, "0.000")}}},
+        {SptDepth,
+         {{"check list", checkListColumn(7, "0.000")},
+          {"drawing", drawingField(9)},
+          {"drawing, elevation of the last point",
+           [](double v) { return drawingField(8)(low(TopElevation) - v); }},
+          {"input.dat and mdat depths", free}}},
+        {WallHeight, {{"ksq_dat.ksq", free}}},
+        {PeriodTb, {{"ksq_dat.ksq", free}}},
+        {PeriodTu, {{"ksq_dat.ksq", free}}},
+        {PeriodTuCaisson, {{"ksq_dat.ksq", free}}},
+        {AllowableDeformation, {{"ksq_dat.ksq", free}}},
+        {ReductionFactor, {{"ksq_dat.ksq", free}}},
+        {LateralK25, {{"ksq_dat.ksq", free}}},
+        {LateralK35, {{"ksq_dat.ksq", free}}},
+        {TargetResidual, {{"ksq_dat.ksq", free}}},
+    };
+}
+
+// The ends of every range fit every field the value reaches (a Vs of 9000 m/s gave a shear
+// modulus of twelve digits that ran into the strain before it, and Quorvane could not read
+// SOEP_ANS).
+TEST(RunValues, EveryRangeFitsTheFieldsItsValueReaches) {
+    const auto fields = fieldsReached();
+    for (int i = 0; i <= static_cast<int>(RunValue::TargetResidual); ++i) {
+        const auto value = static_cast<RunValue>(i);
+        const ValueRange& r = rangeOf(value);
+        SCOPED_TRACE(r.name);
+        const auto reached = fields.find(value);
+        ASSERT_NE(reached, fields.end());
+        const double lowEnd = r.lowIncluded ? r.low : std::nextafter(r.low, r.high);
+        for (const auto& [where, carries] : reached->second)
+            for (const double end : {lowEnd, r.high})
+                EXPECT_TRUE(carries(end)) << where << " " << end;
+    }
+    // What the checks are made of: a full column, a modulus of nine digits and a frequency of
+    // five characters are not carried.
+    EXPECT_FALSE(checkListColumn(7, "0.000")(100));
+    EXPECT_FALSE(soepAnsCarries(6, shearModulus(20, 9000)));
+    EXPECT_TRUE(soepAnsCarries(6, shearModulus(20, 5000)));
+    EXPECT_FALSE(methodRecordCarries(100.5));
+    EXPECT_TRUE(methodRecordCarries(12.5));
 }
 
 TEST(RunValues, TheMessageListsTheLinesUnderItsHead) {

@@ -258,11 +258,9 @@ void CalculationCommands::copyWaveToClipboard() {
 
 bool saveFilterPicture(const std::filesystem::path& dir, const FilterPicture& picture) {
     if (!picture.formula) return true;
-    // At the report pictures' resolution: the formula prints as sharp as the text around it.
-    const double ratio = platform::kReportPrintRatio;
-    QImage image(static_cast<int>(std::lround(picture.width * ratio)),
-                 static_cast<int>(std::lround(picture.height * ratio)), QImage::Format_RGB32);
-    image.setDevicePixelRatio(ratio);
+    // One pixel a pixel, at the size the report templates expect of the picture; the report
+    // viewer scales it into its box.
+    QImage image(picture.width, picture.height, QImage::Format_RGB32);
     image.fill(Qt::white);
     QTextDocument doc;
     QFont font(QStringLiteral("Noto Sans CJK JP"));
@@ -277,7 +275,7 @@ bool saveFilterPicture(const std::filesystem::path& dir, const FilterPicture& pi
         std::min({1.0, (picture.width - 40) / size.width(), (picture.height - 40) / size.height()});
     {
         QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
         painter.translate(20, std::max(20.0, (picture.height - size.height() * scale) / 2));
         painter.scale(scale, scale);
         doc.drawContents(&painter);

@@ -11,6 +11,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <span>
+#include <utility>
+#include <vector>
 
 #include "main/analysis/ground_period.h"
 #include "main/analysis/ui/flip_period_dialog.h"
@@ -175,8 +177,38 @@ FlipFilterDialog::FlipFilterDialog(const platform::PageServices& services,
     connect(m_periodFromGround, &QCheckBox::toggled, this, &FlipFilterDialog::periodSwitchClicked);
     connect(m_ground, &QPushButton::clicked, this, &FlipFilterDialog::editGroundPeriods);
     load();
-    // One size for every type: the largest frame and formulas decide it.
-    setFixedSize(sizeHint().expandedTo(QSize(platform::twipsToPixels(11400), 0)));
+    // One size for every type, whichever the dialog opens with: the type whose frame and
+    // formulas need the most room decides it, so that a type chosen later is never squeezed.
+    setFixedSize(largestTypeSize().expandedTo(QSize(platform::twipsToPixels(11400), 0)));
+}
+
+QSize FlipFilterDialog::largestTypeSize() {
+    // Every type is laid out in turn; then the widgets are put back as the loaded type left them.
+    const QList<QWidget*> widgets = findChildren<QWidget*>();
+    std::vector<std::pair<bool, bool>> look;  // hidden, disabled
+    look.reserve(static_cast<size_t>(widgets.size()));
+    for (const QWidget* w : widgets)
+        look.emplace_back(w->isHidden(), w->testAttribute(Qt::WA_ForceDisabled));
+    const QString filterCaption = m_captions[0]->text();
+    auto laidOutHint = [this, &widgets] {
+        for (QWidget* w : widgets) w->updateGeometry();
+        for (QLayout* l : findChildren<QLayout*>()) l->invalidate();
+        return sizeHint();
+    };
+    QSize largest = laidOutHint();
+    for (const TypeOption& o : kOptions) {
+        if (o.type == project::kArbitraryQuay) continue;
+        typeClicked(o.type);
+        largest = largest.expandedTo(laidOutHint());
+    }
+    for (qsizetype i = 0; i < widgets.size(); ++i) {
+        const auto& [hidden, disabled] = look[static_cast<size_t>(i)];
+        widgets[i]->setHidden(hidden);
+        widgets[i]->setEnabled(!disabled);
+    }
+    m_captions[0]->setText(filterCaption);
+    laidOutHint();
+    return largest;
 }
 
 QWidget* FlipFilterDialog::buildTypeFrame() {

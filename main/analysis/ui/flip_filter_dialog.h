@@ -69,6 +69,8 @@ protected:
 private:
     QWidget* buildTypeFrame();
     QWidget* buildPictures();
+    // The size the dialog needs for the type that needs the most room.
+    QSize largestTypeSize();
     void load();
     void typeClicked(int structureType);
     void pierRetainingClicked();

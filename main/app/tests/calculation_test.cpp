@@ -341,6 +341,31 @@ TEST_F(CalculationTest, RangeLegendsFollowTheSwitchAlsoWhenTheSaveQuestionIsCanc
     }
 }
 
+// はい at the save question of an untitled project opens Save As; a Save As that is cancelled
+// leaves the conditions in memory, and the run goes on with them.
+TEST_F(CalculationTest, ACancelledSaveAsLetsTheRunGoOn) {
+    enterModel();
+    for (const char* command : {"cal", "fill"}) {
+        SCOPED_TRACE(command);
+        window->data().options.jobName = command;  // changed since the last save
+        window->showPages();
+        prompter.clear();
+        prompter.queue(platform::Answer::Yes);
+        const size_t asked = dialogs.requests().size();
+        fs::remove(dir() / "sek_kh.dat");
+        window->action(command)->trigger();
+        ASSERT_EQ(dialogs.requests().size(), asked + 1);
+        EXPECT_EQ(dialogs.requests().back().kind, platform::ScriptedFileDialogs::Kind::Save);
+        ASSERT_EQ(prompter.texts().size(), 1u) << prompter.texts().back().toStdString();
+        EXPECT_EQ(prompter.texts()[0],
+                  QStringLiteral("検討条件が更新されています。保存しますか？"));
+        EXPECT_EQ(window->data().projectPath, project::kUntitled);
+        EXPECT_TRUE(fs::exists(dir() / "sek_kh.dat"));
+        EXPECT_TRUE(project::snapshotExists(dir(), "CAL"));
+        EXPECT_TRUE(window->data().switches.filterSw);
+    }
+}
+
 // The whole road of a report: a batch calculation with the judgement, the waveform correction
 // and the seismic coefficient, printed from the menu through the viewer stand-in (writing its
 // PDF only). The PDF is kept beside the screenshots, to look at its pages.

@@ -80,6 +80,21 @@ TEST(QtPrompter, TextIsPlainAndCrLfIsOneLineBreak) {
     EXPECT_EQ(format, Qt::PlainText);
 }
 
+// A message without a title of its own carries the program's name.
+TEST(QtPrompter, AMessageWithoutATitleShowsTheProgramsName) {
+    testsupport::ensureApplication();
+    QtPrompter prompter;
+    QString title;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        title = box->windowTitle();
+        box->button(QMessageBox::Ok)->click();
+    });
+    prompter.warning(QString(), "FLIP解析結果が読み込み出来ません。");
+    EXPECT_EQ(title, "Sorvenda");
+}
+
 TEST(QtPrompter, ClosingTheBoxAnswersCancel) {
     testsupport::ensureApplication();
     QtPrompter prompter;

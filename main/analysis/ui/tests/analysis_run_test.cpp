@@ -17,6 +17,7 @@
 #include "common/filecase.h"
 #include "engines/extract/exchange/extract_files.h"
 #include "engines/response/exchange/files.h"
+#include "main/analysis/calculator_input.h"
 #include "main/analysis/kh_settlement.h"
 #include "main/analysis/tests/sample_column.h"
 #include "main/analysis/ui/calculation_commands.h"
@@ -194,15 +195,54 @@ TEST_F(AnalysisRunTest, BatchCalculationGivesEveryResult) {
     EXPECT_EQ(views.fourierPictures, (std::vector<bool>{false, true}));
     EXPECT_TRUE(project::snapshotExists(dir, "CAL"));
     const QImage picture(QString::fromStdString((dir / fs::u8path("フィルター.BMP")).string()));
-    // 550 x 400 pixels at three pixels a pixel.
-    EXPECT_EQ(picture.size(), QSize(1650, 1200));
-    EXPECT_EQ(picture.dotsPerMeterX(), 11339);
+    // The quay's formula: 550 x 400 pixels.
+    EXPECT_EQ(picture.size(), QSize(550, 400));
+    EXPECT_EQ(picture.dotsPerMeterX(), 3780);
     const fs::path shots = fs::path(SORVENDA_PROGRAM_DIR).parent_path() / "screenshots";
     fs::create_directories(shots);
     picture.save(QString::fromStdString((shots / "filter_picture_gravity_quay.png").string()));
     EXPECT_EQ(commands->progressWindow(), nullptr);
     EXPECT_EQ(enabledStates, (std::vector<bool>{false, true}));
     EXPECT_NE(data.calcDate[1], 0);
+}
+
+// The report picture of the filter formula has the pixel size of its structure's picture: 550 x
+// 400 for the quays, 425 x 400 for the breakwater with and without its mat.
+TEST_F(AnalysisRunTest, FilterPictureHasThePixelSizeOfItsStructure) {
+    struct Case {
+        project::StructureType type;
+        std::int16_t mat;
+        QSize size;
+    };
+    const Case cases[] = {{project::kGravityQuayWall, 0, {550, 400}},
+                          {project::kCantileverSheetPileS, 0, {550, 400}},
+                          {project::kGravityBreakwater, 1, {425, 400}},
+                          {project::kGravityBreakwater, 0, {425, 400}}};
+    const fs::path file = dir / fs::u8path("フィルター.BMP");
+    const fs::path shots = fs::path(SORVENDA_PROGRAM_DIR).parent_path() / "screenshots";
+    fs::create_directories(shots);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        data.working.conditions.structureType = c.type;
+        data.working.conditions.frictionMat = c.mat;
+        const auto ksq = composeKhConditionFile(data);
+        ASSERT_TRUE(ksq);
+        fs::remove(file);
+        ASSERT_TRUE(saveFilterPicture(dir, ksq->picture));
+        const QImage picture(QString::fromStdString(file.string()));
+        EXPECT_EQ(picture.size(), c.size);
+        EXPECT_EQ(picture.format(), QImage::Format_RGB32);  // 24-bit colour, read back
+        // Black formula text on white.
+        EXPECT_EQ(picture.pixelColor(0, 0), QColor(Qt::white));
+        bool dark = false;
+        for (int y = 0; y < picture.height() && !dark; ++y)
+            for (int x = 0; x < picture.width() && !dark; ++x)
+                dark = picture.pixelColor(x, y).lightness() < 64;
+        EXPECT_TRUE(dark);
+        picture.save(QString::fromStdString((shots / ("filter_picture_" + std::to_string(c.type) +
+                                                      "_" + std::to_string(c.mat) + ".png"))
+                                                .string()));
+    }
 }
 
 TEST_F(AnalysisRunTest, OutputElevationTakesAndCopiesTheExtractedWave) {
@@ -403,7 +443,11 @@ TEST_F(AnalysisRunTest, RefusalsNameTheFaultAndKeepTheLastResults) {
         {"groundwater level 1.2e29, batch",
          [this] { data.working.site.groundWaterElevation = 1.2e29; }, false,
          "次の入力値が範囲外のため計算できません。範囲内の値にして下さい。\r\n"
-         "「地下水位 標高(m)」：1.2E+29（範囲：-1000 以上 1000 以下）"},
+         "「地下水位 標高(m)」：1.2E+29（範囲：-900 以上 900 以下）"},
+        // The shear modulus of a Vs of 9000 m/s would fill its column of SOEP_ANS.
+        {"Vs 9000, batch", [this] { data.working.layers[1].vs = 9000; }, false,
+         "次の入力値が範囲外のため計算できません。範囲内の値にして下さい。\r\n"
+         "地盤条件 2行目「せん断波速度(m/sec)」：9000（範囲：0 より大きく 5000 以下）"},
         {"Da 1.2e29, filter",
          [this] { data.working.conditions.structParams[project::kParamDa][1] = 1.2e29; }, true,
          "次の入力値が範囲外のため計算できません。範囲内の値にして下さい。\r\n"
@@ -434,6 +478,40 @@ TEST_F(AnalysisRunTest, RefusalsNameTheFaultAndKeepTheLastResults) {
     EXPECT_EQ(prompter.texts()[0],
               QStringLiteral("地盤条件が入力されていません。地盤の土層を2行以上（最下行が基盤）"
                              "入力して下さい。"));
+}
+
+// A case that the engine-input writer has a message of its own for is told in that message,
+// not by the range check before it.
+TEST_F(AnalysisRunTest, TheEngineInputWritersOwnMessagesAreShown) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"point above the ground surface",
+         [this] {
+             data.options.judgeLiquefaction = 1;
+             data.working.sptRecords[0].depth = -1.0;
+         },
+         "地表面より上にＮ値が存在します。"},
+        {"more sublayers than the engine holds",
+         [this] { data.working.layers[1].sublayerThickness = 0.04; },
+         "地盤条件エラー：土層分割数が制限値(98層)を超えました。"},
+    };
+    const project::ProjectData before = data;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        data = before;
+        c.arrange();
+        prompter.clear();
+        runner.programs.clear();
+        EXPECT_EQ(commands->runBatch(), RunEnd::Refused);
+        ASSERT_EQ(prompter.texts().size(), 1u) << prompter.texts()[0].toStdString();
+        EXPECT_EQ(prompter.texts()[0], QString::fromUtf8(c.message));
+        EXPECT_EQ(prompter.asked()[0].icon, platform::Icon::Warning);
+        EXPECT_TRUE(runner.programs.isEmpty());
+    }
 }
 
 // A cell that holds text stands for a number no run may take: the run is refused, naming the
@@ -472,21 +550,53 @@ TEST_F(AnalysisRunTest, ACellHoldingTextRefusesTheRun) {
     EXPECT_EQ(commands->runBatch(), RunEnd::Success);
 }
 
-// A step with a message of its own shows it instead of the stage text that covers it.
-TEST_F(AnalysisRunTest, StepsWithTheirOwnMessageShowIt) {
+// A step that says why it refused shows its stage's text first, the reason on the next line.
+TEST_F(AnalysisRunTest, StepsThatSayWhyShowTheStageTextAndTheReasonUnderIt) {
     data.options.periodMin = 0;
-    expectFailedWith(commands->runBatch(), "応答スペクトル：最小周期が0以下です。");
+    expectFailedWith(commands->runBatch(), "地表面波形の画面表示にてエラーが発生しました。",
+                     "応答スペクトル：最小周期が0以下です。");
     data.options.periodMin = 0.1;
 
-    // A folder that cannot take the copy of WAVE_ANS.
+    // A folder that cannot take the copy of WAVE_ANS: the latest stage, then the file.
     outputFolder = dir / "no such folder";
     prompter.clear();
+    expectFailedWith(commands->runBatch(), "地表面波形の画面表示にてエラーが発生しました。",
+                     (outputFolder / "WAVE_ANS").string().c_str());
+    outputFolder.clear();
+
+    // The open-type pier without its natural period: the pier stage of the batch, the
+    // spectrum-picture stage of the filter processing.
+    data.working.conditions.structureType = project::kOpenTypePier;
+    data.working.conditions.pierPeriod = 0;
+    prompter.clear();
+    expectFailedWith(commands->runBatch(),
+                     "桟橋用応答スペクトルの計算においてエラーが発生しました。"
+                     "固有周期と減衰定数を確認して下さい。",
+                     "応答スペクトル：桟橋の固有周期が0以下です。");
+    ASSERT_GT(data.working.outputWave.count, 0);
+    prompter.clear();
+    expectFailedWith(commands->runFilter(),
+                     "加速度応答スペクトルのBMP出力にてエラーが発生しました。",
+                     "応答スペクトル：桟橋の固有周期が0以下です。");
+}
+
+// A SOEP_ANS the engine wrote but whose columns run into each other (a shear modulus that
+// filled its twelve columns) is named as the file that cannot be read, not by the engine's last
+// console line.
+TEST_F(AnalysisRunTest, AResponseListThatCannotBeReadIsNamed) {
+    replaceWorker("Dravolt",
+                  "printf '       2\\r\\n    0.00000   120.00000     1.00000     0.50000"
+                  "     2.00000    0.000001183512208.00183512208.00     0.02000     0.10000"
+                  "\\r\\n   -20.00000   100.00000     0.80000     0.00000\\r\\n' > SOEP_ANS; "
+                  "echo '    20.0000      2.2087      2.5063     -0.1315'");
     EXPECT_EQ(commands->runBatch(), RunEnd::Failed);
     ASSERT_FALSE(prompter.texts().empty());
-    EXPECT_TRUE(prompter.texts().back().startsWith(
-        QStringLiteral("WAVE_ANS を出力フォルダにコピーできません。\n")))
-        << prompter.texts().back().toStdString();
-    EXPECT_TRUE(prompter.texts().back().contains(QStringLiteral("no such folder")));
+    const QString text = prompter.texts().back();
+    EXPECT_TRUE(
+        text.startsWith(QStringLiteral("応答解析にて異常終了しました\n応答値ﾌｧｲﾙ(SOEP_ANS)が"
+                                       "読み込み出来ません。")))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("20.0000"))) << text.toStdString();
 }
 
 TEST_F(AnalysisRunTest, GeneralStructureKeepsTheSwitchOn) {

@@ -164,6 +164,44 @@ TEST_F(FlipDialogs, TypeSwitchingShowsFramesAndPictures) {
     EXPECT_FALSE(data.flip.conditions.pierRetaining);
 }
 
+// The dialog has one size for every type: opened on the pier, whose frame and formulas take the
+// least room, and switched to deep mixing, every type button and formula has the room it asks
+// for, and a click on a button hits that button.
+TEST_F(FlipDialogs, EveryTypeHasItsRoomWhicheverTypeTheDialogOpensWith) {
+    QSize largest;
+    for (int type = 0; type <= project::kFishingGeneralStructure; ++type) {
+        if (type == project::kArbitraryQuay) continue;
+        data.flip.conditions.structureType = static_cast<std::int16_t>(type);
+        FlipFilterDialog d(services, {});
+        if (largest.isValid()) {
+            EXPECT_EQ(d.size(), largest) << type;
+        }
+        largest = d.size();
+    }
+    data.flip.conditions.structureType = project::kOpenTypePier;
+    FlipFilterDialog d(services, {});
+    const QSize opened = d.size();
+    d.show();
+    d.typeButton(project::kDeepMixing)->setChecked(true);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_EQ(d.size(), opened);
+    for (int type = 0; type <= project::kFishingGeneralStructure; ++type) {
+        if (type == project::kArbitraryQuay) continue;
+        QRadioButton* button = d.typeButton(type);
+        SCOPED_TRACE(button->text().toStdString());
+        EXPECT_GE(button->height(), button->sizeHint().height());
+        EXPECT_EQ(d.childAt(button->mapTo(&d, button->rect().center())), button);
+    }
+    for (const char* name : {"Image7", "img_p(0)", "img_kh(0)"}) {
+        QLabel* picture = d.picture(name);
+        ASSERT_TRUE(picture->isVisible()) << name;
+        EXPECT_GE(picture->height(), picture->sizeHint().height()) << name;
+        EXPECT_LE(picture->mapTo(&d, QPoint(0, picture->sizeHint().height())).y(), d.height())
+            << name;
+    }
+    EXPECT_TRUE(d.grab().save(shots() + "/flip_filter_pier_then_deep_mixing.png"));
+}
+
 TEST_F(FlipDialogs, OkStoresValuesChecksFactorsAndClampsDivisions) {
     data.flip.conditions.structureType = project::kGravityQuayWall;
     FlipFilterDialog d(services, {});
