@@ -31,6 +31,9 @@ CorrectionResult correctPoints(project::DataSet& set,
         project::SptRecord& point = set.sptRecords[i];
         const bool corrected = correctPoint(point, histories[i], carry);
         out.rows.push_back(correctionRow(i + 1, point, corrected));
+        // A point without Dr is a failure of the correction, told once at the end; the
+        // later points are still corrected.
+        if (!corrected) out.failed = true;
         if (between) between();
     }
     return out;

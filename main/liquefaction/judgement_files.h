@@ -32,7 +32,7 @@ struct CorrectionResult {
 };
 
 // Corrects every judged point from its history (histories[i] belongs to row i). A point whose
-// Dr cannot be computed keeps no corrected values; the others go on.
+// Dr cannot be computed keeps no corrected values and fails the run; the others go on.
 CorrectionResult correctPoints(project::DataSet& set,
                                const std::vector<std::vector<double>>& histories, CarryOver carry,
                                const BetweenPoints& between = {});

@@ -102,6 +102,24 @@ TEST_F(JudgementCommand, AShortHistoryAfterAGoodRunPrintsNothingOfThatRun) {
                                                "04  =0/2=0.0", "06  "}));
 }
 
+// A point whose Dr cannot be computed gets a blank row; the later points are corrected all
+// the same, and the correction says that it failed.
+TEST_F(JudgementCommand, APointWithoutDrFailsTheCorrectionWithItsMessage) {
+    data.options.waveformCorrection = 1;
+    data.working.sptRecords[0].n = -5;
+    auto step = runJudgement(data, dir.path(), runner, prompter);
+    ASSERT_TRUE(step.ok()) << step.error().text();
+    const auto& rows = step->judgement.correctionRows;
+    ASSERT_EQ(rows.size(), 2u);
+    for (int c = 2; c <= 7; ++c) EXPECT_EQ(rows[0][c].text, "") << c;
+    EXPECT_EQ(rows[1][7].text, waveShapeText(data.working.sptRecords[1].waveShape));
+    EXPECT_GT(data.working.sptRecords[1].correctedEquivAcc, 0.0);
+    ASSERT_EQ(prompter.asked().size(), 1u);
+    EXPECT_EQ(prompter.asked()[0].text, "地震動波形を考慮した液状化の判定でエラーが発生しました。");
+    EXPECT_EQ(prompter.asked()[0].icon, platform::Icon::Information);
+    EXPECT_TRUE(prompter.asked()[0].title.isEmpty());
+}
+
 TEST_F(JudgementCommand, StaleFilesAreNeverRead) {
     common::writeFileAtomic(dir / "STRAS.TXT", "old");
     common::writeFileAtomic(dir / "ACCEL.TXT", "old");
