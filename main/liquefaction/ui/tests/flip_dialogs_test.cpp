@@ -218,6 +218,38 @@ TEST_F(FlipDialogs, JudgementListsTheJudgedFlipSetAndCorrectsIt) {
     EXPECT_EQ(cells[7], "0.000");
 }
 
+// The notes under the result list lie on their rounded box, at their places on the tab;
+// places count from the tab control's top, the tab page starting 360 twips below it.
+TEST_F(FlipDialogs, ResultNotesLieOnTheirBoxAtTheirPlaces) {
+    using platform::px;
+    FlipJudgementDialog dialog(services);
+    QWidget* tab = dialog.tabs()->widget(0);
+    auto* box = child<QFrame>(dialog, "Shape32(0)");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->parentWidget(), tab);
+    EXPECT_EQ(box->geometry(), QRect(px(8400), px(6000 - 360), px(3135), px(735)));
+    struct Place {
+        const char* name;
+        int x, y;
+    } places[] = {{"lbl_sonota(0)", 8520, 6060},
+                  {"lbl_sonota(44)", 8760, 6300},
+                  {"lbl_sonota(46)", 8640, 6480},
+                  {"Label4", 240, 6360}};
+    const QObjectList& order = tab->children();
+    for (const Place& p : places) {
+        auto* label = child<QLabel>(dialog, p.name);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->parentWidget(), tab) << p.name;
+        EXPECT_EQ(label->pos(), QPoint(px(p.x), px(p.y - 360))) << p.name;
+        // Its caption shows whole.
+        EXPECT_GE(label->width(), label->sizeHint().width()) << p.name;
+        if (p.name[0] == 'l') {
+            EXPECT_GT(order.indexOf(label), order.indexOf(box)) << p.name;
+        }
+    }
+    EXPECT_EQ(child<QLabel>(dialog, "Label4")->height(), px(315));
+}
+
 TEST_F(FlipDialogs, JudgementWithoutCorrectionOrPoints) {
     data.options.flipWaveformCorrection = false;
     data.options.flipNRangeCheck = false;
