@@ -1,6 +1,5 @@
 #include "main/liquefaction/ui/flip_judgement_dialog.h"
 
-#include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -142,8 +141,6 @@ void FlipJudgementDialog::showHistoryView() {
     project::loadFlipModel(model);
     {
         StressHistoryView view(flipJudgedHistories(model), *m_services.dialogs, this);
-        // The view opens on the first judged point rather than on an empty plot.
-        if (view.pointList()->count() > 0) view.pointList()->setCurrentIndex(0);
         view.exec();
     }
     project::saveFlipModel(model);

@@ -19,6 +19,7 @@
 #include "main/liquefaction/ui/flip_spt_dialog.h"
 #include "main/liquefaction/ui/liquefaction_charts.h"
 #include "main/liquefaction/ui/spt_grid.h"
+#include "main/liquefaction/ui/stress_history_view.h"
 #include "main/liquefaction/ui/tests/flip_sample.h"
 #include "main/platform/edit_grid.h"
 #include "main/platform/picture_box.h"
@@ -303,25 +304,35 @@ TEST_F(FlipDialogs, HistoryViewShowsTheFlipSetThenRestoresTheWorkingSet) {
     FlipJudgementDialog dialog(services);
     const project::DataSet corrected = data.flip;
     QStringList listed;
-    QString shown;
+    int chosen = 0;
+    QString title = "?";
+    bool plotClear = false;
     bool flipWasWorking = false;
     QTimer::singleShot(0, [&] {
-        QWidget* view = QApplication::activeModalWidget();
+        auto* view = qobject_cast<StressHistoryView*>(QApplication::activeModalWidget());
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(view->objectName(), "Dialog15");
         flipWasWorking = !data.normalModelLoaded &&
                          data.working.sptRecords[0].depth == corrected.sptRecords[0].depth;
-        auto* points = view->findChild<QComboBox*>("Combo1");
+        auto* points = view->pointList();
         for (int i = 0; i < points->count(); ++i) listed << points->itemText(i);
-        shown = points->currentText();
+        chosen = points->currentIndex();
+        title = view->findChild<QLabel*>("lbl_title3")->text();
+        const QImage plot = view->plot()->image().convertToFormat(QImage::Format_RGB32);
+        plotClear = true;
+        for (int y = 0; y < plot.height(); ++y)
+            for (int x = 0; x < plot.width(); ++x)
+                if (plot.pixel(x, y) != plot.pixel(0, 0)) plotClear = false;
         view->close();
     });
     dialog.showHistoryView();
     EXPECT_TRUE(flipWasWorking);
     // The excluded clay points 6 and 7 are not offered.
     EXPECT_EQ(listed, QStringList({"1", "2", "3", "4", "5", "8", "9", "10", "11", "12"}));
-    // It opens on the first judged point, drawn.
-    EXPECT_EQ(shown, "1");
+    // It opens with no point chosen and nothing drawn.
+    EXPECT_EQ(chosen, -1);
+    EXPECT_EQ(title, "");
+    EXPECT_TRUE(plotClear);
     EXPECT_TRUE(data.normalModelLoaded);
     // The copies move the rows in use; rows beyond a set's counts hold whatever they held.
     EXPECT_EQ(data.working.counts, working.counts);
