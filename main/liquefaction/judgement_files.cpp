@@ -1,9 +1,22 @@
 #include "main/liquefaction/judgement_files.h"
 
+#include <algorithm>
+
 #include "common/filecase.h"
 #include "main/liquefaction/judgement.h"
 
 namespace liquefaction {
+
+namespace {
+
+// A judged point's wave type is that of this run's history: none until the correction gives
+// it one, so a point whose history cannot be read shows none of an earlier run.
+void forgetWaveShapes(project::DataSet& set) {
+    const int n = std::clamp<int>(set.counts.judgedSptCount, 0, project::kTableRows);
+    for (int i = 0; i < n; ++i) set.sptRecords[i].waveShape = 0;
+}
+
+}  // namespace
 
 CorrectionResult correctPoints(project::DataSet& set,
                                const std::vector<std::vector<double>>& histories, CarryOver carry,
@@ -18,6 +31,9 @@ CorrectionResult correctPoints(project::DataSet& set,
         project::SptRecord& point = set.sptRecords[i];
         const bool corrected = correctPoint(point, histories[i], carry);
         out.rows.push_back(correctionRow(i + 1, point, corrected));
+        // A point without Dr is a failure of the correction, told once at the end; the
+        // later points are still corrected.
+        if (!corrected) out.failed = true;
         if (between) between();
     }
     return out;
@@ -25,6 +41,7 @@ CorrectionResult correctPoints(project::DataSet& set,
 
 CorrectionResult correctFlipSet(project::ProjectData& data, const BetweenPoints& between) {
     project::DataSet& set = data.flip;
+    forgetWaveShapes(set);
     const int steps = set.outputWave.count;
     if (steps <= 0 || set.counts.judgedSptCount <= 0) return {};
     return correctPoints(set, flipHistories(set, data.flipData, steps), CarryOver::ZeroOrNegative,
@@ -47,6 +64,7 @@ common::Result<JudgementResult> judgeFromFiles(project::ProjectData& data,
         e.message = kStressStageError;
         return e;
     }
+    forgetWaveShapes(set);
     JudgementResult out;
     out.stresses = std::move(text.value());
     std::vector<double> tauMax;

@@ -32,16 +32,17 @@ struct CorrectionResult {
 };
 
 // Corrects every judged point from its history (histories[i] belongs to row i). A point whose
-// Dr cannot be computed keeps no corrected values; the others go on.
+// Dr cannot be computed keeps no corrected values and fails the run; the others go on.
 CorrectionResult correctPoints(project::DataSet& set,
                                const std::vector<std::vector<double>>& histories, CarryOver carry,
                                const BetweenPoints& between = {});
 
 // The wave-form correction of the FLIP set from FLIP's element histories, on the values its
 // last judgement left: FlipOutputWave.Count steps for every judged point, a point outside the
-// chart before staying outside. Only data.flip changes. Without samples or judged points
-// nothing is computed; without output points no history can be read and the result is a
-// failure without rows (the FLIP set's dialog shows no message for it).
+// chart before staying outside. Only data.flip changes; the judged points' wave types are
+// forgotten first. Without samples or judged points nothing is computed; without output
+// points no history can be read and the result is a failure without rows (the FLIP set's
+// dialog shows no message for it).
 CorrectionResult correctFlipSet(project::ProjectData& data, const BetweenPoints& between = {});
 
 struct JudgementResult {
@@ -53,8 +54,9 @@ struct JudgementResult {
 };
 
 // Reads STRAS.TXT of `programDir` for exactly JudgedSptCount points and OutputWave.Count steps,
-// judges the points and, with WaveformCorrection and JudgeLiquefaction both 1, corrects them.
-// Refuses an SPT table whose depth decreases and a missing or stale STRAS.TXT.
+// judges the points and, with WaveformCorrection and JudgeLiquefaction both 1, corrects them;
+// a judged point's wave type is only ever that of this file. Refuses an SPT table whose depth
+// decreases and a missing or stale STRAS.TXT.
 common::Result<JudgementResult> judgeFromFiles(project::ProjectData& data,
                                                const std::filesystem::path& programDir,
                                                const MessageSink& show,

@@ -21,6 +21,13 @@ Navigator::End Navigator::judgeLiquefaction() {
         m_services.prompter().warning(platform::kProductTitle, qs(refusal));
         return normal();
     }
+    // The points above the base are the first rows of the table, taken in order: a table
+    // whose depth decreases would judge some of them and leave others out without a word, so
+    // it is refused as the batch calculation refuses it.
+    if (auto order = liquefaction::checkDepthOrder(m_data.flip); !order) {
+        m_services.prompter().warning(QString(), qs(order.error().message));
+        return normal();
+    }
     common::removeNoCase(m_dir, reports::kFlipLiquefactionChapter);
     {
         const FlipSetCurrent flipSet(m_data, FlipSetCurrent::Changes::Store);

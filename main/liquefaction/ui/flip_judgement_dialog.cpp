@@ -1,13 +1,15 @@
 #include "main/liquefaction/ui/flip_judgement_dialog.h"
 
-#include <QComboBox>
+#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <algorithm>
 
 #include "main/liquefaction/judgement_files.h"
 #include "main/liquefaction/result_rows.h"
 #include "main/liquefaction/ui/charts_panel.h"
+#include "main/liquefaction/ui/note_box.h"
 #include "main/liquefaction/ui/region_explanation_dialog.h"
 #include "main/liquefaction/ui/result_grids.h"
 #include "main/liquefaction/ui/stress_history_view.h"
@@ -36,6 +38,14 @@ QLabel* colouredLabel(const char* name, const QString& text, const char* colour,
     return label;
 }
 
+// A label at its place on a tab, as wide as given or as its caption needs, whichever is more;
+// without a width it takes its caption's size.
+void placeLabelOnTab(QLabel* label, int x, int y, int width = 0, int height = 0) {
+    const QSize caption = label->sizeHint();
+    placeOnTab(label, x, y, 0, 0);
+    label->resize(std::max(px(width), caption.width()), height ? px(height) : caption.height());
+}
+
 }  // namespace
 
 FlipJudgementDialog::FlipJudgementDialog(platform::PageServices& services, QWidget* parent)
@@ -61,16 +71,18 @@ FlipJudgementDialog::FlipJudgementDialog(platform::PageServices& services, QWidg
 
     auto* judgementTab = m_tabs->widget(0);
     m_historyButton = judgementTab->findChild<QPushButton*>("Command2");
-    colouredLabel("lbl_sonota(0)", QStringLiteral("判定結果について"), "rgb(255, 0, 0)",
-                  judgementTab)
-        ->setGeometry(px(7920), px(5820 - kTabBarTwips), px(3600), px(255));
-    colouredLabel("lbl_sonota(44)", QStringLiteral("*1 ： 判定図の領域外"), "rgb(255, 0, 0)",
-                  judgementTab)
-        ->setGeometry(px(8160), px(6060 - kTabBarTwips), px(3600), px(255));
+    // The note box first, so that its labels lie over it.
+    placeOnTab(noteBox("Shape32(0)", judgementTab), 8400, 6000, 3135, 735);
+    placeLabelOnTab(colouredLabel("lbl_sonota(0)", QStringLiteral("判定結果について"),
+                                  "rgb(255, 0, 0)", judgementTab),
+                    8520, 6060);
+    placeLabelOnTab(colouredLabel("lbl_sonota(44)", QStringLiteral("*1 ： 判定図の領域外"),
+                                  "rgb(255, 0, 0)", judgementTab),
+                    8760, 6300);
     m_rangeNote =
         colouredLabel("lbl_sonota(46)", QStringLiteral("*2,3 ： 等価N値算定式の適用範囲外"),
                       "rgb(255, 0, 0)", judgementTab);
-    m_rangeNote->setGeometry(px(8160), px(6300 - kTabBarTwips), px(3600), px(255));
+    placeLabelOnTab(m_rangeNote, 8640, 6480);
 
     auto* close = platform::namedButton("OKButton", QStringLiteral("閉じる"), this);
     close->setGeometry(px(10560), px(7200), px(1215), px(375));
@@ -87,13 +99,14 @@ QWidget* FlipJudgementDialog::buildListTab(platform::ReadOnlyGrid*& grid, const 
     auto* tab = new QWidget;
     grid = new platform::ReadOnlyGrid(tab);
     grid->setObjectName(gridName);
-    placeOnTab(grid, 240, 480, 11300, 5235);
+    placeOnTab(grid, 240, 480, 5655, 5115);  // the layout gives the list its width
     auto* copy = platform::namedButton(copyName, QStringLiteral("→ Clipboard"), tab);
     placeOnTab(copy, 240, 5820, 1275, 435);
     platform::ReadOnlyGrid* target = grid;
     connect(copy, &QPushButton::clicked, this, [target] { target->copyToClipboard(); });
-    colouredLabel(copyLabel, QStringLiteral("選択行をクリップボードへ"), "rgb(0, 0, 255)", tab)
-        ->setGeometry(px(240), px(6300 - kTabBarTwips), px(2400), px(315));
+    placeLabelOnTab(
+        colouredLabel(copyLabel, QStringLiteral("選択行をクリップボードへ"), "rgb(0, 0, 255)", tab),
+        240, 6360, 1995, 315);
     auto* history =
         platform::namedButton(historyName, QStringLiteral("せん断応力時刻歴の確認"), tab);
     placeOnTab(history, 4560, 5820, 2895, 435);
@@ -128,8 +141,6 @@ void FlipJudgementDialog::showHistoryView() {
     project::loadFlipModel(model);
     {
         StressHistoryView view(flipJudgedHistories(model), *m_services.dialogs, this);
-        // The view opens on the first judged point rather than on an empty plot.
-        if (view.pointList()->count() > 0) view.pointList()->setCurrentIndex(0);
         view.exec();
     }
     project::saveFlipModel(model);

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include "main/liquefaction/ui/note_box.h"
 #include "main/liquefaction/ui/spt_grid.h"
 #include "main/platform/edit_grid.h"
 #include "main/platform/named_controls.h"
@@ -104,13 +105,7 @@ FlipSptDialog::FlipSptDialog(platform::PageServices& services, QWidget* parent)
     m_extraOverburden = new widgets::NumberBox("txt_gm2(1)", "###0.000", extra);
     m_extraOverburden->setAlignment(Qt::AlignRight);
     place(m_extraOverburden, 4080, 300, 855, 300);
-    auto* noteBox = new QFrame(extra);
-    noteBox->setObjectName("Shape27(1)");
-    const QColor tip = platform::colorFromCode(0x80000018);
-    noteBox->setStyleSheet(QStringLiteral("QFrame { background: %1; border: 1px solid #b0a060; "
-                                          "border-radius: 6px; }")
-                               .arg(tip.name()));
-    place(noteBox, 240, 690, 4725, 720);
+    place(noteBox("Shape27(1)", extra), 240, 690, 4725, 720);
     auto* note = platform::namedLabel(
         "lbl_sonota(52)",
         QStringLiteral("有効上載圧は指定した地表面位置とＮ値の深度から計算します。切り土処理などで"

@@ -1,5 +1,6 @@
 #include "main/liquefaction/ui/stress_history_picture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -189,7 +190,14 @@ PictureRun saveStressPictures(project::DataSet& set,
                               const std::function<void()>& between) {
     PictureRun run;
     StressHistoryPicture picture;
-    const int n = std::min<int>(set.counts.judgedSptCount, project::kTableRows);
+    const int n = std::clamp<int>(set.counts.judgedSptCount, 0, project::kTableRows);
+    // The peak the report prints beside a point is that of this run's history: a point whose
+    // history could not be read has none, not the one of an earlier run. An excluded point has
+    // no peak to print and keeps its value.
+    for (int k = 1; k <= n; ++k) {
+        project::SptRecord& point = set.sptRecords[k - 1];
+        if (point.excluded == 0) point.sptExtraC = 0;  // TauPeak
+    }
     for (int k = 1; k <= n && k <= static_cast<int>(histories.size()); ++k) {
         project::SptRecord& point = set.sptRecords[k - 1];
         if (point.excluded != 0) continue;

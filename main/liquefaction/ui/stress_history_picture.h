@@ -61,7 +61,8 @@ struct PictureRun {
 
 // Pictures of every judged point that is not excluded, from its history (histories[k - 1]
 // belongs to point k). TauPeak is stored for each such point from its history, whether or not
-// its picture could be drawn or saved. `between` runs after each point.
+// its picture could be drawn or saved; it is 0 for each such point first, so a point without a
+// history here keeps none of an earlier run. `between` runs after each point.
 PictureRun saveStressPictures(project::DataSet& set,
                               const std::vector<std::vector<double>>& histories, double dt,
                               bool mirroredLine, bool flip, const std::filesystem::path& programDir,

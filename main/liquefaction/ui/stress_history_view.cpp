@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 #include <cmath>
 
 #include "common/cp932.h"
@@ -136,37 +137,43 @@ StressHistoryView::StressHistoryView(JudgedHistories histories, platform::FileDi
     place(image, 1080, 5040, 855, 375);
     connect(image, &QPushButton::clicked, this, &StressHistoryView::exportPicture);
     m_waveType = platform::namedRadio("Option1(0)", QStringLiteral("波形タイプ"), this);
-    place(m_waveType, 2040, 4980, 1215, 255);
+    place(m_waveType, 2040, 5000, 1215, 255);
     m_excursions = platform::namedRadio("Option1(1)", QStringLiteral("0.65τmax"), this);
-    place(m_excursions, 2040, 5220, 1215, 255);
+    place(m_excursions, 2040, 5200, 1215, 255);
     m_waveType->setChecked(true);
     auto* no = platform::namedLabel("Label1", QStringLiteral("No."), this);
     no->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    place(no, 2880, 5120, 975, 255);
+    place(no, 2880, 5160, 975, 195);
     m_points = new QComboBox(this);
     m_points->setObjectName("Combo1");
-    place(m_points, 3900, 5080, 1575, 330);
+    place(m_points, 3900, 5100, 1575, 300);
 
     auto* frame = platform::namedFrame("Frame1", QStringLiteral("時間軸ｵﾌﾟｼｮﾝ"), this);
-    place(frame, 5640, 4880, 4215, 600);
-    auto inFrame = [&](QWidget* w, int x, int y, int width, int height) {
+    place(frame, 5640, 4920, 4215, 555);
+    // The frame's caption stands higher in this platform's font than the row of boxes under it
+    // allows: the row comes down just as far as the caption needs to show whole. The check box
+    // lies clear of the caption and keeps its place.
+    const int captionDrop = std::max(0, frame->fontMetrics().height() - px(180));
+    auto inFrame = [&](QWidget* w, int x, int y, int width, int height, int drop = 0) {
         w->setParent(frame);
-        w->setGeometry(px(x), px(y), px(width), px(height));
+        w->setGeometry(px(x), px(y) + drop, px(width), px(height));
     };
-    inFrame(platform::namedLabel("Label2", QStringLiteral("開始"), frame), 300, 270, 420, 255);
+    inFrame(platform::namedLabel("Label2", QStringLiteral("開始"), frame), 360, 240, 420, 255,
+            captionDrop);
     m_start = new QLineEdit(QStringLiteral("0"), frame);
     m_start->setObjectName("Text1");
-    inFrame(m_start, 720, 230, 555, 300);
-    inFrame(platform::namedLabel("Label3", QStringLiteral("秒"), frame), 1320, 270, 300, 255);
+    inFrame(m_start, 780, 180, 495, 270, captionDrop);
+    inFrame(platform::namedLabel("Label3", QStringLiteral("秒"), frame), 1320, 240, 300, 255,
+            captionDrop);
     m_endLabel = platform::namedLabel("Label5", QStringLiteral("終了"), frame);
-    inFrame(m_endLabel, 1620, 270, 420, 255);
+    inFrame(m_endLabel, 1680, 240, 420, 255, captionDrop);
     m_end = new QLineEdit(QStringLiteral("0"), frame);
     m_end->setObjectName("Text2");
-    inFrame(m_end, 2040, 230, 555, 300);
+    inFrame(m_end, 2080, 180, 495, 270, captionDrop);
     m_endUnit = platform::namedLabel("Label4", QStringLiteral("秒"), frame);
-    inFrame(m_endUnit, 2640, 270, 300, 255);
+    inFrame(m_endUnit, 2640, 240, 300, 255, captionDrop);
     m_endAtPeak = platform::namedCheck("Check1", QStringLiteral("最大値"), frame);
-    inFrame(m_endAtPeak, 3060, 200, 1100, 375);
+    inFrame(m_endAtPeak, 3120, 120, 1035, 375);
 
     auto* close = platform::namedButton("OKButton", QStringLiteral("閉じる"), this);
     place(close, 10440, 5040, 1215, 375);

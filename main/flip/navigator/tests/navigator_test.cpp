@@ -317,6 +317,31 @@ TEST_F(NavigatorTest, TheLiquefactionStepIsRefusedWhileAPointCellHoldsText) {
     expectOneDimensionalCurrent();
 }
 
+// Depths out of order would judge only the rows before the first one below the base: the
+// step refuses them with the batch calculation's message and judges nothing.
+TEST_F(NavigatorTest, TheLiquefactionStepRefusesDepthsOutOfOrder) {
+    const double depths[] = {1.5, 30, 4.5, 6, 9, 17};
+    for (int i = 0; i < 6; ++i) {
+        data.flip.sptRecords[i] = data.flip.sptRecords[0];
+        data.flip.sptRecords[i].depth = depths[i];
+    }
+    data.flip.counts.sptCount = 6;
+    touch(dir / "KTW00F20.PDT");
+    navigator.click(kJudgeLiquefaction);
+    ASSERT_EQ(services.prompts.asked().size(), 1u);
+    EXPECT_EQ(
+        services.prompts.asked()[0].text,
+        "No.3 のＮ値の深度が上の行より浅くなっています。Ｎ値は深度の浅い順に入力してください。");
+    EXPECT_EQ(services.prompts.asked()[0].icon, platform::Icon::Warning);
+    EXPECT_TRUE(services.prompts.asked()[0].title.isEmpty());
+    EXPECT_EQ(data.flip.counts.judgedSptCount, 0);
+    EXPECT_EQ(data.flip.sptRecords[0].tauMax, 0.0);
+    EXPECT_EQ(navigator.liquefactionSteps(), 0);
+    EXPECT_TRUE(services.calls.empty());
+    EXPECT_TRUE(exists("KTW00F20.PDT"));  // the last step's chapter stands
+    expectOneDimensionalCurrent();
+}
+
 TEST_F(NavigatorTest, TheSeismicCoefficientRefusesWithoutAStructureOrASurfaceWave) {
     navigator.click(kSeismicCoefficient);
     data.flip.conditions.structureType = project::kGravityQuayWall;

@@ -19,6 +19,7 @@
 #include "main/liquefaction/ui/flip_spt_dialog.h"
 #include "main/liquefaction/ui/liquefaction_charts.h"
 #include "main/liquefaction/ui/spt_grid.h"
+#include "main/liquefaction/ui/stress_history_view.h"
 #include "main/liquefaction/ui/tests/flip_sample.h"
 #include "main/platform/edit_grid.h"
 #include "main/platform/picture_box.h"
@@ -218,6 +219,38 @@ TEST_F(FlipDialogs, JudgementListsTheJudgedFlipSetAndCorrectsIt) {
     EXPECT_EQ(cells[7], "0.000");
 }
 
+// The notes under the result list lie on their rounded box, at their places on the tab;
+// places count from the tab control's top, the tab page starting 360 twips below it.
+TEST_F(FlipDialogs, ResultNotesLieOnTheirBoxAtTheirPlaces) {
+    using platform::px;
+    FlipJudgementDialog dialog(services);
+    QWidget* tab = dialog.tabs()->widget(0);
+    auto* box = child<QFrame>(dialog, "Shape32(0)");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->parentWidget(), tab);
+    EXPECT_EQ(box->geometry(), QRect(px(8400), px(6000 - 360), px(3135), px(735)));
+    struct Place {
+        const char* name;
+        int x, y;
+    } places[] = {{"lbl_sonota(0)", 8520, 6060},
+                  {"lbl_sonota(44)", 8760, 6300},
+                  {"lbl_sonota(46)", 8640, 6480},
+                  {"Label4", 240, 6360}};
+    const QObjectList& order = tab->children();
+    for (const Place& p : places) {
+        auto* label = child<QLabel>(dialog, p.name);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->parentWidget(), tab) << p.name;
+        EXPECT_EQ(label->pos(), QPoint(px(p.x), px(p.y - 360))) << p.name;
+        // Its caption shows whole.
+        EXPECT_GE(label->width(), label->sizeHint().width()) << p.name;
+        if (p.name[0] == 'l') {
+            EXPECT_GT(order.indexOf(label), order.indexOf(box)) << p.name;
+        }
+    }
+    EXPECT_EQ(child<QLabel>(dialog, "Label4")->height(), px(315));
+}
+
 TEST_F(FlipDialogs, JudgementWithoutCorrectionOrPoints) {
     data.options.flipWaveformCorrection = false;
     data.options.flipNRangeCheck = false;
@@ -271,25 +304,35 @@ TEST_F(FlipDialogs, HistoryViewShowsTheFlipSetThenRestoresTheWorkingSet) {
     FlipJudgementDialog dialog(services);
     const project::DataSet corrected = data.flip;
     QStringList listed;
-    QString shown;
+    int chosen = 0;
+    QString title = "?";
+    bool plotClear = false;
     bool flipWasWorking = false;
     QTimer::singleShot(0, [&] {
-        QWidget* view = QApplication::activeModalWidget();
+        auto* view = qobject_cast<StressHistoryView*>(QApplication::activeModalWidget());
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(view->objectName(), "Dialog15");
         flipWasWorking = !data.normalModelLoaded &&
                          data.working.sptRecords[0].depth == corrected.sptRecords[0].depth;
-        auto* points = view->findChild<QComboBox*>("Combo1");
+        auto* points = view->pointList();
         for (int i = 0; i < points->count(); ++i) listed << points->itemText(i);
-        shown = points->currentText();
+        chosen = points->currentIndex();
+        title = view->findChild<QLabel*>("lbl_title3")->text();
+        const QImage plot = view->plot()->image().convertToFormat(QImage::Format_RGB32);
+        plotClear = true;
+        for (int y = 0; y < plot.height(); ++y)
+            for (int x = 0; x < plot.width(); ++x)
+                if (plot.pixel(x, y) != plot.pixel(0, 0)) plotClear = false;
         view->close();
     });
     dialog.showHistoryView();
     EXPECT_TRUE(flipWasWorking);
     // The excluded clay points 6 and 7 are not offered.
     EXPECT_EQ(listed, QStringList({"1", "2", "3", "4", "5", "8", "9", "10", "11", "12"}));
-    // It opens on the first judged point, drawn.
-    EXPECT_EQ(shown, "1");
+    // It opens with no point chosen and nothing drawn.
+    EXPECT_EQ(chosen, -1);
+    EXPECT_EQ(title, "");
+    EXPECT_TRUE(plotClear);
     EXPECT_TRUE(data.normalModelLoaded);
     // The copies move the rows in use; rows beyond a set's counts hold whatever they held.
     EXPECT_EQ(data.working.counts, working.counts);

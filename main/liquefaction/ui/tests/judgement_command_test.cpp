@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "common/cp932.h"
+#include "main/liquefaction/overburden.h"
+#include "main/reports/liquefaction_report.h"
 #include "standins/exchange/point_text.h"
 #include "tests/support/application.h"
 #include "tests/support/fake_worker_runner.h"
@@ -30,7 +34,7 @@ protected:
         data.options.judgeLiquefaction = 1;
         // tarvix_s writes this run's STRAS.TXT; tarvix_a its ACCEL.TXT.
         runner.setAction([this](const WorkerRequest& r) {
-            const int steps = data.working.outputWave.count;
+            const int steps = data.working.outputWave.count - missingSteps;
             std::vector<tarvix::PointPeaks> peaks{{0.1, 5.0}, {0.2, 10.0}};
             std::vector<std::vector<float>> h(2, std::vector<float>(steps, 0.0f));
             for (int j = 0; j < steps; ++j) h[0][j] = h[1][j] = (j % 2 ? -1.0f : 1.0f) * j / 100;
@@ -45,7 +49,23 @@ protected:
     platform::FakeWorkerRunner runner;
     platform::ScriptedPrompter prompter;
     bool writeOutputs = true;
+    int missingSteps = 0;  // step lines tarvix_s leaves out of STRAS.TXT
 };
+
+// Lines of a file written by the report writers, in UTF-8.
+std::vector<std::string> linesOf(const std::filesystem::path& file) {
+    auto bytes = common::readFileBytes(file);
+    std::vector<std::string> lines;
+    if (!bytes) return lines;
+    const std::string text = common::cp932ToUtf8(*bytes);
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = text.find("\r\n", at);
+        lines.push_back(text.substr(at, end - at));
+        if (end == std::string::npos) break;
+        at = end + 2;
+    }
+    return lines;
+}
 
 TEST_F(JudgementCommand, RunsExtractionJudgementCorrectionAndPictures) {
     auto step = runJudgement(data, dir.path(), runner, prompter);
@@ -58,6 +78,46 @@ TEST_F(JudgementCommand, RunsExtractionJudgementCorrectionAndPictures) {
     EXPECT_EQ(step->pictures.saved, 2);
     EXPECT_NEAR(data.working.sptRecords[0].sptExtraC, -2.99, 1e-5);  // TauPeak
     EXPECT_TRUE(prompter.asked().empty());
+}
+
+// A run whose STRAS.TXT ends a step early has no history of any point: the liquefaction
+// chapter prints no peak and no wave type of the good run before it.
+TEST_F(JudgementCommand, AShortHistoryAfterAGoodRunPrintsNothingOfThatRun) {
+    data.options.waveformCorrection = 1;
+    ASSERT_TRUE(runJudgement(data, dir.path(), runner, prompter).ok());
+    ASSERT_NE(data.working.sptRecords[0].sptExtraC, 0.0);
+    ASSERT_NE(data.working.sptRecords[0].waveShape, 0);
+
+    missingSteps = 1;
+    clearLiquefactionResults(data.working);  // as the batch calculation does before the step
+    auto step = runJudgement(data, dir.path(), runner, prompter);
+    ASSERT_TRUE(step.ok()) << step.error().text();
+    EXPECT_EQ(step->pictures.saved, 0);
+    ASSERT_TRUE(reports::writeLiquefactionReport(data, 0, dir.path()));
+    const auto lines = linesOf(dir / "KTW00020.PDT");
+    const auto at = std::find(lines.begin(), lines.end(), "00  No.1");
+    ASSERT_NE(at, lines.end());
+    const std::vector<std::string> point(at, std::min(at + 6, lines.end()));
+    EXPECT_EQ(point, (std::vector<std::string>{"00  No.1", "01  2.000m", "02  0.000", "03  0.000",
+                                               "04  =0/2=0.0", "06  "}));
+}
+
+// A point whose Dr cannot be computed gets a blank row; the later points are corrected all
+// the same, and the correction says that it failed.
+TEST_F(JudgementCommand, APointWithoutDrFailsTheCorrectionWithItsMessage) {
+    data.options.waveformCorrection = 1;
+    data.working.sptRecords[0].n = -5;
+    auto step = runJudgement(data, dir.path(), runner, prompter);
+    ASSERT_TRUE(step.ok()) << step.error().text();
+    const auto& rows = step->judgement.correctionRows;
+    ASSERT_EQ(rows.size(), 2u);
+    for (int c = 2; c <= 7; ++c) EXPECT_EQ(rows[0][c].text, "") << c;
+    EXPECT_EQ(rows[1][7].text, waveShapeText(data.working.sptRecords[1].waveShape));
+    EXPECT_GT(data.working.sptRecords[1].correctedEquivAcc, 0.0);
+    ASSERT_EQ(prompter.asked().size(), 1u);
+    EXPECT_EQ(prompter.asked()[0].text, "地震動波形を考慮した液状化の判定でエラーが発生しました。");
+    EXPECT_EQ(prompter.asked()[0].icon, platform::Icon::Information);
+    EXPECT_TRUE(prompter.asked()[0].title.isEmpty());
 }
 
 TEST_F(JudgementCommand, StaleFilesAreNeverRead) {

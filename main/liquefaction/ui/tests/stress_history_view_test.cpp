@@ -60,6 +60,36 @@ TEST_F(View, ListsJudgedPointsOnlyAndNothingWithoutResults) {
     EXPECT_EQ(empty.pointList()->count(), 0);
 }
 
+// Controls stand at the view's places; only the row of boxes in the time frame comes down,
+// as far as the frame's caption needs to show whole above it.
+TEST_F(View, ControlsStandAtTheirPlacesAndTheFrameCaptionShowsWhole) {
+    using platform::px;
+    StressHistoryView view(histories(), dialogs);
+    struct Place {
+        const char* name;
+        int x, y, width, height;
+    } places[] = {{"Command3", 120, 5040, 855, 375},     {"Command4", 1080, 5040, 855, 375},
+                  {"Option1(0)", 2040, 5000, 1215, 255}, {"Option1(1)", 2040, 5200, 1215, 255},
+                  {"Label1", 2880, 5160, 975, 195},      {"Combo1", 3900, 5100, 1575, 300},
+                  {"Frame1", 5640, 4920, 4215, 555},     {"Check1", 3120, 120, 1035, 375},
+                  {"OKButton", 10440, 5040, 1215, 375}};
+    for (const Place& p : places) {
+        auto* w = view.findChild<QWidget*>(p.name);
+        ASSERT_NE(w, nullptr) << p.name;
+        EXPECT_EQ(w->geometry(), QRect(px(p.x), px(p.y), px(p.width), px(p.height))) << p.name;
+    }
+    auto* frame = view.findChild<QWidget*>("Frame1");
+    const int caption = frame->fontMetrics().height();
+    for (auto [name, x] : {std::pair{"Text1", 780}, {"Text2", 2080}}) {
+        auto* box = view.findChild<QLineEdit*>(name);
+        ASSERT_NE(box, nullptr) << name;
+        EXPECT_EQ(box->x(), px(x)) << name;
+        EXPECT_EQ(box->size(), QSize(px(495), px(270))) << name;
+        EXPECT_EQ(box->y(), std::max(px(180), caption)) << name;
+        EXPECT_LE(box->geometry().bottom(), frame->height()) << name;
+    }
+}
+
 TEST_F(View, ExportsTheWholeHistoryAndThePicture) {
     StressHistoryView view(histories(), dialogs);
     ASSERT_TRUE(view.choosePoint(3));
