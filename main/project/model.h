@@ -199,7 +199,7 @@ struct SptRecord {
     double d1 = 0;
     double nef = 0;
     double cAlpha = 0;
-    std::int16_t waveShape = 0;  // 1 shock type, otherwise vibration type
+    std::int16_t waveShape = 0;  // 1 shock type, 2 vibration type, 0 none computed by this run
     // Peak of the point's shear-stress history (kN/m2, signed), stored when its picture is drawn.
     double sptExtraC = 0;                 // not reset
     std::array<double, 4> chartBounds{};  // by ChartBound; -1.0 when not applicable; not reset

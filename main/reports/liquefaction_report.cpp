@@ -43,13 +43,6 @@ std::string orEmpty(double v) { return v < 0 ? std::string() : f3(v); }
 std::string orBlank(double v, bool shown) { return shown ? f3(v) : std::string(); }
 std::string orDashes(double v) { return v < 0 ? std::string("---") : f3(v); }
 
-// The wave type of section H. A point whose history this run could not read has none (0),
-// and none of an earlier run is printed for it.
-std::string historyWaveType(int shape) {
-    if (shape == 0) return {};
-    return shape == 1 ? "衝撃型" : "振動型";
-}
-
 // Why a point has no shear-stress figure.
 std::string noPictureText(const project::DataSet& s) {
     const double seconds = s.outputWave.count * s.outputWave.dt;
@@ -191,7 +184,7 @@ void chapterLines(const ProjectData& data, bool waveform, const fs::path& progra
               << fieldLine(0, "No." + general(i + 1)) << fieldLine(1, f3(r.depth) + "m")
               << fieldLine(2, f3(r.sptExtraC)) << fieldLine(3, f3(0.6 * r.sptExtraC))
               << fieldLine(4, "=" + pattern(2 * r.nef, "0") + "/2=" + pattern(r.nef, "0.0"))
-              << fieldLine(6, historyWaveType(r.waveShape));
+              << fieldLine(6, r.waveShape == 1 ? "衝撃型" : "振動型");
             if (!picture) f << pageLine("V2_GYO01.PFM") << fieldLine(0, noPictureText(s));
         }
     }

@@ -325,7 +325,7 @@ TEST(LiquefactionReport, ChapterWithWaveformCorrection) {
         "02  0.000",
         "03  0.000",
         "04  =0/2=0.0",
-        "06  "};  // point 3 has no wave type of a correction
+        "06  振動型"};
     expectLines(linesOf(dir / "KTW00020.PDT"), expected);
 
     // CP932 with CR LF after every line.

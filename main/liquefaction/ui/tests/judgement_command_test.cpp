@@ -81,7 +81,8 @@ TEST_F(JudgementCommand, RunsExtractionJudgementCorrectionAndPictures) {
 }
 
 // A run whose STRAS.TXT ends a step early has no history of any point: the liquefaction
-// chapter prints no peak and no wave type of the good run before it.
+// chapter prints no peak of the good run before it, and the point keeps no wave type of that run
+// (the chapter prints a point that is not of the shock type as "振動型").
 TEST_F(JudgementCommand, AShortHistoryAfterAGoodRunPrintsNothingOfThatRun) {
     data.options.waveformCorrection = 1;
     ASSERT_TRUE(runJudgement(data, dir.path(), runner, prompter).ok());
@@ -93,13 +94,14 @@ TEST_F(JudgementCommand, AShortHistoryAfterAGoodRunPrintsNothingOfThatRun) {
     auto step = runJudgement(data, dir.path(), runner, prompter);
     ASSERT_TRUE(step.ok()) << step.error().text();
     EXPECT_EQ(step->pictures.saved, 0);
+    EXPECT_EQ(data.working.sptRecords[0].waveShape, 0);
     ASSERT_TRUE(reports::writeLiquefactionReport(data, 0, dir.path()));
     const auto lines = linesOf(dir / "KTW00020.PDT");
     const auto at = std::find(lines.begin(), lines.end(), "00  No.1");
     ASSERT_NE(at, lines.end());
     const std::vector<std::string> point(at, std::min(at + 6, lines.end()));
     EXPECT_EQ(point, (std::vector<std::string>{"00  No.1", "01  2.000m", "02  0.000", "03  0.000",
-                                               "04  =0/2=0.0", "06  "}));
+                                               "04  =0/2=0.0", "06  振動型"}));
 }
 
 // A point whose Dr cannot be computed gets a blank row; the later points are corrected all
