@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <stdexcept>
 
 #include "main/project/caltool.h"
@@ -104,63 +103,6 @@ Colour regionColour(int cls, int chartFlag) {
     return Colour::Blue;
 }
 
-// The numbers of the judgement chart's points, each set beside its marker where it covers no
-// marker and no number set before it: to the right, else to the left, above, below or at a
-// corner, then the same further out; where every place is taken, where it covers least.
-struct ChartPoint {
-    double x = 0;
-    double y = 0;
-};
-
-class PointLabels {
-public:
-    void addMarker(ChartPoint c) {
-        m_taken.push_back({c.x - kMarker, c.y - kMarker, c.x + kMarker, c.y + kMarker});
-    }
-
-    // The foot (left end of the text's lower line) of a number of `columns` half-width
-    // characters beside the marker at `c`.
-    ChartPoint place(ChartPoint c, int columns) {
-        const double w = columns * kType / 2, h = kType;
-        Box best;
-        double least = -1;
-        // Rings of places ever further out, for points that crowd one another.
-        for (int ring = 0; ring < 4 && least != 0; ++ring) {
-            const double g = kMarker + kGap + ring * kType, d = g * 0.7;
-            const double x = c.x, y = c.y;
-            const ChartPoint feet[] = {{x + g, y + h / 2}, {x - g - w, y + h / 2},
-                                       {x - w / 2, y - g}, {x - w / 2, y + g + h},
-                                       {x + d, y - d},     {x + d, y + d + h},
-                                       {x - d - w, y - d}, {x - d - w, y + d + h}};
-            for (const ChartPoint& foot : feet) {
-                const Box box{foot.x, foot.y - h, foot.x + w, foot.y};
-                double covered = 0;
-                for (const Box& t : m_taken) {
-                    const double across = std::min(box.right, t.right) - std::max(box.left, t.left);
-                    const double down = std::min(box.bottom, t.bottom) - std::max(box.top, t.top);
-                    if (across > 0 && down > 0) covered += across * down;
-                }
-                if (least < 0 || covered < least) {
-                    least = covered;
-                    best = box;
-                }
-                if (covered == 0) break;
-            }
-        }
-        m_taken.push_back(best);
-        return {best.left, best.bottom};
-    }
-
-private:
-    struct Box {
-        double left = 0, top = 0, right = 0, bottom = 0;
-    };
-    static constexpr double kMarker = 30;  // a marker's half size, its outline included
-    static constexpr double kGap = 12;
-    static constexpr double kType = 70;
-    std::vector<Box> m_taken;
-};
-
 }  // namespace
 
 bool waveformEffect(const ProjectData& data) {
@@ -215,26 +157,6 @@ void judgementChartLines(const ProjectData& data, std::vector<std::string>& out)
     const int listed = listedCount(data);
     const auto& rows = set(data).sptRecords;
 
-    // Where a point stands on the chart, when it is drawn.
-    auto place = [&](const SptRecord& r, bool corrected) -> std::optional<ChartPoint> {
-        const int cls = corrected ? r.correctedClass : r.resultClass;
-        if (cls < 0) return std::nullopt;
-        double n = r.equivN, a = corrected ? r.correctedEquivAcc : r.equivAcc;
-        if (n > 30) n = 30.5;
-        if (a > 600) a = 605;
-        if (!(n > 0)) return std::nullopt;
-        return ChartPoint{a / 600 * 3000 + 300, 3100 - n / 30 * 3000};
-    };
-    // Every marker of the chart, for the point numbers to keep clear of.
-    PointLabels labels;
-    for (int i = 0; i < listed; ++i) {
-        for (bool corrected : {false, true}) {
-            if (corrected && !waveform) continue;
-            if (!corrected && waveform && !overlay) continue;
-            if (auto at = place(rows[i], corrected)) labels.addMarker(*at);
-        }
-    }
-
     // before: pass 1 of the corrected chart (triangles, no labels).
     auto pass = [&](bool corrected, bool isCircle, bool labelled) {
         for (int i = 0; i < listed; ++i) {
@@ -260,11 +182,13 @@ void judgementChartLines(const ProjectData& data, std::vector<std::string>& out)
             }
             marker(out, isCircle, c, x, y);
             if (!labelled) continue;
-            const std::string text =
-                pattern(i + 1, "0") + (r.chartFlag != 0 && (cls == 1 || cls == 2) ? "(Ⅲ)" : "");
-            const ChartPoint foot = labels.place({x, y}, sjisColumns(text));
-            out.push_back("K " + f4s(foot.x) + f4s(foot.y) + "0070 0070 00 3");
-            out.push_back(text);
+            double xl = x + 30;
+            if (corrected && r.correctedEquivAcc < r.equivAcc) {
+                xl = (cls == 1 || cls == 2) ? x - 200 : x - 80;
+            }
+            out.push_back("K " + f4s(xl) + f4s(y + 30) + "0070 0070 00 3");
+            out.push_back(pattern(i + 1, "0") +
+                          (r.chartFlag != 0 && (cls == 1 || cls == 2) ? "(Ⅲ)" : ""));
         }
     };
     if (!waveform) {
