@@ -1,6 +1,5 @@
 #include "main/reports/liquefaction_drawings.h"
 
-#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -315,59 +314,6 @@ void flChartLines(const ProjectData& data, std::vector<std::string>& out) {
 
 // ---- soil column ---------------------------------------------------------------------------
 
-// Where a depth stands in the soil column: a metre a line, except that a row of either table
-// (the points' rows, the layers' rows) lower than a line is opened to a line, and everything
-// below it moves down by as much: its numbers stay readable at any spacing of the points.
-class DepthScale {
-public:
-    // `points` and `layers`: the depths of the lower lines of the two tables' rows, each
-    // ascending.
-    DepthScale(const std::vector<double>& points, const std::vector<double>& layers) {
-        std::vector<std::pair<double, int>> knots;
-        for (double d : points) knots.emplace_back(d, 1);
-        for (double d : layers) knots.emplace_back(d, 2);
-        std::stable_sort(knots.begin(), knots.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        double offset = 0;
-        double lastOf[3] = {0, 0, 0};  // the last lower line of each table, in units
-        for (size_t i = 0; i < knots.size();) {
-            // The lines of both tables at one depth move together.
-            const double depth = knots[i].first;
-            size_t end = i;
-            for (; end < knots.size() && knots[end].first == depth; ++end) {
-                // Rounding aside, rows of a line or more leave the column as it is.
-                const double opened = lastOf[knots[end].second] + 100 - depth * 100;
-                if (opened > 1e-6) offset = std::max(offset, opened);
-            }
-            for (; i < end; ++i) lastOf[knots[i].second] = depth * 100 + offset;
-            m_knots.push_back({depth, offset});
-        }
-    }
-
-    double operator()(double depth) const {
-        double lowerDepth = 0, lowerOffset = 0;
-        for (const Knot& k : m_knots) {
-            if (k.depth >= depth) {
-                if (k.depth == depth || k.offset == lowerOffset || k.depth <= lowerDepth) {
-                    return depth * 100 + k.offset;
-                }
-                const double t = (depth - lowerDepth) / (k.depth - lowerDepth);
-                return depth * 100 + lowerOffset + t * (k.offset - lowerOffset);
-            }
-            lowerDepth = k.depth;
-            lowerOffset = k.offset;
-        }
-        return depth * 100 + lowerOffset;
-    }
-
-private:
-    struct Knot {
-        double depth;
-        double offset;  // units added below this depth
-    };
-    std::vector<Knot> m_knots;
-};
-
 void soilColumnLines(const ProjectData& data, std::vector<std::string>& out) {
     const auto& s = set(data);
     const int judged = judgedCount(data);
@@ -384,22 +330,8 @@ void soilColumnLines(const ProjectData& data, std::vector<std::string>& out) {
         out.push_back("Q " + x1 + " " + f4s(y1) + x2 + " " + f4s(y2) + "0 1");
     };
 
-    // The layers' lower lines down to the last point, as the loop below draws them.
-    std::vector<double> points, layerLines;
-    for (int i = 0; i < judged; ++i) points.push_back(rows[i].depth);
-    for (int k = 0; k < layers; ++k) {
-        const double top = s.layers[k].topElevation;
-        if (!(top < top0)) continue;
-        if (std::floor((top0 - top) * 100) >= std::floor(dlast * 100)) {
-            layerLines.push_back(dlast);
-            break;
-        }
-        layerLines.push_back(top0 - top);
-    }
-    const DepthScale at(points, layerLines);
-
     out.push_back(soilColumnDrawing(false));  // the FLIP drawing too
-    out.push_back("46," + numberItem(std::floor(at(dlast) / 100 + 5) + 1));
+    out.push_back("46," + numberItem(std::floor(dlast + 5) + 1));
     for (const char* q :
          {"Q 0000 0000 0400 0300 0 1", "Q 0400 0000 0800 0300 0 1", "Q 0800 0000 1200 0300 0 1",
           "Q 1200 0000 1600 0300 0 1", "Q 1600 0000 1800 0300 0 1", "Q 1800 0000 2200 0300 0 1",
@@ -421,7 +353,7 @@ void soilColumnLines(const ProjectData& data, std::vector<std::string>& out) {
     double prev = 0, y = 0;
     for (int i = 0; i < judged; ++i) {
         const SptRecord& r = rows[i];
-        y = at(r.depth);
+        y = r.depth * 100;
         // Point numbers of 100 and 101 are written whole rather than failing the chapter.
         const std::string cells[5][4] = {
             {"1600", "1800", "1600", "  " + project::padLeft(2, pattern(i + 1, "0"))},
@@ -441,10 +373,10 @@ void soilColumnLines(const ProjectData& data, std::vector<std::string>& out) {
     for (int k = 0; k < layers; ++k) {
         const auto& layer = s.layers[k];
         if (!(layer.topElevation < top0)) continue;
-        y = at(top0 - layer.topElevation);
+        y = (top0 - layer.topElevation) * 100;
         bool done = false;
-        if (std::floor((top0 - layer.topElevation) * 100) >= std::floor(dlast * 100)) {
-            y = at(dlast);
+        if (std::floor(y) >= std::floor(dlast * 100)) {
+            y = dlast * 100;
             done = true;
             box("0400", prev + 300, "0800", y + 300);
             text("0400", y + 300, " (" + padStrict(8, f3(top0 - dlast)) + ")");
@@ -463,7 +395,7 @@ void soilColumnLines(const ProjectData& data, std::vector<std::string>& out) {
     }
 
     if (s.site.sptOwnSurface != 0) {
-        const double ys = at(top0 - s.site.sptGroundElevation) + 300;
+        const double ys = (top0 - s.site.sptGroundElevation) * 100 + 300;
         out.push_back("L 0400 " + f4(ys) + " 0800 " + f4(ys) + " 1 1");
         text("0400", y + 450,
              "※等価N値を算定する際の地盤高 =" + padStrict(8, f3(s.site.sptGroundElevation)) + "m");
@@ -471,7 +403,7 @@ void soilColumnLines(const ProjectData& data, std::vector<std::string>& out) {
 
     const double gw = s.site.groundWaterElevation;
     if (top0 > gw) {
-        const double yw = at(top0 - gw) + 300;
+        const double yw = (top0 - gw) * 100 + 300;
         box("0000", 300, "0400", yw);
         text("0000", yw, " " + padStrict(9, f3(gw)));
         out.push_back("L 0060 " + f4(yw) + " 0030 " + f4(yw - 30) + " 0 1");
@@ -480,9 +412,9 @@ void soilColumnLines(const ProjectData& data, std::vector<std::string>& out) {
         out.push_back("L 0030 " + f4(yw + 10) + " 0090 " + f4(yw + 10) + " 0 1");
         out.push_back("L 0040 " + f4(yw + 20) + " 0080 " + f4(yw + 20) + " 0 1");
         out.push_back("L 0050 " + f4(yw + 30) + " 0070 " + f4(yw + 30) + " 0 1");
-        box("0000", yw, "0400", at(dlast) + 300);
+        box("0000", yw, "0400", dlast * 100 + 300);
     } else {
-        box("0000", 300, "0400", at(dlast) + 300);
+        box("0000", 300, "0400", dlast * 100 + 300);
         text("0000", 400, " (" + padStrict(7, f3(gw)) + ")");
     }
 }
