@@ -1,6 +1,7 @@
 #include "standins/pallodex/readable_layout.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -374,6 +375,62 @@ Drawing withRowsOpened(const Drawing& column) {
         i += following;
     }
     return shown;
+}
+
+// ---- rows of a data page ------------------------------------------------------------------
+
+namespace {
+
+// A table row: its number and the column after it; none for a line that does not begin with a
+// number (after blanks).
+struct RowNumber {
+    long number = 0;
+    size_t end = 0;
+};
+
+std::optional<RowNumber> rowNumber(const std::string& line) {
+    size_t start = line.find_first_not_of(' ');
+    if (start == std::string::npos || !std::isdigit(static_cast<unsigned char>(line[start])))
+        return std::nullopt;
+    size_t end = start;
+    while (end < line.size() && std::isdigit(static_cast<unsigned char>(line[end]))) ++end;
+    if (end < line.size() && line[end] != ' ') return std::nullopt;
+    if (end - start > 6) return std::nullopt;
+    return RowNumber{std::stol(line.substr(start, end - start)), end};
+}
+
+// The columns at which the values of `line` end, from column `from` on, counted from there.
+// The rows hold half-width characters only; a line with any other is no table row.
+std::optional<std::vector<size_t>> valueEnds(const std::string& line, size_t from) {
+    std::vector<size_t> ends;
+    for (size_t k = from; k < line.size(); ++k) {
+        if (static_cast<unsigned char>(line[k]) >= 0x80) return std::nullopt;
+        if (line[k] != ' ' && (k + 1 == line.size() || line[k + 1] == ' '))
+            ends.push_back(k - from);
+    }
+    return ends;
+}
+
+}  // namespace
+
+std::vector<int> setBack(const std::vector<std::string>& lines, int margin) {
+    std::vector<int> back(lines.size(), 0);
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const auto row = rowNumber(lines[i]), above = rowNumber(lines[i - 1]);
+        if (!row || !above || row->number != above->number + 1) continue;
+        // Where the row above's number ends on the page, and how much further this one's does.
+        const long wider =
+            static_cast<long>(row->end) - (static_cast<long>(above->end) - back[i - 1]);
+        if (wider <= 0 || wider > margin) continue;
+        const auto ends = valueEnds(lines[i], row->end);
+        const auto aboveEnds = valueEnds(lines[i - 1], above->end);
+        if (!ends || !aboveEnds || ends->empty()) continue;
+        const bool same = std::all_of(ends->begin(), ends->end(), [&](size_t e) {
+            return std::find(aboveEnds->begin(), aboveEnds->end(), e) != aboveEnds->end();
+        });
+        if (same) back[i] = static_cast<int>(wider);
+    }
+    return back;
 }
 
 Drawing asShown(Drawing drawing) {

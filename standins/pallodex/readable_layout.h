@@ -4,7 +4,12 @@
 // - the judgement chart: a point's number that would cover a marker or another number is set
 //   beside its own marker where it covers none, on a white ground;
 // - the soil column: a row lower than a line is drawn a line high, and what lies below it
-//   moves down with it.
+//   moves down with it;
+// - a data page's table row whose number is wider than its column (the check list's rows 100
+//   and 101) is set back into the margin, so that its columns line up with the rows above.
+#include <string>
+#include <vector>
+
 #include "standins/pallodex/drawing_commands.h"
 
 namespace pallodex {
@@ -29,5 +34,12 @@ Drawing withRowsOpened(const Drawing& column);
 // The drawing as the page shows it: the rule above that belongs to it, found by its name, else
 // the drawing as it stands (the viewer's own templates always).
 Drawing asShown(Drawing drawing);
+
+// The columns by which each of a data page's `lines` is set back, at most `margin`: a row that
+// begins with its number, one more than the number of a row above it, whose number ends
+// further right than that row's while the rest of it reads as that row's moved right by as
+// much (each of its values ends where one of that row's ends, moved so), is set back by the
+// difference. The rows after it keep the same rule against it.
+std::vector<int> setBack(const std::vector<std::string>& lines, int margin);
 
 }  // namespace pallodex

@@ -1,5 +1,5 @@
-// How the stand-in shows the judgement chart and the soil column: what the page shows of a
-// drawing, never the file, changes.
+// How the stand-in shows the judgement chart, the soil column and the check list's long tables:
+// what the page shows of a drawing or a data page, never the file, changes.
 #include "standins/pallodex/readable_layout.h"
 
 #include <gtest/gtest.h>
@@ -237,6 +237,29 @@ TEST(PallodexReadableSoilColumn, TheRuleGoesWithTheDrawingsName) {
     Drawing own = column;
     own.ownTemplate = true;
     EXPECT_EQ(asShown(own).lines, column.lines);
+}
+
+TEST(PallodexReadableRows, ARowWhoseNumberIsTooWideIsSetBackIntoLine) {
+    struct Case {
+        std::vector<std::string> lines;
+        std::vector<int> back;
+    };
+    const Case cases[] = {
+        // The layer table: rows 100 and 101 line up with row 99 one column further left.
+        {{"99  -95.000 18.000  9.000  150.000    3", "100  -96.000 18.000  9.000  150.000    3",
+          "101  -97.000 18.000  9.000  150.000    3", "◎地下水位標高               1.000(m)"},
+         {0, 1, 1, 0}},
+        // The period table: row 100's right-hand number runs into the value before it.
+        {{"99  5.000 100.000 99  4.000 200.000", "100  5.000 100.000100  4.000 200.000"}, {0, 1}},
+        // Row 100 on its own, or after a row that is not the one before it, stays.
+        {{"100  5.000 100.000", "101  5.000 100.000"}, {0, 0}},
+        {{" 98  5.000 100.000", "100  5.000 100.000"}, {0, 0}},
+        // Values that do not end where the row above's do: no table of the same columns.
+        {{"99  5.000 100.000", "100 5.000 100.000"}, {0, 0}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(setBack(c.lines, 2), c.back) << c.lines[1];
+    // No margin to set a row back into.
+    EXPECT_EQ(setBack(cases[0].lines, 0), (std::vector<int>{0, 0, 0, 0}));
 }
 
 }  // namespace
