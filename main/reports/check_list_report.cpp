@@ -171,24 +171,24 @@ private:
 
     void periodTable() {
         const auto& counts = m_set.counts;
-        // Row numbers up to 101 take three columns: each number column is one wider than two
-        // digits need, so that the rows stay in line.
-        m_out.push_back("    直下地盤           背後地盤");
-        m_out.push_back(" NO   層厚   VS     NO   層厚   VS");
+        m_out.push_back("   直下地盤          背後地盤");
+        m_out.push_back("NO   層厚   VS    NO   層厚   VS");
         const int tu = counts.tuLayerCount, tb = counts.tbLayerCount;
         const int rows = std::max(tu, tb);
         if (rows > 0) requireIndex(rows - 1, project::kTableRows, "period table");
+        // The row numbers 100 and 101 are wider than the left part's two columns: they are
+        // written whole and the rest of their row follows them.
         for (int r = 1; r <= rows; ++r) {
             std::string line;
             if (r <= tu) {
                 const auto& l = m_set.tuLayers[r - 1];
-                line += cell(3, r, "0") + cell(7, l.thickness, "0.000") + cell(8, l.vs, "0.000");
+                line += cell(2, r, "0") + cell(7, l.thickness, "0.000") + cell(8, l.vs, "0.000");
             } else {
-                line += std::string(18, ' ');
+                line += std::string(17, ' ');
             }
             if (r <= tb) {
                 const auto& l = m_set.tbLayers[r - 1];
-                line += cell(4, r, "0") + cell(7, l.thickness, "0.000") + cell(8, l.vs, "0.000");
+                line += cell(3, r, "0") + cell(7, l.thickness, "0.000") + cell(8, l.vs, "0.000");
             }
             m_out.push_back(line);
         }
@@ -200,13 +200,14 @@ private:
         m_out.push_back("【土層条件】");
         m_out.push_back(
             o.analysisMethod == 0
-                ? " NO    上限   空中   水中      VS    材料   α      β    土圧   分割"
-                : " NO    上限   空中   水中      VS    材料 散乱   α      β    土圧   分割");
+                ? "NO    上限   空中   水中      VS    材料   α      β    土圧   分割"
+                : "NO    上限   空中   水中      VS    材料 散乱   α      β    土圧   分割");
         const int layers = m_set.counts.layerCount;
         requireIndex(layers - 1, project::kTableRows, "layer count");
+        // Layers 100 and 101 have their numbers written whole, as the period table's rows.
         for (int r = 1; r <= layers; ++r) {
             const auto& l = m_set.layers[r - 1];
-            std::string line = cell(3, r, "0") + cell(9, l.topElevation, "0.000") +
+            std::string line = cell(2, r, "0") + cell(9, l.topElevation, "0.000") +
                                cell(7, l.unitWeight, "0.000") +
                                cell(7, l.submergedUnitWeight, "0.000") + cell(9, l.vs, "0.000") +
                                cell(5, l.materialNo, "0");

@@ -1,8 +1,6 @@
 #include "main/reports/liquefaction_drawings.h"
 
-#include <algorithm>
 #include <cmath>
-#include <optional>
 #include <stdexcept>
 
 #include "main/project/caltool.h"
@@ -104,63 +102,6 @@ Colour regionColour(int cls, int chartFlag) {
     return Colour::Blue;
 }
 
-// The numbers of the judgement chart's points, each set beside its marker where it covers no
-// marker and no number set before it: to the right, else to the left, above, below or at a
-// corner, then the same further out; where every place is taken, where it covers least.
-struct ChartPoint {
-    double x = 0;
-    double y = 0;
-};
-
-class PointLabels {
-public:
-    void addMarker(ChartPoint c) {
-        m_taken.push_back({c.x - kMarker, c.y - kMarker, c.x + kMarker, c.y + kMarker});
-    }
-
-    // The foot (left end of the text's lower line) of a number of `columns` half-width
-    // characters beside the marker at `c`.
-    ChartPoint place(ChartPoint c, int columns) {
-        const double w = columns * kType / 2, h = kType;
-        Box best;
-        double least = -1;
-        // Rings of places ever further out, for points that crowd one another.
-        for (int ring = 0; ring < 4 && least != 0; ++ring) {
-            const double g = kMarker + kGap + ring * kType, d = g * 0.7;
-            const double x = c.x, y = c.y;
-            const ChartPoint feet[] = {{x + g, y + h / 2}, {x - g - w, y + h / 2},
-                                       {x - w / 2, y - g}, {x - w / 2, y + g + h},
-                                       {x + d, y - d},     {x + d, y + d + h},
-                                       {x - d - w, y - d}, {x - d - w, y + d + h}};
-            for (const ChartPoint& foot : feet) {
-                const Box box{foot.x, foot.y - h, foot.x + w, foot.y};
-                double covered = 0;
-                for (const Box& t : m_taken) {
-                    const double across = std::min(box.right, t.right) - std::max(box.left, t.left);
-                    const double down = std::min(box.bottom, t.bottom) - std::max(box.top, t.top);
-                    if (across > 0 && down > 0) covered += across * down;
-                }
-                if (least < 0 || covered < least) {
-                    least = covered;
-                    best = box;
-                }
-                if (covered == 0) break;
-            }
-        }
-        m_taken.push_back(best);
-        return {best.left, best.bottom};
-    }
-
-private:
-    struct Box {
-        double left = 0, top = 0, right = 0, bottom = 0;
-    };
-    static constexpr double kMarker = 30;  // a marker's half size, its outline included
-    static constexpr double kGap = 12;
-    static constexpr double kType = 70;
-    std::vector<Box> m_taken;
-};
-
 }  // namespace
 
 bool waveformEffect(const ProjectData& data) {
@@ -215,26 +156,6 @@ void judgementChartLines(const ProjectData& data, std::vector<std::string>& out)
     const int listed = listedCount(data);
     const auto& rows = set(data).sptRecords;
 
-    // Where a point stands on the chart, when it is drawn.
-    auto place = [&](const SptRecord& r, bool corrected) -> std::optional<ChartPoint> {
-        const int cls = corrected ? r.correctedClass : r.resultClass;
-        if (cls < 0) return std::nullopt;
-        double n = r.equivN, a = corrected ? r.correctedEquivAcc : r.equivAcc;
-        if (n > 30) n = 30.5;
-        if (a > 600) a = 605;
-        if (!(n > 0)) return std::nullopt;
-        return ChartPoint{a / 600 * 3000 + 300, 3100 - n / 30 * 3000};
-    };
-    // Every marker of the chart, for the point numbers to keep clear of.
-    PointLabels labels;
-    for (int i = 0; i < listed; ++i) {
-        for (bool corrected : {false, true}) {
-            if (corrected && !waveform) continue;
-            if (!corrected && waveform && !overlay) continue;
-            if (auto at = place(rows[i], corrected)) labels.addMarker(*at);
-        }
-    }
-
     // before: pass 1 of the corrected chart (triangles, no labels).
     auto pass = [&](bool corrected, bool isCircle, bool labelled) {
         for (int i = 0; i < listed; ++i) {
@@ -260,11 +181,13 @@ void judgementChartLines(const ProjectData& data, std::vector<std::string>& out)
             }
             marker(out, isCircle, c, x, y);
             if (!labelled) continue;
-            const std::string text =
-                pattern(i + 1, "0") + (r.chartFlag != 0 && (cls == 1 || cls == 2) ? "(Ⅲ)" : "");
-            const ChartPoint foot = labels.place({x, y}, sjisColumns(text));
-            out.push_back("K " + f4s(foot.x) + f4s(foot.y) + "0070 0070 00 3");
-            out.push_back(text);
+            double xl = x + 30;
+            if (corrected && r.correctedEquivAcc < r.equivAcc) {
+                xl = (cls == 1 || cls == 2) ? x - 200 : x - 80;
+            }
+            out.push_back("K " + f4s(xl) + f4s(y + 30) + "0070 0070 00 3");
+            out.push_back(pattern(i + 1, "0") +
+                          (r.chartFlag != 0 && (cls == 1 || cls == 2) ? "(Ⅲ)" : ""));
         }
     };
     if (!waveform) {
@@ -391,59 +314,6 @@ void flChartLines(const ProjectData& data, std::vector<std::string>& out) {
 
 // ---- soil column ---------------------------------------------------------------------------
 
-// Where a depth stands in the soil column: a metre a line, except that a row of either table
-// (the points' rows, the layers' rows) lower than a line is opened to a line, and everything
-// below it moves down by as much: its numbers stay readable at any spacing of the points.
-class DepthScale {
-public:
-    // `points` and `layers`: the depths of the lower lines of the two tables' rows, each
-    // ascending.
-    DepthScale(const std::vector<double>& points, const std::vector<double>& layers) {
-        std::vector<std::pair<double, int>> knots;
-        for (double d : points) knots.emplace_back(d, 1);
-        for (double d : layers) knots.emplace_back(d, 2);
-        std::stable_sort(knots.begin(), knots.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        double offset = 0;
-        double lastOf[3] = {0, 0, 0};  // the last lower line of each table, in units
-        for (size_t i = 0; i < knots.size();) {
-            // The lines of both tables at one depth move together.
-            const double depth = knots[i].first;
-            size_t end = i;
-            for (; end < knots.size() && knots[end].first == depth; ++end) {
-                // Rounding aside, rows of a line or more leave the column as it is.
-                const double opened = lastOf[knots[end].second] + 100 - depth * 100;
-                if (opened > 1e-6) offset = std::max(offset, opened);
-            }
-            for (; i < end; ++i) lastOf[knots[i].second] = depth * 100 + offset;
-            m_knots.push_back({depth, offset});
-        }
-    }
-
-    double operator()(double depth) const {
-        double lowerDepth = 0, lowerOffset = 0;
-        for (const Knot& k : m_knots) {
-            if (k.depth >= depth) {
-                if (k.depth == depth || k.offset == lowerOffset || k.depth <= lowerDepth) {
-                    return depth * 100 + k.offset;
-                }
-                const double t = (depth - lowerDepth) / (k.depth - lowerDepth);
-                return depth * 100 + lowerOffset + t * (k.offset - lowerOffset);
-            }
-            lowerDepth = k.depth;
-            lowerOffset = k.offset;
-        }
-        return depth * 100 + lowerOffset;
-    }
-
-private:
-    struct Knot {
-        double depth;
-        double offset;  // units added below this depth
-    };
-    std::vector<Knot> m_knots;
-};
-
 void soilColumnLines(const ProjectData& data, std::vector<std::string>& out) {
     const auto& s = set(data);
     const int judged = judgedCount(data);
@@ -460,22 +330,8 @@ void soilColumnLines(const ProjectData& data, std::vector<std::string>& out) {
         out.push_back("Q " + x1 + " " + f4s(y1) + x2 + " " + f4s(y2) + "0 1");
     };
 
-    // The layers' lower lines down to the last point, as the loop below draws them.
-    std::vector<double> points, layerLines;
-    for (int i = 0; i < judged; ++i) points.push_back(rows[i].depth);
-    for (int k = 0; k < layers; ++k) {
-        const double top = s.layers[k].topElevation;
-        if (!(top < top0)) continue;
-        if (std::floor((top0 - top) * 100) >= std::floor(dlast * 100)) {
-            layerLines.push_back(dlast);
-            break;
-        }
-        layerLines.push_back(top0 - top);
-    }
-    const DepthScale at(points, layerLines);
-
     out.push_back(soilColumnDrawing(false));  // the FLIP drawing too
-    out.push_back("46," + numberItem(std::floor(at(dlast) / 100 + 5) + 1));
+    out.push_back("46," + numberItem(std::floor(dlast + 5) + 1));
     for (const char* q :
          {"Q 0000 0000 0400 0300 0 1", "Q 0400 0000 0800 0300 0 1", "Q 0800 0000 1200 0300 0 1",
           "Q 1200 0000 1600 0300 0 1", "Q 1600 0000 1800 0300 0 1", "Q 1800 0000 2200 0300 0 1",
@@ -497,7 +353,7 @@ void soilColumnLines(const ProjectData& data, std::vector<std::string>& out) {
     double prev = 0, y = 0;
     for (int i = 0; i < judged; ++i) {
         const SptRecord& r = rows[i];
-        y = at(r.depth);
+        y = r.depth * 100;
         // Point numbers of 100 and 101 are written whole rather than failing the chapter.
         const std::string cells[5][4] = {
             {"1600", "1800", "1600", "  " + project::padLeft(2, pattern(i + 1, "0"))},
@@ -517,10 +373,10 @@ void soilColumnLines(const ProjectData& data, std::vector<std::string>& out) {
     for (int k = 0; k < layers; ++k) {
         const auto& layer = s.layers[k];
         if (!(layer.topElevation < top0)) continue;
-        y = at(top0 - layer.topElevation);
+        y = (top0 - layer.topElevation) * 100;
         bool done = false;
-        if (std::floor((top0 - layer.topElevation) * 100) >= std::floor(dlast * 100)) {
-            y = at(dlast);
+        if (std::floor(y) >= std::floor(dlast * 100)) {
+            y = dlast * 100;
             done = true;
             box("0400", prev + 300, "0800", y + 300);
             text("0400", y + 300, " (" + padStrict(8, f3(top0 - dlast)) + ")");
@@ -539,7 +395,7 @@ void soilColumnLines(const ProjectData& data, std::vector<std::string>& out) {
     }
 
     if (s.site.sptOwnSurface != 0) {
-        const double ys = at(top0 - s.site.sptGroundElevation) + 300;
+        const double ys = (top0 - s.site.sptGroundElevation) * 100 + 300;
         out.push_back("L 0400 " + f4(ys) + " 0800 " + f4(ys) + " 1 1");
         text("0400", y + 450,
              "※等価N値を算定する際の地盤高 =" + padStrict(8, f3(s.site.sptGroundElevation)) + "m");
@@ -547,7 +403,7 @@ void soilColumnLines(const ProjectData& data, std::vector<std::string>& out) {
 
     const double gw = s.site.groundWaterElevation;
     if (top0 > gw) {
-        const double yw = at(top0 - gw) + 300;
+        const double yw = (top0 - gw) * 100 + 300;
         box("0000", 300, "0400", yw);
         text("0000", yw, " " + padStrict(9, f3(gw)));
         out.push_back("L 0060 " + f4(yw) + " 0030 " + f4(yw - 30) + " 0 1");
@@ -556,9 +412,9 @@ void soilColumnLines(const ProjectData& data, std::vector<std::string>& out) {
         out.push_back("L 0030 " + f4(yw + 10) + " 0090 " + f4(yw + 10) + " 0 1");
         out.push_back("L 0040 " + f4(yw + 20) + " 0080 " + f4(yw + 20) + " 0 1");
         out.push_back("L 0050 " + f4(yw + 30) + " 0070 " + f4(yw + 30) + " 0 1");
-        box("0000", yw, "0400", at(dlast) + 300);
+        box("0000", yw, "0400", dlast * 100 + 300);
     } else {
-        box("0000", 300, "0400", at(dlast) + 300);
+        box("0000", 300, "0400", dlast * 100 + 300);
         text("0000", 400, " (" + padStrict(7, f3(gw)) + ")");
     }
 }

@@ -10,6 +10,7 @@
 #include "common/user_file.h"
 #include "standins/pallodex/chapter_file.h"
 #include "standins/pallodex/pdf_pictures.h"
+#include "standins/pallodex/readable_layout.h"
 #include "standins/pallodex/report_layout.h"
 
 namespace pallodex {
@@ -33,7 +34,7 @@ std::optional<Drawing> loadDrawing(const fs::path& programDir, const fs::path& t
         if (trimRight(l).empty() || (d.ownTemplate && l[0] == '#')) continue;
         d.lines.push_back(l);
     }
-    return d;
+    return asShown(std::move(d));
 }
 
 QRectF fitPicture(const QSizeF& picture, const QRectF& box, const QRectF& area) {

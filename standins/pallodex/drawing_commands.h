@@ -25,8 +25,9 @@ struct Drawing {
     bool ownTemplate = false;        // one of the viewer's templates ("#" starts a comment)
 };
 
-// A drawing of the program folder, else one of the viewer's templates; nothing when neither
-// reads. `height` is 0 when the size line does not read.
+// A drawing of the program folder, else one of the viewer's templates, as the page shows it
+// (readable_layout.h); nothing when neither reads. `height` is 0 when the size line does not
+// read.
 std::optional<Drawing> loadDrawing(const std::filesystem::path& programDir,
                                    const std::filesystem::path& templateDir,
                                    const std::string& name);

@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "standins/pallodex/drawing_commands.h"
+#include "standins/pallodex/readable_layout.h"
 
 namespace pallodex {
 
@@ -365,8 +366,16 @@ void PageFlow::placePage(const std::string& name, const std::map<int, std::strin
 // `first` receives the index of the first content line, -1 when there is no "{L}".
 std::vector<std::string> PageFlow::dataPageLayout(const std::vector<std::string>& data,
                                                   int* first) {
+    // The content stands two columns in; a table row whose number is too wide for its column
+    // is set back into them (readable_layout.h).
+    constexpr int kIndent = 2;
+    const std::vector<std::string> lines(data.begin() + std::min<size_t>(2, data.size()),
+                                         data.end());
+    const std::vector<int> back = setBack(lines, kIndent);
     std::vector<std::string> content;
-    for (size_t i = 2; i < data.size(); ++i) content.push_back("  " + markup(data[i]));
+    for (size_t i = 0; i < lines.size(); ++i)
+        content.push_back(std::string(static_cast<size_t>(kIndent - back[i]), ' ') +
+                          markup(lines[i]));
     std::vector<std::string> layout = templateLines(trimRight(data[0]), {});
     if (layout.empty()) layout = {"{L}"};
     std::vector<std::string> page;

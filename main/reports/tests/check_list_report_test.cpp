@@ -54,7 +54,7 @@ ProjectData minimal(int layers = 2) {
 }
 
 const std::string kLayerHeading0 =
-    " NO    上限   空中   水中      VS    材料   α      β    土圧   分割";
+    "NO    上限   空中   水中      VS    材料   α      β    土圧   分割";
 
 TEST(CheckList, MinimalText) {
     ProjectData data = minimal();
@@ -70,8 +70,8 @@ TEST(CheckList, MinimalText) {
         "",
         "【土層条件】",
         kLayerHeading0,
-        "  1    3.000 18.000  9.000  150.000    3  0.000  0.00000  0.500  1.000",
-        "  2  -20.000 20.000 10.000  400.000    0  0.000  0.00000  0.000  0.000",
+        " 1    3.000 18.000  9.000  150.000    3  0.000  0.00000  0.500  1.000",
+        " 2  -20.000 20.000 10.000  400.000    0  0.000  0.00000  0.000  0.000",
         "◎地下水位標高" + blanks(15) + "1.000(m)",
         "◎上載荷重" + blanks(19) + "10.000(kN/m$U2$Z)",
         "◎基盤の減衰定数" + blanks(13) + "0.020"};
@@ -109,7 +109,7 @@ TEST(CheckList, StructureBlocks) {
         data.working.tbLayers[0] = {10.0, 100.0};
         const auto lines = checkListLines(data);
         EXPECT_TRUE(has(lines, "  ◇背後地盤の固有周期" + blanks(7) + "0.800(s)"));
-        EXPECT_FALSE(has(lines, " NO   層厚   VS     NO   層厚   VS"));
+        EXPECT_FALSE(has(lines, "NO   層厚   VS    NO   層厚   VS"));
         EXPECT_TRUE(has(lines, "  ◇係数" + blanks(21) + "1.050,-0.880,0.960,-0.230,1.000,6.800"));
     }
 }
@@ -120,13 +120,11 @@ TEST(CheckList, PeriodTables) {
         std::vector<std::string> rows;
     };
     for (const Case& c : {
-             Case{3,
-                  1,
-                  {"  1  5.000 100.000   1  4.000 200.000", "  2  5.000 100.000",
-                   "  3  5.000 100.000"}},
-             Case{1,
-                  2,
-                  {"  1  5.000 100.000   1  4.000 200.000", blanks(18) + "   2  4.000 200.000"}},
+             Case{
+                 3,
+                 1,
+                 {" 1  5.000 100.000  1  4.000 200.000", " 2  5.000 100.000", " 3  5.000 100.000"}},
+             Case{1, 2, {" 1  5.000 100.000  1  4.000 200.000", blanks(17) + "  2  4.000 200.000"}},
              Case{0, 0, {}},
          }) {
         ProjectData data = minimal();
@@ -141,9 +139,9 @@ TEST(CheckList, PeriodTables) {
             s.tbLayers[i] = {4.0, 200.0};
         }
         const auto lines = checkListLines(data);
-        const long at = indexOf(lines, " NO   層厚   VS     NO   層厚   VS");
+        const long at = indexOf(lines, "NO   層厚   VS    NO   層厚   VS");
         ASSERT_GE(at, 1);
-        EXPECT_EQ(lines[at - 1], "    直下地盤           背後地盤");
+        EXPECT_EQ(lines[at - 1], "   直下地盤          背後地盤");
         std::vector<std::string> rows(lines.begin() + at + 1,
                                       lines.begin() + at + 1 + c.rows.size());
         EXPECT_EQ(rows, c.rows);
@@ -151,37 +149,31 @@ TEST(CheckList, PeriodTables) {
     }
 }
 
-TEST(CheckList, RowNumbersOfThreeDigitsKeepTheirRowsInLine) {
-    // At 101 rows every row of a table is as wide as its first one: the columns stay aligned.
+TEST(CheckList, RowNumbersOfThreeDigitsAreWrittenWhole) {
+    // The tables keep their widths at 101 rows: a number of three digits in a two-column field
+    // is written whole and the rest of its row follows it unchanged.
     ProjectData data = minimal(101);
     data.options.calculateKh = true;
     data.options.designStandard = 1;
-    data.options.judgeLiquefaction = true;
     auto& s = data.working;
     s.conditions.fishingStructure = 1;
-    s.counts.tuLayerCount = s.counts.tbLayerCount = s.counts.sptCount = 101;
+    s.counts.tuLayerCount = s.counts.tbLayerCount = 101;
     for (int i = 0; i < 101; ++i) {
         s.tuLayers[i] = {5.0, 100.0};
         s.tbLayers[i] = {4.0, 200.0};
-        s.sptRecords[i].depth = 1.0 + 0.45 * i;
     }
     const auto lines = checkListLines(data);
-    for (const std::string& heading :
-         {kLayerHeading0, std::string(" NO   層厚   VS     NO   層厚   VS"),
-          std::string(" NO  深度   N値  細粒   塑性   判定")}) {
-        const long at = indexOf(lines, heading);
-        ASSERT_GE(at, 0) << heading;
-        const std::string& first = lines[at + 1];
-        const std::string& last = lines[at + 101];
-        EXPECT_EQ(last.size(), first.size()) << first << "\n" << last;
-        EXPECT_EQ(last.substr(0, 4), "101 ") << last;
-        // Each value ends where the first row's does.
-        for (size_t k = 0; k + 1 < first.size(); ++k) {
-            if (first[k] != ' ' && first[k + 1] == ' ') {
-                EXPECT_EQ(last[k + 1], ' ') << last;
-            }
-        }
-    }
+    const long periods = indexOf(lines, "NO   層厚   VS    NO   層厚   VS");
+    ASSERT_GE(periods, 1);
+    EXPECT_EQ(lines[periods - 1], "   直下地盤          背後地盤");
+    EXPECT_EQ(lines[periods + 99], "99  5.000 100.000 99  4.000 200.000");
+    EXPECT_EQ(lines[periods + 100], "100  5.000 100.000100  4.000 200.000");
+    const long layers = indexOf(lines, kLayerHeading0);
+    ASSERT_GE(layers, 0);
+    EXPECT_EQ(lines[layers + 99],
+              "99  -95.000 18.000  9.000  150.000    3  0.000  0.00000  0.500  1.000");
+    EXPECT_EQ(lines[layers + 101],
+              "101  -97.000 18.000  9.000  150.000    3  0.000  0.00000  0.500  1.000");
 }
 
 TEST(CheckList, StrainInterpolatingLayersAndLiquefactionSection) {
@@ -200,9 +192,9 @@ TEST(CheckList, StrainInterpolatingLayersAndLiquefactionSection) {
     s.site.extraOverburden = -0.5;
     const auto lines = checkListLines(data);
     EXPECT_TRUE(
-        has(lines, " NO    上限   空中   水中      VS    材料 散乱   α      β    土圧   分割"));
+        has(lines, "NO    上限   空中   水中      VS    材料 散乱   α      β    土圧   分割"));
     EXPECT_TRUE(
-        has(lines, "  1    3.000 18.000  9.000  150.000    3    2  0.000  0.00000  0.500  1.000"));
+        has(lines, " 1    3.000 18.000  9.000  150.000    3    2  0.000  0.00000  0.500  1.000"));
     EXPECT_TRUE(has(lines, "◎弾性限周波数" + blanks(15) + "6.000(Hz)"));
     EXPECT_TRUE(has(lines, "  ◇地震動波形の影響を考慮" + blanks(3) + "考慮する"));
     EXPECT_TRUE(has(lines, "◎等価Ｎ値算定の有効上載圧" + blanks(3) + "-0.500(kN/m$U2$Z)を加算"));

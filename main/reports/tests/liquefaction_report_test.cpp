@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <sstream>
 
 #include "common/cp932.h"
 #include "tests/support/temp_dir.h"
@@ -515,7 +514,7 @@ TEST(JudgementChart, FixedPartAndPlainPoint) {
     EXPECT_EQ(lines[17], "等 価 Ｎ 値");
     EXPECT_EQ(lines[63], "Ⅰ");
     auto expected = withHeader("D 13 0 0 0x000000 1 0x00FFFF 1", kCircle1550);
-    expected.push_back("K 1592 1935 0070 0070 00 3");
+    expected.push_back("K 1580 1930 0070 0070 00 3");
     expected.push_back("3");
     expectLines(lines, expected, 64);
 
@@ -526,56 +525,6 @@ TEST(JudgementChart, FixedPartAndPlainPoint) {
     EXPECT_EQ(lines.back(), "3(Ⅲ)");
 }
 
-TEST(JudgementChart, PointNumbersKeepClearOfMarkersAndOneAnother) {
-    // Five points within a marker's width of one another, the corrected ones over the others.
-    ProjectData data = chartCase();
-    data.options.waveformCorrection = true;
-    auto& s = data.working;
-    s.counts.judgedSptCount = 5;
-    for (int i = 0; i < 5; ++i) {
-        auto& p = s.sptRecords[i];
-        p = s.sptRecords[2];
-        p.depth = 1 + i;
-        p.equivN = 12 + 0.3 * i;
-        p.equivAcc = 250 + 4 * i;
-        p.correctedEquivAcc = 240 + 4 * i;
-        p.correctedClass = 2;
-    }
-    std::vector<std::string> lines;
-    judgementChartLines(data, lines);
-    struct Box {
-        double left, top, right, bottom;
-    };
-    std::vector<Box> markers, numbers;
-    for (size_t i = 64; i + 1 < lines.size(); ++i) {
-        std::istringstream in(lines[i]);
-        std::string kind;
-        double x = 0, y = 0, size = 0;
-        in >> kind >> x >> y >> size;
-        if (kind == "A") markers.push_back({x - size, y - size, x + size, y + size});
-        if (kind == "D" && lines[i].rfind("D 04", 0) == 0) {
-            // A triangle: its first vertex is its top, 30 from its centre.
-            std::istringstream top(lines[i + 1]);
-            top >> x >> y;
-            markers.push_back({x - 30, y, x + 30, y + 60});
-        }
-        if (kind == "K" && y < 3200 &&
-            lines[i + 1].find_first_not_of("0123456789") == std::string::npos) {
-            numbers.push_back({x, y - 70, x + 35.0 * lines[i + 1].size(), y});
-        }
-    }
-    ASSERT_EQ(numbers.size(), 5u);
-    ASSERT_EQ(markers.size(), 12u);  // the legend's two included
-    auto overlap = [](const Box& a, const Box& b) {
-        return std::min(a.right, b.right) > std::max(a.left, b.left) &&
-               std::min(a.bottom, b.bottom) > std::max(a.top, b.top);
-    };
-    for (size_t k = 0; k < numbers.size(); ++k) {
-        for (const Box& m : markers) EXPECT_FALSE(overlap(numbers[k], m)) << k;
-        for (size_t j = 0; j < k; ++j) EXPECT_FALSE(overlap(numbers[k], numbers[j])) << k << j;
-    }
-}
-
 TEST(JudgementChart, PointsBeyondTheFrame) {
     struct Case {
         double n, acc;
@@ -584,14 +533,14 @@ TEST(JudgementChart, PointsBeyondTheFrame) {
     };
     for (const Case& c : {
              Case{35, 250, 4, "D 13 0 0 0x000000 1 0xFF0000 1", "A 1550 0050 25 3",
-                  "K 1592 0085 0070 0070 00 3"},
+                  "K 1580 0080 0070 0070 00 3"},
              Case{12, 700, 0, "D 13 0 0 0x000000 1 0x000000 1", "A 3325 1900 25 3",
-                  "K 3367 1935 0070 0070 00 3"},
+                  "K 3355 1930 0070 0070 00 3"},
              Case{35, 700, 0, "D 13 0 0 0x000000 1 0xFF0000 1", "A 3325 0050 25 3",
-                  "K 3367 0085 0070 0070 00 3"},
+                  "K 3355 0080 0070 0070 00 3"},
              // On a region boundary inside the frame: the colour of the points beyond it.
              Case{7, 100, 0, "D 13 0 0 0x000000 1 0x000000 1", "A 0800 2400 25 3",
-                  "K 0842 2435 0070 0070 00 3"},
+                  "K 0830 2430 0070 0070 00 3"},
          }) {
         ProjectData data = chartCase();
         auto& p = data.working.sptRecords[2];
@@ -638,7 +587,7 @@ TEST(JudgementChart, CorrectedPointsWithAndWithoutTheOverlay) {
                                        "1387.5 1922 ",
                                        "1400 1925 ",
                                        "A 1400 1900 25 3",
-                                       "K 1442 1935 0070 0070 00 3",
+                                       "K 1200 1930 0070 0070 00 3",
                                        "3"};
     std::vector<std::string> expected = triangle;
     expected.insert(expected.end(), circle.begin(), circle.end());
@@ -972,49 +921,70 @@ TEST(SoilColumn, PointNumbersOfThreeDigitsAreWrittenWhole) {
     soilColumnLines(data, lines);
     EXPECT_TRUE(has(lines, "  100"));
     EXPECT_TRUE(has(lines, "  101"));
+    // The last point's row is 0.1 m high, at its depth; the size follows its depth.
+    EXPECT_EQ(lines[1], "46, 16 ");
+    EXPECT_TRUE(
+        containsBlock(lines, {"Q 1600 1300 1800 1310 0 1", "K 1600 1310 70 70 0 1", "  101"}));
 }
 
-TEST(SoilColumn, RowsCloserThanALineAreOpenedToALine) {
-    // 101 points 0.45 m apart in layers 0.5 m thick: each row of either table keeps a line (100
-    // units) for its number, the rows of a metre or more their own height.
+TEST(SoilColumn, RowsLowerThanALineKeepTheirDepths) {
+    // A boundary 0.4 m down and points 0.3 m and 0.45 m apart: every line at its depth's own
+    // place, the size from the last depth alone.
     ProjectData data = soilCase();
     auto& s = data.working;
-    s.counts.layerCount = 101;
-    for (int i = 0; i < 101; ++i) {
-        s.layers[i] = {3.0 - 0.5 * i, 18.0, 9.0, 150.0, 3, 0, 0.0, 0.0, 0.5, 1.0};
+    s.counts.layerCount = 4;
+    s.layers[1] = {2.6, 19.0, 10.0};
+    s.layers[2] = {-7.0, 20.0, 11.0};
+    s.layers[3] = {-20.0, 21.0, 12.0};
+    s.counts.judgedSptCount = 3;
+    const double depth[] = {0.3, 0.75, 10.5}, n[] = {4, 6, 20}, fc[] = {12, 15, 8};
+    for (int i = 0; i < 3; ++i) {
+        s.sptRecords[i].depth = depth[i];
+        s.sptRecords[i].n = n[i];
+        s.sptRecords[i].fc = fc[i];
     }
-    s.layers[3].topElevation = -9.0;  // one layer of 10.5 m
-    for (int i = 4; i < 101; ++i) s.layers[i].topElevation = -9.0 - 0.5 * (i - 3);
-    s.counts.judgedSptCount = 101;
-    for (int i = 0; i < 101; ++i) s.sptRecords[i].depth = 0.3 + 0.45 * i;
     std::vector<std::string> lines;
     soilColumnLines(data, lines);
-    // The feet of the texts of a column, in order.
-    auto feet = [&](const char* x) {
-        std::vector<int> out;
-        for (size_t i = 0; i + 1 < lines.size(); ++i) {
-            if (lines[i].rfind(std::string("K ") + x + " ", 0) != 0) continue;
-            if (lines[i + 1].find("※") != std::string::npos) continue;
-            out.push_back(std::stoi(lines[i].substr(7)));  // four digits or more
-        }
-        return out;
-    };
-    const std::vector<int> points = feet("1800"), layers = feet("0400");
-    ASSERT_EQ(points.size(), 103u);  // the two heading texts and the 101 rows
-    ASSERT_GE(layers.size(), 60u);
-    // From the first row's upper line (300) down.
-    for (const auto* column : {&points, &layers}) {
-        for (size_t k = 3; k < column->size(); ++k) {
-            EXPECT_GE((*column)[k] - (*column)[k - 1], 99) << k;
-        }
-    }
-    EXPECT_GE(points[2], 400);
-    // The 10.5 m layer stays at least its own height.
-    bool tall = false;
-    for (size_t k = 1; k < layers.size(); ++k) tall = tall || layers[k] - layers[k - 1] >= 1050;
-    EXPECT_TRUE(tall);
-    // The drawing is as tall as what it holds.
-    EXPECT_GE(std::stoi(lines[1].substr(3)) * 100, points.back());
+    std::vector<std::string> expected = kSoilHeader;
+    expected[1] = "46, 16 ";
+    // clang-format off
+    const std::vector<std::string> rest = {
+        // The points.
+        "Q 1600 0300 1800 0330 0 1", "K 1600 0330 70 70 0 1", "   1",
+        "Q 1800 0300 2200 0330 0 1", "K 1800 0330 70 70 0 1", "     0.300",
+        "Q 2200 0300 2400 0330 0 1", "K 2160 0330 70 70 0 1", "   4.0",
+        "Q 2400 0300 2800 0330 0 1", "K 2400 0330 70 70 0 1", "    12.000",
+        "Q 2800 0300 3200 0330 0 1", "K 2800 0330 70 70 0 1", "     0.000",
+        "Q 1600 0330 1800 0375 0 1", "K 1600 0375 70 70 0 1", "   2",
+        "Q 1800 0330 2200 0375 0 1", "K 1800 0375 70 70 0 1", "     0.750",
+        "Q 2200 0330 2400 0375 0 1", "K 2160 0375 70 70 0 1", "   6.0",
+        "Q 2400 0330 2800 0375 0 1", "K 2400 0375 70 70 0 1", "    15.000",
+        "Q 2800 0330 3200 0375 0 1", "K 2800 0375 70 70 0 1", "     0.000",
+        "Q 1600 0375 1800 1350 0 1", "K 1600 1350 70 70 0 1", "   3",
+        "Q 1800 0375 2200 1350 0 1", "K 1800 1350 70 70 0 1", "    10.500",
+        "Q 2200 0375 2400 1350 0 1", "K 2160 1350 70 70 0 1", "  20.0",
+        "Q 2400 0375 2800 1350 0 1", "K 2400 1350 70 70 0 1", "     8.000",
+        "Q 2800 0375 3200 1350 0 1", "K 2800 1350 70 70 0 1", "     0.000",
+        // The layers down to the last point.
+        "K 0400 0300 70 70 0 1", "     3.000",
+        "Q 0400 0300 0800 0340 0 1", "K 0400 0340 70 70 0 1", "     2.600",
+        "Q 0800 0300 1200 0340 0 1", "K 0800 0340 70 70 0 1", "    18.000",
+        "Q 1200 0300 1600 0340 0 1", "K 1200 0340 70 70 0 1", "     9.000",
+        "Q 0400 0340 0800 1300 0 1", "K 0400 1300 70 70 0 1", "    -7.000",
+        "Q 0800 0340 1200 1300 0 1", "K 0800 1300 70 70 0 1", "    19.000",
+        "Q 1200 0340 1600 1300 0 1", "K 1200 1300 70 70 0 1", "    10.000",
+        "Q 0400 1300 0800 1350 0 1", "K 0400 1350 70 70 0 1", " (  -7.500)",
+        "K 0400 1430 70 70 0 1", "※()内の標高は最終深度10.500mの地盤標高を示す。",
+        "Q 0800 1300 1200 1350 0 1", "K 0800 1350 70 70 0 1", "    20.000",
+        "Q 1200 1300 1600 1350 0 1", "K 1200 1350 70 70 0 1", "    11.000",
+        // The groundwater 2 m down.
+        "Q 0000 0300 0400 0500 0 1", "K 0000 0500 70 70 0 1", "     1.000",
+        "L 0060 0500 0030 0470 0 1", "L 0060 0500 0090 0470 0 1", "L 0030 0470 0090 0470 0 1",
+        "L 0030 0510 0090 0510 0 1", "L 0040 0520 0080 0520 0 1", "L 0050 0530 0070 0530 0 1",
+        "Q 0000 0500 0400 1350 0 1"};
+    // clang-format on
+    expected.insert(expected.end(), rest.begin(), rest.end());
+    expectLines(lines, expected);
 }
 
 }  // namespace

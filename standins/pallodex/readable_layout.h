@@ -1,0 +1,45 @@
+#pragma once
+// How the stand-in shows what would read badly as the system writes it, at any number of points
+// or rows. The files stay as they are; only the page changes:
+// - the judgement chart: a point's number that would cover a marker or another number is set
+//   beside its own marker where it covers none, on a white ground;
+// - the soil column: a row lower than a line is drawn a line high, and what lies below it
+//   moves down with it;
+// - a data page's table row whose number is wider than its column (the check list's rows 100
+//   and 101) is set back into the margin, so that its columns line up with the rows above.
+#include <string>
+#include <vector>
+
+#include "standins/pallodex/drawing_commands.h"
+
+namespace pallodex {
+
+// The judgement chart as shown: each point number (the text that follows a circle's outline)
+// stays where the drawing puts it when it covers no marker and no number kept before it, and
+// no other marker stands clearly nearer to it than its own; else it goes to the first such
+// place beside its marker (to the side the drawing puts it, the other side, above, below, the
+// corners, then the same further out), or where it covers least when there is none. A number
+// set clear of everything stands on a white ground, off the grid and boundary lines, unless it
+// stands on one of the chart's own texts. The numbers keep within the drawing: `width` units
+// wide, its height as it gives it.
+Drawing withPointNumbersClear(const Drawing& chart, double width);
+
+// The soil column as shown: each box of a row below the heading row that is lower than a line
+// (100 units) is opened to a line, and everything below it moves down by as much: the depth
+// scale stretches within the rows above it, so that the columns keep meeting at the same
+// depths. Texts keep their size; a mark of short lines (the water level's) moves whole. Rows of
+// a line or more keep their height; a column of such rows is shown as it stands.
+Drawing withRowsOpened(const Drawing& column);
+
+// The drawing as the page shows it: the rule above that belongs to it, found by its name, else
+// the drawing as it stands (the viewer's own templates always).
+Drawing asShown(Drawing drawing);
+
+// The columns by which each of a data page's `lines` is set back, at most `margin`: a row that
+// begins with its number, one more than the number of a row above it, whose number ends
+// further right than that row's while the rest of it reads as that row's moved right by as
+// much (each of its values ends where one of that row's ends, moved so), is set back by the
+// difference. The rows after it keep the same rule against it.
+std::vector<int> setBack(const std::vector<std::string>& lines, int margin);
+
+}  // namespace pallodex
