@@ -33,15 +33,16 @@ protected:
     PrintServices services() {
         return {m_prompter, m_runner, m_dir.path(), [this](bool on) { m_enabled.push_back(on); }};
     }
-    // Puts a shell script in the viewer's place that sets up its surroundings with `setup` and
-    // then starts it.
-    void wrapViewer(const char* program, const std::string& setup) {
+    // Puts a shell script in the viewer's place that sets up its surroundings with `setup`,
+    // then runs it and, where given, `after` it.
+    void wrapViewer(const char* program, const std::string& setup, const std::string& after = {}) {
         const fs::path script = m_dir / program;
         fs::remove(script);
         std::ofstream(script) << "#!/bin/sh\n"
-                              << setup << "\nexec '"
-                              << (fs::path(SORVENDA_PROGRAM_DIR) / program).string()
-                              << "' \"$@\"\n";
+                              << setup << "\n"
+                              << (after.empty() ? "exec '" : "'")
+                              << (fs::path(SORVENDA_PROGRAM_DIR) / program).string() << "' \"$@\"\n"
+                              << after << "\n";
         fs::permissions(script, fs::perms::owner_all);
     }
     void calculated() { ASSERT_TRUE(project::writeConditionFile(m_data, "CAL", 1, m_dir.path())); }
@@ -173,6 +174,19 @@ TEST_F(PrintViewerTest, WithoutAnyFontNoPdfIsMade) {
                              "ありません（Noto Sans Mono CJK JP が必要です）。\r\n"
                              "以前の 帳票.pdf はそのまま残っています。"));
     EXPECT_EQ(testsupport::readBytes(m_dir / "帳票.pdf"), previous);
+}
+
+// A viewer killed once its PDF is in place has made the report all the same.
+TEST_F(PrintViewerTest, AViewerKilledAfterItsPdfIsInPlaceSaysTheNewOneStands) {
+    calculated();
+    writeReports();
+    testsupport::writeBytes(m_dir / "帳票.pdf", "%PDF-1.4 the previous report %%EOF");
+    wrapViewer("Pallodex2007", "", "kill -KILL $$");
+    printMain();
+    EXPECT_EQ(m_prompter.texts(), std::vector<QString>{QStringLiteral(
+                                      "帳票ビューア Pallodex2007 が強制終了されました。\r\n"
+                                      "新しい帳票が 帳票.pdf に作成されています。")});
+    EXPECT_GT(fs::file_size(m_dir / "帳票.pdf"), 1000u);
 }
 
 TEST_F(PrintViewerTest, WaveEditorPrintRestoresItsReport) {
