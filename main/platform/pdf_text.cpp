@@ -3,7 +3,6 @@
 #include <QRawFont>
 #include <QSet>
 #include <cstdio>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <utility>
@@ -103,11 +102,7 @@ int mendToUnicodeMaps(std::string& bytes, const std::function<char32_t(char32_t)
     return mended;
 }
 
-int mendPdfText(const std::filesystem::path& pdf, const QString& drawn,
-                const std::vector<QFont>& fonts) {
-    auto read = common::readFileBytes(pdf);
-    if (!read) return -1;
-    std::string bytes = std::move(*read);
+int mendPdfText(std::string& bytes, const QString& drawn, const std::vector<QFont>& fonts) {
     // The characters drawn, by the glyph each font gives them.
     QSet<char32_t> drawnSet;
     for (char32_t c : drawn.toUcs4()) drawnSet.insert(c);
@@ -136,17 +131,18 @@ int mendPdfText(const std::filesystem::path& pdf, const QString& drawn,
         }
         return cp;
     };
-    const int mended = mendToUnicodeMaps(bytes, meant);
+    return mendToUnicodeMaps(bytes, meant);
+}
+
+int mendPdfText(const std::filesystem::path& pdf, const QString& drawn,
+                const std::vector<QFont>& fonts) {
+    auto read = common::readFileBytes(pdf);
+    if (!read) return -1;
+    std::string bytes = std::move(*read);
+    const int mended = mendPdfText(bytes, drawn, fonts);
     if (mended == 0) return 0;
-    const std::filesystem::path temporary = pdf.string() + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out.flush()) return -1;
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, pdf, ec);
-    return ec ? -1 : mended;
+    // In place of the file only when written whole: a full disk leaves it as it was.
+    return common::writeFileAtomic(pdf, bytes) ? mended : -1;
 }
 
 }  // namespace platform

@@ -20,6 +20,8 @@ namespace platform {
 // -1 when the file could not be read or written.
 int mendPdfText(const std::filesystem::path& pdf, const QString& drawn,
                 const std::vector<QFont>& fonts);
+// The same on a PDF in memory; never fails.
+int mendPdfText(std::string& pdf, const QString& drawn, const std::vector<QFont>& fonts);
 
 // The same on the bytes of a PDF: `meant` gives, for a code point of a map, the one to put in
 // its place (the same one to keep it). Only single code points of the Basic Multilingual Plane

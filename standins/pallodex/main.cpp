@@ -69,7 +69,7 @@ int main(int argc, char* argv[]) {
     request.footer = product;
     if (chapter.isEmpty()) {
         request.chapters = pallodex::presentChapters(request.programDir);
-        request.output = request.programDir / "帳票.pdf";
+        request.output = request.programDir / reports::kReportPdf;
     } else {
         if (chapter.contains('/') || chapter.contains('\\')) {
             return fail(QStringLiteral("帳票ファイル名 %1 は使えません。").arg(chapter));
@@ -78,7 +78,7 @@ int main(int argc, char* argv[]) {
         const bool waveEditor = chapter.compare(QString::fromUtf8(reports::kWaveEditorChapter),
                                                 Qt::CaseInsensitive) == 0;
         request.output = request.programDir /
-                         (waveEditor ? std::string("地震波形の編集.pdf")
+                         (waveEditor ? std::string(reports::kWaveEditorPdf)
                                      : QFileInfo(chapter).baseName().toStdString() + ".pdf");
         if (!common::existsNoCase(request.programDir, chapter.toStdString())) {
             return fail(QStringLiteral("帳票ファイル %1 がありません。").arg(chapter));
@@ -101,12 +101,13 @@ int main(int argc, char* argv[]) {
     const pallodex::LayoutResult result = pallodex::layoutReport(request);
     progress.close();
     if (!result.ok) {
-        return fail(
-            result.error,
-            result.failure == pallodex::LayoutFailure::Templates ? reports::kViewerTemplatesFaulty
-            : result.failure == pallodex::LayoutFailure::Output  ? reports::kViewerOutputRefused
-                                                                 : reports::kViewerRefused,
-            result.summary);
+        using pallodex::LayoutFailure;
+        return fail(result.error,
+                    result.failure == LayoutFailure::Templates ? reports::kViewerTemplatesFaulty
+                    : result.failure == LayoutFailure::Output  ? reports::kViewerOutputRefused
+                    : result.failure == LayoutFailure::Fonts   ? reports::kViewerFontsMissing
+                                                               : reports::kViewerRefused,
+                    result.summary);
     }
     if (!pdfOnly) {
         const QString pdf =

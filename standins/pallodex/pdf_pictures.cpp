@@ -159,6 +159,15 @@ QImage markImage(size_t number) {
 
 bool crossReferencesHold(const std::string& pdf) { return crossReference(pdf).has_value(); }
 
+bool wholePdf(const std::string& pdf) {
+    if (pdf.compare(0, 5, "%PDF-") != 0) return false;
+    const auto x = crossReference(pdf);
+    if (!x) return false;
+    size_t end = pdf.size();
+    while (end > 0 && space(pdf[end - 1])) --end;
+    return end >= 5 && end - 5 > x->startAt && pdf.compare(end - 5, 5, "%%EOF") == 0;
+}
+
 bool placePictures(std::string& pdf,
                    const std::vector<std::shared_ptr<const PreparedPicture>>& pictures) {
     if (pictures.size() > kNumberMask) return false;

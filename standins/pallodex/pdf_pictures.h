@@ -27,4 +27,8 @@ bool placePictures(std::string& pdf,
 // when there is no such table.
 bool crossReferencesHold(const std::string& pdf);
 
+// `pdf` is whole: it starts as a PDF, its cross-references hold and it ends with the end-of-file
+// mark after them (a file cut short has lost that end).
+bool wholePdf(const std::string& pdf);
+
 }  // namespace pallodex

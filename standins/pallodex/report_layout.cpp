@@ -1,16 +1,21 @@
 #include "standins/pallodex/report_layout.h"
 
+#include <unistd.h>
+
+#include <QBuffer>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QSet>
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
-#include <limits>
+#include <string_view>
 #include <system_error>
 
 #include "common/cp932.h"
 #include "common/filecase.h"
-#include "common/user_file.h"
 #include "main/platform/pdf_text.h"
 #include "main/reports/exchange/report_names.h"
 #include "standins/pallodex/page_flow.h"
@@ -155,18 +160,101 @@ bool refuseOutput(const LayoutRequest& request, LayoutResult& result) {
     return false;
 }
 
-// The PDF could not be written or put in place: most often another program holds it open.
-void unwritable(const LayoutRequest& request, LayoutResult& result) {
+// The PDF could not be written or put in place: most often another program holds it open, or
+// the disk is full. `needed`, where known, is the size of the PDF that did not fit.
+void unwritable(const LayoutRequest& request, LayoutResult& result, std::uintmax_t needed = 0) {
     const QString name = fileName(request.output);
-    outputFailure(
-        result, QStringLiteral("%1 を書き込めません。").arg(name),
-        QStringLiteral("%1 を PDF ビューアなどで開いている場合は閉じてから、もう一度"
-                       "印刷してください。フォルダ %2 に書き込めるか、空き容量があるかも"
-                       "確認してください。\n%3")
-            .arg(name, qs(request.output.parent_path().string()), keptNote(request.output)));
+    const fs::path folder = request.output.parent_path();
+    std::error_code ec;
+    const fs::space_info space = fs::space(folder, ec);
+    if (!ec && needed > 0 && space.available < needed) {
+        const auto kb = [](std::uintmax_t bytes) {
+            return QString::number(static_cast<qulonglong>((bytes + 1023) / 1024));
+        };
+        outputFailure(result,
+                      QStringLiteral("空き容量が足りないため、%1 を書き込めません。").arg(name),
+                      QStringLiteral("フォルダ %1 の空きは %2 KB で、帳票には %3 KB 要ります。"
+                                     "不要なファイルを消して空きを作ってから、もう一度印刷して"
+                                     "ください。\n%4")
+                          .arg(qs(folder.string()), kb(space.available), kb(needed),
+                               keptNote(request.output)));
+        return;
+    }
+    outputFailure(result, QStringLiteral("%1 を書き込めません。").arg(name),
+                  QStringLiteral("%1 を PDF ビューアなどで開いている場合は閉じてから、もう一度"
+                                 "印刷してください。フォルダ %2 に書き込めるか、空き容量があるかも"
+                                 "確認してください。\n%3")
+                      .arg(name, qs(folder.string()), keptNote(request.output)));
+}
+
+// A report whose characters no font draws would come out as boxes without text: refused, with
+// the font it needs named.
+bool refuseFonts(const LayoutRequest& request, const QString& drawn, const QFont& font,
+                 LayoutResult& result) {
+    constexpr int kShown = 20;
+    const QList<uint> missing = undrawableCharacters(drawn, font).toUcs4();
+    if (missing.isEmpty()) return false;
+    QString shown = QString::fromUcs4(reinterpret_cast<const char32_t*>(missing.constData()),
+                                      std::min<qsizetype>(missing.size(), kShown));
+    if (missing.size() > kShown) shown += QStringLiteral("…");
+    result.failure = LayoutFailure::Fonts;
+    result.summary = QStringLiteral("帳票の文字を表示できるフォントがありません（%1 が必要です）。")
+                         .arg(font.family());
+    result.error = QStringLiteral(
+                       "帳票の文字を表示できるフォントが見つからないため、帳票を作成できません。"
+                       "\n必要なフォント: %1\n表示できない文字: %2\n\nフォント %1（パッケージ "
+                       "fonts-noto-cjk）を入れてから、もう一度印刷してください。\n%3")
+                       .arg(font.family(), shown, keptNote(request.output));
+    return true;
+}
+
+// The temporary file, opened for writing.
+std::unique_ptr<QIODevice> openPending(const LayoutRequest& request, const fs::path& temp) {
+    if (request.openPending) return request.openPending(temp);
+    auto file = std::make_unique<QFile>(qs(temp.string()));
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) return nullptr;
+    return file;
+}
+
+// Writes the PDF into the device and closes it: false unless every byte was taken, and for a
+// file, the flush and the sync to the disk went through. A full disk shows only here: the PDF
+// writer does not report a write that fell short.
+bool writeWhole(QIODevice& device, std::string_view pdf) {
+    constexpr qint64 kPiece = qint64{1} << 20;
+    for (size_t at = 0; at < pdf.size();) {
+        const qint64 piece = std::min<qint64>(kPiece, static_cast<qint64>(pdf.size() - at));
+        if (device.write(pdf.data() + at, piece) != piece) return false;
+        at += static_cast<size_t>(piece);
+    }
+    auto* file = qobject_cast<QFileDevice*>(&device);
+    if (file && (!file->flush() || ::fsync(file->handle()) != 0)) return false;
+    device.close();
+    return !file || file->error() == QFileDevice::NoError;
+}
+
+// The temporary file holds the PDF as it was written, whole to its end and cross-references.
+bool readsBackWhole(const fs::path& temp, const std::string& pdf) {
+    const auto back = common::readFileBytes(temp);
+    return back && *back == pdf && wholePdf(*back);
 }
 
 }  // namespace
+
+QString undrawableCharacters(const QString& text, const QFont& font) {
+    const QFontMetricsF metrics(font);
+    QSet<char32_t> seen;
+    QList<char32_t> missing;
+    for (char32_t c : text.toUcs4()) {
+        if (seen.contains(c)) continue;
+        seen.insert(c);
+        const QChar::Category category = QChar::category(c);
+        if (category == QChar::Separator_Space || category == QChar::Other_Control ||
+            category == QChar::Other_Format || category == QChar::Other_PrivateUse)
+            continue;
+        if (!metrics.inFontUcs4(c)) missing.push_back(c);
+    }
+    return QString::fromUcs4(missing.constData(), missing.size());
+}
 
 LayoutResult layoutReport(const LayoutRequest& request) {
     LayoutResult result;
@@ -185,21 +273,24 @@ LayoutResult layoutReport(const LayoutRequest& request) {
     } cleanup{temp};
     cleanup.now();
     // A folder that cannot take the file is told before the whole report is laid out for nothing.
-    if (QFile probe(qs(temp.string())); !probe.open(QIODevice::WriteOnly)) {
+    std::unique_ptr<QIODevice> pending = openPending(request, temp);
+    if (!pending || !pending->isOpen()) {
         unwritable(request, result);
         return result;
     }
-    std::error_code ec;
     // The pictures are made ready on other threads while the pages are laid out.
     PictureLoader loader(picturesOf(request));
-    // Lays the report out into the temporary file; false when it could not be written.
-    const auto write = [&](PictureCache& pictures) {
+    // The PDF is laid out in memory and goes to the disk once, when it is complete.
+    std::string pdf;
+    QString drawn;
+    std::vector<QFont> fonts;
+    const auto lay = [&](PictureCache& pictures) {
         result.pages = 0;
         result.placeholders.clear();
-        QString drawn;
-        std::vector<QFont> fonts;
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
         {
-            QPdfWriter writer(qs(temp.string()));
+            QPdfWriter writer(&buffer);
             writer.setPageSize(QPageSize(QPageSize::A4));
             writer.setPageMargins(QMarginsF(0, 0, 0, 0));
             writer.setResolution(kDpi);
@@ -211,36 +302,30 @@ LayoutResult layoutReport(const LayoutRequest& request) {
             drawn = flow.drawnText();
             fonts = flow.fonts();
         }
-        return fs::is_regular_file(temp, ec) && fs::file_size(temp, ec) > 0 &&
-               platform::mendPdfText(temp, drawn, fonts) >= 0;
+        pdf.assign(buffer.data().constData(), static_cast<size_t>(buffer.data().size()));
+        platform::mendPdfText(pdf, drawn, fonts);
     };
     PictureCache marked(loader, true);
-    if (!write(marked)) {
-        unwritable(request, result);
+    lay(marked);
+    if (refuseFonts(request, drawn, fonts.front(), result)) return result;
+    if (!marked.marked().empty()) {
+        if (request.beforePictures) request.beforePictures(pdf);
+        // Not the file that was expected: laid out again with the pictures drawn as they are,
+        // rather than a damaged PDF.
+        if (!placePictures(pdf, marked.marked())) {
+            PictureCache plain(loader, false);
+            lay(plain);
+        }
+    }
+    if (!wholePdf(pdf) || !writeWhole(*pending, pdf) || !readsBackWhole(temp, pdf)) {
+        pending.reset();
+        // The part written goes before the space is measured: it is not the PDF's to keep.
+        cleanup.now();
+        unwritable(request, result, pdf.size());
         return result;
     }
-    if (!marked.marked().empty()) {
-        auto pdf = common::readUserFile(temp, std::numeric_limits<std::uint64_t>::max());
-        if (!pdf) {
-            unwritable(request, result);
-            return result;
-        }
-        if (request.beforePictures) request.beforePictures(*pdf);
-        if (placePictures(*pdf, marked.marked())) {
-            if (!common::writeFileAtomic(temp, *pdf)) {
-                unwritable(request, result);
-                return result;
-            }
-        } else {
-            // Not the file that was expected: laid out again with the pictures drawn as they
-            // are, rather than a damaged PDF.
-            PictureCache plain(loader, false);
-            if (!write(plain)) {
-                unwritable(request, result);
-                return result;
-            }
-        }
-    }
+    pending.reset();
+    std::error_code ec;
     fs::rename(temp, request.output, ec);
     if (ec) {
         unwritable(request, result);

@@ -2,9 +2,12 @@
 // The layout of the report-viewer stand-in: it reads the report files of the program folder
 // (chapter files, data pages, drawings) with its own page and drawing templates, and lays them
 // out on A4 pages of a PDF, vector, with the fonts embedded.
+#include <QFont>
+#include <QIODevice>
 #include <QString>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,12 +28,16 @@ struct LayoutRequest {
     // Called with the PDF as the layout wrote it, before its pictures go in (tests damage it
     // here, to take the way that draws the pictures as they are).
     std::function<void(std::string&)> beforePictures;
+    // Opens the temporary file the PDF is written to, for writing; nothing when it cannot be
+    // opened. Not set: the file itself (tests give a device that fails as a full disk does).
+    std::function<std::unique_ptr<QIODevice>(const std::filesystem::path& pending)> openPending;
 };
 
 enum class LayoutFailure {
     None,
     Templates,  // a template the report uses is missing or damaged
     Output,     // the PDF cannot be written or may not be replaced
+    Fonts,      // no font on the machine draws the report's text
 };
 
 struct LayoutResult {
@@ -43,11 +50,17 @@ struct LayoutResult {
 };
 
 // Writes the PDF to a temporary file beside it and puts it in place of the old one only when
-// it is complete: a report that fails leaves the previous PDF as it was. Nothing is laid out
-// while a template the report uses is missing or damaged, and a read-only PDF is never
-// replaced. Never throws on bad input: a report file that cannot be read is shown as a framed
-// placeholder.
+// it is complete (every write and the flush went through, and the file reads back whole): a
+// report that fails leaves the previous PDF as it was. Nothing is laid out while a template the
+// report uses is missing or damaged, nothing is written when no font draws the report's text,
+// and a read-only PDF is never replaced. Never throws on bad input: a report file that cannot
+// be read is shown as a framed placeholder.
 LayoutResult layoutReport(const LayoutRequest& request);
+
+// The characters of `text` that neither `font` nor any font the system falls back on draws,
+// each once, in the order of their first use. Blanks, controls and the private use area (the
+// user-defined characters of code page 932, which no font has) are left out.
+QString undrawableCharacters(const QString& text, const QFont& font);
 
 // The temporary file the PDF is written to first.
 std::filesystem::path pendingPdf(const std::filesystem::path& output);

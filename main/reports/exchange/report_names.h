@@ -43,6 +43,11 @@ inline constexpr int kViewerDone = 0;
 inline constexpr int kViewerRefused = 1;          // nothing to print, an argument it cannot use
 inline constexpr int kViewerTemplatesFaulty = 2;  // its own templates are missing or damaged
 inline constexpr int kViewerOutputRefused = 3;    // the PDF cannot be written or replaced
+inline constexpr int kViewerFontsMissing = 4;     // no font on the machine draws the report
+
+// The PDFs the viewer writes in the program folder: the report's, and the wave editor's.
+inline constexpr const char* kReportPdf = "帳票.pdf";
+inline constexpr const char* kWaveEditorPdf = "地震波形の編集.pdf";
 
 // A chapter's file name in the current mode: the FLIP file has "F" as its sixth character.
 std::string chapterFile(std::string_view oneDimensional, bool flip);

@@ -33,6 +33,13 @@ protected:
         ++m_stores;
         snapshot("EDT");
     }
+    // The main print command, with the pages stored.
+    void printMain(bool flipPage = false) {
+        printReport(services(), flipPage, [this] {
+            storePages();
+            return true;
+        });
+    }
     void touch(const fs::path& file, const std::string& text = "x") {
         std::ofstream(file, std::ios::binary) << text;
     }
@@ -49,10 +56,7 @@ const QString kChanged =
     QStringLiteral("前回の計算よりデータが更新されています。\r\n前回の計算結果の印刷を行います。");
 
 TEST_F(PrintCommandTest, NothingCalculatedStoresThePagesAndStops) {
-    printReport(services(), false, [this] {
-        storePages();
-        return true;
-    });
+    printMain();
     EXPECT_EQ(m_stores, 1);
     EXPECT_TRUE(fs::exists(m_dir / "ZQT_JKN.EDT"));
     ASSERT_EQ(m_prompter.asked().size(), 1u);
@@ -63,10 +67,7 @@ TEST_F(PrintCommandTest, NothingCalculatedStoresThePagesAndStops) {
 
 TEST_F(PrintCommandTest, FlipPageWithoutDeckStoresNothing) {
     snapshot("CAL");
-    printReport(services(), true, [this] {
-        storePages();
-        return true;
-    });
+    printMain(true);
     EXPECT_EQ(m_stores, 0);
     EXPECT_EQ(m_prompter.texts(), std::vector<QString>{kNothingToPrint});
     EXPECT_TRUE(m_runner.requests().empty());
@@ -74,10 +75,7 @@ TEST_F(PrintCommandTest, FlipPageWithoutDeckStoresNothing) {
 
 TEST_F(PrintCommandTest, FlipPageWithDeckSkipsTheSnapshotChecks) {
     touch(m_dir / "FLIP解析" / "FLIP_CAL.dat");
-    printReport(services(), true, [this] {
-        storePages();
-        return true;
-    });
+    printMain(true);
     EXPECT_EQ(m_stores, 1);
     EXPECT_TRUE(m_prompter.asked().empty());
     ASSERT_EQ(m_runner.requests().size(), 1u);
@@ -87,16 +85,10 @@ TEST_F(PrintCommandTest, FlipPageWithDeckSkipsTheSnapshotChecks) {
 
 TEST_F(PrintCommandTest, ChangedConditionsWarnAndPrintTheLastCalculation) {
     snapshot("CAL");
-    printReport(services(), false, [this] {
-        storePages();
-        return true;
-    });
+    printMain();
     EXPECT_TRUE(m_prompter.asked().empty());
     m_data.options.jobName = "changed";
-    printReport(services(), false, [this] {
-        storePages();
-        return true;
-    });
+    printMain();
     EXPECT_EQ(m_prompter.texts(), std::vector<QString>{kChanged});
     EXPECT_EQ(m_runner.requests().size(), 2u);
     EXPECT_EQ(m_enabled, (std::vector<bool>{false, true, false, true}));
@@ -118,48 +110,123 @@ TEST_F(PrintCommandTest, AnyExitCodeFreesTheWindowAndAMissingViewerIsNamed) {
     for (int code : {0, 1, 259 + 1}) {
         m_enabled.clear();
         m_runner.queueExitCode(code);
-        printReport(services(), false, [this] {
-            storePages();
-            return true;
-        });
+        printMain();
         EXPECT_EQ(m_enabled, (std::vector<bool>{false, true}));
     }
     EXPECT_TRUE(m_prompter.asked().empty());
     m_runner.queue({platform::WorkerResult::Outcome::NotStarted, -1});
-    printReport(services(), false, [this] {
-        storePages();
-        return true;
-    });
+    printMain();
     EXPECT_EQ(m_prompter.texts(), std::vector<QString>{viewerMissingText("Pallodex2007")});
     EXPECT_EQ(m_enabled.back(), true);
 }
 
 TEST_F(PrintCommandTest, AViewerThatMadeNoPdfIsReportedWithItsReason) {
     snapshot("CAL");
-    const auto print = [this] {
-        printReport(services(), false, [this] {
-            storePages();
-            return true;
-        });
-    };
     const QString line = QStringLiteral("帳票のひな形を読めません: DOSOU10.PFM（ありません）");
     m_runner.queue({platform::WorkerResult::Outcome::ExitCode, 2, line});
-    print();
+    printMain();
     m_runner.queue({platform::WorkerResult::Outcome::ExitCode, 3,
                     QStringLiteral("帳票.pdf を書き込めません。")});
-    print();
+    printMain();
+    m_runner.queue({platform::WorkerResult::Outcome::ExitCode, 4,
+                    QStringLiteral("帳票の文字を表示できるフォントがありません。")});
+    printMain();
     m_runner.queue({platform::WorkerResult::Outcome::Crashed, -1});
-    print();
-    ASSERT_EQ(m_prompter.asked().size(), 3u);
+    printMain();
+    ASSERT_EQ(m_prompter.asked().size(), 4u);
     for (const auto& prompt : m_prompter.asked()) {
         EXPECT_EQ(prompt.title, kPrintTitle);
         EXPECT_EQ(prompt.icon, platform::Icon::Warning);
     }
     EXPECT_EQ(m_prompter.texts()[0], QStringLiteral("帳票を作成できませんでした。\r\n") + line);
     EXPECT_TRUE(m_prompter.texts()[1].endsWith(QStringLiteral("帳票.pdf を書き込めません。")));
-    EXPECT_TRUE(m_prompter.texts()[2].startsWith(
-        QStringLiteral("帳票ビューア Pallodex2007 が強制終了されました。")));
+    EXPECT_TRUE(m_prompter.texts()[2].endsWith(QStringLiteral("フォントがありません。")));
+    EXPECT_EQ(m_prompter.texts()[3],
+              QStringLiteral("帳票ビューア Pallodex2007 が強制終了されました。\r\n"
+                             "帳票は作成されていません。"));
     EXPECT_EQ(m_enabled.back(), true);
+}
+
+// The viewer puts its PDF in place by a rename, so a viewer killed at any moment leaves either
+// the previous PDF or a whole new one: the message tells which stands.
+TEST_F(PrintCommandTest, AKilledOrFailedViewerIsReportedWithWhatItLeft) {
+    snapshot("CAL");
+    touch(m_dir / kWaveReportStored, "report");
+    const std::string whole = "%PDF-1.4\n1 0 obj\n<<>>\nendobj\ntrailer\n<<>>\n%%EOF\n";
+    const auto replace = [this](const fs::path& pdf, const std::string& bytes) {
+        touch(m_dir / "new.pdf", bytes);
+        fs::rename(m_dir / "new.pdf", pdf);
+    };
+    using Outcome = platform::WorkerResult::Outcome;
+    struct Case {
+        bool wave;
+        const char* before;  // nullptr: no PDF before
+        std::function<void(const fs::path& pdf)> viewer;
+        platform::WorkerResult result;
+        QString text;
+    } cases[] = {
+        {false,
+         "%PDF-1.4 previous %%EOF",
+         [](const fs::path&) {},
+         {Outcome::Crashed, -1},
+         "帳票ビューア Pallodex2007 が強制終了されました。\r\n帳票は作成されていません。"
+         "以前の 帳票.pdf はそのまま残っています。"},
+        {false,
+         "%PDF-1.4 previous %%EOF",
+         [&](const fs::path& pdf) { replace(pdf, whole); },
+         {Outcome::Crashed, -1},
+         "帳票ビューア Pallodex2007 が強制終了されました。\r\n"
+         "新しい帳票が 帳票.pdf に作成されています。"},
+        {false,
+         nullptr,
+         [&](const fs::path& pdf) { replace(pdf, whole); },
+         {Outcome::Crashed, -1},
+         "帳票ビューア Pallodex2007 が強制終了されました。\r\n"
+         "新しい帳票が 帳票.pdf に作成されています。"},
+        {false,
+         "%PDF-1.4 previous %%EOF",
+         [&](const fs::path& pdf) { replace(pdf, whole.substr(0, 20)); },
+         {Outcome::Crashed, -1},
+         "帳票ビューア Pallodex2007 が強制終了されました。\r\n帳票.pdf は途中までしか書き込まれ"
+         "ていないため、開けません。もう一度印刷してください。"},
+        {false,
+         "%PDF-1.4 previous %%EOF",
+         [](const fs::path& pdf) { fs::remove(pdf); },
+         {Outcome::Crashed, -1},
+         "帳票ビューア Pallodex2007 が強制終了されました。\r\n帳票は作成されていません。"
+         "以前の 帳票.pdf はなくなっています。"},
+        {false,
+         "%PDF-1.4 previous %%EOF",
+         [](const fs::path&) {},
+         {Outcome::ExitCode, 3, "帳票.pdf を書き込めません。"},
+         "帳票を作成できませんでした。\r\n帳票.pdf を書き込めません。\r\n"
+         "以前の 帳票.pdf はそのまま残っています。"},
+        {true,
+         "%PDF-1.4 previous %%EOF",
+         [&](const fs::path& pdf) { replace(pdf, whole); },
+         {Outcome::Crashed, -1},
+         "帳票ビューア Pallodex2 が強制終了されました。\r\n"
+         "新しい帳票が 地震波形の編集.pdf に作成されています。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const fs::path pdf = m_dir / (c.wave ? "地震波形の編集.pdf" : "帳票.pdf");
+        fs::remove(pdf);
+        if (c.before) touch(pdf, c.before);
+        m_runner.setAction([&](const platform::WorkerRequest&) {
+            c.viewer(pdf);
+            return c.result;
+        });
+        if (c.wave) {
+            printWaveEditorReport(services());
+        } else {
+            printMain();
+        }
+        ASSERT_FALSE(m_prompter.texts().empty());
+        EXPECT_EQ(m_prompter.texts().back(), c.text);
+        EXPECT_EQ(m_prompter.asked().back().icon, platform::Icon::Warning);
+    }
+    EXPECT_EQ(m_prompter.asked().size(), std::size(cases));
 }
 
 TEST_F(PrintCommandTest, WaveEditorReportIsRestoredOnEveryWayOut) {

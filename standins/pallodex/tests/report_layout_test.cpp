@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
 #include <fstream>
 #include <regex>
 
 #include "common/cp932.h"
 #include "main/reports/exchange/report_names.h"
+#include "standins/pallodex/pdf_pictures.h"
 #include "standins/pallodex/template_check.h"
 #include "tests/support/application.h"
 #include "tests/support/temp_dir.h"
@@ -209,6 +211,84 @@ TEST_F(PallodexTemplates, AReadOnlyOrUnwritablePdfIsNotReplaced) {
     EXPECT_EQ(result.failure, LayoutFailure::Output);
     EXPECT_TRUE(result.error.contains(QStringLiteral("閉じてから"))) << result.error.toStdString();
     EXPECT_EQ(testsupport::readBytes(m_program / "帳票.pdf"), "previous report");
+}
+
+// A device for the PDF that takes `room` bytes into the file and then fails as a full disk
+// does: saying it wrote less (`admits`), or saying it wrote it all.
+class ShortDevice : public QIODevice {
+public:
+    ShortDevice(const fs::path& file, qint64 room, bool admits)
+        : m_file(QString::fromStdString(file.string())), m_room(room), m_admits(admits) {
+        m_file.open(QIODevice::WriteOnly);
+        open(QIODevice::WriteOnly);
+    }
+
+protected:
+    qint64 writeData(const char* data, qint64 length) override {
+        const qint64 taken = std::min(length, m_room);
+        m_room -= taken;
+        m_file.write(data, taken);
+        m_file.flush();
+        if (!m_admits) return length;
+        return taken == 0 && length > 0 ? -1 : taken;
+    }
+    qint64 readData(char*, qint64) override { return -1; }
+
+private:
+    QFile m_file;
+    qint64 m_room;
+    bool m_admits;
+};
+
+TEST_F(PallodexTemplates, APdfThatDoesNotReachTheDiskWholeKeepsThePrevious) {
+    using Open = std::function<std::unique_ptr<QIODevice>(const fs::path&)>;
+    struct Case {
+        const char* what;
+        Open open;
+    } cases[] = {
+        {"a full disk",
+         [](const fs::path&) {
+             auto full = std::make_unique<QFile>(QStringLiteral("/dev/full"));
+             full->open(QIODevice::WriteOnly);
+             return full;
+         }},
+        {"a short write",
+         [](const fs::path& file) { return std::make_unique<ShortDevice>(file, 4096, true); }},
+        {"a write cut short unannounced",
+         [](const fs::path& file) { return std::make_unique<ShortDevice>(file, 4096, false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (std::string(c.what) == "a full disk" && !fs::exists("/dev/full")) continue;
+        m_request.openPending = c.open;
+        const LayoutResult result = layoutReport(m_request);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.failure, LayoutFailure::Output);
+        EXPECT_EQ(result.summary, QStringLiteral("帳票.pdf を書き込めません。"));
+        EXPECT_TRUE(
+            result.error.contains(QStringLiteral("以前の 帳票.pdf はそのまま残してあります")))
+            << result.error.toStdString();
+        expectPreviousKept();
+        size_t files = 0;
+        for ([[maybe_unused]] const auto& entry : fs::directory_iterator(m_program.path())) ++files;
+        EXPECT_EQ(files, 2u);  // the chapter and the previous PDF
+    }
+    m_request.openPending = {};
+    ASSERT_TRUE(layoutReport(m_request).ok);
+    const std::string pdf = testsupport::readBytes(m_program / "帳票.pdf");
+    EXPECT_TRUE(wholePdf(pdf));
+    EXPECT_FALSE(wholePdf(pdf.substr(0, pdf.size() - 8)));
+    EXPECT_FALSE(wholePdf(pdf.substr(0, pdf.size() / 2)));
+}
+
+class PallodexFonts : public testsupport::GuiTest {};
+
+TEST_F(PallodexFonts, CharactersNoFontDrawsAreFound) {
+    const QFont font(QStringLiteral("Noto Sans Mono CJK JP"));
+    // U+0378 is no character at all; U+E000 a user-defined one, which no font is expected to
+    // have.
+    EXPECT_EQ(undrawableCharacters(QStringLiteral("帳票 ｱ全a²\u0378\uE000\u0378"), font),
+              QStringLiteral("\u0378"));
 }
 
 // The viewer as the print command starts it: a folder without templates ends with the code
