@@ -19,6 +19,7 @@
 
 #include "common/filecase.h"
 #include "common/numfmt.h"
+#include "main/analysis/rounding.h"
 #include "main/analysis/ui/calculation_commands.h"
 #include "main/app/placeholder_pages.h"
 #include "main/app/tests/app_fixture.h"
@@ -265,6 +266,12 @@ TEST_F(FlipNavigatorTest, TheSampleDeckRunsThroughTheStandInAndTheCalculator) {
     EXPECT_TRUE(prompter.texts().empty()) << prompter.texts().front().toStdString();
     EXPECT_GT(c.designKh, 0);
     EXPECT_NE(page->khBox(0)->text(), "0.000");
+    // Rounded as the chapter prints it, by the project's rule and decimals.
+    EXPECT_EQ(page->khBox(0)->text().toStdString(),
+              common::formatPattern(analysis::roundByRule(c.designKh, d.options.roundingDigits,
+                                                          d.options.roundingRule),
+                                    "##0.000"));
+    EXPECT_EQ(d.options.roundingDigits, 2);
     EXPECT_TRUE(d.switches.filterSw);
     EXPECT_TRUE(has("KTW00F40.PDT"));
     EXPECT_TRUE(has("フィルター.BMP"));  // the chapter's figure of the quay's filter
