@@ -306,6 +306,7 @@ TEST_F(FlipNavigatorTest, TheSampleDeckRunsThroughTheStandInAndTheCalculator) {
     EXPECT_EQ(titles["Dialog12"], "加速度応答ｽﾍﾟｸﾄﾙ 減衰定数=0.150");
     ASSERT_TRUE(has("加速度応答スペクトル3F.BMP"));
     const PierMarks marks = pierMarks(dir() / "加速度応答スペクトル3F.BMP");
+    save(QImage(q(dir() / "加速度応答スペクトル3F.BMP")), "flip_pier_3F.png");
     EXPECT_NEAR(marks.period, 0.5, 0.02);
     EXPECT_NEAR(marks.sa, c.pierSa, 0.03 * c.pierSa);
     EXPECT_GT(c.pierSa, 100);
