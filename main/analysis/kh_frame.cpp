@@ -1,6 +1,7 @@
 #include "main/analysis/kh_frame.h"
 
 #include "common/numfmt.h"
+#include "main/analysis/rounding.h"
 
 namespace analysis {
 
@@ -11,12 +12,18 @@ KhFrameLayout khFrameLayout(const project::ProjectData& data) {
     f.threeBoxes = port && c.structureType == project::kDeepMixing;
     f.caption = port ? "フィルター処理後の設計震度" : "設計震度";
     f.limitFrameHeightTwips = port ? 615 : 1335;
-    f.texts = {common::formatPattern(c.designKh, "##0.000"),
-               common::formatPattern(c.bodyKh, "##0.000"),
-               common::formatPattern(c.improvedBodyKh, "##0.000")};
+    f.texts = {khBoxText(c.designKh, data.options), khBoxText(c.bodyKh, data.options),
+               khBoxText(c.improvedBodyKh, data.options)};
     f.pierFrame = port && c.structureType == project::kOpenTypePier;
     f.enabled = data.options.calculateKh != 0;
     return f;
+}
+
+std::string khBoxText(double value, const project::AnalysisOptions& options) {
+    const int digits = options.roundingDigits;
+    const double shown =
+        digits >= 1 && digits <= 3 ? roundByRule(value, digits, options.roundingRule) : value;
+    return common::formatPattern(shown, "##0.000");
 }
 
 }  // namespace analysis

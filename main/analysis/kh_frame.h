@@ -14,11 +14,17 @@ struct KhFrameLayout {
     bool threeBoxes = false;  // txt_gm4(9), txt_gm4(10), lbl_gm4(0), (2), (3) shown; (1) hidden
     std::string caption;      // Fra_sonota(11)
     int limitFrameHeightTwips = 615;   // Fra_sonota(12)
-    std::array<std::string, 3> texts;  // txt_gm4(8..10), "##0.000"
+    std::array<std::string, 3> texts;  // txt_gm4(8..10), each as khBoxText gives it
     bool pierFrame = false;            // Fra_sonota(16)
     bool enabled = false;              // the frame, its boxes and labels
 };
 
 KhFrameLayout khFrameLayout(const project::ProjectData& data);
+
+// A seismic coefficient as a result box shows it: rounded by the project's rule to its number of
+// decimals, as the seismic-coefficient chapter prints it, and written "##0.000" (0.496 rounded
+// to 2 decimals shows 0.500). The stored coefficient keeps its full value. With a number of
+// decimals outside 1 to 3, for which the chapter prints no rounded value, the full value.
+std::string khBoxText(double value, const project::AnalysisOptions& options);
 
 }  // namespace analysis

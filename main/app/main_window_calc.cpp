@@ -5,7 +5,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-#include "common/numfmt.h"
+#include "main/analysis/kh_frame.h"
 #include "main/analysis/ui/calculation_commands.h"
 #include "main/app/main_window.h"
 #include "main/dialogs/response_list_dialog.h"
@@ -54,7 +54,7 @@ public:
         const double values[3] = {designKh, bodyKh, improvedBodyKh};
         for (int i = 0; i < 3; ++i)
             m_outputPage->coefficientBox(i)->setText(
-                QString::fromStdString(common::formatPattern(values[i], "##0.000")));
+                QString::fromStdString(analysis::khBoxText(values[i], m_data.options)));
     }
     void showKhFrame() override {
         if (m_outputPage) m_outputPage->showCoefficientFrame();

@@ -58,10 +58,19 @@ void MainWindow::connectFlipNavigator() {
             return outputPage->saveFourierPicture();
         };
         hooks.redrawFourier = [outputPage] { outputPage->rescaleFourier(); };
-        // The pier graph is drawn from the spectrum just computed before it is composed.
+        // The pier graph is drawn from the spectrum just computed, while the FLIP set is
+        // current, before it is composed.
         hooks.savePierPicture = [outputPage](QImage* composed) {
             outputPage->rescalePierSpectrum();
             return outputPage->savePierPicture(composed);
+        };
+        // The view copies the graph as it stands: drawn again after the FLIP set has been put
+        // away, it would mark the one-dimensional set's natural period on the FLIP spectrum.
+        hooks.showPierView = [this, outputPage] {
+            dialogs::showPierSpectrumView(
+                m_data, m_programDir,
+                [outputPage](QImage* composed) { return outputPage->savePierPicture(composed); },
+                m_pageServices.prompter, this);
         };
     }
     connectFlipDialogs(hooks);
@@ -95,12 +104,6 @@ void MainWindow::connectFlipDialogs(flip::NavigatorHooks& hooks) {
         analysis::FlipFilterDialog dialog(
             services, [resultShown](const analysis::FlipResultBlock&) { resultShown(); }, this);
         dialog.exec();
-    };
-    hooks.showPierView = [this, &services, save = hooks.savePierPicture] {
-        dialogs::showPierSpectrumView(
-            m_data, m_programDir,
-            [save](QImage* composed) { return save ? save(composed) : common::Status{}; },
-            services.prompter, this);
     };
     hooks.runViewLoop = [this, &services](flip::ViewLoop loop) {
         const dialogs::FlipViewServices views{m_data, m_programDir, *services.prompter,

@@ -54,7 +54,33 @@ protected:
     }
 };
 
+// The red note: wrapped at any character (the sentence has no blanks) with its lines one em
+// and a little apart, as in the Windows type the layout was made for, so that its two lines fit
+// the note's height; the Japanese type here asks for half as much again between lines.
+class NoteLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setPen(QColor(255, 0, 0));
+        p.setFont(font());
+        double y = 0;
+        for (const QString& line : platform::headerCaptionLines(text(), font(), width())) {
+            p.drawText(QRectF(0, y, width(), noteLineSpacing(font())), Qt::AlignLeft | Qt::AlignTop,
+                       line);
+            y += noteLineSpacing(font());
+        }
+    }
+};
+
 }  // namespace
+
+double noteLineSpacing(const QFont& font) {
+    const double em = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * 96.0 / 72.0;
+    return 1.1 * em;
+}
 
 bool readPdfFlag(const platform::SettingsStore& settings) {
     return settings.get(kPdfFlagSection, kPdfFlagKey, QStringLiteral("0")).trimmed() ==
@@ -165,14 +191,12 @@ ResponseListDialog::ResponseListDialog(ResponseListKind kind, project::ProjectDa
         auto* note = new NotePanel(this);
         note->setObjectName("Shape32(1)");
         note->setGeometry(px(120), px(6240), px(3975), px(675));
-        auto* label = platform::namedLabel(
-            "Label1",
+        auto* label = new NoteLabel(
             QStringLiteral(
                 "１％を越える最大ひずみや５％を越える収束誤差のある解析結果は概略値を示します。"),
             this);
-        label->setWordWrap(true);
-        label->setStyleSheet("color: #FF0000; background: transparent;");
-        label->setGeometry(px(240), px(6300), px(3855), px(560));
+        label->setObjectName("Label1");
+        label->setGeometry(px(240), px(6420), px(3855), px(435));
     } else {
         auto* fourier = platform::namedButton(
             "Command2", QStringLiteral("加速度フーリエスペクトルの表示"), this);
@@ -196,7 +220,12 @@ void ResponseListDialog::buildListTab(QWidget* tab) {
     connect(copy, &QPushButton::clicked, this, [this] { m_grid->copyToClipboard(); });
     auto* hint = platform::namedLabel("Label4", QStringLiteral("選択行をクリップボードへ"), tab);
     hint->setStyleSheet("color: #0000FF;");
-    hint->setGeometry(px(120), px(5300), px(1995), px(315));
+    hint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // As wide as the caption needs in the type here, which is wider than the form's.
+    hint->setGeometry(px(120), px(5300),
+                      std::max(px(1995), hint->fontMetrics().horizontalAdvance(hint->text()) +
+                                             2 * hint->margin() + 1),
+                      px(315));
 }
 
 void ResponseListDialog::buildProfileTab(QWidget* tab) {

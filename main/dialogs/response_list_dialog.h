@@ -12,6 +12,7 @@
 #include "main/reports/exchange/report_names.h"
 
 class QCheckBox;
+class QFont;
 class QPushButton;
 class QTabWidget;
 
@@ -36,6 +37,10 @@ void fillResponseGrid(platform::ReadOnlyGrid& grid, ResponseListKind kind,
                       const project::ProjectData& data);
 // The number of FLIP points the arrays can show.
 int flipPointsShown(const project::FlipData& flip);
+
+// The spacing of the lines of the one-dimensional list's red note, which wraps as the grids'
+// header captions do (platform::headerCaptionLines): one em and a tenth.
+double noteLineSpacing(const QFont& font);
 
 class ResponseListDialog : public QDialog {
     Q_OBJECT

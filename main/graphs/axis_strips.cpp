@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/numfmt.h"
+#include "main/project/caltool.h"
 
 namespace graphs {
 namespace {
@@ -108,6 +109,73 @@ void drawAmplitudeStrip(platform::PictureCanvas& strip, const std::vector<double
         strip.printAt(std::max(0.0, 6.8 - strip.textWidth(text)), y, text);
     }
     strip.setTextFont(normal);
+}
+
+std::vector<QRectF> drawTimeHistoryUnits(platform::PictureCanvas& panel) {
+    const QFont font = panel.textFont();
+    // The panel's own type, the forms' proportional one, in which "(秒)" fits between the end of
+    // the time axis and the panel's border.
+    panel.setTextFont(platform::japaneseUiFont(9));
+    const double inner = panel.innerWidth() * platform::kTwipsPerPixel;
+    std::vector<QRectF> placed;
+    auto unit = [&panel, &placed, inner](double x, double y, const QString& text) {
+        // Within the border should a wider type stand in.
+        x = std::min(x, inner - panel.textWidth(text));
+        // Drawn again at every call: painting the place first keeps smoothed text from
+        // darkening.
+        panel.box(x, y, x + panel.textWidth(text), y + panel.textHeight(text), panel.backColor(),
+                  true);
+        panel.printAt(x, y, text);
+        placed.push_back(panel.textRectAt(x, y, text));
+    };
+    unit(11160, 4200, QStringLiteral("(秒)"));
+    unit(240, 180, QStringLiteral("(gal)"));
+    panel.setTextFont(font);
+    return placed;
+}
+
+void drawTimeHistoryTimeAxis(platform::PictureCanvas& strip, long long length, long long step) {
+    strip.setForeColor(Qt::black);
+    strip.line(0, 9, static_cast<double>(length), 9);
+    if (length <= 0 || step <= 0) return;
+    auto label = [](double t) {
+        return QString::fromStdString(project::padLeft(3, wholeNumber(t).toStdString()));
+    };
+    const long long every =
+        labelEvery(static_cast<double>(step), strip.textWidth(label(static_cast<double>(length))));
+    const double shift = static_cast<double>(length) / 60;
+    const double right = strip.scaleLeft() + strip.scaleWidth();
+    const long long ticks = length / step;
+    for (long long k = 0; k <= ticks; ++k) {
+        const double t = static_cast<double>(k * step);
+        strip.line(t, 9, t, 7);
+        if (k % every != 0) continue;
+        const QString text = label(t);
+        // Four digits (an axis of 1000 s or more) are more than the three columns: the last
+        // label stays inside the strip.
+        strip.printAt(std::min(t - shift, right - strip.textWidth(text)), 5, text);
+    }
+}
+
+void drawTimeHistoryAccelerationAxis(platform::PictureCanvas& strip, double top, double step,
+                                     double labelRise) {
+    strip.setForeColor(Qt::black);
+    strip.line(9, -top, 9, top);
+    if (!(step > 0) || !(top > 0)) return;
+    // Counted, not summed, so that a large axis cannot lose a tick to rounding.
+    const long long ticks = static_cast<long long>(std::floor(2 * top / step + 1e-9));
+    const long long every = labelEvery(step, strip.textHeight());
+    const long long zero = std::llround(top / step);
+    const double blank = strip.textWidth(QStringLiteral(" "));
+    for (long long k = 0; k <= ticks; ++k) {
+        const double v = -top + static_cast<double>(k) * step;
+        strip.line(7, v, 9, v);
+        if ((k - zero) % every != 0) continue;
+        const std::string digits = wholeNumber(v).toStdString();
+        const QString text = QString::fromStdString(project::padLeft(5, digits));
+        const double blanks = static_cast<double>(text.size()) - static_cast<double>(digits.size());
+        strip.printAt(std::max(-1.0, strip.scaleLeft() - blanks * blank), v + labelRise, text);
+    }
 }
 
 }  // namespace graphs

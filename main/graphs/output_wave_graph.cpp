@@ -23,38 +23,6 @@ void drawCurve(platform::PictureCanvas& plot, const std::vector<double>& y, size
                   color);
 }
 
-void drawAccelerationAxis(platform::PictureCanvas& axis, double top) {
-    const double step = outputAccelerationTickStep(top);
-    // Counted, not summed, so that a large axis cannot lose a tick to rounding.
-    const long long ticks = static_cast<long long>(std::floor(2 * top / step + 1e-9));
-    std::vector<double> values;
-    for (long long k = 0; k <= ticks; ++k) values.push_back(-top + static_cast<double>(k) * step);
-    drawAmplitudeStrip(axis, values);
-}
-
-// The annotation lines stand at fixed fractions of the plot height; a line that would reach
-// into the one above it moves down below it, and each is written on the plot's background so
-// that the curve under it does not hide it. A line that would run past the right edge moves left.
-void annotation(platform::PictureCanvas& plot, double x, double y, const QString& text) {
-    const double right = plot.scaleLeft() + plot.scaleWidth();
-    x = std::min(x, right - plot.textWidth(text) - plot.textWidth(QStringLiteral(" ")));
-    double py = plot.toPixelY(y);
-    const double h = plot.textRectAt(x, y, text).height();
-    for (const auto& printed : plot.printedTexts())
-        if (py < printed.rect.bottom() + 1 && py + h > printed.rect.top() - 1)
-            py = printed.rect.bottom() + 1;
-    y = plot.scaleTop() + py * plot.scaleHeight() / plot.innerHeight();
-    plot.printOnBackground(std::max(plot.scaleLeft(), x), y, text, plot.backColor());
-}
-
-void unitLabel(platform::PictureCanvas& panel, double x, double y, const QString& text) {
-    // Kept inside the panel's border whatever the width of the type.
-    x = std::min(x, panel.innerWidth() * platform::kTwipsPerPixel - 45 - panel.textWidth(text));
-    // Drawn again at every call: painting the place first keeps smoothed text from darkening.
-    panel.box(x, y, x + panel.textWidth(text), y + panel.textHeight(text), panel.backColor(), true);
-    panel.printAt(x, y, text);
-}
-
 }  // namespace
 
 double outputAccelerationAxisMax(double magnitude) {
@@ -124,9 +92,7 @@ OutputWaveDrawn drawOutputWaveGraph(const OutputWaveGraphBoxes& boxes,
     platform::PictureCanvas& panel = *boxes.panel;
     panel.setTwipScale();
     panel.setForeColor(kBlack);
-    // Below the end of the time axis, where a three-digit last label cannot run into it.
-    unitLabel(panel, 11160, 4455, QStringLiteral("(秒)"));
-    unitLabel(panel, 240, 180, QStringLiteral("(gal)"));
+    drawTimeHistoryUnits(panel);
 
     const double top = outputAccelerationAxisMax(outputWaveMagnitude(wave, options));
     const int length = outputTimeAxisLength(wave.count, wave.dt);
@@ -142,6 +108,12 @@ OutputWaveDrawn drawOutputWaveGraph(const OutputWaveGraphBoxes& boxes,
     plot.setDrawWidth(1);
     drawCurve(plot, wave.acc, n, dt, options.filtered ? kGrey : kBlack);
 
+    // The notes over the first curve, the filtered one drawn over them.
+    const double x = 0.75 * s.width;
+    auto at = [&s](double k) { return k * s.height - 0.5 * s.height; };
+    plot.printAt(x, at(0.05), qs("最大加速度 " + common::formatPattern(wave.peak, "0.00") + "gal"));
+    plot.printAt(x, at(0.10), qs("      時間 " + common::formatGeneral(wave.peakTime) + "sec"));
+
     if (options.filtered) {
         // Only the filtered samples that exist are drawn.
         const size_t nf = std::min(n, wave.accFiltered.size());
@@ -149,24 +121,16 @@ OutputWaveDrawn drawOutputWaveGraph(const OutputWaveGraphBoxes& boxes,
         drawCurve(plot, wave.accFiltered, nf, dt, kRed);
         plot.setDrawWidth(1);
         result.legendVisible = true;
-    }
-
-    // The notes after both curves, which would otherwise run through them.
-    const double x = 0.75 * s.width;
-    auto at = [&s](double k) { return k * s.height - 0.5 * s.height; };
-    plot.setForeColor(kBlack);
-    annotation(plot, x, at(0.05),
-               qs("最大加速度 " + common::formatPattern(wave.peak, "0.00") + "gal"));
-    annotation(plot, x, at(0.10), qs("      時間 " + common::formatGeneral(wave.peakTime) + "sec"));
-    if (options.filtered) {
         plot.setForeColor(kRed);
-        annotation(plot, x, at(0.15),
-                   qs("最大加速度 " + common::formatPattern(wave.peakFiltered, "0.00") + "gal"));
+        plot.printAt(x, at(0.15),
+                     qs("最大加速度 " + common::formatPattern(wave.peakFiltered, "0.00") + "gal"));
         plot.setForeColor(kBlack);
     }
 
-    drawTimeStrip(*boxes.timeAxis, length, outputTimeTickStep(length));
-    drawAccelerationAxis(*boxes.accAxis, top);
+    drawTimeHistoryTimeAxis(*boxes.timeAxis, length, outputTimeTickStep(length));
+    // Each label above its tick by a share of the axis (14 gal for an axis of 300).
+    drawTimeHistoryAccelerationAxis(*boxes.accAxis, top, outputAccelerationTickStep(top),
+                                    std::floor(2 * top) * (7.0 / 320) * 1.06666666);
     return result;
 }
 

@@ -74,6 +74,12 @@ QString pictureRangeText(double value) {
     return QString::fromStdString(project::padLeft(8, common::formatGeneral(value)));
 }
 
+QRectF pictureTitleOverLabels(const platform::PictureCanvas& title) {
+    return QRectF((120 - kPictureLabelBoxX) / platform::kTwipsPerPixel,
+                  (1500 - kPictureLabelBoxY) / platform::kTwipsPerPixel, title.innerWidth(),
+                  title.innerHeight());
+}
+
 void setUpSpectrumContainer(platform::PictureCanvas& container) {
     container.setBorderStyle(platform::BorderStyle::FixedSingle);
     container.setSizeTwips(6975, 6375);
@@ -88,7 +94,7 @@ void composeSpectrumPicture(platform::PictureCanvas& container, const SpectrumPi
     // Cleared first as well, so that a picture that failed half-way leaves nothing behind.
     container.clear();
     composePicture(container, {{source.plot, 1080, 120},
-                               {source.yAxis, 120, 120},
+                               {source.yAxis, kPictureLabelBoxX, kPictureLabelBoxY},
                                {source.xAxis, 1080, 5820},
                                {source.title, 120, 1500}});
     container.setDrawWidth(1);
@@ -97,18 +103,10 @@ void composeSpectrumPicture(platform::PictureCanvas& container, const SpectrumPi
     container.box(1080, 120, 6750, 5790, QColor(0, 0, 0));
     container.setForeColor(QColor(0, 0, 0));
     container.setDrawMode(platform::DrawMode::CopyPen);
-    const QString lower = pictureRangeText(texts.lower);
-    container.printAt(300, 5750, lower);
+    container.printAt(kPictureLowerTextX, kPictureLowerTextY, pictureRangeText(texts.lower));
     container.printAt(300, 50, pictureRangeText(texts.upper));
     container.printAt(3480, 6100, texts.xTitle);
-    // The lower ends of the two axes meet at the plot's corner: the horizontal axis's text
-    // starts a blank after the vertical axis's ends, never on it ("0.1" and "0.1").
-    const QString left = pictureRangeText(texts.left);
-    const double lowerEnd = 300 + container.textWidth(lower);
-    const double leftDigits = 500 + container.textWidth(left) - container.textWidth(left.trimmed());
-    container.printAt(
-        500 + std::max(0.0, lowerEnd + container.textWidth(QStringLiteral(" ")) - leftDigits), 5900,
-        left);
+    container.printAt(500, 5900, pictureRangeText(texts.left));
     container.printAt(6150, 5900, pictureRangeText(texts.right));
     container.refresh();
 }

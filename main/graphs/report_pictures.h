@@ -81,6 +81,10 @@ common::Status saveSpectrumPicture(platform::PictureCanvas& container,
 void composeSpectrumPicture(platform::PictureCanvas& container, const SpectrumPictureSource& source,
                             const SpectrumPictureTexts& texts);
 
+// Where a spectrum picture lays the axis title picture over the acceleration labels, in pixels of
+// the label box: the title at (120, 1500) twips, the label box at (120, 120).
+QRectF pictureTitleOverLabels(const platform::PictureCanvas& title);
+
 // The shared container of the spectrum pictures (Picture1): 6975 x 6375 twips, single border,
 // button-face background, the picture font.
 void setUpSpectrumContainer(platform::PictureCanvas& container);

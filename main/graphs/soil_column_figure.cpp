@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "common/numfmt.h"
@@ -151,36 +150,6 @@ void drawLegendCaptions(PictureCanvas& pic) {
     pic.setTextFont(normal);
 }
 
-// The groundwater level: the ▽ mark with its apex on the level over the cyan bar, and the
-// elevation beside it on a dark plate so that it reads over any layer colour. The elevation
-// stands above the mark; where it would cover `keepClear` (the surcharge text, when the water
-// lies at or near the surface, or a deep column leaves little room above), it goes just under
-// the level instead.
-void drawWaterLevel(PictureCanvas& pic, double level, double u,
-                    const std::optional<QRectF>& keepClear) {
-    const QColor cyan = rgb(0, 255, 255);
-    const double h = 0.8 * u;
-    const double halfWidth = 1.8;
-    const int steps = std::max(
-        2, static_cast<int>(std::ceil(std::fabs(pic.toPixelY(level + h) - pic.toPixelY(level)))));
-    for (int k = 0; k <= steps; ++k) {
-        const double f = static_cast<double>(k) / steps;  // 0 at the apex, 1 at the top edge
-        pic.line(17.5 - halfWidth * f, level + h * f, 17.5 + halfWidth * f, level + h * f, cyan);
-    }
-    const QFont normal = pic.textFont();
-    pic.setTextFont(platform::japaneseUiFont(7));
-    const std::string digits = common::formatPattern(level, "0.00");
-    const QString text = QString::fromStdString((level > 0 ? "+" : "") + digits);
-    const double x = 20;
-    double y = level + h + pic.textHeight(text);
-    if (keepClear && pic.textRectAt(x, y, text).intersects(*keepClear)) y = level - 0.2 * u;
-    pic.box(x, y, x + pic.textWidth(text), y - pic.textHeight(text), Qt::black, true);
-    pic.setForeColor(cyan);
-    pic.printAt(x, y, text);
-    pic.setForeColor(kWhite);
-    pic.setTextFont(normal);
-}
-
 // Says that rows from `firstHidden` (0-based) on are left out, at the top of the picture.
 void drawIncompleteNote(PictureCanvas& pic, int firstHidden) {
     pic.setTwipScale();
@@ -241,7 +210,6 @@ void drawSoilColumn(PictureCanvas& pic, const project::ProjectData& data) {
     pic.printAt(58, top0 + 3 * u, "Ｎ値");
     pic.printAt(49, top0 + 1.2 * u, "0");
     pic.printAt(73, top0 + 1.2 * u, "50");
-    std::optional<QRectF> surchargeText;
     if (site.surcharge > 0.0001) {
         // Smaller type: the text shares its line with the N-value scale's "0".
         const QFont normal = pic.textFont();
@@ -249,13 +217,10 @@ void drawSoilColumn(PictureCanvas& pic, const project::ProjectData& data) {
         pic.setForeColor(rgb(255, 255, 0));
         const QString text =
             QString::fromStdString(common::formatPattern(site.surcharge, "###0.000")) + "kN/m2";
-        surchargeText = pic.textRectAt(20, top0 + 1.2 * u, text).adjusted(0, 0, 0, 1);
         pic.printAt(20, top0 + 1.2 * u, text);
         pic.setForeColor(kWhite);
         pic.setTextFont(normal);
     }
-    if (site.groundWaterElevation >= base)
-        drawWaterLevel(pic, site.groundWaterElevation, u, surchargeText);
     pic.refresh();
 }
 

@@ -23,17 +23,65 @@ QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 bool positive(double v) { return std::isfinite(v) && v > 0; }
 
-// Where a label ends in the column of the ten-character labels, so that the labels of every
-// spectrum graph stand right-aligned against the plot, clear of the axis title picture that
-// covers the left part of the label box.
-double labelColumnX(const platform::PictureCanvas& box, const QString& text) {
-    return box.textWidth(QStringLiteral("0000000000")) - box.textWidth(text);
+// The pixel box of a text's letters, the blanks before them left out.
+QRectF letterBox(const platform::PictureCanvas& box, double x, double y, const QString& text) {
+    qsizetype blanks = 0;
+    while (blanks < text.size() && text[blanks] == ' ') ++blanks;
+    QRectF r = box.textRectAt(x, y, text);
+    if (blanks > 0) r.setLeft(r.left() + box.textRectAt(x, y, text.left(blanks)).width());
+    return r;
 }
 
-// Drawn grid candidates of one axis: lines, and labels at the decades.
+// The least move to the right, in pixels, that takes the letters of texts printed at their
+// places clear of everything laid over the box there (`covers`, pixels of the box).
+double clearingShift(const std::vector<QRectF>& letters, const std::vector<QRectF>& covers) {
+    double shift = 0;
+    for (size_t round = 0; round <= covers.size(); ++round) {
+        bool moved = false;
+        for (const QRectF& l : letters)
+            for (const QRectF& c : covers) {
+                const QRectF at = l.translated(shift, 0);
+                if (at.intersects(c)) {
+                    shift += c.right() - at.left();
+                    moved = true;
+                }
+            }
+        if (!moved) break;
+    }
+    return shift;
+}
+
+// The acceleration labels of the decades, each v at (x, log10(v) - 0.01 x H): right-aligned in
+// their column, the column moved right as one by the least that takes every label clear of the
+// axis title picture and the range boxes (where the labels of the middle decades would be
+// hidden), but never beyond the box's right edge.
+void drawDecadeLabels(platform::PictureCanvas& box, const std::vector<QRectF>& covers,
+                      const std::vector<double>& decades, double x, SpectrumKind kind) {
+    struct Label {
+        double y;
+        QString text;
+    };
+    std::vector<Label> labels;
+    std::vector<QRectF> letters;
+    double widest = 0;
+    for (double v : decades) {
+        const Label l{analysis::log10(v) - 0.01 * box.scaleHeight(),
+                      kind == SpectrumKind::Response ? responseLogLabel(v) : fourierLogLabel(v)};
+        labels.push_back(l);
+        letters.push_back(letterBox(box, x, l.y, l.text));
+        widest = std::max(widest, box.textRectAt(x, l.y, l.text).right());
+    }
+    const double room = std::max(0.0, box.innerWidth() - widest);
+    const double shift = std::min(clearingShift(letters, covers), room);
+    const double dx = shift * box.scaleWidth() / std::max(1, box.innerWidth());
+    for (const Label& l : labels) box.printAt(x + dx, l.y, l.text);
+}
+
+// Grid lines of one axis, and the labels at the decades.
 void drawLogGrid(const SpectrumBoxes& boxes, double lo, double hi, bool vertical,
                  SpectrumKind kind) {
     platform::PictureCanvas& plot = *boxes.plot;
+    std::vector<double> decades;
     for (const LogGridLine& g : logGridLines(lo, hi)) {
         const double at = analysis::log10(g.value);
         if (vertical) {
@@ -47,169 +95,53 @@ void drawLogGrid(const SpectrumBoxes& boxes, double lo, double hi, bool vertical
             const double length = static_cast<double>(common::formatGeneral(g.value).size());
             box.printAt(at - 0.0075 * box.scaleWidth() * (length + 1), 8, xAxisLabel(g.value));
         } else {
-            platform::PictureCanvas& box = *boxes.yAxis;
-            const double y = at - 0.01 * box.scaleHeight();
-            if (kind == SpectrumKind::Response)
-                box.printAt(labelColumnX(box, responseLogLabel(g.value)), y,
-                            responseLogLabel(g.value));
-            else
-                box.printAt(0, y, fourierLogLabel(g.value));
+            decades.push_back(g.value);
         }
     }
-}
-
-// The smallest type a label is set in to clear what covers its box; below it a label is written
-// shorter or left out (its grid line stays), the neighbouring labels still tell the scale.
-constexpr double kSmallestLabelPoints = 6.0;
-
-// Where and in which type a linear label's digits go: right-aligned at the end of the label
-// column, in the box's own type or one set smaller so that they end clear of what `covered`
-// lays over them. No place when nothing is left beside a cover (a range box there shows its
-// own value) or when only a type below the readable one would clear it (`tooSmall`).
-struct LabelFit {
-    std::optional<QRectF> place;
-    QFont font;
-    bool tooSmall = false;
-};
-
-// The size of a picture's type in points: the picture fonts are set in pixels at 96 dots per
-// inch.
-double pointsOf(const QFont& font) {
-    return font.pixelSize() > 0 ? font.pixelSize() * 72.0 / 96.0 : font.pointSizeF();
-}
-
-LabelFit fitLinearLabel(platform::PictureCanvas& box, const std::vector<QRectF>& covered, double at,
-                        const QString& digits) {
-    const QFont normal = box.textFont();
-    const double columnEnd = labelColumnX(box, QString());
-    LabelFit fit{box.textRectAt(columnEnd - box.textWidth(digits), at, digits), normal};
-    // The axis title's letters reach its picture's edge: a label keeps a blank of two pixels.
-    auto clear = [](const QRectF& cover, const QRectF& place) {
-        return !cover.adjusted(0, 0, 2, 0).intersects(place);
-    };
-    for (const QRectF& cover : covered) {
-        if (clear(cover, *fit.place)) continue;
-        // The room between the cover's right edge and the column's end, in pixels.
-        const double room = fit.place->right() - cover.right() - 2;
-        double points = pointsOf(normal) * room / std::max(1.0, fit.place->width());
-        // Glyph widths follow the size only roughly: smaller steps until the metrics clear it.
-        for (; room > 0 && points >= kSmallestLabelPoints; points -= 0.25) {
-            fit.font = platform::japaneseMonospaceFont(std::min(points, pointsOf(normal)));
-            box.setTextFont(fit.font);
-            fit.place = box.textRectAt(columnEnd - box.textWidth(digits), at, digits);
-            box.setTextFont(normal);
-            if (clear(cover, *fit.place)) break;
-        }
-        if (room <= 0 || points < kSmallestLabelPoints) {
-            fit.tooSmall = room > 0;
-            fit.place.reset();
-            break;
-        }
-    }
-    if (fit.place)
-        for (const QRectF& cover : covered)
-            if (!clear(cover, *fit.place)) fit.place.reset();
-    return fit;
-}
-
-// The labels of linear grid values in the exponent form, all with one number of mantissa
-// decimals: the fewest that give every value exactly, so that the axis reads one way. Nine digits
-// beside the axis title picture would need a type too small to read.
-std::vector<QString> exponentLabels(const std::vector<double>& values) {
-    int decimals = 0;
-    for (; decimals < 3; ++decimals) {
-        bool exact = true;
-        for (double v : values) {
-            const std::string text = common::formatPattern(
-                v, decimals == 0 ? "0E+0" : "0." + std::string(decimals, '0') + "E+0");
-            double back = 0;
-            std::from_chars(text.data(), text.data() + text.size(), back);
-            if (std::abs(back - v) > 1e-9 * std::abs(v)) exact = false;
-        }
-        if (exact) break;
-    }
-    const std::string pattern = decimals == 0 ? "0E+0" : "0." + std::string(decimals, '0') + "E+0";
-    std::vector<QString> labels;
-    for (double v : values)
-        labels.push_back(v == 0 ? QStringLiteral("0") : qs(common::formatPattern(v, pattern)));
-    return labels;
+    if (!vertical)
+        drawDecadeLabels(*boxes.yAxis, boxes.yAxisCovered, decades,
+                         kind == SpectrumKind::Response ? 7 : 0, kind);
 }
 
 void drawLinearGrid(const SpectrumBoxes& boxes, double yMax) {
     platform::PictureCanvas& plot = *boxes.plot;
     platform::PictureCanvas& box = *boxes.yAxis;
-    const QFont normal = box.textFont();
-    const double columnEnd = labelColumnX(box, QString());
     const std::vector<double> values = linearGridValues(yMax);
+    for (double v : values)
+        plot.line(plot.scaleLeft(), v, plot.scaleLeft() + plot.scaleWidth(), v, kGrid);
     if (values.empty()) return;
-    // A large maximum gives more lines than the plot has room for: the lines keep a few pixels
-    // apart and the labels a text height, thinning out to every 2nd, 5th, 10th ... value.
+    // Where the labels of neighbouring lines would run into each other (a maximum of some 3000
+    // and more) only every 2nd, 5th, 10th ... line keeps its label, 0 always.
     const double spacing = values.size() > 1 ? values[1] - values[0] : 1;
-    const double pixel = std::abs(plot.scaleHeight()) / std::max(1, plot.innerHeight());
-    const long long lineEvery = labelEvery(spacing, 4 * pixel);
-    const double boxPixel = std::abs(box.scaleHeight()) / std::max(1, box.innerHeight());
-    const long long labelStep =
-        std::max(lineEvery, labelEvery(spacing, box.textHeight() + 2 * boxPixel));
-    for (size_t k = 0; k < values.size(); k += static_cast<size_t>(lineEvery))
-        plot.line(plot.scaleLeft(), values[k], plot.scaleLeft() + plot.scaleWidth(), values[k],
-                  kGrid);
-
-    // The labelled values, each with the top of its text: the labels of the lines at the edges
-    // stay whole inside the label box.
-    struct Label {
-        double value;
-        double at;
-    };
-    std::vector<Label> labels;
-    const double top = box.scaleTop();
-    const double bottom = top + box.scaleHeight();
-    for (size_t k = 0; k < values.size(); k += static_cast<size_t>(labelStep)) {
+    const size_t every = static_cast<size_t>(labelEvery(spacing, box.textHeight()));
+    const double pixels = std::abs(box.scaleHeight()) / std::max(1, box.innerHeight());
+    for (size_t k = 0; k < values.size(); k += every) {
         const QString text = linearAxisLabel(values[k]);
-        labels.push_back({values[k], std::clamp(values[k] - 0.01 * box.scaleHeight(),
-                                                bottom + box.textHeight(text), top)});
-    }
-    // The numbers alone, right-aligned where the ten-character label ends, so that the printed
-    // box is the digits' and not the blanks'. A label of an end of the axis that only a type too
-    // small to read would clear of the range box there is left out: the box shows that value.
-    // When an inner label could only be set too small (the digits beside the axis title
-    // picture are too many), every label of the axis takes the shorter exponent form, so that
-    // the axis reads one way.
-    bool exponent = false;
-    for (size_t i = 0; i < labels.size(); ++i) {
-        const bool end = i == 0 || i + 1 == labels.size();
-        if (!end && fitLinearLabel(box, boxes.yAxisCovered, labels[i].at,
-                                   linearAxisLabel(labels[i].value).trimmed())
-                        .tooSmall)
-            exponent = true;
-    }
-    std::vector<QString> texts;
-    if (exponent) {
-        std::vector<double> labelled;
-        for (const Label& l : labels) labelled.push_back(l.value);
-        texts = exponentLabels(labelled);
-    } else {
-        for (const Label& l : labels) texts.push_back(linearAxisLabel(l.value).trimmed());
-    }
-    // One type for the whole axis: the smallest that any label beside a cover needs, so that
-    // the scale does not read in two sizes.
-    std::vector<bool> placed;
-    QFont axisFont = normal;
-    for (size_t i = 0; i < labels.size(); ++i) {
-        const LabelFit fit = fitLinearLabel(box, boxes.yAxisCovered, labels[i].at, texts[i]);
-        placed.push_back(fit.place.has_value());
-        if (fit.place && pointsOf(fit.font) < pointsOf(axisFont)) axisFont = fit.font;
-    }
-    box.setTextFont(axisFont);
-    for (size_t i = 0; i < labels.size(); ++i) {
-        if (!placed[i]) continue;
-        const double x = columnEnd - box.textWidth(texts[i]);
-        const QRectF place = box.textRectAt(x, labels[i].at, texts[i]);
-        // A label moved in from the edge must not land on its neighbour.
-        if (!box.printedTexts().empty() && box.printedTexts().back().rect.intersects(place))
+        double y = values[k] - 0.01 * box.scaleHeight();
+        // The label of 0 lies on the bottom edge: below it the box ends and, in the report
+        // picture, the lower range text begins. It stands just above that text.
+        const double limit = kPictureLowerTextTopInLabels / platform::kTwipsPerPixel;
+        if (k == 0 && box.toPixelY(y) + box.textRectAt(0, y, text).height() > limit)
+            y = box.scaleTop() + (limit - box.textRectAt(0, y, text).height()) * pixels *
+                                     (box.scaleHeight() < 0 ? -1 : 1);
+        // A label under what lies over the box there (the maximum's range box over the top of
+        // the axis) moves down by the least that clears it; the maximum's own label stays on
+        // the top edge, under the box that shows its value.
+        if (values[k] < yMax) {
+            double down = 0;
+            QRectF at = letterBox(box, 0, y, text);
+            for (const QRectF& c : boxes.yAxisCovered)
+                if (c.top() <= 0 && at.translated(0, down).intersects(c) &&
+                    c.bottom() - at.top() > down)
+                    down = c.bottom() - at.top();
+            y += down * pixels * (box.scaleHeight() < 0 ? -1 : 1);
+        }
+        // A label moved may meet the one before it: it is left out.
+        if (k > 0 && !box.printedTexts().empty() &&
+            box.printedTexts().back().rect.intersects(box.textRectAt(0, y, text)))
             continue;
-        box.printAt(x, labels[i].at, texts[i]);
+        box.printAt(0, y, text);
     }
-    box.setTextFont(normal);
 }
 
 }  // namespace
@@ -368,6 +300,29 @@ void drawResponseSpectrum(const SpectrumBoxes& boxes, const SpectrumRange& range
                  responseCurvePoints(*data.period, *data.values, data.count, range.logY), kBlack);
 }
 
+namespace {
+
+// The pier's acceleration at (4, log10(Sa) - 0.01 x H), right-aligned in 7: moved right by the
+// least that clears what lies over the box there, or, when that would take it beyond the box's
+// right edge, down below it.
+void drawPierAccelerationLabel(platform::PictureCanvas& box, const std::vector<QRectF>& covers,
+                               double at, const QString& text) {
+    double y = at - 0.01 * box.scaleHeight();
+    const QRectF letters = letterBox(box, 4, y, text);
+    const double shift = clearingShift({letters}, covers);
+    if (box.textRectAt(4, y, text).right() + shift <= box.innerWidth()) {
+        box.printAt(4 + shift * box.scaleWidth() / std::max(1, box.innerWidth()), y, text);
+        return;
+    }
+    double down = 0;
+    for (const QRectF& c : covers)
+        if (letters.translated(0, down).intersects(c)) down = c.bottom() - letters.top();
+    y += down * box.scaleHeight() / std::max(1, box.innerHeight());
+    box.printAt(4, y, text);
+}
+
+}  // namespace
+
 void drawPierSpectrum(const SpectrumBoxes& boxes, const SpectrumRange& given,
                       const ResponseSpectrumData& data, double pierPeriod, double pierSa) {
     SpectrumRange range = given;
@@ -386,9 +341,7 @@ void drawPierSpectrum(const SpectrumBoxes& boxes, const SpectrumRange& given,
     plot.line(x, y, x, analysis::log10(range.yMin), kRed);
     plot.line(x, y, analysis::log10(range.xMin), y, kRed);
     boxes.yAxis->setForeColor(kRed);
-    const QString saText = pierAccelerationLabel(pierSa);
-    boxes.yAxis->printAt(labelColumnX(*boxes.yAxis, saText), y - 0.01 * boxes.yAxis->scaleHeight(),
-                         saText);
+    drawPierAccelerationLabel(*boxes.yAxis, boxes.yAxisCovered, y, pierAccelerationLabel(pierSa));
     boxes.xAxis->setForeColor(kRed);
     const double length = static_cast<double>(common::formatGeneral(pierPeriod).size());
     boxes.xAxis->printAt(x - 0.0075 * boxes.xAxis->scaleWidth() * (length + 1), 10,

@@ -21,10 +21,19 @@ struct SpectrumBoxes {
     platform::PictureCanvas* plot = nullptr;   // 5700 x 5700 twips, single border
     platform::PictureCanvas* xAxis = nullptr;  // 5700 x 555 below the plot: period or frequency
     platform::PictureCanvas* yAxis = nullptr;  // 975 x 5700 left of the plot: acceleration
-    // What the panel lays over the acceleration labels (the axis title picture, the range
-    // boxes), in pixels of `yAxis`: a label is set smaller to clear them, or left out.
+    // What lies over the acceleration labels (the axis title picture and the range boxes on
+    // the panel, the axis title picture in the report picture), in pixels of `yAxis`: a label
+    // that would be hidden there moves right by the least that clears it.
     std::vector<QRectF> yAxisCovered;
 };
+
+// The spectrum picture copies the acceleration-label box to (120, 120) twips and prints the
+// lower range value at (300, 5750): in the label box that text begins 5630 twips down.
+inline constexpr double kPictureLabelBoxX = 120;
+inline constexpr double kPictureLabelBoxY = 120;
+inline constexpr double kPictureLowerTextX = 300;
+inline constexpr double kPictureLowerTextY = 5750;
+inline constexpr double kPictureLowerTextTopInLabels = kPictureLowerTextY - kPictureLabelBoxY;
 
 // Design scales of the label boxes: the axis that a label box does not share with the plot.
 inline constexpr double kXAxisBoxTop = 10;
@@ -51,8 +60,8 @@ struct LogGridLine {
 std::vector<LogGridLine> logGridLines(double lo, double hi);
 
 // Grid values of a linear vertical axis: 0, 100, 200, ... up to the maximum rounded to the
-// nearest integer (halves to even). Beyond 1000 lines the step grows tenfold until at most
-// about 1000 remain, so a huge typed maximum cannot stall the page.
+// nearest integer (halves to even), 1001 lines for a maximum of 100000. Beyond that the step
+// grows tenfold until at most about 1000 remain, so a huge typed maximum cannot stall the page.
 std::vector<double> linearGridValues(double yMax);
 
 // Labels of the axes.

@@ -214,9 +214,11 @@ bool CalculationCommands::loadWave(bool flip) {
     if (!wave) return refuse(wave.error().message);
     if (auto applied = applyLoadedWave(dir, data, *wave); !applied)
         return refuse(applied.error().message);
+    // The file's name goes on the graph first; drawing the wave then titles it by the output
+    // point, and a wave that cannot be drawn leaves the name.
+    emit outputWaveLoaded(QFileInfo(path).fileName());
     m_views->fourierChanged();
     m_views->outputWaveChanged();
-    emit outputWaveLoaded(QFileInfo(path).fileName());
     return true;
 }
 

@@ -72,7 +72,8 @@ public:
     bool running() const { return m_running; }
 
 signals:
-    // The output wave was replaced by a loaded one (its page redraws).
+    // A wave is being loaded from the file named: its page titles the graph with the name
+    // before the wave is drawn.
     void outputWaveLoaded(const QString& fileTitle);
 
 private:

@@ -20,6 +20,7 @@
 
 #include "common/cp932.h"
 #include "common/numfmt.h"
+#include "main/analysis/rounding.h"
 #include "main/analysis/ui/calculation_commands.h"
 #include "main/app/tests/real_workers_fixture.h"
 #include "main/dialogs/response_list_dialog.h"
@@ -445,6 +446,8 @@ TEST_F(CalculationTest, PageFourShowsWhatTheChapterPrints) {
         d.working.conditions.structureType = k.type;
         d.working.conditions.fishingStructure = k.fishing;
         d.working.conditions.pierPeriod = 0.6;
+        d.options.roundingDigits = 2;
+        d.options.roundingRule = 0;
         window->showPages();
         for (const char* command : {"cal", "fill"}) {
             SCOPED_TRACE(command);
@@ -461,13 +464,29 @@ TEST_F(CalculationTest, PageFourShowsWhatTheChapterPrints) {
                 EXPECT_TRUE(page->coefficientFrame()->isEnabledTo(page));
                 EXPECT_EQ(page->coefficientBox(1)->isVisibleTo(page), k.threeBoxes);
                 EXPECT_EQ(!page->pierFrame()->isHidden(), k.pier);
+                // Rounded as the chapter's rounded lines print them (2 decimals, 四捨五入),
+                // in the boxes' "##0.000"; the stored values keep all their decimals.
                 const double values[] = {c.designKh, c.bodyKh, c.improvedBodyKh};
                 for (int i = 0; i < 3; ++i)
-                    EXPECT_EQ(page->coefficientBox(i)->text().toStdString(),
-                              common::formatPattern(values[i], "##0.000"));
+                    EXPECT_EQ(
+                        page->coefficientBox(i)->text().toStdString(),
+                        common::formatPattern(analysis::roundByRule(values[i], 2, 0), "##0.000"));
+            }
+            const std::string chapter = common::cp932ToUtf8(readBytes(dir() / "KTW00040.PDT"));
+            // The rounded lines: the design coefficient's (02 of the general structure, 09 of
+            // deep mixing, else 04), and deep mixing's body (04) and improved body (06).
+            auto rounded = [&chapter](const char* field, double value) {
+                const std::string line =
+                    std::string("\n") + field + "  " +
+                    common::formatPattern(analysis::roundByRule(value, 2, 0), "0.00") + "\r";
+                EXPECT_NE(chapter.find(line), std::string::npos) << line;
+            };
+            rounded(k.threeBoxes ? "09" : k.standard == 1 ? "02" : "04", c.designKh);
+            if (k.threeBoxes) {
+                rounded("04", c.bodyKh);
+                rounded("06", c.improvedBodyKh);
             }
             // The chapter prints the same coefficients (to five decimals).
-            const std::string chapter = common::cp932ToUtf8(readBytes(dir() / "KTW00040.PDT"));
             EXPECT_NE(chapter.find(common::formatPattern(c.designKh, "0.00000")),
                       std::string::npos);
             if (k.threeBoxes) {

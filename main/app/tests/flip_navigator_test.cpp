@@ -6,15 +6,20 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
+#include <cmath>
 #include <filesystem>
+#include <map>
 #include <set>
+#include <tuple>
 
 #include "common/filecase.h"
 #include "common/numfmt.h"
+#include "main/analysis/rounding.h"
 #include "main/analysis/ui/calculation_commands.h"
 #include "main/app/placeholder_pages.h"
 #include "main/app/tests/app_fixture.h"
@@ -43,6 +48,41 @@ public:
 private:
     std::set<std::string>& m_steps;
 };
+
+// Where the red lines of a pier picture meet: the period and the spectral acceleration they
+// mark, read back through the picture's fixed layout (the plot's inner area at (72, 8) pixels
+// of the container, 378 pixels square, 0.1 to 10 s and 0.1 to 1000 gal on log axes).
+struct PierMarks {
+    double period = 0;
+    double sa = 0;
+};
+
+PierMarks pierMarks(const std::filesystem::path& file) {
+    const QImage image(QString::fromStdU16String(file.u16string()));
+    EXPECT_FALSE(image.isNull());
+    const double ratio = image.width() / (6975.0 / 15 - 2);  // saved at the report's resolution
+    auto red = [&image](int x, int y) {
+        const QColor p = image.pixelColor(x, y);
+        return p.red() > 200 && p.green() < 60 && p.blue() < 60;
+    };
+    int bestColumn = 0, bestRow = 0, columnCount = 0, rowCount = 0;
+    for (int x = 0; x < image.width(); ++x) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y) n += red(x, y);
+        if (n > columnCount) std::tie(columnCount, bestColumn) = std::pair(n, x);
+    }
+    for (int y = 0; y < image.height(); ++y) {
+        int n = 0;
+        for (int x = 0; x < image.width(); ++x) n += red(x, y);
+        if (n > rowCount) std::tie(rowCount, bestRow) = std::pair(n, y);
+    }
+    // A line, not a label: longer than a tenth of the plot.
+    EXPECT_GT(columnCount, 38 * ratio);
+    EXPECT_GT(rowCount, 38 * ratio);
+    const double x = (bestColumn + 0.5) / ratio - 72;
+    const double y = (bestRow + 0.5) / ratio - 8;
+    return {std::pow(10.0, x / 378 * 2 - 1), std::pow(10.0, 3 - y / 378 * 4)};
+}
 
 class FlipNavigatorTest : public AppFixture {
 protected:
@@ -100,6 +140,7 @@ protected:
             if (progressStands) viewsOverProgress.push_back(name);
             if (page) khShownInViews = page->khBox(0)->text().toStdString();
             opened.push_back(name);
+            titles[name] = dialog->windowTitle().toStdString();
             if (shotTaken.insert(name + shotSuffix).second)
                 save(dialog->grab().toImage(), "flip_" + name + shotSuffix + ".png");
             dialog->reject();
@@ -133,6 +174,7 @@ protected:
     QTimer closer;
     fs::path shots;
     std::vector<std::string> opened;
+    std::map<std::string, std::string> titles;
     std::set<std::string> shotTaken;
     std::string shotSuffix;
     std::string khShownInViews;
@@ -242,6 +284,12 @@ TEST_F(FlipNavigatorTest, TheSampleDeckRunsThroughTheStandInAndTheCalculator) {
     EXPECT_TRUE(prompter.texts().empty()) << prompter.texts().front().toStdString();
     EXPECT_GT(c.designKh, 0);
     EXPECT_NE(page->khBox(0)->text(), "0.000");
+    // Rounded as the chapter prints it, by the project's rule and decimals.
+    EXPECT_EQ(page->khBox(0)->text().toStdString(),
+              common::formatPattern(analysis::roundByRule(c.designKh, d.options.roundingDigits,
+                                                          d.options.roundingRule),
+                                    "##0.000"));
+    EXPECT_EQ(d.options.roundingDigits, 2);
     EXPECT_TRUE(d.switches.filterSw);
     EXPECT_TRUE(has("KTW00F40.PDT"));
     EXPECT_TRUE(has("フィルター.BMP"));  // the chapter's figure of the quay's filter
@@ -262,15 +310,24 @@ TEST_F(FlipNavigatorTest, TheSampleDeckRunsThroughTheStandInAndTheCalculator) {
     fs::copy_file(dir() / "帳票.pdf", shots / "flip_report.pdf",
                   fs::copy_options::overwrite_existing);
 
-    // Open-type pier: the pier spectrum and its view.
+    // Open-type pier: the pier spectrum and its view. The one-dimensional set holds a pier of
+    // its own, as a batch calculation leaves it; the FLIP picture marks the FLIP set's pier.
+    d.working.conditions.pierPeriod = 2.0;
+    d.working.conditions.pierSa = 55.4;
     c.structureType = project::kOpenTypePier;
-    c.pierPeriod = 0.8;
-    c.pierDamping = 0.2;
+    c.pierPeriod = 0.5;
+    c.pierDamping = 0.15;
     shotSuffix = "";
     click(flip::kSeismicCoefficient);
     EXPECT_TRUE(prompter.texts().empty()) << prompter.texts().front().toStdString();
     EXPECT_EQ(count("Dialog12"), 1);
-    EXPECT_TRUE(has("加速度応答スペクトル3F.BMP"));
+    EXPECT_EQ(titles["Dialog12"], "加速度応答ｽﾍﾟｸﾄﾙ 減衰定数=0.150");
+    ASSERT_TRUE(has("加速度応答スペクトル3F.BMP"));
+    const PierMarks marks = pierMarks(dir() / "加速度応答スペクトル3F.BMP");
+    save(QImage(q(dir() / "加速度応答スペクトル3F.BMP")), "flip_pier_3F.png");
+    EXPECT_NEAR(marks.period, 0.5, 0.02);
+    EXPECT_NEAR(marks.sa, c.pierSa, 0.03 * c.pierSa);
+    EXPECT_GT(c.pierSa, 100);
     EXPECT_EQ(page->peakBox(2)->text().toStdString(), common::formatPattern(c.pierSa, "0.000"));
     EXPECT_FALSE(d.switches.filterSw);
 

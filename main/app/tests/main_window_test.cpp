@@ -3,17 +3,21 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QToolBar>
+#include <cmath>
 
 #include "main/app/about_dialog.h"
 #include "main/app/placeholder_pages.h"
 #include "main/app/splash_window.h"
 #include "main/app/tests/app_fixture.h"
+#include "main/graphs/ui/output_wave_page.h"
 #include "main/input/ground_page.h"
 #include "main/project/snapshot.h"
 
@@ -155,6 +159,33 @@ TEST_F(MainWindowTest, OutputPageHidesPierTabOnEntry) {
     w.selectPage(4);
     EXPECT_FALSE(tabs->isTabVisible(3));
     EXPECT_TRUE(tabs->isTabVisible(0));
+}
+
+// A loaded output wave is drawn by the output-wave graph, whose title follows the output point:
+// the file's name that the load puts there gives way to it.
+TEST_F(MainWindowTest, LoadedOutputWaveTakesTheGraphsTitle) {
+    MainWindow& w = openWindow();
+    auto* page = qobject_cast<graphs::OutputWavePage*>(w.page(4));
+    ASSERT_NE(page, nullptr);
+    w.selectPage(4);
+    std::string simple = "1000,0.02\r\n";
+    std::string flip = " 1001, TYPE NO.=    1, POINT NO.=    1\r\nACC\r\n";
+    for (int i = 0; i <= 1000; ++i) {
+        const double a = 150 * std::sin(2 * M_PI * 1.1 * i * 0.02);
+        if (i < 1000) simple += std::to_string(a) + "\r\n";
+        flip += std::to_string(i * 0.02) + " " + std::to_string(a / 100) + "\r\n";
+    }
+    writeBytes(path("simple.txt"), simple);
+    writeBytes(path("flip.txt"), flip);
+    const std::pair<QPushButton*, const char*> loads[] = {{page->loadSimpleButton(), "simple.txt"},
+                                                          {page->loadFlipButton(), "flip.txt"}};
+    for (const auto& [button, file] : loads) {
+        page->titleLabel()->setText(QString());
+        dialogs.queue(QString::fromStdString(path(file).string()));
+        button->click();
+        EXPECT_EQ(w.data().working.outputWave.count, 1000) << file;
+        EXPECT_EQ(page->titleLabel()->text(), "地表面の応答加速度波形") << file;
+    }
 }
 
 TEST_F(MainWindowTest, FlipPageShowsFolderElevationAndDataFile) {

@@ -3,12 +3,15 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFontMetricsF>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 
 #include "main/dialogs/response_list_dialog.h"
 #include "main/graphs/tests/fixtures/result_fixtures.h"
 #include "main/platform/edit_grid.h"
+#include "main/platform/picture_canvas.h"
 #include "main/platform/settings_store.h"
 #include "tests/support/application.h"
 
@@ -119,6 +122,33 @@ TEST_F(ResponseListTest, ReportSwitchRoundTripsThroughTheSetting) {
     settings.save("Settings", "Hz_PdfFlag", "2");
     ResponseListDialog d(ResponseListKind::OneDimensional, data, settings);
     EXPECT_FALSE(d.reportSwitch()->isChecked());
+}
+
+// The red note stands at (240, 6420), 3855 x 435 twips, and its two lines fit that height; the
+// hint under the copy button shows its caption whole.
+TEST_F(ResponseListTest, NoteAndHintShowTheirWholeTextsInTheirPlaces) {
+    threePoints();
+    ResponseListDialog d(ResponseListKind::OneDimensional, data, settings);
+    d.show();
+    QCoreApplication::processEvents();
+    auto* note = d.findChild<QLabel*>("Label1");
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->geometry(),
+              QRect(platform::px(240), platform::px(6420), platform::px(3855), platform::px(435)));
+    const QStringList lines =
+        platform::headerCaptionLines(note->text(), note->font(), note->width());
+    EXPECT_EQ(lines.join(QString()), note->text());
+    EXPECT_LE(static_cast<double>(lines.size()) * dialogs::noteLineSpacing(note->font()),
+              note->height());
+    for (const QString& line : lines)
+        EXPECT_LE(QFontMetricsF(note->font()).horizontalAdvance(line), note->width());
+
+    auto* hint = d.findChild<QLabel*>("Label4");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->text(), "選択行をクリップボードへ");
+    EXPECT_GE(hint->contentsRect().width(), hint->fontMetrics().horizontalAdvance(hint->text()));
+    EXPECT_GE(hint->width(), platform::px(1995));
+    EXPECT_EQ(hint->height(), platform::px(315));
 }
 
 TEST_F(ResponseListTest, ScreenshotsOnTheFixtureResults) {

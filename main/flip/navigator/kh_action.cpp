@@ -1,6 +1,7 @@
 #include "common/filecase.h"
 #include "main/analysis/calculator_input.h"
 #include "main/analysis/calculator_step.h"
+#include "main/analysis/kh_frame.h"
 #include "main/analysis/kh_settlement.h"
 #include "main/analysis/response_spectrum.h"
 #include "main/analysis/result_files.h"
@@ -58,7 +59,7 @@ Navigator::End Navigator::generalStructureKh() {
         m_data.options.designStandard = 1;
         written = analysis::settleGeneralKh(m_data);
         if (written) written = reports::writeGeneralKhReport(m_data, m_dir);
-        m_fields.kh[0] = detail::fixed3(m_data.working.conditions.designKh);
+        m_fields.kh[0] = analysis::khBoxText(m_data.working.conditions.designKh, m_data.options);
     }
     m_services.pageChanged();
     if (!written) return failed(written.error());
@@ -122,9 +123,9 @@ Navigator::End Navigator::filteredKh(std::int16_t type) {
             }
             report(reports::writeKhReport(m_data, m_dir));
             const project::ConditionsRecord& c = m_data.working.conditions;
-            m_fields.kh = {common::formatPattern(c.designKh, "##0.000"),
-                           common::formatPattern(c.bodyKh, "##0.000"),
-                           common::formatPattern(c.improvedBodyKh, "##0.000")};
+            m_fields.kh = {analysis::khBoxText(c.designKh, m_data.options),
+                           analysis::khBoxText(c.bodyKh, m_data.options),
+                           analysis::khBoxText(c.improvedBodyKh, m_data.options)};
         }
         report(m_services.saveFourierPicture());
         writeConditionChapters(m_flipEki);

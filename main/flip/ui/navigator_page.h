@@ -38,7 +38,8 @@ struct NavigatorHooks {
     std::function<common::Status()> saveInputWavePicture;
     std::function<common::Status()> saveFourierPicture;
     std::function<void()> redrawFourier;
-    // The pier spectrum picture; `composed` receives the composition.
+    // After the pier spectrum of the FLIP set was computed: the pier graph drawn from it and
+    // its picture saved; `composed` receives the composition.
     std::function<common::Status(QImage* composed)> savePierPicture;
     // The main window's soil-column picture redrawn from the working set.
     std::function<void()> drawSoilColumn;
@@ -53,6 +54,7 @@ struct NavigatorHooks {
     std::function<void()> showVsDialog;
     // `resultShown` redraws the page's result box whenever the dialog shows a result.
     std::function<void(std::function<void()> resultShown)> showFilterDialog;
+    // The pier view, which shows the pier graph as it was last drawn.
     std::function<void()> showPierView;
     std::function<void(ViewLoop)> runViewLoop;
     std::function<void()> runLiquefactionLoop;

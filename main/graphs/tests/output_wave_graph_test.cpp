@@ -136,4 +136,88 @@ TEST(OutputWaveGraph, FixedMaximumClipsTheCurve) {
     EXPECT_TRUE(g.colorNear(0.5, 0, QColor(0, 0, 0)));
 }
 
+// Whether any pixel of `color` lies inside the pixel box.
+bool colorIn(const PictureCanvas& box, const QRectF& r, const QColor& color) {
+    for (int y = static_cast<int>(std::ceil(r.top())); y < static_cast<int>(r.bottom()); ++y)
+        for (int x = static_cast<int>(std::ceil(r.left())); x < static_cast<int>(r.right()); ++x)
+            if (x >= 0 && y >= 0 && x < box.innerWidth() && y < box.innerHeight() &&
+                box.pixel(x, y) == color)
+                return true;
+    return false;
+}
+
+// The notes stand at three quarters of the scale width and at the fractions 0.05, 0.1 and 0.15
+// of the scale height, as written; they are printed on the grey curve, and the red curve is
+// drawn over them.
+TEST(OutputWaveGraph, NotesAtTheirFractionsOverTheGreyCurveUnderTheRedOne) {
+    Graph g;
+    auto w = wave(300);
+    // Across the right half: the grey curve through the first note, the red one through the
+    // third (A = 300: the notes' tops at 0.9 x 320 - 1 and 0.7 x 320 - 1 gal).
+    w.accFiltered.assign(w.acc.size(), 0.0);
+    for (int i = 1000; i < 2000; ++i) {
+        w.acc[static_cast<size_t>(i)] = 280;
+        w.accFiltered[static_cast<size_t>(i)] = 215;
+    }
+    w.peak = 300;
+    w.peakTime = 1.01;
+    w.peakFiltered = 215;
+    graphs::drawOutputWaveGraph(g.boxes, w, {true, std::nullopt});
+    const auto& texts = g.plot->printedTexts();
+    ASSERT_EQ(texts.size(), 3u);
+    const double width = g.plot->scaleWidth();
+    const double height = g.plot->scaleHeight();
+    const char* expected[] = {"最大加速度 300.00gal", "      時間 1.01sec", "最大加速度 215.00gal"};
+    const double k[] = {0.05, 0.1, 0.15};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(texts[i].text, QString::fromUtf8(expected[i]));
+        EXPECT_NEAR(texts[i].rect.left(), g.plot->toPixelX(0.75 * width), 0.5) << i;
+        EXPECT_NEAR(texts[i].rect.top(), g.plot->toPixelY(k[i] * height - 0.5 * height), 0.5) << i;
+    }
+    EXPECT_TRUE(colorIn(*g.plot, texts[0].rect, QColor(128, 128, 128)));
+    EXPECT_TRUE(colorIn(*g.plot, texts[2].rect, QColor(255, 0, 0)));
+}
+
+// "(秒)" beside the end of the time axis at (11160, 4200) twips, "(gal)" at (240, 180).
+TEST(OutputWaveGraph, UnitLabelsInTheirPlaces) {
+    Graph g;
+    g.panel->setTwipScale();
+    graphs::drawOutputWaveGraph(g.boxes, wave(200), {});
+    const auto& texts = g.panel->printedTexts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].text, "(秒)");
+    EXPECT_EQ(texts[0].rect.topLeft(), QPointF(11160.0 / 15, 4200.0 / 15));
+    EXPECT_EQ(texts[1].text, "(gal)");
+    EXPECT_EQ(texts[1].rect.topLeft(), QPointF(240.0 / 15, 180.0 / 15));
+    // Whole inside the panel.
+    EXPECT_LE(texts[0].rect.right(), g.panel->innerWidth());
+}
+
+// The axes' labels stand where the rules put them: time t right-aligned in three columns from
+// t - T / 60, acceleration v right-aligned in five from x = -1, above its tick by
+// Int(2A) x 7 / 320 x 1.06666666.
+TEST(OutputWaveGraph, AxisLabelsInTheirPlaces) {
+    Graph g;
+    graphs::drawOutputWaveGraph(g.boxes, wave(287.3, 4096), {});
+    const auto& times = g.time->printedTexts();
+    ASSERT_EQ(times.size(), 5u);  // 0 to 40
+    for (size_t i = 0; i < times.size(); ++i) {
+        const double t = 10.0 * static_cast<double>(i);
+        EXPECT_EQ(times[i].text, QString::fromStdString(std::string(t < 10 ? "  " : " ") +
+                                                        std::to_string(int(t))));
+        EXPECT_NEAR(times[i].rect.left(), g.time->toPixelX(t - 40.0 / 60), 0.5) << t;
+        EXPECT_NEAR(times[i].rect.top(), g.time->toPixelY(5), 0.5) << t;
+    }
+    const auto& accs = g.acc->printedTexts();
+    ASSERT_EQ(accs.size(), 7u);  // -300 to 300 by 100
+    const double rise = 600 * (7.0 / 320) * 1.06666666;
+    for (size_t i = 0; i < accs.size(); ++i) {
+        const double v = -300 + 100.0 * static_cast<double>(i);
+        EXPECT_EQ(accs[i].text.size(), 5) << v;
+        EXPECT_EQ(accs[i].text.trimmed().toDouble(), v);
+        EXPECT_NEAR(accs[i].rect.left(), g.acc->toPixelX(-1), 0.5) << v;
+        EXPECT_NEAR(accs[i].rect.top(), g.acc->toPixelY(v + rise), 0.5) << v;
+    }
+}
+
 }  // namespace

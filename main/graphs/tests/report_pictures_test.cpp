@@ -110,7 +110,10 @@ TEST(ReportPictures, SpectrumPictureOffsetsFrameTextsAndFile) {
         folder / std::filesystem::u8path(graphs::pierPictureName(false) + ".tmp")));
 }
 
-TEST(ReportPictures, TheLowerEndsOfTheTwoAxesStandApart) {
+// The lower range value of the vertical axis at (300, 5750) and the left one of the horizontal
+// axis at (500, 5900) meet below the plot's corner; in the picture's type their letters do not
+// touch, each "0.1" stays whole and apart.
+TEST(ReportPictures, TheLowerEndsOfTheTwoAxesStandApartInTheirPlaces) {
     testsupport::ensureGuiApplication();
     PictureCanvas container;
     graphs::setUpSpectrumContainer(container);
@@ -122,23 +125,49 @@ TEST(ReportPictures, TheLowerEndsOfTheTwoAxesStandApart) {
     graphs::composeSpectrumPicture(container, {plot.get(), y.get(), x.get(), title.get()},
                                    {0.1, 1000, 0.1, 10, QStringLiteral("周期 (秒)")});
     const QImage& image = container.image();
-    // The ink below the plot's corner (the plot's frame ends at 386 pixels, right of 71): the
-    // lower text of the vertical axis in the first rows, that of the horizontal axis below it.
-    int firstRow = -1, upperRight = -1, lowerLeft = 1000;
-    for (int py = 370; py < 415; ++py) {
-        for (int px = 0; px < 110; ++px) {
-            if (px >= 71 && py <= 387) continue;
-            if (image.pixelColor(px, py).lightness() >= 100) continue;
-            if (firstRow < 0) firstRow = py;
-            if (py <= firstRow + 8) {
-                upperRight = std::max(upperRight, px);
-            } else {
-                lowerLeft = std::min(lowerLeft, px);
+    // The ink of the two texts, left of the plot's frame or below it (the frame ends at row
+    // 386 and column 71), grouped into touching pieces.
+    const QRect area(0, 370, 110, 45);
+    auto ink = [&](int px, int py) {
+        if (!area.contains(px, py) || (px >= 71 && py <= 387)) return false;
+        return image.pixelColor(px, py).lightness() < 100;
+    };
+    std::vector<std::vector<int>> piece(area.width(), std::vector<int>(area.height(), -1));
+    int pieces = 0;
+    bool joined = false;
+    for (int px = area.left(); px <= area.right(); ++px)
+        for (int py = area.top(); py <= area.bottom(); ++py) {
+            if (!ink(px, py) || piece[px][py - area.top()] >= 0) continue;
+            // One piece: its rows must lie within one text's line, the upper text's (from
+            // 5750 twips, row 383) or the lower one's (from 5900 twips, row 393).
+            int top = py, bottom = py;
+            std::vector<QPoint> stack{{px, py}};
+            piece[px][py - area.top()] = pieces;
+            while (!stack.empty()) {
+                const QPoint p = stack.back();
+                stack.pop_back();
+                top = std::min(top, p.y());
+                bottom = std::max(bottom, p.y());
+                for (int dx = -1; dx <= 1; ++dx)
+                    for (int dy = -1; dy <= 1; ++dy) {
+                        const QPoint q(p.x() + dx, p.y() + dy);
+                        if (!ink(q.x(), q.y()) || piece[q.x()][q.y() - area.top()] >= 0) continue;
+                        piece[q.x()][q.y() - area.top()] = pieces;
+                        stack.push_back(q);
+                    }
             }
+            if (top < 393 && bottom > 395) joined = true;
+            ++pieces;
         }
-    }
-    ASSERT_GE(firstRow, 0);
-    EXPECT_GE(lowerLeft - upperRight, 3) << upperRight << " " << lowerLeft;
+    EXPECT_FALSE(joined);
+    EXPECT_GE(pieces, 4);  // "0" and "1" twice (the points are lighter)
+    // The left text starts where the Part puts it: its first letter at 500 twips + 5 blanks.
+    int lowerLeft = 1000;
+    for (int px = area.left(); px <= area.right(); ++px)
+        for (int py = 397; py <= area.bottom(); ++py)
+            if (ink(px, py)) lowerLeft = std::min(lowerLeft, px);
+    const double blank = container.textWidth(QStringLiteral(" ")) / platform::kTwipsPerPixel;
+    EXPECT_NEAR(lowerLeft, 500.0 / platform::kTwipsPerPixel + 5 * blank, 2.0);
 }
 
 TEST(ReportPictures, InputWavePictureByTheFlipSwitch) {

@@ -119,45 +119,30 @@ TEST(SoilColumn, DrawsEveryLayerAndEndsOnlyAtATopOutOfOrder) {
     }
 }
 
-// The water level carries the ▽ mark with its apex on the level, and its elevation.
-TEST(SoilColumn, MarksTheGroundwaterLevel) {
+// The groundwater is the light cyan bar from its level down to the base, between x = 17 and
+// 18, and nothing else: no mark on the level and no elevation text, whatever the surcharge.
+TEST(SoilColumn, GroundwaterIsTheCyanBarAlone) {
     testsupport::ensureGuiApplication();
-    PictureCanvas pic(3900, 7035, BorderStyle::FixedSingle);
-    pic.setBackColor(Qt::black);
-    drawSoilColumn(pic, twoLayerColumn());  // water at -2 m, 0.77 m a text line
-    const double u = 34.5 / 45.0;
-    EXPECT_EQ(pixelAt(pic, 16.3, -2.0 + 0.7 * u), QColor(0, 255, 255));
-    EXPECT_EQ(pixelAt(pic, 18.7, -2.0 + 0.7 * u), QColor(0, 255, 255));
-    EXPECT_NE(pixelAt(pic, 16.3, -2.0 + 0.1 * u), QColor(0, 255, 255));
-    // The elevation "-2.00" right of the mark, on its dark plate over the layer colour.
-    const int x0 = static_cast<int>(pic.toPixelX(20)), y0 = static_cast<int>(pic.toPixelY(-2.0));
-    EXPECT_TRUE(anyPixel(pic, QRect(x0, y0 - 25, 40, 25), QColor(0, 255, 255)));
-}
-
-// The water level's elevation keeps clear of the surcharge text when the water table lies at or
-// near the surface, or the column is so deep that a metre is a few pixels.
-TEST(SoilColumn, TheWaterLevelLeavesTheSurchargeReadable) {
-    testsupport::ensureGuiApplication();
-    struct Case {
-        double water, base;
-    };
-    for (const Case& c : {Case{4.0, -25.3}, Case{3.0, -25.3}, Case{5.0, -25.3}, Case{2.0, -95.3},
-                          Case{-2.0, -195.3}}) {
+    for (const double surcharge : {0.0, 10.0}) {
         PictureCanvas pic(3900, 7035, BorderStyle::FixedSingle);
         pic.setBackColor(Qt::black);
-        project::ProjectData d = twoLayerColumn();
-        d.working.layers[1].topElevation = c.base;
-        d.working.site.groundWaterElevation = c.water;
-        d.working.site.surcharge = 10;
+        project::ProjectData d = twoLayerColumn();  // water at -2 m, base at -25.3 m
+        d.working.site.surcharge = surcharge;
         drawSoilColumn(pic, d);
-        const PictureCanvas::PrintedText *surcharge = nullptr, *water = nullptr;
-        for (const auto& t : pic.printedTexts()) {
-            if (t.text == QStringLiteral("10.000kN/m2")) surcharge = &t;
-            if (t.text.endsWith(QStringLiteral(".00"))) water = &t;
+        EXPECT_EQ(pixelAt(pic, 17.5, -2.5), QColor(0, 255, 255));
+        EXPECT_EQ(pixelAt(pic, 17.5, -25.0), QColor(0, 255, 255));
+        EXPECT_NE(pixelAt(pic, 17.5, -1.5), QColor(0, 255, 255));
+        // No cyan anywhere else: beside the bar, over it or in a text.
+        const int left = static_cast<int>(std::floor(pic.toPixelX(17))) - 1;
+        const int right = static_cast<int>(std::ceil(pic.toPixelX(18))) + 1;
+        for (int y = 0; y < pic.innerHeight(); ++y) {
+            for (int x = 0; x < pic.innerWidth(); ++x) {
+                if (x < left || x > right) {
+                    ASSERT_NE(pic.pixel(x, y), QColor(0, 255, 255)) << x << ", " << y;
+                }
+            }
         }
-        ASSERT_TRUE(surcharge && water) << c.water << " / " << c.base;
-        EXPECT_FALSE(surcharge->rect.intersects(water->rect))
-            << "water at " << c.water << ", base at " << c.base;
+        for (const auto& t : pic.printedTexts()) EXPECT_FALSE(t.text.contains("2.00"));
     }
 }
 

@@ -163,4 +163,46 @@ TEST(SpectrumGraph, PierDrawingMarksThePierInRed) {
     EXPECT_TRUE(red);
 }
 
+// A linear axis draws a grid line every 100 whatever its maximum: 1001 lines for 100000, closer
+// than a pixel, so that every row of the plot holds grid colour.
+TEST(SpectrumGraph, LinearGridDrawsEveryHundredAtLargeMaxima) {
+    Boxes b;
+    const graphs::SpectrumRange r{0.1, 10, 0.1, 100000, false};
+    ASSERT_TRUE(graphs::scaleSpectrumBoxes(b.boxes, r));
+    graphs::drawResponseSpectrum(b.boxes, r, {});
+    const QColor grid(225, 225, 225);
+    const int column = b.plot->innerWidth() / 2;
+    for (int y = 0; y < b.plot->innerHeight(); ++y) ASSERT_EQ(b.plot->pixel(column, y), grid) << y;
+}
+
+// The decade labels stand right-aligned in four columns from x = 7; where the axis title
+// picture lies over the label box (here from 8 to 31 pixels, rows 112 to 280, as on the panel),
+// the column moves right by the least that takes every label's digits clear of it.
+TEST(SpectrumGraph, DecadeLabelsMoveRightOnlyAsFarAsTheTitleNeeds) {
+    for (const bool covered : {false, true}) {
+        Boxes b;
+        if (covered) b.boxes.yAxisCovered = {QRectF(8, 112, 23, 168)};
+        const graphs::SpectrumRange r;
+        ASSERT_TRUE(graphs::scaleSpectrumBoxes(b.boxes, r));
+        graphs::drawResponseSpectrum(b.boxes, r, {});
+        const auto& labels = b.y->printedTexts();
+        ASSERT_EQ(labels.size(), 3u);
+        const double right = labels[0].rect.right();
+        double digitsLeft = 1e9;
+        for (const auto& t : labels) {
+            EXPECT_EQ(t.text.size(), 4);
+            EXPECT_DOUBLE_EQ(t.rect.right(), right);  // one column
+            if (t.text.trimmed() == "10")
+                digitsLeft = t.rect.right() - t.rect.width() / 2;  // "  10": the last two
+        }
+        if (!covered) {
+            // At the place the rules give: x = 7 of a width of 73.50169.
+            EXPECT_NEAR(labels[0].rect.left(), b.y->toPixelX(7), 0.5);
+        } else {
+            // "10" (at row 186) starts where the title picture ends, not beyond.
+            EXPECT_NEAR(digitsLeft, 31, 1.0);
+        }
+    }
+}
+
 }  // namespace

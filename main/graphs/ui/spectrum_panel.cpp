@@ -145,6 +145,8 @@ bool SpectrumGraphPanel::rescale() {
         if (cover->geometry().intersects(labels))
             m_boxes.yAxisCovered.push_back(QRectF(cover->geometry().translated(
                 -labels.topLeft() - QPoint(yAxis->borderPixels(), yAxis->borderPixels()))));
+    // The report picture copies the label box with the title picture over it elsewhere.
+    m_boxes.yAxisCovered.push_back(pictureTitleOverLabels(*m_title));
     if (m_draw) m_draw(m_boxes, r);
     return true;
 }

@@ -88,6 +88,7 @@ TEST_F(OutputWavePageTest, EnteringThePageLaysOutTheCoefficientFrame) {
     c.designKh = 0.1234;
     c.bodyKh = 0.25;
     c.improvedBodyKh = 1.5;
+    data.options.roundingDigits = 3;
     for (const Case& k : cases) {
         data.options.designStandard = k.standard;
         data.options.calculateKh = k.calculate;
@@ -280,6 +281,28 @@ TEST_F(OutputWavePageTest, Screenshots) {
          {"地表面加速度波形2.BMP", "加速度フーリエスペクトル2.BMP", "加速度応答スペクトル3.BMP"})
         QImage(QString::fromStdString((dir / fs::u8path(name)).string()))
             .save(folder + QString::fromUtf8(name) + ".png");
+}
+
+// The boxes show the coefficients rounded as the chapter prints them, by the project's rule to
+// its decimals, in "##0.000"; the stored values keep theirs.
+TEST_F(OutputWavePageTest, CoefficientBoxesShowTheRoundedValues) {
+    auto& c = data.working.conditions;
+    c.structureType = project::kDeepMixing;
+    data.options.designStandard = 0;
+    data.options.calculateKh = true;
+    c.designKh = 0.496;
+    c.bodyKh = 0.2351;
+    c.improvedBodyKh = 0.65 * 0.2351;
+    data.options.roundingDigits = 2;
+    data.options.roundingRule = 0;  // 四捨五入
+    page->showData(data);
+    EXPECT_EQ(page->coefficientBox(0)->text(), "0.500");
+    EXPECT_EQ(page->coefficientBox(1)->text(), "0.240");
+    EXPECT_EQ(page->coefficientBox(2)->text(), "0.150");
+    data.options.roundingRule = 3;  // 切り捨て
+    page->showData(data);
+    EXPECT_EQ(page->coefficientBox(0)->text(), "0.490");
+    EXPECT_EQ(c.designKh, 0.496);
 }
 
 }  // namespace
