@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 
 #include "common/cp932.h"
 #include "tests/support/temp_dir.h"
@@ -117,37 +116,35 @@ TEST(WaveEditorPolar, FigureFor812) {
     maximum[36] = 0;    // no positive value: the centre
     auto lines = polarLines(maximum, 812.3);
     ASSERT_EQ(lines.size(), 92u);
-    EXPECT_EQ(lines[0], "WAVE_360.PZK");
-    EXPECT_EQ(lines[1], "46,16");
-    // Half a line below the caption above it.
-    EXPECT_EQ(lines[2], "Q   50   50 1550 1550 0 1");
-    EXPECT_EQ(lines[5], "K  780  150   80   80    0 1");
-    EXPECT_EQ(lines[13], "A  800  800  650 3 0x888888");
-    EXPECT_EQ(lines[16], " 900 ");
-    EXPECT_EQ(lines[18], "450");
-    EXPECT_EQ(lines[19], "D 72 0 5 0xFF0000 0 0 1");
-    EXPECT_EQ(lines[20], "800 475");
-    EXPECT_EQ(lines[20 + 18], "1450 800");
-    EXPECT_EQ(lines[20 + 36], "800 800");
-    EXPECT_EQ(lines[91], "800 800");
-    // Each ring's value (60 units high, 30 a digit) clear of both rings: no point of a ring
-    // inside its box.
-    for (size_t k : {15u, 17u}) {
-        std::istringstream in(lines[k]);
-        std::string kind;
-        double x = 0, foot = 0;
-        in >> kind >> x >> foot;
-        const double right = x + 30.0 * static_cast<double>(lines[k + 1].size());
-        for (double radius : {650.0, 325.0}) {
-            for (int d = 0; d < 3600; ++d) {
-                const double t = d / 1800.0 * 3.14159265358979;
-                const double px = 800 + radius * std::cos(t), py = 800 + radius * std::sin(t);
-                EXPECT_FALSE(px > x && px < right && py > foot - 60 && py < foot)
-                    << lines[k + 1] << " " << radius << " " << d;
-                if (px > x && px < right && py > foot - 60 && py < foot) break;
-            }
-        }
-    }
+    // Lines 1 to 20 as the figure's table gives them, blanks included; the scale 900.
+    const std::vector<std::string> head = {
+        "WAVE_360.PZK",
+        "46,16",
+        "Q   50    0 1550 1500 0 1",
+        "L  150  750 1450  750 0 1",
+        "L  800  100  800 1400 0 1",
+        "K  780  100   80   80    0 1",
+        "N",
+        "K  780 1500   80   80    0 1",
+        "S",
+        "K 1480  800   80   80    0 1",
+        "E",
+        "K   80  800   80   80    0 1",
+        "W",
+        "A  800  750  650 3 0x888888",
+        "A  800  750  325 3 0x888888",
+        "K 1260  380   60   60    0 1",
+        " 900 ",
+        "K 1030  590   60   60    0 1",
+        "450",
+        "D 72 0 5 0xFF0000 0 0 1",
+    };
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 20), head);
+    // Vertices about the centre (800, 750): N at radius 325, E at 650, a zero at the centre.
+    EXPECT_EQ(lines[20], "800 425");
+    EXPECT_EQ(lines[20 + 18], "1450 750");
+    EXPECT_EQ(lines[20 + 36], "800 750");
+    EXPECT_EQ(lines[91], "800 750");
 }
 
 }  // namespace
