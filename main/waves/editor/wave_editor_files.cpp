@@ -6,6 +6,7 @@
 #include "common/listline.h"
 #include "common/numfmt.h"
 #include "main/project/caltool.h"
+#include "main/reports/exchange/report_text.h"
 
 namespace waves::editor {
 namespace {
@@ -95,7 +96,7 @@ std::vector<std::string> reportLines(ReportForm form, const ReportValues& v) {
     for (int i = 0; i < 3; ++i) stamp += project::padLeft(4, std::to_string(v.calcTime[i]));
     std::vector<std::string> lines = {
         "地震波形の編集",
-        stamp + "        " + v.projectTitle,
+        stamp + "        " + reports::userText(v.projectTitle),
         "$N0 地震波形の編集",
         kDataPage,
         "0   地震波形の編集",
@@ -123,13 +124,13 @@ std::vector<std::string> reportLines(ReportForm form, const ReportValues& v) {
                       "0    補正後の地震波形", drawingLine("WAVE_PRN3.PZK")});
         return lines;
     }
-    lines.push_back("0    NS成分波：" + v.nsFileName);
+    lines.push_back("0    NS成分波：" + reports::userText(v.nsFileName));
     lines.push_back(drawingLine("WAVE_PRN1.PZK"));
     lines.emplace_back(kDataPage);
-    lines.push_back("0    EW成分波：" + v.ewFileName);
+    lines.push_back("0    EW成分波：" + reports::userText(v.ewFileName));
     lines.push_back(drawingLine("WAVE_PRN2.PZK"));
     lines.emplace_back(kDataPage);
-    lines.push_back("0    N軸角度補正：" + v.angleText + "度");
+    lines.push_back("0    N軸角度補正：" + reports::userText(v.angleText) + "度");
     lines.push_back(form == ReportForm::Combination ? drawingLine(kPolarName)
                                                     : std::string(kDataPage));
     lines.emplace_back(kDataPage);

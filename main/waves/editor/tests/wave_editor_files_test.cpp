@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "common/cp932.h"
 #include "tests/support/temp_dir.h"
@@ -79,6 +81,34 @@ TEST(WaveEditorReport, WrittenAsCp932WithCrLf) {
     ASSERT_TRUE(bytes);
     EXPECT_EQ(bytes->substr(0, 16), common::utf8ToCp932("地震波形の編集") + "\r\n");
     EXPECT_EQ(bytes->substr(bytes->size() - 2), "\r\n");
+}
+
+TEST(WaveEditorReport, UserTextsStayOnTheirLinesAndAreNoMarkup) {
+    // Legal file names: a line break in a name must not start a heading of its own, nor a
+    // "$U2$Z" in it print as a superscript.
+    testsupport::TempDir temp("wave_editor_report_names");
+    ReportValues v = values();
+    v.projectTitle = "lf\n$M0 注入見出し";
+    v.nsFileName = "$U2$Z.txt";
+    v.ewFileName = "ew\n$M0 偽の章見出し\n$0  KEISAN.PFM";
+    v.angleText = "30\r\n$0  KEISAN.PFM";
+    ASSERT_TRUE(writeReport(temp.path(), ReportForm::Rotation, v));
+    auto bytes = common::readFileBytes(temp.path() / "WAVE_EDIT.PDR");
+    ASSERT_TRUE(bytes);
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < bytes->size();) {
+        const size_t end = bytes->find("\r\n", at);
+        ASSERT_NE(end, std::string::npos);
+        const std::string line = bytes->substr(at, end - at);
+        EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << lines.size() + 1;
+        lines.push_back(common::cp932ToUtf8(line));
+        at = end + 2;
+    }
+    ASSERT_EQ(lines.size(), 21u);
+    EXPECT_EQ(lines[1], "   0   0   0   0   0   0        lf ＄M0 注入見出し");
+    EXPECT_EQ(lines[10], "0    NS成分波：＄U2＄Z.txt");
+    EXPECT_EQ(lines[13], "0    EW成分波：ew ＄M0 偽の章見出し ＄0  KEISAN.PFM");
+    EXPECT_EQ(lines[16], "0    N軸角度補正：30  ＄0  KEISAN.PFM度");
 }
 
 TEST(WaveEditorCsv, HeaderAndClosingLine) {
