@@ -53,7 +53,7 @@ private:
         const auto& o = m_data.options;
         const auto& c = m_set.conditions;
         m_out.push_back("【基本条件】");
-        item("◎業務名称", singleLine(o.jobName));
+        item("◎業務名称", userText(o.jobName));
         item("◎解析方法", o.analysisMethod == 0   ? "SHAKE互換"
                           : o.analysisMethod == 1 ? "RAVEX互換"
                                                   : "");
@@ -233,7 +233,7 @@ private:
             const auto& curve = table[c];
             if (curve.pointCount <= 0) continue;
             requireIndex(curve.pointCount - 1, project::kCurvePoints, "curve points");
-            m_out.push_back("◎" + singleLine(curve.name));
+            m_out.push_back("◎" + userText(curve.name));
             m_out.push_back(" NO   ひずみ  剛性比   減衰");
             for (int j = 1; j <= curve.pointCount; ++j) {
                 m_out.push_back(cell(3, j, "0") + cell(10, curve.strain[j - 1], "0.000000") +
@@ -269,7 +269,7 @@ private:
         const auto& w = m_set.inputWave;
         m_out.push_back("");
         m_out.push_back("【入力加速度波形】");
-        item("◎波形名称", singleLine(w.title));
+        item("◎波形名称", userText(w.title));
         item("◎最大加速度", f3(w.peak), "(gal)");
         item("◎時間", f3(w.peakTime), "(s)");
         item("◎データ数", pattern(count, "0"), "(個)");

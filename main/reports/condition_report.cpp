@@ -29,17 +29,16 @@ std::vector<std::string> conditionPage(const ProjectData& data, const ConditionW
     std::vector<std::string> lines{"WAVE_IN.PFM"};
     if (data.switches.flipSw) {
         lines.push_back("4");
-        lines.push_back(labelLine("業務名称", singleLine(opt.jobName)));
-        lines.push_back(
-            labelLine("解析方法", "FLIP解析（" + singleLine(widgets.flipProgram) + "）"));
-        lines.push_back(labelLine("解析データファイル名", singleLine(data.flipData.flipDataFile)));
+        lines.push_back(labelLine("業務名称", userText(opt.jobName)));
+        lines.push_back(labelLine("解析方法", "FLIP解析（" + userText(widgets.flipProgram) + "）"));
+        lines.push_back(labelLine("解析データファイル名", userText(data.flipData.flipDataFile)));
         lines.push_back(
             labelLine("地下水位標高", pattern(site.groundWaterElevation, "0.000"), "(m)"));
         return lines;
     }
     const bool ravex = opt.analysisMethod == 1;
     lines.push_back(ravex ? "7" : "6");
-    lines.push_back(labelLine("業務名称", singleLine(opt.jobName)));
+    lines.push_back(labelLine("業務名称", userText(opt.jobName)));
     lines.push_back(labelLine("解析方法", ravex ? "ひずみ補間付き等価線形化法（RAVEX互換）"
                                                 : "等価線形化法（SHAKE互換）"));
     lines.push_back(labelLine("出力する加速度波形", outputText(data, widgets)));
@@ -123,7 +122,7 @@ common::Status writeInputWaveReport(const ProjectData& data, const ConditionWidg
         const auto& wave = data.working.inputWave;
         const std::string pageName = flip ? "WAVE_INF.PFM" : "WAVE_IN.PFM";
         std::vector<std::string> page{pageName, wave.scaleToMax ? "8" : "7"};
-        page.push_back(labelLine("波形名称", singleLine(wave.title)));
+        page.push_back(labelLine("波形名称", userText(wave.title)));
         page.push_back(labelLine("最大加速度", pattern(wave.peak, "0.000"), "(gal)"));
         page.push_back(labelLine("時間", pattern(wave.peakTime, "0.000"), "(s)"));
         page.push_back(
@@ -211,7 +210,7 @@ common::Status writeGroundReport(const ProjectData& data, const fs::path& progra
             }
             f << pageLine("V2_GYO01.PFM") << pageLine(ravex ? "DOSOU02.PFM" : "DOSOU12.PFM");
             for (int i = 0; i < project::kUserCurves; ++i) {
-                f << fieldLine(i, singleLine(data.materialCurves[i].name));
+                f << fieldLine(i, userText(data.materialCurves[i].name));
             }
             f << pageLine("V2_GYO01.PFM");
             for (int i = 0; i < project::kUserCurves; ++i) {
@@ -219,7 +218,7 @@ common::Status writeGroundReport(const ProjectData& data, const fs::path& progra
                 const auto& curve = data.materialCurves[i];
                 if (curve.pointCount > project::kCurvePoints) throw std::out_of_range("points");
                 f << "$H  DOSOU30H.PFM" << pageLine("DOSOU30.PFM");
-                f << fieldLine(1, general(i + 3) + ":" + singleLine(curve.name));
+                f << fieldLine(1, general(i + 3) + ":" + userText(curve.name));
                 for (int j = 1; j <= curve.pointCount; ++j) {
                     f << pageLine("DOSOU31.PFM") << fieldLine(1, pattern(j, "0 "));
                     f << fieldLine(2, pattern(curve.strain[j - 1], "0.000000 "));

@@ -19,14 +19,6 @@ void requireFinite(double value) {
 
 }  // namespace
 
-std::string singleLine(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c == '\r' || c == '\n') c = ' ';
-    }
-    return out;
-}
-
 std::string pattern(double value, std::string_view pat) {
     requireFinite(value);
     // Blanks after a pattern are literal text; the exponent form would take them as its own.
@@ -50,7 +42,7 @@ std::string stampLine(const project::ProjectData& data) {
     std::string line;
     for (int i = 0; i < 3; ++i) line += project::padLeft(4, std::to_string(data.calcDate[i]));
     for (int i = 0; i < 3; ++i) line += project::padLeft(4, std::to_string(data.calcTime[i]));
-    return line + std::string(8, ' ') + singleLine(data.projectTitle);
+    return line + std::string(8, ' ') + userText(data.projectTitle);
 }
 
 std::string fieldLine(int field, std::string_view value) {

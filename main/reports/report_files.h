@@ -14,11 +14,9 @@
 #include "common/result.h"
 #include "main/project/model.h"
 #include "main/reports/exchange/report_names.h"
+#include "main/reports/exchange/report_text.h"
 
 namespace reports {
-
-// Line endings inside a written text would start a new directive in the viewer.
-std::string singleLine(std::string_view text);
 
 // A number with a display pattern ("0.000", "0 ", "0000 ", "0.0000E+00 " ...). Throws
 // std::domain_error for a value that is not finite, so no "inf" or "nan" reaches a report.

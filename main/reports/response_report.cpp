@@ -168,13 +168,9 @@ private:
         for (double t = 0; t <= v; t += s) {
             if (panel == 1 && std::fmod(t, 10) != 0) continue;
             const std::string text = general(t);
-            // A label at a panel's side stays inside the panel's width, clear of the label at
-            // the side of the panel beside it; the others are centred on their lines.
-            const double width = 30.0 * static_cast<double>(text.size());
-            double x = xOf(t) - width / 2;
-            if (t == 0) x = x0;
-            if (t + s > v) x = std::min(x, x0 + 900 - width);
-            m_out.push_back("K " + c4(x) + " 0250 0060 0060 00 1");
+            // Centred on its line, 30 units a character.
+            m_out.push_back("K " + c4(xOf(t) - 15.0 * static_cast<double>(text.size())) +
+                            " 0250 0060 0060 00 1");
             m_out.push_back(text);
         }
         m_out.push_back("K " + c4(titleX) + " 0150 0080 0080 00 1");
@@ -211,7 +207,7 @@ private:
             }
         }
         const std::pair<int, const char*> labels[] = {
-            {3300, "0.001"}, {3465, "0.01"}, {3705, "0.1"}, {3960, "1"}, {4140, "10"}};
+            {3265, "0.001"}, {3465, "0.01"}, {3705, "0.1"}, {3960, "1"}, {4170, "10"}};
         for (const auto& [x, text] : labels) {
             m_out.push_back("K " + c4(x) + " 0250 0060 0060 00 1");
             m_out.push_back(text);

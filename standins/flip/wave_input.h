@@ -13,8 +13,9 @@
 
 namespace flipstandin {
 
-// Samples are capped at the system's longest input wave.
-inline constexpr int kMaxSamples = flip::kMaxWaveSamples;
+// Samples are capped at what the five-column counts of the result files' headers hold (one row
+// a sample). FLIP takes waves longer than the system takes back; the import then refuses them.
+inline constexpr int kMaxSamples = 99999;
 
 struct InputWave {
     double dt = 0;            // s

@@ -1,10 +1,12 @@
 #include "standins/pallodex/drawing_commands.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <tuple>
 
 #include "common/filecase.h"
 #include "common/user_file.h"
@@ -138,6 +140,17 @@ ShownPicture PictureCache::load(const fs::path& file) {
 
 namespace {
 
+// Shift-JIS columns of a text: a full-width character takes two.
+int textColumns(const std::string& text) {
+    int columns = 0;
+    for (size_t k = 0; k < text.size();) {
+        int len = 1;
+        columns += characterColumns(text, k, &len);
+        k += static_cast<size_t>(len);
+    }
+    return columns;
+}
+
 // The texts of a drawing, each as the band from its top to its foot (units).
 std::vector<std::pair<double, double>> textBands(const Drawing& drawing) {
     std::vector<std::pair<double, double>> bands;
@@ -149,14 +162,7 @@ std::vector<std::pair<double, double>> textBands(const Drawing& drawing) {
         double height = *h;
         if (f.size() > 5 && toInt(f[5]).value_or(0) == 90) {
             // Turned upright, a text rises from its position by its length.
-            const std::string text = trimRight(drawing.lines[i + 1]);
-            int columns = 0;
-            for (size_t k = 0; k < text.size();) {
-                int len = 1;
-                columns += characterColumns(text, k, &len);
-                k += static_cast<size_t>(len);
-            }
-            height = columns * *w / 2.0;
+            height = textColumns(trimRight(drawing.lines[i + 1])) * *w / 2.0;
         }
         bands.emplace_back(*y - height, *y);
         ++i;
@@ -165,6 +171,87 @@ std::vector<std::pair<double, double>> textBands(const Drawing& drawing) {
 }
 
 }  // namespace
+
+std::map<size_t, TextLook> textLooks(const Drawing& drawing) {
+    struct Box {
+        size_t line;
+        double x, foot, width, height;  // x: where it shows; width: of a full-width character
+        int columns;
+    };
+    struct Ring {
+        double x, y, radius;
+    };
+    std::map<size_t, TextLook> looks;
+    std::vector<Box> boxes;
+    std::vector<Ring> rings;
+    const std::vector<std::string>& lines = drawing.lines;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::vector<std::string> f = splitFields(lines[i]);
+        if (f.empty()) continue;
+        auto num = [&](size_t k) { return k < f.size() ? toInt(f[k]) : std::nullopt; };
+        if (f[0] == "D") {
+            i += static_cast<size_t>(std::max(0, num(1).value_or(0)));
+            continue;
+        }
+        if (f[0] == "B") {
+            ++i;
+            continue;
+        }
+        if (f[0] == "A") {
+            if (auto x = num(1), y = num(2), r = num(3); x && y && r)
+                rings.push_back({double(*x), double(*y), double(*r)});
+            continue;
+        }
+        if (f[0] != "K" || i + 1 >= lines.size()) continue;
+        const size_t line = i++;
+        const auto x = num(1), foot = num(2), w = num(3), h = num(4);
+        if (!x || !foot || !w || !h || *w <= 0 || *h <= 0 || num(5).value_or(0) == 90) continue;
+        // The box of what the text shows: its leading blanks only move it.
+        const std::string shown = trimRight(lines[i]);
+        const size_t lead = std::min(shown.find_first_not_of(' '), shown.size());
+        const Box box{line,          *x + static_cast<double>(lead) * *w / 2,
+                      double(*foot), double(*w),
+                      double(*h),    textColumns(shown.substr(lead))};
+        if (box.columns <= 0) continue;
+        const double left = box.x, right = box.x + box.columns * box.width / 2;
+        const double top = box.foot - box.height, bottom = box.foot;
+        for (const Ring& ring : rings) {
+            if (ring.radius < 4 * box.height) continue;  // a marker, not a ring of the figure
+            const double nearX = std::clamp(ring.x, left, right) - ring.x;
+            const double nearY = std::clamp(ring.y, top, bottom) - ring.y;
+            const double farX = std::max(std::fabs(left - ring.x), std::fabs(right - ring.x));
+            const double farY = std::max(std::fabs(top - ring.y), std::fabs(bottom - ring.y));
+            if (std::hypot(nearX, nearY) <= ring.radius && ring.radius <= std::hypot(farX, farY))
+                looks[line].ground = true;
+        }
+        boxes.push_back(box);
+    }
+    std::sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) {
+        return std::tie(a.foot, a.height, a.width, a.x) < std::tie(b.foot, b.height, b.width, b.x);
+    });
+    // Each row of texts alike (the same foot and size), set at the scale its closest pair needs.
+    for (size_t first = 0; first < boxes.size();) {
+        size_t end = first + 1;
+        while (end < boxes.size() && boxes[end].foot == boxes[first].foot &&
+               boxes[end].height == boxes[first].height && boxes[end].width == boxes[first].width)
+            ++end;
+        double scale = 1;
+        for (size_t k = first + 1; k < end; ++k) {
+            const Box& a = boxes[k - 1];
+            const Box& b = boxes[k];
+            const double half = a.width / 2;
+            if (b.x - (a.x + a.columns * half) >= a.width) continue;
+            // Set at the scale s about their centres, the two leave s times two half-width
+            // characters between them.
+            const double centres = (b.x + b.columns * half / 2) - (a.x + a.columns * half / 2);
+            scale = std::min(scale, centres / ((a.columns + b.columns) * half / 2 + a.width));
+        }
+        if (scale < 1)
+            for (size_t k = first; k < end; ++k) looks[boxes[k].line].scale = std::max(scale, 0.75);
+        first = end;
+    }
+    return looks;
+}
 
 double cutBefore(const Drawing& drawing, double from, double limit) {
     const auto bands = textBands(drawing);
@@ -211,6 +298,7 @@ void DrawingPainter::draw(const Drawing& drawing, const QPointF& origin, double 
     m_area = QRectF(origin, QSizeF(width * m_unit, drawing.height * 100 * m_unit));
     m_bandTop = top;
     m_bandBottom = bottom;
+    m_textLooks = textLooks(drawing);
     QRectF band = m_area;
     if (std::isfinite(top)) band.setTop(at(0, top).y());
     if (std::isfinite(bottom)) band.setBottom(at(0, bottom).y());
@@ -254,6 +342,40 @@ void DrawingPainter::missingPicture(const QRectF& box, const std::string& file) 
     m_painter.drawText(shown, Qt::AlignCenter | Qt::TextWordWrap, text);
 }
 
+void DrawingPainter::text(const std::vector<std::string>& f, const std::string& words,
+                          size_t index) {
+    const double x = *toInt(f[1]), y = *toInt(f[2]), w = *toInt(f[3]), h = *toInt(f[4]);
+    const auto found = m_textLooks.find(index);
+    const TextLook look = found == m_textLooks.end() ? TextLook{} : found->second;
+    const std::string shown = trimRight(words);
+    // The size fields are a full-width character's width and height; the text ends at y, so
+    // that a value written at a row's lower line stands inside the row, above the line.
+    const double size = h * look.scale;
+    QFont font = m_font;
+    font.setPixelSize(std::max(1, qRound(size * m_unit)));
+    font.setStretch(w > 0 ? std::clamp(qRound(w * 100.0 / h), 1, 4000) : 100);
+    m_painter.setFont(font);
+    m_painter.setPen(Qt::black);
+    m_painter.save();
+    // What it shows (its leading blanks aside) keeps its centre.
+    const size_t lead = std::min(shown.find_first_not_of(' '), shown.size());
+    const double inset = (static_cast<double>(lead) + textColumns(shown.substr(lead)) / 2.0) * w /
+                         2 * (1 - look.scale);
+    m_painter.translate(at(x + inset, y));
+    if (f.size() > 5 && toInt(f[5]).value_or(0) == 90) m_painter.rotate(-90);
+    const QString text = QString::fromStdString(markup(shown));
+    m_drawn += text;
+    const QPointF origin(0, -0.2 * size * m_unit);
+    if (look.ground) {
+        const double pad = 0.1 * size * m_unit;
+        const QRectF ink =
+            QFontMetricsF(font, m_painter.device()).tightBoundingRect(text).translated(origin);
+        m_painter.fillRect(ink.adjusted(-pad, -pad, pad, pad), Qt::white);
+    }
+    m_painter.drawText(origin, text);
+    m_painter.restore();
+}
+
 int DrawingPainter::command(const std::vector<std::string>& lines, size_t index) {
     const std::vector<std::string> f = splitFields(lines[index]);
     if (f.empty()) return 0;
@@ -291,20 +413,7 @@ int DrawingPainter::command(const std::vector<std::string>& lines, size_t index)
         if (!x || !y || !w || !h || *h <= 0) return -1;
         // A text of a continued drawing goes on the page that holds its foot.
         if (!(*y > m_bandTop && *y <= m_bandBottom)) return 1;
-        // The size fields are a full-width character's width and height; the text ends at y,
-        // so that a value written at a row's lower line stands inside the row, above the line.
-        QFont font = m_font;
-        font.setPixelSize(std::max(1, qRound(*h * m_unit)));
-        font.setStretch(*w > 0 ? std::clamp(qRound(*w * 100.0 / *h), 1, 4000) : 100);
-        m_painter.setFont(font);
-        m_painter.setPen(Qt::black);
-        m_painter.save();
-        m_painter.translate(at(*x, *y));
-        if (num(5).value_or(0) == 90) m_painter.rotate(-90);
-        const QString text = QString::fromStdString(markup(trimRight(*next)));
-        m_drawn += text;
-        m_painter.drawText(QPointF(0, -0.2 * *h * m_unit), text);
-        m_painter.restore();
+        text(f, *next, index);
         return 1;
     }
     if (letter == "D") {

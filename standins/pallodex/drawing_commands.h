@@ -86,6 +86,23 @@ private:
     qsizetype m_imageBytes = 0;
 };
 
+// How the viewer sets a text of a drawing beyond what its command gives: smaller about its
+// centre, and on a white ground.
+struct TextLook {
+    double scale = 1;
+    bool ground = false;
+};
+
+// The looks of a drawing's texts that are not plain, by the line of each text's command (from 0,
+// the commands without the name and size lines):
+// - a row of texts side by side (the same foot and size, not turned) in which two come closer
+//   than a full-width character is set smaller, each text about its centre and all alike, until
+//   two of their half-width characters fit between those two, but not below three quarters of
+//   its size: the scale labels of neighbouring panels then no longer read as one number;
+// - a text that a ring of the drawing (a circle drawn before it, of a radius many times the
+//   text's height) runs through stands on a white ground, so that the ring breaks under it.
+std::map<size_t, TextLook> textLooks(const Drawing& drawing);
+
 class DrawingPainter {
 public:
     // `unit`: device units of one drawing unit; `font`: the report's font, sized per text.
@@ -112,6 +129,7 @@ public:
 private:
     // One command; how many of the following lines it used, -1 for a command that does not read.
     int command(const std::vector<std::string>& lines, size_t index);
+    void text(const std::vector<std::string>& f, const std::string& words, size_t index);
     QPointF at(double x, double y) const { return m_origin + QPointF(x * m_unit, y * m_unit); }
     QPen pen(const std::string& style, const std::string& width, const std::string& colour) const;
     void missingPicture(const QRectF& box, const std::string& file);
@@ -127,6 +145,7 @@ private:
     double m_bandTop = 0;
     double m_bandBottom = 0;
     QString m_drawn;
+    std::map<size_t, TextLook> m_textLooks;  // by the line of the text's command
 };
 
 }  // namespace pallodex

@@ -165,9 +165,13 @@ void PageFlow::lay(const std::vector<Directive>& all, size_t index) {
         case DirectiveKind::Place:
             place(d);
             break;
-        case DirectiveKind::Text:
-            text(d.text);
+        case DirectiveKind::Text: {
+            const bool caption = index + 1 < all.size() &&
+                                 all[index + 1].kind == DirectiveKind::Place &&
+                                 !all[index + 1].drawing.empty();
+            text(d.text, caption ? Look::Caption : Look::Text);
             break;
+        }
         case DirectiveKind::Unreadable:
             placeholder("読めない行: " + d.text);
             break;
@@ -601,7 +605,7 @@ void PageFlow::ensure(int lines) {
 
 void PageFlow::text(const std::string& line, Look look) {
     if (m_line >= m_lastLine) newPage();
-    const double baseline = lineTop(m_line) + 0.84 * m_lineHeight;
+    const double baseline = lineTop(m_line) + (look == Look::Caption ? 0.74 : 0.84) * m_lineHeight;
     drawColumns(line, baseline, look == Look::Bold ? m_bold : m_font);
     ++m_line;
     m_afterHeading = false;

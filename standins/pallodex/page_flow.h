@@ -43,7 +43,9 @@ public:
     std::vector<QFont> fonts() const { return {m_font, m_bold}; }
 
 private:
-    enum class Look { Text, Bold };
+    // Caption: a text line that a drawing follows; it stands a little higher in its line, clear
+    // of a frame on the drawing's top edge.
+    enum class Look { Text, Bold, Caption };
 
     void lay(const std::vector<Directive>& all, size_t index);
     void keepWithNext(const std::vector<Directive>& all, size_t index);

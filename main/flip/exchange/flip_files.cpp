@@ -12,11 +12,6 @@ namespace fs = std::filesystem;
 
 fs::path workFolder(const fs::path& programDir) { return programDir / fs::u8path(kWorkFolder); }
 
-std::string waveTooLongMessage(int samples) {
-    return "入力波形のデータ数(" + std::to_string(samples) + "件)が制限(" +
-           std::to_string(kMaxWaveSamples) + "件)を超えています。";
-}
-
 namespace {
 constexpr std::string_view kErrorMark = " ERROR: ";
 }  // namespace

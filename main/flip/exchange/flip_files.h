@@ -43,11 +43,10 @@ std::string runErrorLine(const std::string& reason);
 // The reason of the last error line of ff.10 in the work folder (UTF-8); empty without one.
 std::string runFailureReason(const std::filesystem::path& programDir);
 
-// The most samples of a wave the run hands to FLIP and takes back from it: the wave chosen,
-// WAVEFILE.txt, the surface wave of ff.24 and the element stress histories all stop here.
+// The most samples of a surface wave the system takes back from FLIP (WAVE_ANS holds no more):
+// ff.24's surface wave and the element stress histories are read up to one row more (time 0).
+// The wave handed to FLIP has no such limit; a run on a longer one ends at the import.
 inline constexpr int kMaxWaveSamples = 32768;
-// "入力波形のデータ数が制限(32768件)を超えています。" with the limit filled in.
-std::string waveTooLongMessage(int samples);
 
 // The program guard: true when `name` (from EXE_NAME.DAT, which anyone can edit) is a bare
 // file name (no folder part, not "." or "..", no control characters, not kProgramUnset)

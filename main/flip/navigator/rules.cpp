@@ -10,7 +10,6 @@ namespace flip {
 std::string unusableWaveReason(const project::ProjectData& data, bool longForm) {
     const project::WaveRecord& wave = data.flip.inputWave;
     const int n = std::max<int>(0, data.flip.counts.inputWaveCount);
-    if (n > kMaxWaveSamples) return waveTooLongMessage(n);
     if (longForm) return wave.peak == 0 ? kZeroPeak : std::string();
     if (wave.targetMax == 0) return kZeroSamples;
     for (int i = 0; i < n && i < static_cast<int>(wave.acc.size()); ++i)

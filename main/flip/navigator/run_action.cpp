@@ -36,8 +36,8 @@ Navigator::End Navigator::run() {
     if (!writeExeNameFile(m_dir, m_fields.programName, m_fields.is64Bit)) return silent();
     const bool longForm = flipCalHasAccMaxCard(m_dir);
     if (m_data.flip.counts.inputWaveCount > 0) {
-        // A wave FLIP cannot use (too long to take back, all zeros, a zero peak) is refused
-        // with a reason before FLIP is started.
+        // A wave FLIP cannot use (all zeros, a zero peak) is refused with a reason before FLIP
+        // is started.
         if (auto unusable = unusableWaveReason(m_data, longForm); !unusable.empty()) {
             warning(unusable);
             return normal();

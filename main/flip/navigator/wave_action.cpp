@@ -9,22 +9,12 @@
 namespace flip {
 
 Navigator::End Navigator::readWave(int index) {
-    const project::WaveRecord keptWave = m_data.flip.inputWave;
-    const std::int32_t keptCount = m_data.flip.counts.inputWaveCount;
     bool read = false;
     {
         const FlipSetCurrent flipSet(m_data, FlipSetCurrent::Changes::Store);
         read = m_services.readInputWave(index - kReadSimpleWave);
     }
     if (!read) return normal();
-    // FLIP's results of a longer wave could not be taken back: such a wave is refused where it
-    // is chosen, and the wave held before stays.
-    if (const int n = m_data.flip.counts.inputWaveCount; n > kMaxWaveSamples) {
-        m_data.flip.inputWave = keptWave;
-        m_data.flip.counts.inputWaveCount = keptCount;
-        warning(waveTooLongMessage(n));
-        return normal();
-    }
     common::removeNoCase(workFolder(), kWaveFile);
     project::WaveRecord& wave = m_data.flip.inputWave;
     if (index == kReadPortLabWave) {

@@ -58,6 +58,14 @@ TEST(ConditionReport, ConditionsPageAndChapterHead) {
                                         "$M0 計算条件", "$0  V2_GYO01.PFM", "$M1 計算条件",
                                         "$0  V2_GYO01.PFM", "$0  KEISAN.PFM", "$0  V2_GYO01.PFM"}));
 
+    // The user's job title is printed as typed; the program's own unit keeps its superscript.
+    data.options.jobName = "$U2$Z は上付き2になるか";
+    ASSERT_TRUE(writeConditionReport(data, {}, dir.path()));
+    auto marked = linesOf(dir / "KEISAN.PFM");
+    ASSERT_EQ(marked.size(), 9u);
+    EXPECT_EQ(marked[2], label("業務名称") + "＄U2＄Z は上付き2になるか");
+    EXPECT_EQ(marked[7], label("上載荷重") + "10.000(kN/m$U2$Z)");
+
     // Reversed from the surface: no wave-type line; method 1 adds the frequency, count "7".
     data.options.analysisMethod = 1;
     data.options.outputAtElevation = false;

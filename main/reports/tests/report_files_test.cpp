@@ -20,6 +20,8 @@ TEST(ReportFiles, StampLineRightAlignsEachValueInFourColumns) {
     data = {};
     data.projectTitle = "岸壁\r\nA";
     EXPECT_EQ(stampLine(data), "   0   0   0   0   0   0        岸壁  A");
+    data.projectTitle = "lf\n$M0 注入見出し";
+    EXPECT_EQ(stampLine(data), "   0   0   0   0   0   0        lf ＄M0 注入見出し");
 }
 
 TEST(ReportFiles, DirectiveForms) {

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "common/cp932.h"
 #include "tests/support/temp_dir.h"
@@ -64,27 +67,6 @@ TEST(ResponseReport, ProfileScalesPanelsAndMarkers) {
     EXPECT_TRUE(has(lines, "-30"));
     // Panel 1: V 300, S 100, 250.4 gal at x 1051.
     EXPECT_TRUE(has(lines, "L 0600 0300 0600 3300 1 1"));
-    EXPECT_TRUE(has(lines, "K 0555 0250 0060 0060 00 1"));
-    // The label at the panel's right side ends there.
-    EXPECT_TRUE(has(lines, "K 1110 0250 0060 0060 00 1"));
-    // The scale labels of all four panels (from x 300, 1300, 2300 and 3300, 900 wide), left to
-    // right: apart, and those of neighbouring panels by a character and more.
-    std::vector<std::pair<int, int>> spans;
-    for (size_t i = 0; i + 1 < lines.size(); ++i) {
-        if (lines[i].rfind("K ", 0) != 0 || lines[i].find(" 0250 0060 0060") == std::string::npos)
-            continue;
-        const int x = std::stoi(lines[i].substr(2, 4));
-        spans.emplace_back(x, x + 30 * static_cast<int>(lines[i + 1].size()));
-    }
-    std::sort(spans.begin(), spans.end());
-    ASSERT_GE(spans.size(), 12u);
-    for (size_t k = 1; k < spans.size(); ++k) {
-        auto panel = [](const std::pair<int, int>& span) {
-            return ((span.first + span.second) / 2 - 300) / 1000;
-        };
-        const bool border = panel(spans[k]) != panel(spans[k - 1]);
-        EXPECT_GE(spans[k].first - spans[k - 1].second, border ? 60 : 15) << spans[k].first;
-    }
     EXPECT_TRUE(has(lines, "L 1051 0531 0670 1786 0 1 0xFF0000"));
     // Panel 2: 42.1 cm gives V 45, S 22: labels 0, 22, 44.
     EXPECT_TRUE(has(lines, "44"));
@@ -94,6 +76,57 @@ TEST(ResponseReport, ProfileScalesPanelsAndMarkers) {
         return l.rfind("L 3682 0300 ", 0) == 0;
     });
     EXPECT_NE(strainLine, lines.end());
+}
+
+// The scale labels in the order written: each text with the x of its box.
+std::vector<std::pair<std::string, std::string>> scaleLabels(
+    const std::vector<std::string>& lines) {
+    std::vector<std::pair<std::string, std::string>> labels;
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+        if (lines[i].rfind("K ", 0) == 0 && lines[i].substr(6) == " 0250 0060 0060 00 1")
+            labels.emplace_back(lines[i + 1], lines[i].substr(2, 4));
+    }
+    return labels;
+}
+
+TEST(ResponseReport, ScaleLabelsStandCentredOnTheirTicks) {
+    // Each label at x(t) less 15 units a character, also at a panel's sides.
+    using Labels = std::vector<std::pair<std::string, std::string>>;
+    auto data = profile();
+    std::vector<std::string> lines;
+    responseProfileLines(data, lines);
+    EXPECT_EQ(scaleLabels(lines),
+              (Labels{// panel 1, largest 250.4 gal: V 300, S 100
+                      {"0", "0285"},
+                      {"100", "0555"},
+                      {"200", "0855"},
+                      {"300", "1155"},
+                      // panel 2, largest 42.1 cm: V 45, S 22
+                      {"0", "1285"},
+                      {"22", "1710"},
+                      {"44", "2150"},
+                      // panel 3, largest 30 kN/m2: V 40, S 10
+                      {"0", "2285"},
+                      {"10", "2495"},
+                      {"20", "2720"},
+                      {"30", "2945"},
+                      {"40", "3170"},
+                      // panel 4, the strain scale's own table
+                      {"0.001", "3265"},
+                      {"0.01", "3465"},
+                      {"0.1", "3705"},
+                      {"1", "3960"},
+                      {"10", "4170"}}));
+    // Panel 1 with V 500: S 125, labels only at 0, 250 and 500.
+    data.response.respMaxAcc = {450, 100, 80};
+    lines.clear();
+    responseProfileLines(data, lines);
+    const Labels labels = scaleLabels(lines);
+    ASSERT_GE(labels.size(), 3u);
+    EXPECT_EQ(Labels(labels.begin(), labels.begin() + 3),
+              (Labels{{"0", "0285"}, {"250", "0705"}, {"500", "1155"}}));
+    EXPECT_TRUE(has(lines, "L 0525 0300 0525 3300 1 1"));
+    EXPECT_TRUE(has(lines, "L 0975 0300 0975 3300 1 1"));
 }
 
 TEST(ResponseReport, DiamondAndStrainClip) {

@@ -6,6 +6,7 @@
 #include "common/listline.h"
 #include "common/numfmt.h"
 #include "main/project/caltool.h"
+#include "main/reports/exchange/report_text.h"
 
 namespace waves::editor {
 namespace {
@@ -56,32 +57,25 @@ double polarScale(double peakMagnitude) {
 std::vector<std::string> polarLines(const std::array<double, kDirections>& maximum,
                                     double peakMagnitude) {
     const double scale = polarScale(peakMagnitude);
-    // The figure stands half a line below the caption above it; each ring's value just outside
-    // the ring where it crosses the north-east diagonal, clear of the ring's line.
-    auto ringLabel = [](double radius) {
-        const double at = radius * std::sqrt(0.5);
-        return "K " + common::formatPattern(800 + at + 15, "0") + " " +
-               common::formatPattern(800 - at - 15, "0") + "   60   60    0 1";
-    };
     std::vector<std::string> lines = {
         kPolarName,
         "46,16",
-        "Q   50   50 1550 1550 0 1",
-        "L  150  800 1450  800 0 1",
-        "L  800  150  800 1450 0 1",
-        "K  780  150   80   80    0 1",
+        "Q   50    0 1550 1500 0 1",
+        "L  150  750 1450  750 0 1",
+        "L  800  100  800 1400 0 1",
+        "K  780  100   80   80    0 1",
         "N",
-        "K  780 1550   80   80    0 1",
+        "K  780 1500   80   80    0 1",
         "S",
-        "K 1480  850   80   80    0 1",
+        "K 1480  800   80   80    0 1",
         "E",
-        "K   80  850   80   80    0 1",
+        "K   80  800   80   80    0 1",
         "W",
-        "A  800  800  650 3 0x888888",
-        "A  800  800  325 3 0x888888",
-        ringLabel(650),
+        "A  800  750  650 3 0x888888",
+        "A  800  750  325 3 0x888888",
+        "K 1260  380   60   60    0 1",
         common::formatPrintNumber(scale),
-        ringLabel(325),
+        "K 1030  590   60   60    0 1",
         common::formatPattern(scale / 2, "0"),
         "D 72 0 5 0xFF0000 0 0 1",
     };
@@ -91,7 +85,7 @@ std::vector<std::string> polarLines(const std::array<double, kDirections>& maxim
         double rx = 0, ry = 0;
         project::rotateScale(r, 0, 0, 0, std::cos(theta), std::sin(theta), 1, 0, 0, rx, ry);
         lines.push_back(common::formatPattern(800 + ry, "0") + " " +
-                        common::formatPattern(800 - rx, "0"));
+                        common::formatPattern(750 - rx, "0"));
     }
     return lines;
 }
@@ -102,7 +96,7 @@ std::vector<std::string> reportLines(ReportForm form, const ReportValues& v) {
     for (int i = 0; i < 3; ++i) stamp += project::padLeft(4, std::to_string(v.calcTime[i]));
     std::vector<std::string> lines = {
         "地震波形の編集",
-        stamp + "        " + v.projectTitle,
+        stamp + "        " + reports::userText(v.projectTitle),
         "$N0 地震波形の編集",
         kDataPage,
         "0   地震波形の編集",
@@ -130,13 +124,13 @@ std::vector<std::string> reportLines(ReportForm form, const ReportValues& v) {
                       "0    補正後の地震波形", drawingLine("WAVE_PRN3.PZK")});
         return lines;
     }
-    lines.push_back("0    NS成分波：" + v.nsFileName);
+    lines.push_back("0    NS成分波：" + reports::userText(v.nsFileName));
     lines.push_back(drawingLine("WAVE_PRN1.PZK"));
     lines.emplace_back(kDataPage);
-    lines.push_back("0    EW成分波：" + v.ewFileName);
+    lines.push_back("0    EW成分波：" + reports::userText(v.ewFileName));
     lines.push_back(drawingLine("WAVE_PRN2.PZK"));
     lines.emplace_back(kDataPage);
-    lines.push_back("0    N軸角度補正：" + v.angleText + "度");
+    lines.push_back("0    N軸角度補正：" + reports::userText(v.angleText) + "度");
     lines.push_back(form == ReportForm::Combination ? drawingLine(kPolarName)
                                                     : std::string(kDataPage));
     lines.emplace_back(kDataPage);

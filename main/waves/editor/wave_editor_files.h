@@ -42,7 +42,9 @@ struct ReportValues {
     std::string angleText;  // combination: printed resultant angle; rotation: the box text
     double peakMagnitude = 0;
 };
-// WAVE_EDIT.PDR: 21 lines for the combination and the rotation, 18 for the filtering.
+// WAVE_EDIT.PDR: 21 lines for the combination and the rotation, 18 for the filtering. The
+// user's texts in it (the project title, the file names, the angle box's text) stay on their
+// lines and are never read as markup (reports::userText).
 std::vector<std::string> reportLines(ReportForm form, const ReportValues& v);
 ReportValues reportValues(const project::ProjectData& data);
 

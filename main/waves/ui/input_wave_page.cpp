@@ -279,7 +279,10 @@ bool InputWavePage::readWave(WaveFormat format) {
 
     auto read = readWaveFile(path, format, !d.switches.flipSw);
     if (!read) {
-        // The wave read before stays as it was: nothing of the file is taken.
+        // The wave read before stays as it was: nothing of the file is taken. A file read
+        // whole whose time step or count is refused still counts as the last wave file opened,
+        // and the filtered copy of the wave before it is gone, as after a good read.
+        if (isStepOrCountRefusal(read.error())) rememberWaveFile(chosen);
         services().prompter->warning(platform::kProductTitle,
                                      QString::fromStdString(read.error().message));
         return false;
@@ -288,12 +291,15 @@ bool InputWavePage::readWave(WaveFormat format) {
         chosen.mid(std::max(chosen.lastIndexOf('\\'), chosen.lastIndexOf('/')) + 1);
     storeWave(d.working, *read, title.toStdString());
     if (format == WaveFormat::PortLab) applyPortLabHeader(read->headerPeak);
+    rememberWaveFile(chosen);
+    return true;
+}
 
+void InputWavePage::rememberWaveFile(const QString& chosen) {
     if (services().settings) services().settings->save(kRecentSection, kRecentWaveKey, chosen);
     common::removeNoCase(services().programDir, merenix::kSmacOut);
     repaintGraph();
     emit recentWaveFileChanged();
-    return true;
 }
 
 void InputWavePage::clearTitle() { m_title->clear(); }

@@ -28,7 +28,9 @@ public:
     void storeData(project::ProjectData& data) override;
 
     // The two read buttons: asks for a file and reads it into the working set's input wave.
-    // True when a wave was read; a failed read leaves the wave and the page as they were.
+    // True when a wave was read; a failed read leaves the wave and the page as they were. A
+    // file read whole whose time step or count is refused is still stored as the last wave
+    // file, and SMAC_OUT is deleted, as after a good read.
     // The FLIP navigator calls it with the FLIP set loaded, which lifts the length limit.
     bool readWave(WaveFormat format);
 
@@ -48,7 +50,7 @@ public:
     }
 
 signals:
-    // A wave file was read and stored as the last wave file ("RecentFile6").
+    // A wave file was opened and stored as the last wave file ("RecentFile6").
     void recentWaveFileChanged();
 
 private:
@@ -63,6 +65,8 @@ private:
     void targetTextChanged();
     void scaleSwitchToggled();
     void applyPortLabHeader(double headerPeak);
+    // The file opened becomes the last wave file; the filtered copy of the previous wave goes.
+    void rememberWaveFile(const QString& chosen);
 
     QTabWidget* m_tabs = nullptr;
     QWidget* m_spectrumTab = nullptr;

@@ -76,60 +76,24 @@ struct Note {
     QColor color;
 };
 
-// The block of annotation lines (peak, time, ...) on the plot's own background so that the
-// curves under it do not hide it, a line every 0.08 of the plot's height. It stands in the
-// corner where it covers least of the curves drawn before it: the upper right, else the upper
-// left, the lower right or the lower left, so that it does not erase a peak. A line is moved
-// left when it would run past the right edge, and down when the line above it reaches lower
-// or leaves no blank between them (the ideographs fill their whole cell).
+// The block of annotation lines (peak, time, ...) at the upper right: line k (from 0) at x 0.7
+// of the plot's scale width and 0.05 + 0.08 k of its height below its top, on the plot's own
+// background so that the curves under it do not hide it. A line is moved left when it would run
+// past the right edge, and down when the line above it reaches lower or leaves no blank between
+// them (the ideographs fill their whole cell).
 void notes(platform::PictureCanvas& plot, const std::vector<Note>& lines) {
     constexpr double kBlank = 2;  // pixels between two lines
-    if (lines.empty()) return;
     const double right = plot.scaleLeft() + plot.scaleWidth();
-    const double lineHeight = plot.textRectAt(0, plot.scaleTop(), QStringLiteral("A")).height() /
-                              std::max(1, plot.innerHeight());
-    const int n = static_cast<int>(lines.size());
-    auto xOf = [&](const QString& t, bool left) {
-        if (left) return plot.scaleLeft() + 0.03 * plot.scaleWidth();
-        return std::max(plot.scaleLeft(),
-                        std::min(0.7 * plot.scaleWidth(),
-                                 right - plot.textWidth(t) - plot.textWidth(QStringLiteral(" "))));
-    };
-    auto fOf = [&](int k, bool low) {
-        return low ? 0.95 - lineHeight - 0.08 * (n - 1 - k) : 0.05 + 0.08 * k;
-    };
     const QColor ground = plot.backColor();
-    auto covered = [&](bool left, bool low) {
-        long ink = 0;
-        for (int k = 0; k < n; ++k) {
-            const QString t = qs(lines[static_cast<size_t>(k)].text);
-            const QRect r =
-                plot.textRectAt(xOf(t, left), (fOf(k, low) - 0.5) * plot.scaleHeight(), t)
-                    .toAlignedRect()
-                    .intersected(QRect(0, 0, plot.innerWidth(), plot.innerHeight()));
-            for (int py = r.top(); py <= r.bottom(); ++py)
-                for (int px = r.left(); px <= r.right(); ++px) ink += plot.pixel(px, py) != ground;
-        }
-        return ink;
-    };
-    bool left = false, low = false;
-    long least = covered(false, false);
-    for (const auto& [l, b] :
-         {std::pair{true, false}, std::pair{false, true}, std::pair{true, true}}) {
-        if (least == 0) break;
-        const long ink = covered(l, b);
-        if (ink < least) {
-            least = ink;
-            left = l;
-            low = b;
-        }
-    }
-    for (int k = 0; k < n; ++k) {
-        const Note& note = lines[static_cast<size_t>(k)];
+    for (size_t k = 0; k < lines.size(); ++k) {
+        const Note& note = lines[k];
         plot.setForeColor(note.color);
         const QString t = qs(note.text);
-        const double x = xOf(t, left);
-        double y = (fOf(k, low) - 0.5) * plot.scaleHeight();
+        const double x =
+            std::max(plot.scaleLeft(),
+                     std::min(0.7 * plot.scaleWidth(),
+                              right - plot.textWidth(t) - plot.textWidth(QStringLiteral(" "))));
+        double y = (0.05 + 0.08 * static_cast<double>(k) - 0.5) * plot.scaleHeight();
         double py = plot.toPixelY(y);
         const double h = plot.textRectAt(x, y, t).height();
         for (const auto& printed : plot.printedTexts())

@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 const fs::path kAssets = fs::path(SORVENDA_SOURCE_DIR) / "assets" / "program";
 const fs::path kTestDecks = fs::path(SORVENDA_SOURCE_DIR) / "standins" / "flip" / "tests" / "data";
 
-class NavigatorFiles : public ::testing::TestWithParam<bool> {
+class FlipWorkFolder : public ::testing::Test {
 protected:
     void SetUp() override {
         m_work = flip::workFolder(m_temp.path());
@@ -111,6 +111,8 @@ protected:
     fs::path m_work;
 };
 
+class NavigatorFiles : public FlipWorkFolder, public ::testing::WithParamInterface<bool> {};
+
 TEST_P(NavigatorFiles, ResultsOfTheSampleDeckAreImported) {
     runDeck(testsupport::readBytes(kAssets / "data" / "FLIP_SAMPLE.dat"), GetParam(), 15);
 }
@@ -125,6 +127,49 @@ INSTANTIATE_TEST_SUITE_P(BothWaveForms, NavigatorFiles, ::testing::Values(true, 
                          [](const ::testing::TestParamInfo<bool>& p) {
                              return p.param ? "LongForm" : "ShortForm";
                          });
+
+}  // namespace
+}  // namespace flipstandin
+
+namespace flipstandin {
+namespace {
+
+// A wave one sample longer than the system takes back: FLIP runs it whole, and the import then
+// refuses its surface wave (32770 rows) and its 32770th stress history block, each with its
+// own message.
+TEST_F(FlipWorkFolder, AWaveLongerThanTheSystemTakesBackRunsAndItsResultsAreRefused) {
+    std::string deck = testsupport::readBytes(kAssets / "data" / "FLIP_SAMPLE.dat");
+    const std::string card = flip::kLongFormAccMaxCard;
+    deck.replace(deck.find(card), card.size(), "#---ACCMAX");  // the short form
+    // The time loop runs over every sample of the wave.
+    deck.replace(deck.find("LOOP      4000"), 14, "LOOP     32770");
+    testsupport::writeBytes(m_work / flip::kDeckFile, deck);
+    project::ProjectData data;
+    ASSERT_TRUE(flip::readFlipDeck(m_work / flip::kDeckFile, data).ok());
+    constexpr std::int32_t n = 32770;
+    project::WaveRecord& w = data.flip.inputWave;
+    w.dt = 0.01;
+    w.acc.assign(n + 1, 0.0);
+    for (std::int32_t i = 0; i < n; ++i) w.acc[i] = 200 * std::sin(0.05 * i) * std::exp(-1e-4 * i);
+    w.peak = 200;
+    w.targetMax = 200;
+    data.flip.counts.inputWaveCount = n;
+    ASSERT_TRUE(flip::writeFlipWaveFile(m_temp.path(), data, false).ok());
+    ASSERT_TRUE(flip::patchFlipCalStressOutput(m_temp.path(), n).ok());
+
+    ASSERT_EQ(runBatch(), 0) << testsupport::readBytes(m_work / "console.txt");
+    ASSERT_TRUE(flip::convertFf21ToFf24(m_temp.path()).ok());
+    auto wave = flip::importFlipResultWave(m_temp.path(), data);
+    ASSERT_FALSE(wave.ok());
+    EXPECT_EQ(wave.error().message.substr(0, std::string(flip::kWaveImportError).size()),
+              flip::kWaveImportError);
+    EXPECT_EQ(data.flip.outputWave.count, 0);
+    auto results = flip::readFlipResults(m_temp.path(), data);
+    ASSERT_FALSE(results.ok());
+    EXPECT_EQ(results.error().message.substr(0, std::string(flip::kResultsImportError).size()),
+              flip::kResultsImportError);
+    EXPECT_NE(results.error().message.find("32770"), std::string::npos) << results.error().message;
+}
 
 }  // namespace
 }  // namespace flipstandin

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <tuple>
 
 #include "common/cp932.h"
@@ -79,6 +80,43 @@ TEST(PallodexDrawings, AHeadingRowIsTheBandOfTheBoxesAtTheTop) {
     }
 }
 
+TEST(PallodexDrawings, CloseLabelsAreSetSmallerAndRingLabelsOnAWhiteGround) {
+    Drawing drawing;
+    drawing.height = 34;
+    drawing.lines = {
+        // Scale labels of two panels side by side (60 units high, 30 a digit): "400" ends 40
+        // units before the next panel's "0"; the row is set at 100 / 120 of its size.
+        "K 0285 0250 0060 0060 00 1", "0", "K 1155 0250 0060 0060 00 1", "400",
+        "K 1285 0250 0060 0060 00 1", "0",
+        // Another row, far apart: as it stands, and so is a row of values behind leading
+        // blanks (the soil column's columns).
+        "K 0200 0330 0060 0060 00 1", "  5", "K 0200 0630 0060 0060 00 1", "-30",
+        "K 0400 0900 70 70 0 1", "    18.000", "K 0800 0900 70 70 0 1", "    19.000",
+        // A ring and a marker: the ring's value on it stands on a white ground, a text the
+        // ring passes by does not, nor one beside a marker or one written before the ring.
+        "K 2030 2400 60 60 0 1", "450", "A 1600 2800 650 3 0x888888", "A 3000 3000 25 3",
+        "K 2060 2380 60 60 0 1", " 900 ", "K 1580 2800 80 80 0 1", "C",
+        "K 3010 3010 0070 0070 00 3", "12", "K 1040 2400 60 60 0 1", "450"};
+    const std::map<size_t, TextLook> looks = textLooks(drawing);
+    for (size_t line : {0u, 2u, 4u}) {
+        ASSERT_EQ(looks.count(line), 1u) << line;
+        EXPECT_NEAR(looks.at(line).scale, 100.0 / 120, 1e-9) << line;
+        EXPECT_FALSE(looks.at(line).ground) << line;
+    }
+    for (size_t line : {6u, 8u, 10u, 12u, 14u, 20u, 22u}) EXPECT_EQ(looks.count(line), 0u) << line;
+    ASSERT_EQ(looks.count(18), 1u);
+    EXPECT_TRUE(looks.at(18).ground);
+    EXPECT_EQ(looks.at(18).scale, 1);
+    ASSERT_EQ(looks.count(24), 1u);
+    EXPECT_TRUE(looks.at(24).ground);
+
+    // "100" and "0.001" 20 units apart: the row at 140 / 180; labels on one another at 3/4.
+    drawing.lines = {"K 3155 0250 0060 0060 00 1", "100", "K 3265 0250 0060 0060 00 1", "0.001"};
+    EXPECT_NEAR(textLooks(drawing).at(0).scale, 140.0 / 180, 1e-9);
+    drawing.lines = {"K 3155 0250 0060 0060 00 1", "100", "K 3175 0250 0060 0060 00 1", "0.001"};
+    EXPECT_EQ(textLooks(drawing).at(2).scale, 0.75);
+}
+
 // "R001", "R002", ...: the text of row `r` of a tall drawing.
 std::string rowLabel(int r) {
     char label[32];
@@ -143,11 +181,12 @@ protected:
         p.waitForFinished(60000);
         return p.readAllStandardOutput().toStdString();
     }
-    // The first page as pdftoppm renders it at 50 dpi (a null image when it cannot).
-    QImage firstPageImage() {
+    // The first page as pdftoppm renders it, at 50 dpi unless told (a null image when it
+    // cannot).
+    QImage firstPageImage(int dpi = 50) {
         QProcess p;
         p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"),
-                                             QStringLiteral("50"), QStringLiteral("-singlefile"),
+                                             QString::number(dpi), QStringLiteral("-singlefile"),
                                              QString::fromStdString((m_dir / "帳票.pdf").string()),
                                              QString::fromStdString((m_dir / "page").string())});
         if (!p.waitForFinished(60000)) return {};
@@ -213,6 +252,43 @@ TEST_F(PallodexLayoutRules, ACaptionBeforeADrawingGoesWithIt) {
     ASSERT_TRUE(lay().ok);
     EXPECT_EQ(page(1).find("N軸角度補正"), std::string::npos);
     EXPECT_NE(page(2).find("N軸角度補正： 45.4 度"), std::string::npos) << page(2);
+}
+
+TEST_F(PallodexLayoutRules, ACaptionStandsClearOfTheFrameOfItsDrawing) {
+    if (!tool("pdftoppm")) GTEST_SKIP() << "pdftoppm is not installed";
+    // A drawing framed from its top edge right under its caption (the wave editor's polar
+    // figure).
+    drawingFile("WAVE_360.PZK", 16);
+    chapter({"地震波形の編集", kStamp, "$0  V2_GYO01.PFM", "0    N軸角度補正：45度",
+             "$0                  WAVE_360.PZK"});
+    ASSERT_TRUE(lay().ok);
+    const QImage page = firstPageImage(300);
+    ASSERT_FALSE(page.isNull());
+    // The frame's top: the first row dark across most of the drawing's width (3000 units of
+    // 180/4600 mm); the caption's ink above it, at the left margin.
+    const int margin = static_cast<int>(15 / 25.4 * 300);
+    const int frameWidth = static_cast<int>(3000 * 180.0 / 4600 / 25.4 * 300);
+    auto dark = [&](int x, int y) { return qGray(page.pixel(x, y)) < 128; };
+    // Below the page's head: the lines start 22 mm from the top.
+    int frame = -1;
+    for (int y = static_cast<int>(22 / 25.4 * 300); y < page.height() && frame < 0; ++y) {
+        int run = 0;
+        for (int x = margin; x < margin + frameWidth; ++x) run += dark(x, y);
+        if (run > frameWidth * 9 / 10) frame = y;
+    }
+    ASSERT_GT(frame, 0);
+    int captionFoot = -1;
+    for (int y = frame - 1; y > 0 && captionFoot < 0; --y) {
+        for (int x = margin + 20; x < margin + frameWidth / 2; ++x) {
+            if (dark(x, y)) {
+                captionFoot = y;
+                break;
+            }
+        }
+    }
+    ASSERT_GT(captionFoot, 0);
+    // More than half a millimetre of white between them.
+    EXPECT_GE(frame - captionFoot, 0.7 / 25.4 * 300) << frame << " " << captionFoot;
 }
 
 TEST_F(PallodexLayoutRules, ATableHasItsHeadOnEveryPageTheFirstIncluded) {

@@ -40,10 +40,5 @@ TEST(FlipRunLog, TheReasonOfTheLastErrorLineIsReadBack) {
     EXPECT_EQ(runFailureReason(dir.path()), "");
 }
 
-TEST(FlipWaveLimit, TheMessageNamesTheCountAndTheLimit) {
-    EXPECT_EQ(waveTooLongMessage(40000),
-              "入力波形のデータ数(40000件)が制限(32768件)を超えています。");
-}
-
 }  // namespace
 }  // namespace flip

@@ -2,11 +2,13 @@
 // writes its result files, the real calculator computes the spectrum.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 
+#include "common/cp932.h"
 #include "common/filecase.h"
 #include "common/numfmt.h"
 #include "main/flip/deck/flip_deck.h"
@@ -335,14 +337,27 @@ TEST_F(RunTest, AFailedRunLeavesNoResultOfThePreviousRun) {
     EXPECT_FALSE(ranCalculator());
 }
 
-// The limit FLIP's results are read with is checked before FLIP is started.
-TEST_F(RunTest, AWaveLongerThanTheResultsCanHoldIsRefusedBeforeFlipStarts) {
+// A wave longer than the system takes back is handed to FLIP whole; FLIP's surface wave of it
+// is then refused by the import's own message.
+TEST_F(RunTest, AWaveLongerThanTheResultsCanHoldRunsAndItsResultsAreRefused) {
     importSample();
     data.flip.inputWave.acc.assign(40001, 100.0);
+    data.flip.inputWave.peak = 100;
     data.flip.counts.inputWaveCount = 40000;
+    services.runs.flip = [this](const platform::WorkerRequest&) {
+        testsupport::writeBytes(work() / "ff.24", ff24Block(40000, 0.01));
+        return platform::WorkerResult{platform::WorkerResult::Outcome::Finished, 0};
+    };
     navigator.click(kRun);
-    EXPECT_EQ(texts(), std::vector<QString>{QString::fromStdString(waveTooLongMessage(40000))});
-    EXPECT_TRUE(services.runs.requests.empty());
+    ASSERT_EQ(services.runs.requests.size(), 1u);
+    EXPECT_TRUE(services.runs.requests[0].program.endsWith(".bat"));
+    const auto wave = common::readFileBytes(work() / "WAVEFILE.txt");
+    ASSERT_TRUE(wave);
+    EXPECT_EQ(std::count(wave->begin(), wave->end(), '\n'), 40000);
+    ASSERT_EQ(texts().size(), 1u);
+    EXPECT_TRUE(texts()[0].startsWith(QString::fromUtf8(kWaveImportError)))
+        << texts()[0].toStdString();
+    EXPECT_EQ(data.flip.outputWave.count, 0);
 }
 
 TEST_F(RunTest, AFailedImportEndsTheRunAfterItsMessage) {

@@ -237,23 +237,26 @@ TEST_F(NavigatorTest, ReadingAWaveSetsItsScalingClearsTheResultsAndDeletesTheCha
     expectOneDimensionalCurrent();
 }
 
-// FLIP's results of a longer wave could not be taken back: refused where the wave is chosen.
-TEST_F(NavigatorTest, AWaveTooLongForFlipIsRefusedWhereItIsChosen) {
+// A wave longer than the one-dimensional analysis takes is read into the FLIP set and goes on
+// as any other: the wave dialog, the results cleared, the FLIP chapters deleted.
+TEST_F(NavigatorTest, AWaveOfMoreThan32768SamplesIsReadIntoTheFlipSet) {
     data.flip.counts.inputWaveCount = 100;
     data.flip.inputWave.acc.assign(101, 1.0);
-    const project::ProjectData before = data;
+    data.flip.outputWave.count = 100;
+    touch(dir / "KTW00F30.PDT");
     services.readWave = [this](int) {
-        data.working.counts.inputWaveCount = kMaxWaveSamples + 1;
-        data.working.inputWave.acc.assign(kMaxWaveSamples + 2, 2.0);
+        data.working.counts.inputWaveCount = 32769;
+        data.working.inputWave.acc.assign(32770, 2.0);
+        data.working.inputWave.peak = 2.0;
         return true;
     };
     navigator.click(kReadSimpleWave);
-    EXPECT_EQ(
-        services.prompts.texts(),
-        std::vector<QString>{QString::fromStdString(waveTooLongMessage(kMaxWaveSamples + 1))});
-    EXPECT_EQ(data.flip.counts.inputWaveCount, 100);
-    EXPECT_EQ(data.flip.inputWave, before.flip.inputWave);
-    EXPECT_EQ(services.calls, std::vector<std::string>{"readWave0"});  // no wave dialog
+    EXPECT_TRUE(services.prompts.texts().empty());
+    EXPECT_EQ(data.flip.counts.inputWaveCount, 32769);
+    EXPECT_EQ(data.flip.inputWave.acc.size(), 32770u);
+    EXPECT_EQ(data.flip.outputWave.count, 0);
+    EXPECT_FALSE(exists("KTW00F30.PDT"));
+    EXPECT_EQ(services.calls, (std::vector<std::string>{"readWave0", "Dialog3"}));
     expectOneDimensionalCurrent();
 }
 
@@ -561,11 +564,11 @@ TEST(NavigatorHelpers, AWaveOfZerosIsRefusedForBothForms) {
     EXPECT_EQ(unusableWaveReason(data, false), "");
     data.flip.inputWave.acc = {0.0, 0.0, 0.0, 7.0};  // the spare element is no sample
     EXPECT_EQ(unusableWaveReason(data, false), kZeroSamples);
-    // Longer than FLIP's results can be taken back: refused before FLIP is started.
+    // A wave longer than the system takes back is no reason: FLIP takes it.
     data.flip.counts.inputWaveCount = 40000;
     data.flip.inputWave.acc.assign(40001, 1.0);
-    EXPECT_EQ(unusableWaveReason(data, true), waveTooLongMessage(40000));
-    EXPECT_EQ(unusableWaveReason(data, false), waveTooLongMessage(40000));
+    EXPECT_EQ(unusableWaveReason(data, true), "");
+    EXPECT_EQ(unusableWaveReason(data, false), "");
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
+#include <string>
+#include <vector>
 
 #include "common/cp932.h"
 #include "tests/support/temp_dir.h"
@@ -82,6 +83,34 @@ TEST(WaveEditorReport, WrittenAsCp932WithCrLf) {
     EXPECT_EQ(bytes->substr(bytes->size() - 2), "\r\n");
 }
 
+TEST(WaveEditorReport, UserTextsStayOnTheirLinesAndAreNoMarkup) {
+    // Legal file names: a line break in a name must not start a heading of its own, nor a
+    // "$U2$Z" in it print as a superscript.
+    testsupport::TempDir temp("wave_editor_report_names");
+    ReportValues v = values();
+    v.projectTitle = "lf\n$M0 注入見出し";
+    v.nsFileName = "$U2$Z.txt";
+    v.ewFileName = "ew\n$M0 偽の章見出し\n$0  KEISAN.PFM";
+    v.angleText = "30\r\n$0  KEISAN.PFM";
+    ASSERT_TRUE(writeReport(temp.path(), ReportForm::Rotation, v));
+    auto bytes = common::readFileBytes(temp.path() / "WAVE_EDIT.PDR");
+    ASSERT_TRUE(bytes);
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < bytes->size();) {
+        const size_t end = bytes->find("\r\n", at);
+        ASSERT_NE(end, std::string::npos);
+        const std::string line = bytes->substr(at, end - at);
+        EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << lines.size() + 1;
+        lines.push_back(common::cp932ToUtf8(line));
+        at = end + 2;
+    }
+    ASSERT_EQ(lines.size(), 21u);
+    EXPECT_EQ(lines[1], "   0   0   0   0   0   0        lf ＄M0 注入見出し");
+    EXPECT_EQ(lines[10], "0    NS成分波：＄U2＄Z.txt");
+    EXPECT_EQ(lines[13], "0    EW成分波：ew ＄M0 偽の章見出し ＄0  KEISAN.PFM");
+    EXPECT_EQ(lines[16], "0    N軸角度補正：30  ＄0  KEISAN.PFM度");
+}
+
 TEST(WaveEditorCsv, HeaderAndClosingLine) {
     EXPECT_EQ(angleCsvHeader(),
               "0,5,10,15,20,25,30,35,40,45,50,55,60,65,70,75,80,85,90,95,100,105,110,115,120,125,"
@@ -117,37 +146,35 @@ TEST(WaveEditorPolar, FigureFor812) {
     maximum[36] = 0;    // no positive value: the centre
     auto lines = polarLines(maximum, 812.3);
     ASSERT_EQ(lines.size(), 92u);
-    EXPECT_EQ(lines[0], "WAVE_360.PZK");
-    EXPECT_EQ(lines[1], "46,16");
-    // Half a line below the caption above it.
-    EXPECT_EQ(lines[2], "Q   50   50 1550 1550 0 1");
-    EXPECT_EQ(lines[5], "K  780  150   80   80    0 1");
-    EXPECT_EQ(lines[13], "A  800  800  650 3 0x888888");
-    EXPECT_EQ(lines[16], " 900 ");
-    EXPECT_EQ(lines[18], "450");
-    EXPECT_EQ(lines[19], "D 72 0 5 0xFF0000 0 0 1");
-    EXPECT_EQ(lines[20], "800 475");
-    EXPECT_EQ(lines[20 + 18], "1450 800");
-    EXPECT_EQ(lines[20 + 36], "800 800");
-    EXPECT_EQ(lines[91], "800 800");
-    // Each ring's value (60 units high, 30 a digit) clear of both rings: no point of a ring
-    // inside its box.
-    for (size_t k : {15u, 17u}) {
-        std::istringstream in(lines[k]);
-        std::string kind;
-        double x = 0, foot = 0;
-        in >> kind >> x >> foot;
-        const double right = x + 30.0 * static_cast<double>(lines[k + 1].size());
-        for (double radius : {650.0, 325.0}) {
-            for (int d = 0; d < 3600; ++d) {
-                const double t = d / 1800.0 * 3.14159265358979;
-                const double px = 800 + radius * std::cos(t), py = 800 + radius * std::sin(t);
-                EXPECT_FALSE(px > x && px < right && py > foot - 60 && py < foot)
-                    << lines[k + 1] << " " << radius << " " << d;
-                if (px > x && px < right && py > foot - 60 && py < foot) break;
-            }
-        }
-    }
+    // Lines 1 to 20 as the figure's table gives them, blanks included; the scale 900.
+    const std::vector<std::string> head = {
+        "WAVE_360.PZK",
+        "46,16",
+        "Q   50    0 1550 1500 0 1",
+        "L  150  750 1450  750 0 1",
+        "L  800  100  800 1400 0 1",
+        "K  780  100   80   80    0 1",
+        "N",
+        "K  780 1500   80   80    0 1",
+        "S",
+        "K 1480  800   80   80    0 1",
+        "E",
+        "K   80  800   80   80    0 1",
+        "W",
+        "A  800  750  650 3 0x888888",
+        "A  800  750  325 3 0x888888",
+        "K 1260  380   60   60    0 1",
+        " 900 ",
+        "K 1030  590   60   60    0 1",
+        "450",
+        "D 72 0 5 0xFF0000 0 0 1",
+    };
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 20), head);
+    // Vertices about the centre (800, 750): N at radius 325, E at 650, a zero at the centre.
+    EXPECT_EQ(lines[20], "800 425");
+    EXPECT_EQ(lines[20 + 18], "1450 750");
+    EXPECT_EQ(lines[20 + 36], "800 750");
+    EXPECT_EQ(lines[91], "800 750");
 }
 
 }  // namespace

@@ -80,16 +80,22 @@ TEST(InputWavePage, PortLabHeaderSetsTargetTypeAndScaling) {
 }
 
 TEST(InputWavePage, BadFileLeavesThePreviousWaveAndPage) {
+    // A file read in full whose time step or count is then refused is the last wave file
+    // ("RecentFile6") and SMAC_OUT is deleted; a file that does not read, or one too long,
+    // leaves both.
     struct Case {
         const char* name;
         std::string bytes;
         QString message;
+        bool remembered;
     } cases[] = {
-        {"text.dat", "3,0.01\r\n1.0\r\nabc\r\n2.0\r\n", kCannotRead},
-        {"short.dat", "3,0.01\r\n1.0\r\n2.0\r\n", kCannotRead},
-        {"dt0.dat", "3,0\r\n1.0\r\n2.0\r\n3.0\r\n", kCannotRead},
+        {"text.dat", "3,0.01\r\n1.0\r\nabc\r\n2.0\r\n", kCannotRead, false},
+        {"short.dat", "3,0.01\r\n1.0\r\n2.0\r\n", kCannotRead, false},
+        {"dt0.dat", "3,0\r\n1.0\r\n2.0\r\n3.0\r\n", kCannotRead, true},
+        {"dt0009.dat", "3,0.0009\r\n1.0\r\n2.0\r\n3.0\r\n", kCannotRead, true},
+        {"none.dat", "0,0.01\r\n", kCannotRead, true},
         {"long.dat", simpleFile(32769),
-         QStringLiteral("32768件以上の波形ﾌｧｲﾙは読み込み出来ません。")},
+         QStringLiteral("32768件以上の波形ﾌｧｲﾙは読み込み出来ません。"), false},
     };
     for (const auto& c : cases) {
         PageFixture f(std::string("bad_") + c.name);
@@ -109,8 +115,11 @@ TEST(InputWavePage, BadFileLeavesThePreviousWaveAndPage) {
         EXPECT_EQ(f.count(), 500) << c.name;
         EXPECT_EQ(f.wave().acc, before.acc) << c.name;
         EXPECT_EQ(f.wave().title, "good.dat") << c.name;
-        EXPECT_EQ(f.settings.get("Recent Files", "RecentFile6"), recent) << c.name;
-        EXPECT_TRUE(std::filesystem::exists(f.dir / merenix::kSmacOut)) << c.name;
+        EXPECT_EQ(
+            f.settings.get("Recent Files", "RecentFile6"),
+            c.remembered ? QString::fromStdString((f.dir / "WAVE_DATA" / c.name).string()) : recent)
+            << c.name;
+        EXPECT_EQ(std::filesystem::exists(f.dir / merenix::kSmacOut), !c.remembered) << c.name;
         EXPECT_EQ(f.child<QLabel>("lbl_title")->text(), "good.dat");
     }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -123,9 +124,10 @@ TEST(WaveEditorGraphs, InputGraphStoresItsAxisAndDrawsBothComponents) {
     EXPECT_DOUBLE_EQ(b.out.plot->scaleTop(), 330);
 }
 
-TEST(WaveEditorGraphs, TheNotesLeaveThePeaksInSight) {
-    // Peaks at nine tenths of the time axis, where the notes stand by default (the upper
-    // right).
+TEST(WaveEditorGraphs, TheNotesStandAtTheUpperRight) {
+    // Peaks at nine tenths of the time axis, under the notes: the notes stay where they stand,
+    // line k at x 0.7 of the scale width (moved left only to end inside the plot) and
+    // 0.05 + 0.08 k of the height below the top, apart from one another.
     project::ProjectData d;
     WaveFile ns;
     ns.dt = 0.01;
@@ -147,21 +149,20 @@ TEST(WaveEditorGraphs, TheNotesLeaveThePeaksInSight) {
     Boxes b;
     ASSERT_TRUE(drawInputGraph(b.in, d, 1).axisMax);
     const PictureCanvas& plot = *b.in.plot;
-    auto inkNear = [&](double t, double a) {
-        int x = int(std::lround(plot.toPixelX(t))), y = int(std::lround(plot.toPixelY(a)));
-        for (int dx = -1; dx <= 1; ++dx)
-            for (int dy = -1; dy <= 1; ++dy)
-                if (plot.pixel(x + dx, y + dy) == QColor(0, 0, 255)) return true;
-        return false;
-    };
-    // The spike's flanks from its top down.
-    for (double a : {240.0, 200.0, 160.0, 120.0}) EXPECT_TRUE(inkNear(at * ns.dt, a)) << a;
-    EXPECT_TRUE(inkNear((at + 20) * ns.dt, -190));
-    // The notes are all there, apart from one another.
     const auto& texts = plot.printedTexts();
     ASSERT_EQ(texts.size(), 4u);
-    for (size_t k = 1; k < texts.size(); ++k)
-        EXPECT_FALSE(texts[k].rect.intersects(texts[k - 1].rect)) << k;
+    const double right = plot.scaleLeft() + plot.scaleWidth();
+    for (size_t k = 0; k < texts.size(); ++k) {
+        const double x = std::min(0.7 * plot.scaleWidth(), right - plot.textWidth(texts[k].text) -
+                                                               plot.textWidth(QStringLiteral(" ")));
+        EXPECT_NEAR(texts[k].rect.left(), plot.toPixelX(x), 1.0) << k;
+        const double f = 0.05 + 0.08 * static_cast<double>(k);
+        EXPECT_GE(texts[k].rect.top(), plot.toPixelY((f - 0.5) * plot.scaleHeight()) - 1.0) << k;
+        if (k > 0) {
+            EXPECT_FALSE(texts[k].rect.intersects(texts[k - 1].rect)) << k;
+        }
+    }
+    EXPECT_NEAR(texts[0].rect.top(), plot.toPixelY((0.05 - 0.5) * plot.scaleHeight()), 1.0);
 }
 
 TEST(WaveEditorGraphs, ShortRecordLeavesOnlyTheAxisMaximum) {
