@@ -37,6 +37,19 @@ std::vector<double> testRecord(int n, double dt) {
     return x;
 }
 
+// A record with a broad spectrum for a time step of a millisecond: a wave group and a sharp
+// pulse.
+std::vector<double> pulseRecord(int n, double dt) {
+    std::vector<double> x(n);
+    for (int i = 0; i < n; ++i) {
+        const double t = i * dt;
+        x[i] = std::exp(-std::pow((t - 0.8) / 0.3, 2)) *
+                   (std::sin(2 * M_PI * 3.3 * t) + 0.4 * std::sin(2 * M_PI * 11.0 * t + 0.5)) +
+               0.5 * std::exp(-std::pow((t - 1.3) / 0.003, 2));
+    }
+    return x;
+}
+
 std::vector<double> columnOf(const std::string& text, int skipLines) {
     std::vector<double> v;
     auto lines = crlfLines(text);
@@ -133,8 +146,11 @@ std::vector<double> expectedOutput(std::vector<double> x, double dt,
     return out;
 }
 
+// `phase`, where given, is the phase through the column at a frequency (rad): a column of many
+// layers holds each layer's phase in single precision, only as exact as its last bit, and the
+// transfer function's tolerance grows with their sum.
 void expectTransMatches(const std::string& trans, const std::function<double(double)>& expected,
-                        int n, double dt) {
+                        int n, double dt, const std::function<double(double)>& phase = {}) {
     auto lines = crlfLines(trans);
     ASSERT_EQ(lines.size(), size_t(n / 2 + 1));
     EXPECT_EQ(std::stoi(lines[0].substr(0, 15)), n / 2);
@@ -142,7 +158,9 @@ void expectTransMatches(const std::string& trans, const std::function<double(dou
         const double f = std::stod(lines[j].substr(0, 15));
         const double t = std::stod(lines[j].substr(15, 15));
         EXPECT_NEAR(f, j / (n * dt), 1e-5 * f);
-        EXPECT_NEAR(t, expected(f), 2e-4 * expected(f)) << "f = " << f;
+        const double relative = 2e-4 + (phase ? 8 * 6e-8 * phase(f) : 0.0);
+        // What lies below the single-precision range is 0 there.
+        EXPECT_NEAR(t, expected(f), relative * expected(f) + 1e-30) << "f = " << f;
     }
 }
 
@@ -252,6 +270,58 @@ TEST(EngineClosedForm, BaseMotionAndFilteredDisplacements) {
     EXPECT_NEAR(std::stod(soep[1].substr(36, 12)), relative, 1e-3 * relative + 1e-5);
     EXPECT_NEAR(std::stod(soep[2].substr(24, 12)), base, 1e-3 * base);
     EXPECT_NEAR(std::stod(soep[2].substr(12, 12)), peakOf(baseTotal), 1e-3 * peak);
+}
+
+// A damped layer of thirty one-metre sublayers at a time step of a millisecond: at the high
+// lines the amplitudes grow down the column far past the single-precision range (by about e^100
+// at the Nyquist line), while the transfer function and every motion stay small. TRANS follows
+// the closed form at every line, and so do the surface record and the total and incident
+// motions at the tops of the first sublayer, of one in the middle and of the base; with a short
+// record and with the longest.
+TEST(EngineClosedForm, DeepDampedColumnAtAMillisecondStep) {
+    for (const int samples : {2000, 32768}) {
+        SCOPED_TRACE(samples);
+        UniformLayer col;
+        col.vs1 = 140.0, col.h = 0.15, col.thickness = 30.0, col.vs2 = 400.0;
+        col.sublayers = 30;
+        col.points = {1, 16, 31};
+        const double dt = 0.001;
+        const auto record = pulseRecord(samples, dt);
+        EngineFolder f;
+        f.write(dravolt::kInputFile, col.inputDat(0));
+        f.write(dravolt::kWaveFile, waveText(record, dt, 0.0));
+        ASSERT_EQ(f.run(), 0) << f.console();
+        int n = 2;
+        while (n < samples) n *= 2;
+        expectTransMatches(
+            f.read(dravolt::kTransFile), [&](double fr) { return 1.0 / std::abs(col.base(fr)); }, n,
+            dt, [&](double fr) { return std::abs(col.kstar(fr).real()) * col.thickness; });
+        expectWaveMatches(f.read(dravolt::kWaveAnsFile), expectedOutput(record, dt, [&](double fr) {
+                              return 1.0 / col.base(fr);
+                          }));
+        const auto accel = storedHistories(f.read(dravolt::kAccelFile), dravolt::kAccelFile, 31, 3);
+        const auto acce2 = storedHistories(f.read(dravolt::kAcce2File), dravolt::kAcce2File, 31, 3);
+        ASSERT_EQ(accel.size(), 3u);
+        ASSERT_EQ(acce2.size(), 3u);
+        for (int p = 0; p < 3; ++p) {
+            const double z = col.points[p] - 1.0;  // one metre a sublayer
+            SCOPED_TRACE(z);
+            const auto total = expectedOutput(
+                record, dt, [&](double fr) { return std::cos(col.kstar(fr) * z) / col.base(fr); });
+            // The incident wave 2E: in the layer, the surface's e^ikz; in the base, the input.
+            const auto incident = expectedOutput(record, dt, [&](double fr) {
+                return z < col.thickness ? std::exp(Cd(0, 1) * col.kstar(fr) * z) / col.base(fr)
+                                         : Cd(1);
+            });
+            const double peak = std::max(peakOf(total), peakOf(incident));
+            ASSERT_EQ(accel[p].size(), total.size());
+            ASSERT_EQ(acce2[p].size(), incident.size());
+            for (size_t j = 0; j < total.size(); ++j) {
+                ASSERT_NEAR(accel[p][j], total[j], 2e-4 * peak) << j;
+                ASSERT_NEAR(acce2[p][j], incident[j], 2e-4 * peak) << j;
+            }
+        }
+    }
 }
 
 TEST(EngineClosedForm, StrainInterpolatingModulusOnALinearLayer) {
