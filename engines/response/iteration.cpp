@@ -185,6 +185,7 @@ private:
     // SweepMarks), and the strains and frequencies its curves were taken at.
     std::vector<int> m_markPlace;
     std::vector<float> m_marks;
+    std::vector<float> m_markScale;  // the marks' powers of two (see SweepMarks)
     std::vector<float> m_finalPeaks, m_finalDominant;
     FinalState m_group;                          // the group last made
     std::vector<CurveValue> m_atPeak, m_atZero;  // per layer and pass, strain-interpolating
@@ -337,6 +338,7 @@ void Iteration::setUp(const std::vector<float>& record) {
     for (int i = r.groupLayers; i < m_ns; i += r.groupLayers) m_markPlace[i] = places++;
     if (m_markPlace[m_ns - 1] < 0) m_markPlace[m_ns - 1] = places++;
     m_marks.assign(static_cast<size_t>(4 * places) * m_stride, 0.0f);
+    m_markScale.assign(static_cast<size_t>(1 + places) * m_stride, 0.0f);
     r.baseTop.assign(r.nf, Complex());
     columnSetUp();
 }
@@ -514,12 +516,15 @@ void Iteration::frequencySteps(int first, int count, bool finalPass, Scratch& sc
         column.curveSteady = scratch.rowSteady.data();
     }
     SweepMarks marks;
-    if (finalPass) marks = SweepMarks{m_markPlace.data(), m_marks.data(), m_stride};
+    if (finalPass)
+        marks = SweepMarks{m_markPlace.data(), m_marks.data(), m_stride, m_markScale.data()};
     sweepLines(column, first, count, m_strainR.data(), m_strainI.data(), m_denR.data(),
                m_denI.data(), m_topR.data(), m_topI.data(), marks);
     // Only the final pass's motion and transfer function are results.
     if (!finalPass) return;
     const float* base = m_marks.data() + static_cast<size_t>(4 * m_markPlace[m_ns - 1]) * m_stride;
+    const float* baseScale =
+        m_markScale.data() + static_cast<size_t>(1 + m_markPlace[m_ns - 1]) * m_stride;
     for (int k = first; k < first + count; ++k) {
         const Complex den(m_denR[k], m_denI[k]);
         const Complex top(m_topR[k], m_topI[k]);
@@ -529,6 +534,12 @@ void Iteration::frequencySteps(int first, int count, bool finalPass, Scratch& sc
         r.trans[k] = std::abs(2.0f * top / den);
         r.baseTop[k] = Complex(base[k], base[m_stride + k]) +
                        Complex(base[2 * m_stride + k], base[3 * m_stride + k]);
+        // A line taken the careful way keeps its amplitudes with a power of two.
+        if (baseScale[k] != 0.0f) {
+            const int power = static_cast<int>(baseScale[k]);
+            r.baseTop[k] = Complex(std::ldexp(r.baseTop[k].real(), power),
+                                   std::ldexp(r.baseTop[k].imag(), power));
+        }
     }
 }
 
@@ -563,7 +574,7 @@ const FinalState& Iteration::fill(int from, int to) {
     const auto at = [&](P p) { return g.block.data() + g.offset(p); };
     const SweepState state{g.stride,     at(P::kReal), at(P::kImag), at(P::eReal), at(P::eImag),
                            at(P::fReal), at(P::fImag), at(P::gReal), at(P::gImag)};
-    const SweepMarks start{m_markPlace.data(), m_marks.data(), m_stride};
+    const SweepMarks start{m_markPlace.data(), m_marks.data(), m_stride, m_markScale.data()};
     const int lines = m_nf - 1;
     parallelFor((lines + kChunk - 1) / kChunk, m_workers, [&](int c, int worker) {
         const int first = 1 + c * kChunk;

@@ -101,6 +101,9 @@ public:
     virtual const FinalState& fill(int from, int to) = 0;
 };
 
+// The amplitudes of a line (den, u1, u2, baseTop and the final state's e and f) share one
+// scale, a power of two where the sweep took the line the careful way (see sweepLines): only
+// their ratios are results.
 struct IterationResult {
     int n = 0;   // transform length
     int nf = 0;  // lines 0..nf-1, nf = n/2 + 1

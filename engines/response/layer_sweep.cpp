@@ -11,6 +11,7 @@
 #include <complex>
 #include <cstdint>
 #include <initializer_list>
+#include <limits>
 #include <vector>
 
 #include "engines/response/layer_sweep.h"
@@ -84,10 +85,8 @@ HWY_INLINE void sinCos(D d, V x, V& s, V& c) {
 // Beyond this phase the reduction above loses accuracy: such lanes take the library's.
 constexpr float kVectorPhaseLimit = 8192.0f;
 
-// exp(i k z) and exp(-i k z).
-HWY_INLINE void expPair(D d, CV k, V z, CV& up, CV& down) {
-    const V phase = hn::Mul(k.r, z);
-    const V decay = hn::Mul(k.i, z);
+// exp(i k z) and exp(-i k z) from the phase Re(k) z and the decay Im(k) z.
+HWY_INLINE void expPairOf(D d, V phase, V decay, CV& up, CV& down) {
     V s, c;
     if (HWY_UNLIKELY(!hn::AllFalse(d, hn::Gt(hn::Abs(phase), hn::Set(d, kVectorPhaseLimit))))) {
         HWY_ALIGN float p[hn::MaxLanes(d)], sv[hn::MaxLanes(d)], cv[hn::MaxLanes(d)];
@@ -102,6 +101,11 @@ HWY_INLINE void expPair(D d, CV k, V z, CV& up, CV& down) {
     const V grow = hn::Div(hn::Set(d, 1.0f), shrink);
     up = {hn::Mul(grow, c), hn::Mul(grow, s)};
     down = {hn::Mul(shrink, c), hn::Neg(hn::Mul(shrink, s))};
+}
+
+// exp(i k z) and exp(-i k z).
+HWY_INLINE void expPair(D d, CV k, V z, CV& up, CV& down) {
+    expPairOf(d, hn::Mul(k.r, z), hn::Mul(k.i, z), up, down);
 }
 
 struct Props {
@@ -147,6 +151,131 @@ HWY_INLINE Props layerProps(D d, const SweepColumn& col, const SweepLayer& layer
     const V over = hn::Div(omega, hn::MulAdd(p.v.r, p.v.r, hn::Mul(p.v.i, p.v.i)));
     p.k = {hn::Mul(over, p.v.r), hn::Neg(hn::Mul(over, p.v.i))};
     return p;
+}
+
+// The careful way (see sweepLines): amplitudes held as parts of at most 2 times a power of two
+// per line.
+
+// 2^n for whole numbers n: 0 from -127 down, infinite from 128 up.
+HWY_INLINE V pow2(D d, V n) {
+    const hn::RebindToSigned<D> di;
+    const V whole = hn::Min(hn::Max(n, hn::Set(d, -127.0f)), hn::Set(d, 128.0f));
+    return hn::BitCast(d, hn::ShiftLeft<23>(hn::Add(hn::ConvertTo(di, whole), hn::Set(di, 127))));
+}
+
+// x 2^n in two steps: exact where the result is a normal number, as much of it as is left below.
+HWY_INLINE V timesPow2(D d, V x, V n) {
+    const V half = hn::Floor(hn::Mul(n, hn::Set(d, 0.5f)));
+    return hn::Mul(hn::Mul(x, pow2(d, half)), pow2(d, hn::Sub(n, half)));
+}
+HWY_INLINE CV timesPow2(D d, CV x, V n) { return {timesPow2(d, x.r, n), timesPow2(d, x.i, n)}; }
+
+// The whole power of two that brings the largest part of e and f into [1, 2); 0 where all are 0
+// or below the normal range.
+HWY_INLINE V exponentOf(D d, CV e, CV f) {
+    const hn::RebindToSigned<D> di;
+    const V big = hn::Max(hn::Max(hn::Abs(e.r), hn::Abs(e.i)), hn::Max(hn::Abs(f.r), hn::Abs(f.i)));
+    const auto biased = hn::ShiftRight<23>(hn::BitCast(di, big));
+    const V p = hn::ConvertTo(d, hn::Sub(biased, hn::Set(di, 127)));
+    return hn::IfThenElseZero(hn::Ge(big, hn::Set(d, std::numeric_limits<float>::min())), p);
+}
+
+// exp(i k z) = up 2^m and exp(-i k z) = down 2^-m: where a half layer grows the amplitudes by
+// more than e^20 (a thick, strongly damped layer at a high line), the power m takes the rest.
+HWY_INLINE void scaledExpPair(D d, CV k, V z, CV& up, CV& down, V& m) {
+    const V decay = hn::Mul(k.i, z);
+    const auto far = hn::Gt(hn::Abs(decay), hn::Set(d, 20.0f));
+    m = hn::IfThenElseZero(far, hn::Round(hn::Mul(decay, hn::Set(d, -1.44269504f))));
+    // decay + m ln 2, ln 2 in two parts so that the product of the first is exact.
+    const V reduced = hn::MulAdd(m, hn::Set(d, 1.428606765330187045e-06f),
+                                 hn::MulAdd(m, hn::Set(d, 0.693145751953125f), decay));
+    expPairOf(d, hn::Mul(k.r, z), reduced, up, down);
+}
+
+// Where the careful way of a vector of lines writes, each part only where given.
+struct CarefulOut {
+    float* mids = nullptr;  // per layer but the base: the mid-layer strain before v / den
+    float *denR = nullptr, *denI = nullptr, *topR = nullptr, *topI = nullptr;
+    SweepMarks marks;
+    const SweepState* state = nullptr;
+};
+
+// Layers from .. to - 1 of a vector of lines, from the amplitudes e 2^y and f 2^y at the top of
+// layer from (e and f with parts of at most 2): the sweep's operations, but e and f brought back
+// to parts of at most 2 after each layer, the power of two carried in y, so that no value leaves
+// the single-precision range but those written, which are scaled by 2^y. Returns y at the top
+// of layer to - 1.
+V carefulColumn(D d, const SweepColumn& col, int first, int line, int from, int to, CV e, CV f, V y,
+                const CarefulOut& out) {
+    const int lanes = static_cast<int>(hn::Lanes(d));
+    const V omega = hn::LoadU(d, col.omega + line);
+    const V one = hn::Set(d, 1.0f), half = hn::Set(d, 0.5f);
+    const auto store = [&](CV v, float* re, float* im) {
+        hn::StoreU(v.r, d, re);
+        hn::StoreU(v.i, d, im);
+    };
+    const SweepMarks& marks = out.marks;
+    Props cur = layerProps(d, col, col.layers[from], from, line, first, omega);
+    for (int i = from; i < to; ++i) {
+        const SweepLayer& layer = col.layers[i];
+        if (out.denR && i == col.denLayer)
+            store(timesPow2(d, add(scale(hn::Set(d, col.denE), e), scale(hn::Set(d, col.denF), f)),
+                            y),
+                  out.denR + line, out.denI + line);
+        if (out.topR && i == col.topLayer)
+            store(timesPow2(d, e, y), out.topR + line, out.topI + line);
+        if (marks.rows && marks.scale && i == 0) hn::StoreU(y, d, marks.scale + line);
+        if (marks.rows && marks.place[i] >= 0) {
+            const size_t place = static_cast<size_t>(marks.place[i]);
+            float* at = marks.rows + 4 * place * marks.stride + line;
+            const bool held = marks.scale != nullptr;
+            store(held ? e : timesPow2(d, e, y), at, at + marks.stride);
+            store(held ? f : timesPow2(d, f, y), at + 2 * marks.stride, at + 3 * marks.stride);
+            if (held) hn::StoreU(y, d, marks.scale + (1 + place) * marks.stride + line);
+        }
+        if (out.state) {
+            const SweepState& s = *out.state;
+            const size_t at = static_cast<size_t>(i - from) * s.stride + line;
+            if (!layer.fixed) {
+                store(cur.k, s.kr + at, s.ki + at);
+                store(cur.g, s.gr + at, s.gi + at);
+            }
+            store(timesPow2(d, e, y), s.er + at, s.ei + at);
+            store(timesPow2(d, f, y), s.fr + at, s.fi + at);
+        }
+        if (i + 1 == to) break;
+        const SweepLayer& below = col.layers[i + 1];
+        const Props next = layerProps(d, col, below, i + 1, line, first, omega);
+        CV upHalf, downHalf;
+        V m;
+        scaledExpPair(d, cur.k, hn::Set(d, layer.thickness / 2.0f), upHalf, downHalf, m);
+        const V twoM = hn::Add(m, m);
+        if (out.mids) {
+            const CV ik = {hn::Neg(cur.k.i), cur.k.r};
+            const CV mid =
+                mul(ik, sub(mul(e, upHalf), timesPow2(d, mul(f, downHalf), hn::Neg(twoM))));
+            const CV scaled = timesPow2(d, mid, hn::Add(y, m));
+            hn::StoreU(scaled.r, d, out.mids + static_cast<size_t>(2 * i) * lanes);
+            hn::StoreU(scaled.i, d, out.mids + static_cast<size_t>(2 * i + 1) * lanes);
+        }
+        const CV up = mul(upHalf, upHalf), down = mul(downHalf, downHalf);
+        const CV alpha = layer.fixedRatio ? broadcast(d, layer.ratioBelow)
+                                          : div(scale(hn::Set(d, layer.rho), cur.v),
+                                                scale(hn::Set(d, below.rho), next.v));
+        const CV plus = {hn::Add(one, alpha.r), alpha.i};
+        const CV minus = {hn::Sub(one, alpha.r), hn::Neg(alpha.i)};
+        // The up-going factor carries 2^2m, the down-going one 2^-2m: the amplitudes take the
+        // first, and the down-going term the difference.
+        const CV ue = mul(up, e), fd = timesPow2(d, mul(f, down), hn::Neg(hn::Add(twoM, twoM)));
+        e = scale(half, add(mul(plus, ue), mul(minus, fd)));
+        f = scale(half, add(mul(minus, ue), mul(plus, fd)));
+        const V p = exponentOf(d, e, f);
+        e = timesPow2(d, e, hn::Neg(p));
+        f = timesPow2(d, f, hn::Neg(p));
+        y = hn::Add(hn::Add(y, twoM), p);
+        cur = next;
+    }
+    return y;
 }
 
 // Layers from .. to - 1 of the column: the whole column with den, top and the strains (and
@@ -205,6 +334,46 @@ void sweepRange(const SweepColumn& col, int first, int count, int from, int to,
     for (int i = 0; whole && i + 1 < ns; ++i)
         streamRows = streamRows && aligned(strainR[i] + first) && aligned(strainI[i] + first);
     streamed = streamRows;
+    // Vectors of lines whose amplitudes grew too far for this way (see sweepLines), by their
+    // first line: taken again the careful way once the block is done, over what was written.
+    thread_local std::vector<int> carefulLines;
+    carefulLines.clear();
+    const V farAmplitude = hn::Set(d, kCarefulAmplitude);
+    const auto within = [&](CV a) {
+        return hn::And(hn::Lt(hn::Abs(a.r), farAmplitude), hn::Lt(hn::Abs(a.i), farAmplitude));
+    };
+    // At the foot of the column of a vector of lines (a value that is not a number is not
+    // within either).
+    const auto checkFoot = [&](int line, CV e, CV f, CV den) {
+        if (HWY_UNLIKELY(!hn::AllTrue(d, hn::And(hn::And(within(e), within(f)), within(den)))))
+            carefulLines.push_back(line);
+    };
+    // The fast way's lines hold no power of two in the marks' scale rows.
+    if (whole && marks.rows && marks.scale) {
+        const auto clear = [&](float* row) { std::fill(row + first, row + first + touched, 0.0f); };
+        clear(marks.scale);
+        for (int i = 0; i < ns; ++i)
+            if (marks.place[i] >= 0)
+                clear(marks.scale + static_cast<size_t>(1 + marks.place[i]) * marks.stride);
+    }
+    // A sweep of the wave state takes a line the careful way where the sweep of the whole column
+    // took it so: the line's powers of two at the surface and at the first layer are not 0.
+    const float* surfaceScale = !whole && start.scale ? start.scale : nullptr;
+    const float* fromScale =
+        surfaceScale && from > 0
+            ? start.scale + static_cast<size_t>(1 + start.place[from]) * start.stride
+            : nullptr;
+    const auto checkState = [&](int line, CV e, CV f) {
+        const V zero = hn::Zero(d);
+        const bool scaled =
+            surfaceScale &&
+            (!hn::AllTrue(d, hn::Eq(hn::LoadU(d, surfaceScale + line), zero)) ||
+             (fromScale && !hn::AllTrue(d, hn::Eq(hn::LoadU(d, fromScale + line), zero))));
+        if (HWY_UNLIKELY(scaled))
+            carefulLines.push_back(line);
+        else
+            checkFoot(line, e, f, e);
+    };
     // A column whose strains are still to go out: the `vectors` vectors of lines from `line`,
     // each with its factor v / den. Written out a layer at a time while the next pair goes down
     // the column, the streamed stores are spread among the arithmetic instead of coming all at
@@ -379,6 +548,7 @@ void sweepRange(const SweepColumn& col, int first, int count, int from, int to,
             }
             stepPair(layer, upHalf, downHalf, e, f);
         }
+        for (int v = 0; v < 2; ++v) checkFoot(line + v * lanes, e[v], f[v], den[v]);
     };
     // A sweep for the wave state of a group of fixed layers (a fixed layer's state is its
     // amplitudes alone): past the first line two vectors of lines go down it side by side, the
@@ -431,6 +601,7 @@ void sweepRange(const SweepColumn& col, int first, int count, int from, int to,
             carryPair(i, upHalf, downHalf);
             stepPair(col.layers[i], upHalf, downHalf, e, f);
         }
+        for (int v = 0; v < 2; ++v) checkState(line + v * lanes, e[v], f[v]);
     };
     for (int line = first; line < first + count; line += lanes) {
         const int slot = (line - first) % run;  // the line's place in its run
@@ -593,6 +764,10 @@ void sweepRange(const SweepColumn& col, int first, int count, int from, int to,
             toNextLayer(up, down, alpha);
             cur = next;
         }
+        if (whole)
+            checkFoot(line, e, f, den);
+        else
+            checkState(line, e, f);
         if (whole) {
             hn::StoreU(den.r, d, denR + line);
             hn::StoreU(den.i, d, denI + line);
@@ -610,8 +785,53 @@ void sweepRange(const SweepColumn& col, int first, int count, int from, int to,
             writeRun(line - slot, 0, slot + lanes);
     }
     if (whole) writeColumn();
-    // Streamed stores are seen by other threads only once they are drained.
+    // Streamed stores are seen by other threads only once they are drained (and are ordered
+    // before the careful way's stores to the same places).
     if (streamed) hwy::FlushStream();
+    if (HWY_LIKELY(carefulLines.empty())) return;
+    const CV unit = {one, hn::Zero(d)};
+    thread_local std::vector<float> carefulMids;
+    if (carefulMids.size() < static_cast<size_t>(2 * ns) * lanes)
+        carefulMids.resize(static_cast<size_t>(2 * ns) * lanes);
+    for (const int line : carefulLines) {
+        if (whole) {
+            // Twice: first to find the power of two of den's amplitudes, then from the surface
+            // amplitudes scaled by its inverse, so that den comes out with parts of at most 4.
+            const int upToDen = std::min(col.denLayer + 1, ns);
+            const V atDen = carefulColumn(d, col, first, line, 0, upToDen, unit, unit, hn::Zero(d),
+                                          CarefulOut{});
+            CarefulOut out;
+            out.mids = carefulMids.data();
+            out.denR = denR, out.denI = denI, out.topR = topR, out.topI = topI;
+            out.marks = marks;
+            carefulColumn(d, col, first, line, 0, ns, unit, unit, hn::Neg(atDen), out);
+            const CV factor = div({hn::LoadU(d, col.vr + line), hn::LoadU(d, col.vi + line)},
+                                  {hn::LoadU(d, denR + line), hn::LoadU(d, denI + line)});
+            for (int i = 0; i + 1 < ns; ++i) {
+                const float* mid = carefulMids.data() + static_cast<size_t>(2 * i) * lanes;
+                const CV m = mul({hn::LoadU(d, mid), hn::LoadU(d, mid + lanes)}, factor);
+                hn::StoreU(m.r, d, strainR[i] + line);
+                hn::StoreU(m.i, d, strainI[i] + line);
+            }
+            continue;
+        }
+        // From the amplitudes the sweep of the whole column marked at layer from with their
+        // power of two, or from the surface's.
+        CV e = unit, f = unit;
+        V y = surfaceScale ? hn::LoadU(d, surfaceScale + line) : hn::Zero(d);
+        if (from > 0) {
+            const float* at =
+                start.rows + static_cast<size_t>(4 * start.place[from]) * start.stride + line;
+            e = {hn::LoadU(d, at), hn::LoadU(d, at + start.stride)};
+            f = {hn::LoadU(d, at + 2 * start.stride), hn::LoadU(d, at + 3 * start.stride)};
+            y = fromScale ? hn::LoadU(d, fromScale + line) : hn::Zero(d);
+        }
+        const V p = exponentOf(d, e, f);
+        CarefulOut out;
+        out.state = &state;
+        carefulColumn(d, col, first, line, from, to, timesPow2(d, e, hn::Neg(p)),
+                      timesPow2(d, f, hn::Neg(p)), hn::Add(y, p), out);
+    }
 }
 
 void sweepLines(const SweepColumn& col, int first, int count, float* const* strainR,

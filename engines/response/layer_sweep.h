@@ -12,6 +12,11 @@ namespace dravolt {
 // What a vector of lines may read or write past the last line.
 inline constexpr int kSweepPadding = 64;
 
+// The size of an amplitude (the surface's being 1) beyond which a line is taken the careful
+// way: 2^60, far enough below the largest float that no intermediate value of the sweep's own
+// way overflows before it is seen, and the square in den's division stays in range.
+inline constexpr float kCarefulAmplitude = 1.152921504606846976e18f;
+
 struct SweepLayer {
     float rho = 0.0f;
     float thickness = 0.0f;
@@ -70,22 +75,37 @@ struct SweepColumn {
 // The amplitudes at the tops of chosen layers: e and f of layer i at
 // rows + (4 * place[i] + part) * stride + line, parts e real, e imaginary, f real, f imaginary;
 // place[i] < 0 for the layers not chosen.
+// With scale rows, a line the sweep takes the careful way (see sweepLines) keeps its amplitudes
+// there as parts of at most 2 and the power of two they are to be multiplied by, at
+// scale + (1 + place[i]) * stride + line, and the power its surface amplitudes (1) are to be
+// multiplied by at scale + line; every other line holds 0 there. Without them the marks hold the
+// amplitudes themselves, which may then fall below the single-precision range.
 struct SweepMarks {
     const int* place = nullptr;
     float* rows = nullptr;
     int stride = 0;
+    float* scale = nullptr;
 };
 
 // Lines first .. first + count - 1 (first >= 1). Writes den and top per line, each layer's
 // strain spectrum but the base's as split rows (strainR[i][line], strainI[i][line]), and when
 // marks has rows the amplitudes it asks for.
+// The amplitudes start at 1 at the surface and, with damping, grow by about exp(h omega H / Vs)
+// a layer, beyond the single-precision range at the high lines of a short time step on a deep
+// column, while their ratios (the strains, the transfer function) stay small. A vector of lines
+// whose amplitudes at the base or den grow past kCarefulAmplitude is taken again the careful
+// way: with its amplitudes held to parts of at most 2 and a power of two per line, and every
+// value written scaled so that den has parts of at most 4 (values below the range then go to 0).
+// All results are ratios to den, so the scale of a line does not change them.
 void sweepLines(const SweepColumn& column, int first, int count, float* const* strainR,
                 float* const* strainI, float* denR, float* denI, float* topR, float* topI,
                 const SweepMarks& marks);
 
 // The wave state of layers from .. to - 1 only, at the same lines and with the same values as
 // a sweep of the whole column: the sweep starts at layer from with the amplitudes that start
-// (the marks of such a sweep) holds for it, or at the surface.
+// (the marks of such a sweep) holds for it, or at the surface. The amplitudes are written
+// scaled as den was (see sweepLines): a line with a power of two in start's scale rows, or
+// whose amplitudes grow past kCarefulAmplitude, is taken the careful way.
 void sweepStates(const SweepColumn& column, int first, int count, int from, int to,
                  const SweepMarks& start, const SweepState& state);
 

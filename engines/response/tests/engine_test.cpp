@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
+#include <functional>
 #include <sstream>
 #include <vector>
 
@@ -35,6 +37,19 @@ std::vector<double> testRecord(int n, double dt) {
     return x;
 }
 
+// A record with a broad spectrum for a time step of a millisecond: a wave group and a sharp
+// pulse.
+std::vector<double> pulseRecord(int n, double dt) {
+    std::vector<double> x(n);
+    for (int i = 0; i < n; ++i) {
+        const double t = i * dt;
+        x[i] = std::exp(-std::pow((t - 0.8) / 0.3, 2)) *
+                   (std::sin(2 * M_PI * 3.3 * t) + 0.4 * std::sin(2 * M_PI * 11.0 * t + 0.5)) +
+               0.5 * std::exp(-std::pow((t - 1.3) / 0.003, 2));
+    }
+    return x;
+}
+
 std::vector<double> columnOf(const std::string& text, int skipLines) {
     std::vector<double> v;
     auto lines = crlfLines(text);
@@ -42,37 +57,66 @@ std::vector<double> columnOf(const std::string& text, int skipLines) {
     return v;
 }
 
-// One damped layer (rho1, vs1, h, thickness H) over an elastic half-space (rho2, vs2).
+// One damped layer (rho1, vs1, h, thickness H), given to the engine as `sublayers` equal
+// sublayers, over an elastic half-space (rho2, vs2).
 struct UniformLayer {
     double rho1 = 1.8, vs1 = 180.0, h = 0.05, thickness = 24.0, rho2 = 2.0, vs2 = 700.0;
     bool shake = true;
-    bool basePoint = false;  // an acceleration point at the top of the base
+    int sublayers = 1;
+    // The layers (1 the top one, sublayers + 1 the base) with an acceleration point at their top.
+    std::vector<int> points;
 
+    int ns() const { return sublayers + 1; }
     std::string inputDat(int inputFlag) const {
         std::ostringstream s;
-        s << (shake ? "SHAKE   6.0\r\n" : "RAVEX   6.0\r\n") << "2,2,0,3,0," << (basePoint ? 1 : 0)
-          << ",0,0,0\r\n"
-          << inputFlag << ",0\r\n"
-          << rho1 << "," << vs1 << "," << thickness << ",1,0\r\n"
-          << rho2 << "," << vs2 << ",0,2,0\r\n"
+        s << (shake ? "SHAKE   6.0\r\n" : "RAVEX   6.0\r\n") << ns() << ",2,0,3,0,"
+          << (points.empty() ? 0 : 1) << ",0,0,0\r\n"
+          << inputFlag << ",0\r\n";
+        for (int i = 0; i < sublayers; ++i)
+            s << rho1 << "," << vs1 << "," << thickness / sublayers << ",1,0\r\n";
+        s << rho2 << "," << vs2 << ",0,2,0\r\n"
           << "0,0\r\n-1\r\n"
           << h << "\r\n"
           << "0,0\r\n-1\r\n0\r\n";
-        if (basePoint) s << "0\r\n1\r\n0.0\r\n";
+        if (!points.empty())
+            for (int i = 1; i <= ns(); ++i)
+                s << (std::count(points.begin(), points.end(), i) ? "1\r\n0.0\r\n" : "0\r\n");
         return s.str();
     }
-    // cos k*H + i a* sin k*H with the method's complex modulus.
-    Cd base(double f) const {
+    // The layer's complex wave number with the method's complex modulus.
+    Cd kstar(double f) const {
         const double omega = 2 * M_PI * f;
         const double g = rho1 * vs1 * vs1;
         const Cd gstar = shake ? Cd(g * (1 - 2 * h * h), 2 * h * g * std::sqrt(1 - h * h))
                                : g * Cd(1, 2 * h) / (1 + 4 * h * h);
-        const Cd vstar = std::sqrt(gstar / rho1);
-        const Cd k = omega / vstar;
-        const Cd a = rho1 * vstar / (rho2 * vs2);
+        return omega / std::sqrt(gstar / rho1);
+    }
+    // cos k*H + i a* sin k*H
+    Cd base(double f) const {
+        const Cd k = kstar(f);
+        const Cd a = rho1 * (2 * M_PI * f / k) / (rho2 * vs2);
         return std::cos(k * thickness) + Cd(0, 1) * a * std::sin(k * thickness);
     }
 };
+
+// The discrete Fourier transform of a power-of-two length, sum a(j) exp(sign 2 pi i j k / n).
+void transform(std::vector<Cd>& a, int sign) {
+    const size_t n = a.size();
+    for (size_t i = 1, j = 0; i < n; ++i) {
+        size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1) j ^= bit;
+        j ^= bit;
+        if (i < j) std::swap(a[i], a[j]);
+    }
+    for (size_t len = 2; len <= n; len <<= 1)
+        for (size_t i = 0; i < n; i += len)
+            for (size_t k = 0; k < len / 2; ++k) {
+                const Cd w = std::polar(1.0, sign * 2 * M_PI * double(k) / double(len));
+                const Cd u = a[i + k], v = a[i + k + len / 2] * w;
+                a[i + k] = u + v;
+                a[i + k + len / 2] = u - v;
+            }
+}
 
 // The engine's surface record: the detrended input transformed, multiplied line by line by
 // `transfer`, and transformed back, with its spectrum completed as the engine completes it.
@@ -91,24 +135,22 @@ std::vector<double> expectedOutput(std::vector<double> x, double dt,
     for (int i = 0; i < nd; ++i) x[i] -= a + b * i * dt;
     const int nf = n / 2 + 1;
     std::vector<Cd> spectrum(n);
-    for (int k = 1; k < nf; ++k) {
-        Cd sum;
-        for (int j = 0; j < nd; ++j) sum += x[j] * std::polar(1.0, -2 * M_PI * double(j) * k / n);
-        spectrum[k] = sum / double(n) * transfer(k / (n * dt));
-    }
+    for (int j = 0; j < nd; ++j) spectrum[j] = x[j];
+    transform(spectrum, -1);
+    spectrum[0] = 0;
+    for (int k = 1; k < nf; ++k) spectrum[k] *= transfer(k / (n * dt)) / double(n);
     for (int k = 1; k < nf - 1; ++k) spectrum[n - k] = std::conj(spectrum[k]);
+    transform(spectrum, 1);
     std::vector<double> out(nd);
-    for (int j = 0; j < nd; ++j) {
-        Cd sum;
-        for (int k = 0; k < n; ++k)
-            sum += spectrum[k] * std::polar(1.0, 2 * M_PI * double(j) * k / n);
-        out[j] = 100.0 * sum.real();
-    }
+    for (int j = 0; j < nd; ++j) out[j] = 100.0 * spectrum[j].real();
     return out;
 }
 
+// `phase`, where given, is the phase through the column at a frequency (rad): a column of many
+// layers holds each layer's phase in single precision, only as exact as its last bit, and the
+// transfer function's tolerance grows with their sum.
 void expectTransMatches(const std::string& trans, const std::function<double(double)>& expected,
-                        int n, double dt) {
+                        int n, double dt, const std::function<double(double)>& phase = {}) {
     auto lines = crlfLines(trans);
     ASSERT_EQ(lines.size(), size_t(n / 2 + 1));
     EXPECT_EQ(std::stoi(lines[0].substr(0, 15)), n / 2);
@@ -116,7 +158,9 @@ void expectTransMatches(const std::string& trans, const std::function<double(dou
         const double f = std::stod(lines[j].substr(0, 15));
         const double t = std::stod(lines[j].substr(15, 15));
         EXPECT_NEAR(f, j / (n * dt), 1e-5 * f);
-        EXPECT_NEAR(t, expected(f), 2e-4 * expected(f)) << "f = " << f;
+        const double relative = 2e-4 + (phase ? 8 * 6e-8 * phase(f) : 0.0);
+        // What lies below the single-precision range is 0 there.
+        EXPECT_NEAR(t, expected(f), relative * expected(f) + 1e-30) << "f = " << f;
     }
 }
 
@@ -144,14 +188,26 @@ TEST(EngineClosedForm, DampedLayerOnElasticBase) {
                       expectedOutput(record, dt, [&](double fr) { return 1.0 / col.base(fr); }));
 }
 
-std::vector<float> storedHistory(const std::string& bytes, const std::string& name) {
+// The histories of the points of a record file of a column of ns layers, `marked` of which have
+// points.
+std::vector<std::vector<float>> storedHistories(const std::string& bytes, const std::string& name,
+                                                int ns, int marked) {
     RecordReader r(bytes, name);
-    for (int header = 0; header < 5; ++header) r.beginRecord();  // NS, 2 layers, positions, shape
-    r.beginRecord();                                             // peak
-    r.beginRecord();
-    std::vector<float> h(r.recordSize() / 4);
-    r.getReals(h);
-    return h;
+    // NS, a header per layer, the positions of each marked one, NDATA and DT.
+    for (int header = 0; header < 1 + ns + marked + 1; ++header) r.beginRecord();
+    std::vector<std::vector<float>> all;
+    while (!r.atEnd()) {
+        r.beginRecord();  // peak
+        r.beginRecord();
+        std::vector<float> h(r.recordSize() / 4);
+        r.getReals(h);
+        all.push_back(std::move(h));
+    }
+    return all;
+}
+
+std::vector<float> storedHistory(const std::string& bytes, const std::string& name) {
+    return storedHistories(bytes, name, 2, 1).at(0);
 }
 
 double peakOf(const std::vector<double>& v) {
@@ -162,7 +218,7 @@ double peakOf(const std::vector<double>& v) {
 
 TEST(EngineClosedForm, BaseMotionAndFilteredDisplacements) {
     UniformLayer col;
-    col.basePoint = true;
+    col.points = {2};
     const double dt = 0.01;
     const auto record = testRecord(1000, dt);
     EngineFolder f;
@@ -172,11 +228,7 @@ TEST(EngineClosedForm, BaseMotionAndFilteredDisplacements) {
 
     // At the top of the base the 2E motion is the input itself, the total motion cos k*H times
     // the surface motion.
-    const auto kH = [&](double fr) {
-        const double g = col.rho1 * col.vs1 * col.vs1;
-        const Cd gstar(g * (1 - 2 * col.h * col.h), 2 * col.h * g * std::sqrt(1 - col.h * col.h));
-        return 2 * M_PI * fr / std::sqrt(gstar / col.rho1) * col.thickness;
-    };
+    const auto kH = [&](double fr) { return col.kstar(fr) * col.thickness; };
     expectWaveMatches(f.read(dravolt::kWaveAnsFile),
                       expectedOutput(record, dt, [&](double fr) { return 1.0 / col.base(fr); }));
     const std::vector<float> acce2 =
@@ -218,6 +270,58 @@ TEST(EngineClosedForm, BaseMotionAndFilteredDisplacements) {
     EXPECT_NEAR(std::stod(soep[1].substr(36, 12)), relative, 1e-3 * relative + 1e-5);
     EXPECT_NEAR(std::stod(soep[2].substr(24, 12)), base, 1e-3 * base);
     EXPECT_NEAR(std::stod(soep[2].substr(12, 12)), peakOf(baseTotal), 1e-3 * peak);
+}
+
+// A damped layer of thirty one-metre sublayers at a time step of a millisecond: at the high
+// lines the amplitudes grow down the column far past the single-precision range (by about e^100
+// at the Nyquist line), while the transfer function and every motion stay small. TRANS follows
+// the closed form at every line, and so do the surface record and the total and incident
+// motions at the tops of the first sublayer, of one in the middle and of the base; with a short
+// record and with the longest.
+TEST(EngineClosedForm, DeepDampedColumnAtAMillisecondStep) {
+    for (const int samples : {2000, 32768}) {
+        SCOPED_TRACE(samples);
+        UniformLayer col;
+        col.vs1 = 140.0, col.h = 0.15, col.thickness = 30.0, col.vs2 = 400.0;
+        col.sublayers = 30;
+        col.points = {1, 16, 31};
+        const double dt = 0.001;
+        const auto record = pulseRecord(samples, dt);
+        EngineFolder f;
+        f.write(dravolt::kInputFile, col.inputDat(0));
+        f.write(dravolt::kWaveFile, waveText(record, dt, 0.0));
+        ASSERT_EQ(f.run(), 0) << f.console();
+        int n = 2;
+        while (n < samples) n *= 2;
+        expectTransMatches(
+            f.read(dravolt::kTransFile), [&](double fr) { return 1.0 / std::abs(col.base(fr)); }, n,
+            dt, [&](double fr) { return std::abs(col.kstar(fr).real()) * col.thickness; });
+        expectWaveMatches(f.read(dravolt::kWaveAnsFile), expectedOutput(record, dt, [&](double fr) {
+                              return 1.0 / col.base(fr);
+                          }));
+        const auto accel = storedHistories(f.read(dravolt::kAccelFile), dravolt::kAccelFile, 31, 3);
+        const auto acce2 = storedHistories(f.read(dravolt::kAcce2File), dravolt::kAcce2File, 31, 3);
+        ASSERT_EQ(accel.size(), 3u);
+        ASSERT_EQ(acce2.size(), 3u);
+        for (int p = 0; p < 3; ++p) {
+            const double z = col.points[p] - 1.0;  // one metre a sublayer
+            SCOPED_TRACE(z);
+            const auto total = expectedOutput(
+                record, dt, [&](double fr) { return std::cos(col.kstar(fr) * z) / col.base(fr); });
+            // The incident wave 2E: in the layer, the surface's e^ikz; in the base, the input.
+            const auto incident = expectedOutput(record, dt, [&](double fr) {
+                return z < col.thickness ? std::exp(Cd(0, 1) * col.kstar(fr) * z) / col.base(fr)
+                                         : Cd(1);
+            });
+            const double peak = std::max(peakOf(total), peakOf(incident));
+            ASSERT_EQ(accel[p].size(), total.size());
+            ASSERT_EQ(acce2[p].size(), incident.size());
+            for (size_t j = 0; j < total.size(); ++j) {
+                ASSERT_NEAR(accel[p][j], total[j], 2e-4 * peak) << j;
+                ASSERT_NEAR(acce2[p][j], incident[j], 2e-4 * peak) << j;
+            }
+        }
+    }
 }
 
 TEST(EngineClosedForm, StrainInterpolatingModulusOnALinearLayer) {

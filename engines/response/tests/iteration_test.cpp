@@ -211,41 +211,58 @@ TEST(Iteration, ResultsDoNotDependOnTheThreadCount) {
 // The final pass's state made a group of layers at a time is the state of the whole column made
 // at once, to the bit, and both end at the base amplitudes the final pass itself reached: with
 // the SHAKE-compatible method (layers fixed, and Rayleigh damping that is not) and with the
-// strain-interpolating one.
+// strain-interpolating one; and at a time step of a millisecond, where the amplitudes of the
+// high lines grow past the single-precision range and those lines are taken the careful way.
 TEST(Iteration, FinalStateInGroupsIsTheWholeColumnsState) {
-    for (const char* method : {"SHAK", "RAVE"}) {
-        SCOPED_TRACE(method);
-        EngineInput in = column(7);
-        in.methodWord = method;
-        in.cornerFrequency = 6.0f;
-        in.materials[0].alpha = std::string(method) == "SHAK" ? 0.3f : 0.0f;
-        in.layers[3].vs = 240.0f;
-        in.layers[3].g0 = in.layers[3].rho * 240.0f * 240.0f;
-        const FftPlan plan(512);
-        IterationResult whole = runIteration(in, in.samples, plan, 3, 7);
-        IterationResult grouped = runIteration(in, in.samples, plan, 1, 2);
-        ASSERT_EQ(whole.groupLayers, 7);
-        ASSERT_EQ(grouped.groupLayers, 2);
-        const FinalState all = whole.finalStates->fill(0, 7);
-        for (int from = 0; from < 7; from += 2) {
-            const int to = std::min(from + 2, 7);
-            const FinalState part = grouped.finalStates->fill(from, to);
-            for (int i = from; i < to; ++i)
-                for (int k = 1; k < whole.nf; ++k) {
-                    const WaveState a = all.at(i, k), b = part.at(i, k);
-                    ASSERT_EQ(a.kstar, b.kstar) << i << " " << k;
-                    ASSERT_EQ(a.e, b.e) << i << " " << k;
-                    ASSERT_EQ(a.f, b.f) << i << " " << k;
-                    ASSERT_EQ(a.gstar, b.gstar) << i << " " << k;
-                }
+    for (const float dt : {0.01f, 0.001f})
+        for (const char* method : {"SHAK", "RAVE"}) {
+            SCOPED_TRACE(testing::Message() << method << " dt " << dt);
+            EngineInput in = column(7);
+            in.methodWord = method;
+            in.dt = dt;
+            in.cornerFrequency = 6.0f;
+            in.materials[0].alpha = std::string(method) == "SHAK" ? 0.3f : 0.0f;
+            in.layers[3].vs = 240.0f;
+            in.layers[3].g0 = in.layers[3].rho * 240.0f * 240.0f;
+            if (dt < 0.01f) {
+                // A linear soil damped by 0.15, its layers fixed with either method.
+                in.materials[0].type = -1;
+                in.materials[0].p = {0.15f, 0.0f, 0.0f, 0.0f};
+                in.materials[0].alpha = 0.0f;
+            }
+            const FftPlan plan(512);
+            IterationResult whole = runIteration(in, in.samples, plan, 3, 7);
+            IterationResult grouped = runIteration(in, in.samples, plan, 1, 2);
+            ASSERT_EQ(whole.groupLayers, 7);
+            ASSERT_EQ(grouped.groupLayers, 2);
+            const FinalState all = whole.finalStates->fill(0, 7);
+            for (int from = 0; from < 7; from += 2) {
+                const int to = std::min(from + 2, 7);
+                const FinalState part = grouped.finalStates->fill(from, to);
+                for (int i = from; i < to; ++i)
+                    for (int k = 1; k < whole.nf; ++k) {
+                        const WaveState a = all.at(i, k), b = part.at(i, k);
+                        ASSERT_EQ(a.kstar, b.kstar) << i << " " << k;
+                        ASSERT_EQ(a.e, b.e) << i << " " << k;
+                        ASSERT_EQ(a.f, b.f) << i << " " << k;
+                        ASSERT_EQ(a.gstar, b.gstar) << i << " " << k;
+                    }
+            }
+            for (int k = 1; k < whole.nf; ++k) {
+                const WaveState base = all.at(6, k);
+                ASSERT_EQ(whole.baseTop[k], base.e + base.f) << k;
+                ASSERT_EQ(grouped.baseTop[k], whole.baseTop[k]) << k;
+                ASSERT_EQ(grouped.den[k], whole.den[k]) << k;
+                ASSERT_EQ(grouped.trans[k], whole.trans[k]) << k;
+            }
+            // The surface motion of the last line is smaller than the input by far more than the
+            // sweep's own way takes amplitudes, and den still has parts of at most 4.
+            if (dt < 0.01f) {
+                EXPECT_LT(whole.trans[whole.nf - 1], 1e-30f);
+                EXPECT_LE(std::abs(whole.den[whole.nf - 1]), 6.0f);
+            }
+            EXPECT_THROW(grouped.finalStates->fill(1, 3), std::invalid_argument);
         }
-        for (int k = 1; k < whole.nf; ++k) {
-            const WaveState base = all.at(6, k);
-            ASSERT_EQ(whole.baseTop[k], base.e + base.f) << k;
-            ASSERT_EQ(grouped.baseTop[k], whole.baseTop[k]) << k;
-        }
-        EXPECT_THROW(grouped.finalStates->fill(1, 3), std::invalid_argument);
-    }
 }
 
 // The output points, made a group of layers at a time, give the same records, in the same

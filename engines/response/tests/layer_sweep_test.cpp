@@ -147,43 +147,71 @@ TEST(LayerSweep, EachLayerStepMatchesTheExactFormulas) {
     checkEachLayerStep(47.0, false);
 }
 
+// Lines lineStep apart (the padding's lines going on in the same steps) with a displacement
+// spectrum, and a column of `layers` layers over them.
+struct EvenLines {
+    EvenLines(int lines, double step) : lineStep(step) {
+        const int stride = lines + 1 + kSweepPadding;
+        for (int k = 0; k < stride; ++k) {
+            omega.push_back(static_cast<float>(k * lineStep));
+            vr.push_back(1.0f / (1.0f + k));
+            vi.push_back(0.25f / (3.0f + k));
+        }
+    }
+    SweepColumn column(int layers) const {
+        SweepColumn c;
+        c.omega = omega.data();
+        c.lineStep = lineStep;
+        c.vr = vr.data();
+        c.vi = vi.data();
+        c.layers.resize(layers);
+        return c;
+    }
+    double lineStep;
+    std::vector<float> omega, vr, vi;
+};
+
+// A layer of the SHAKE-compatible method whose complex modulus is the same at every line, with
+// its carried exponentials' steps.
+void fixLayer(SweepLayer& s, double lineStep) {
+    s.fixed = true;
+    const float h = s.damping, g = s.ratio * s.g0;
+    s.gstar = Complex(g * (1.0f - 2.0f * h * h), 2.0f * h * g * std::sqrt(1.0f - h * h));
+    s.vstar = std::sqrt(s.gstar / s.rho);
+    s.slowness = 1.0f / s.vstar;
+    float step[4];
+    s.stepLanes = sweepLanes();
+    carrySteps(wide(s.slowness), s.thickness / 2.0, lineStep, s.stepLanes, step);
+    s.upStep = Complex(step[0], step[1]), s.downStep = Complex(step[2], step[3]);
+}
+
+// The ratio to the layer below of each fixed layer above a fixed one.
+void linkFixedLayers(SweepColumn& column) {
+    for (size_t i = 0; i + 1 < column.layers.size(); ++i) {
+        SweepLayer& s = column.layers[i];
+        const SweepLayer& below = column.layers[i + 1];
+        s.fixedRatio = s.fixed && below.fixed;
+        if (s.fixedRatio) s.ratioBelow = (s.rho * s.vstar) / (below.rho * below.vstar);
+    }
+}
+
 // A column of fixed layers sweeps its lines past the first of a block several vectors at a
 // time: the amplitudes it marks are those of the sweep that stores the wave state, which takes
 // the lines one vector at a time the long way, bit for bit, and so are its den and top.
 TEST(LayerSweep, FixedColumnTakesTheAmplitudesOfTheLongWay) {
     const int layers = 6, lines = 200, stride = lines + 1 + kSweepPadding;
     const double lineStep = 2.0 * 3.141592653589793 / 40.96;
-    std::vector<float> omega(stride), vr(stride), vi(stride);
-    for (int k = 0; k < stride; ++k) {
-        omega[k] = static_cast<float>(k * lineStep);
-        vr[k] = 1.0f / (1.0f + k);
-        vi[k] = 0.25f / (3.0f + k);
-    }
-    SweepColumn column;
-    column.omega = omega.data();
-    column.lineStep = lineStep;
-    column.vr = vr.data();
-    column.vi = vi.data();
-    column.layers.resize(layers);
+    const EvenLines even(lines, lineStep);
+    const std::vector<float>&omega = even.omega, &vr = even.vr, &vi = even.vi;
+    SweepColumn column = even.column(layers);
     for (int i = 0; i < layers; ++i) {
         SweepLayer& s = column.layers[i];
         s.rho = 1.7f + 0.05f * i, s.thickness = 1.5f + 0.5f * i;
         s.g0 = s.rho * (130.0f + 40.0f * i) * (130.0f + 40.0f * i);
-        s.ratio = 0.6f + 0.05f * i, s.damping = 0.04f + 0.01f * i, s.fixed = true;
-        const float h = s.damping, g = s.ratio * s.g0;
-        s.gstar = Complex(g * (1.0f - 2.0f * h * h), 2.0f * h * g * std::sqrt(1.0f - h * h));
-        s.vstar = std::sqrt(s.gstar / s.rho);
-        s.slowness = 1.0f / s.vstar;
-        float step[4];
-        s.stepLanes = sweepLanes();
-        carrySteps(wide(s.slowness), s.thickness / 2.0, lineStep, s.stepLanes, step);
-        s.upStep = Complex(step[0], step[1]), s.downStep = Complex(step[2], step[3]);
+        s.ratio = 0.6f + 0.05f * i, s.damping = 0.04f + 0.01f * i;
+        fixLayer(s, lineStep);
     }
-    for (int i = 0; i + 1 < layers; ++i) {
-        SweepLayer& s = column.layers[i];
-        s.fixedRatio = true;
-        s.ratioBelow = (s.rho * s.vstar) / (column.layers[i + 1].rho * column.layers[i + 1].vstar);
-    }
+    linkFixedLayers(column);
     column.denLayer = layers - 1, column.denE = 1.0f, column.denF = 1.0f, column.topLayer = 0;
 
     StrainRows strains(layers, stride);
@@ -285,6 +313,114 @@ TEST(LayerSweep, FixedColumnTakesTheAmplitudesOfTheLongWay) {
         EXPECT_EQ(topR[k], arrays[2][k]) << k;
         EXPECT_EQ(topI[k], arrays[3][k]) << k;
     }
+}
+
+// Damped soft layers, one with Rayleigh damping (its modulus changes from line to line) and a
+// thick one whose half alone grows the amplitudes by up to e^80 at the last line, over the
+// base: towards the last lines the amplitudes grow through the column by up to e^170, far past
+// the single-precision range, while their ratios to den stay small. Every line, taken the
+// sweep's own way or the careful way, holds the ratios that double precision gives: top and
+// strains over den, the marked amplitudes (with their powers of two) over den, and the wave
+// state from the surface and from a marked layer; den of a careful line has parts of at most 4.
+TEST(LayerSweep, CarefulLinesKeepTheRatiosPastTheSingleRange) {
+    const int layers = 12, lines = 200, stride = lines + 1 + kSweepPadding;
+    const double lineStep = 12.5;
+    const EvenLines even(lines, lineStep);
+    const std::vector<float>&omega = even.omega, &vr = even.vr, &vi = even.vi;
+    SweepColumn column = even.column(layers);
+    for (int i = 0; i < layers; ++i) {
+        SweepLayer& s = column.layers[i];
+        const float vs = i + 1 == layers ? 500.0f : 140.0f + 10.0f * i;
+        s.rho = 1.8f, s.thickness = i == 9 ? 40.0f : 2.0f, s.g0 = s.rho * vs * vs;
+        s.ratio = i + 1 == layers ? 1.0f : 0.7f, s.damping = i + 1 == layers ? 0.02f : 0.15f;
+        if (i == 8)
+            s.alpha = 0.5f, s.beta = 1e-4f;
+        else
+            fixLayer(s, lineStep);
+    }
+    linkFixedLayers(column);
+    column.denLayer = layers - 1, column.denE = 2.0f, column.denF = 0.0f, column.topLayer = 0;
+
+    StrainRows strains(layers, stride);
+    std::vector<float> denR(stride), denI(stride), topR(stride), topI(stride);
+    std::vector<int> place(layers, -1);
+    place[4] = 0, place[10] = 1, place[11] = 2;
+    std::vector<float> marked(4 * 3 * static_cast<size_t>(stride));
+    std::vector<float> powers(4 * static_cast<size_t>(stride), -7.0f);
+    const SweepMarks marks{place.data(), marked.data(), stride, powers.data()};
+    sweepLines(column, 1, lines, strains.re.data(), strains.im.data(), denR.data(), denI.data(),
+               topR.data(), topI.data(), marks);
+    std::vector<std::vector<float>> whole(8, std::vector<float>(layers * stride));
+    sweepStates(column, 1, lines, 0, layers, marks, stateIn(whole, stride));
+    std::vector<std::vector<float>> lower(8, std::vector<float>(layers * stride));
+    sweepStates(column, 1, lines, 4, layers, marks, stateIn(lower, stride));
+
+    int careful = 0, representable = 0;
+    for (int k = 1; k <= lines; ++k) {
+        // The column in double precision from E = F = 1 at the surface.
+        const double w = omega[k];
+        std::vector<CD> kk(layers), e(layers), f(layers), mid(layers);
+        std::vector<CD> impedance(layers);
+        for (int i = 0; i < layers; ++i) {
+            const SweepLayer& l = column.layers[i];
+            double h = l.damping;
+            if (l.alpha != 0.0f || l.beta != 0.0f) h += 0.5 * (l.alpha / w + l.beta * w);
+            const double g = double(l.ratio) * l.g0;
+            const CD gstar =
+                l.fixed ? wide(l.gstar) : CD(g * (1 - 2 * h * h), 2 * h * g * std::sqrt(1 - h * h));
+            const CD vstar = std::sqrt(gstar / double(l.rho));
+            kk[i] = w / vstar;
+            impedance[i] = double(l.rho) * vstar;
+        }
+        e[0] = f[0] = 1.0;
+        for (int i = 0; i + 1 < layers; ++i) {
+            const double hz = column.layers[i].thickness / 2.0;
+            const CD up = std::exp(CD(0, 1) * kk[i] * hz), down = std::exp(CD(0, -1) * kk[i] * hz);
+            mid[i] = CD(0, 1) * kk[i] * (e[i] * up - f[i] * down);
+            const CD a = impedance[i] / impedance[i + 1];
+            e[i + 1] = 0.5 * ((1.0 + a) * up * up * e[i] + (1.0 - a) * f[i] * down * down);
+            f[i + 1] = 0.5 * ((1.0 - a) * up * up * e[i] + (1.0 + a) * f[i] * down * down);
+        }
+        const CD den = 2.0 * e[layers - 1];
+        const CD gotDen(denR[k], denI[k]);
+        const bool far = std::abs(den) > 2.0 * kCarefulAmplitude;
+        careful += far;
+        if (far) {
+            EXPECT_LE(std::max(std::abs(gotDen.real()), std::abs(gotDen.imag())), 4.0) << k;
+            representable += std::abs(1.0 / den) > 1e-30;
+        }
+        // A ratio of single-precision values: what lies below the range is 0.
+        const auto expectRatio = [&](CD got, CD want, const char* what, int layer) {
+            EXPECT_LE(std::abs(got - want), 2e-4 * std::abs(want) + 1e-30)
+                << what << " line " << k << " layer " << layer << ": " << got << " vs " << want;
+        };
+        expectRatio(CD(topR[k], topI[k]) / gotDen, e[0] / den, "top", 0);
+        const CD v(vr[k], vi[k]);
+        for (int i = 0; i + 1 < layers; ++i)
+            expectRatio(CD(strains.re[i][k], strains.im[i][k]), v / den * mid[i], "strain", i);
+        for (const int i : {4, 10, 11}) {
+            const auto part = [&](int p) {
+                return double(marked[static_cast<size_t>(4 * place[i] + p) * stride + k]);
+            };
+            const double power =
+                std::ldexp(1.0, static_cast<int>(powers[(1 + place[i]) * stride + k]));
+            expectRatio(CD(part(0), part(1)) * power / gotDen, e[i] / den, "marked e", i);
+            expectRatio(CD(part(2), part(3)) * power / gotDen, f[i] / den, "marked f", i);
+        }
+        for (int i = 0; i < layers; ++i) {
+            const size_t at = static_cast<size_t>(i) * stride + k;
+            expectRatio(CD(whole[2][at], whole[3][at]) / gotDen, e[i] / den, "state e", i);
+            expectRatio(CD(whole[4][at], whole[5][at]) / gotDen, f[i] / den, "state f", i);
+            if (i < 4) continue;
+            for (int p = 2; p < 6; ++p)
+                ASSERT_EQ(lower[p][(i - 4) * stride + k], whole[p][at])
+                    << "from a mark: layer " << i << " part " << p << " line " << k;
+        }
+    }
+    // Lines of both ways, and careful ones whose surface motion is still in range.
+    EXPECT_GT(careful, lines / 4);
+    EXPECT_LT(careful, lines - 40);
+    EXPECT_GT(representable, 10);
 }
 
 // The steps of a layer's carried exponentials are kept for the arguments last asked: asked again,
