@@ -185,8 +185,9 @@ void MainWindow::openProjectFile(const QString& path) {
         basic->showCalculationTabOnly();
     }
     project::ResetOutcome deleted;
-    auto status =
-        project::readProjectFile(m_data, basePathOf(path).toStdString(), m_programDir, &deleted);
+    std::vector<project::TextCell> textCells;
+    auto status = project::readProjectFile(m_data, basePathOf(path).toStdString(), m_programDir,
+                                           &deleted, &textCells);
     if (!status) {
         // Nothing of a file that could not be read stays: the user gets a fresh project.
         m_prompter.warning(kProductTitle, fromStd(status.error().text()));
@@ -202,6 +203,8 @@ void MainWindow::openProjectFile(const QString& path) {
     writeSnapshot("ORG");
     pushRecentProject(m_settings, path);
     getRecentFiles();
+    if (!textCells.empty())
+        m_prompter.warning(kProductTitle, fromStd(project::textCellsMessage(textCells)));
 }
 
 bool MainWindow::save() {

@@ -324,8 +324,8 @@ QWidget* BasicConditionsPage::buildPeriodTab() {
     compact(h);
     m_frames[31] = m_lowerGroundFrame = namedFrame("Fra_sonota(31)", "海底面下の地盤条件", tab);
     m_frames[32] = namedFrame("Fra_sonota(32)", "背後地の地盤条件", tab);
-    m_gridTu = makePeriodGrid("Aflg_Tu", m_frames[31]);
-    m_gridTb = makePeriodGrid("Aflg_Tb", m_frames[32]);
+    m_gridTu = makePeriodGrid("Aflg_Tu", "海底面下の地盤条件", m_frames[31]);
+    m_gridTb = makePeriodGrid("Aflg_Tb", "背後地の地盤条件", m_frames[32]);
     m_gridTu->setPrompter(services().prompter);
     m_gridTb->setPrompter(services().prompter);
     m_groundCallButtons[0] =

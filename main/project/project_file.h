@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "common/result.h"
 #include "main/project/model.h"
@@ -54,15 +55,35 @@ common::Status writeProjectFileTo(ProjectData& data, const std::filesystem::path
 // A failed write of a project file or a snapshot names its cause under the fixed message: a
 // read-only file, a missing folder, a folder without write permission, a full disk.
 
+// A table cell that the file holds as a text item where its number belongs ("O.5"; builds of
+// a while saved a typed text so): `cell` names it ("地盤条件 2行目「層上限標高(m)」", a FLIP-set
+// cell with "FLIP解析データ " in front), `value` is the number the reader gave it, the number
+// the text begins with (0 when none).
+struct TextCell {
+    std::string cell;
+    std::string text;
+    double value = 0;
+
+    bool operator==(const TextCell&) const = default;
+};
+inline constexpr const char* kTextCellsReadMessage =
+    "次のセルには数値でない文字が保存されていたため、数値に置き換えて読み込みました。"
+    "値を確認して下さい。";
+// kTextCellsReadMessage with one line per cell ("地盤条件 2行目「層上限標高(m)」の「O.5」→ 0",
+// the first ten); empty without cells.
+std::string textCellsMessage(const std::vector<TextCell>& cells);
+
 // Reads the project of `basePath`. On success `data` holds the project (reset first, so work
 // files are deleted and the FLIP deck is re-created from the file); on failure nothing is
 // changed, neither `data` nor any file. What the file does not carry (the fishing-port structure,
 // the seismic-coefficient results) takes its reset value. On success the caller still has to
 // refresh the FLIP page (structure caption, peak box, layer grid) and the pages, then write the ORG
 // snapshot. `reset` (optional) tells how far the reset's deletions went (the read succeeds
-// either way; the caller shows kDeleteFailedMessage when a file stayed).
+// either way; the caller shows kDeleteFailedMessage when a file stayed). `textCells` (optional)
+// gets the cells read from a text item, for textCellsMessage.
 common::Status readProjectFile(ProjectData& data, const std::string& basePath,
                                const std::filesystem::path& programDir,
-                               ResetOutcome* reset = nullptr);
+                               ResetOutcome* reset = nullptr,
+                               std::vector<TextCell>* textCells = nullptr);
 
 }  // namespace project

@@ -137,53 +137,28 @@ void writeCounts(FileBuilder& out, const CountsRecord& c) {
     out.integer(c.tuLayerCount);
 }
 
-// A table cell that holds text is written as a text item in place of its number: the reader
-// takes a text item there back as the cell's text.
-class CellWriter {
-public:
-    CellWriter(FileBuilder& out, const DataSet& set) : m_out(out), m_set(set) {}
-    void real(CellRef ref, double v) {
-        if (const std::string* t = cellText(m_set, ref))
-            m_out.text(*t);
-        else
-            m_out.real(v);
-    }
-    void integer(CellRef ref, long long v) {
-        if (const std::string* t = cellText(m_set, ref))
-            m_out.text(*t);
-        else
-            m_out.integer(v);
-    }
-
-private:
-    FileBuilder& m_out;
-    const DataSet& m_set;
-};
-
 void writeGround(FileBuilder& out, const DataSet& set) {
     const CountsRecord& n = set.counts;
-    CellWriter cell(out, set);
-    using enum CellTable;
     for (int i = 0; i < n.layerCount; ++i) {
         const LayerRecord& l = set.layers[i];
-        cell.real({Layers, i, 0}, l.topElevation);
-        cell.real({Layers, i, 1}, l.unitWeight);
-        cell.real({Layers, i, 2}, l.submergedUnitWeight);
-        cell.real({Layers, i, 3}, l.vs);
-        cell.integer({Layers, i, 4}, l.materialNo);
-        cell.integer({Layers, i, 5}, l.dampingNo);
-        cell.real({Layers, i, 6}, l.rayleighAlpha);
-        cell.real({Layers, i, 7}, l.rayleighBeta);
-        cell.real({Layers, i, 8}, l.k0);
-        cell.real({Layers, i, 9}, l.sublayerThickness);
+        out.real(l.topElevation);
+        out.real(l.unitWeight);
+        out.real(l.submergedUnitWeight);
+        out.real(l.vs);
+        out.integer(l.materialNo);
+        out.integer(l.dampingNo);
+        out.real(l.rayleighAlpha);
+        out.real(l.rayleighBeta);
+        out.real(l.k0);
+        out.real(l.sublayerThickness);
     }
     for (int i = 0; i < n.tbLayerCount; ++i) {
-        cell.real({TbLayers, i, 0}, set.tbLayers[i].thickness);
-        cell.real({TbLayers, i, 1}, set.tbLayers[i].vs);
+        out.real(set.tbLayers[i].thickness);
+        out.real(set.tbLayers[i].vs);
     }
     for (int i = 0; i < n.tuLayerCount; ++i) {
-        cell.real({TuLayers, i, 0}, set.tuLayers[i].thickness);
-        cell.real({TuLayers, i, 1}, set.tuLayers[i].vs);
+        out.real(set.tuLayers[i].thickness);
+        out.real(set.tuLayers[i].vs);
     }
     const SiteRecord& s = set.site;
     out.real(s.groundWaterElevation);
@@ -195,10 +170,10 @@ void writeGround(FileBuilder& out, const DataSet& set) {
     out.real(s.extraOverburden);
     for (int i = 0; i < n.sptCount; ++i) {
         const SptRecord& p = set.sptRecords[i];
-        cell.real({Spt, i, 0}, p.depth);
-        cell.real({Spt, i, 1}, p.n);
-        cell.real({Spt, i, 2}, p.fc);
-        cell.real({Spt, i, 3}, p.ip);
+        out.real(p.depth);
+        out.real(p.n);
+        out.real(p.fc);
+        out.real(p.ip);
         out.integer(p.excluded ? 1 : 0);
     }
     const WaveRecord& w = set.inputWave;
