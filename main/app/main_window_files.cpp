@@ -232,10 +232,11 @@ bool MainWindow::saveAs() {
     if (path.isEmpty()) return false;
     path = withProjectExtension(path);
     m_data.switches.filePath = folderOf(path).toStdString();
-    // The project takes the chosen name before the write: after a failed write the next save
-    // goes to that name again, not over the file the project was opened from.
-    setProjectIdentity(path);
+    // The project takes the chosen name only with a written file: after a failed write the title
+    // and the next save still name the file the project was opened from (or "無題"), never a
+    // file that was not written.
     if (!writeProjectFile(path)) return false;
+    setProjectIdentity(path);
     writeSnapshot("ORG");
     pushRecentProject(m_settings, path);
     getRecentFiles();

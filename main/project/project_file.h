@@ -27,11 +27,20 @@ std::filesystem::path projectFilePath(const std::string& basePath);
 // "ZQT_JKN." + ext in the program folder (an existing spelling wins).
 std::filesystem::path snapshotPath(const std::filesystem::path& programDir, const std::string& ext);
 
+// The most lines of a FLIP deck a project file holds: their count is a 16-bit item.
+inline constexpr int kMaxFlipDeckLines = 32767;
+// Why a FLIP deck of `lines` lines cannot go into a project file, naming the count and the limit:
+// the second line of the write failure's message.
+std::string flipDeckTooLongReason(size_t lines);
+// The lines of "FLIP解析/FLIP_CAL.dat" under programDir, counted as the project file copies
+// them; 0 without a deck (or when it cannot be read).
+size_t flipDeckLines(const std::filesystem::path& programDir);
+
 // The file's bytes in the version-12 layout. Trims the job name in the model. The FLIP deck is
 // taken from "FLIP解析/FLIP_CAL.dat" under programDir. Fails on a count beyond its table, an
 // input-wave count larger than the samples held, a value that is not a finite number (it would
-// not read back) or a deck of more than 32767 lines, with kProjectWriteFailed and the reason in
-// the detail.
+// not read back) or a deck of more than kMaxFlipDeckLines lines, with kProjectWriteFailed and
+// the reason in the detail; for the deck, flipDeckTooLongReason on the message's second line.
 common::Result<std::string> formatConditionFile(ProjectData& data,
                                                 const std::filesystem::path& programDir);
 

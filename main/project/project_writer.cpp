@@ -1,9 +1,12 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "common/cp932.h"
 #include "common/filecase.h"
@@ -15,8 +18,6 @@ namespace project {
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr int kMaxDeckLines = 32767;
 
 std::string trimBlanks(std::string_view s) {
     size_t b = s.find_first_not_of(' ');
@@ -43,7 +44,10 @@ std::string itemSafe(std::string_view s) {
 }
 
 struct WriteFailure {
+    explicit WriteFailure(std::string d, std::string r = {})
+        : detail(std::move(d)), reason(std::move(r)) {}
     std::string detail;
+    std::string reason;  // a second line of the message, for the user; empty when none
 };
 
 double finite(double v) {
@@ -215,33 +219,42 @@ void writeFlipExtras(FileBuilder& out, const ProjectData& data) {
     }
 }
 
-void writeDeck(FileBuilder& out, const fs::path& programDir) {
+// The deck's lines as the project file holds them; nullopt without a deck, or when it cannot
+// be read (`unreadable` then says which).
+std::optional<std::vector<std::string>> deckLines(const fs::path& programDir, bool& unreadable) {
     const fs::path folder = flipFolder(programDir);
-    if (!common::existsNoCase(folder, flip::kDeckFile)) {
+    unreadable = false;
+    if (!common::existsNoCase(folder, flip::kDeckFile)) return std::nullopt;
+    auto bytes = common::readFileBytes(common::findNoCase(folder, flip::kDeckFile));
+    if (!bytes) {
+        unreadable = true;
+        return std::nullopt;
+    }
+    return common::splitLines(*bytes);
+}
+
+void writeDeck(FileBuilder& out, const fs::path& programDir) {
+    bool unreadable = false;
+    const auto lines = deckLines(programDir, unreadable);
+    if (unreadable) throw WriteFailure{"FLIP deck cannot be read"};
+    if (!lines) {
         out.integer(0);
         return;
     }
-    auto bytes = common::readFileBytes(common::findNoCase(folder, flip::kDeckFile));
-    if (!bytes) throw WriteFailure{"FLIP deck cannot be read"};
-    const auto lines = common::splitLines(*bytes);
-    if (lines.size() > static_cast<size_t>(kMaxDeckLines))
-        throw WriteFailure{"FLIP deck longer than 32767 lines"};
-    out.integer(static_cast<long long>(lines.size()));
-    for (const auto& line : lines) out.raw(line);
+    if (lines->size() > static_cast<size_t>(kMaxFlipDeckLines))
+        throw WriteFailure{"FLIP deck longer than 32767 lines",
+                           flipDeckTooLongReason(lines->size())};
+    out.integer(static_cast<long long>(lines->size()));
+    for (const auto& line : *lines) out.raw(line);
 }
 
-}  // namespace
-
-fs::path projectFilePath(const std::string& basePath) {
-    const fs::path wanted = fs::path(basePath + ".ZQT");
-    return common::findNoCase(wanted.parent_path(), wanted.filename().string());
+// The fixed message, and the reason on a second line when there is one.
+std::string headline(const char* message, const std::string& reason) {
+    return reason.empty() ? std::string(message) : std::string(message) + "\n" + reason;
 }
 
-fs::path snapshotPath(const fs::path& programDir, const std::string& ext) {
-    return common::findNoCase(programDir, "ZQT_JKN." + ext);
-}
-
-common::Result<std::string> formatConditionFile(ProjectData& data, const fs::path& programDir) {
+// The file's bytes; a failure carries its reason as the message (empty when it has none).
+common::Result<std::string> formatBytes(ProjectData& data, const fs::path& programDir) {
     std::string bytes;
     try {
         FileBuilder out(bytes);
@@ -260,7 +273,40 @@ common::Result<std::string> formatConditionFile(ProjectData& data, const fs::pat
         writeFlipExtras(out, data);
         writeDeck(out, programDir);
     } catch (const WriteFailure& f) {
-        return common::Error{kProjectWriteFailed, {}, 0, f.detail};
+        return common::Error{f.reason, {}, 0, f.detail};
+    }
+    return bytes;
+}
+
+}  // namespace
+
+fs::path projectFilePath(const std::string& basePath) {
+    const fs::path wanted = fs::path(basePath + ".ZQT");
+    return common::findNoCase(wanted.parent_path(), wanted.filename().string());
+}
+
+fs::path snapshotPath(const fs::path& programDir, const std::string& ext) {
+    return common::findNoCase(programDir, "ZQT_JKN." + ext);
+}
+
+std::string flipDeckTooLongReason(size_t lines) {
+    return "FLIP解析ﾌｧｲﾙ(" + std::string(flip::kDeckFile) + ")が" + std::to_string(lines) +
+           "行あり、条件ﾌｧｲﾙに保存できる" + std::to_string(kMaxFlipDeckLines) +
+           "行を超えています。";
+}
+
+size_t flipDeckLines(const fs::path& programDir) {
+    bool unreadable = false;
+    const auto lines = deckLines(programDir, unreadable);
+    return lines ? lines->size() : 0;
+}
+
+common::Result<std::string> formatConditionFile(ProjectData& data, const fs::path& programDir) {
+    auto bytes = formatBytes(data, programDir);
+    if (!bytes) {
+        common::Error failed = bytes.error();
+        failed.message = headline(kProjectWriteFailed, failed.message);
+        return failed;
     }
     return bytes;
 }
@@ -284,10 +330,10 @@ std::string writeFailureCause(const fs::path& path, const std::error_code& why) 
 
 common::Status writeFileAt(ProjectData& data, const fs::path& path, const char* message,
                            const fs::path& programDir) {
-    auto bytes = formatConditionFile(data, programDir);
+    auto bytes = formatBytes(data, programDir);
     if (!bytes) {
         common::Error failed = bytes.error();
-        failed.message = message;
+        failed.message = headline(message, failed.message);
         failed.file = path.string();
         return failed;
     }

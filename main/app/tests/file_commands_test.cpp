@@ -147,9 +147,9 @@ TEST_F(FileCommandsTest, FailedSaveKeepsTheChangeQuestionArmed) {
     ASSERT_EQ(prompter.asked().size(), 1u);
     EXPECT_TRUE(prompter.asked()[0].text.startsWith(
         QStringLiteral("条件ﾌｧｲﾙ(.ZQT)に書き込み出来ません。")));
-    // The project has the chosen name, so that the next save tries that file again.
-    EXPECT_EQ(w.data().projectPath, target.toStdString());
-    EXPECT_EQ(w.windowTitle(), QStringLiteral("Sorvenda Ver1.0.0 - x"));
+    // The project keeps its name: no file of the chosen name was written.
+    EXPECT_EQ(w.data().projectPath, "無題");
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Sorvenda Ver1.0.0 - 無題"));
     EXPECT_EQ(settings.get("Recent Files", "RecentFile1"), "");
     prompter.clear();
     prompter.queue(Answer::Cancel);

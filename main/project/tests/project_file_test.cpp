@@ -465,6 +465,36 @@ TEST(ProjectFile, FailedSaveKeepsTheOldFile) {
               std::string(kSnapshotWriteFailed) + "\n保存先のフォルダがありません。");
 }
 
+// A project file holds a FLIP deck of 32767 lines at most (its count is a 16-bit item): a longer
+// one fails the write with the line count and the limit under the fixed message, for the
+// project file and for a snapshot alike.
+TEST(ProjectFile, ADeckLongerThanTheFileHoldsFailsTheWriteNamingItsLinesAndTheLimit) {
+    ProgramDir dir;
+    ProjectData d = test::sampleProject();
+    std::string deck = flipDeck();
+    for (size_t lines = common::splitLines(deck).size(); lines < 32767; ++lines) deck += "*\r\n";
+    writeBytes(dir.flip() / "FLIP_CAL.dat", deck);
+    EXPECT_EQ(flipDeckLines(dir.path()), 32767u);
+    const std::string base = (dir.path() / "long").string();
+    ASSERT_TRUE(writeConditionFile(d, base, 0, dir.path()).ok());
+    EXPECT_EQ(common::splitLines(readBytes(base + ".ZQT")).size(), 179u + 32767u);
+
+    writeBytes(dir.flip() / "FLIP_CAL.dat", deck + "*\r\n");
+    EXPECT_EQ(flipDeckLines(dir.path()), 32768u);
+    const std::string reason =
+        "FLIP解析ﾌｧｲﾙ(FLIP_CAL.dat)が32768行あり、条件ﾌｧｲﾙに保存できる32767行を超えています。";
+    const common::Status status = writeConditionFile(d, base, 0, dir.path());
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.error().message, std::string(kProjectWriteFailed) + "\n" + reason);
+    EXPECT_EQ(status.error().text(),
+              std::string(kProjectWriteFailed) + "\n" + reason + "\n" + base + ".ZQT");
+    EXPECT_EQ(writeConditionFile(d, "EDT", 1, dir.path()).error().message,
+              std::string(kSnapshotWriteFailed) + "\n" + reason);
+    EXPECT_EQ(formatConditionFile(d, dir.path()).error().message,
+              std::string(kProjectWriteFailed) + "\n" + reason);
+    EXPECT_EQ(common::splitLines(readBytes(base + ".ZQT")).size(), 179u + 32767u);
+}
+
 TEST(ProjectFile, AFailedSaveNamesItsCause) {
     ProgramDir dir;
     ProjectData d = test::sampleProject();
