@@ -72,6 +72,9 @@ bool MainWindow::writeProjectFile(const QString& path) {
         m_prompter.warning(kProductTitle, fromStd(status.error().text()));
         return false;
     }
+    // The boxes refuse what the file cannot hold; a text that came in otherwise is named.
+    if (const std::string lost = project::unheldTextsMessage(m_data); !lost.empty())
+        m_prompter.warning(kProductTitle, fromStd(lost));
     return true;
 }
 

@@ -90,6 +90,7 @@ QWidget* BasicConditionsPage::buildCalculationTab() {
     auto* jobRow = new QHBoxLayout;
     m_labels[6] = namedLabel(element("lbl_sonota", 6), "業務名称", tab);
     m_jobName = new NumberBox("txt_gm0(1)", nullptr, tab);
+    m_jobName->setCaption(QStringLiteral("業務名称"));
     jobRow->addWidget(m_labels[6]);
     jobRow->addWidget(m_jobName, 1);
     v->addLayout(jobRow);

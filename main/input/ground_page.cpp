@@ -238,6 +238,7 @@ QWidget* GroundPage::buildCurveTab() {
     for (int k = 0; k < 10; ++k) {
         m_optGh[k] = namedRadio(element("opt_gh", k), QString("オリジナル%1").arg(k + 1), curves);
         m_txtGm1[4 + k] = new NumberBox(element("txt_gm1", 4 + k), nullptr, curves);
+        m_txtGm1[4 + k]->setCaption(QString("オリジナル%1").arg(k + 1));
         const int row = k % 5, col = (k / 5) * 2;
         cg->addWidget(m_optGh[k], row, col);
         cg->addWidget(m_txtGm1[4 + k], row, col + 1);

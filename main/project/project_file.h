@@ -44,6 +44,16 @@ size_t flipDeckLines(const std::filesystem::path& programDir);
 common::Result<std::string> formatConditionFile(ProjectData& data,
                                                 const std::filesystem::path& programDir);
 
+// The texts the project file holds that have characters code page 932 cannot hold ("é", "½",
+// "한", "😀"): each item names its text and the characters ("業務名称「😀」"). The file holds one
+// "?" for each such character. The boxes refuse them as they are typed; a text can still bring
+// them from elsewhere (the name of a FLIP deck's file).
+std::vector<std::string> unheldTexts(const ProjectData& data);
+inline constexpr const char* kUnheldTextsMessage =
+    "次の項目に条件ﾌｧｲﾙに保存できない文字があるため、その文字を「?」に置き換えて保存しました。";
+// kUnheldTextsMessage with one line per text; empty when every text can be held.
+std::string unheldTextsMessage(const ProjectData& data);
+
 // Writes the project file (workFileFlag 0, name = basePath) or the snapshot "ZQT_JKN." + name
 // in programDir (workFileFlag nonzero). The previous file is replaced only by a complete new
 // one, so a failed save keeps it.

@@ -289,6 +289,34 @@ fs::path snapshotPath(const fs::path& programDir, const std::string& ext) {
     return common::findNoCase(programDir, "ZQT_JKN." + ext);
 }
 
+std::vector<std::string> unheldTexts(const ProjectData& data) {
+    std::vector<std::pair<std::string, const std::string*>> texts = {
+        {"業務名称", &data.options.jobName}};
+    for (int i = 0; i < kUserCurves; ++i)
+        texts.emplace_back("任意の材料特性 オリジナル" + std::to_string(i + 1) + "の名称",
+                           &data.materialCurves[i].name);
+    texts.emplace_back("入力波形のタイトル", &data.working.inputWave.title);
+    texts.emplace_back("FLIP解析データの入力波形のタイトル", &data.flip.inputWave.title);
+    texts.emplace_back("FLIP解析ﾌｧｲﾙ名", &data.flipData.flipDataFile);
+    std::vector<std::string> named;
+    for (const auto& [name, text] : texts) {
+        const std::vector<std::string> unheld = common::cp932Unheld(*text);
+        if (unheld.empty()) continue;
+        std::string characters;
+        for (const std::string& c : unheld) characters += c;
+        named.push_back(name + "「" + characters + "」");
+    }
+    return named;
+}
+
+std::string unheldTextsMessage(const ProjectData& data) {
+    const std::vector<std::string> named = unheldTexts(data);
+    if (named.empty()) return {};
+    std::string message = kUnheldTextsMessage;
+    for (const std::string& line : named) message += "\n" + line;
+    return message;
+}
+
 std::string flipDeckTooLongReason(size_t lines) {
     return "FLIP解析ﾌｧｲﾙ(" + std::string(flip::kDeckFile) + ")が" + std::to_string(lines) +
            "行あり、条件ﾌｧｲﾙに保存できる" + std::to_string(kMaxFlipDeckLines) +

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -210,6 +211,31 @@ TEST_F(BasicConditionsTest, PeriodGridsCountEmptyRowsInsideTheFilledRange) {
         EXPECT_EQ(text(label), "Tb = 0.000s");
     }
     EXPECT_EQ(text("lbl_sonota(18)"), "Tu = 0.354s");
+}
+
+// 業務名称 takes only what the project file holds: a character code page 932 lacks is refused as
+// it is typed or pasted, the box says so, and the rest of the text stays with the caret after it.
+TEST_F(BasicConditionsTest, TheJobNameRefusesCharactersTheFileCannotHold) {
+    page.showData(data);
+    auto* box = child<QLineEdit>(page, "txt_gm0(1)");
+    box->setText(QStringLiteral("港"));
+    box->end(false);
+    QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("Café ½ 한글 😀"));
+    QApplication::sendEvent(box, &typed);
+    EXPECT_EQ(box->text(), QStringLiteral("港Caf   "));
+    EXPECT_EQ(box->cursorPosition(), 7);
+    EXPECT_TRUE(prompter.asked().empty());  // said once the key is handled
+    QApplication::processEvents();
+    ASSERT_EQ(prompter.asked().size(), 1u);
+    EXPECT_EQ(prompter.asked()[0].text,
+              QStringLiteral("「業務名称」の「é½한글😀」は条件ﾌｧｲﾙに保存できない文字のため、"
+                             "入力を取り消しました。"));
+    QKeyEvent more(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("ｶﾞ～Ⅰ"));
+    QApplication::sendEvent(box, &more);
+    QApplication::processEvents();
+    EXPECT_EQ(prompter.asked().size(), 1u);
+    page.storeData(data);
+    EXPECT_EQ(data.options.jobName, "港Caf   ｶﾞ～Ⅰ");
 }
 
 // A period cell refuses a text that is no number where it is typed; a number with its unit is

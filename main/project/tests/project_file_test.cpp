@@ -150,6 +150,29 @@ TEST(ProjectFile, TextsThatWouldBreakTheFileStillReadBack) {
     EXPECT_EQ(back.working.counts.layerCount, 2);
 }
 
+// A character code page 932 cannot hold is saved as one "?", never as one per byte of its UTF-8
+// form, and the texts that hold one are named with it.
+TEST(ProjectFile, CharactersTheFileCannotHoldAreOneMarkEachAndNamed) {
+    ProgramDir dir;
+    ProjectData d = test::sampleProject();
+    d.options.jobName = "Café ½ 한글 😀";
+    d.materialCurves[2].name = "粘土ｸﾚｲ～Ⅰ";  // held whole
+    d.flipData.flipDataFile = "C:\\FLIP\\한글.dat";
+    EXPECT_EQ(unheldTexts(d),
+              (std::vector<std::string>{"業務名称「é½한글😀」", "FLIP解析ﾌｧｲﾙ名「한글」"}));
+    EXPECT_EQ(unheldTextsMessage(d),
+              std::string(kUnheldTextsMessage) + "\n業務名称「é½한글😀」\nFLIP解析ﾌｧｲﾙ名「한글」");
+    const std::string base = (dir.path() / "q").string();
+    ASSERT_TRUE(writeConditionFile(d, base, 0, dir.path()).ok());
+    ProjectData back;
+    ASSERT_TRUE(readProjectFile(back, base, dir.path()).ok());
+    EXPECT_EQ(back.options.jobName, "Caf? ? ?? ?");
+    EXPECT_EQ(back.flipData.flipDataFile, "C:\\FLIP\\??.dat");
+    EXPECT_EQ(back.materialCurves[2].name, "粘土ｸﾚｲ～Ⅰ");
+    EXPECT_TRUE(unheldTexts(back).empty());
+    EXPECT_EQ(unheldTextsMessage(back), "");
+}
+
 // Builds of a while saved a table cell's typed text as a text item where the layout has a
 // number. Such a file still reads: the cell takes the number the text begins with (0 when none)
 // and is named; saved again, the file holds numbers only.
