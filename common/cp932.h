@@ -11,9 +11,17 @@
 
 namespace common {
 
-// Conversions through iconv "CP932". Characters that cannot be converted become '?'.
+// Conversions through iconv "CP932". A character that cannot be converted becomes one '?',
+// whatever the number of its bytes; so does a broken byte.
 std::string utf8ToCp932(std::string_view utf8);
 std::string cp932ToUtf8(std::string_view cp932);
+
+// The characters of a UTF-8 text that code page 932 cannot hold ("é", "½", "한", "😀"), each
+// once, in the order they first appear; a broken byte counts as one. Empty when the text can be
+// written as it stands.
+std::vector<std::string> cp932Unheld(std::string_view utf8);
+// The text without those characters: what a file in code page 932 can keep of it.
+std::string cp932Held(std::string_view utf8);
 
 // Whole-file helpers. readFileBytes returns nullopt when the file cannot be opened.
 std::optional<std::string> readFileBytes(const std::filesystem::path& path);

@@ -52,9 +52,10 @@ std::string utf8ToCp932Builtin(std::string_view utf8) {
             at = std::lower_bound(std::begin(kTable), std::end(kTable),
                                   static_cast<std::uint32_t>(cp) << 16);
         if (at == std::end(kTable) || (*at >> 16) != static_cast<std::uint32_t>(cp)) {
-            // As the converter goes on: one byte marked, and on from the next.
+            // As the converter goes on: the character (or a broken byte) marked once, and on
+            // from the next.
             out.push_back('?');
-            ++i;
+            i += cp >= 0 ? length : 1;
             continue;
         }
         const std::uint32_t code = *at & 0xFFFF;

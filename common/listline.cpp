@@ -189,6 +189,44 @@ double leadingNumber(std::string_view text) {
     return v;
 }
 
+std::optional<std::string> enteredNumber(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    if (text.empty()) return std::string();
+    const auto digit = [&](size_t k) {
+        return k < text.size() && std::isdigit(static_cast<unsigned char>(text[k]));
+    };
+    size_t i = 0;
+    if (text[i] == '+' || text[i] == '-') ++i;
+    bool digits = false;
+    for (; digit(i); ++i) digits = true;
+    if (i < text.size() && text[i] == '.')
+        for (++i; digit(i); ++i) digits = true;
+    if (!digits) return std::nullopt;
+    if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+        size_t j = i + 1;
+        if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
+        if (digit(j)) {
+            while (digit(j)) ++j;
+            i = j;
+        }
+    }
+    // A number too large for a double ("1e400") would be read as 0.
+    double value = 0;
+    if (!parseLeading(text.substr(0, i), value)) return std::nullopt;
+    // A digit after the number, ASCII or full-width (U+FF10 to U+FF19), makes the text a typo.
+    const std::string_view rest = text.substr(i);
+    for (size_t k = 0; k < rest.size(); ++k) {
+        if (std::isdigit(static_cast<unsigned char>(rest[k]))) return std::nullopt;
+        if (rest.substr(k, 2) == "\xEF\xBC" && k + 2 < rest.size() &&
+            static_cast<unsigned char>(rest[k + 2]) >= 0x90 &&
+            static_cast<unsigned char>(rest[k + 2]) <= 0x99)
+            return std::nullopt;
+    }
+    return std::string(text.substr(0, i));
+}
+
 long long roundHalfEven(double value) {
     const double r = std::nearbyint(value);
     // The cast of a value beyond the range is undefined: a count that large is held at the edge,

@@ -73,6 +73,13 @@ private:
 // The numeric value of a text: the number formed by its leading characters, blanks ignored;
 // 0 when it does not begin with a number (as a text box or a fixed column is read).
 double leadingNumber(std::string_view text);
+// A number typed into a table cell: the text of its leading number (blanks around the text
+// dropped) when what follows that number holds no digit, so that a unit may follow it ("12.5m"
+// and "12.5 m" are "12.5"). Nullopt when the text does not begin with a number ("O.5", "abc",
+// "１２", a full-width digit being no digit here) or a digit follows other characters after
+// the number ("1O.5", "1,5", "0x1A"): such a text is a typo, not a number with a unit. An
+// empty or blank text is "" (an empty cell).
+std::optional<std::string> enteredNumber(std::string_view text);
 // A whole list item as a number, for data files: unlike a text box, a data file must not turn
 // "12a" or "abc" into a value silently, so the item has to be a number and nothing else. One
 // leading '+' is allowed, a Fortran D exponent reads as E, and infinities and NaN are refused.

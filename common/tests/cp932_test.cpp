@@ -19,6 +19,24 @@ TEST(Cp932, RoundTripsCharactersThatPlainShiftJisLoses) {
     EXPECT_EQ(common::cp932ToUtf8(sjis), text);
 }
 
+// A character the code page lacks is lost as one '?', never as one per byte of its UTF-8 form
+// ("Café" must not come back as "Caf??"); a code of two bytes that names no character reads as
+// one '?' too, and the byte after it is not taken for a character of its own.
+TEST(Cp932, ACharacterTheCodePageLacksBecomesOneMarkAndIsNamed) {
+    const std::string text = "Café ½ 한글 😀 地盤";
+    EXPECT_EQ(common::utf8ToCp932(text), "Caf? ? ?? ? " + common::utf8ToCp932("地盤"));
+    EXPECT_EQ(common::utf8ToCp932Builtin(text), common::utf8ToCp932(text));
+    EXPECT_EQ(common::cp932ToUtf8(std::string("a\x85\x40") + "b"), "a?b");
+    EXPECT_EQ(common::cp932Unheld(text + "é?"),
+              (std::vector<std::string>{"é", "½", "한", "글", "😀"}));
+    EXPECT_EQ(common::cp932Held(text), "Caf    地盤");
+    // What the code page holds stays whole: half-width katakana, "～", "Ⅰ", "①", a '?'.
+    for (const std::string held : {"ﾌｫｰﾏｯﾄ～Ⅰ①", "?", ""}) {
+        EXPECT_TRUE(common::cp932Unheld(held).empty()) << held;
+        EXPECT_EQ(common::cp932Held(held), held);
+    }
+}
+
 TEST(Cp932, LinesAreWrittenWithCrLfAndReadWhateverTheLineEnd) {
     testsupport::TempDir temp("cp932_test");
     const fs::path dir = temp.path();

@@ -5,6 +5,8 @@
 #include <clocale>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -102,6 +104,36 @@ TEST(LeadingNumber, ValueOfText) {
     EXPECT_EQ(common::roundHalfEven(2.5), 2);
     EXPECT_EQ(common::roundHalfEven(3.5), 4);
     EXPECT_EQ(common::roundHalfEven(-2.5), -2);
+}
+
+// A number followed by a unit is that number; a text without a leading number, or with a digit
+// after letters, is a typo and no number.
+TEST(EnteredNumber, ANumberMayCarryAUnitButNoDigitAfterLetters) {
+    const struct {
+        const char* text;
+        std::optional<std::string> number;
+    } cases[] = {{"12.5", "12.5"},
+                 {" -3 ", "-3"},
+                 {"12.5m", "12.5"},
+                 {"12.5 m", "12.5"},
+                 {".5", ".5"},
+                 {"1.5E+2", "1.5E+2"},
+                 {"20kN", "20"},
+                 {"", ""},
+                 {"  ", ""},
+                 {"O.5", std::nullopt},
+                 {"1O.5", std::nullopt},
+                 {"abc", std::nullopt},
+                 {"1,5", std::nullopt},
+                 {"0x1A", std::nullopt},
+                 {"1 2", std::nullopt},
+                 {"-", std::nullopt},
+                 {".", std::nullopt},
+                 {"inf", std::nullopt},
+                 {"1e400", std::nullopt},
+                 {"１２", std::nullopt},
+                 {"1ｍ２", std::nullopt}};
+    for (const auto& c : cases) EXPECT_EQ(common::enteredNumber(c.text), c.number) << c.text;
 }
 
 TEST(RoundHalfEven, ValuesBeyondTheRangeHoldAtItsEnds) {

@@ -10,7 +10,6 @@
 #include "engines/response/exchange/files.h"
 #include "main/analysis/calculator_input.h"
 #include "main/analysis/calculator_step.h"
-#include "main/analysis/cell_texts.h"
 #include "main/analysis/kh_settlement.h"
 #include "main/analysis/response_spectrum.h"
 #include "main/analysis/result_files.h"
@@ -124,14 +123,6 @@ private:
         auto st = checkAllowableDeformation(d);
         if (st) return false;
         m.host.warning(st.error().message);
-        return true;
-    }
-    // Refuses, before anything is removed, a run over a table cell that holds text.
-    bool cellTextRefused() {
-        const std::string message =
-            cellTextRefusal(d.working, {.spt = d.options.judgeLiquefaction == 1});
-        if (message.empty()) return false;
-        m.host.warning(message);
         return true;
     }
     // Refuses, before anything is removed, a run that would hand a worker a value out of its
@@ -343,7 +334,7 @@ RunEnd Run::batch() {
     m_batch = true;
     auto& set = d.working;
     d.switches.flipSw = false;
-    if (deformationRefused() || cellTextRefused() || valuesRefused(true)) return RunEnd::Refused;
+    if (deformationRefused() || valuesRefused(true)) return RunEnd::Refused;
     d.switches.filterSw = false;
     EngineWaveAhead engineWave(d, m.controls);
     // ZQT_JKN.CAL goes first: a run that stops while deleting must not leave the old stamp of
@@ -492,7 +483,7 @@ RunEnd Run::batch() {
 RunEnd Run::filter() {
     auto& set = d.working;
     d.switches.flipSw = false;
-    if (deformationRefused() || cellTextRefused() || valuesRefused(false)) return RunEnd::Refused;
+    if (deformationRefused() || valuesRefused(false)) return RunEnd::Refused;
     m_holds.removeNoCase(m.programDir, kCalSnapshot);
     const bool removed = deleteResults(filterResultFiles());
     m_holds.releaseInBackground();

@@ -72,6 +72,9 @@ bool MainWindow::writeProjectFile(const QString& path) {
         m_prompter.warning(kProductTitle, fromStd(status.error().text()));
         return false;
     }
+    // The boxes refuse what the file cannot hold; a text that came in otherwise is named.
+    if (const std::string lost = project::unheldTextsMessage(m_data); !lost.empty())
+        m_prompter.warning(kProductTitle, fromStd(lost));
     return true;
 }
 
@@ -187,8 +190,9 @@ void MainWindow::openProjectFile(const QString& path) {
         basic->showCalculationTabOnly();
     }
     project::ResetOutcome deleted;
-    auto status =
-        project::readProjectFile(m_data, basePathOf(path).toStdString(), m_programDir, &deleted);
+    std::vector<project::TextCell> textCells;
+    auto status = project::readProjectFile(m_data, basePathOf(path).toStdString(), m_programDir,
+                                           &deleted, &textCells);
     if (!status) {
         // Nothing of a file that could not be read stays: the user gets a fresh project.
         m_prompter.warning(kProductTitle, fromStd(status.error().text()));
@@ -204,6 +208,8 @@ void MainWindow::openProjectFile(const QString& path) {
     writeSnapshot("ORG");
     pushRecentProject(m_settings, path);
     getRecentFiles();
+    if (!textCells.empty())
+        m_prompter.warning(kProductTitle, fromStd(project::textCellsMessage(textCells)));
 }
 
 bool MainWindow::save() {
@@ -231,10 +237,11 @@ bool MainWindow::saveAs() {
     if (path.isEmpty()) return false;
     path = withProjectExtension(path);
     m_data.switches.filePath = folderOf(path).toStdString();
-    // The project takes the chosen name before the write: after a failed write the next save
-    // goes to that name again, not over the file the project was opened from.
-    setProjectIdentity(path);
+    // The project takes the chosen name only with a written file: after a failed write the title
+    // and the next save still name the file the project was opened from (or "無題"), never a
+    // file that was not written.
     if (!writeProjectFile(path)) return false;
+    setProjectIdentity(path);
     writeSnapshot("ORG");
     pushRecentProject(m_settings, path);
     getRecentFiles();

@@ -90,6 +90,7 @@ QWidget* BasicConditionsPage::buildCalculationTab() {
     auto* jobRow = new QHBoxLayout;
     m_labels[6] = namedLabel(element("lbl_sonota", 6), "業務名称", tab);
     m_jobName = new NumberBox("txt_gm0(1)", nullptr, tab);
+    m_jobName->setCaption(QStringLiteral("業務名称"));
     jobRow->addWidget(m_labels[6]);
     jobRow->addWidget(m_jobName, 1);
     v->addLayout(jobRow);
@@ -324,8 +325,8 @@ QWidget* BasicConditionsPage::buildPeriodTab() {
     compact(h);
     m_frames[31] = m_lowerGroundFrame = namedFrame("Fra_sonota(31)", "海底面下の地盤条件", tab);
     m_frames[32] = namedFrame("Fra_sonota(32)", "背後地の地盤条件", tab);
-    m_gridTu = makePeriodGrid("Aflg_Tu", m_frames[31]);
-    m_gridTb = makePeriodGrid("Aflg_Tb", m_frames[32]);
+    m_gridTu = makePeriodGrid("Aflg_Tu", "海底面下の地盤条件", m_frames[31]);
+    m_gridTb = makePeriodGrid("Aflg_Tb", "背後地の地盤条件", m_frames[32]);
     m_gridTu->setPrompter(services().prompter);
     m_gridTb->setPrompter(services().prompter);
     m_groundCallButtons[0] =

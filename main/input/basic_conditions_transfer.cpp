@@ -7,7 +7,6 @@
 #include <QTabWidget>
 #include <algorithm>
 
-#include "main/analysis/cell_texts.h"
 #include "main/analysis/ground_period.h"
 #include "main/analysis/period_tables.h"
 #include "main/graphs/soil_column_figure.h"
@@ -97,10 +96,8 @@ void BasicConditionsPage::showData(project::ProjectData& d) {
         m_standardButtons[o.designStandard]->setChecked(true);
 
     showPeriodGrid(m_gridTu, d.working.tuLayers, d.working.counts.tuLayerCount);
-    widgets::showPeriodGridTexts(m_gridTu, d.working, project::CellTable::TuLayers);
     showPeriodLabels(true, analysis::groundPeriod(d, 0));
     showPeriodGrid(m_gridTb, d.working.tbLayers, d.working.counts.tbLayerCount);
-    widgets::showPeriodGridTexts(m_gridTb, d.working, project::CellTable::TbLayers);
     showPeriodLabels(false, analysis::groundPeriod(d, 1));
 
     m_periodFromGround->setChecked(c.periodFromGround);
@@ -153,10 +150,8 @@ void BasicConditionsPage::storeData(project::ProjectData& d) {
     c.periodFromGround = m_periodFromGround->isChecked();
 
     d.working.counts.tbLayerCount = to16(readPeriodGrid(m_gridTb, d.working.tbLayers));
-    widgets::readPeriodGridTexts(m_gridTb, d.working, project::CellTable::TbLayers);
     showPeriodLabels(true, analysis::groundPeriod(d, 0));
     d.working.counts.tuLayerCount = to16(readPeriodGrid(m_gridTu, d.working.tuLayers));
-    widgets::readPeriodGridTexts(m_gridTu, d.working, project::CellTable::TuLayers);
     showPeriodLabels(false, analysis::groundPeriod(d, 1));
 }
 
@@ -171,21 +166,12 @@ void BasicConditionsPage::periodGridLeft(int table) {
     auto& set = d->working;
     (tb ? set.counts.tbLayerCount : set.counts.tuLayerCount) =
         to16(readPeriodGrid(tb ? m_gridTb : m_gridTu, tb ? set.tbLayers : set.tuLayers));
-    widgets::readPeriodGridTexts(tb ? m_gridTb : m_gridTu, set,
-                                 tb ? project::CellTable::TbLayers : project::CellTable::TuLayers);
     showPeriodLabels(tb, analysis::groundPeriod(*d, tb ? 0 : 1));
 }
 
 void BasicConditionsPage::fillPeriodTable(int index) {
     project::ProjectData* d = data();
     if (!d) return;
-    // Rows made from a layer whose cell holds text would carry the 0 that stands for it.
-    if (const std::string refusal = analysis::cellTextRefusal(d->working, {.periodTables = false});
-        !refusal.empty()) {
-        if (services().prompter)
-            services().prompter->warning(platform::kProductTitle, QString::fromStdString(refusal));
-        return;
-    }
     if (services().prompter) {
         const auto answer = services().prompter->ask(
             {"初期化確認", "固有周期算出用の地盤条件を初期化します", platform::Icon::Information,
@@ -195,7 +181,6 @@ void BasicConditionsPage::fillPeriodTable(int index) {
     storeData(*d);
     const bool tb = index == 1;
     auto& set = d->working;
-    project::clearCellTexts(set, tb ? project::CellTable::TbLayers : project::CellTable::TuLayers);
     const auto count =
         to16(analysis::fillPeriodRowsFromLayers(set, tb ? set.tbLayers : set.tuLayers));
     (tb ? set.counts.tbLayerCount : set.counts.tuLayerCount) = count;

@@ -16,16 +16,6 @@ int layerCount(const project::DataSet& flip) {
     return std::clamp<int>(flip.counts.layerCount, 0, project::kTableRows);
 }
 
-// A cell whose text is no number would be stored as the number it begins with, unseen.
-common::Status checkNumberCell(int row, const char* column, const QString& text) {
-    if (widgets::isNumberText(text)) return {};
-    return common::fail(QStringLiteral("%1行目「%2」の「%3」は数値ではありません。"
-                                       "数値を入力し直して下さい。")
-                            .arg(row + 1)
-                            .arg(QString::fromUtf8(column), text.trimmed())
-                            .toStdString());
-}
-
 }  // namespace
 
 QStringList flipUnitWeightRow(int index, const project::LayerRecord& layer) {
@@ -47,10 +37,6 @@ common::Status storeFlipUnitWeights(project::DataSet& flip, const FlipUnitWeight
     const int k = leadingCount(input.surfaceLayer);
     if (k > n || k < 1) return common::fail(kSurfaceLayerError);
     const int rows = std::min<int>(n, static_cast<int>(input.weights.size()));
-    for (int i = 0; i < rows; ++i) {
-        if (auto st = checkNumberCell(i, "空中重量", input.weights[i].first); !st) return st;
-        if (auto st = checkNumberCell(i, "水中重量", input.weights[i].second); !st) return st;
-    }
     flip.site.sptOwnSurface = static_cast<std::int16_t>(k - 1);
     flip.site.sptGroundElevation = flip.layers[k - 1].topElevation;
     for (int i = 0; i < rows; ++i) {
@@ -64,10 +50,8 @@ QStringList flipVsRow(int index, const project::LayerRecord& layer) {
     return {QString::number(index + 1), formatNumber(layer.vs, "0.000")};
 }
 
-common::Status storeFlipVs(project::ProjectData& data, const std::vector<QString>& vsTexts) {
+void storeFlipVs(project::ProjectData& data, const std::vector<QString>& vsTexts) {
     const int n = std::min<int>(layerCount(data.flip), static_cast<int>(vsTexts.size()));
-    for (int i = 0; i < n; ++i)
-        if (auto st = checkNumberCell(i, "せん断波速度(m/sec)", vsTexts[i]); !st) return st;
     std::vector<double>& vsColumn = data.flipData.flipLayerColumns[6];
     // The column is sized by the deck that filled it; a set whose layers came otherwise still
     // gets every value instead of writing past the end.
@@ -76,7 +60,6 @@ common::Status storeFlipVs(project::ProjectData& data, const std::vector<QString
         data.flip.layers[i].vs = leadingNumber(vsTexts[i]);
         vsColumn[i] = data.flip.layers[i].vs;
     }
-    return {};
 }
 
 }  // namespace input

@@ -29,14 +29,14 @@ struct FlipUnitWeightInput {
 };
 
 // Stores the layer number (nearest integer, halves to even) with that layer's top elevation,
-// and the unit weights. A number outside 1 to LayerCount stores nothing and fails with
-// kSurfaceLayerError; a weight whose text is not a number stores nothing and fails naming it.
+// and the unit weights (the leading number of each text). A number outside 1 to LayerCount
+// stores nothing and fails with kSurfaceLayerError.
 common::Status storeFlipUnitWeights(project::DataSet& flip, const FlipUnitWeightInput& input);
 
 // Row i + 1 of the Vs table: layer number and Vs.
 QStringList flipVsRow(int index, const project::LayerRecord& layer);
-// Stores the Vs of the FLIP layers, also into the seventh layer column, which the navigator's
-// layer list shows. A text that is not a number stores nothing and fails naming its row.
-common::Status storeFlipVs(project::ProjectData& data, const std::vector<QString>& vsTexts);
+// Stores the Vs of the FLIP layers (the leading number of each text), also into the seventh
+// layer column, which the navigator's layer list shows.
+void storeFlipVs(project::ProjectData& data, const std::vector<QString>& vsTexts);
 
 }  // namespace input

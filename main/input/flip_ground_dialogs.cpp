@@ -74,6 +74,8 @@ FlipUnitWeightDialog::FlipUnitWeightDialog(platform::PageServices& services, QWi
     auto* wv = new QVBoxLayout(weights);
     m_grid = new platform::EditGrid(weights);
     m_grid->setObjectName("Aflg_feki");
+    m_grid->setPrompter(services.prompter);
+    m_grid->setNumberColumns(2, 3);
     m_grid->setRedraw(false);
     m_grid->clearCells();
     m_grid->setRows(n + 1);
@@ -189,6 +191,8 @@ FlipVsDialog::FlipVsDialog(platform::PageServices& services, QWidget* parent)
 
     m_grid = new platform::EditGrid(this);
     m_grid->setObjectName("Aflg_FP");
+    m_grid->setPrompter(services.prompter);
+    m_grid->setNumberColumns(1, 1);
     m_grid->setRedraw(false);
     m_grid->clearCells();
     m_grid->setRows(n + 1);
@@ -250,12 +254,7 @@ void FlipVsDialog::store() {
     std::vector<QString> texts;
     for (int i = 0; i < layerCount(*m_services.data); ++i)
         texts.push_back(m_grid->cellText(1, i + 1));
-    if (auto stored = storeFlipVs(*m_services.data, texts); !stored) {
-        if (m_services.prompter)
-            m_services.prompter->warning(platform::kProductTitle,
-                                         QString::fromStdString(stored.error().message));
-        return;
-    }
+    storeFlipVs(*m_services.data, texts);
     accept();
 }
 

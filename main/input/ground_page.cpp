@@ -135,6 +135,8 @@ QWidget* GroundPage::buildLayerTab() {
     m_layers = new platform::EditGrid(tab);
     m_layers->setObjectName("Aflg_Ds");
     m_layers->setPrompter(services().prompter);
+    m_layers->setNumberColumns(1, 10);
+    m_layers->setTableName("地盤条件");
     v->addWidget(m_layers, 1);
     auto* notes = new QHBoxLayout;
     m_hint = namedLabel("lbl_sonota(43)",
@@ -236,6 +238,7 @@ QWidget* GroundPage::buildCurveTab() {
     for (int k = 0; k < 10; ++k) {
         m_optGh[k] = namedRadio(element("opt_gh", k), QString("オリジナル%1").arg(k + 1), curves);
         m_txtGm1[4 + k] = new NumberBox(element("txt_gm1", 4 + k), nullptr, curves);
+        m_txtGm1[4 + k]->setCaption(QString("オリジナル%1").arg(k + 1));
         const int row = k % 5, col = (k / 5) * 2;
         cg->addWidget(m_optGh[k], row, col);
         cg->addWidget(m_txtGm1[4 + k], row, col + 1);
@@ -270,6 +273,8 @@ QWidget* GroundPage::buildCurveTab() {
     m_curveTable = new platform::EditGrid(tab);
     m_curveTable->setObjectName("Aflg_NM");
     m_curveTable->setPrompter(services().prompter);
+    m_curveTable->setNumberColumns(1, 3);
+    m_curveTable->setTableName("任意の材料特性");
     tableColumn->addWidget(m_curveTable, 1);
     grid->addLayout(tableColumn, 0, 1, 2, 1);
     grid->setColumnStretch(1, 1);

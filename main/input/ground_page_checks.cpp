@@ -7,14 +7,8 @@
 #include "main/input/ground_page.h"
 #include "main/platform/edit_grid.h"
 #include "main/platform/prompter.h"
-#include "main/widgets/number_box.h"
 
 namespace input {
-
-using widgets::isNumberText;
-using widgets::notANumberWarning;
-
-using widgets::leadingNumber;
 
 namespace {
 
@@ -23,7 +17,6 @@ constexpr int kLastColumn = 10;
 // Elevation, both unit weights and Vs: a layer needs them, a blank one would count as 0.
 constexpr int kLastRequiredColumn = 4;
 
-// A cell that reads as a number only by dropping what follows it ("12a", "abc" read as 12, 0).
 // The table column that holds a checked value.
 int columnOf(analysis::LayerField field) {
     switch (field) {
@@ -42,10 +35,10 @@ int columnOf(analysis::LayerField field) {
 }  // namespace
 
 QString GroundPage::groundWarning(const project::ProjectData& data, bool readTable) const {
-    // Row (0-based) -> faults, in table order; the table's own texts go first.
+    // Row (0-based) -> faults, in table order; the table's own blanks go first.
     std::map<int, QStringList> faults;
     std::map<int, bool> emptyRows;
-    std::map<std::pair<int, int>, bool> textCells;  // (row, column) named for their text
+    std::map<std::pair<int, int>, bool> blankCells;  // (row, column) named as blank
     if (readTable) {
         const int first = m_layers->firstDataRow();
         const int last = std::min(m_layers->lastFilledRow(), project::kTableRows);
@@ -60,12 +53,7 @@ QString GroundPage::groundWarning(const project::ProjectData& data, bool readTab
                 } else if (c <= kLastRequiredColumn) {
                     blanks << QStringLiteral("「%1」が空白です（0として扱われます）")
                                   .arg(m_layers->cellText(c, 0).simplified());
-                    textCells[{row, c}] = true;
-                }
-                if (!isNumberText(text)) {
-                    textCells[{row, c}] = true;
-                    // Read as the number it begins with, 0 when it begins with none.
-                    faults[row] << notANumberWarning(m_layers->cellText(c, 0).simplified(), text);
+                    blankCells[{row, c}] = true;
                 }
             }
             if (empty) {
@@ -80,8 +68,8 @@ QString GroundPage::groundWarning(const project::ProjectData& data, bool readTab
     for (const auto& p : analysis::layerRowProblems(data.working)) {
         if (emptyRows.count(p.row)) continue;  // its zeros say nothing more
         for (const auto& f : p.faults) {
-            // A cell named for its letters is not named again for the 0 they were read as.
-            if (textCells.count({p.row, columnOf(f.field)})) continue;
+            // A cell named as blank is not named again for the 0 it is read as.
+            if (blankCells.count({p.row, columnOf(f.field)})) continue;
             faults[p.row] << QString::fromStdString(f.text);
         }
     }

@@ -102,10 +102,6 @@ void GroundPage::showData(project::ProjectData& d) {
     m_layers->setColumnAlignment(0, platform::GridAlign::CenterCenter);
     m_layers->setRowHeightTwips(0, 780);
     for (int i = 0; i < count; ++i) m_layers->setRowText(i + 1, layerRowText(i, set.layers[i]));
-    // A cell that holds text shows it again, not the 0 that stands for it.
-    for (const auto& [cell, text] : set.cellTexts)
-        if (cell.table == project::CellTable::Layers && cell.row < count)
-            m_layers->setCellText(cell.field + 1, cell.row + 1, QString::fromStdString(text));
     m_layers->setColumnWidthTwips(6, d.options.analysisMethod == 1 ? 1150 : 0);
     m_layers->setRedraw(true);
 
@@ -139,14 +135,9 @@ void GroundPage::storeData(project::ProjectData& d) {
     m_curveTable->commitEdit();
     m_layers->commitEdit();
     const int last = std::min(m_layers->lastFilledRow(), project::kTableRows);
-    project::clearCellTexts(set, project::CellTable::Layers);
     int i = 0;
     for (int r = m_layers->firstDataRow(); r <= last; ++r, ++i) {
         auto& l = set.layers[i];
-        for (int c = 1; c <= 10; ++c)
-            if (const QString text = m_layers->cellText(c, r); !widgets::isNumberText(text))
-                project::setCellText(set, {project::CellTable::Layers, i, c - 1},
-                                     text.toStdString());
         const auto cell = [&](int c) { return leadingNumber(m_layers->cellText(c, r)); };
         l.topElevation = cell(1);
         l.unitWeight = cell(2);
@@ -235,27 +226,8 @@ void GroundPage::curveCellEdited(int column, int row) {
     project::ProjectData* d = data();
     if (!d || row < 1 || row > project::kCurvePoints) return;
     auto& curve = d->materialCurves[selectedCurve()];
-    const QString text = m_curveTable->cellText(column, row);
-    if (!widgets::isNumberText(text)) {
-        // A curve holds numbers only, and the file keeps nothing else of it: the entry is
-        // refused and the cell shows the point as it was.
-        const int p = row - 1;
-        const QString old =
-            row > curve.pointCount ? QString()
-            : column == 1
-                ? formatNumber(curve.strain[p], "##0.000000")
-                : formatNumber(column == 2 ? curve.gRatio[p] : curve.damping[p], "##0.000");
-        m_curveTable->setCellText(column, row, old);
-        if (services().prompter)
-            services().prompter->warning(
-                platform::kProductTitle,
-                QStringLiteral("任意の材料特性 %1行目「%2」の「%3」は数値ではありません。"
-                               "入力を取り消しました。")
-                    .arg(row)
-                    .arg(QString(kCurveHeaders[column]), text.trimmed()));
-        return;
-    }
-    const double value = leadingNumber(text);
+    // The table refuses a text that is no number where it is typed.
+    const double value = leadingNumber(m_curveTable->cellText(column, row));
     if (column == 1) curve.strain[row - 1] = value;
     if (column == 2) curve.gRatio[row - 1] = value;
     if (column == 3) curve.damping[row - 1] = value;

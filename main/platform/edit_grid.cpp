@@ -16,6 +16,8 @@
 #include <QStyledItemDelegate>
 #include <QTextLayout>
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "common/listline.h"
 #include "common/numfmt.h"
@@ -27,6 +29,8 @@ namespace platform {
 namespace {
 
 constexpr int kRawTextRole = Qt::UserRole + 1;
+// The text a data cell held before the edit being stored: an entry that is refused gives it back.
+constexpr int kCommittedRole = Qt::UserRole + 2;
 
 // Header texts keep their CR LF for readers; the header shows plain line breaks.
 QString displayText(const QString& raw) {
@@ -393,6 +397,7 @@ void GridBase::setCellText(int column, int row, const QString& text) {
     const QSignalBlocker blocker(this);
     QTableWidgetItem* it = dataItem(column, row, true);
     it->setText(text);
+    it->setData(kCommittedRole, text);
     it->setTextAlignment(alignmentFor(column, text));
 }
 
@@ -533,6 +538,10 @@ void EditGrid::setColumnFormat(int column, const QString& pattern) {
         m_formats[column] = pattern;
 }
 
+void EditGrid::setNumberColumns(int first, int last) {
+    for (int c = first; c <= last; ++c) m_numberColumns.insert(c);
+}
+
 void EditGrid::setColumnChoices(int column, const QStringList& choices) {
     if (choices.isEmpty())
         m_choices.erase(column);
@@ -573,12 +582,33 @@ bool isBlock(const QString& text) {
 
 }  // namespace
 
-void EditGrid::refusePaste(const QString& text) {
+Prompter& EditGrid::prompter() {
     if (!m_prompter) {
         m_ownPrompter = std::make_unique<QtPrompter>(this);
         m_prompter = m_ownPrompter.get();
     }
-    m_prompter->warning(kProductTitle, text);
+    return *m_prompter;
+}
+
+void EditGrid::refusePaste(const QString& text) { prompter().warning(kProductTitle, text); }
+
+QString EditGrid::notANumberText(int column, int row, const QString& text) const {
+    const QString cell = QStringLiteral("%1行目「%2」の「%3」は数値ではありません。")
+                             .arg(row - fixedRows() + 1)
+                             .arg(cellText(column, 0).simplified(), text.trimmed());
+    return m_tableName.isEmpty() ? cell : m_tableName + QLatin1Char(' ') + cell;
+}
+
+void EditGrid::refuseEntry(int column, int row, const QString& text) {
+    // Said once the edit has ended: a message box opened while the editor is being closed would
+    // take its focus and have the editor store the text a second time.
+    QMetaObject::invokeMethod(
+        this,
+        [this,
+         message = notANumberText(column, row, text) + QStringLiteral("入力を取り消しました。")] {
+            prompter().warning(kProductTitle, message);
+        },
+        Qt::QueuedConnection);
 }
 
 bool EditGrid::pasteBlock(const QString& text) {
@@ -607,6 +637,14 @@ bool EditGrid::pasteBlock(const QString& text) {
                 .arg(width));
         return false;
     }
+    for (int r = 0; r < height; ++r)
+        for (int k = 0; k < static_cast<int>(block[r].size()); ++k) {
+            if (!isNumberColumn(targets[k]) || common::enteredNumber(block[r][k].toStdString()))
+                continue;
+            refusePaste(notANumberText(targets[k], firstRow + r, block[r][k]) +
+                        QStringLiteral("貼り付けを中止しました。"));
+            return false;
+        }
     for (int r = 0; r < height; ++r)
         for (int k = 0; k < static_cast<int>(block[r].size()); ++k) {
             const QStringList choices = columnChoices(targets[k]);
@@ -643,15 +681,32 @@ void EditGrid::onItemChanged(QTableWidgetItem* item) {
     const int column = toGridColumn(item->column());
     const int row = item->row() + fixedRows();
     QString text = item->text();
-    // Only a number takes the pattern: a text ("abc", "1O.5") stays as typed for the page to
-    // name, rather than becoming the 0 it begins with.
-    if (const auto f = m_formats.find(column); f != m_formats.end() && looksNumeric(text)) {
-        const std::string utf8 = text.toStdString();
-        text = QString::fromStdString(
-            common::formatPattern(common::leadingNumber(utf8), f->second.toStdString()));
+    const auto format = m_formats.find(column);
+    if (isNumberColumn(column)) {
+        // A typo is refused where it is typed and the cell keeps what it held: no table holds a
+        // text in place of its number. A number with a unit keeps the number alone.
+        const std::optional<std::string> number = common::enteredNumber(text.toStdString());
+        if (!number) {
+            m_entryRefused = isEditing();
+            const QString previous = item->data(kCommittedRole).toString();
+            m_applyingFormat = true;
+            item->setText(previous);
+            item->setTextAlignment(alignmentFor(column, previous));
+            m_applyingFormat = false;
+            refuseEntry(column, row, text);
+            return;
+        }
+        text = QString::fromStdString(*number);
+        if (format != m_formats.end() && !text.isEmpty())
+            text = QString::fromStdString(common::formatPattern(common::leadingNumber(*number),
+                                                                format->second.toStdString()));
+    } else if (format != m_formats.end() && looksNumeric(text)) {
+        text = QString::fromStdString(common::formatPattern(
+            common::leadingNumber(text.toStdString()), format->second.toStdString()));
     }
     m_applyingFormat = true;
     if (text != item->text()) item->setText(text);
+    item->setData(kCommittedRole, text);
     item->setTextAlignment(alignmentFor(column, text));
     m_applyingFormat = false;
     emit cellEdited(column, row);
@@ -680,7 +735,10 @@ bool EditGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event
 
 void EditGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
     GridBase::closeEditor(editor, hint);
-    if (hint == QAbstractItemDelegate::SubmitModelCache && currentRow() + 1 < rowCount())
+    // A refused entry leaves the cell current, to be typed again.
+    const bool refused = std::exchange(m_entryRefused, false);
+    if (hint == QAbstractItemDelegate::SubmitModelCache && !refused &&
+        currentRow() + 1 < rowCount())
         setCurrentCell(currentRow() + 1, currentColumn());
 }
 

@@ -14,6 +14,7 @@
 class QLineEdit;
 #include <map>
 #include <memory>
+#include <set>
 
 namespace platform {
 
@@ -115,6 +116,15 @@ public:
     // A number pattern ("0", "0.0", "0.00000") that a value typed into the column takes when
     // the edit is committed; empty text stays empty.
     void setColumnFormat(int column, const QString& pattern);
+    // Columns `first` to `last` take numbers only. A text typed into one that is no number
+    // (common::enteredNumber: "O.5", "1O.5", "abc") is refused where it is typed: the cell keeps
+    // the text it held and a message names the table, row, column and text. A number followed
+    // by a unit ("12.5m") keeps the number alone. A pasted block holding such a text is refused
+    // whole.
+    void setNumberColumns(int first, int last);
+    bool isNumberColumn(int column) const { return m_numberColumns.count(column) > 0; }
+    // What those messages call the table ("地盤条件"); without a name they start at the row.
+    void setTableName(const QString& name) { m_tableName = name; }
     // The column offers these choices instead of free text ("する|しない" as a list).
     void setColumnChoices(int column, const QStringList& choices);
     QStringList columnChoices(int column) const;
@@ -127,7 +137,8 @@ public:
     // the grid's rows and editable columns, or that puts a value outside its list of choices,
     // is refused with a message and changes nothing. Returns whether it was pasted.
     bool pasteBlock(const QString& text);
-    // Where the refusal of a paste is said; the grid's own message box until a page sets one.
+    // Where the refusal of a paste or an entry is said; the grid's own message box until a page
+    // sets one.
     void setPrompter(Prompter* prompter) { m_prompter = prompter; }
     bool isEditing() const { return state() == QAbstractItemView::EditingState; }
 
@@ -152,12 +163,19 @@ private:
     // A paste into an open cell editor: a single line goes into the editor, a block of lines or
     // columns ends the edit and fills cells, never one cell with the lines joined.
     void pasteIntoEditor(QLineEdit* editor);
+    Prompter& prompter();
     void refusePaste(const QString& text);
+    // "地盤条件 2行目「層上限標高(m)」の「O.5」は数値ではありません。"
+    QString notANumberText(int column, int row, const QString& text) const;
+    void refuseEntry(int column, int row, const QString& text);
     Prompter* m_prompter = nullptr;
     std::unique_ptr<Prompter> m_ownPrompter;
     std::map<int, QString> m_formats;
     std::map<int, QStringList> m_choices;
+    std::set<int> m_numberColumns;
+    QString m_tableName;
     bool m_applyingFormat = false;
+    bool m_entryRefused = false;  // the edit being closed was refused
     int m_lastColumn = -1;
 };
 

@@ -49,47 +49,8 @@ void copyRows(const Table& from, Table& to, int count) {
 
 }  // namespace
 
-const std::string* cellText(const DataSet& set, const CellRef& cell) {
-    const auto it = set.cellTexts.find(cell);
-    return it == set.cellTexts.end() ? nullptr : &it->second;
-}
-
-void setCellText(DataSet& set, const CellRef& cell, const std::string& text) {
-    if (text.empty())
-        set.cellTexts.erase(cell);
-    else
-        set.cellTexts[cell] = text;
-}
-
-void clearCellTexts(DataSet& set, CellTable table) {
-    std::erase_if(set.cellTexts, [table](const auto& entry) { return entry.first.table == table; });
-}
-
-int rowsInUse(const DataSet& set, CellTable table) {
-    const CountsRecord& c = set.counts;
-    switch (table) {
-        case CellTable::Layers:
-            return std::clamp<int>(c.layerCount, 0, kTableRows);
-        case CellTable::Spt:
-            return std::clamp<int>(c.sptCount, 0, kTableRows);
-        case CellTable::TbLayers:
-            return std::clamp<int>(c.tbLayerCount, 0, kTableRows);
-        case CellTable::TuLayers:
-            return std::clamp<int>(c.tuLayerCount, 0, kTableRows);
-    }
-    return 0;
-}
-
-std::vector<std::pair<CellRef, std::string>> cellTextsInUse(const DataSet& set) {
-    std::vector<std::pair<CellRef, std::string>> texts;
-    for (const auto& [cell, text] : set.cellTexts)
-        if (cell.row >= 0 && cell.row < rowsInUse(set, cell.table)) texts.emplace_back(cell, text);
-    return texts;
-}
-
 void copyDataSet(const DataSet& from, DataSet& to) {
     if (&from == &to) return;
-    to.cellTexts = from.cellTexts;
     to.counts = from.counts;
     to.conditions = from.conditions;
     copyRows(from.layers, to.layers, from.counts.layerCount);
@@ -149,10 +110,6 @@ void initFlipValues(ProjectData& data) {
 
     f.site = SiteRecord{};
     f.layers.fill(LayerRecord{});
-    clearCellTexts(f, CellTable::Layers);
-    clearCellTexts(f, CellTable::TbLayers);
-    clearCellTexts(f, CellTable::TuLayers);
-    if (!keepSpt) clearCellTexts(f, CellTable::Spt);
     f.tbLayers.fill(PeriodLayerRecord{});
     f.tuLayers.fill(PeriodLayerRecord{});
     for (SptRecord& r : f.sptRecords) {

@@ -8,9 +8,7 @@
 // std::int32_t, reals double, texts UTF-8 std::string (CP932 only at the file boundary).
 // Option switches hold 0 or 1 as in the file; the main window's own switches are bool.
 #include <array>
-#include <compare>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -280,21 +278,6 @@ struct MaterialCurveRecord {
 // "オリジナル" followed by the curve number 1..10 (index 0..9).
 std::string defaultCurveName(int index);
 
-// The tables of a data set whose cells the user types.
-enum class CellTable : std::int16_t { Layers, Spt, TbLayers, TuLayers };
-
-// A cell of such a table: its 0-based row and the field's place in the row as the project file
-// lists it (a layer's top elevation 0, unit weights 1 and 2, Vs 3, material 4, damping 5,
-// Rayleigh alpha 6 and beta 7, K0 8, sublayer thickness 9; an SPT point's depth 0, N 1, Fc 2,
-// IP 3; a period row's thickness 0 and Vs 1).
-struct CellRef {
-    CellTable table = CellTable::Layers;
-    int row = 0;
-    int field = 0;
-
-    auto operator<=>(const CellRef&) const = default;
-};
-
 // One data set: working, saved (the one-dimensional data parked while the FLIP navigator
 // works, and the staging area of the project reader) and FLIP share this layout.
 struct DataSet {
@@ -308,10 +291,6 @@ struct DataSet {
     WaveRecord inputWave;
     OutputWaveRecord outputWave;
     SpectrumRecord fourierSpectrum;
-    // What the user typed into a cell that is not a number ("O.5"), kept as typed so that the
-    // pages show it and the project file holds it; the cell's field holds the number the text
-    // begins with. No run may take a set while one of its rows in use holds such a text.
-    std::map<CellRef, std::string> cellTexts;
 
     bool operator==(const DataSet&) const = default;
 };
@@ -458,17 +437,6 @@ struct ProjectData {
 
     bool operator==(const ProjectData&) const = default;
 };
-
-// The text held for a cell, or null when the cell holds its number.
-const std::string* cellText(const DataSet& set, const CellRef& cell);
-// Keeps `text` for the cell, or forgets the cell's text when `text` is empty.
-void setCellText(DataSet& set, const CellRef& cell, const std::string& text);
-// Forgets the texts of one table (before a page stores the whole table again).
-void clearCellTexts(DataSet& set, CellTable table);
-// The rows in use of a table: its count in the set's counts.
-int rowsInUse(const DataSet& set, CellTable table);
-// The texts held in rows in use, in table order.
-std::vector<std::pair<CellRef, std::string>> cellTextsInUse(const DataSet& set);
 
 // Default values of a freshly reset SPT record, keeping the four fields that a reset leaves.
 void resetSptRecord(SptRecord& record);

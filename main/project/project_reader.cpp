@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -17,6 +18,26 @@ namespace project {
 namespace fs = std::filesystem;
 
 namespace {
+
+// A table cell as the notes of the reader name it.
+struct Cell {
+    const char* table;
+    int row;  // 0-based
+    const char* column;
+};
+
+constexpr const char* kLayerTable = "地盤条件";
+constexpr std::array<const char*, 10> kLayerColumns = {
+    "層上限標高(m)", "空中重量(kN/m3)", "水中重量(kN/m3)", "せん断波速度(m/sec)", "材料特性",
+    "散乱減衰",      "ﾚｰﾚｰ減衰 α",      "ﾚｰﾚｰ減衰 β",      "静止土圧係数",        "層分割厚(m)"};
+constexpr const char* kSptTable = "液状化条件";
+constexpr std::array<const char*, 4> kSptColumns = {"深度(m)", "Ｎ値", "細粒分含有率(%)",
+                                                    "塑性指数IP"};
+constexpr const char* kTbTable = "背後地の地盤条件";
+constexpr const char* kTuTable = "海底面下の地盤条件";
+constexpr std::array<const char*, 2> kPeriodColumns = {"層厚(m)", "せん断波速度(m/sec)"};
+// A long list is cut: the first cells tell the user where to look.
+constexpr size_t kNamedCells = 10;
 
 struct ReadFailure {
     std::string detail;
@@ -66,19 +87,26 @@ public:
         return static_cast<std::int32_t>(integer(std::numeric_limits<std::int32_t>::min(),
                                                  std::numeric_limits<std::int32_t>::max()));
     }
-    // A table cell: its number, or the text the user typed in its place, kept in the set (the
-    // field takes the number the text begins with).
-    double cell(DataSet& set, CellRef ref) {
+    // A table cell. Builds of a while saved a cell's typed text as a text item in place of its
+    // number: the cell takes the number the text begins with (0 when none), and is named.
+    double cell(const Cell& place) {
         if (!m_reader.nextIsText()) return real();
         const std::string t = text();
-        setCellText(set, ref, t);
-        return common::leadingNumber(t);
+        const double value = common::leadingNumber(t);
+        note(place, t, value);
+        return value;
     }
-    std::int16_t cellCount(DataSet& set, CellRef ref) {
+    std::int16_t cellCount(const Cell& place) {
         if (!m_reader.nextIsText()) return int16();
-        const long long n = common::roundHalfEven(cell(set, ref));
-        return static_cast<std::int16_t>(std::clamp<long long>(n, -32768, 32767));
+        const std::string t = text();
+        const auto value = static_cast<std::int16_t>(
+            std::clamp<long long>(common::roundHalfEven(common::leadingNumber(t)), -32768, 32767));
+        note(place, t, value);
+        return value;
     }
+    // The data set whose cells are being read, as the notes name it.
+    void setSetName(std::string name) { m_setName = std::move(name); }
+    const std::vector<TextCell>& textCells() const { return m_textCells; }
     template <typename Range>
     void reals(Range& values, size_t count) {
         for (size_t i = 0; i < count; ++i) values[i] = real();
@@ -97,8 +125,16 @@ private:
         return n;
     }
 
+    void note(const Cell& place, const std::string& text, double value) {
+        m_textCells.push_back({m_setName + place.table + " " + std::to_string(place.row + 1) +
+                                   "行目「" + place.column + "」",
+                               text, value});
+    }
+
     common::ListReader m_reader;
     int m_line = 1;
+    std::string m_setName;
+    std::vector<TextCell> m_textCells;
 };
 
 void readOptions(ItemReader& in, AnalysisOptions& o, int v) {
@@ -201,28 +237,27 @@ void readCounts(ItemReader& in, CountsRecord& c, bool engineWave) {
 
 void readGround(ItemReader& in, DataSet& set, bool withExtraOverburden) {
     const CountsRecord& n = set.counts;
-    set.cellTexts.clear();
-    using enum CellTable;
     for (int i = 0; i < n.layerCount; ++i) {
         LayerRecord& l = set.layers[i];
-        l.topElevation = in.cell(set, {Layers, i, 0});
-        l.unitWeight = in.cell(set, {Layers, i, 1});
-        l.submergedUnitWeight = in.cell(set, {Layers, i, 2});
-        l.vs = in.cell(set, {Layers, i, 3});
-        l.materialNo = in.cellCount(set, {Layers, i, 4});
-        l.dampingNo = in.cellCount(set, {Layers, i, 5});
-        l.rayleighAlpha = in.cell(set, {Layers, i, 6});
-        l.rayleighBeta = in.cell(set, {Layers, i, 7});
-        l.k0 = in.cell(set, {Layers, i, 8});
-        l.sublayerThickness = in.cell(set, {Layers, i, 9});
+        const auto cell = [&](int k) { return Cell{kLayerTable, i, kLayerColumns[k]}; };
+        l.topElevation = in.cell(cell(0));
+        l.unitWeight = in.cell(cell(1));
+        l.submergedUnitWeight = in.cell(cell(2));
+        l.vs = in.cell(cell(3));
+        l.materialNo = in.cellCount(cell(4));
+        l.dampingNo = in.cellCount(cell(5));
+        l.rayleighAlpha = in.cell(cell(6));
+        l.rayleighBeta = in.cell(cell(7));
+        l.k0 = in.cell(cell(8));
+        l.sublayerThickness = in.cell(cell(9));
     }
     for (int i = 0; i < n.tbLayerCount; ++i) {
-        set.tbLayers[i].thickness = in.cell(set, {TbLayers, i, 0});
-        set.tbLayers[i].vs = in.cell(set, {TbLayers, i, 1});
+        set.tbLayers[i].thickness = in.cell({kTbTable, i, kPeriodColumns[0]});
+        set.tbLayers[i].vs = in.cell({kTbTable, i, kPeriodColumns[1]});
     }
     for (int i = 0; i < n.tuLayerCount; ++i) {
-        set.tuLayers[i].thickness = in.cell(set, {TuLayers, i, 0});
-        set.tuLayers[i].vs = in.cell(set, {TuLayers, i, 1});
+        set.tuLayers[i].thickness = in.cell({kTuTable, i, kPeriodColumns[0]});
+        set.tuLayers[i].vs = in.cell({kTuTable, i, kPeriodColumns[1]});
     }
     SiteRecord& s = set.site;
     s.groundWaterElevation = in.real();
@@ -234,10 +269,10 @@ void readGround(ItemReader& in, DataSet& set, bool withExtraOverburden) {
     s.extraOverburden = withExtraOverburden ? in.real() : 0.0;
     for (int i = 0; i < n.sptCount; ++i) {
         SptRecord& p = set.sptRecords[i];
-        p.depth = in.cell(set, {Spt, i, 0});
-        p.n = in.cell(set, {Spt, i, 1});
-        p.fc = in.cell(set, {Spt, i, 2});
-        p.ip = in.cell(set, {Spt, i, 3});
+        p.depth = in.cell({kSptTable, i, kSptColumns[0]});
+        p.n = in.cell({kSptTable, i, kSptColumns[1]});
+        p.fc = in.cell({kSptTable, i, kSptColumns[2]});
+        p.ip = in.cell({kSptTable, i, kSptColumns[3]});
         p.excluded = in.flag();
     }
     WaveRecord& w = set.inputWave;
@@ -325,6 +360,7 @@ std::vector<std::string> readFlipPart(ItemReader& in, ProjectData& data, int v) 
     DataSet& flip = data.flip;
     readConditions(in, flip.conditions, v);
     readCounts(in, flip.counts, false);
+    in.setSetName("FLIP解析データ ");
     readGround(in, flip, true);
     FlipData& f = data.flipData;
     for (int i = 0; i < 3; ++i) f.flipWaveCond[i] = in.real();
@@ -357,7 +393,6 @@ void copySavedToWorking(ProjectData& data) {
     w.site = s.site;
     std::copy_n(s.layers.begin(), s.counts.layerCount, w.layers.begin());
     std::copy_n(s.sptRecords.begin(), s.counts.sptCount, w.sptRecords.begin());
-    w.cellTexts = s.cellTexts;
     w.inputWave = s.inputWave;
 }
 
@@ -397,8 +432,20 @@ std::string joinLines(const std::vector<std::string>& lines) {
 
 }  // namespace
 
+std::string textCellsMessage(const std::vector<TextCell>& cells) {
+    if (cells.empty()) return {};
+    std::string message = kTextCellsReadMessage;
+    for (size_t i = 0; i < cells.size() && i < kNamedCells; ++i)
+        message += "\n" + cells[i].cell + "の「" + cells[i].text + "」→ " +
+                   common::formatGeneral(cells[i].value);
+    if (cells.size() > kNamedCells)
+        message += "\n（ほか " + std::to_string(cells.size() - kNamedCells) + " セル）";
+    return message;
+}
+
 common::Status readProjectFile(ProjectData& data, const std::string& basePath,
-                               const fs::path& programDir, ResetOutcome* reset) {
+                               const fs::path& programDir, ResetOutcome* reset,
+                               std::vector<TextCell>* textCells) {
     const fs::path path = projectFilePath(basePath);
     auto file = common::readUserFile(path);
     if (!file)
@@ -443,6 +490,7 @@ common::Status readProjectFile(ProjectData& data, const std::string& basePath,
     const bool workDeleted = deleteWorkFiles(programDir);
     const bool flipDeleted = deleteFlipWorkFiles(programDir, !deck.empty());
     if (reset) *reset = {workDeleted, flipDeleted};
+    if (textCells) *textCells = in.textCells();
     data = std::move(fresh);
     return {};
 }

@@ -1,9 +1,12 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "common/cp932.h"
 #include "common/filecase.h"
@@ -15,8 +18,6 @@ namespace project {
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr int kMaxDeckLines = 32767;
 
 std::string trimBlanks(std::string_view s) {
     size_t b = s.find_first_not_of(' ');
@@ -43,7 +44,10 @@ std::string itemSafe(std::string_view s) {
 }
 
 struct WriteFailure {
+    explicit WriteFailure(std::string d, std::string r = {})
+        : detail(std::move(d)), reason(std::move(r)) {}
     std::string detail;
+    std::string reason;  // a second line of the message, for the user; empty when none
 };
 
 double finite(double v) {
@@ -137,53 +141,28 @@ void writeCounts(FileBuilder& out, const CountsRecord& c) {
     out.integer(c.tuLayerCount);
 }
 
-// A table cell that holds text is written as a text item in place of its number: the reader
-// takes a text item there back as the cell's text.
-class CellWriter {
-public:
-    CellWriter(FileBuilder& out, const DataSet& set) : m_out(out), m_set(set) {}
-    void real(CellRef ref, double v) {
-        if (const std::string* t = cellText(m_set, ref))
-            m_out.text(*t);
-        else
-            m_out.real(v);
-    }
-    void integer(CellRef ref, long long v) {
-        if (const std::string* t = cellText(m_set, ref))
-            m_out.text(*t);
-        else
-            m_out.integer(v);
-    }
-
-private:
-    FileBuilder& m_out;
-    const DataSet& m_set;
-};
-
 void writeGround(FileBuilder& out, const DataSet& set) {
     const CountsRecord& n = set.counts;
-    CellWriter cell(out, set);
-    using enum CellTable;
     for (int i = 0; i < n.layerCount; ++i) {
         const LayerRecord& l = set.layers[i];
-        cell.real({Layers, i, 0}, l.topElevation);
-        cell.real({Layers, i, 1}, l.unitWeight);
-        cell.real({Layers, i, 2}, l.submergedUnitWeight);
-        cell.real({Layers, i, 3}, l.vs);
-        cell.integer({Layers, i, 4}, l.materialNo);
-        cell.integer({Layers, i, 5}, l.dampingNo);
-        cell.real({Layers, i, 6}, l.rayleighAlpha);
-        cell.real({Layers, i, 7}, l.rayleighBeta);
-        cell.real({Layers, i, 8}, l.k0);
-        cell.real({Layers, i, 9}, l.sublayerThickness);
+        out.real(l.topElevation);
+        out.real(l.unitWeight);
+        out.real(l.submergedUnitWeight);
+        out.real(l.vs);
+        out.integer(l.materialNo);
+        out.integer(l.dampingNo);
+        out.real(l.rayleighAlpha);
+        out.real(l.rayleighBeta);
+        out.real(l.k0);
+        out.real(l.sublayerThickness);
     }
     for (int i = 0; i < n.tbLayerCount; ++i) {
-        cell.real({TbLayers, i, 0}, set.tbLayers[i].thickness);
-        cell.real({TbLayers, i, 1}, set.tbLayers[i].vs);
+        out.real(set.tbLayers[i].thickness);
+        out.real(set.tbLayers[i].vs);
     }
     for (int i = 0; i < n.tuLayerCount; ++i) {
-        cell.real({TuLayers, i, 0}, set.tuLayers[i].thickness);
-        cell.real({TuLayers, i, 1}, set.tuLayers[i].vs);
+        out.real(set.tuLayers[i].thickness);
+        out.real(set.tuLayers[i].vs);
     }
     const SiteRecord& s = set.site;
     out.real(s.groundWaterElevation);
@@ -195,10 +174,10 @@ void writeGround(FileBuilder& out, const DataSet& set) {
     out.real(s.extraOverburden);
     for (int i = 0; i < n.sptCount; ++i) {
         const SptRecord& p = set.sptRecords[i];
-        cell.real({Spt, i, 0}, p.depth);
-        cell.real({Spt, i, 1}, p.n);
-        cell.real({Spt, i, 2}, p.fc);
-        cell.real({Spt, i, 3}, p.ip);
+        out.real(p.depth);
+        out.real(p.n);
+        out.real(p.fc);
+        out.real(p.ip);
         out.integer(p.excluded ? 1 : 0);
     }
     const WaveRecord& w = set.inputWave;
@@ -240,33 +219,42 @@ void writeFlipExtras(FileBuilder& out, const ProjectData& data) {
     }
 }
 
-void writeDeck(FileBuilder& out, const fs::path& programDir) {
+// The deck's lines as the project file holds them; nullopt without a deck, or when it cannot
+// be read (`unreadable` then says which).
+std::optional<std::vector<std::string>> deckLines(const fs::path& programDir, bool& unreadable) {
     const fs::path folder = flipFolder(programDir);
-    if (!common::existsNoCase(folder, flip::kDeckFile)) {
+    unreadable = false;
+    if (!common::existsNoCase(folder, flip::kDeckFile)) return std::nullopt;
+    auto bytes = common::readFileBytes(common::findNoCase(folder, flip::kDeckFile));
+    if (!bytes) {
+        unreadable = true;
+        return std::nullopt;
+    }
+    return common::splitLines(*bytes);
+}
+
+void writeDeck(FileBuilder& out, const fs::path& programDir) {
+    bool unreadable = false;
+    const auto lines = deckLines(programDir, unreadable);
+    if (unreadable) throw WriteFailure{"FLIP deck cannot be read"};
+    if (!lines) {
         out.integer(0);
         return;
     }
-    auto bytes = common::readFileBytes(common::findNoCase(folder, flip::kDeckFile));
-    if (!bytes) throw WriteFailure{"FLIP deck cannot be read"};
-    const auto lines = common::splitLines(*bytes);
-    if (lines.size() > static_cast<size_t>(kMaxDeckLines))
-        throw WriteFailure{"FLIP deck longer than 32767 lines"};
-    out.integer(static_cast<long long>(lines.size()));
-    for (const auto& line : lines) out.raw(line);
+    if (lines->size() > static_cast<size_t>(kMaxFlipDeckLines))
+        throw WriteFailure{"FLIP deck longer than 32767 lines",
+                           flipDeckTooLongReason(lines->size())};
+    out.integer(static_cast<long long>(lines->size()));
+    for (const auto& line : *lines) out.raw(line);
 }
 
-}  // namespace
-
-fs::path projectFilePath(const std::string& basePath) {
-    const fs::path wanted = fs::path(basePath + ".ZQT");
-    return common::findNoCase(wanted.parent_path(), wanted.filename().string());
+// The fixed message, and the reason on a second line when there is one.
+std::string headline(const char* message, const std::string& reason) {
+    return reason.empty() ? std::string(message) : std::string(message) + "\n" + reason;
 }
 
-fs::path snapshotPath(const fs::path& programDir, const std::string& ext) {
-    return common::findNoCase(programDir, "ZQT_JKN." + ext);
-}
-
-common::Result<std::string> formatConditionFile(ProjectData& data, const fs::path& programDir) {
+// The file's bytes; a failure carries its reason as the message (empty when it has none).
+common::Result<std::string> formatBytes(ProjectData& data, const fs::path& programDir) {
     std::string bytes;
     try {
         FileBuilder out(bytes);
@@ -285,7 +273,68 @@ common::Result<std::string> formatConditionFile(ProjectData& data, const fs::pat
         writeFlipExtras(out, data);
         writeDeck(out, programDir);
     } catch (const WriteFailure& f) {
-        return common::Error{kProjectWriteFailed, {}, 0, f.detail};
+        return common::Error{f.reason, {}, 0, f.detail};
+    }
+    return bytes;
+}
+
+}  // namespace
+
+fs::path projectFilePath(const std::string& basePath) {
+    const fs::path wanted = fs::path(basePath + ".ZQT");
+    return common::findNoCase(wanted.parent_path(), wanted.filename().string());
+}
+
+fs::path snapshotPath(const fs::path& programDir, const std::string& ext) {
+    return common::findNoCase(programDir, "ZQT_JKN." + ext);
+}
+
+std::vector<std::string> unheldTexts(const ProjectData& data) {
+    std::vector<std::pair<std::string, const std::string*>> texts = {
+        {"業務名称", &data.options.jobName}};
+    for (int i = 0; i < kUserCurves; ++i)
+        texts.emplace_back("任意の材料特性 オリジナル" + std::to_string(i + 1) + "の名称",
+                           &data.materialCurves[i].name);
+    texts.emplace_back("入力波形のタイトル", &data.working.inputWave.title);
+    texts.emplace_back("FLIP解析データの入力波形のタイトル", &data.flip.inputWave.title);
+    texts.emplace_back("FLIP解析ﾌｧｲﾙ名", &data.flipData.flipDataFile);
+    std::vector<std::string> named;
+    for (const auto& [name, text] : texts) {
+        const std::vector<std::string> unheld = common::cp932Unheld(*text);
+        if (unheld.empty()) continue;
+        std::string characters;
+        for (const std::string& c : unheld) characters += c;
+        named.push_back(name + "「" + characters + "」");
+    }
+    return named;
+}
+
+std::string unheldTextsMessage(const ProjectData& data) {
+    const std::vector<std::string> named = unheldTexts(data);
+    if (named.empty()) return {};
+    std::string message = kUnheldTextsMessage;
+    for (const std::string& line : named) message += "\n" + line;
+    return message;
+}
+
+std::string flipDeckTooLongReason(size_t lines) {
+    return "FLIP解析ﾌｧｲﾙ(" + std::string(flip::kDeckFile) + ")が" + std::to_string(lines) +
+           "行あり、条件ﾌｧｲﾙに保存できる" + std::to_string(kMaxFlipDeckLines) +
+           "行を超えています。";
+}
+
+size_t flipDeckLines(const fs::path& programDir) {
+    bool unreadable = false;
+    const auto lines = deckLines(programDir, unreadable);
+    return lines ? lines->size() : 0;
+}
+
+common::Result<std::string> formatConditionFile(ProjectData& data, const fs::path& programDir) {
+    auto bytes = formatBytes(data, programDir);
+    if (!bytes) {
+        common::Error failed = bytes.error();
+        failed.message = headline(kProjectWriteFailed, failed.message);
+        return failed;
     }
     return bytes;
 }
@@ -309,10 +358,10 @@ std::string writeFailureCause(const fs::path& path, const std::error_code& why) 
 
 common::Status writeFileAt(ProjectData& data, const fs::path& path, const char* message,
                            const fs::path& programDir) {
-    auto bytes = formatConditionFile(data, programDir);
+    auto bytes = formatBytes(data, programDir);
     if (!bytes) {
         common::Error failed = bytes.error();
-        failed.message = message;
+        failed.message = headline(message, failed.message);
         failed.file = path.string();
         return failed;
     }

@@ -79,7 +79,6 @@ void resetConditionValues(ProjectData& data, const RoundingDefaults& rounding) {
     resetConditionsRecord(w.conditions);
     w.site = SiteRecord{};
     w.layers.fill(LayerRecord{});
-    w.cellTexts.clear();
     w.tbLayers.fill(PeriodLayerRecord{});
     w.tuLayers.fill(PeriodLayerRecord{});
     for (SptRecord& r : w.sptRecords) resetSptRecord(r);

@@ -6,7 +6,10 @@
 #include <QLabel>
 #include <QLocale>
 #include <QTimer>
+#include <string>
+#include <vector>
 
+#include "common/cp932.h"
 #include "common/listline.h"
 #include "common/numfmt.h"
 
@@ -39,10 +42,37 @@ QString notANumberWarning(const QString& field, const QString& text) {
         .arg(field, text.trimmed(), QString::number(leadingNumber(text)));
 }
 
+QString unheldCharactersWarning(const QString& field, const QString& characters) {
+    return QStringLiteral(
+               "「%1」の「%2」は条件ﾌｧｲﾙに保存できない文字のため、入力を取り消しました。")
+        .arg(field, characters);
+}
+
 NumberBox::NumberBox(const QString& objectName, const char* pattern, QWidget* parent)
     : QLineEdit(parent), m_pattern(pattern) {
     setObjectName(objectName);
     setAlignment(pattern ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+    if (!pattern) connect(this, &QLineEdit::textEdited, this, &NumberBox::keepFileCharacters);
+}
+
+void NumberBox::keepFileCharacters(const QString& text) {
+    const std::vector<std::string> unheld = common::cp932Unheld(text.toStdString());
+    if (unheld.empty()) return;
+    QString characters;
+    for (const std::string& c : unheld) characters += QString::fromStdString(c);
+    // The caret stays after what was typed, less the characters dropped before it.
+    const QString before =
+        QString::fromStdString(common::cp932Held(text.left(cursorPosition()).toStdString()));
+    setText(QString::fromStdString(common::cp932Held(text.toStdString())));
+    setCursorPosition(static_cast<int>(before.size()));
+    // Said once the key or the paste has been handled: a message box opened inside it would
+    // take the focus from the box in the middle of its edit.
+    QMetaObject::invokeMethod(
+        this,
+        [this, warning = unheldCharactersWarning(caption(), characters)] {
+            emit textRefused(warning);
+        },
+        Qt::QueuedConnection);
 }
 
 void NumberBox::setNumber(double value) {
@@ -86,8 +116,11 @@ void NumberBox::reformat() {
 
 void NumberBox::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
-    // A mouse click places the caret after the focus event; select once it has.
-    QTimer::singleShot(0, this, [this] { selectAll(); });
+    // A mouse click places the caret after the focus event; select once it has. The focus that
+    // comes back with the window (after a message box) finds the text as it was left, so that
+    // typing goes on instead of replacing it.
+    if (event->reason() != Qt::ActiveWindowFocusReason)
+        QTimer::singleShot(0, this, [this] { selectAll(); });
     emit focused();
 }
 
@@ -97,8 +130,10 @@ void NumberBox::focusOutEvent(QFocusEvent* event) {
 }
 
 void connectNumberWarnings(QWidget* owner, const std::function<void(const QString&)>& show) {
-    for (NumberBox* box : owner->findChildren<NumberBox*>())
+    for (NumberBox* box : owner->findChildren<NumberBox*>()) {
         QObject::connect(box, &NumberBox::notANumber, owner, show);
+        QObject::connect(box, &NumberBox::textRefused, owner, show);
+    }
 }
 
 }  // namespace widgets

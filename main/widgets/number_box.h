@@ -1,7 +1,9 @@
 #pragma once
 // The numeric text boxes of the condition pages: the whole text is selected when the box gets
 // the focus, so typing replaces it, and the text is rewritten as its number in a fixed pattern
-// when the box loses the focus. Boxes that hold free text (the job name, curve names) keep it.
+// when the box loses the focus. Boxes that hold free text (the job name, curve names) keep it,
+// all but the characters the project file (code page 932) cannot hold: those are refused as
+// they are typed or pasted, and the box says so.
 #include <QLineEdit>
 #include <QString>
 #include <functional>
@@ -22,11 +24,14 @@ QString formatNumber(double value, const char* pattern);
 bool isNumberText(const QString& text);
 // The warning that names such a text, as the ground table gives it.
 QString notANumberWarning(const QString& field, const QString& text);
+// The warning of a free-text box that refused characters the project file cannot hold.
+QString unheldCharactersWarning(const QString& field, const QString& characters);
 
 class NumberBox : public QLineEdit {
     Q_OBJECT
 public:
-    // pattern: nullptr keeps the text as typed on leaving; otherwise the display pattern.
+    // pattern: nullptr keeps the text as typed on leaving (free text, without the characters
+    // the project file cannot hold); otherwise the display pattern.
     explicit NumberBox(const QString& objectName, const char* pattern = "###0.000",
                        QWidget* parent = nullptr);
 
@@ -48,6 +53,9 @@ signals:
     // The text being left was not entirely a number; `warning` names the box and the value
     // taken. The pages show it.
     void notANumber(const QString& warning);
+    // A free-text box refused characters typed or pasted into it; `warning` names the box and
+    // the characters. Sent once the typing is over; the pages show it.
+    void textRefused(const QString& warning);
     // The box got the focus (the curve name boxes select their curve with it).
     void focused();
 
@@ -56,12 +64,14 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // Drops from a typed text the characters the project file cannot hold.
+    void keepFileCharacters(const QString& text);
     const char* m_pattern;
     QString m_caption;
     std::optional<std::pair<double, double>> m_clamp;
 };
 
-// Every number box among `owner`'s children hands its warning to `show`.
+// Every number box among `owner`'s children hands its warnings to `show`.
 void connectNumberWarnings(QWidget* owner, const std::function<void(const QString&)>& show);
 
 }  // namespace widgets

@@ -17,9 +17,11 @@ void writeHeadings(platform::EditGrid* grid) {
 
 }  // namespace
 
-platform::EditGrid* makePeriodGrid(const QString& name, QWidget* parent) {
+platform::EditGrid* makePeriodGrid(const QString& name, const QString& tableName, QWidget* parent) {
     auto* grid = new platform::EditGrid(parent);
     grid->setObjectName(name);
+    grid->setNumberColumns(1, 2);
+    grid->setTableName(tableName);
     grid->setRows(101);
     grid->setColumns(3);
     grid->setFixedRows(1);
@@ -54,29 +56,6 @@ int readPeriodGrid(platform::EditGrid* grid, analysis::PeriodTable& table) {
     for (int r = grid->firstDataRow(); r <= grid->lastFilledRow(); ++r)
         cells.emplace_back(grid->cellText(1, r).toStdString(), grid->cellText(2, r).toStdString());
     return analysis::readPeriodRows(cells, table);
-}
-
-}  // namespace widgets
-
-namespace widgets {
-
-void showPeriodGridTexts(platform::EditGrid* grid, const project::DataSet& set,
-                         project::CellTable table) {
-    const int count = project::rowsInUse(set, table);
-    for (const auto& [cell, text] : set.cellTexts)
-        if (cell.table == table && cell.row < count)
-            grid->setCellText(cell.field + 1, cell.row + 1, QString::fromStdString(text));
-}
-
-void readPeriodGridTexts(platform::EditGrid* grid, project::DataSet& set,
-                         project::CellTable table) {
-    grid->commitEdit();
-    project::clearCellTexts(set, table);
-    for (int r = grid->firstDataRow(); r <= grid->lastFilledRow(); ++r)
-        for (int c = 1; c <= 2; ++c)
-            if (const QString text = grid->cellText(c, r); !isNumberText(text))
-                project::setCellText(set, {table, r - grid->firstDataRow(), c - 1},
-                                     text.toStdString());
 }
 
 }  // namespace widgets

@@ -13,15 +13,12 @@ class EditGrid;
 
 namespace widgets {
 
-platform::EditGrid* makePeriodGrid(const QString& name, QWidget* parent);
+// `tableName` is what the grid's refusal of a text that is no number calls the table
+// ("背後地の地盤条件").
+platform::EditGrid* makePeriodGrid(const QString& name, const QString& tableName, QWidget* parent);
 // Lays the grid out afresh and writes rows 0 to count - 1 of the table, three decimals.
 void showPeriodGrid(platform::EditGrid* grid, const analysis::PeriodTable& table, int count);
 // Reads the grid into the table by the grid reading rule; returns the new count.
 int readPeriodGrid(platform::EditGrid* grid, analysis::PeriodTable& table);
-// The texts of cells that are not numbers: shown again over the numbers that stand for them,
-// and read into the set as the table's texts (the rows read by readPeriodGrid).
-void showPeriodGridTexts(platform::EditGrid* grid, const project::DataSet& set,
-                         project::CellTable table);
-void readPeriodGridTexts(platform::EditGrid* grid, project::DataSet& set, project::CellTable table);
 
 }  // namespace widgets

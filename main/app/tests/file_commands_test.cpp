@@ -147,14 +147,30 @@ TEST_F(FileCommandsTest, FailedSaveKeepsTheChangeQuestionArmed) {
     ASSERT_EQ(prompter.asked().size(), 1u);
     EXPECT_TRUE(prompter.asked()[0].text.startsWith(
         QStringLiteral("条件ﾌｧｲﾙ(.ZQT)に書き込み出来ません。")));
-    // The project has the chosen name, so that the next save tries that file again.
-    EXPECT_EQ(w.data().projectPath, target.toStdString());
-    EXPECT_EQ(w.windowTitle(), QStringLiteral("Sorvenda Ver1.0.0 - x"));
+    // The project keeps its name: no file of the chosen name was written.
+    EXPECT_EQ(w.data().projectPath, "無題");
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Sorvenda Ver1.0.0 - 無題"));
     EXPECT_EQ(settings.get("Recent Files", "RecentFile1"), "");
     prompter.clear();
     prompter.queue(Answer::Cancel);
     EXPECT_FALSE(w.queryClose());
     EXPECT_EQ(prompter.asked().size(), 1u);
+}
+
+// A text that brings characters the file cannot hold from elsewhere (the FLIP deck's file name)
+// is named by the save, which writes "?" for each of them.
+TEST_F(FileCommandsTest, ASaveNamesTheTextsWhoseCharactersTheFileCannotHold) {
+    MainWindow& w = openWindow();
+    w.data().flipData.flipDataFile = "한글.dat";
+    dialogs.queue(projectFile("names.zqt"));
+    ASSERT_TRUE(w.saveAs());
+    ASSERT_EQ(prompter.asked().size(), 1u);
+    EXPECT_EQ(prompter.asked()[0].text,
+              QStringLiteral("次の項目に条件ﾌｧｲﾙに保存できない文字があるため、その文字を「?」に"
+                             "置き換えて保存しました。\nFLIP解析ﾌｧｲﾙ名「한글」"));
+    EXPECT_EQ(prompter.asked()[0].icon, platform::Icon::Warning);
+    const std::string bytes = readBytes(projectFile("names.zqt").toStdString());
+    EXPECT_NE(bytes.find("\r\n\"??.dat\"\r\n"), std::string::npos);
 }
 
 // A pipe chosen in the open dialog is refused at once with the reason; nothing waits for a

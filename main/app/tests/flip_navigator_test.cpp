@@ -17,6 +17,7 @@
 #include <set>
 #include <tuple>
 
+#include "common/cp932.h"
 #include "common/filecase.h"
 #include "common/numfmt.h"
 #include "main/analysis/rounding.h"
@@ -422,6 +423,38 @@ TEST_F(FlipNavigatorTest, ADeckWithAFourNodeBaseRunsThroughTheChain) {
     EXPECT_TRUE(prompter.texts().empty()) << prompter.texts().front().toStdString();
     EXPECT_GT(c.designKh, 0);
     save(window->grab().toImage(), "flip_navigator_base4_after_kh.png");
+}
+
+// A deck of 32768 lines is more than a project file holds: the import takes it and says so,
+// naming the deck's line count and the limit; every save names them under its own message, and a
+// failed Save As leaves the title and the project's name as they were.
+TEST_F(FlipNavigatorTest, ADeckLongerThanAProjectFileHoldsIsNamedAtImportAndAtEverySave) {
+    std::string deck = readBytes(dir() / "data" / "FLIP_SAMPLE.dat");
+    for (size_t lines = common::splitLines(deck).size(); lines < 32768; ++lines) deck += "*\r\n";
+    writeBytes(dir() / "data" / "long.dat", deck);
+    const QString reason = QStringLiteral(
+        "FLIP解析ﾌｧｲﾙ(FLIP_CAL.dat)が32768行あり、条件ﾌｧｲﾙに保存できる32767行を超えています。");
+    const QString title = window->windowTitle();
+    dialogs.queue(q(dir() / "data" / "long.dat"));
+    click(flip::kImportDeck);
+    EXPECT_EQ(window->data().flip.counts.layerCount, 4);  // taken
+    EXPECT_EQ(prompter.texts(),
+              std::vector<QString>{QStringLiteral("FLIP解析ﾌｧｲﾙを読み込みましたが、このままでは"
+                                                  "条件ﾌｧｲﾙ(.ZQT)に保存できません。\n") +
+                                   reason});
+
+    const fs::path file = dir() / "data" / "long.zqt";
+    prompter.clear();
+    dialogs.queue(q(file));
+    EXPECT_FALSE(window->saveAs());
+    ASSERT_FALSE(prompter.texts().empty());
+    EXPECT_EQ(prompter.texts()[0],
+              QStringLiteral("条件ﾌｧｲﾙ(.ZQT)に書き込み出来ません。\n") + reason + "\n" + q(file));
+    EXPECT_EQ(window->windowTitle(), title);
+    EXPECT_EQ(window->data().projectPath, "無題");
+    EXPECT_TRUE(window->data().projectBasePath.empty());
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_EQ(settings.get("Recent Files", "RecentFile1"), "");
 }
 
 }  // namespace

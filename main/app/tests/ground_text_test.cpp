@@ -1,56 +1,50 @@
-// A ground cell typed with a letter for a digit, through the whole program: the text stays on
-// the page, in the saved project and after opening it again, and the batch calculation is
-// refused naming the cell while the last results stay.
+// Table cells hold numbers only, through the whole program: a letter typed for a digit is
+// refused where it is typed, naming the cell, and never reaches the project file, whose lines
+// keep the layout of their numbers; a number typed with its unit is the number. A project file
+// that an older build wrote with a text in a number's place still opens: the cell takes the
+// number the text begins with, and a message names it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QTimer>
-#include <cmath>
 #include <filesystem>
+#include <string>
+#include <vector>
 
-#include "common/filecase.h"
-#include "main/app/tests/real_workers_fixture.h"
-#include "main/dialogs/response_list_dialog.h"
+#include "common/cp932.h"
+#include "main/app/tests/app_fixture.h"
 #include "main/platform/edit_grid.h"
+#include "main/project/project_file.h"
 
 namespace app::testing {
 namespace {
 
 namespace fs = std::filesystem;
 
-class GroundTextTest : public RealWorkersFixture {
+// Into build/tests/screenshots, to be looked at.
+void saveScreenshot(const QImage& image, const char* name) {
+    const fs::path shots = fs::path(SORVENDA_PROGRAM_DIR).parent_path() / "screenshots";
+    fs::create_directories(shots);
+    image.save(QString::fromStdString((shots / name).string()));
+}
+
+class GroundTextTest : public AppFixture {
 protected:
+    // The layers of the fill example of the natural-period tables: tops 0, -5, -12 and -20 m
+    // (the last the base), Vs 150, 200, 300 and 400 m/s.
     void enterModel() {
         auto& set = window->data().working;
-        const double tops[] = {5.0, 1.0, -3.0, -8.0};
-        const double vs[] = {150, 200, 300, 500};
-        for (size_t i = 0; i < 4; ++i) {
-            auto& l = set.layers[i];
-            l.topElevation = tops[i];
-            l.unitWeight = 18 + static_cast<double>(i);
-            l.submergedUnitWeight = 9 + static_cast<double>(i);
-            l.vs = vs[i];
-        }
+        const double tops[] = {0, -5, -12, -20};
+        const double vs[] = {150, 200, 300, 400};
+        for (size_t i = 0; i < 4; ++i) set.layers[i] = {tops[i], 18, 8, vs[i], 0, 0, 0, 0, 0, 1};
         set.counts.layerCount = 4;
-        set.site.groundWaterElevation = 3.0;
-        set.site.baseDamping = 0.05;
-        const int n = 1000;
-        set.inputWave.acc.assign(n + 1, 0.0);
-        for (int i = 0; i < n; ++i)
-            set.inputWave.acc[static_cast<size_t>(i)] =
-                150 * std::exp(-0.3 * i * 0.01) * std::sin(2 * M_PI * 1.3 * i * 0.01);
-        set.counts.inputWaveCount = n;
-        set.inputWave.dt = 0.01;
-        set.inputWave.peak = 150;
-        set.inputWave.waveType = project::kWaveEF;
         window->showPages();
     }
 
-    platform::EditGrid* layers() {
-        return window->page(1)->findChild<platform::EditGrid*>("Aflg_Ds");
+    platform::EditGrid* grid(int page, const char* name) {
+        return window->page(page)->findChild<platform::EditGrid*>(name);
     }
 
     // Types into a cell as a user does: keys on the grid, Enter to end the edit.
@@ -68,56 +62,75 @@ protected:
         }
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QApplication::sendEvent(editor, &enter);
+        // The editor closes by a queued call, and a refusal is said after it.
         QApplication::processEvents();
+        QApplication::processEvents();
+    }
+
+    bool asked(const QString& text) const {
+        const std::vector<QString> texts = prompter.texts();
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
     }
 };
 
-TEST_F(GroundTextTest, ALetterInAnElevationIsKeptSavedAndRefusesTheBatch) {
+TEST_F(GroundTextTest, ALetterForADigitIsRefusedWhereTypedAndTheFileHoldsNumbers) {
+    openWindow();
     enterModel();
     window->show();
-    window->runBatchCalculation();
-    const double kh = window->data().working.conditions.designKh;
-    ASSERT_TRUE(common::existsNoCase(dir(), "WAVE_ANS"));
-
     window->selectPage(1);
-    typeInto(layers(), 1, 2, "O.5");
-    EXPECT_EQ(layers()->cellText(1, 2), "O.5");
-    prompter.clear();
-    window->selectPage(0);  // the ground page is stored
-    ASSERT_EQ(prompter.asked().size(), 1u);
-    EXPECT_TRUE(prompter.asked()[0].text.contains("「O.5」は数値ではありません"));
-    window->selectPage(1);
-    EXPECT_EQ(layers()->cellText(1, 2), "O.5");
-    saveScreenshot(window->grab().toImage(), "ground_cell_text_kept.png");
-
+    auto* layers = grid(1, "Aflg_Ds");
+    typeInto(layers, 1, 2, "O.5");
     const QString refusal = QStringLiteral(
-        "次のセルに数値でない文字が入力されているため計算できません。\n"
-        "地盤条件 2行目「層上限標高(m)」：O.5\n"
-        "数値を入力し直して下さい。");
-    const auto refused = [&] {
-        const std::vector<QString> texts = prompter.texts();
-        return std::find(texts.begin(), texts.end(), refusal) != texts.end();
-    };
-    prompter.clear();
-    prompter.queue(platform::Answer::No);  // not saved before the run
-    window->runBatchCalculation();
-    EXPECT_TRUE(refused());
-    EXPECT_TRUE(common::existsNoCase(dir(), "WAVE_ANS"));
-    EXPECT_EQ(window->data().working.conditions.designKh, kh);
+        "地盤条件 2行目「層上限標高(m)」の「O.5」は数値ではありません。入力を取り消しました。");
+    EXPECT_TRUE(asked(refusal));
+    EXPECT_EQ(layers->cellText(1, 2), "-5.000");
+    EXPECT_EQ(layers->currentGridRow(), 2);  // to be typed again
+    saveScreenshot(window->grab().toImage(), "ground_cell_text_refused.png");
+
+    // A depth typed with its unit is that depth; the N value of 8 shows as 8.0.
+    window->selectPage(2);
+    auto* points = grid(2, "Aflg_ND");
+    typeInto(points, 1, 1, "12.5m");
+    typeInto(points, 2, 1, "8");
+    EXPECT_EQ(points->rowText(1), "\t12.5\t8.0\t\t\t");
 
     const QString file = QString::fromStdString((dir() / "quay.zqt").string());
     dialogs.queue(file);
     ASSERT_TRUE(window->saveAs());
-    window->newProject();
-    EXPECT_EQ(layers()->cellText(1, 2), "");
-    dialogs.queue(file);
-    window->openProject();
-    window->selectPage(1);
-    EXPECT_EQ(layers()->cellText(1, 2), "O.5");
+    const std::vector<std::string> lines = common::splitLines(readBytes(file.toStdString()));
+    // The layout: 25 lines of the header and options, 17 of the conditions, the counts (9, the
+    // layer count first, then the SPT count), then each layer's ten lines (TopElevation,
+    // UnitWeight, SubmergedUnitWeight, Vs, MaterialNo, DampingNo, RayleighAlpha, RayleighBeta,
+    // K0, SublayerThickness), no period rows, seven site lines and each SPT point's five lines
+    // (Depth, N, Fc, IP, Excluded): every one a number.
+    ASSERT_GT(lines.size(), 103u);
+    EXPECT_EQ(lines[42], "4");
+    EXPECT_EQ(lines[43], "1");
+    const std::vector<std::string> ground(lines.begin() + 51, lines.begin() + 103);
+    std::vector<std::string> want;
+    const char* tops[] = {"0", "-5", "-12", "-20"};
+    const char* vs[] = {"150", "200", "300", "400"};
+    for (int i = 0; i < 4; ++i)
+        for (const char* item : {tops[i], "18", "8", vs[i], "0", "0", "0", "0", "0", "1"})
+            want.push_back(item);
+    for (int i = 0; i < 7; ++i) want.push_back("0");
+    for (const char* item : {"12.5", "8", "0", "0", "0"}) want.push_back(item);
+    EXPECT_EQ(ground, want);
 
+    // The same file as an older build wrote it, with the typed text in the number's place.
+    std::string old;
+    for (size_t i = 0; i < lines.size(); ++i) old += (i == 61 ? "\"O.5\"" : lines[i]) + "\r\n";
+    const fs::path oldFile = dir() / "old.zqt";
+    writeBytes(oldFile, old);
     prompter.clear();
-    window->runBatchCalculation();
-    EXPECT_TRUE(refused());
+    dialogs.queue(QString::fromStdString(oldFile.string()));
+    window->openProject();
+    EXPECT_TRUE(asked(QString::fromStdString(project::kTextCellsReadMessage) +
+                      "\n地盤条件 2行目「層上限標高(m)」の「O.5」→ 0"));
+    EXPECT_EQ(window->data().working.layers[1].topElevation, 0.0);
+    EXPECT_EQ(window->data().working.layers[2].topElevation, -12.0);
+    window->selectPage(1);
+    EXPECT_EQ(grid(1, "Aflg_Ds")->cellText(1, 2), "0.000");
     window->hide();
 
     QMessageBox box(QMessageBox::Warning, platform::kProductTitle, refusal);

@@ -82,8 +82,6 @@ void convertFlipToOneDimensional(project::ProjectData& data) {
         w.tuLayers[i] = f.tuLayers[i];
     w.site = f.site;
     w.inputWave = f.inputWave;
-    // Every table came from the FLIP set: so do the texts of its cells.
-    w.cellTexts = f.cellTexts;
 
     w.outputWave.acc.assign(1, 0.0);
     w.outputWave.accFiltered.assign(1, 0.0);

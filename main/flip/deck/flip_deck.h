@@ -24,6 +24,10 @@ inline constexpr const char* kNoOutputDefinitionsMessage =
 inline constexpr const char* kNoAccelerationOutputMessage =
     "FLIP解析ﾌｧｲﾙの加速度出力位置情報が定義されていません。読み込みを中断します。";
 inline constexpr const char* kDeckUnreadableMessage = "FLIP解析ﾌｧｲﾙのﾌｧｲﾙが読み込み出来ません。";
+// Said when the import takes a deck longer than a project file holds, with the reason
+// (project::flipDeckTooLongReason) on a second line: every save then fails naming it.
+inline constexpr const char* kDeckTooLongToSaveMessage =
+    "FLIP解析ﾌｧｲﾙを読み込みましたが、このままでは条件ﾌｧｲﾙ(.ZQT)に保存できません。";
 
 // The tables a deck fills: node numbers 0 to 200, at most 101 layers.
 inline constexpr int kMaxNodeNumber = 200;

@@ -5,6 +5,7 @@
 #include "main/flip/navigator/action_support.h"
 #include "main/flip/navigator/navigator.h"
 #include "main/platform/prompter.h"
+#include "main/project/project_file.h"
 #include "main/project/reset.h"
 
 // Button 0 "FLIP解析ﾌｧｲﾙ": import a FLIP deck.
@@ -89,7 +90,14 @@ Navigator::End Navigator::importDeck() {
     m_services.settings().save(QString::fromUtf8(kRecentSection), QString::fromUtf8(kRecentFlipKey),
                                chosen);
     m_services.refreshRecentFiles();
-    m_services.writeEditSnapshot();
+    // A deck longer than a project file holds fails every snapshot and save from here on: the
+    // user hears why now, once, instead of from the snapshot's failure.
+    if (const size_t lines = project::flipDeckLines(m_dir); lines > project::kMaxFlipDeckLines)
+        m_services.prompter().warning(platform::kProductTitle,
+                                      qs(std::string(kDeckTooLongToSaveMessage) + "\n" +
+                                         project::flipDeckTooLongReason(lines)));
+    else
+        m_services.writeEditSnapshot();
     {
         const FlipSetCurrent flipSet(m_data, FlipSetCurrent::Changes::Drop);
         m_services.drawSoilColumn();

@@ -1,5 +1,4 @@
 #include "common/filecase.h"
-#include "main/analysis/cell_texts.h"
 #include "main/flip/navigator/action_frame.h"
 #include "main/flip/navigator/action_support.h"
 #include "main/flip/navigator/navigator.h"
@@ -14,13 +13,6 @@ namespace flip {
 using detail::qs;
 
 Navigator::End Navigator::judgeLiquefaction() {
-    // A point whose cell holds text would be judged with the number that stands for it.
-    if (const std::string refusal =
-            analysis::cellTextRefusal(m_data.flip, {.spt = true, .periodTables = false});
-        !refusal.empty()) {
-        m_services.prompter().warning(platform::kProductTitle, qs(refusal));
-        return normal();
-    }
     // The points above the base are the first rows of the table, taken in order: a table
     // whose depth decreases would judge some of them and leave others out without a word, so
     // it is refused as the batch calculation refuses it.

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -212,24 +213,55 @@ TEST_F(BasicConditionsTest, PeriodGridsCountEmptyRowsInsideTheFilledRange) {
     EXPECT_EQ(text("lbl_sonota(18)"), "Tu = 0.354s");
 }
 
-// A period cell with text keeps it; rows are not made from layers whose cells hold text.
-TEST_F(BasicConditionsTest, PeriodCellsWithTextKeepTheirTextAndLayerTextsStopTheFill) {
+// 業務名称 takes only what the project file holds: a character code page 932 lacks is refused as
+// it is typed or pasted, the box says so, and the rest of the text stays with the caret after it.
+TEST_F(BasicConditionsTest, TheJobNameRefusesCharactersTheFileCannotHold) {
     page.showData(data);
-    grid("Aflg_Tb")->setRowText(1, "1\t5\tl50");
-    page.storeData(data);
-    using project::CellTable;
-    EXPECT_EQ(data.working.cellTexts,
-              (std::map<project::CellRef, std::string>{{{CellTable::TbLayers, 0, 1}, "l50"}}));
-    page.showData(data);
-    EXPECT_EQ(grid("Aflg_Tb")->cellText(2, 1), "l50");
-
-    data.working.counts.layerCount = 2;
-    project::setCellText(data.working, {CellTable::Layers, 1, 0}, "O.5");
-    const auto tu = data.working.tuLayers;
-    page.fillPeriodTable(0);
+    auto* box = child<QLineEdit>(page, "txt_gm0(1)");
+    box->setText(QStringLiteral("港"));
+    box->end(false);
+    QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("Café ½ 한글 😀"));
+    QApplication::sendEvent(box, &typed);
+    EXPECT_EQ(box->text(), QStringLiteral("港Caf   "));
+    EXPECT_EQ(box->cursorPosition(), 7);
+    EXPECT_TRUE(prompter.asked().empty());  // said once the key is handled
+    QApplication::processEvents();
     ASSERT_EQ(prompter.asked().size(), 1u);
-    EXPECT_TRUE(prompter.asked()[0].text.contains("地盤条件 2行目「層上限標高(m)」：O.5"));
-    EXPECT_EQ(data.working.tuLayers, tu);
+    EXPECT_EQ(prompter.asked()[0].text,
+              QStringLiteral("「業務名称」の「é½한글😀」は条件ﾌｧｲﾙに保存できない文字のため、"
+                             "入力を取り消しました。"));
+    QKeyEvent more(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("ｶﾞ～Ⅰ"));
+    QApplication::sendEvent(box, &more);
+    QApplication::processEvents();
+    EXPECT_EQ(prompter.asked().size(), 1u);
+    page.storeData(data);
+    EXPECT_EQ(data.options.jobName, "港Caf   ｶﾞ～Ⅰ");
+}
+
+// A period cell refuses a text that is no number where it is typed; a number with its unit is
+// the number.
+TEST_F(BasicConditionsTest, PeriodCellsRefuseATextThatIsNoNumber) {
+    data.working.counts.tbLayerCount = 1;
+    data.working.tbLayers[0] = {5, 150};
+    page.showData(data);
+    auto* tb = grid("Aflg_Tb");
+    const auto type = [&](int column, int row, const QString& text) {
+        tb->model()->setData(tb->model()->index(row - 1, column - 1), text, Qt::EditRole);
+        QApplication::processEvents();
+    };
+    type(2, 1, "l50");
+    EXPECT_EQ(tb->cellText(2, 1), "150.000");
+    ASSERT_EQ(prompter.asked().size(), 1u);
+    EXPECT_EQ(prompter.asked()[0].text,
+              "背後地の地盤条件 1行目「せん断波速度(m/sec)」の「l50」は数値ではありません。"
+              "入力を取り消しました。");
+    type(1, 2, "4m");
+    type(2, 2, "200");
+    page.storeData(data);
+    EXPECT_EQ(data.working.counts.tbLayerCount, 2);
+    EXPECT_EQ(data.working.tbLayers[0].vs, 150.0);
+    EXPECT_EQ(data.working.tbLayers[1].thickness, 4.0);
+    EXPECT_EQ(prompter.asked().size(), 1u);
 }
 
 TEST_F(BasicConditionsTest, FillingATableFromTheLayersKeepsTheOtherTableAsEdited) {

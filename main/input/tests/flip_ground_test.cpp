@@ -77,32 +77,11 @@ TEST(FlipGround, SurfaceLayerNumberIsCheckedBeforeAnythingIsStored) {
     EXPECT_FALSE(storeFlipUnitWeights(d.flip, in));
 }
 
-// A cell whose text is no number is named and nothing is stored: it never becomes a 0 (or the
-// number it begins with) unseen.
-TEST(FlipGround, TextInANumberCellIsRefusedAndNothingStored) {
-    project::ProjectData d;
-    fillFlipSet(d);
-    const project::ProjectData before = d;
-    FlipUnitWeightInput in;
-    in.surfaceLayer = "1";
-    in.weights = {{"18.5", "9.5"}, {"19", "1O.5"}, {"20", "11"}, {"21", "12"}};
-    const common::Status weights = storeFlipUnitWeights(d.flip, in);
-    ASSERT_FALSE(weights);
-    EXPECT_EQ(weights.error().message,
-              "2行目「水中重量」の「1O.5」は数値ではありません。数値を入力し直して下さい。");
-    const common::Status vs = storeFlipVs(d, {"150", "165.5", "180.25", "abc"});
-    ASSERT_FALSE(vs);
-    EXPECT_EQ(
-        vs.error().message,
-        "4行目「せん断波速度(m/sec)」の「abc」は数値ではありません。数値を入力し直して下さい。");
-    EXPECT_TRUE(d == before);
-}
-
 TEST(FlipGround, VsGoesIntoTheLayersAndTheSeventhColumn) {
     project::ProjectData d;
     fillFlipSet(d);
     d.flipData.flipLayerColumns[6].clear();  // a set whose columns no deck sized
-    ASSERT_TRUE(storeFlipVs(d, {"150", "165.5", "180.25", ""}));
+    storeFlipVs(d, {"150", "165.5", "180.25", ""});
     EXPECT_EQ(d.flip.layers[2].vs, 180.25);
     EXPECT_EQ(d.flip.layers[3].vs, 0.0);
     ASSERT_GE(d.flipData.flipLayerColumns[6].size(), 4u);
@@ -139,6 +118,28 @@ TEST_F(FlipGroundDialogs, UnitWeightsStoreOnOkAndStayOpenOnABadLayer) {
     EXPECT_EQ(data.flip.site.sptGroundElevation, -7.25);
     EXPECT_EQ(data.flip.layers[1].submergedUnitWeight, 9.75);
     EXPECT_EQ(data.working, working);
+}
+
+// A weight or a Vs typed with a letter for a digit is refused where it is typed, naming the
+// row, the column and the text: no cell of the dialogs holds a text that OK would store as the
+// number it begins with.
+TEST_F(FlipGroundDialogs, ATextThatIsNoNumberIsRefusedWhereItIsTyped) {
+    const auto type = [&](platform::EditGrid* grid, int column, int row, const QString& text) {
+        grid->model()->setData(grid->model()->index(row - 1, grid->toViewColumn(column)), text,
+                               Qt::EditRole);
+        QApplication::processEvents();
+    };
+    FlipUnitWeightDialog weights(services);
+    type(weights.grid(), 3, 2, "1O.5");
+    EXPECT_EQ(weights.grid()->cellText(3, 2), "10.000");
+    FlipVsDialog vs(services);
+    type(vs.grid(), 1, 4, "abc");
+    EXPECT_EQ(vs.grid()->cellText(1, 4), "270.000");
+    ASSERT_EQ(prompter.asked().size(), 2u);
+    EXPECT_EQ(prompter.asked()[0].text,
+              "2行目「水中重量 (kN/m3)」の「1O.5」は数値ではありません。入力を取り消しました。");
+    EXPECT_EQ(prompter.asked()[1].text,
+              "4行目「せん断波速度 Vs」の「abc」は数値ではありません。入力を取り消しました。");
 }
 
 // The header cells hold the name and, on its own line, the unit: the header row is tall

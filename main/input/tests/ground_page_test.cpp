@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 
 #include "common/cp932.h"
@@ -24,6 +25,11 @@ protected:
     QLineEdit* box(int i) { return child<QLineEdit>(page, QString("txt_gm1(%1)").arg(i)); }
     QRadioButton* curveOption(int k) {
         return child<QRadioButton>(page, QString("opt_gh(%1)").arg(k));
+    }
+    // Types into a cell as a user does: the grid's editor stores the text through its model.
+    void type(platform::EditGrid* grid, int column, int row, const QString& text) {
+        grid->model()->setData(grid->model()->index(row - 1, column - 1), text, Qt::EditRole);
+        QApplication::processEvents();
     }
 
     GroundPage page{services};
@@ -112,18 +118,15 @@ TEST_F(GroundPageTest, EditingTheCurveTableUpdatesTheChosenCurve) {
     page.showData(data);
     emit child<NumberBox>(page, "txt_gm1(6)")->focused();  // the name box of curve 3
     EXPECT_TRUE(curveOption(2)->isChecked());
-    curveTable()->setCellText(2, 7, "0.85");
-    page.curveCellEdited(2, 7);
+    type(curveTable(), 2, 7, "0.85");
     EXPECT_DOUBLE_EQ(data.materialCurves[2].gRatio[6], 0.85);
     EXPECT_EQ(data.materialCurves[2].pointCount, 7);
 
     // A text is no point of a curve: refused, and the cell shows the point again.
-    curveTable()->setCellText(3, 7, "O.05");
-    page.curveCellEdited(3, 7);
-    EXPECT_EQ(curveTable()->cellText(3, 7), "0.000");
+    type(curveTable(), 3, 7, "O.05");
+    EXPECT_EQ(curveTable()->cellText(3, 7), "");
     EXPECT_EQ(data.materialCurves[2].damping[6], 0.0);
-    curveTable()->setCellText(1, 8, "l");
-    page.curveCellEdited(1, 8);
+    type(curveTable(), 1, 8, "l");
     EXPECT_EQ(curveTable()->cellText(1, 8), "");
     EXPECT_EQ(data.materialCurves[2].pointCount, 7);
     ASSERT_EQ(prompter.asked().size(), 2u);
@@ -203,7 +206,7 @@ TEST_F(GroundPageTest, OneWarningForOneChange) {
 TEST_F(GroundPageTest, ImpossibleRowsAreNamedAndKeptAsTyped) {
     page.showData(data);
     auto* grid = layers();
-    grid->setCellText(4, 2, "l70");                             // a letter for a digit
+    grid->setCellText(4, 2, "");                                // a blank Vs
     grid->setCellText(1, 3, "0");                               // above the layer before (-2.0)
     grid->setCellText(2, 3, "0");                               // no weight
     for (int c = 1; c <= 10; ++c) grid->setCellText(c, 4, {});  // an empty row between layers
@@ -226,7 +229,8 @@ TEST_F(GroundPageTest, ImpossibleRowsAreNamedAndKeptAsTyped) {
             if (l.startsWith(start)) return l;
         return QString();
     };
-    EXPECT_TRUE(lineOf("2行目：").contains("「l70」")) << lines.join('|').toStdString();
+    EXPECT_TRUE(lineOf("2行目：").contains("「せん断波速度(m/sec)」が空白です"))
+        << lines.join('|').toStdString();
     EXPECT_TRUE(lineOf("2行目：").contains("0として扱われます"));
     EXPECT_FALSE(lineOf("2行目：").contains("せん断波速度が0以下"));  // named once
     EXPECT_TRUE(lineOf("3行目：").contains("層上限標高が上の層の上限標高以上"));
@@ -247,33 +251,28 @@ TEST_F(GroundPageTest, ImpossibleRowsAreNamedAndKeptAsTyped) {
     EXPECT_EQ(prompter.asked().size(), 1u);
 }
 
-// The message says the text is kept: it is, in the data and on the page shown again.
-TEST_F(GroundPageTest, ACellWithTextKeepsItsText) {
+// A layer cell refuses a text that is no number where it is typed: the cell keeps its number,
+// the message names the row, the column and the text, and the layer never holds the 0 (or the
+// number the text begins with) that would stand for it. A number with its unit is the number.
+TEST_F(GroundPageTest, ALayerCellRefusesATextThatIsNoNumber) {
     page.showData(data);
-    layers()->setCellText(1, 2, "O.5");
-    layers()->setCellText(5, 3, "ｸﾞﾗﾍﾞﾙ");
+    const QString top = layers()->cellText(1, 2);
+    const double topElevation = data.working.layers[1].topElevation;
+    type(layers(), 1, 2, "O.5");
+    type(layers(), 5, 3, "ｸﾞﾗﾍﾞﾙ");
+    EXPECT_EQ(layers()->cellText(1, 2), top);
+    ASSERT_EQ(prompter.asked().size(), 2u);
+    EXPECT_EQ(
+        prompter.asked()[0].text,
+        "地盤条件 2行目「層上限標高(m)」の「O.5」は数値ではありません。入力を取り消しました。");
+    EXPECT_EQ(prompter.asked()[1].text,
+              "地盤条件 3行目「材料特性」の「ｸﾞﾗﾍﾞﾙ」は数値ではありません。入力を取り消しました。");
+    type(layers(), 10, 2, "0.5m");
+    EXPECT_EQ(layers()->cellText(10, 2), "0.5");
     page.storeData(data);
-    using project::CellTable;
-    const std::map<project::CellRef, std::string> texts{{{CellTable::Layers, 1, 0}, "O.5"},
-                                                        {{CellTable::Layers, 2, 4}, "ｸﾞﾗﾍﾞﾙ"}};
-    EXPECT_EQ(data.working.cellTexts, texts);
-    EXPECT_EQ(data.working.layers[1].topElevation, 0.0);
-    ASSERT_EQ(prompter.asked().size(), 1u);
-    EXPECT_TRUE(prompter.asked()[0].text.contains("入力値はそのまま保存されますが"));
-
-    page.showData(data);
-    EXPECT_EQ(layers()->cellText(1, 2), "O.5");
-    EXPECT_EQ(layers()->cellText(5, 3), "ｸﾞﾗﾍﾞﾙ");
-    page.storeData(data);
-    EXPECT_EQ(data.working.cellTexts, texts);
-    EXPECT_EQ(prompter.asked().size(), 1u);  // nothing changed, nothing said again
-
-    // Corrected, the text goes.
-    layers()->setCellText(1, 2, "0.5");
-    layers()->setCellText(5, 3, "2");
-    page.storeData(data);
-    EXPECT_TRUE(data.working.cellTexts.empty());
-    EXPECT_EQ(data.working.layers[1].topElevation, 0.5);
+    EXPECT_EQ(data.working.layers[1].topElevation, topElevation);
+    EXPECT_EQ(data.working.layers[1].sublayerThickness, 0.5);
+    EXPECT_EQ(prompter.asked().size(), 2u);
 }
 
 // A blank cell of a column every layer needs is named, not taken as 0 without a word.

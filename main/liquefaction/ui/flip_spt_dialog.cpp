@@ -71,6 +71,7 @@ FlipSptDialog::FlipSptDialog(platform::PageServices& services, QWidget* parent)
 
     m_grid = new platform::EditGrid(this);
     m_grid->setObjectName("Aflg_fdos");
+    m_grid->setPrompter(services.prompter);
     showSptGrid(*m_grid, model.flip);
     place(m_grid, 120, 120, 5900, 6315);
 

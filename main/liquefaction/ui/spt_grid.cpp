@@ -6,7 +6,6 @@
 #include "common/listline.h"
 #include "common/numfmt.h"
 #include "main/platform/edit_grid.h"
-#include "main/widgets/number_box.h"
 
 namespace liquefaction {
 
@@ -62,6 +61,8 @@ void showSptGrid(platform::EditGrid& grid, const project::DataSet& set) {
     }
     grid.setColumnChoices(5, {QString::fromUtf8(kJudgedWord), QString::fromUtf8(kExcludedWord)});
     grid.setColumnFormat(2, "0.0");
+    grid.setNumberColumns(1, 4);
+    grid.setTableName(QStringLiteral("液状化条件"));
     grid.setControlWidthTwips(5900);
     grid.setColumnAlignment(0, GridAlign::CenterCenter);
     grid.setRowHeightTwips(0, 500);
@@ -71,26 +72,17 @@ void showSptGrid(platform::EditGrid& grid, const project::DataSet& set) {
             cells << QString::fromStdString(text);
         grid.setRowText(k, cells.join('\t'));
     }
-    // A cell that holds text shows it again, not the 0 that stands for it.
-    for (const auto& [cell, text] : set.cellTexts)
-        if (cell.table == project::CellTable::Spt && cell.row < count)
-            grid.setCellText(cell.field + 1, cell.row + 1, QString::fromStdString(text));
     grid.setRedraw(true);
 }
 
 void storeSptGrid(platform::EditGrid& grid, project::DataSet& set) {
     grid.commitEdit();
     const int last = std::min(grid.lastFilledRow(), project::kTableRows);
-    project::clearCellTexts(set, project::CellTable::Spt);
     int index = 0;
     for (int r = grid.firstDataRow(); r <= last; ++r, ++index) {
         std::array<std::string, 5> cells;
         for (int c = 0; c < 5; ++c) cells[c] = grid.cellText(c + 1, r).toStdString();
         storeSptRowCells(set.sptRecords[index], cells);
-        // A number cell with text keeps it: the run that would read it is refused.
-        for (int c = 0; c < 4; ++c)
-            if (const QString text = grid.cellText(c + 1, r); !widgets::isNumberText(text))
-                project::setCellText(set, {project::CellTable::Spt, index, c}, text.toStdString());
     }
     set.counts.sptCount = static_cast<std::int16_t>(std::max(last, 0));
 }

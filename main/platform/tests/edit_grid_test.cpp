@@ -27,7 +27,10 @@ protected:
         grid.setFixedColumns(1);
         grid.setRowText(0, "No.\t深度\r\n(m)\tＮ値\tFc\tIP\t液状化判定");
         grid.setColumnFormat(2, "0.0");
+        grid.setNumberColumns(1, 4);
+        grid.setTableName("液状化条件");
         grid.setColumnChoices(5, {"する", "しない"});
+        grid.setPrompter(&prompter);
         grid.setRedraw(true);
     }
 
@@ -36,6 +39,7 @@ protected:
         grid.model()->setData(grid.model()->index(row - 1, column - 1), text, Qt::EditRole);
     }
 
+    ScriptedPrompter prompter;
     EditGrid grid;
 };
 
@@ -80,11 +84,11 @@ TEST_F(EditGridTest, ATypedValueTakesTheColumnFormatAndReportsTheEditedCell) {
     QObject::connect(&grid, &EditGrid::cellEdited,
                      [&](int column, int row) { edited.emplace_back(column, row); });
     type(2, 5, "12");
-    type(2, 6, "abc");  // a text is no number: kept for the page to name, not made 0.0
-    type(1, 5, "7");    // no format: as typed
-    type(2, 7, "");     // empty stays empty
+    type(1, 6, "12.5m");  // a number with its unit is the number
+    type(1, 5, "7");      // no format: as typed
+    type(2, 7, "");       // empty stays empty
     EXPECT_EQ(grid.cellText(2, 5), "12.0");
-    EXPECT_EQ(grid.cellText(2, 6), "abc");
+    EXPECT_EQ(grid.cellText(1, 6), "12.5");
     EXPECT_EQ(grid.cellText(1, 5), "7");
     EXPECT_EQ(grid.cellText(2, 7), "");
     ASSERT_EQ(edited.size(), 4u);
@@ -92,6 +96,41 @@ TEST_F(EditGridTest, ATypedValueTakesTheColumnFormatAndReportsTheEditedCell) {
     // Text set by the program is not an edit.
     grid.setCellText(2, 8, "1");
     EXPECT_EQ(edited.size(), 4u);
+}
+
+// A typo in a number column never reaches the table: the cell keeps what it held, and the
+// message names the table, row, column and text once the edit has ended.
+TEST_F(EditGridTest, ATextThatIsNoNumberIsRefusedWhereItIsTyped) {
+    std::vector<std::pair<int, int>> edited;
+    QObject::connect(&grid, &EditGrid::cellEdited,
+                     [&](int column, int row) { edited.emplace_back(column, row); });
+    grid.setRowText(2, "2\t2.500\t12.0");
+    const struct {
+        int column, row;
+        const char* text;
+        const char* kept;
+    } cases[] = {{1, 2, "O.5", "2.500"},
+                 {2, 2, "1O.5", "12.0"},
+                 {3, 2, "abc", ""},
+                 {4, 3, "１２", ""},
+                 {2, 2, "1,5", "12.0"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        prompter.clear();
+        type(c.column, c.row, c.text);
+        EXPECT_EQ(grid.cellText(c.column, c.row), c.kept);
+        QApplication::processEvents();
+        ASSERT_EQ(prompter.asked().size(), 1u);
+        EXPECT_EQ(prompter.asked()[0].text.toStdString(),
+                  "液状化条件 " + std::to_string(c.row) + "行目「" +
+                      grid.cellText(c.column, 0).simplified().toStdString() + "」の「" + c.text +
+                      "」は数値ではありません。入力を取り消しました。");
+    }
+    EXPECT_TRUE(edited.empty());
+    EXPECT_EQ(grid.lastFilledRow(), 2);
+    // After a refusal the cell takes a number as ever.
+    type(1, 2, "3");
+    EXPECT_EQ(grid.cellText(1, 2), "3");
 }
 
 TEST_F(EditGridTest, CommitEditStoresTheTextOfAnOpenEditor) {
@@ -171,8 +210,6 @@ TEST_F(EditGridTest, DeleteEmptiesTheSelectedCellsAsEdits) {
 // A column copied from a table fills rows, never one cell with its lines joined; TABs fill
 // columns; each cell is stored as typed.
 TEST_F(EditGridTest, APastedBlockFillsRowsAndColumns) {
-    ScriptedPrompter prompter;
-    grid.setPrompter(&prompter);
     std::vector<std::pair<int, int>> edited;
     QObject::connect(&grid, &EditGrid::cellEdited,
                      [&](int column, int row) { edited.emplace_back(column, row); });
@@ -184,22 +221,21 @@ TEST_F(EditGridTest, APastedBlockFillsRowsAndColumns) {
     EXPECT_EQ(grid.cellText(2, 6), "");
     EXPECT_EQ(edited.size(), 3u);
     grid.setCurrentGridCell(1, 1);
-    EXPECT_TRUE(grid.pasteBlock("1.5\t20\t\tx\r\n2.5\t30\t5\t\tしない"));
-    EXPECT_EQ(grid.rowText(1), "\t1.5\t20.0\t\tx\t");
+    EXPECT_TRUE(grid.pasteBlock("1.5\t20\t\t7m\r\n2.5\t30\t5\t\tしない"));
+    EXPECT_EQ(grid.rowText(1), "\t1.5\t20.0\t\t7\t");
     EXPECT_EQ(grid.rowText(2), "\t2.5\t30.0\t5\t\tしない");
     EXPECT_TRUE(prompter.asked().empty());
 }
 
 TEST_F(EditGridTest, APasteThatDoesNotFitIsRefusedWhole) {
-    ScriptedPrompter prompter;
-    grid.setPrompter(&prompter);
     grid.setCellText(1, 99, "keep");
     const struct {
         int column, row;
         const char* text;
-    } cases[] = {{1, 99, "1\n2\n3"},              // past the last row
-                 {4, 1, "1\t2\t3"},               // past the last column
-                 {4, 99, "1\t未判定\n2\tする"}};  // not one of the choices
+    } cases[] = {{1, 99, "1\n2\n3"},             // past the last row
+                 {4, 1, "1\t2\t3"},              // past the last column
+                 {4, 99, "1\t未判定\n2\tする"},  // not one of the choices
+                 {1, 1, "1\t2\nO.5\t3"}};        // a text in a number column
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         prompter.clear();
@@ -211,6 +247,9 @@ TEST_F(EditGridTest, APasteThatDoesNotFitIsRefusedWhole) {
         EXPECT_EQ(grid.lastFilledRow(), 99);
         EXPECT_EQ(grid.rowText(1), "\t\t\t\t\t");
     }
+    EXPECT_EQ(
+        prompter.asked()[0].text,
+        "液状化条件 2行目「深度 (m)」の「O.5」は数値ではありません。貼り付けを中止しました。");
 }
 
 // Ctrl+V in an open cell editor: a block leaves the editor and fills the cells; one line stays

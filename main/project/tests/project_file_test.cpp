@@ -150,45 +150,87 @@ TEST(ProjectFile, TextsThatWouldBreakTheFileStillReadBack) {
     EXPECT_EQ(back.working.counts.layerCount, 2);
 }
 
-TEST(ProjectFile, CellTextsAreSavedInPlaceOfTheirNumbersAndReadBack) {
+// A character code page 932 cannot hold is saved as one "?", never as one per byte of its UTF-8
+// form, and the texts that hold one are named with it.
+TEST(ProjectFile, CharactersTheFileCannotHoldAreOneMarkEachAndNamed) {
     ProgramDir dir;
     ProjectData d = test::sampleProject();
-    using enum CellTable;
-    // A typo in every kind of table cell, one with a comma, one with a double quote; the FLIP
-    // set keeps its own.
-    setCellText(d.working, {Layers, 1, 0}, "O.5");
-    setCellText(d.working, {Layers, 0, 4}, "粘土,A");
-    setCellText(d.working, {Spt, 1, 1}, "1\"2");
-    setCellText(d.flip, {Layers, 0, 3}, "ｖｓ");
-    d.working.counts.tbLayerCount = 1;
-    setCellText(d.working, {TbLayers, 0, 1}, "abc");
+    d.options.jobName = "Café ½ 한글 😀";
+    d.materialCurves[2].name = "粘土ｸﾚｲ～Ⅰ";  // held whole
+    d.flipData.flipDataFile = "C:\\FLIP\\한글.dat";
+    EXPECT_EQ(unheldTexts(d),
+              (std::vector<std::string>{"業務名称「é½한글😀」", "FLIP解析ﾌｧｲﾙ名「한글」"}));
+    EXPECT_EQ(unheldTextsMessage(d),
+              std::string(kUnheldTextsMessage) + "\n業務名称「é½한글😀」\nFLIP解析ﾌｧｲﾙ名「한글」");
     const std::string base = (dir.path() / "q").string();
     ASSERT_TRUE(writeConditionFile(d, base, 0, dir.path()).ok());
-    const std::string bytes = readBytes(base + ".ZQT");
-    EXPECT_NE(bytes.find("\r\n\"O.5\"\r\n"), std::string::npos);
-    // A text takes the line of its number: the layout stays.
-    ProjectData plain = d;
-    plain.working.cellTexts.clear();
-    plain.flip.cellTexts.clear();
-    EXPECT_EQ(common::splitLines(bytes).size(),
-              common::splitLines(bytesOf(plain, dir.path())).size());
+    ProjectData back;
+    ASSERT_TRUE(readProjectFile(back, base, dir.path()).ok());
+    EXPECT_EQ(back.options.jobName, "Caf? ? ?? ?");
+    EXPECT_EQ(back.flipData.flipDataFile, "C:\\FLIP\\??.dat");
+    EXPECT_EQ(back.materialCurves[2].name, "粘土ｸﾚｲ～Ⅰ");
+    EXPECT_TRUE(unheldTexts(back).empty());
+    EXPECT_EQ(unheldTextsMessage(back), "");
+}
+
+// Builds of a while saved a table cell's typed text as a text item where the layout has a
+// number. Such a file still reads: the cell takes the number the text begins with (0 when none)
+// and is named; saved again, the file holds numbers only.
+TEST(ProjectFile, AnOldFilesTextWhereANumberStandsReadsAsItsLeadingNumberAndIsNamed) {
+    ProgramDir dir;
+    ProjectData d = test::sampleProject();
+    std::vector<std::string> lines = common::splitLines(bytesOf(d, dir.path()));
+    // 1-based lines of the layout: 25 of the header and options, 17 of the conditions and 9 of
+    // the counts; then the two layers (ten lines each), the Tb row (2), the site (7), the SPT
+    // points (five lines each), the wave (7 + 4 samples), the curves (20 + 2 points); then the
+    // FLIP set's conditions (17) and counts (9) and its layer.
+    struct Edit {
+        size_t line;
+        const char* number;
+        const char* text;
+    };
+    const Edit edits[] = {{51 + 5, "3", "3a"},            // layer 1 MaterialNo
+                          {51 + 10 + 1, "-10", "O.5"},    // layer 2 TopElevation
+                          {51 + 29 + 5 + 2, "11", "l1"},  // SPT point 2 N
+                          {149 + 4, "180", "ｖｓ"}};      // FLIP layer 1 Vs
+    for (const Edit& e : edits) {
+        ASSERT_EQ(lines[e.line - 1], e.number) << e.line;
+        lines[e.line - 1] = common::utf8ToCp932("\"" + std::string(e.text) + "\"");
+    }
+    std::string bytes;
+    for (const std::string& line : lines) bytes += line + "\r\n";
+    writeBytes(dir.path() / "old.ZQT", bytes);
 
     ProjectData back;
-    resetConditions(back, dir.path());
-    ASSERT_TRUE(readProjectFile(back, base, dir.path()).ok());
-    const std::map<CellRef, std::string> working{{{Layers, 0, 4}, "粘土,A"},
-                                                 {{Layers, 1, 0}, "O.5"},
-                                                 {{Spt, 1, 1}, "1'2"},
-                                                 {{TbLayers, 0, 1}, "abc"}};
-    EXPECT_EQ(back.working.cellTexts, working);
-    EXPECT_EQ(back.flip.cellTexts, (std::map<CellRef, std::string>{{{Layers, 0, 3}, "ｖｓ"}}));
+    std::vector<TextCell> cells;
+    const std::string base = (dir.path() / "old").string();
+    ASSERT_TRUE(readProjectFile(back, base, dir.path(), nullptr, &cells).ok());
+    EXPECT_EQ(back.working.layers[0].materialNo, 3);
     EXPECT_EQ(back.working.layers[1].topElevation, 0.0);
-    EXPECT_EQ(back.working.layers[1].unitWeight, d.working.layers[1].unitWeight);
-    EXPECT_EQ(back.working.sptRecords[1].n, 1.0);
-    EXPECT_EQ(back.working.sptRecords[1].fc, d.working.sptRecords[1].fc);
-    // Saved again, the same file.
+    EXPECT_EQ(back.working.layers[1].vs, 300.0);
+    EXPECT_EQ(back.working.sptRecords[1].n, 0.0);
+    EXPECT_EQ(back.flip.layers[0].vs, 0.0);
+    const std::vector<TextCell> named = {
+        {"地盤条件 1行目「材料特性」", "3a", 3},
+        {"地盤条件 2行目「層上限標高(m)」", "O.5", 0},
+        {"液状化条件 2行目「Ｎ値」", "l1", 0},
+        {"FLIP解析データ 地盤条件 1行目「せん断波速度(m/sec)」", "ｖｓ", 0}};
+    EXPECT_EQ(cells, named);
+    EXPECT_EQ(textCellsMessage(cells), std::string(kTextCellsReadMessage) +
+                                           "\n地盤条件 1行目「材料特性」の「3a」→ 3"
+                                           "\n地盤条件 2行目「層上限標高(m)」の「O.5」→ 0"
+                                           "\n液状化条件 2行目「Ｎ値」の「l1」→ 0"
+                                           "\nFLIP解析データ 地盤条件 1行目「せん断波速度(m/sec)」"
+                                           "の「ｖｓ」→ 0");
+    EXPECT_EQ(textCellsMessage({}), "");
+
     ASSERT_TRUE(writeConditionFile(back, base, 0, dir.path()).ok());
-    EXPECT_EQ(readBytes(base + ".ZQT"), bytes);
+    const std::vector<std::string> again = common::splitLines(readBytes(base + ".ZQT"));
+    ASSERT_EQ(again.size(), lines.size());
+    for (const Edit& e : edits) EXPECT_EQ(again[e.line - 1], e.line == 56 ? "3" : "0") << e.line;
+    // A file of numbers names no cell.
+    ASSERT_TRUE(readProjectFile(back, base, dir.path(), nullptr, &cells).ok());
+    EXPECT_TRUE(cells.empty());
 }
 
 TEST(ProjectFile, NewerVersionReadsLikeTwelve) {
@@ -444,6 +486,36 @@ TEST(ProjectFile, FailedSaveKeepsTheOldFile) {
     EXPECT_EQ(readBytes(base + ".ZQT"), old);
     EXPECT_EQ(writeConditionFile(d, "CAL", 1, dir.path() / "missing").error().message,
               std::string(kSnapshotWriteFailed) + "\n保存先のフォルダがありません。");
+}
+
+// A project file holds a FLIP deck of 32767 lines at most (its count is a 16-bit item): a longer
+// one fails the write with the line count and the limit under the fixed message, for the
+// project file and for a snapshot alike.
+TEST(ProjectFile, ADeckLongerThanTheFileHoldsFailsTheWriteNamingItsLinesAndTheLimit) {
+    ProgramDir dir;
+    ProjectData d = test::sampleProject();
+    std::string deck = flipDeck();
+    for (size_t lines = common::splitLines(deck).size(); lines < 32767; ++lines) deck += "*\r\n";
+    writeBytes(dir.flip() / "FLIP_CAL.dat", deck);
+    EXPECT_EQ(flipDeckLines(dir.path()), 32767u);
+    const std::string base = (dir.path() / "long").string();
+    ASSERT_TRUE(writeConditionFile(d, base, 0, dir.path()).ok());
+    EXPECT_EQ(common::splitLines(readBytes(base + ".ZQT")).size(), 179u + 32767u);
+
+    writeBytes(dir.flip() / "FLIP_CAL.dat", deck + "*\r\n");
+    EXPECT_EQ(flipDeckLines(dir.path()), 32768u);
+    const std::string reason =
+        "FLIP解析ﾌｧｲﾙ(FLIP_CAL.dat)が32768行あり、条件ﾌｧｲﾙに保存できる32767行を超えています。";
+    const common::Status status = writeConditionFile(d, base, 0, dir.path());
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.error().message, std::string(kProjectWriteFailed) + "\n" + reason);
+    EXPECT_EQ(status.error().text(),
+              std::string(kProjectWriteFailed) + "\n" + reason + "\n" + base + ".ZQT");
+    EXPECT_EQ(writeConditionFile(d, "EDT", 1, dir.path()).error().message,
+              std::string(kSnapshotWriteFailed) + "\n" + reason);
+    EXPECT_EQ(formatConditionFile(d, dir.path()).error().message,
+              std::string(kProjectWriteFailed) + "\n" + reason);
+    EXPECT_EQ(common::splitLines(readBytes(base + ".ZQT")).size(), 179u + 32767u);
 }
 
 TEST(ProjectFile, AFailedSaveNamesItsCause) {

@@ -514,42 +514,6 @@ TEST_F(AnalysisRunTest, TheEngineInputWritersOwnMessagesAreShown) {
     }
 }
 
-// A cell that holds text stands for a number no run may take: the run is refused, naming the
-// cell, before any worker starts, and the last results stay.
-TEST_F(AnalysisRunTest, ACellHoldingTextRefusesTheRun) {
-    ASSERT_EQ(commands->runBatch(), RunEnd::Success);
-    const double kh = data.working.conditions.designKh;
-    using project::CellTable;
-    project::setCellText(data.working, {CellTable::Layers, 1, 0}, "O.5");
-    project::setCellText(data.working, {CellTable::Spt, 0, 1}, "l5");
-    for (const bool filter : {false, true}) {
-        SCOPED_TRACE(filter ? "filter" : "batch");
-        prompter.clear();
-        runner.programs.clear();
-        EXPECT_EQ(filter ? commands->runFilter() : commands->runBatch(), RunEnd::Refused);
-        ASSERT_EQ(prompter.texts().size(), 1u);
-        // The SPT points count only where the run judges liquefaction.
-        EXPECT_EQ(prompter.texts()[0],
-                  QStringLiteral("次のセルに数値でない文字が入力されているため計算できません。\n"
-                                 "地盤条件 2行目「層上限標高(m)」：O.5\n"
-                                 "数値を入力し直して下さい。"));
-        EXPECT_TRUE(runner.programs.isEmpty());
-        for (const char* file : {"sek_kh.dat", "fu_spc.csv", "kekks.csv", "WAVE_ANS"})
-            EXPECT_TRUE(common::existsNoCase(dir, file)) << file;
-        EXPECT_EQ(data.working.conditions.designKh, kh);
-    }
-    data.options.judgeLiquefaction = 1;
-    prompter.clear();
-    EXPECT_EQ(commands->runBatch(), RunEnd::Refused);
-    ASSERT_EQ(prompter.texts().size(), 1u);
-    EXPECT_TRUE(prompter.texts()[0].contains(QStringLiteral("液状化条件 1行目「Ｎ値」：l5")));
-    // A text in a row beyond the table's count is no part of the model.
-    data.options.judgeLiquefaction = 0;
-    data.working.cellTexts.clear();
-    project::setCellText(data.working, {CellTable::Layers, data.working.counts.layerCount, 3}, "x");
-    EXPECT_EQ(commands->runBatch(), RunEnd::Success);
-}
-
 // A step that says why it refused shows its stage's text first, the reason on the next line.
 TEST_F(AnalysisRunTest, StepsThatSayWhyShowTheStageTextAndTheReasonUnderIt) {
     data.options.periodMin = 0;

@@ -309,18 +309,6 @@ TEST_F(NavigatorTest, TheLiquefactionStepJudgesTheFlipPointsAndWritesItsChapters
     EXPECT_EQ(navigator.liquefactionSteps(), 2);
 }
 
-// A point whose cell holds text is not judged with the number that stands for it.
-TEST_F(NavigatorTest, TheLiquefactionStepIsRefusedWhileAPointCellHoldsText) {
-    project::setCellText(data.flip, {project::CellTable::Spt, 1, 1}, "l2");
-    navigator.click(kJudgeLiquefaction);
-    EXPECT_EQ(data.flip.counts.judgedSptCount, 0);
-    EXPECT_EQ(navigator.liquefactionSteps(), 0);
-    EXPECT_FALSE(exists("KTW00F20.PDT"));
-    ASSERT_EQ(services.prompts.asked().size(), 1u);
-    EXPECT_TRUE(services.prompts.asked()[0].text.contains("液状化条件 2行目「Ｎ値」：l2"));
-    expectOneDimensionalCurrent();
-}
-
 // Depths out of order would judge only the rows before the first one below the base: the
 // step refuses them with the batch calculation's message and judges nothing.
 TEST_F(NavigatorTest, TheLiquefactionStepRefusesDepthsOutOfOrder) {

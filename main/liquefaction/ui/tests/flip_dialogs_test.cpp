@@ -125,8 +125,11 @@ TEST_F(FlipDialogs, SptDialogStoresIntoTheFlipSetAndReloads) {
     EXPECT_FALSE(child<QFrame>(dialog, "Line2")->isVisibleTo(&dialog));
     EXPECT_EQ(child<QLineEdit>(dialog, "txt_gm2(1)")->text(), "5.000");
     grid->setRowText(1, "1\t2.0\t6\t8\t0\tする");
-    grid->setRowText(2, "2\t4.5m\t7\t12\t0\tしない");
+    grid->setRowText(2, "2\t\t7\t12\t0\tしない");
     grid->setRowText(4, "4\t9.0\t11\t6\t0\t");
+    // A depth typed with its unit is the depth.
+    grid->model()->setData(grid->model()->index(1, 0), QStringLiteral("4.5m"), Qt::EditRole);
+    EXPECT_EQ(grid->cellText(1, 2), "4.5");
     grid->setCellText(5, 3, "");
     child<QCheckBox>(dialog, "Check2")->setChecked(false);
     EXPECT_TRUE(child<QFrame>(dialog, "Line2")->isVisibleTo(&dialog));
@@ -148,8 +151,7 @@ TEST_F(FlipDialogs, SptDialogStoresIntoTheFlipSetAndReloads) {
     EXPECT_EQ(data.working, working);
 
     FlipSptDialog again(services);
-    // A depth typed with its unit is no number: shown again as typed, for the user to correct.
-    EXPECT_EQ(again.grid()->rowText(2), "2\t4.5m\t7.0\t12.000\t0.000\tしない");
+    EXPECT_EQ(again.grid()->rowText(2), "2\t4.500\t7.0\t12.000\t0.000\tしない");
     EXPECT_EQ(again.grid()->lastFilledRow(), 4);
     EXPECT_TRUE(child<QCheckBox>(again, "Check1")->isChecked());
     EXPECT_FALSE(child<QCheckBox>(again, "Check2")->isChecked());

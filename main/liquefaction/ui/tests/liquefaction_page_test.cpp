@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -103,26 +104,30 @@ TEST_F(Page, ShowAndStoreRoundTripAndKeepsEveryPoint) {
     EXPECT_EQ(stored.working.site.sptGroundElevation, -1.25);
 }
 
-// Text in a point's number cell is kept and shown again, never stored as a silent 0.
-TEST_F(Page, ACellWithTextKeepsItsText) {
+// A point's number cell refuses a text that is no number where it is typed, naming it, and
+// keeps its number; a depth typed with its unit is the depth.
+TEST_F(Page, ANumberCellRefusesATextThatIsNoNumber) {
     LiquefactionPage page(services);
     page.showData(data);
     auto* grid = page.findChild<platform::EditGrid*>("Aflg_ND");
-    grid->setCellText(2, 3, "l4");
-    grid->setCellText(1, 5, "１４.５");
+    const auto type = [&](int column, int row, const QString& text) {
+        grid->model()->setData(grid->model()->index(row - 1, column - 1), text, Qt::EditRole);
+        QApplication::processEvents();
+    };
+    const QString n = grid->cellText(2, 3);
+    type(2, 3, "l4");
+    type(1, 5, "１４.５");
+    EXPECT_EQ(grid->cellText(2, 3), n);
+    EXPECT_EQ(grid->cellText(1, 5), "14.500");
+    ASSERT_EQ(prompter.asked().size(), 2u);
+    EXPECT_EQ(prompter.asked()[0].text,
+              "液状化条件 3行目「Ｎ値」の「l4」は数値ではありません。入力を取り消しました。");
+    type(1, 5, "12.5m");
+    EXPECT_EQ(grid->cellText(1, 5), "12.5");
     page.storeData(data);
-    using project::CellTable;
-    const std::map<project::CellRef, std::string> texts{{{CellTable::Spt, 2, 1}, "l4"},
-                                                        {{CellTable::Spt, 4, 0}, "１４.５"}};
-    EXPECT_EQ(data.working.cellTexts, texts);
-    page.showData(data);
-    EXPECT_EQ(grid->cellText(2, 3), "l4");
-    EXPECT_EQ(grid->cellText(1, 5), "１４.５");
-    EXPECT_EQ(grid->cellText(2, 4), "4.0");
-    grid->setCellText(2, 3, "14");
-    grid->setCellText(1, 5, "14.5");
-    page.storeData(data);
-    EXPECT_TRUE(data.working.cellTexts.empty());
+    EXPECT_EQ(data.working.counts.sptCount, 5);
+    EXPECT_EQ(data.working.sptRecords[4].depth, 12.5);
+    EXPECT_EQ(data.working.sptRecords[2].n, n.toDouble());
 }
 
 TEST_F(Page, TabsAndHistoryButtonsFollowTheOptions) {
