@@ -388,13 +388,6 @@ void PictureCanvas::printAt(double x, double y, const QString& text, bool newLin
     print(text, newLine);
 }
 
-void PictureCanvas::printOnBackground(double x, double y, const QString& text,
-                                      const QColor& background) {
-    const QRectF r = textRectAt(x, y, text).adjusted(-1, 0, 1, 1);
-    paint([&](QPainter& p) { p.fillRect(r, background); });
-    printAt(x, y, text);
-}
-
 QRectF PictureCanvas::textRectAt(double x, double y, const QString& text) const {
     const QPointF a = toPixel(x, y);
     const QFontMetricsF metrics(m_font, &m_image);

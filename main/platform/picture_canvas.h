@@ -148,9 +148,6 @@ public:
     // the text on the same line.
     void print(const QString& text, bool newLine = true);
     void printAt(double x, double y, const QString& text, bool newLine = true);
-    // A text on a filled box of `background` a pixel larger than the text, so that it stays
-    // readable over curves and grid lines drawn before it.
-    void printOnBackground(double x, double y, const QString& text, const QColor& background);
     // The pixel box a text printed at (x, y) would cover.
     QRectF textRectAt(double x, double y, const QString& text) const;
     // Every text printed since the last clear, with the pixel box it covers: what a check of

@@ -77,14 +77,13 @@ struct Note {
 };
 
 // The block of annotation lines (peak, time, ...) at the upper right: line k (from 0) at x 0.7
-// of the plot's scale width and 0.05 + 0.08 k of its height below its top, on the plot's own
-// background so that the curves under it do not hide it. A line is moved left when it would run
+// of the plot's scale width and 0.05 + 0.08 k of its height below its top, printed transparently
+// over the curves drawn before it. A line is moved left when it would run
 // past the right edge, and down when the line above it reaches lower or leaves no blank between
 // them (the ideographs fill their whole cell).
 void notes(platform::PictureCanvas& plot, const std::vector<Note>& lines) {
     constexpr double kBlank = 2;  // pixels between two lines
     const double right = plot.scaleLeft() + plot.scaleWidth();
-    const QColor ground = plot.backColor();
     for (size_t k = 0; k < lines.size(); ++k) {
         const Note& note = lines[k];
         plot.setForeColor(note.color);
@@ -100,7 +99,7 @@ void notes(platform::PictureCanvas& plot, const std::vector<Note>& lines) {
             if (py < printed.rect.bottom() + kBlank && py + h > printed.rect.top())
                 py = printed.rect.bottom() + kBlank;
         y = plot.scaleTop() + py * plot.scaleHeight() / plot.innerHeight();
-        plot.printOnBackground(x, y, t, ground);
+        plot.printAt(x, y, t);
     }
 }
 

@@ -163,6 +163,16 @@ TEST(WaveEditorGraphs, TheNotesStandAtTheUpperRight) {
         }
     }
     EXPECT_NEAR(texts[0].rect.top(), plot.toPixelY((0.05 - 0.5) * plot.scaleHeight()), 1.0);
+    // The notes are printed transparently: the curve drawn before them shows between their
+    // letters.
+    int curveUnderNotes = 0;
+    for (const auto& t : texts) {
+        const QRect r = t.rect.toAlignedRect() & plot.image().rect();
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                curveUnderNotes += plot.image().pixelColor(x, y) == QColor(0, 0, 255);
+    }
+    EXPECT_GT(curveUnderNotes, 0);
 }
 
 TEST(WaveEditorGraphs, ShortRecordLeavesOnlyTheAxisMaximum) {
