@@ -20,9 +20,8 @@ KhFrameLayout khFrameLayout(const project::ProjectData& data) {
 }
 
 std::string khBoxText(double value, const project::AnalysisOptions& options) {
-    const int digits = options.roundingDigits;
     const double shown =
-        digits >= 1 && digits <= 3 ? roundByRule(value, digits, options.roundingRule) : value;
+        roundedKh(value, options.roundingDigits, options.roundingRule).value_or(value);
     return common::formatPattern(shown, "##0.000");
 }
 

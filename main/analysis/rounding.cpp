@@ -55,4 +55,9 @@ double roundByRule(double value, double decimals, int rule) {
     return (n * sign) * unit;
 }
 
+std::optional<double> roundedKh(double value, int decimals, int rule) {
+    if (decimals < 1 || decimals > 3) return std::nullopt;
+    return roundByRule(value, decimals, rule);
+}
+
 }  // namespace analysis

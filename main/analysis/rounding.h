@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 // Rounding of the seismic coefficient and the logarithm the rounding and the log axes share.
 // Both reproduce the original arithmetic step by step (division by the unit, tolerances of
 // 0.001), because designs were signed with numbers rounded exactly this way.
@@ -21,5 +22,10 @@ double log10(double x);
 // Rounds `value` to `decimals` places by `rule` acting on the magnitude, the sign put back.
 // A rule outside 0..3 rounds as rule 0.
 double roundByRule(double value, double decimals, int rule);
+
+// A seismic coefficient as it is shown and reported: rounded by the project's rule to its number
+// of decimals. Only 1 to 3 decimals are offered; with any other number there is no rounded
+// value, and the report prints no rounded line.
+std::optional<double> roundedKh(double value, int decimals, int rule);
 
 }  // namespace analysis

@@ -205,11 +205,11 @@ const char* khPage(Variant v) {
 
 // The rounded line of a printed coefficient; none when the digits are outside 1 to 3.
 void roundedLine(ReportFile& f, int field, double value, const ProjectData& data) {
-    const int digits = data.options.roundingDigits;
     static const char* const patterns[] = {"0.0", "0.00", "0.000"};
-    if (digits < 1 || digits > 3) return;
-    const double rounded = analysis::roundByRule(value, digits, data.options.roundingRule);
-    f << fieldLine(field, pattern(rounded, patterns[digits - 1]));
+    const int digits = data.options.roundingDigits;
+    const auto rounded = analysis::roundedKh(value, digits, data.options.roundingRule);
+    if (!rounded) return;
+    f << fieldLine(field, pattern(*rounded, patterns[digits - 1]));
 }
 
 std::string fullPrecision(double value) {
