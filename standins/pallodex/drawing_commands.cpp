@@ -140,17 +140,6 @@ ShownPicture PictureCache::load(const fs::path& file) {
 
 namespace {
 
-// Shift-JIS columns of a text: a full-width character takes two.
-int textColumns(const std::string& text) {
-    int columns = 0;
-    for (size_t k = 0; k < text.size();) {
-        int len = 1;
-        columns += characterColumns(text, k, &len);
-        k += static_cast<size_t>(len);
-    }
-    return columns;
-}
-
 // The texts of a drawing, each as the band from its top to its foot (units).
 std::vector<std::pair<double, double>> textBands(const Drawing& drawing) {
     std::vector<std::pair<double, double>> bands;

@@ -51,12 +51,7 @@ std::string fillTemplateLine(const std::string& line, const std::map<int, std::s
                 int width = 0;
                 if (align == '<' || align == '>')
                     width = toInt(line.substr(i + 4, close - i - 4)).value_or(0);
-                int columns = 0;
-                for (size_t k = 0; k < value.size();) {
-                    int len = 1;
-                    columns += characterColumns(value, k, &len);
-                    k += static_cast<size_t>(len);
-                }
+                const int columns = textColumns(value);
                 const std::string pad(static_cast<size_t>(width > columns ? width - columns : 0),
                                       ' ');
                 out += align == '>' ? pad + value : value + (align == '<' ? pad : "");
@@ -620,12 +615,7 @@ void PageFlow::drawColumns(const std::string& line, double baseline, const QFont
     m_painter.setFont(font);
     // A line wider than the page (a long project name in a conditions line) is set narrower to
     // stay inside the page's frame.
-    int columns = 0;
-    for (size_t i = 0; i < line.size();) {
-        int len = 1;
-        columns += characterColumns(line, i, &len);
-        i += static_cast<size_t>(len);
-    }
+    const int columns = textColumns(line);
     const std::string trimmed = trimRight(line);
     const int used = columns - static_cast<int>(line.size() - trimmed.size());
     const QTransform page = m_painter.transform();

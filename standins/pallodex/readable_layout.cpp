@@ -38,16 +38,6 @@ size_t followingLines(const std::vector<std::string>& fields) {
     return 0;
 }
 
-int columnsOf(const std::string& text) {
-    int columns = 0;
-    for (size_t k = 0; k < text.size();) {
-        int length = 1;
-        columns += characterColumns(text, k, &length);
-        k += static_cast<size_t>(length);
-    }
-    return columns;
-}
-
 // A polygon's corner line: x and y.
 bool cornerOf(const std::string& line, int& x, int& y) {
     const auto v = splitFields(line);
@@ -85,7 +75,7 @@ std::optional<Box> textBox(const std::vector<std::string>& fields, const std::st
     const auto x = toInt(fields[1]), y = toInt(fields[2]), w = toInt(fields[3]),
                h = toInt(fields[4]);
     if (!x || !y || !w || !h) return std::nullopt;
-    const double length = columnsOf(trimRight(text)) * *w / 2.0;
+    const double length = textColumns(trimRight(text)) * *w / 2.0;
     if (fields.size() > 5 && toInt(fields[5]).value_or(0) == 90)
         return Box{static_cast<double>(*x - *h), *y - length, static_cast<double>(*x),
                    static_cast<double>(*y)};

@@ -48,6 +48,16 @@ int characterColumns(const std::string& text, size_t i, int* length) {
     return 2;
 }
 
+int textColumns(const std::string& text) {
+    int columns = 0;
+    for (size_t k = 0; k < text.size();) {
+        int len = 1;
+        columns += characterColumns(text, k, &len);
+        k += static_cast<size_t>(len);
+    }
+    return columns;
+}
+
 std::vector<std::string> splitFields(const std::string& line) {
     std::vector<std::string> fields;
     std::string current;

@@ -68,6 +68,8 @@ std::filesystem::path pendingPdf(const std::filesystem::path& output);
 // Shift-JIS columns of one character (UTF-8 lead byte at `text[i]`); `length` receives its
 // byte count.
 int characterColumns(const std::string& text, size_t i, int* length);
+// Shift-JIS columns of a whole text.
+int textColumns(const std::string& text);
 
 // Fields of a drawing command: split on runs of blanks.
 std::vector<std::string> splitFields(const std::string& line);
