@@ -126,9 +126,11 @@ private:
         return true;
     }
     // Refuses, before anything is removed, a run that would hand a worker a value out of its
-    // range.
+    // range, and a batch whose ground model the engine-input writer would refuse (in its own
+    // words).
     bool valuesRefused(bool batch) {
         auto st = checkRunValues(d, m.controls, batch);
+        if (st && batch) st = checkAnalysisInput(d, m.controls);
         if (st) return false;
         m.host.warning(st.error().message);
         return true;

@@ -18,6 +18,7 @@
 #include "engines/response/exchange/input_file_writer.h"
 #include "engines/response/exchange/wave_file.h"
 #include "engines/response/exchange/wave_limits.h"
+#include "main/analysis/ground_checks.h"
 #include "main/analysis/layer_division.h"
 #include "main/analysis/model_limits.h"
 #include "standins/exchange/point_text.h"
@@ -295,16 +296,7 @@ common::Result<EngineInputFiles> composeAnalysisInput(project::ProjectData& data
             for (int k = 0; k < judged; ++k)
                 if (elevationOf(k) > topOf(0)) return refuse("地表面より上にＮ値が存在します。");
             // The lists are made in table order, which must be the order of depth.
-            for (int i = 1; i < set.counts.sptCount && i < project::kTableRows; ++i) {
-                const double depth = set.sptRecords[static_cast<size_t>(i)].depth;
-                const double above = set.sptRecords[static_cast<size_t>(i) - 1].depth;
-                if (depth < above)
-                    return refuse("液状化条件エラー：Ｎ値の深度が上から順に並んでいません（No." +
-                                  std::to_string(i + 1) + " の深度 " +
-                                  common::formatPattern(depth, "0.000") + "m が上の行の " +
-                                  common::formatPattern(above, "0.000") +
-                                  "m より浅くなっています）。");
-            }
+            if (auto fault = sptDepthOrderFault(set)) return refuse(std::move(*fault));
         }
 
         using Pairs = std::vector<std::pair<int, int>>;
@@ -364,6 +356,15 @@ common::Result<EngineInputFiles> composeAnalysisInput(project::ProjectData& data
                           : dravolt::waveFileText(inputs->samples, inputs->dt, inputs->peakMs2);
     }
     return files;
+}
+
+common::Status checkAnalysisInput(const project::ProjectData& data,
+                                  const EngineInputControls& controls) {
+    project::ProjectData scratch = data;
+    EngineInputControls withoutWave = controls;
+    withoutWave.smacFilter = true;  // the wave's own limits are checked all the same
+    if (auto files = composeAnalysisInput(scratch, withoutWave); !files) return files.error();
+    return {};
 }
 
 namespace {

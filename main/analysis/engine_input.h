@@ -78,6 +78,12 @@ common::Result<EngineInputFiles> composeAnalysisInput(project::ProjectData& data
                                                       const EngineInputControls& controls,
                                                       EngineWaveAhead* ahead = nullptr);
 
+// What composeAnalysisInput would refuse, found without changing the data or making the wave
+// file: the batch calculation asks before it removes the previous results, so that a refused
+// ground model leaves them as they were.
+common::Status checkAnalysisInput(const project::ProjectData& data,
+                                  const EngineInputControls& controls);
+
 // WriteAnalysisInput: composes, removes the previous point lists and STRAS.TXT, then writes
 // the files into `dir`. An error carries the message to show. The files it removes or
 // replaces go to `holds` when given: their disk blocks are given back where the caller lets

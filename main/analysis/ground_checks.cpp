@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/numfmt.h"
+
 namespace analysis {
 
 namespace {
@@ -54,6 +56,19 @@ int plausibleLayerCount(const project::DataSet& set) {
         if (topOutOfOrder(set, i)) return i;
     }
     return count;
+}
+
+std::optional<std::string> sptDepthOrderFault(const project::DataSet& set) {
+    for (int i = 1; i < set.counts.sptCount && i < project::kTableRows; ++i) {
+        const double depth = set.sptRecords[static_cast<size_t>(i)].depth;
+        const double above = set.sptRecords[static_cast<size_t>(i) - 1].depth;
+        if (depth < above)
+            return "液状化条件エラー：Ｎ値の深度が上から順に並んでいません（No." +
+                   std::to_string(i + 1) + " の深度 " + common::formatPattern(depth, "0.000") +
+                   "m が上の行の " + common::formatPattern(above, "0.000") +
+                   "m より浅くなっています）。";
+    }
+    return std::nullopt;
 }
 
 }  // namespace analysis

@@ -2,6 +2,7 @@
 // Ground data that no real column can have: a layer without thickness, no shear-wave velocity,
 // no weight. The project keeps such rows as typed; these checks name them when the ground page
 // is stored and tell the soil-column figure how far down it can draw.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,5 +32,10 @@ std::vector<LayerRowProblem> layerRowProblems(const project::DataSet& set);
 // that is not below the one before it. A wrong Vs does not cut the column short: the layer is
 // drawn in the colour its Vs gives. Equals LayerCount when the tops are all in order.
 int plausibleLayerCount(const project::DataSet& set);
+
+// The SPT points are judged in table order, which must be the order of depth: the message that
+// names the first row shallower than the one above it, or nothing. The batch calculation and the
+// FLIP navigator's liquefaction step refuse such a table with it.
+std::optional<std::string> sptDepthOrderFault(const project::DataSet& set);
 
 }  // namespace analysis

@@ -1,5 +1,6 @@
 #include "main/liquefaction/judgement.h"
 
+#include "main/analysis/ground_checks.h"
 #include "main/analysis/rounding.h"
 #include "main/liquefaction/chart.h"
 
@@ -9,12 +10,7 @@ using project::DataSet;
 using project::SptRecord;
 
 common::Status checkDepthOrder(const DataSet& set) {
-    for (int i = 1; i < set.counts.sptCount && i < project::kTableRows; ++i) {
-        if (set.sptRecords[i].depth < set.sptRecords[i - 1].depth)
-            return common::fail("No." + std::to_string(i + 1) +
-                                " のＮ値の深度が上の行より浅くなっています。"
-                                "Ｎ値は深度の浅い順に入力してください。");
-    }
+    if (auto fault = analysis::sptDepthOrderFault(set)) return common::fail(std::move(*fault));
     return {};
 }
 

@@ -498,7 +498,21 @@ TEST_F(AnalysisRunTest, TheEngineInputWritersOwnMessagesAreShown) {
         {"more sublayers than the engine holds",
          [this] { data.working.layers[1].sublayerThickness = 0.04; },
          "地盤条件エラー：土層分割数が制限値(98層)を超えました。"},
+        {"SPT depths out of order",
+         [this] {
+             data.options.judgeLiquefaction = 1;
+             data.working.counts.sptCount = 2;
+             data.working.sptRecords[1] = data.working.sptRecords[0];
+             data.working.sptRecords[0].depth = 4.5;
+             data.working.sptRecords[1].depth = 3.0;
+         },
+         "液状化条件エラー：Ｎ値の深度が上から順に並んでいません（No.2 の深度 3.000m が上の行の "
+         "4.500m より浅くなっています）。"},
+        {"no ground layers", [this] { data.working.counts.layerCount = 1; }, kNoGroundMessage},
     };
+    // They are found before anything of the last run is removed.
+    ASSERT_EQ(commands->runBatch(), RunEnd::Success);
+    const double kh = data.working.conditions.designKh;
     const project::ProjectData before = data;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -511,6 +525,10 @@ TEST_F(AnalysisRunTest, TheEngineInputWritersOwnMessagesAreShown) {
         EXPECT_EQ(prompter.texts()[0], QString::fromUtf8(c.message));
         EXPECT_EQ(prompter.asked()[0].icon, platform::Icon::Warning);
         EXPECT_TRUE(runner.programs.isEmpty());
+        for (const char* file : {"sek_kh.dat", "fu_spc.csv", "SOEP_ANS", "WAVE_ANS"})
+            EXPECT_TRUE(common::existsNoCase(dir, file)) << file;
+        EXPECT_TRUE(project::snapshotExists(dir, "CAL"));
+        EXPECT_EQ(data.working.conditions.designKh, kh);
     }
 }
 

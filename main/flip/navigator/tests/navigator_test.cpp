@@ -323,7 +323,8 @@ TEST_F(NavigatorTest, TheLiquefactionStepRefusesDepthsOutOfOrder) {
     ASSERT_EQ(services.prompts.asked().size(), 1u);
     EXPECT_EQ(
         services.prompts.asked()[0].text,
-        "No.3 のＮ値の深度が上の行より浅くなっています。Ｎ値は深度の浅い順に入力してください。");
+        "液状化条件エラー：Ｎ値の深度が上から順に並んでいません（No.3 の深度 4.500m が上の行の "
+        "30.000m より浅くなっています）。");
     EXPECT_EQ(services.prompts.asked()[0].icon, platform::Icon::Warning);
     EXPECT_TRUE(services.prompts.asked()[0].title.isEmpty());
     EXPECT_EQ(data.flip.counts.judgedSptCount, 0);

@@ -185,7 +185,7 @@ TEST_F(JudgementCommand, UnsortedTableIsRefusedBeforeAnyProgram) {
     ASSERT_FALSE(step.ok());
     EXPECT_TRUE(runner.requests().empty());
     ASSERT_EQ(prompter.asked().size(), 1u);
-    EXPECT_TRUE(prompter.asked()[0].text.startsWith("No.2"));
+    EXPECT_TRUE(prompter.asked()[0].text.contains("（No.2 の深度 1.000m が上の行の"));
 }
 
 TEST_F(JudgementCommand, UnwritablePicturesAreReportedOnce) {
