@@ -72,17 +72,30 @@ FlipJudgementDialog::FlipJudgementDialog(platform::PageServices& services, QWidg
     auto* judgementTab = m_tabs->widget(0);
     m_historyButton = judgementTab->findChild<QPushButton*>("Command2");
     // The note box first, so that its labels lie over it.
-    placeOnTab(noteBox("Shape32(0)", judgementTab), 8400, 6000, 3135, 735);
-    placeLabelOnTab(colouredLabel("lbl_sonota(0)", QStringLiteral("判定結果について"),
-                                  "rgb(255, 0, 0)", judgementTab),
-                    8520, 6060);
-    placeLabelOnTab(colouredLabel("lbl_sonota(44)", QStringLiteral("*1 ： 判定図の領域外"),
-                                  "rgb(255, 0, 0)", judgementTab),
-                    8760, 6300);
-    m_rangeNote =
+    QFrame* box = noteBox("Shape32(0)", judgementTab);
+    placeOnTab(box, 8400, 6000, 3135, 735);
+    QLabel* notes[] = {
+        colouredLabel("lbl_sonota(0)", QStringLiteral("判定結果について"), "rgb(255, 0, 0)",
+                      judgementTab),
+        colouredLabel("lbl_sonota(44)", QStringLiteral("*1 ： 判定図の領域外"), "rgb(255, 0, 0)",
+                      judgementTab),
         colouredLabel("lbl_sonota(46)", QStringLiteral("*2,3 ： 等価N値算定式の適用範囲外"),
-                      "rgb(255, 0, 0)", judgementTab);
-    placeLabelOnTab(m_rangeNote, 8640, 6480);
+                      "rgb(255, 0, 0)", judgementTab)};
+    placeLabelOnTab(notes[0], 8520, 6060);
+    placeLabelOnTab(notes[1], 8760, 6300);
+    placeLabelOnTab(notes[2], 8640, 6480);
+    m_rangeNote = notes[2];
+    // The notes were measured for a smaller type: the box grows to the right and down as far as
+    // this platform's type needs to hold them, ending a little after the longest one and below
+    // the last (the tab leaves no room for the margin the first one keeps on the left).
+    int right = box->geometry().right();
+    int bottom = box->geometry().bottom();
+    for (const QLabel* note : notes) {
+        right = std::max(right,
+                         note->x() + note->fontMetrics().horizontalAdvance(note->text()) + px(60));
+        bottom = std::max(bottom, note->geometry().bottom() + px(30));
+    }
+    box->resize(right - box->x() + 1, bottom - box->y() + 1);
 
     auto* close = platform::namedButton("OKButton", QStringLiteral("閉じる"), this);
     close->setGeometry(px(10560), px(7200), px(1215), px(375));

@@ -230,7 +230,10 @@ TEST_F(FlipDialogs, ResultNotesLieOnTheirBoxAtTheirPlaces) {
     auto* box = child<QFrame>(dialog, "Shape32(0)");
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->parentWidget(), tab);
-    EXPECT_EQ(box->geometry(), QRect(px(8400), px(6000 - 360), px(3135), px(735)));
+    // At its place; as large as given, or as the type needs to hold its notes.
+    EXPECT_EQ(box->pos(), QPoint(px(8400), px(6000 - 360)));
+    EXPECT_GE(box->width(), px(3135));
+    EXPECT_GE(box->height(), px(735));
     struct Place {
         const char* name;
         int x, y;
@@ -248,8 +251,18 @@ TEST_F(FlipDialogs, ResultNotesLieOnTheirBoxAtTheirPlaces) {
         EXPECT_GE(label->width(), label->sizeHint().width()) << p.name;
         if (p.name[0] == 'l') {
             EXPECT_GT(order.indexOf(label), order.indexOf(box)) << p.name;
+            // Its caption stays inside the box, clear of its border on the right and below.
+            const int ink = label->x() + label->fontMetrics().horizontalAdvance(label->text());
+            EXPECT_LE(ink, box->geometry().right() - px(60)) << p.name;
+            EXPECT_LE(label->geometry().bottom(), box->geometry().bottom() - px(30)) << p.name;
         }
     }
+    // The box, widened or not, stays on the tab.
+    dialog.show();
+    QApplication::processEvents();
+    EXPECT_LE(box->geometry().right(), tab->width() - 1);
+    EXPECT_LE(box->geometry().bottom(), tab->height() - 1);
+    EXPECT_LE(box->width(), px(3135) + px(600));
     EXPECT_EQ(child<QLabel>(dialog, "Label4")->height(), px(315));
 }
 
