@@ -85,7 +85,8 @@ FlipSptDialog::FlipSptDialog(platform::PageServices& services, QWidget* parent)
     auto* formula = new QLabel(this);
     formula->setObjectName("Image1");
     formula->setPixmap(QPixmap::fromImage(equivalentNFormulaPicture()));
-    formula->setGeometry(px(6360) + 1, px(405) + 1, 340, 119);
+    // Inside the frame's border on every side: the picture's last two columns are ground.
+    formula->setGeometry(px(6360) + 1, px(405) + 1, px(5100) - 2, 119);
     m_strikeLine = new QFrame(this);
     m_strikeLine->setObjectName("Line2");
     m_strikeLine->setStyleSheet("background: rgb(255, 0, 0);");

@@ -158,6 +158,22 @@ TEST_F(FlipDialogs, SptDialogStoresIntoTheFlipSetAndReloads) {
     EXPECT_EQ(child<QLineEdit>(again, "txt_gm2(1)")->text(), "12.500");
 }
 
+// The formula picture, the strike line and the check box lie inside the frame drawn around
+// them, so that its border shows on every side.
+TEST_F(FlipDialogs, SptDialogFramesTheFormulaOnEverySide) {
+    FlipSptDialog dialog(services);
+    auto* frame = child<QFrame>(dialog, "Shape3");
+    ASSERT_NE(frame, nullptr);
+    const QRect inside = frame->geometry().adjusted(1, 1, -1, -1);
+    for (const char* name : {"Image1", "Line2", "Check2"}) {
+        auto* w = child(dialog, name);
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(inside.contains(w->geometry()))
+            << name << " " << w->geometry().x() << "," << w->geometry().right() << " in "
+            << inside.x() << "," << inside.right();
+    }
+}
+
 TEST_F(FlipDialogs, SptDialogCancelOrCloseStoresNothing) {
     const project::ProjectData before = data;
     for (const char* way : {"cancel", "close"}) {
