@@ -549,6 +549,24 @@ TEST(PallodexTemplateLines, EveryLineStaysWithinTheTablesRules) {
     EXPECT_GT(checked, 40);
 }
 
+TEST(PallodexTemplateLines, TheReductionPagesSetTheirValuesInOneColumn) {
+    // The sum of squares and the filtered maximum of the duration correction: their "=" and
+    // values stand one under the other.
+    const fs::path dir = fs::path(SORVENDA_PROGRAM_DIR) / "Pallodex";
+    for (const char* name : {"P_AC_1.PFM", "P_AC_2.PFM", "P_AC_3.PFM", "P_AC_4.PFM"}) {
+        const auto lines = fileLines(dir, name, true);
+        ASSERT_TRUE(lines && lines->size() >= 3) << name;
+        auto equalsAt = [](const std::string& line) {
+            const size_t at = line.find("= {");
+            return at == std::string::npos ? -1 : columnsOf(line.substr(0, at));
+        };
+        EXPECT_GT(equalsAt((*lines)[1]), 0) << name;
+        EXPECT_EQ(equalsAt((*lines)[1]), equalsAt((*lines)[2])) << name << "\n"
+                                                                << (*lines)[1] << "\n"
+                                                                << (*lines)[2];
+    }
+}
+
 TEST_F(PallodexLayoutRules, ThePredictionTableShowsNoValueWithoutAHeading) {
     if (!tool("pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
     // Fields 02 and 03 of a row hold two values that nothing computes.
