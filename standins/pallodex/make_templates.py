@@ -206,7 +206,9 @@ write("KH_6.PFM", [
     "    Sa = {01} (gal)     kh = {02}",
     "  照査用震度の特性値 kh = {04}",
 ])
+# The pier's values: a line below its spectrum, whose grey ground reaches the drawing's foot.
 write("OT_SPE3.PFM", [
+    "",
     "  出力位置 {01}     減衰定数 {02}",
     "  固有周期 {03}     加速度応答値 Sa = {04}",
 ])

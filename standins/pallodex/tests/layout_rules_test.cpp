@@ -291,6 +291,42 @@ TEST_F(PallodexLayoutRules, ACaptionStandsClearOfTheFrameOfItsDrawing) {
     EXPECT_GE(frame - captionFoot, 0.7 / 25.4 * 300) << frame << " " << captionFoot;
 }
 
+TEST_F(PallodexLayoutRules, ThePierSpectrumsValuesStandClearOfItsPicture) {
+    if (!tool("pdftoppm")) GTEST_SKIP() << "pdftoppm is not installed";
+    // The pier's spectrum as the views save it: a grey container down to its last row.
+    QImage picture(1383, 1263, QImage::Format_RGB32);
+    picture.fill(QColor(224, 224, 224));
+    QPainter(&picture).fillRect(216, 24, 1134, 1134, Qt::white);
+    ASSERT_TRUE(picture.save(
+        QString::fromStdString((m_dir / "加速度応答スペクトル3F.BMP").string()), "BMP"));
+    chapter({"(FLIP解析) 照査用設計震度", kStamp, "$0                  OT_SPE3F.PZK",
+             "$0  OT_SPE3.PFM", "01  2.000(m)", "02  0.150", "03  0.500(s)", "04  638.837(gal)"});
+    ASSERT_TRUE(lay().ok);
+    const QImage page = firstPageImage(300);
+    ASSERT_FALSE(page.isNull());
+    // The picture's foot: the lowest grey row at the page's centre; the values' ink below it,
+    // anywhere across the page.
+    const int centre = page.width() / 2;
+    auto grey = [&](int x, int y) {
+        const QColor c = page.pixelColor(x, y);
+        return std::abs(c.red() - 224) < 12 && std::abs(c.blue() - 224) < 12;
+    };
+    int foot = -1;
+    for (int y = 0; y < page.height(); ++y)
+        if (grey(centre, y)) foot = y;
+    ASSERT_GT(foot, 0);
+    int ink = -1;
+    for (int y = foot + 1; y < page.height() && ink < 0; ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (qGray(page.pixel(x, y)) < 128) {
+                ink = y;
+                break;
+            }
+    ASSERT_GT(ink, 0);
+    // More than half a millimetre of white between them.
+    EXPECT_GE(ink - foot, 0.7 / 25.4 * 300) << foot << " " << ink;
+}
+
 TEST_F(PallodexLayoutRules, ATableHasItsHeadOnEveryPageTheFirstIncluded) {
     if (!tool("pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
     std::vector<std::string> lines{
