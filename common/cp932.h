@@ -32,6 +32,9 @@ std::optional<std::string> readFileBytes(const std::filesystem::path& path);
 bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes);
 bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes,
                      std::error_code& why);
+// Why a write of `path` failed with `why`, in the user's words, one line: what to do differs
+// for a missing folder, a full disk, a read-only drive and a folder without write permission.
+std::string writeFailureCause(const std::filesystem::path& path, const std::error_code& why);
 
 // writeFileAtomic in two steps, for a program that writes several files: stage() writes the
 // temporary file and syncs it to the disk (the slow part, which several files may do at once

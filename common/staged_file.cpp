@@ -25,6 +25,21 @@ bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes,
     return written;
 }
 
+std::string writeFailureCause(const std::filesystem::path& path, const std::error_code& why) {
+    std::error_code ec;
+    const std::filesystem::path folder =
+        path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
+    if (why == std::errc::no_such_file_or_directory || why == std::errc::not_a_directory ||
+        !std::filesystem::is_directory(folder, ec))
+        return "保存先のフォルダがありません。";
+    if (why == std::errc::no_space_on_device || why.value() == EDQUOT)
+        return "ディスクの空き容量が足りません。";
+    if (why == std::errc::read_only_file_system) return "保存先のドライブが読み取り専用です。";
+    if (why == std::errc::permission_denied || why == std::errc::operation_not_permitted)
+        return "保存先のフォルダに書き込む権限がありません（読み取り専用）。";
+    return "書き込み中にエラーが発生しました（" + why.message() + "）。";
+}
+
 namespace {
 
 std::error_code lastError() { return std::error_code(errno, std::generic_category()); }

@@ -85,7 +85,7 @@ public:
         return static_cast<bool>(project::writeConditionFile(m_data, ext, 1, m_dir));
     }
     bool runSmacFilterStep() override { return false; }
-    bool saveFilterPicture(const analysis::FilterPicture&) override { return true; }
+    common::Status saveFilterPicture(const analysis::FilterPicture&) override { return {}; }
 
     struct Stage {
         std::string name;

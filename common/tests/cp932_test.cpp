@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 
@@ -57,6 +58,33 @@ TEST(Cp932, FailedAtomicWriteKeepsTheOldFile) {
     EXPECT_FALSE(common::writeFileAtomic(f, "new"));
     EXPECT_EQ(*common::readFileBytes(f), "old");
     EXPECT_FALSE(common::readFileBytes(dir / "missing").has_value());
+}
+
+// Each reason a write fails for is told in the user's words, for what to do differs.
+TEST(Cp932, AFailedWriteIsToldByItsCause) {
+    testsupport::TempDir temp("cp932_cause");
+    const fs::path file = temp.path() / "a.zqt";
+    const struct {
+        std::errc why;
+        const char* cause;
+    } cases[] = {
+        {std::errc::no_space_on_device, "ディスクの空き容量が足りません。"},
+        {std::errc::read_only_file_system, "保存先のドライブが読み取り専用です。"},
+        {std::errc::permission_denied,
+         "保存先のフォルダに書き込む権限がありません（読み取り専用）。"},
+        {std::errc::no_such_file_or_directory, "保存先のフォルダがありません。"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(common::writeFailureCause(file, std::make_error_code(c.why)), c.cause);
+    EXPECT_EQ(common::writeFailureCause(file, std::error_code(EDQUOT, std::generic_category())),
+              "ディスクの空き容量が足りません。");
+    // A folder that is gone is told as such, whatever the system said.
+    EXPECT_EQ(common::writeFailureCause(temp.path() / "gone" / "a.zqt",
+                                        std::make_error_code(std::errc::io_error)),
+              "保存先のフォルダがありません。");
+    EXPECT_EQ(common::writeFailureCause(file, std::make_error_code(std::errc::io_error)),
+              "書き込み中にエラーが発生しました（" +
+                  std::make_error_code(std::errc::io_error).message() + "）。");
 }
 
 TEST(Cp932, AtomicWriteKeepsLinksAndPermissionsAndRefusesReadOnlyFiles) {

@@ -51,6 +51,8 @@ constexpr const char* kStageFilteredView =
 constexpr const char* kStageFilterParams =
     "フィルター処理のパラメータ異常。地表面波形とフィルター係数を確認して下さい。";
 
+constexpr const char* kCalculationFileError = "計算用ﾌｧｲﾙの出力エラー";
+
 constexpr const char* kMsgInputSpectrum = "入力波形を応答スペクトルに変換";
 constexpr const char* kMsgOutputSpectrum = "出力波形を応答スペクトルに変換";
 constexpr const char* kMsgReports = "帳票作成";
@@ -204,9 +206,11 @@ bool Run::writeCalculatorInput(bool withWave) {
         m.host.warning(ksq.error().message);
         return false;
     }
-    if (ksq->picture.formula && !m.host.saveFilterPicture(ksq->picture)) {
-        m.host.warning("計算用ﾌｧｲﾙの出力エラー");
-        return false;
+    if (ksq->picture.formula) {
+        if (auto st = m.host.saveFilterPicture(ksq->picture); !st) {
+            m.host.warning(std::string(kCalculationFileError) + "\n" + st.error().message);
+            return false;
+        }
     }
     if (withWave) {
         if (auto st = writeResponseWaveFile(m.programDir, d.working.outputWave, &m_holds); !st) {
@@ -286,7 +290,7 @@ bool Run::calculator(bool filtered) {
 // failure to read or compute keeps the caller's stage; a refused coefficient says why.
 bool Run::kh(bool pier) {
     const auto fault = takeCalculatorKh(d, m.programDir, pier, [this] {
-        return spectrum(SpectrumMode::Pier) && m.views.savePierSpectrumPicture();
+        return spectrum(SpectrumMode::Pier) && saysWhy(m.views.savePierSpectrumPicture());
     });
     if (!fault) return true;
     if (fault->stage == KhStage::Settle) m_reason = fault->message;
@@ -299,12 +303,12 @@ bool Run::fourierViews(bool filtered) {
         // The unfiltered picture first, then the filtered one.
         d.switches.filterSw = false;
         m.views.fourierChanged();
-        auto st = m.views.saveFourierPicture();
+        const bool saved = saysWhy(m.views.saveFourierPicture());
         d.switches.filterSw = true;
-        if (!st) return false;
+        if (!saved) return false;
     }
     m.views.fourierChanged();
-    return static_cast<bool>(m.views.saveFourierPicture());
+    return saysWhy(m.views.saveFourierPicture());
 }
 
 RunEnd Run::fail() {
@@ -437,7 +441,7 @@ RunEnd Run::batch() {
     }
     m.host.hideProgressBar();
     progress(kMsgReports);
-    if (!m.views.saveOutputWavePicture()) return fail();
+    if (!saysWhy(m.views.saveOutputWavePicture())) return fail();
     m.reports.outputWaveForm();
     m.reports.startResponse();
     // A copy that cannot be made ends the run under the latest stage, naming the file.
@@ -451,7 +455,7 @@ RunEnd Run::batch() {
     if (!fourierViews(filtered)) return fail();
     m.reports.response();
     stage(kStageSpectrumPictures);
-    if (!m.views.saveResponseSpectrumPictures()) return fail();
+    if (!saysWhy(m.views.saveResponseSpectrumPictures())) return fail();
 
     if (isPortPier() && d.options.calculateKh == 1) {
         stage(kStagePier);
@@ -471,7 +475,7 @@ RunEnd Run::batch() {
         // The wave is WAVE_ANS as read above (Merenix only reads it): drawn again, now with
         // its filtered wave, not read again.
         m.views.outputWaveChanged();
-        if (!m.views.saveOutputWavePicture()) return fail();
+        if (!saysWhy(m.views.saveOutputWavePicture())) return fail();
     }
     if (m_khSwitchedOff) {
         restoreKh();
@@ -510,15 +514,15 @@ RunEnd Run::filter() {
     m.reports.startResponse();
     m.reports.response();
     m.views.outputWaveChanged();
-    if (!m.views.saveOutputWavePicture()) return fail();
+    if (!saysWhy(m.views.saveOutputWavePicture())) return fail();
 
     const bool filtered = !spectrumOnly(d);
     if (!calculator(filtered)) return fail();
     m.views.outputWaveChanged();
-    if (!m.views.saveOutputWavePicture()) return fail();
+    if (!saysWhy(m.views.saveOutputWavePicture())) return fail();
     if (!fourierViews(filtered)) return fail();
     stage(kStageSpectrumPictures);
-    if (!m.views.saveResponseSpectrumPictures()) return fail();
+    if (!saysWhy(m.views.saveResponseSpectrumPictures())) return fail();
 
     if (m_khSwitchedOff) {
         restoreKh();

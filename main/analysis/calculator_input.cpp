@@ -17,13 +17,26 @@ constexpr FilterPicture breakwaterPicture(bool mat) {
     return {mat ? "Image5" : "Image6", 425, 400};
 }
 
-bool replace(const std::filesystem::path& dir, const char* name, const std::string& text,
-             common::FileHolds& holds) {
+// The file in place of the old one; a failure names it and why.
+common::Status replace(const std::filesystem::path& dir, const char* name,
+                       const std::string& text, common::FileHolds& holds) {
     holds.removeNoCase(dir, name);
-    return common::writeFileAtomic(dir / name, text);
+    std::error_code why;
+    if (!common::writeFileAtomic(dir / name, text, why))
+        return calculationFileError(dir / name, why);
+    return {};
 }
 
 }  // namespace
+
+common::Error calculationFileError(const std::filesystem::path& file, const std::error_code& why,
+                                   bool removing) {
+    const std::string name = file.filename().string();
+    std::string message = std::string(kWriteError) + "\n" + name +
+                          (removing ? " の前回のファイルを削除できません。" : " を書き込めません。");
+    if (why) message += "\n" + common::writeFailureCause(file, why);
+    return common::inFile(common::fail(std::move(message)), name);
+}
 
 bool spectrumOnly(const project::ProjectData& data) {
     const auto& c = data.working.conditions;
@@ -144,11 +157,10 @@ common::Result<KhConditionFile> writeKhConditionFile(const std::filesystem::path
     common::FileHolds& held = holds ? *holds : own;
     // An older file would be read by the calculator as this run's conditions.
     if (!held.deleteMatchingNoCase(dir, merenix::kSettingsFile))
-        return common::inFile(common::fail(kWriteError), merenix::kSettingsFile);
+        return calculationFileError(dir / merenix::kSettingsFile, {}, true);
     auto file = composeKhConditionFile(data);
     if (!file) return file;
-    if (!replace(dir, merenix::kSettingsFile, file->text, held))
-        return common::inFile(common::fail(kWriteError), merenix::kSettingsFile);
+    if (auto st = replace(dir, merenix::kSettingsFile, file->text, held); !st) return st.error();
     return file;
 }
 
@@ -156,9 +168,7 @@ common::Status writeResponseWaveFile(const std::filesystem::path& dir,
                                      const project::OutputWaveRecord& wave,
                                      common::FileHolds* holds) {
     common::FileHolds own;
-    if (!replace(dir, merenix::kWaveFile, responseWaveText(wave), holds ? *holds : own))
-        return common::inFile(common::fail(kWriteError), merenix::kWaveFile);
-    return {};
+    return replace(dir, merenix::kWaveFile, responseWaveText(wave), holds ? *holds : own);
 }
 
 }  // namespace analysis

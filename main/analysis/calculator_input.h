@@ -4,12 +4,19 @@
 // wave_ans from the output wave held in memory.
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "common/file_holds.h"
 #include "common/result.h"
 #include "main/project/model.h"
 
 namespace analysis {
+
+// "計算用ﾌｧｲﾙの出力エラー" for a file that a worker reads and that could not be written, or whose
+// older copy could not be removed (`removing`): the file and, where the system gave one, why, on
+// the lines under it (a full disk shows here first).
+common::Error calculationFileError(const std::filesystem::path& file,
+                                   const std::error_code& why = {}, bool removing = false);
 
 // The report picture of the filter formula (read by the report viewer's templates).
 inline constexpr const char* kFilterPictureFileName = "フィルター.BMP";

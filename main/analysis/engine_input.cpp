@@ -18,6 +18,7 @@
 #include "engines/response/exchange/input_file_writer.h"
 #include "engines/response/exchange/wave_file.h"
 #include "engines/response/exchange/wave_limits.h"
+#include "main/analysis/calculator_input.h"
 #include "main/analysis/ground_checks.h"
 #include "main/analysis/layer_division.h"
 #include "main/analysis/model_limits.h"
@@ -380,7 +381,6 @@ common::Status writeAnalysisInput(const std::filesystem::path& dir, project::Pro
                                   common::FileHolds* holds) {
     auto files = composeAnalysisInput(data, controls, ahead);
     if (!files) return files.error();
-    const common::Error writeError = common::fail("計算用ﾌｧｲﾙの出力エラー");
     // Lists of an earlier run must not pass for this run's lists, nor the stresses extracted
     // with them.
     const char* const lists[] = {tarvix::kAccelPointFile, tarvix::kStressPointFile,
@@ -389,7 +389,7 @@ common::Status writeAnalysisInput(const std::filesystem::path& dir, project::Pro
     common::FileHolds own;  // without the caller's, the old files go when this returns
     common::FileHolds& held = holds ? *holds : own;
     if (const auto stays = held.deleteMatchingNoCase(dir, lists))
-        return common::inFile(writeError, lists[*stays]);
+        return calculationFileError(dir / lists[*stays], {}, true);
     // The files in the order they are put in place.
     struct Output {
         Output(const char* n, const std::string* t) : name(n), text(t) {}
@@ -424,7 +424,8 @@ common::Status writeAnalysisInput(const std::filesystem::path& dir, project::Pro
     for (Output& out : outputs) {
         if (!out.text) continue;
         held.removeNoCase(dir, out.name);
-        if (!out.staged || !out.file.commit()) return common::inFile(writeError, out.name);
+        if (!out.staged || !out.file.commit())
+            return calculationFileError(dir / out.name, out.file.error());
     }
     return {};
 }

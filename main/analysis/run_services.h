@@ -41,8 +41,9 @@ public:
     virtual bool writeSnapshot(const char* ext) = 0;
     // The SMAC-B2-equivalent filter step; false after its own message.
     virtual bool runSmacFilterStep() = 0;
-    // Saves the report picture of the structure's filter formula.
-    virtual bool saveFilterPicture(const FilterPicture& picture) = 0;
+    // Saves the report picture of the structure's filter formula; a failure names the picture
+    // and why.
+    virtual common::Status saveFilterPicture(const FilterPicture& picture) = 0;
 };
 
 // The graphs of the main window, the result views and the report pictures.

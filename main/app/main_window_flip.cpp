@@ -121,8 +121,10 @@ void MainWindow::connectFlipDialogs(flip::NavigatorHooks& hooks) {
         dialog.exec();
     };
     hooks.saveFilterPicture = [this](const analysis::FilterPicture& picture) -> common::Status {
-        if (analysis::saveFilterPicture(m_programDir, picture)) return {};
-        return common::fail("計算用ﾌｧｲﾙの出力エラー", analysis::kFilterPictureFileName);
+        common::Status saved = analysis::saveFilterPicture(m_programDir, picture);
+        if (saved) return {};
+        return common::fail("計算用ﾌｧｲﾙの出力エラー\n" + saved.error().message,
+                            analysis::kFilterPictureFileName);
     };
     hooks.saveStressPictures = [this, &services] {
         project::DataSet& set = m_data.working;

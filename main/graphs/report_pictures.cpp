@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "common/cp932.h"
 #include "common/listline.h"
 #include "main/project/caltool.h"
 
@@ -44,16 +45,24 @@ common::Status savePicture(const platform::PictureCanvas& container,
     const std::filesystem::path target = folder / std::filesystem::u8path(name);
     std::filesystem::path temp = target;
     temp += ".tmp";
-    if (!container.saveBmp(temp)) {
+    // The picture and why it was not saved, in the user's words: a run shows it under its
+    // stage text, which may name an earlier step.
+    const auto unsaved = [&](const std::error_code& why, const char* detail) {
+        std::string message = name + " を保存できません。";
+        if (why) message += "\n" + common::writeFailureCause(target, why);
+        return common::Error{message, target.string(), 0, detail};
+    };
+    std::error_code why;
+    if (!container.saveBmp(temp, &why)) {
         std::error_code ignored;
         std::filesystem::remove(temp, ignored);
-        return common::fail("picture not written", target.string());
+        return unsaved(why, "picture not written");
     }
-    std::error_code ec;
-    std::filesystem::rename(temp, target, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        return common::fail("picture not renamed", target.string());
+    std::filesystem::rename(temp, target, why);
+    if (why) {
+        std::error_code ignored;
+        std::filesystem::remove(temp, ignored);
+        return unsaved(why, "picture not renamed");
     }
     return {};
 }

@@ -456,8 +456,8 @@ bool PictureCanvas::loadPicture(const std::filesystem::path& file) {
     return true;
 }
 
-bool PictureCanvas::saveBmp(const std::filesystem::path& file) const {
-    return writeBmp24(printImage(), file);
+bool PictureCanvas::saveBmp(const std::filesystem::path& file, std::error_code* why) const {
+    return writeBmp24(printImage(), file, why);
 }
 
 namespace {
@@ -479,7 +479,7 @@ double savedPictureRatio(const QImage& picture) {
     return std::round(ratio * 4) / 4;
 }
 
-bool writeBmp24(const QImage& source, const std::filesystem::path& file) {
+bool writeBmp24(const QImage& source, const std::filesystem::path& file, std::error_code* why) {
     if (source.isNull()) return false;
     const QImage image = source.convertToFormat(QImage::Format_RGB32);
     const std::uint32_t width = static_cast<std::uint32_t>(image.width());
@@ -515,7 +515,10 @@ bool writeBmp24(const QImage& source, const std::filesystem::path& file) {
         }
         out.append(stride - width * 3, '\0');
     }
-    return common::writeFileAtomic(file, out);
+    std::error_code failed;
+    const bool written = common::writeFileAtomic(file, out, failed);
+    if (why) *why = failed;
+    return written;
 }
 
 }  // namespace platform

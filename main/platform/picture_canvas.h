@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <system_error>
 #include <vector>
 
 class QPainter;
@@ -177,9 +178,10 @@ public:
     void paintPixels(const std::function<void(QPainter&)>& draw);
     // Draws a picture from a file at the top-left corner; false when it cannot be read.
     bool loadPicture(const std::filesystem::path& file);
-    // Saves the image as a 24-bit Windows bitmap, replacing the file; false on failure. A
-    // canvas with a print image saves that one, at its finer resolution.
-    bool saveBmp(const std::filesystem::path& file) const;
+    // Saves the image as a 24-bit Windows bitmap, replacing the file; false on failure, with
+    // the system's reason in `why` where given. A canvas with a print image saves that one, at
+    // its finer resolution.
+    bool saveBmp(const std::filesystem::path& file, std::error_code* why = nullptr) const;
     // Shows the image on screen (the drawing calls already do this).
     void refresh() { changed(); }
     // A screen of more than one device pixel a pixel (a scaled desktop) gets a second image,
@@ -239,7 +241,9 @@ private:
 double savedPictureRatio(const QImage& picture);
 
 // Writes an image as a 24-bit bottom-up Windows bitmap; its resolution in the header is 96 dots
-// per inch times the image's device pixel ratio.
-bool writeBmp24(const QImage& image, const std::filesystem::path& file);
+// per inch times the image's device pixel ratio. A failure to write puts the system's reason in
+// `why` where given.
+bool writeBmp24(const QImage& image, const std::filesystem::path& file,
+                std::error_code* why = nullptr);
 
 }  // namespace platform

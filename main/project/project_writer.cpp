@@ -341,22 +341,9 @@ common::Result<std::string> formatConditionFile(ProjectData& data, const fs::pat
 
 namespace {
 
-// Why the system refused the write, in the user's words: what to do differs for each.
-std::string writeFailureCause(const fs::path& path, const std::error_code& why) {
-    std::error_code ec;
-    const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
-    if (why == std::errc::no_such_file_or_directory || why == std::errc::not_a_directory ||
-        !fs::is_directory(folder, ec))
-        return "保存先のフォルダがありません。";
-    if (why == std::errc::no_space_on_device || why.value() == EDQUOT)
-        return "ディスクの空き容量が足りません。";
-    if (why == std::errc::read_only_file_system) return "保存先のドライブが読み取り専用です。";
-    if (why == std::errc::permission_denied || why == std::errc::operation_not_permitted)
-        return "保存先のフォルダに書き込む権限がありません（読み取り専用）。";
-    return "書き込み中にエラーが発生しました（" + why.message() + "）。";
-}
-
-common::Status writeFileAt(ProjectData& data, const fs::path& path, const char* message,
+// Why the file could not be written, under the fixed message (the file is left as it was);
+// nothing when it was written.
+std::optional<common::Error> writeFailure(ProjectData& data, const fs::path& path, const char* message,
                            const fs::path& programDir) {
     auto bytes = formatBytes(data, programDir);
     if (!bytes) {
@@ -365,20 +352,32 @@ common::Status writeFileAt(ProjectData& data, const fs::path& path, const char* 
         failed.file = path.string();
         return failed;
     }
-    const std::string headline = std::string(message) + "\n";
     // A rename would get past a project the user made read-only: refuse it as rewriting the file
     // in place would.
     std::error_code ec;
     const fs::file_status existing = fs::status(path, ec);
     if (!ec && fs::is_regular_file(existing) &&
         (existing.permissions() & fs::perms::owner_write) == fs::perms::none)
-        return common::Error{headline + "ファイルが読み取り専用です。", path.string(), 0,
+        return common::Error{headline(message, "ファイルが読み取り専用です。"), path.string(), 0,
                              "the file is read-only"};
     std::error_code why;
     if (!common::writeFileAtomic(path, *bytes, why))
-        return common::Error{headline + writeFailureCause(path, why), path.string(), 0,
-                             "the file cannot be written: " + why.message()};
-    return {};
+        return common::Error{headline(message, common::writeFailureCause(path, why)),
+                             path.string(), 0, "the file cannot be written: " + why.message()};
+    return std::nullopt;
+}
+
+common::Status writeFileAt(ProjectData& data, const fs::path& path, const char* message,
+                           const fs::path& programDir) {
+    // A project saved before is never cut short by a failed save: the user is told it stands.
+    std::error_code ec;
+    const bool hadFile = message == std::string_view(kProjectWriteFailed) &&
+                         fs::is_regular_file(fs::status(path, ec));
+    std::optional<common::Error> failure = writeFailure(data, path, message, programDir);
+    if (!failure) return {};
+    if (hadFile)
+        failure->message += "\n以前の " + path.filename().string() + " はそのまま残っています。";
+    return *failure;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "main/project/reset.h"
+#include "tests/support/temp_dir.h"
 
 namespace analysis {
 namespace {
@@ -111,6 +112,24 @@ TEST(ResponseWaveFile, CountAndStepInPrintZonesThenOneSampleALine) {
     EXPECT_EQ(responseWaveText(w), " 3             .01 \r\n 1.5 \r\n-2 \r\n 0 \r\n");
     w.count = 0;
     EXPECT_EQ(responseWaveText(w), " 0             .01 \r\n");
+}
+
+// A file the calculator reads that cannot be written (a full disk, a folder gone) is named with
+// the reason under the fixed message.
+TEST(CalculatorInput, AFileThatCannotBeWrittenIsNamedWithItsReason) {
+    const testsupport::TempDir tmp;
+    const auto gone = tmp.path() / "gone";
+    const std::string reason = "\n保存先のフォルダがありません。";
+    const auto ksq = writeKhConditionFile(gone, khData(1));
+    ASSERT_FALSE(ksq);
+    EXPECT_EQ(ksq.error().message, "計算用ﾌｧｲﾙの出力エラー\nksq_dat.ksq を書き込めません。" + reason);
+    project::OutputWaveRecord w;
+    w.count = 1;
+    w.dt = 0.01;
+    w.acc = {1.0, 0.0};
+    const common::Status wave = writeResponseWaveFile(gone, w);
+    ASSERT_FALSE(wave);
+    EXPECT_EQ(wave.error().message, "計算用ﾌｧｲﾙの出力エラー\nWAVE_ANS を書き込めません。" + reason);
 }
 
 }  // namespace

@@ -277,5 +277,15 @@ TEST(EngineInput, WritesTheFilesAndRemovesStaleOnes) {
     EXPECT_FALSE(std::filesystem::exists(dir / dravolt::kInputFile));
 }
 
+// An engine input file that cannot be written is named with the reason under the fixed message.
+TEST(EngineInput, AFileThatCannotBeWrittenIsNamedWithItsReason) {
+    const testsupport::TempDir tmp;
+    auto data = sampleColumn();
+    const common::Status written = writeAnalysisInput(tmp.path() / "gone", data, controls());
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().message,
+              "計算用ﾌｧｲﾙの出力エラー\ninput.dat を書き込めません。\n保存先のフォルダがありません。");
+}
+
 }  // namespace
 }  // namespace analysis

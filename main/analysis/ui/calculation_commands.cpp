@@ -103,7 +103,7 @@ public:
     bool runSmacFilterStep() override {
         return m.m_hooks.runSmacFilterStep && m.m_hooks.runSmacFilterStep();
     }
-    bool saveFilterPicture(const FilterPicture& picture) override {
+    common::Status saveFilterPicture(const FilterPicture& picture) override {
         return analysis::saveFilterPicture(m.m_services.programDir, picture);
     }
 
@@ -258,8 +258,8 @@ void CalculationCommands::copyWaveToClipboard() {
     clipboard->setText(waveClipboardText(m_services.data->working.outputWave));
 }
 
-bool saveFilterPicture(const std::filesystem::path& dir, const FilterPicture& picture) {
-    if (!picture.formula) return true;
+common::Status saveFilterPicture(const std::filesystem::path& dir, const FilterPicture& picture) {
+    if (!picture.formula) return {};
     // One pixel a pixel, at the size the report templates expect of the picture; the report
     // viewer scales it into its box.
     QImage image(picture.width, picture.height, QImage::Format_RGB32);
@@ -285,11 +285,21 @@ bool saveFilterPicture(const std::filesystem::path& dir, const FilterPicture& pi
     const std::string name = kFilterPictureFileName;
     const auto target = dir / std::filesystem::path(std::u8string(name.begin(), name.end()));
     const auto temp = dir / "filter_picture.tmp.bmp";
-    if (!platform::writeBmp24(image, temp)) return false;
+    const auto unsaved = [&](const std::error_code& why) {
+        return common::inFile(
+            common::fail(name + " を保存できません。\n" + common::writeFailureCause(target, why)),
+            target.string());
+    };
+    std::error_code why;
+    if (!platform::writeBmp24(image, temp, &why)) return unsaved(why);
     common::removeNoCase(dir, name);
-    std::error_code ec;
-    std::filesystem::rename(temp, target, ec);
-    return !ec;
+    std::filesystem::rename(temp, target, why);
+    if (why) {
+        std::error_code ignored;
+        std::filesystem::remove(temp, ignored);
+        return unsaved(why);
+    }
+    return {};
 }
 
 }  // namespace analysis

@@ -94,7 +94,8 @@ private:
     bool m_running = false;
 };
 
-// Renders the filter formula of a structure as the report picture "フィルター.BMP".
-bool saveFilterPicture(const std::filesystem::path& dir, const FilterPicture& picture);
+// Renders the filter formula of a structure as the report picture "フィルター.BMP"; a failure
+// names the picture and why.
+common::Status saveFilterPicture(const std::filesystem::path& dir, const FilterPicture& picture);
 
 }  // namespace analysis

@@ -188,12 +188,16 @@ TEST(ReportPictures, InputWavePictureByTheFlipSwitch) {
     EXPECT_EQ(written.pixelColor(744, 28), QColor(1, 0, 0));
 }
 
-TEST(ReportPictures, UnwritableFolderIsAnError) {
+// A picture that cannot be saved is named with the reason, in the user's words: a run shows it
+// under a stage text that may name an earlier step.
+TEST(ReportPictures, APictureThatCannotBeSavedIsNamedWithItsReason) {
     testsupport::ensureGuiApplication();
     PictureCanvas container;
     graphs::setUpSpectrumContainer(container);
-    auto s = graphs::savePicture(container, "/nonexistent-folder/x", "a.BMP");
-    EXPECT_FALSE(s.ok());
+    auto s = graphs::savePicture(container, "/nonexistent-folder/x", "加速度応答スペクトル1.BMP");
+    ASSERT_FALSE(s.ok());
+    EXPECT_EQ(s.error().message,
+              "加速度応答スペクトル1.BMP を保存できません。\n保存先のフォルダがありません。");
 }
 
 TEST(ReportPictures, VerticalTitleIsDrawnInsideItsBox) {

@@ -445,18 +445,20 @@ TEST(ProjectFile, OnlyARegularCp932FileOfARealSizeIsRead) {
     EXPECT_EQ(bytesOf(read, dir.path()), valid);
 }
 
+// A failed save leaves the project saved before as it was, and says so.
 TEST(ProjectFile, FailedSaveKeepsTheOldFile) {
     ProgramDir dir;
     ProjectData d = test::sampleProject();
     const std::string base = (dir.path() / "keep").string();
     ASSERT_TRUE(writeConditionFile(d, base, 0, dir.path()).ok());
     const std::string old = readBytes(base + ".ZQT");
+    const std::string kept = "\n以前の keep.ZQT はそのまま残っています。";
 
     ProjectData broken = d;
     broken.working.counts.layerCount = 102;
     common::Status status = writeConditionFile(broken, base, 0, dir.path());
     ASSERT_FALSE(status.ok());
-    EXPECT_EQ(status.error().message, kProjectWriteFailed);
+    EXPECT_EQ(status.error().message, kProjectWriteFailed + kept);
     EXPECT_EQ(readBytes(base + ".ZQT"), old);
 
     broken = d;
@@ -474,7 +476,7 @@ TEST(ProjectFile, FailedSaveKeepsTheOldFile) {
     status = writeConditionFile(d, base, 0, dir.path());  // a read-only project stays as it is
     ASSERT_FALSE(status.ok());
     EXPECT_EQ(status.error().message,
-              std::string(kProjectWriteFailed) + "\nファイルが読み取り専用です。");
+              std::string(kProjectWriteFailed) + "\nファイルが読み取り専用です。" + kept);
     EXPECT_EQ(readBytes(base + ".ZQT"), old);
     fs::permissions(base + ".ZQT", fs::perms::owner_write, fs::perm_options::add);
     {
@@ -483,7 +485,9 @@ TEST(ProjectFile, FailedSaveKeepsTheOldFile) {
         status = writeConditionFile(d, base, 0, dir.path());
     }
     ASSERT_FALSE(status.ok());
+    EXPECT_TRUE(status.error().message.ends_with(kept)) << status.error().message;
     EXPECT_EQ(readBytes(base + ".ZQT"), old);
+    // A snapshot is the program's own work file: its failure names the cause alone.
     EXPECT_EQ(writeConditionFile(d, "CAL", 1, dir.path() / "missing").error().message,
               std::string(kSnapshotWriteFailed) + "\n保存先のフォルダがありません。");
 }
@@ -508,9 +512,10 @@ TEST(ProjectFile, ADeckLongerThanTheFileHoldsFailsTheWriteNamingItsLinesAndTheLi
         "FLIP解析ﾌｧｲﾙ(FLIP_CAL.dat)が32768行あり、条件ﾌｧｲﾙに保存できる32767行を超えています。";
     const common::Status status = writeConditionFile(d, base, 0, dir.path());
     ASSERT_FALSE(status.ok());
-    EXPECT_EQ(status.error().message, std::string(kProjectWriteFailed) + "\n" + reason);
+    const std::string kept = "\n以前の long.ZQT はそのまま残っています。";
+    EXPECT_EQ(status.error().message, std::string(kProjectWriteFailed) + "\n" + reason + kept);
     EXPECT_EQ(status.error().text(),
-              std::string(kProjectWriteFailed) + "\n" + reason + "\n" + base + ".ZQT");
+              std::string(kProjectWriteFailed) + "\n" + reason + kept + "\n" + base + ".ZQT");
     EXPECT_EQ(writeConditionFile(d, "EDT", 1, dir.path()).error().message,
               std::string(kSnapshotWriteFailed) + "\n" + reason);
     EXPECT_EQ(formatConditionFile(d, dir.path()).error().message,

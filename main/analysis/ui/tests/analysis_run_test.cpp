@@ -12,6 +12,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "common/cp932.h"
 #include "common/filecase.h"
@@ -55,10 +56,19 @@ struct RecordingViews : ResultViews {
     void outputWaveChanged() override { ++outputWaveRedraws; }
     void spectrumChanged(SpectrumMode mode) override { spectra.push_back(mode); }
     void showKh(double a, double b, double c) override { kh = {a, b, c}; }
-    common::Status saveFourierPicture() override {
-        fourierPictures.push_back(data->switches.filterSw);
+    // Pictures that cannot be saved, with the picture's error.
+    std::optional<common::Error> inputWaveFault, outputWaveFault, fourierFault, spectrumFault;
+    static common::Status saved(const std::optional<common::Error>& fault) {
+        if (fault) return *fault;
         return {};
     }
+    common::Status saveInputWavePicture() override { return saved(inputWaveFault); }
+    common::Status saveOutputWavePicture() override { return saved(outputWaveFault); }
+    common::Status saveFourierPicture() override {
+        fourierPictures.push_back(data->switches.filterSw);
+        return saved(fourierFault);
+    }
+    common::Status saveResponseSpectrumPictures() override { return saved(spectrumFault); }
 };
 
 // The program's runner, with the programs it started.
@@ -243,6 +253,26 @@ TEST_F(AnalysisRunTest, FilterPictureHasThePixelSizeOfItsStructure) {
                                                       "_" + std::to_string(c.mat) + ".png"))
                                                 .string()));
     }
+}
+
+// A filter picture that cannot be saved refuses the run under the message of the calculation
+// files, naming the picture and why.
+TEST_F(AnalysisRunTest, AFilterPictureThatCannotBeSavedIsNamed) {
+    const auto ksq = composeKhConditionFile(data);
+    ASSERT_TRUE(ksq);
+    const common::Status saved = saveFilterPicture(dir / "gone", ksq->picture);
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error().message, "フィルター.BMP を保存できません。\n保存先のフォルダがありません。");
+
+    // A folder in the place of the picture's temporary file.
+    fs::create_directories(dir / "filter_picture.tmp.bmp" / "x");
+    EXPECT_EQ(commands->runBatch(), RunEnd::Refused);
+    ASSERT_EQ(prompter.texts().size(), 1u);
+    EXPECT_TRUE(prompter.texts()[0].startsWith(
+        QStringLiteral("計算用ﾌｧｲﾙの出力エラー\nフィルター.BMP を保存できません。\n")))
+        << prompter.texts()[0].toStdString();
+    EXPECT_TRUE(runner.programs.isEmpty());
+    EXPECT_FALSE(project::snapshotExists(dir, "CAL"));
 }
 
 TEST_F(AnalysisRunTest, OutputElevationTakesAndCopiesTheExtractedWave) {
@@ -560,6 +590,49 @@ TEST_F(AnalysisRunTest, StepsThatSayWhyShowTheStageTextAndTheReasonUnderIt) {
     expectFailedWith(commands->runFilter(),
                      "加速度応答スペクトルのBMP出力にてエラーが発生しました。",
                      "応答スペクトル：桟橋の固有周期が0以下です。");
+}
+
+// A report picture that cannot be saved (a full disk) ends the run with the stage text and,
+// under it, the picture and why: the stage text alone may name an earlier step.
+TEST_F(AnalysisRunTest, APictureThatCannotBeSavedIsNamedUnderTheStageText) {
+    const auto unsaved = [](const char* picture) {
+        return common::fail(std::string(picture) +
+                            " を保存できません。\nディスクの空き容量が足りません。");
+    };
+    struct Case {
+        const char* picture;
+        std::optional<common::Error> RecordingViews::*fault;
+        const char* stage;
+    };
+    const Case cases[] = {
+        {"地表面加速度波形1.BMP", &RecordingViews::outputWaveFault,
+         "地表面波形の画面表示にてエラーが発生しました。"},
+        {"加速度フーリエスペクトル1.BMP", &RecordingViews::fourierFault,
+         "加速度フーリエスペクトルの画面表示にてエラーが発生しました。"},
+        {"加速度応答スペクトル1.BMP", &RecordingViews::spectrumFault,
+         "加速度応答スペクトルのBMP出力にてエラーが発生しました。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picture);
+        views.*c.fault = unsaved(c.picture);
+        prompter.clear();
+        EXPECT_EQ(commands->runBatch(), RunEnd::Failed);
+        EXPECT_EQ(prompter.texts(),
+                  std::vector<QString>{QString::fromUtf8(c.stage) + QStringLiteral("\n") +
+                                       QString::fromStdString(unsaved(c.picture).message)});
+        EXPECT_FALSE(project::snapshotExists(dir, "CAL"));
+        EXPECT_TRUE(enabledStates.back());
+        views.*c.fault = std::nullopt;
+    }
+    // The input-wave picture, before the engine starts: the run is refused with its reason.
+    views.inputWaveFault = unsaved("入力加速度波形.BMP");
+    prompter.clear();
+    runner.programs.clear();
+    EXPECT_EQ(commands->runBatch(), RunEnd::Refused);
+    EXPECT_EQ(prompter.texts(),
+              std::vector<QString>{QString::fromStdString(views.inputWaveFault->message)});
+    EXPECT_TRUE(runner.programs.isEmpty());
+    EXPECT_FALSE(project::snapshotExists(dir, "CAL"));
 }
 
 // A SOEP_ANS the engine wrote but whose columns run into each other (a shear modulus that

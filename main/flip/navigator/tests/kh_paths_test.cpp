@@ -40,7 +40,7 @@ struct Host : analysis::RunHost {
     void message(const std::string& text) override { messages.push_back(text); }
     bool writeSnapshot(const char*) override { return true; }
     bool runSmacFilterStep() override { return true; }
-    bool saveFilterPicture(const analysis::FilterPicture&) override { return true; }
+    common::Status saveFilterPicture(const analysis::FilterPicture&) override { return {}; }
     platform::QtWorkerRunner runner;
     bool open = false;
     std::vector<std::string> messages;
