@@ -67,9 +67,11 @@ protected:
         p.setPen(QColor(255, 0, 0));
         p.setFont(font());
         double y = 0;
+        // A line's box is its spacing, lower than the type's own height: the glyphs reach
+        // past it and must not be cut there.
         for (const QString& line : platform::headerCaptionLines(text(), font(), width())) {
-            p.drawText(QRectF(0, y, width(), noteLineSpacing(font())), Qt::AlignLeft | Qt::AlignTop,
-                       line);
+            p.drawText(QRectF(0, y, width(), noteLineSpacing(font())),
+                       Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, line);
             y += noteLineSpacing(font());
         }
     }

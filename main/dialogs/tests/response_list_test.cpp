@@ -4,9 +4,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QTabWidget>
+#include <vector>
 
 #include "main/dialogs/response_list_dialog.h"
 #include "main/graphs/tests/fixtures/result_fixtures.h"
@@ -142,6 +145,35 @@ TEST_F(ResponseListTest, NoteAndHintShowTheirWholeTextsInTheirPlaces) {
               note->height());
     for (const QString& line : lines)
         EXPECT_LE(QFontMetricsF(note->font()).horizontalAdvance(line), note->width());
+    // Every stroke is shown: the rows that hold red on the label are the rows of its lines drawn
+    // unclipped, and those stand inside the label's height.
+    const auto redRows = [](const QImage& image) {
+        std::vector<int> rows;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.red() - c.green() > 100 && c.red() - c.blue() > 100) {
+                    rows.push_back(y);
+                    break;
+                }
+            }
+        return rows;
+    };
+    QImage whole(note->width(), note->height() * 2, QImage::Format_RGB32);
+    whole.fill(Qt::white);
+    {
+        QPainter p(&whole);
+        p.setPen(QColor(255, 0, 0));
+        p.setFont(note->font());
+        for (int i = 0; i < lines.size(); ++i)
+            p.drawText(QRectF(0, i * dialogs::noteLineSpacing(note->font()), note->width(),
+                              note->height()),
+                       Qt::AlignLeft | Qt::AlignTop, lines[i]);
+    }
+    const std::vector<int> unclipped = redRows(whole);
+    ASSERT_FALSE(unclipped.empty());
+    EXPECT_LT(unclipped.back(), note->height());
+    EXPECT_EQ(redRows(note->grab().toImage().convertToFormat(QImage::Format_RGB32)), unclipped);
 
     auto* hint = d.findChild<QLabel*>("Label4");
     ASSERT_NE(hint, nullptr);
