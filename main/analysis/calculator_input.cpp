@@ -18,8 +18,8 @@ constexpr FilterPicture breakwaterPicture(bool mat) {
 }
 
 // The file in place of the old one; a failure names it and why.
-common::Status replace(const std::filesystem::path& dir, const char* name,
-                       const std::string& text, common::FileHolds& holds) {
+common::Status replace(const std::filesystem::path& dir, const char* name, const std::string& text,
+                       common::FileHolds& holds) {
     holds.removeNoCase(dir, name);
     std::error_code why;
     if (!common::writeFileAtomic(dir / name, text, why))
@@ -32,8 +32,9 @@ common::Status replace(const std::filesystem::path& dir, const char* name,
 common::Error calculationFileError(const std::filesystem::path& file, const std::error_code& why,
                                    bool removing) {
     const std::string name = file.filename().string();
-    std::string message = std::string(kWriteError) + "\n" + name +
-                          (removing ? " の前回のファイルを削除できません。" : " を書き込めません。");
+    std::string message =
+        std::string(kWriteError) + "\n" + name +
+        (removing ? " の前回のファイルを削除できません。" : " を書き込めません。");
     if (why) message += "\n" + common::writeFailureCause(file, why);
     return common::inFile(common::fail(std::move(message)), name);
 }

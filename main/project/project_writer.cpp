@@ -343,8 +343,8 @@ namespace {
 
 // Why the file could not be written, under the fixed message (the file is left as it was);
 // nothing when it was written.
-std::optional<common::Error> writeFailure(ProjectData& data, const fs::path& path, const char* message,
-                           const fs::path& programDir) {
+std::optional<common::Error> writeFailure(ProjectData& data, const fs::path& path,
+                                          const char* message, const fs::path& programDir) {
     auto bytes = formatBytes(data, programDir);
     if (!bytes) {
         common::Error failed = bytes.error();
@@ -362,8 +362,8 @@ std::optional<common::Error> writeFailure(ProjectData& data, const fs::path& pat
                              "the file is read-only"};
     std::error_code why;
     if (!common::writeFileAtomic(path, *bytes, why))
-        return common::Error{headline(message, common::writeFailureCause(path, why)),
-                             path.string(), 0, "the file cannot be written: " + why.message()};
+        return common::Error{headline(message, common::writeFailureCause(path, why)), path.string(),
+                             0, "the file cannot be written: " + why.message()};
     return std::nullopt;
 }
 

@@ -122,7 +122,8 @@ TEST(CalculatorInput, AFileThatCannotBeWrittenIsNamedWithItsReason) {
     const std::string reason = "\n保存先のフォルダがありません。";
     const auto ksq = writeKhConditionFile(gone, khData(1));
     ASSERT_FALSE(ksq);
-    EXPECT_EQ(ksq.error().message, "計算用ﾌｧｲﾙの出力エラー\nksq_dat.ksq を書き込めません。" + reason);
+    EXPECT_EQ(ksq.error().message,
+              "計算用ﾌｧｲﾙの出力エラー\nksq_dat.ksq を書き込めません。" + reason);
     project::OutputWaveRecord w;
     w.count = 1;
     w.dt = 0.01;

@@ -283,8 +283,9 @@ TEST(EngineInput, AFileThatCannotBeWrittenIsNamedWithItsReason) {
     auto data = sampleColumn();
     const common::Status written = writeAnalysisInput(tmp.path() / "gone", data, controls());
     ASSERT_FALSE(written);
-    EXPECT_EQ(written.error().message,
-              "計算用ﾌｧｲﾙの出力エラー\ninput.dat を書き込めません。\n保存先のフォルダがありません。");
+    EXPECT_EQ(
+        written.error().message,
+        "計算用ﾌｧｲﾙの出力エラー\ninput.dat を書き込めません。\n保存先のフォルダがありません。");
 }
 
 }  // namespace

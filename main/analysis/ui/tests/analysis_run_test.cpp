@@ -262,7 +262,8 @@ TEST_F(AnalysisRunTest, AFilterPictureThatCannotBeSavedIsNamed) {
     ASSERT_TRUE(ksq);
     const common::Status saved = saveFilterPicture(dir / "gone", ksq->picture);
     ASSERT_FALSE(saved);
-    EXPECT_EQ(saved.error().message, "フィルター.BMP を保存できません。\n保存先のフォルダがありません。");
+    EXPECT_EQ(saved.error().message,
+              "フィルター.BMP を保存できません。\n保存先のフォルダがありません。");
 
     // A folder in the place of the picture's temporary file.
     fs::create_directories(dir / "filter_picture.tmp.bmp" / "x");
