@@ -161,7 +161,7 @@ TEST(ReportPictures, TheLowerEndsOfTheTwoAxesStandApartInTheirPlaces) {
         }
     EXPECT_FALSE(joined);
     EXPECT_GE(pieces, 4);  // "0" and "1" twice (the points are lighter)
-    // The left text starts where the Part puts it: its first letter at 500 twips + 5 blanks.
+    // The left text starts at its place: its first letter at 500 twips + 5 blanks.
     int lowerLeft = 1000;
     for (int px = area.left(); px <= area.right(); ++px)
         for (int py = 397; py <= area.bottom(); ++py)
