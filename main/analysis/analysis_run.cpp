@@ -51,8 +51,6 @@ constexpr const char* kStageFilteredView =
 constexpr const char* kStageFilterParams =
     "フィルター処理のパラメータ異常。地表面波形とフィルター係数を確認して下さい。";
 
-constexpr const char* kCalculationFileError = "計算用ﾌｧｲﾙの出力エラー";
-
 constexpr const char* kMsgInputSpectrum = "入力波形を応答スペクトルに変換";
 constexpr const char* kMsgOutputSpectrum = "出力波形を応答スペクトルに変換";
 constexpr const char* kMsgReports = "帳票作成";

@@ -10,8 +10,6 @@ namespace analysis {
 
 namespace {
 
-constexpr const char* kWriteError = "計算用ﾌｧｲﾙの出力エラー";
-
 constexpr FilterPicture quayPicture(const char* name) { return {name, 550, 400}; }
 constexpr FilterPicture breakwaterPicture(bool mat) {
     return {mat ? "Image5" : "Image6", 425, 400};
@@ -33,7 +31,7 @@ common::Error calculationFileError(const std::filesystem::path& file, const std:
                                    bool removing) {
     const std::string name = file.filename().string();
     std::string message =
-        std::string(kWriteError) + "\n" + name +
+        std::string(kCalculationFileError) + "\n" + name +
         (removing ? " の前回のファイルを削除できません。" : " を書き込めません。");
     if (why) message += "\n" + common::writeFailureCause(file, why);
     return common::inFile(common::fail(std::move(message)), name);

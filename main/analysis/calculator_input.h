@@ -12,7 +12,10 @@
 
 namespace analysis {
 
-// "計算用ﾌｧｲﾙの出力エラー" for a file that a worker reads and that could not be written, or whose
+// The message of a calculation file (or picture) that cannot be written.
+inline constexpr const char* kCalculationFileError = "計算用ﾌｧｲﾙの出力エラー";
+
+// kCalculationFileError for a file that a worker reads and that could not be written, or whose
 // older copy could not be removed (`removing`): the file and, where the system gave one, why, on
 // the lines under it (a full disk shows here first).
 common::Error calculationFileError(const std::filesystem::path& file,

@@ -3,6 +3,7 @@
 // pages whose reading, graphs and pictures the navigator's steps reuse on the FLIP set.
 #include <QApplication>
 
+#include "main/analysis/calculator_input.h"
 #include "main/analysis/ui/calculation_commands.h"
 #include "main/analysis/ui/flip_filter_dialog.h"
 #include "main/app/main_window.h"
@@ -123,8 +124,9 @@ void MainWindow::connectFlipDialogs(flip::NavigatorHooks& hooks) {
     hooks.saveFilterPicture = [this](const analysis::FilterPicture& picture) -> common::Status {
         common::Status saved = analysis::saveFilterPicture(m_programDir, picture);
         if (saved) return {};
-        return common::fail("計算用ﾌｧｲﾙの出力エラー\n" + saved.error().message,
-                            analysis::kFilterPictureFileName);
+        return common::fail(
+            std::string(analysis::kCalculationFileError) + "\n" + saved.error().message,
+            analysis::kFilterPictureFileName);
     };
     hooks.saveStressPictures = [this, &services] {
         project::DataSet& set = m_data.working;

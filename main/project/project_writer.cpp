@@ -367,13 +367,14 @@ std::optional<common::Error> writeFailure(ProjectData& data, const fs::path& pat
     return std::nullopt;
 }
 
-common::Status writeFileAt(ProjectData& data, const fs::path& path, const char* message,
+// A project (`snapshot` false) or one of the program's work files. A project saved before is
+// never cut short by a failed save: the user is told it stands.
+common::Status writeFileAt(ProjectData& data, const fs::path& path, bool snapshot,
                            const fs::path& programDir) {
-    // A project saved before is never cut short by a failed save: the user is told it stands.
     std::error_code ec;
-    const bool hadFile = message == std::string_view(kProjectWriteFailed) &&
-                         fs::is_regular_file(fs::status(path, ec));
-    std::optional<common::Error> failure = writeFailure(data, path, message, programDir);
+    const bool hadFile = !snapshot && fs::is_regular_file(fs::status(path, ec));
+    std::optional<common::Error> failure =
+        writeFailure(data, path, snapshot ? kSnapshotWriteFailed : kProjectWriteFailed, programDir);
     if (!failure) return {};
     if (hadFile)
         failure->message += "\n以前の " + path.filename().string() + " はそのまま残っています。";
@@ -395,13 +396,12 @@ common::Status writeConditionFile(ProjectData& data, const std::string& name,
                                   std::int16_t workFileFlag, const fs::path& programDir) {
     const bool snapshot = workFileFlag != 0;
     const fs::path path = snapshot ? snapshotPath(programDir, name) : projectFilePath(name);
-    return writeFileAt(data, path, snapshot ? kSnapshotWriteFailed : kProjectWriteFailed,
-                       programDir);
+    return writeFileAt(data, path, snapshot, programDir);
 }
 
 common::Status writeProjectFileTo(ProjectData& data, const fs::path& file,
                                   const fs::path& programDir) {
-    return writeFileAt(data, file, kProjectWriteFailed, programDir);
+    return writeFileAt(data, file, false, programDir);
 }
 
 }  // namespace project
