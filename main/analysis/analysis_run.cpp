@@ -298,12 +298,15 @@ bool Run::kh(bool pier) {
 bool Run::fourierViews(bool filtered) {
     stage(kStageFourierView);
     if (filtered) {
-        // The unfiltered picture first, then the filtered one.
+        // The unfiltered picture first, then the filtered one; the switch is back on whichever
+        // way the first one ends.
+        struct Unfiltered {
+            bool& filterSw;
+            ~Unfiltered() { filterSw = true; }
+        } unfiltered{d.switches.filterSw};
         d.switches.filterSw = false;
         m.views.fourierChanged();
-        const bool saved = saysWhy(m.views.saveFourierPicture());
-        d.switches.filterSw = true;
-        if (!saved) return false;
+        if (!saysWhy(m.views.saveFourierPicture())) return false;
     }
     m.views.fourierChanged();
     return saysWhy(m.views.saveFourierPicture());
