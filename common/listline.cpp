@@ -215,15 +215,25 @@ std::optional<std::string> enteredNumber(std::string_view text) {
     // A number too large for a double ("1e400") would be read as 0.
     double value = 0;
     if (!parseLeading(text.substr(0, i), value)) return std::nullopt;
-    // A digit after the number, ASCII or full-width (U+FF10 to U+FF19), makes the text a typo.
+    // What follows is a unit ("m", " kN/m3", "ｍ２"), whatever it holds, unless it goes on with
+    // the number: a letter that stands for a digit right after it ("1O.5", "2.O", "1l"), or,
+    // after any blanks, a digit or a second decimal mark before one ("1 2", "1,5", "1.2.3").
     const std::string_view rest = text.substr(i);
-    for (size_t k = 0; k < rest.size(); ++k) {
-        if (std::isdigit(static_cast<unsigned char>(rest[k]))) return std::nullopt;
-        if (rest.substr(k, 2) == "\xEF\xBC" && k + 2 < rest.size() &&
-            static_cast<unsigned char>(rest[k + 2]) >= 0x90 &&
-            static_cast<unsigned char>(rest[k + 2]) <= 0x99)
-            return std::nullopt;
-    }
+    if (!rest.empty() && std::string_view("OolI").find(rest.front()) != std::string_view::npos)
+        return std::nullopt;
+    size_t k = 0;
+    while (k < rest.size() && blank(rest[k])) ++k;
+    const auto digitAt = [&rest](size_t at) {
+        if (at >= rest.size()) return false;
+        if (std::isdigit(static_cast<unsigned char>(rest[at]))) return true;
+        // Full-width digits, U+FF10 to U+FF19.
+        return rest.substr(at, 2) == "\xEF\xBC" && at + 2 < rest.size() &&
+               static_cast<unsigned char>(rest[at + 2]) >= 0x90 &&
+               static_cast<unsigned char>(rest[at + 2]) <= 0x99;
+    };
+    if (digitAt(k)) return std::nullopt;
+    if (k < rest.size() && (rest[k] == ',' || rest[k] == '.') && digitAt(k + 1))
+        return std::nullopt;
     return std::string(text.substr(0, i));
 }
 

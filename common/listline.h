@@ -74,11 +74,12 @@ private:
 // 0 when it does not begin with a number (as a text box or a fixed column is read).
 double leadingNumber(std::string_view text);
 // A number typed into a table cell: the text of its leading number (blanks around the text
-// dropped) when what follows that number holds no digit, so that a unit may follow it ("12.5m"
-// and "12.5 m" are "12.5"). Nullopt when the text does not begin with a number ("O.5", "abc",
-// "１２", a full-width digit being no digit here) or a digit follows other characters after
-// the number ("1O.5", "1,5", "0x1A"): such a text is a typo, not a number with a unit. An
-// empty or blank text is "" (an empty cell).
+// dropped), whatever unit follows it ("12.5m", "1.5 m", "18kN/m3" and "20 kN/m2" are "12.5",
+// "1.5", "18" and "20"). Nullopt when the text does not begin with a number ("abc", "m12",
+// "O.5", "１２", a full-width digit being no digit here), or when what follows goes on with the
+// number instead of naming a unit: O, o, l or I right after it, letters typed for digits
+// ("1O.5", "2OO", "2.O", "1l.5"), or after blanks a digit or a second decimal mark before one
+// ("1 2", "1,5"). Such a text is a typo. An empty or blank text is "" (an empty cell).
 std::optional<std::string> enteredNumber(std::string_view text);
 // A whole list item as a number, for data files: unlike a text box, a data file must not turn
 // "12a" or "abc" into a value silently, so the item has to be a number and nothing else. One

@@ -106,33 +106,42 @@ TEST(LeadingNumber, ValueOfText) {
     EXPECT_EQ(common::roundHalfEven(-2.5), -2);
 }
 
-// A number followed by a unit is that number; a text without a leading number, or with a digit
-// after letters, is a typo and no number.
-TEST(EnteredNumber, ANumberMayCarryAUnitButNoDigitAfterLetters) {
+// A number followed by a unit is that number, whatever the unit holds; a text without a
+// leading number, or one whose number goes on in letters typed for digits, is a typo.
+TEST(EnteredNumber, ANumberWithAUnitIsThatNumber) {
     const struct {
         const char* text;
         std::optional<std::string> number;
     } cases[] = {{"12.5", "12.5"},
                  {" -3 ", "-3"},
                  {"12.5m", "12.5"},
-                 {"12.5 m", "12.5"},
+                 {"1.5 m", "1.5"},
+                 {"18kN/m3", "18"},
+                 {"20 kN/m2", "20"},
+                 {"1ｍ２", "1"},
                  {".5", ".5"},
                  {"1.5E+2", "1.5E+2"},
-                 {"20kN", "20"},
                  {"", ""},
                  {"  ", ""},
+                 {"abc", std::nullopt},
+                 {"m12", std::nullopt},
                  {"O.5", std::nullopt},
                  {"1O.5", std::nullopt},
-                 {"abc", std::nullopt},
+                 {"1O", std::nullopt},
+                 {"2OO", std::nullopt},
+                 {"1l.5", std::nullopt},
+                 {"2.O", std::nullopt},
+                 {"1o", std::nullopt},
+                 {"5I", std::nullopt},
                  {"1,5", std::nullopt},
-                 {"0x1A", std::nullopt},
                  {"1 2", std::nullopt},
+                 {"1.2.3", std::nullopt},
+                 {"1２", std::nullopt},
                  {"-", std::nullopt},
                  {".", std::nullopt},
                  {"inf", std::nullopt},
                  {"1e400", std::nullopt},
-                 {"１２", std::nullopt},
-                 {"1ｍ２", std::nullopt}};
+                 {"１２", std::nullopt}};
     for (const auto& c : cases) EXPECT_EQ(common::enteredNumber(c.text), c.number) << c.text;
 }
 

@@ -1,7 +1,6 @@
 #include "main/analysis/kh_frame.h"
 
 #include "common/numfmt.h"
-#include "main/analysis/rounding.h"
 
 namespace analysis {
 
@@ -12,17 +11,12 @@ KhFrameLayout khFrameLayout(const project::ProjectData& data) {
     f.threeBoxes = port && c.structureType == project::kDeepMixing;
     f.caption = port ? "フィルター処理後の設計震度" : "設計震度";
     f.limitFrameHeightTwips = port ? 615 : 1335;
-    f.texts = {khBoxText(c.designKh, data.options), khBoxText(c.bodyKh, data.options),
-               khBoxText(c.improvedBodyKh, data.options)};
+    f.texts = {khBoxText(c.designKh), khBoxText(c.bodyKh), khBoxText(c.improvedBodyKh)};
     f.pierFrame = port && c.structureType == project::kOpenTypePier;
     f.enabled = data.options.calculateKh != 0;
     return f;
 }
 
-std::string khBoxText(double value, const project::AnalysisOptions& options) {
-    const double shown =
-        roundedKh(value, options.roundingDigits, options.roundingRule).value_or(value);
-    return common::formatPattern(shown, "##0.000");
-}
+std::string khBoxText(double value) { return common::formatPattern(value, "##0.000"); }
 
 }  // namespace analysis

@@ -21,10 +21,10 @@ struct KhFrameLayout {
 
 KhFrameLayout khFrameLayout(const project::ProjectData& data);
 
-// A seismic coefficient as a result box shows it: rounded by the project's rule to its number of
-// decimals, as the seismic-coefficient chapter prints it, and written "##0.000" (0.496 rounded
-// to 2 decimals shows 0.500). The stored coefficient keeps its full value. With a number of
-// decimals outside 1 to 3, for which the chapter prints no rounded value, the full value.
-std::string khBoxText(double value, const project::AnalysisOptions& options);
+// A seismic coefficient as a result box shows it: the stored value in "##0.000". The project's
+// rounding rule acts only on the chapter's rounded line, so with 1 or 2 decimals, or a rule
+// other than rounding half up, the box and the printed line can differ (a stored 0.12474 shows
+// 0.125 where the chapter prints 0.12 at 2 decimals).
+std::string khBoxText(double value);
 
 }  // namespace analysis

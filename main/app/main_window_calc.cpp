@@ -54,7 +54,7 @@ public:
         const double values[3] = {designKh, bodyKh, improvedBodyKh};
         for (int i = 0; i < 3; ++i)
             m_outputPage->coefficientBox(i)->setText(
-                QString::fromStdString(analysis::khBoxText(values[i], m_data.options)));
+                QString::fromStdString(analysis::khBoxText(values[i])));
     }
     void showKhFrame() override {
         if (m_outputPage) m_outputPage->showCoefficientFrame();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/numfmt.h"
 #include "main/analysis/rounding.h"
 #include "main/project/reset.h"
 
@@ -23,11 +24,10 @@ TEST(KhFrame, LayoutByStandardAndStructure) {
     EXPECT_EQ(f.caption, "フィルター処理後の設計震度");
     EXPECT_EQ(f.limitFrameHeightTwips, 615);
     EXPECT_EQ(f.texts, (std::array<std::string, 3>{"0.123", "0.200", "0.130"}));
-    // As the chapter prints them, with 2 decimals; the stored values keep theirs.
+    // The project's decimals change the chapter's rounded line, not the boxes.
     data.options.roundingDigits = 2;
     f = khFrameLayout(data);
-    EXPECT_EQ(f.texts, (std::array<std::string, 3>{"0.120", "0.200", "0.130"}));
-    EXPECT_EQ(data.working.conditions.designKh, 0.1234);
+    EXPECT_EQ(f.texts, (std::array<std::string, 3>{"0.123", "0.200", "0.130"}));
     EXPECT_FALSE(f.pierFrame);
     EXPECT_TRUE(f.enabled);
 
@@ -45,30 +45,29 @@ TEST(KhFrame, LayoutByStandardAndStructure) {
     EXPECT_FALSE(f.pierFrame);
 }
 
-// A result box shows the coefficient rounded as the chapter's rounded line prints it, by the
-// project's rule and number of decimals, in the pattern "##0.000".
-TEST(KhFrame, BoxShowsTheCoefficientRoundedByTheProjectsRule) {
+// A result box shows the stored coefficient in "##0.000", whatever the rounding rule and
+// decimals: they act only on the chapter's rounded line, so the two can differ.
+TEST(KhFrame, BoxShowsTheStoredCoefficientWhateverTheRoundingRule) {
     struct Case {
         double value;
         int digits, rule;
         const char* shown;
+        const char* printed;  // the chapter's rounded value, for contrast
     };
     const Case cases[] = {
-        {0.496, 2, kRoundHalfUp, "0.500"},
-        {0.1234, 2, kRoundHalfUp, "0.120"},
-        {0.1245, 3, kRoundHalfEven, "0.124"},
-        {0.1241, 2, kRoundUp, "0.130"},
-        {0.1299, 1, kRoundDown, "0.100"},
-        {0.285, 2, kRoundHalfUp, "0.290"},
-        {0.1236, 3, kRoundHalfUp, "0.124"},
-        // No rounded line in the chapter: the full value.
-        {0.1236, 4, kRoundDown, "0.124"},
+        {0.12474, 2, kRoundHalfUp, "0.125", "0.12"},
+        {0.1234, 2, kRoundHalfUp, "0.123", "0.12"},
+        {0.496, 2, kRoundHalfUp, "0.496", "0.50"},
+        {0.1241, 2, kRoundUp, "0.124", "0.13"},
+        {0.1299, 1, kRoundDown, "0.130", "0.1"},
+        {0.1245, 3, kRoundHalfEven, "0.125", "0.124"},
+        {0.3125, 2, kRoundHalfUp, "0.313", "0.31"},
     };
     for (const Case& k : cases) {
-        project::AnalysisOptions o;
-        o.roundingDigits = static_cast<std::int16_t>(k.digits);
-        o.roundingRule = static_cast<std::int16_t>(k.rule);
-        EXPECT_EQ(khBoxText(k.value, o), k.shown) << k.value << " " << k.digits << " " << k.rule;
+        SCOPED_TRACE(k.value);
+        EXPECT_EQ(khBoxText(k.value), k.shown);
+        const char* pattern = k.digits == 1 ? "0.0" : k.digits == 2 ? "0.00" : "0.000";
+        EXPECT_EQ(common::formatPattern(*roundedKh(k.value, k.digits, k.rule), pattern), k.printed);
     }
 }
 

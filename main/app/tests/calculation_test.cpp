@@ -421,8 +421,9 @@ TEST_F(CalculationTest, PrintedReportOfAJudgedCalculation) {
 }
 
 // The batch calculation and the filter processing from the menu end with page 4's frame laid
-// out for the structure, its boxes showing what the coefficient chapter prints; the pier's
-// spectrum view opens from page 4.
+// out for the structure, its boxes showing the coefficients the chapter settled (stored, in
+// three decimals; the chapter's rounded line is the only one rounded by the project's rule);
+// the pier's spectrum view opens from page 4.
 TEST_F(CalculationTest, PageFourShowsWhatTheChapterPrints) {
     enterModel();
     struct Case {
@@ -464,13 +465,11 @@ TEST_F(CalculationTest, PageFourShowsWhatTheChapterPrints) {
                 EXPECT_TRUE(page->coefficientFrame()->isEnabledTo(page));
                 EXPECT_EQ(page->coefficientBox(1)->isVisibleTo(page), k.threeBoxes);
                 EXPECT_EQ(!page->pierFrame()->isHidden(), k.pier);
-                // Rounded as the chapter's rounded lines print them (2 decimals, 四捨五入),
-                // in the boxes' "##0.000"; the stored values keep all their decimals.
+                // The stored values in the boxes' "##0.000", not rounded for the screen.
                 const double values[] = {c.designKh, c.bodyKh, c.improvedBodyKh};
                 for (int i = 0; i < 3; ++i)
-                    EXPECT_EQ(
-                        page->coefficientBox(i)->text().toStdString(),
-                        common::formatPattern(analysis::roundByRule(values[i], 2, 0), "##0.000"));
+                    EXPECT_EQ(page->coefficientBox(i)->text().toStdString(),
+                              common::formatPattern(values[i], "##0.000"));
             }
             const std::string chapter = common::cp932ToUtf8(readBytes(dir() / "KTW00040.PDT"));
             // The rounded lines: the design coefficient's (02 of the general structure, 09 of

@@ -14,7 +14,10 @@
 #include <vector>
 
 #include "common/cp932.h"
+#include "common/listline.h"
 #include "main/app/tests/app_fixture.h"
+#include "main/input/flip_ground_dialogs.h"
+#include "main/liquefaction/ui/flip_spt_dialog.h"
 #include "main/platform/edit_grid.h"
 #include "main/project/project_file.h"
 
@@ -137,6 +140,65 @@ TEST_F(GroundTextTest, ALetterForADigitIsRefusedWhereTypedAndTheFileHoldsNumbers
     box.show();
     QApplication::processEvents();
     saveScreenshot(box.grab().toImage(), "ground_cell_text_refusal.png");
+}
+
+// Every number table of the program, on the pages and in the FLIP set's dialogs, takes a number
+// typed with its unit as that number, whatever the unit holds, and refuses a text without a
+// leading number or with letters typed for digits, keeping what the cell held.
+TEST_F(GroundTextTest, EveryNumberTableTakesANumberWithItsUnit) {
+    openWindow();
+    enterModel();
+    // The FLIP set's dialogs show its layers.
+    auto& flip = window->data().flip;
+    flip.counts.layerCount = 3;
+    for (size_t i = 0; i < 3; ++i) flip.layers[i] = {-5.0 * i, 18, 9, 150 + 50.0 * i};
+    platform::PageServices services;
+    services.data = &window->data();
+    services.prompter = &prompter;
+    services.dialogs = &dialogs;
+    services.programDir = dir();
+    input::FlipUnitWeightDialog weights(services);
+    input::FlipVsDialog vs(services);
+    liquefaction::FlipSptDialog spt(services);
+    QList<platform::EditGrid*> grids = window->findChildren<platform::EditGrid*>();
+    for (QDialog* dialog : std::initializer_list<QDialog*>{&weights, &vs, &spt})
+        for (auto* g : dialog->findChildren<platform::EditGrid*>()) grids.push_back(g);
+    // The layers, the user curves, the SPT points, the natural-period tables and the dialogs'.
+    ASSERT_GE(grids.size(), 7u);
+    const struct {
+        const char* text;
+        double number;
+    } taken[] = {{"18kN/m3", 18}, {"20 kN/m2", 20}, {"12.5m", 12.5}, {"1.5 m", 1.5}};
+    const char* refused[] = {"abc", "m12", "1O.5", "1O", "2OO", "1l.5", "2.O"};
+    int columns = 0;
+    for (platform::EditGrid* g : grids) {
+        const int row = g->firstDataRow();
+        for (int column = 0; column < g->columns(); ++column) {
+            if (!g->isNumberColumn(column)) continue;
+            SCOPED_TRACE(g->objectName().toStdString() + " column " + std::to_string(column));
+            ++columns;
+            const QModelIndex cell =
+                g->model()->index(row - g->fixedRows(), g->toViewColumn(column));
+            for (const auto& t : taken) {
+                prompter.clear();
+                g->model()->setData(cell, QString::fromUtf8(t.text), Qt::EditRole);
+                QApplication::processEvents();
+                EXPECT_TRUE(prompter.asked().empty()) << t.text;
+                EXPECT_DOUBLE_EQ(common::leadingNumber(g->cellText(column, row).toStdString()),
+                                 t.number)
+                    << t.text;
+            }
+            const QString kept = g->cellText(column, row);
+            for (const char* text : refused) {
+                prompter.clear();
+                g->model()->setData(cell, QString::fromUtf8(text), Qt::EditRole);
+                QApplication::processEvents();
+                EXPECT_EQ(g->cellText(column, row), kept) << text;
+                EXPECT_EQ(prompter.asked().size(), 1u) << text;
+            }
+        }
+    }
+    EXPECT_GE(columns, 20);
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ Navigator::End Navigator::generalStructureKh() {
         m_data.options.designStandard = 1;
         written = analysis::settleGeneralKh(m_data);
         if (written) written = reports::writeGeneralKhReport(m_data, m_dir);
-        m_fields.kh[0] = analysis::khBoxText(m_data.working.conditions.designKh, m_data.options);
+        m_fields.kh[0] = analysis::khBoxText(m_data.working.conditions.designKh);
     }
     m_services.pageChanged();
     if (!written) return failed(written.error());
@@ -123,9 +123,9 @@ Navigator::End Navigator::filteredKh(std::int16_t type) {
             }
             report(reports::writeKhReport(m_data, m_dir));
             const project::ConditionsRecord& c = m_data.working.conditions;
-            m_fields.kh = {analysis::khBoxText(c.designKh, m_data.options),
-                           analysis::khBoxText(c.bodyKh, m_data.options),
-                           analysis::khBoxText(c.improvedBodyKh, m_data.options)};
+            m_fields.kh = {analysis::khBoxText(c.designKh),
+                           analysis::khBoxText(c.bodyKh),
+                           analysis::khBoxText(c.improvedBodyKh)};
         }
         report(m_services.saveFourierPicture());
         writeConditionChapters(m_flipEki);

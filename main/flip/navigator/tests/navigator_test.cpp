@@ -11,7 +11,6 @@
 
 #include "common/filecase.h"
 #include "common/numfmt.h"
-#include "main/analysis/rounding.h"
 #include "main/platform/settings_store.h"
 #include "main/project/reset.h"
 #include "main/reports/kh_report.h"
@@ -422,12 +421,9 @@ TEST_F(CalculatorTest, TheSeismicCoefficientOfAQuayWallFiltersTheFlipSurfaceWave
     EXPECT_NE(drawn, services.flipCurrent.end());
     EXPECT_TRUE(services.prompts.texts().empty());
     EXPECT_GT(data.flip.conditions.designKh, 0);
-    // Shown rounded by the project's rule and decimals, as the chapter prints it.
+    // The stored value in "##0.000": the project's rounding acts on the chapter's line only.
     EXPECT_EQ(navigator.fields().kh[0],
-              common::formatPattern(
-                  analysis::roundByRule(data.flip.conditions.designKh, data.options.roundingDigits,
-                                        data.options.roundingRule),
-                  "##0.000"));
+              common::formatPattern(data.flip.conditions.designKh, "##0.000"));
     EXPECT_GT(data.flip.fourierSpectrum.count, 0);
     EXPECT_EQ(data.flip.outputWave.accFiltered.size(), 1025u);
     EXPECT_NE(data.flip.outputWave.peakFiltered, 0);

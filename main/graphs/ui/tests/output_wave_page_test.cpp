@@ -283,26 +283,26 @@ TEST_F(OutputWavePageTest, Screenshots) {
             .save(folder + QString::fromUtf8(name) + ".png");
 }
 
-// The boxes show the coefficients rounded as the chapter prints them, by the project's rule to
-// its decimals, in "##0.000"; the stored values keep theirs.
-TEST_F(OutputWavePageTest, CoefficientBoxesShowTheRoundedValues) {
+// The boxes show the stored coefficients in "##0.000": the project's rounding rule and
+// decimals change only the chapter's printed line.
+TEST_F(OutputWavePageTest, CoefficientBoxesShowTheStoredValues) {
     auto& c = data.working.conditions;
     c.structureType = project::kDeepMixing;
     data.options.designStandard = 0;
     data.options.calculateKh = true;
-    c.designKh = 0.496;
+    c.designKh = 0.12474;
     c.bodyKh = 0.2351;
     c.improvedBodyKh = 0.65 * 0.2351;
     data.options.roundingDigits = 2;
     data.options.roundingRule = 0;  // 四捨五入
     page->showData(data);
-    EXPECT_EQ(page->coefficientBox(0)->text(), "0.500");
-    EXPECT_EQ(page->coefficientBox(1)->text(), "0.240");
-    EXPECT_EQ(page->coefficientBox(2)->text(), "0.150");
+    EXPECT_EQ(page->coefficientBox(0)->text(), "0.125");
+    EXPECT_EQ(page->coefficientBox(1)->text(), "0.235");
+    EXPECT_EQ(page->coefficientBox(2)->text(), "0.153");
+    data.options.roundingDigits = 1;
     data.options.roundingRule = 3;  // 切り捨て
     page->showData(data);
-    EXPECT_EQ(page->coefficientBox(0)->text(), "0.490");
-    EXPECT_EQ(c.designKh, 0.496);
+    EXPECT_EQ(page->coefficientBox(0)->text(), "0.125");
 }
 
 }  // namespace
