@@ -55,12 +55,9 @@ TEST(KhFrame, BoxShowsTheStoredCoefficientWhateverTheRoundingRule) {
         const char* printed;  // the chapter's rounded value, for contrast
     };
     const Case cases[] = {
-        {0.12474, 2, kRoundHalfUp, "0.125", "0.12"},
-        {0.1234, 2, kRoundHalfUp, "0.123", "0.12"},
-        {0.496, 2, kRoundHalfUp, "0.496", "0.50"},
-        {0.1241, 2, kRoundUp, "0.124", "0.13"},
-        {0.1299, 1, kRoundDown, "0.130", "0.1"},
-        {0.1245, 3, kRoundHalfEven, "0.125", "0.124"},
+        {0.12474, 2, kRoundHalfUp, "0.125", "0.12"}, {0.1234, 2, kRoundHalfUp, "0.123", "0.12"},
+        {0.496, 2, kRoundHalfUp, "0.496", "0.50"},   {0.1241, 2, kRoundUp, "0.124", "0.13"},
+        {0.1299, 1, kRoundDown, "0.130", "0.1"},     {0.1245, 3, kRoundHalfEven, "0.125", "0.124"},
         {0.3125, 2, kRoundHalfUp, "0.313", "0.31"},
     };
     for (const Case& k : cases) {

@@ -123,8 +123,7 @@ Navigator::End Navigator::filteredKh(std::int16_t type) {
             }
             report(reports::writeKhReport(m_data, m_dir));
             const project::ConditionsRecord& c = m_data.working.conditions;
-            m_fields.kh = {analysis::khBoxText(c.designKh),
-                           analysis::khBoxText(c.bodyKh),
+            m_fields.kh = {analysis::khBoxText(c.designKh), analysis::khBoxText(c.bodyKh),
                            analysis::khBoxText(c.improvedBodyKh)};
         }
         report(m_services.saveFourierPicture());
