@@ -2,10 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <optional>
-
-#include "main/analysis/layer_division.h"
 
 namespace analysis {
 
@@ -30,25 +27,6 @@ std::optional<std::string> curvePointProblem(const project::MaterialCurveRecord&
 }
 
 }  // namespace
-
-int dividedLayerCount(const project::DataSet& set, int stopAt) {
-    return static_cast<int>(divideLayers(set, stopAt).size());
-}
-
-std::vector<std::string> groundModelLimitMessages(const project::ProjectData& data) {
-    std::vector<std::string> messages;
-    const int stop = kEngineMaxLayers + 3;
-    const int divided = dividedLayerCount(data.working, stop);
-    if (divided > kEngineMaxLayers) {
-        const std::string count = divided > stop ? std::to_string(stop) + "層を超えます。"
-                                                 : std::to_string(divided) + "層になります。";
-        messages.push_back("地盤条件：層分割後の土層数が" + count + "応答解析で扱える土層は" +
-                           std::to_string(kEngineMaxLayers) +
-                           "層（基盤を含む）までです。層分割厚を見直してください。");
-    }
-    for (std::string& m : curveLimitMessages(data)) messages.push_back(std::move(m));
-    return messages;
-}
 
 std::vector<std::string> curveLimitMessages(const project::ProjectData& data) {
     std::vector<std::string> messages;

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 #include "common/listline.h"
+#include "common/numfmt.h"
 #include "main/analysis/kh_settlement.h"
 #include "main/analysis/model_limits.h"
 
@@ -16,7 +18,8 @@ namespace {
 // sea level and a few hundred metres deep, soil and rock weigh 10 to 27 kN/m3 and their Vs stays
 // below 4000 m/s, damping ratios are fractions of 1, recorded peaks stay below 5000 gal. Beyond
 // these lies a typing slip. Each range also stops below what every field the value reaches can
-// carry: the engine reads the elastic-limit frequency from four columns of its first record and
+// carry: the engine reads the elastic-limit frequency from columns 7 to 12 of its first record
+// (three digits and the point once the value reaches 100, so no tenth from there on) and
 // writes the shear modulus (density x Vs², so unit weight and Vs together) into twelve columns
 // of SOEP_ANS, and the check list and the liquefaction drawing print elevations, weights,
 // thicknesses and depths in columns of seven to nine. A value that filled its column would run
@@ -26,7 +29,7 @@ constexpr std::array<ValueRange, 25> kRanges{{
     {RunValue::GroundWater, "地下水位 標高(m)", -900, 900, true, false},
     {RunValue::Surcharge, "上載荷重 （ｋN/m2）", 0, 10000, true, false},
     {RunValue::BaseDamping, "基盤の減衰定数", 0, 1, true, false},
-    {RunValue::ElasticLimitFrequency, "弾性限界周波数(Hz)", 0.1, 99.9, true, true},
+    {RunValue::ElasticLimitFrequency, "弾性限界周波数(Hz)", 0.1, 999, true, true},
     {RunValue::LinearDamping, "線形の減衰定数", 0, 1, true, false},
     {RunValue::TopElevation, "層上限標高(m)", -900, 900, true, false},
     {RunValue::UnitWeight, "空中重量 湿潤・飽和(kN/m3)", 0, 30, false, false},
@@ -111,6 +114,16 @@ void waveFaults(const project::ProjectData& data, Faults& f) {
         f.line("入力地震波の最大加速度が 0 です（波形を読み込み直して下さい）");
 }
 
+// From 100 Hz on the engine's columns hold no tenth: the written "100.5" is read as 100.
+std::optional<std::string> frequencyTenthLost(double frequency) {
+    const ValueRange& r = rangeOf(RunValue::ElasticLimitFrequency);
+    if (!inRange(r, frequency)) return std::nullopt;  // named by its range
+    const std::string written = common::formatPattern(frequency, "###0.0");
+    if (written.size() < 5 || written.back() == '0') return std::nullopt;
+    return std::string("「") + r.name + "」：" + number(frequency) +
+           "（100 以上は小数点以下を入力できません）";
+}
+
 void groundFaults(const project::ProjectData& data, const EngineInputControls& controls,
                   Faults& f) {
     const auto& set = data.working;
@@ -120,7 +133,10 @@ void groundFaults(const project::ProjectData& data, const EngineInputControls& c
     f.box(RunValue::Surcharge, set.site.surcharge);
     f.box(RunValue::BaseDamping, set.site.baseDamping);
     const bool interpolating = opt.analysisMethod != 0;
-    if (interpolating) f.box(RunValue::ElasticLimitFrequency, opt.elasticLimitFrequency);
+    if (interpolating) {
+        f.box(RunValue::ElasticLimitFrequency, opt.elasticLimitFrequency);
+        if (const auto lost = frequencyTenthLost(opt.elasticLimitFrequency)) f.line(*lost);
+    }
     if (usesMaterial(set, layers, -2))
         f.box(RunValue::LinearDamping, controls.linearDampingM2, "材料特性 -2 の");
     if (usesMaterial(set, layers, -3))

@@ -10,6 +10,7 @@
 #include "main/input/basic_conditions_page.h"
 #include "main/input/liquefaction_chart_dialog.h"
 #include "main/input/rounding_dialog.h"
+#include "main/platform/edit_grid.h"
 #include "main/platform/picture_box.h"
 #include "main/project/model.h"
 #include "main/widgets/number_box.h"
@@ -66,13 +67,6 @@ void BasicConditionsPage::connectHandlers() {
             &BasicConditionsPage::frictionMatClicked);
 }
 
-bool BasicConditionsPage::periodTabAllowed() const {
-    // The types without natural periods hide the switch; their tab stays off even when the
-    // switch is set afterwards (by the show of a project), as it would for a user, who cannot
-    // tick a hidden box.
-    return m_periodFromGround->isChecked() && !m_periodFromGround->isHidden();
-}
-
 void BasicConditionsPage::showPictureOf(const QStringList& group, const QString& shown) {
     for (const QString& name : group) picture(name)->setVisible(name == shown);
 }
@@ -97,13 +91,17 @@ void BasicConditionsPage::structureTypeClicked(project::StructureType type) {
     showPictureOf(kKhPictures, view.khPicture ? view.khPicture : "");
 
     m_periodFromGround->setVisible(view.naturalPeriods);
-    m_tabs->setTabEnabled(kPeriodTab, view.naturalPeriods && periodTabAllowed());
+    m_tabs->setTabEnabled(kPeriodTab, view.naturalPeriods && m_periodFromGround->isChecked());
     label(8)->setText(view.filterCharacteristic ? "周波数特性を勘案したフィルター"
                                                 : "照査用震度の特性値");
     label(8)->setVisible(view.filterLabel);
     label(9)->setVisible(view.reductionLabel);
     label(10)->setVisible(view.khLabel);
-    if (view.groundCaption) m_lowerGroundFrame->setTitle(view.groundCaption);
+    if (view.groundCaption) {
+        // The grid's refusals call the table as its frame does.
+        m_lowerGroundFrame->setTitle(view.groundCaption);
+        m_gridTu->setTableName(view.groundCaption);
+    }
     if (view.improvement != StructureView::Improvement::Keep) {
         const bool enabled = view.improvement == StructureView::Improvement::Enabled;
         label(24)->setEnabled(enabled);
@@ -171,7 +169,7 @@ void BasicConditionsPage::responseSpectrumClicked(int index) {
 void BasicConditionsPage::designStandardClicked() {
     const bool kh = m_calculateKh->isChecked();
     m_tabs->setTabEnabled(kFilterTab, kh);
-    if (kh) m_tabs->setTabEnabled(kPeriodTab, periodTabAllowed());
+    if (kh) m_tabs->setTabEnabled(kPeriodTab, m_periodFromGround->isChecked());
     const bool fishing = !m_standardButtons[0]->isChecked();
     frame(38)->setVisible(!fishing);
     frame(42)->setVisible(fishing);
@@ -197,7 +195,7 @@ void BasicConditionsPage::switchClicked(int index) {
             break;
         case 1:
             m_tabs->setTabEnabled(kFilterTab, kh);
-            m_tabs->setTabEnabled(kPeriodTab, kh && periodTabAllowed());
+            m_tabs->setTabEnabled(kPeriodTab, kh && m_periodFromGround->isChecked());
             state.setCommandAllowed(platform::WindowCommand::FilterProcessing,
                                     kh && !m_methodButtons[2]->isChecked());
             frame(29)->setEnabled(kh);
@@ -205,7 +203,7 @@ void BasicConditionsPage::switchClicked(int index) {
             m_standardButtons[1]->setEnabled(kh);
             break;
         case 2:
-            m_tabs->setTabEnabled(kPeriodTab, periodTabAllowed());
+            m_tabs->setTabEnabled(kPeriodTab, m_periodFromGround->isChecked());
             showPeriodBoxes(m_structure, !fromGround);
             break;
         default:

@@ -89,7 +89,6 @@ private:
     void showPeriodLabels(bool tb, double period);
     void drawSoilColumn();
     void showPictureOf(const QStringList& group, const QString& shown);
-    bool periodTabAllowed() const;
 
     project::ProjectData* data();
 

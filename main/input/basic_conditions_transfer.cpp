@@ -48,7 +48,7 @@ void BasicConditionsPage::showData(project::ProjectData& d) {
 
     m_smacFilter->setChecked(d.options.applySmacFilter);
     m_tabs->setTabEnabled(1, o.calculateKh);
-    if (o.calculateKh) m_tabs->setTabEnabled(2, periodTabAllowed());
+    if (o.calculateKh) m_tabs->setTabEnabled(2, m_periodFromGround->isChecked());
 
     m_jobName->setText(QString::fromStdString(o.jobName));
     m_outputElevation->setNumber(o.outputElevation);

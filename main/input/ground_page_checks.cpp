@@ -81,7 +81,8 @@ QString GroundPage::groundWarning(const project::ProjectData& data, bool readTab
             lines << QStringLiteral("%1行目：%2").arg(row + 1).arg(list.join(QStringLiteral("、")));
         lines << QStringLiteral("入力値はそのまま保存されますが、このままでは計算できません。");
     }
-    for (const auto& m : analysis::groundModelLimitMessages(data)) {
+    // The divided column's count is the run's to name, in its own message.
+    for (const auto& m : analysis::curveLimitMessages(data)) {
         if (!lines.isEmpty()) lines << QString();
         lines << QString::fromStdString(m);
     }

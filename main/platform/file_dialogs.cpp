@@ -43,7 +43,9 @@ QString toQtFilter(const QString& pipeFilter) {
 namespace {
 
 QString startPath(const QString& dir, const QString& name) {
-    if (name.isEmpty()) return dir;
+    // A remembered file (the last wave read) names the folder to start in, not a name: the
+    // name box opens empty, so that Enter does not take the old file again.
+    if (name.isEmpty()) return QFileInfo(dir).isFile() ? QFileInfo(dir).absolutePath() : dir;
     if (dir.isEmpty()) return name;
     return dir + QLatin1Char('/') + name;
 }

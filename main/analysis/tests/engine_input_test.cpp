@@ -246,8 +246,6 @@ TEST(EngineInput, WaterTableOnABoundaryAndRemainders) {
     // 10.0 down to 7.9995: the remainder under 1 mm joins the last sublayer.
     set.layers[1].topElevation = 7.9995;
     EXPECT_EQ(divideLayers(set, 98).size(), 3u);
-    // The same arithmetic counts the rows for the page's limit check.
-    EXPECT_EQ(dividedLayerCount(set), 3);
 }
 
 TEST(EngineInput, WritesTheFilesAndRemovesStaleOnes) {

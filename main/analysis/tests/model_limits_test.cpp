@@ -20,26 +20,6 @@ project::ProjectData groundOf(std::initializer_list<std::pair<double, double>> l
     return data;
 }
 
-TEST(ModelLimits, CountsTheLayersOfTheDividedColumn) {
-    // Ten 1 m pieces, the one across the water level split in two, and the base.
-    EXPECT_EQ(dividedLayerCount(groundOf({{0, 1}, {-10, 0}}, -4.5).working), 12);
-    // A remainder under 1 mm at the bottom of a layer makes no piece of its own.
-    EXPECT_EQ(dividedLayerCount(groundOf({{10, 1}, {7.9995, 0}}, 0).working), 3);
-    EXPECT_EQ(dividedLayerCount(groundOf({{0, 0}}, -5).working), 0);
-}
-
-TEST(ModelLimits, NamesADivisionBeyondTheEngine) {
-    auto data = groundOf({{0, 0.2}, {-10, 0}}, -20);  // 50 pieces and the base
-    EXPECT_TRUE(groundModelLimitMessages(data).empty());
-    data.working.layers[0].sublayerThickness = 0.1;  // 100 pieces and the base
-    const auto messages = groundModelLimitMessages(data);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].find("101層"), std::string::npos) << messages[0];
-    // A division that would never end is cut short, not counted out.
-    data.working.layers[0].topElevation = 1e300;
-    ASSERT_EQ(groundModelLimitMessages(data).size(), 1u);
-}
-
 // A curve of `points` good points: strains rising from 1E-6, G/G0 falling from 1.
 project::MaterialCurveRecord goodCurve(const char* name, int points) {
     project::MaterialCurveRecord curve;
@@ -56,14 +36,14 @@ TEST(ModelLimits, NamesCurvePointsBeyondTheEngineOnlyForCurvesInUse) {
     auto data = groundOf({{0, 0}, {-5, 0}, {-10, 0}}, -20);
     data.materialCurves[4] = goodCurve("砂質土", kEngineMaxCurvePoints + 1);
     data.working.layers[2].materialNo = 7;  // the base is linear whatever its number
-    EXPECT_TRUE(groundModelLimitMessages(data).empty());
+    EXPECT_TRUE(curveLimitMessages(data).empty());
     data.working.layers[1].materialNo = 7;
-    const auto messages = groundModelLimitMessages(data);
+    const auto messages = curveLimitMessages(data);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("砂質土"), std::string::npos);
     EXPECT_NE(messages[0].find("100点"), std::string::npos);
     data.materialCurves[4].pointCount = kEngineMaxCurvePoints;
-    EXPECT_TRUE(groundModelLimitMessages(data).empty());
+    EXPECT_TRUE(curveLimitMessages(data).empty());
 }
 
 // What the engine refuses in a curve is named on the page, for curves in use only.
@@ -87,9 +67,9 @@ TEST(ModelLimits, NamesCurvePointsTheEngineCannotUse) {
         data.materialCurves[0] = goodCurve("粘土", 5);
         data.materialCurves[0].strain[static_cast<size_t>(c.point)] = c.strain;
         data.materialCurves[0].gRatio[static_cast<size_t>(c.point)] = c.gRatio;
-        EXPECT_TRUE(groundModelLimitMessages(data).empty()) << c.what;  // curve not in use
+        EXPECT_TRUE(curveLimitMessages(data).empty()) << c.what;  // curve not in use
         data.working.layers[0].materialNo = 3;
-        const auto messages = groundModelLimitMessages(data);
+        const auto messages = curveLimitMessages(data);
         ASSERT_EQ(messages.size(), 1u) << c.what;
         EXPECT_NE(messages[0].find("粘土"), std::string::npos) << messages[0];
         EXPECT_NE(messages[0].find(c.says), std::string::npos) << messages[0];
@@ -98,7 +78,7 @@ TEST(ModelLimits, NamesCurvePointsTheEngineCannotUse) {
     auto data = groundOf({{0, 0}, {-5, 0}}, -20);
     data.materialCurves[0] = goodCurve("粘土", 3);
     data.working.layers[0].materialNo = 3;
-    EXPECT_TRUE(groundModelLimitMessages(data).empty());
+    EXPECT_TRUE(curveLimitMessages(data).empty());
 }
 
 }  // namespace

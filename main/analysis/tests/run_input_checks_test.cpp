@@ -83,7 +83,7 @@ TEST(RunValues, ValuesOutOfRangeAreNamedWithTheirRange) {
              d.options.analysisMethod = 1;
              d.options.elasticLimitFrequency = 0.04;
          },
-         "「弾性限界周波数(Hz)」：0.04（範囲：0 または 0.1 以上 99.9 以下）", false},
+         "「弾性限界周波数(Hz)」：0.04（範囲：0 または 0.1 以上 999 以下）", false},
         {"unit weight", [](auto& d, auto&) { d.working.layers[2].unitWeight = 1.2e29; },
          "地盤条件 3行目「空中重量 湿潤・飽和(kN/m3)」：1.2E+29（範囲：0 より大きく 30 "
          "以下）",
@@ -306,6 +306,38 @@ TEST(RunValues, EveryRangeFitsTheFieldsItsValueReaches) {
     EXPECT_TRUE(soepAnsCarries(6, shearModulus(20, 5000)));
     EXPECT_FALSE(methodRecordCarries(100.5));
     EXPECT_TRUE(methodRecordCarries(12.5));
+}
+
+// The elastic-limit frequency is refused only where the engine would read another value than
+// the one written: above 999, and with a tenth from 100 on.
+TEST(RunValues, TheElasticLimitFrequencyIsRefusedOnlyWhereTheEngineReadsAnotherValue) {
+    const struct {
+        double frequency;
+        const char* line;  // nullptr: taken
+    } cases[] = {
+        {6, nullptr},
+        {99.9, nullptr},
+        {500, nullptr},
+        {999, nullptr},
+        {100.5, "「弾性限界周波数(Hz)」：100.5（100 以上は小数点以下を入力できません）"},
+        {999.5, "「弾性限界周波数(Hz)」：999.5（範囲：0 または 0.1 以上 999 以下）"},
+        {1000, "「弾性限界周波数(Hz)」：1000（範囲：0 または 0.1 以上 999 以下）"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frequency);
+        auto d = quay();
+        d.options.analysisMethod = 1;
+        d.options.elasticLimitFrequency = c.frequency;
+        const auto lines = runValueFaults(d, controls(), true);
+        if (c.line) {
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_EQ(lines[0], c.line);
+            EXPECT_FALSE(methodRecordCarries(c.frequency));
+        } else {
+            EXPECT_TRUE(lines.empty());
+            EXPECT_TRUE(methodRecordCarries(c.frequency));
+        }
+    }
 }
 
 TEST(RunValues, TheMessageListsTheLinesUnderItsHead) {

@@ -57,7 +57,7 @@ FlipPeriodDialog::FlipPeriodDialog(const platform::PageServices& services, int s
     auto* upper = platform::namedFrame("Frame18", QStringLiteral("背後地の地盤条件"), this);
     m_lowerFrame = platform::namedFrame("Frame17", flipLowerGroundCaption(structureType), this);
     m_tb = widgets::makePeriodGrid("Aflg_Tb", QStringLiteral("背後地の地盤条件"), upper);
-    m_tu = widgets::makePeriodGrid("Aflg_Tu", QStringLiteral("海底面下の地盤条件"), m_lowerFrame);
+    m_tu = widgets::makePeriodGrid("Aflg_Tu", m_lowerFrame->title(), m_lowerFrame);
     m_tb->setPrompter(services.prompter);
     m_tu->setPrompter(services.prompter);
     for (int index : {1, 0}) {

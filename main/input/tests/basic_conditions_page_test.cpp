@@ -262,6 +262,20 @@ TEST_F(BasicConditionsTest, PeriodCellsRefuseATextThatIsNoNumber) {
     EXPECT_EQ(data.working.tbLayers[0].vs, 150.0);
     EXPECT_EQ(data.working.tbLayers[1].thickness, 4.0);
     EXPECT_EQ(prompter.asked().size(), 1u);
+
+    // The lower grid's refusal calls the table as its frame reads for the structure.
+    auto* tu = grid("Aflg_Tu");
+    for (const auto structure : {project::kGravityQuayWall, project::kSheetPileVerticalAnchor}) {
+        data.working.conditions.structureType = structure;
+        page.showData(data);
+        prompter.clear();
+        tu->model()->setData(tu->model()->index(0, 0), QStringLiteral("2OO"), Qt::EditRole);
+        QApplication::processEvents();
+        ASSERT_EQ(prompter.asked().size(), 1u);
+        EXPECT_EQ(prompter.asked()[0].text,
+                  child<QGroupBox>(page, "Fra_sonota(31)")->title() +
+                      " 1行目「層厚(m)」の「2OO」は数値ではありません。入力を取り消しました。");
+    }
 }
 
 TEST_F(BasicConditionsTest, FillingATableFromTheLayersKeepsTheOtherTableAsEdited) {
@@ -316,6 +330,14 @@ class StructureLogicTest : public BasicConditionsTest,
 
 TEST_P(StructureLogicTest, ShowsTheFrameAndFormulasOfTheType) {
     const StructureCase& sc = GetParam();
+    // A sheet-pile quay with the natural-period switch ticked first, so that the show of the case
+    // leaves the switch as it is and the tab as the structure's handler sets it.
+    project::ProjectData ticked = data;
+    ticked.options.designStandard = 0;
+    ticked.working.conditions.structureType = project::kSheetPileVerticalAnchor;
+    ticked.working.conditions.periodFromGround = true;
+    page.showData(ticked);
+    data.working.conditions.periodFromGround = true;
     data.options.designStandard = static_cast<std::int16_t>(sc.standard);
     if (sc.standard == 0) {
         data.working.conditions.structureType = static_cast<std::int16_t>(sc.code);
@@ -403,6 +425,45 @@ TEST_F(BasicConditionsTest, DetailsOfTheStructureLogic) {
     fromGround->setChecked(true);
     EXPECT_FALSE(shown(page, "txt_gm0_c(1)"));
     EXPECT_FALSE(shown(page, "txt_gm0_g(2)"));
+}
+
+// The tab "地盤の固有周期" follows the natural-period switch as the show sets it: a project whose
+// structure has no natural periods still has the tab enabled when showing it ticks the switch
+// (its change runs the switch's handler after the structure's), and disabled when the switch
+// was already ticked (nothing changes, nothing runs).
+TEST_F(BasicConditionsTest, ThePeriodTabFollowsTheSwitchTheShowTicks) {
+    const struct {
+        int standard, type;
+        bool before;   // PeriodFromGround of the gravity quay shown first
+        bool enabled;  // tab 2 after the second project is shown
+    } cases[] = {{0, project::kGravityBreakwater, false, true},
+                 {0, project::kOpenTypePier, false, true},
+                 {1, 0, false, true},
+                 {0, project::kGravityBreakwater, true, false},
+                 {0, project::kOpenTypePier, true, false},
+                 {1, 0, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.standard) + "/" + std::to_string(c.type) + "/" +
+                     std::to_string(c.before));
+        project::ProjectData quay = data;
+        quay.options.calculateKh = 1;
+        quay.options.designStandard = 0;
+        quay.working.conditions.structureType = project::kGravityQuayWall;
+        quay.working.conditions.periodFromGround = c.before;
+        page.showData(quay);
+        EXPECT_EQ(tabs()->isTabEnabled(2), c.before);
+        project::ProjectData next = data;
+        next.options.calculateKh = 1;
+        next.options.designStandard = static_cast<std::int16_t>(c.standard);
+        if (c.standard == 0)
+            next.working.conditions.structureType = static_cast<std::int16_t>(c.type);
+        else
+            next.working.conditions.fishingStructure = static_cast<std::int16_t>(c.type);
+        next.working.conditions.periodFromGround = true;
+        page.showData(next);
+        EXPECT_FALSE(shown(page, "chk_gm1(2)"));
+        EXPECT_EQ(tabs()->isTabEnabled(2), c.enabled);
+    }
 }
 
 using platform::WindowCommand;

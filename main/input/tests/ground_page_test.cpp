@@ -162,18 +162,19 @@ TEST_F(GroundPageTest, ACurveOfOneHundredAndOnePointsKeepsItsLastPoint) {
     EXPECT_TRUE(prompter.asked()[0].text.contains("101点"));
 }
 
-TEST_F(GroundPageTest, MoreLayersThanTheEngineHoldsAreNamedOnStore) {
+// A column the engine cannot hold (more than 98 rows once divided) is named by the run, in its
+// own message, not when the page is stored.
+TEST_F(GroundPageTest, MoreLayersThanTheEngineHoldsAreNotNamedOnStore) {
     auto& set = data.working;
     const auto layer = [](int i) { return QString("%1\t%2\t18\t9\t200\t0\t0").arg(i + 1).arg(-i); };
     for (int i = 0; i < 90; ++i) set.layers[i] = {-double(i), 18, 9, 200, 0, 0, 0, 0, 0, 0};
     set.counts.layerCount = 90;
     page.showData(data);
     for (int i = 90; i < 100; ++i) layers()->setRowText(i + 1, layer(i));
+    layers()->setCellText(10, 1, "0.05");  // and 20 pieces in the top layer
     page.storeData(data);
     EXPECT_EQ(data.working.counts.layerCount, 100);
-    ASSERT_EQ(prompter.asked().size(), 1u);
-    EXPECT_EQ(prompter.asked()[0].icon, platform::Icon::Warning);
-    EXPECT_TRUE(prompter.asked()[0].text.contains("98層"));
+    EXPECT_TRUE(prompter.asked().empty());
 }
 
 // A save, a page change and the page shown again store the same model: the user hears of its
@@ -182,22 +183,22 @@ TEST_F(GroundPageTest, OneWarningForOneChange) {
     page.showData(data);
     page.storeData(data);
     EXPECT_TRUE(prompter.asked().empty());
-    layers()->setCellText(10, 1, "0.05");  // 100 pieces in the top layer alone
+    layers()->setCellText(4, 2, "0");  // no Vs in row 2
     page.storeData(data);
     page.storeData(data);
     page.showData(data);
     page.storeData(data);
     ASSERT_EQ(prompter.asked().size(), 1u);
-    EXPECT_TRUE(prompter.asked()[0].text.contains("98層"));
+    EXPECT_TRUE(prompter.asked()[0].text.contains("2行目"));
 
-    layers()->setCellText(4, 2, "0");  // a new fault: named with the one still there
+    layers()->setCellText(2, 1, "0");  // a new fault: named with the one still there
     page.storeData(data);
     ASSERT_EQ(prompter.asked().size(), 2u);
+    EXPECT_TRUE(prompter.asked()[1].text.contains("1行目"));
     EXPECT_TRUE(prompter.asked()[1].text.contains("2行目"));
-    EXPECT_TRUE(prompter.asked()[1].text.contains("98層"));
 
     layers()->setCellText(4, 2, "170");
-    layers()->setCellText(10, 1, "1.000");
+    layers()->setCellText(2, 1, "18");
     page.storeData(data);
     EXPECT_EQ(prompter.asked().size(), 2u);
 }

@@ -9,8 +9,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QStyleOptionViewItem>
 #include <QTemporaryDir>
@@ -62,6 +64,21 @@ TEST(QtFileDialogs, ADescriptionWithItsOwnPatternsIsShownOnceAndMatchesThemAll) 
     std::unique_ptr<QFileDialog> plain(makeFileDialog(nullptr, FileDialogKind::Open, QString(),
                                                       dir.path(), "材料特性ﾃﾞｰﾀ|*.csv", {}));
     EXPECT_FALSE(plain->testOption(QFileDialog::HideNameFilterDetails));
+}
+
+// A folder remembered as the last file read opens that file's folder with the name box empty.
+TEST(QtFileDialogs, ARememberedFileOpensItsFolderWithTheNameEmpty) {
+    testsupport::ensureApplication();
+    QTemporaryDir dir;
+    const QString last = dir.filePath("kobe_ns.txt");
+    QFile(last).open(QIODevice::WriteOnly);
+    std::unique_ptr<QFileDialog> dialog(makeFileDialog(nullptr, FileDialogKind::Open, QString(),
+                                                       last, "すべてのファイル (*.*)|*.*", {}));
+    EXPECT_EQ(QFileInfo(dialog->directory().absolutePath()).canonicalFilePath(),
+              QFileInfo(dir.path()).canonicalFilePath());
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_TRUE(name->text().isEmpty()) << name->text().toStdString();
 }
 
 TEST(QtFileDialogs, ShellOpenTakesExistingDocumentsAndWebAddressesOnly) {

@@ -287,6 +287,21 @@ TEST_F(FlipDialogs, PeriodDialogFillsOnlyTheGridUntilOk) {
     EXPECT_EQ(shown[1].second, 0.0);
 }
 
+// The lower grid's refusal of a text calls the table as its frame is captioned.
+TEST_F(FlipDialogs, ThePeriodGridsRefusalNamesTheTableAsItsFrame) {
+    for (const auto type : {project::kGravityQuayWall, project::kSheetPileVerticalAnchor}) {
+        FlipPeriodDialog d(services, type, [](bool, double) {});
+        prompter.clear();
+        platform::EditGrid* tu = d.grid(false);
+        tu->model()->setData(tu->model()->index(0, 0), QStringLiteral("1O"), Qt::EditRole);
+        QApplication::processEvents();
+        ASSERT_EQ(prompter.asked().size(), 1u);
+        EXPECT_EQ(prompter.asked()[0].text, d.lowerGroundFrame()->title() +
+                                                " 1行目「層厚(m)」の「1O」は数値ではありません。"
+                                                "入力を取り消しました。");
+    }
+}
+
 TEST_F(FlipDialogs, GroundButtonOpensThePeriodDialogWhoseOkWritesTheLabels) {
     data.flip.conditions.structureType = project::kSheetPileVerticalAnchor;
     data.flip.conditions.periodFromGround = true;
