@@ -271,11 +271,12 @@ TEST_F(FileCommandsTest, OneWarningForOneChangeOfTheGround) {
     w.selectPage(1);
     auto* grid = w.page(1)->findChild<platform::EditGrid*>("Aflg_Ds");
     ASSERT_NE(grid, nullptr);
-    grid->setRowText(1, "1\t0\t18\t9\t200\t0\t0\t0\t0\t0\t0.5");  // 200 pieces
+    grid->setRowText(1, "1\t0\t0\t9\t200\t0\t0\t0\t0\t0\t0.5");  // no unit weight
     grid->setRowText(2, "2\t-100\t20\t10\t400\t0\t0\t0\t0\t0\t0");
     w.selectPage(0);
     ASSERT_EQ(prompter.asked().size(), 1u);
-    EXPECT_TRUE(prompter.asked()[0].text.contains("98層"));
+    EXPECT_TRUE(prompter.asked()[0].text.contains("1行目"))
+        << prompter.texts().back().toStdString();
 
     const QString file = projectFile("deep.zqt");
     dialogs.queue(file);
