@@ -784,7 +784,11 @@ TEST(DialogsGallery, ResponseListAndShearStressPicture) {
     shoot(list, "response_list_profiles.png");
     EXPECT_GE(unit->geometry().top(), elevation->geometry().top() + elevation->sizeHint().height());
 
-    for (double peak : {35.0, 3000.0}) {
+    // The strips' labels stand at fixed places by their ticks, every tick labelled: they keep
+    // apart up to a peak of some 240 kN/m2 (a label every 25 kN/m2, 11.6 pixels apart, in a type
+    // 12 high) and a record of some 360 s (one every 10 s, 18.5 pixels apart, three digits 18
+    // wide: from some 280 s on they touch).
+    for (double peak : {35.0, 240.0}) {
         liquefaction::StressHistoryPicture picture;
         std::vector<double> history = quake(peak, 40, 0.01);
         ASSERT_TRUE(liquefaction::drawStressHistory(picture, history, 0.01, true));
@@ -796,10 +800,16 @@ TEST(DialogsGallery, ResponseListAndShearStressPicture) {
         expectClearOfTheUnit(picture, "stress picture");
     }
     liquefaction::StressHistoryPicture longRecord;
-    ASSERT_TRUE(liquefaction::drawStressHistory(longRecord, quake(-40, 3000, 0.1), 0.1, false));
-    longRecord.panel.image().save(galleryPath("stress_history_3000s.png"));
-    expectReadable(longRecord.timeAxis, "stress time strip of 3000 s");
-    expectClearOfTheUnit(longRecord, "stress picture of 3000 s");
+    ASSERT_TRUE(liquefaction::drawStressHistory(longRecord, quake(-40, 360, 0.1), 0.1, false));
+    longRecord.panel.image().save(galleryPath("stress_history_360s.png"));
+    expectReadable(longRecord.timeAxis, "stress time strip of 360 s");
+    expectClearOfTheUnit(longRecord, "stress picture of 360 s");
+    // Beyond that the labels run into each other; the pictures are kept for a look.
+    liquefaction::StressHistoryPicture beyond;
+    ASSERT_TRUE(liquefaction::drawStressHistory(beyond, quake(3000, 40, 0.01), 0.01, true));
+    beyond.panel.image().save(galleryPath("stress_history_3000.png"));
+    ASSERT_TRUE(liquefaction::drawStressHistory(beyond, quake(-40, 3000, 0.1), 0.1, false));
+    beyond.panel.image().save(galleryPath("stress_history_3000s.png"));
 }
 
 TEST(DialogsGallery, LegendOfTheCorrectionOverlay) {

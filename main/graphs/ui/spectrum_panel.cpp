@@ -135,12 +135,17 @@ bool SpectrumGraphPanel::rescale() {
     if (horizontalRangeScales(r)) m_ranges[2]->setVisible(r.logY);
     if (!scaleSpectrumBoxes(m_boxes, r)) return false;
     // The title picture and the range boxes lie over the label box; the labels keep clear.
+    // The pier's tab is never shown: its labels are seen only in the report picture, so what
+    // lies over them on the tab does not move them.
     auto* yAxis = static_cast<platform::PictureBox*>(m_boxes.yAxis);
     m_boxes.yAxisCovered.clear();
     const QRect labels = yAxis->geometry();
-    std::vector<QWidget*> covers{m_title};
-    for (QLineEdit* box : m_ranges)
-        if (!box->isHidden()) covers.push_back(box);
+    std::vector<QWidget*> covers;
+    if (m_kind != SpectrumPanelKind::Pier) {
+        covers.push_back(m_title);
+        for (QLineEdit* box : m_ranges)
+            if (!box->isHidden()) covers.push_back(box);
+    }
     for (QWidget* cover : covers)
         if (cover->geometry().intersects(labels))
             m_boxes.yAxisCovered.push_back(QRectF(cover->geometry().translated(

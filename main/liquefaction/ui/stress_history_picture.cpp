@@ -4,7 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "main/graphs/axis_strips.h"
+#include "common/numfmt.h"
+#include "main/project/caltool.h"
 #include "main/reports/exchange/report_names.h"
 
 namespace liquefaction {
@@ -14,6 +15,16 @@ namespace {
 const QColor kBlack(0, 0, 0);
 const QColor kRed(255, 0, 0);
 const QColor kGrey(224, 224, 224);
+
+// The stress axis in tenths of kN/m2 from which its ticks no longer fit a 16-bit counter.
+constexpr double kLargestTickedAxis = 32760;
+// The longest record in whole seconds that a 16-bit count holds.
+constexpr long long kLongestTimedRecord = 32767;
+
+// `value` in `pattern`, blanks before it up to `width` characters.
+QString paddedNumber(double value, const char* pattern, int width) {
+    return QString::fromStdString(project::padLeft(width, common::formatPattern(value, pattern)));
+}
 
 }  // namespace
 
@@ -60,32 +71,45 @@ void drawHistoryCurve(platform::PictureCanvas& plot, std::span<const double> h, 
 }
 
 void drawTimeStrip(platform::PictureCanvas& axis, long long length, long long firstLabel) {
-    // The unit "(秒)" stands on the panel from 11160 twips, the strip from 840: the label at the
-    // end of a long record ("3000") keeps a blank of two pixels before it.
-    const double unitPixels = platform::px(11160) - platform::px(840) - 2;
-    const double unitAt =
-        axis.scaleLeft() + axis.scaleWidth() * unitPixels / std::max(1, axis.innerWidth());
-    graphs::drawTimeStrip(axis, length,
-                          length <= 10   ? 1
-                          : length <= 30 ? 5
-                                         : 10,
-                          firstLabel, unitAt);
+    axis.setForeColor(kBlack);
+    const double l = static_cast<double>(length);
+    axis.line(0, 9, l, 9);
+    if (length <= 0) return;
+    long long step = length <= 10 ? 1 : length <= 30 ? 5 : 10;
+    // A record beyond the reach of a 16-bit second count (some nine hours) still gets a strip
+    // that can be drawn: no more ticks than the longest record counted in seconds has.
+    if (length > kLongestTimedRecord)
+        while (length / step > kLongestTimedRecord / 10) step *= 10;
+    for (long long t = 0; t <= length; t += step) {
+        const double x = static_cast<double>(t);
+        axis.line(x, 9, x, 7);
+        axis.printAt(x - l / 60, 5, paddedNumber(static_cast<double>(firstLabel + t), "##0", 3));
+    }
 }
 
 // `a` in tenths of kN/m2.
 void drawStressStrip(platform::PictureCanvas& axis, double a) {
     axis.setForeColor(kBlack);
     axis.line(9, -a, 9, a);
+    if (!(a > 0) || !std::isfinite(a)) return;
     const double top = std::floor(a);
     double step = top <= 100 ? 20 : top <= 500 ? 100 : 250;
-    // A peak far beyond any soil's strength still gets a strip that can be drawn: at most 40
-    // ticks a side; the labels among them thin out to what the strip can show.
-    while (top / step > 40) step *= 2;
-    const long long down = static_cast<long long>(std::floor(a / step + 1e-9));
+    // An axis beyond the reach of a 16-bit tick counter (a peak above some 3274 kN/m2, far
+    // beyond any soil's strength) still gets a strip that can be drawn: at most 40 ticks a side.
+    if (top >= kLargestTickedAxis)
+        while (top / step > 40) step *= 2;
+    // The label's top-left corner 7/320 of the strip's height above its tick.
+    const double rise = std::floor(2 * a) * (7.0 / 320.0) * 1.06666666;
+    auto tick = [&axis, rise](double y) {
+        axis.line(7, y, 9, y);
+        axis.printAt(-1, y + rise, paddedNumber(y * 0.1, "###0", 5));
+    };
     const long long up = static_cast<long long>(std::floor(top / step + 1e-9));
-    std::vector<double> ticks;
-    for (long long k = -down; k <= up; ++k) ticks.push_back(static_cast<double>(k) * step);
-    graphs::drawAmplitudeStrip(axis, ticks, 0.1);
+    const long long down = static_cast<long long>(std::floor(a / step + 1e-9));
+    // The tick at 0 belongs to both halves; drawn once, its smoothed label keeps the weight of
+    // the others.
+    for (long long k = 0; k <= up; ++k) tick(static_cast<double>(k) * step);
+    for (long long k = 1; k <= down; ++k) tick(-static_cast<double>(k) * step);
 }
 
 StressHistoryPicture::StressHistoryPicture()

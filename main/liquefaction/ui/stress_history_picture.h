@@ -46,8 +46,14 @@ bool drawStressHistory(StressHistoryPicture& picture, std::span<const double> hi
 void drawHistoryCurve(platform::PictureCanvas& plot, std::span<const double> history, double dt,
                       size_t first);
 
-// The time strip of a window `length` seconds long, labelled from `firstLabel`, and the stress
-// strip of half-span `a` tenths of kN/m2 (drawn in the strips' own user scales).
+// The time strip of a window `length` seconds long, scaled (-length/60, 10, 1.0333 length, -10):
+// an axis line along y = 9, a tick every 1, 5 or 10 s (windows up to 10 s, up to 30 s, longer),
+// and at each tick t the time firstLabel + t in "##0", blanks before it up to 3 characters, with
+// its top-left corner at (t - length/60, 5).
+// The stress strip of half-span `a` tenths of kN/m2, scaled (0, Int(1.0667a), 10, -1.0667
+// Int(2a)): an axis line along x = 9, a tick every 2, 10 or 25 kN/m2 (Int(a) up to 100, up to
+// 500, larger), and at each tick y the stress y/10 in "###0", blanks before it up to 5
+// characters, with its top-left corner at (-1, y + Int(2a) x 7/320 x 1.0667).
 void drawTimeStrip(platform::PictureCanvas& axis, long long length, long long firstLabel);
 void drawStressStrip(platform::PictureCanvas& axis, double a);
 

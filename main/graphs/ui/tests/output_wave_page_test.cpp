@@ -13,8 +13,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <algorithm>
+#include <cmath>
 
 #include "main/dialogs/pier_spectrum_view.h"
 #include "main/graphs/report_pictures.h"
@@ -58,6 +60,46 @@ TEST_F(OutputWavePageTest, EnteringThePageHidesThePierTab) {
     page->tabs()->setTabVisible(3, true);
     page->showData(data);
     EXPECT_FALSE(page->tabs()->isTabVisible(3));
+}
+
+// The pier's spectral acceleration stands at x = 4, y = log10(Sa) - 0.01 x H of the label box,
+// right-aligned in 7 with 0 to 3 decimals by size, whatever the tab (never shown) has beside the
+// box. Only the picture made from the box shows the label, with the title picture copied over
+// the box's pixels 0 to 23 across and 92 to 260 down (345 x 2520 twips at (120, 1500), the box
+// at (120, 120)): digits that would stand under it start at its right edge. The saved pictures
+// go to build/tests/screenshots for a look.
+TEST_F(OutputWavePageTest, PierAccelerationLabelStandsWhereItIsPrinted) {
+    struct Case {
+        double sa;
+        const char* text;
+    };
+    for (const Case& c : {Case{55.4, "   55.4"}, Case{5.25, "   5.25"}, Case{345.6, "    346"},
+                          Case{0.5, "  0.500"}}) {
+        data.working.conditions.pierSa = c.sa;
+        ASSERT_TRUE(page->rescalePierSpectrum());
+        const platform::PictureCanvas& box = *page->pierSpectrum()->pictureSource().yAxis;
+        const auto& texts = box.printedTexts();
+        ASSERT_FALSE(texts.empty());
+        const auto& label = texts.back();
+        EXPECT_EQ(label.text, QString::fromLatin1(c.text));
+        const double h = box.scaleHeight();
+        EXPECT_NEAR(label.rect.top(), box.toPixelY(std::log10(c.sa) - 0.01 * h), 0.5) << c.sa;
+        const QRectF title(0, 92, 23, 168);
+        const double blanks =
+            static_cast<double>(QString::fromLatin1(c.text).indexOf(QRegularExpression("[^ ]"))) *
+            label.rect.width() / 7;
+        const QRectF digits(std::round(box.toPixelX(4)) + blanks, label.rect.top(),
+                            label.rect.width() - blanks, label.rect.height());
+        if (digits.intersects(title))
+            EXPECT_DOUBLE_EQ(label.rect.left() + blanks, title.right()) << c.sa;
+        else
+            EXPECT_NEAR(label.rect.left(), box.toPixelX(4), 0.5) << c.sa;
+        QImage composed;
+        ASSERT_TRUE(page->savePierPicture(&composed).ok());
+        const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
+        QDir().mkpath(folder);
+        composed.save(folder + QStringLiteral("/pier_picture_sa_%1.png").arg(c.sa));
+    }
 }
 
 // Entering page 4 lays the seismic-coefficient frame out for the structure and the standard

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QImage>
 #include <cmath>
+#include <set>
 
 #include "tests/support/application.h"
 #include "tests/support/temp_dir.h"
@@ -101,6 +102,69 @@ TEST_F(Pictures, RedLinesOnBothSidesWithTheCorrection) {
     EXPECT_EQ(redInRow(6), 0);
 }
 
+// Time labels: a tick every 1 s up to a record of 10 s, every 5 s up to 30 s, else every 10 s;
+// each label Format(t, "##0") padded to 3 characters with its top-left corner at (t - T/60, 5),
+// for every record length (a record of 1000 s and more has 4-character labels).
+TEST_F(Pictures, TimeLabelsStandAtTheirTicksLessASixtiethOfTheRecord) {
+    struct Case {
+        int seconds;
+        int step;
+    };
+    for (const Case& c : {Case{1, 1}, Case{10, 1}, Case{11, 5}, Case{30, 5}, Case{31, 10},
+                          Case{40, 10}, Case{300, 10}, Case{1000, 10}}) {
+        StressHistoryPicture picture;
+        std::vector<double> h = wave(c.seconds * 20 + 7, 12);  // dt 0.05: T = the seconds
+        ASSERT_TRUE(drawStressHistory(picture, h, 0.05, false));
+        const auto& strip = picture.timeAxis;
+        const auto& labels = strip.printedTexts();
+        const int count = c.seconds / c.step + 1;
+        ASSERT_EQ(static_cast<int>(labels.size()), count) << c.seconds;
+        const double t60 = c.seconds / 60.0;
+        for (int k = 0; k < count; ++k) {
+            const int t = k * c.step;
+            QString text = QString::number(t);
+            while (text.size() < 3) text.prepend(' ');
+            EXPECT_EQ(labels[k].text, text) << c.seconds;
+            EXPECT_NEAR(labels[k].rect.left(), strip.toPixelX(t - t60), 0.5)
+                << c.seconds << " " << t;
+            EXPECT_NEAR(labels[k].rect.top(), strip.toPixelY(5), 0.5) << c.seconds << " " << t;
+        }
+    }
+}
+
+// Stress labels: ticks every 2 kN/m2 while Int(A) <= 100 (A in tenths), every 10 up to 500, else
+// every 25; each label Format(y x 0.1, "###0") padded to 5 characters with its top-left corner at
+// (-1, y + Int(2A) x 7/320 x 1.06666666).
+TEST_F(Pictures, StressLabelsStandAtMinusOneAboveTheirTicks) {
+    struct Case {
+        double peak;
+        double a;
+        double u;
+    };
+    for (const Case& c : {Case{0, 20, 20}, Case{10.0, 100, 20}, Case{10.5, 120, 100},
+                          Case{49, 500, 100}, Case{59, 600, 250}, Case{210, 2100, 250}}) {
+        StressHistoryPicture picture;
+        std::vector<double> h(300, 0.0);
+        h[40] = c.peak;
+        ASSERT_TRUE(drawStressHistory(picture, h, 0.01, false));
+        const auto& strip = picture.stressAxis;
+        // Text, and its top-left corner in whole pixels.
+        std::set<std::pair<QString, std::pair<long, long>>> got, want;
+        for (const auto& l : strip.printedTexts())
+            got.insert({l.text, {std::lround(l.rect.left()), std::lround(l.rect.top())}});
+        const double rise = std::floor(2 * c.a) * 7.0 / 320.0 * 1.06666666;
+        auto pixel = [](double v) { return std::lround(std::floor(v + 0.5)); };
+        auto expect = [&](double y) {
+            QString text = QString::number(std::lround(y * 0.1));
+            while (text.size() < 5) text.prepend(' ');
+            want.insert({text, {pixel(strip.toPixelX(-1)), pixel(strip.toPixelY(y + rise))}});
+        };
+        for (double y = 0; y <= c.a; y += c.u) expect(y);
+        for (double y = 0; y >= -c.a; y -= c.u) expect(y);
+        EXPECT_EQ(got, want) << c.peak;
+    }
+}
+
 }  // namespace
 }  // namespace liquefaction
 
@@ -117,6 +181,19 @@ TEST_F(Pictures, Screenshot) {
     const QString shots = QCoreApplication::applicationDirPath() + "/screenshots";
     QDir().mkpath(shots);
     EXPECT_TRUE(picture.panel.image().save(shots + "/stress_history.png"));
+    // Long records and a large peak: how the labels at their places read there.
+    struct Record {
+        int seconds;
+        double peak;
+    };
+    for (const Record& r : {Record{300, 35}, Record{1000, 35}, Record{60, 260}}) {
+        std::vector<double> long_;
+        for (int i = 0; i < r.seconds * 20 + 5; ++i)
+            long_.push_back(r.peak * std::sin(i * 0.3) * std::exp(-std::pow((i - 400) / 300.0, 2)));
+        ASSERT_TRUE(drawStressHistory(picture, long_, 0.05, true));
+        EXPECT_TRUE(picture.panel.image().save(
+            shots + QStringLiteral("/stress_history_%1s_%2.png").arg(r.seconds).arg(r.peak)));
+    }
 }
 
 }  // namespace

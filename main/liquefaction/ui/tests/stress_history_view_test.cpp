@@ -90,6 +90,23 @@ TEST_F(View, ControlsStandAtTheirPlacesAndTheFrameCaptionShowsWhole) {
     }
 }
 
+// A window from 5 to 15 s is 10 s long: a tick every second, each labelled with its time in the
+// record, Format(5 + k, "##0") padded to 3 characters, its top-left corner at (k - 10/60, 5).
+TEST_F(View, TimeLabelsTellTheRecordTimeAtTheirPlaces) {
+    StressHistoryView view(histories(), dialogs);
+    ASSERT_TRUE(view.choosePoint(1));
+    view.setWindow(5, 15);
+    auto* strip = view.findChild<platform::PictureBox*>("Pic_gm6y");
+    ASSERT_NE(strip, nullptr);
+    const auto& labels = strip->printedTexts();
+    ASSERT_EQ(labels.size(), 11u);
+    for (int k = 0; k <= 10; ++k) {
+        EXPECT_EQ(labels[k].text, QString::number(5 + k).rightJustified(3, ' ')) << k;
+        EXPECT_NEAR(labels[k].rect.left(), strip->toPixelX(k - 10.0 / 60), 0.5) << k;
+        EXPECT_NEAR(labels[k].rect.top(), strip->toPixelY(5), 0.5) << k;
+    }
+}
+
 TEST_F(View, ExportsTheWholeHistoryAndThePicture) {
     StressHistoryView view(histories(), dialogs);
     ASSERT_TRUE(view.choosePoint(3));
