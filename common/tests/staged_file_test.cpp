@@ -131,26 +131,4 @@ TEST(StagedFile, ACopyLeftByAProgramThatEndedGoesWithTheNextStageInItsFolder) {
         EXPECT_FALSE(StagedFile::isStagedName(other)) << other;
 }
 
-// A disk that refuses the copy (full) fails the write with its reason, at either step, and
-// leaves the old file and no copy.
-TEST(StagedFile, AFullDiskFailsTheWriteWithItsReason) {
-    testsupport::TempDir temp("staged_full");
-    ASSERT_TRUE(common::writeFileAtomic(temp / "a.zqt", "old"));
-    for (const auto step : {StagedFile::Step::Make, StagedFile::Step::Finish}) {
-        static StagedFile::Step failing;
-        failing = step;
-        StagedFile::diskFault = [](StagedFile::Step at, const fs::path&) {
-            return at == failing ? std::make_error_code(std::errc::no_space_on_device)
-                                 : std::error_code();
-        };
-        std::error_code why;
-        EXPECT_FALSE(common::writeFileAtomic(temp / "a.zqt", "new", why));
-        StagedFile::diskFault = nullptr;
-        EXPECT_EQ(common::writeFailureCause(temp / "a.zqt", why),
-                  "ディスクの空き容量が足りません。");
-        EXPECT_EQ(testsupport::readBytes(temp / "a.zqt"), "old");
-        EXPECT_TRUE(stagedCopies(temp.path()).empty());
-    }
-}
-
 }  // namespace

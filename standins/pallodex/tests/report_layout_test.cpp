@@ -327,7 +327,7 @@ TEST_F(PallodexTemplates, TheStagedPdfNeverGoesThroughALink) {
     testsupport::writeBytes(outside / "precious2.txt", "precious");
     fs::create_symlink(outside / "precious2.txt", m_program / "帳票.pdf.tmp~");
     ASSERT_TRUE(layoutReport(m_request).ok);
-    EXPECT_EQ(testsupport::readBytes(outside / "precious2.txt"), "precious");
+    EXPECT_TRUE(testsupport::readBytes(outside / "precious2.txt") == "precious");
     EXPECT_FALSE(fs::is_symlink(m_program / "帳票.pdf"));
     EXPECT_TRUE(wholePdf(testsupport::readBytes(m_program / "帳票.pdf")));
     EXPECT_EQ(stagedCopies(m_program.path()), 0);

@@ -318,6 +318,7 @@ TEST_F(RunTest, ARunFileTheDiskDoesNotTakeIsNamedWithTheCause) {
         common::StagedFile::diskFault = nullptr;
         EXPECT_EQ(texts(), std::vector<QString>{QString::fromStdString(
                                failing + " を書き込めません。\nディスクの空き容量が足りません。")});
+        ASSERT_EQ(services.prompts.asked().size(), 1u);
         EXPECT_EQ(services.prompts.asked().front().icon, platform::Icon::Warning);
         EXPECT_TRUE(services.runs.requests.empty());
         EXPECT_EQ(testsupport::readBytes(work() / "FLIP_CAL.dat"), deck);
