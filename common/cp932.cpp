@@ -125,12 +125,18 @@ std::optional<std::vector<std::string>> readCp932Lines(const std::filesystem::pa
 }
 
 bool writeCp932Lines(const std::filesystem::path& path, const std::vector<std::string>& lines) {
+    std::error_code why;
+    return writeCp932Lines(path, lines, why);
+}
+
+bool writeCp932Lines(const std::filesystem::path& path, const std::vector<std::string>& lines,
+                     std::error_code& why) {
     std::string text;
     for (const auto& l : lines) {
         text += l;
         text += "\r\n";
     }
-    return writeFileAtomic(path, utf8ToCp932(text));
+    return writeFileAtomic(path, utf8ToCp932(text), why);
 }
 
 }  // namespace common

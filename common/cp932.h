@@ -25,9 +25,9 @@ std::string cp932Held(std::string_view utf8);
 
 // Whole-file helpers. readFileBytes returns nullopt when the file cannot be opened.
 std::optional<std::string> readFileBytes(const std::filesystem::path& path);
-// Writes to a temporary file beside `path` and renames it over the old one, so a failed
-// write never destroys the previous file. A link is written through to the file it names;
-// an existing file keeps its permissions, and one without owner write permission is refused.
+// Writes to a staged copy beside `path` and renames it over the old one, so a failed write
+// never destroys the previous file. A link is written through to the file it names; an existing
+// file keeps its permissions, and one without owner write permission is refused.
 // Returns false on any failure; `why` (where given) then holds the system's reason.
 bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes);
 bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes,
@@ -37,10 +37,15 @@ bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes,
 std::string writeFailureCause(const std::filesystem::path& path, const std::error_code& why);
 
 // writeFileAtomic in two steps, for a program that writes several files: stage() writes the
-// temporary file and syncs it to the disk (the slow part, which several files may do at once
+// staged copy and syncs it to the disk (the slow part, which several files may do at once
 // on threads of their own); commit() then renames it over the old file, so the files still
 // take their new contents in the order of the commits. Each returns false on any failure, and
-// a staged file that is not committed is removed.
+// a staged copy that is not committed is removed.
+//
+// The staged copy has a short name of its own in the file's folder, made new for each stage:
+// whatever already has a name there (a link, another program's staged copy) is never opened,
+// followed or replaced, two programs writing the same file at once each write their own copy
+// (the last commit stands), and a file whose name is as long as the folder allows can be saved.
 //
 // The file a commit replaces is kept open until release() or the destructor: it is removed
 // from the disk there and not inside the rename (on a disk mounted with "discard" that is a wait
@@ -48,22 +53,32 @@ std::string writeFailureCause(const std::filesystem::path& path, const std::erro
 // go where that costs it nothing.
 class StagedFile {
 public:
-    // The staged copy is the file's name with this added; a program that was killed between
-    // stage and commit leaves it.
-    static constexpr const char* kSuffix = ".tmp~";
-    // The staged copy a stage() of `path` writes (beside the file a link names).
-    static std::filesystem::path stagedPathOf(const std::filesystem::path& path);
-    // A fault point: called, where set, by commit() just before the rename, with the staged
-    // copy's path. Tests stop the program there as a kill would.
+    // Whether `fileName` is of the form a staged copy is named by (".~" + the writing
+    // program's process id + "-" + a number + ".tmp").
+    static bool isStagedName(std::string_view fileName);
+    // Removes the staged copies in `folder` of programs that are no longer running (killed
+    // between stage and commit); never a link, a folder, or the copy of a program that runs.
+    // Each stage does this in its file's folder; a program that starts does it where it works.
+    // Returns how many were removed.
+    static int removeLeftovers(const std::filesystem::path& folder);
+
+    // Fault points for tests. beforeRename is called, where set, by commit() just before the
+    // rename, with the staged copy's path: tests stop the program there as a kill would.
     static inline void (*beforeRename)(const std::filesystem::path& staged) = nullptr;
+    // diskFault is called, where set, when a staged copy is about to be made (Step::Make) and
+    // when its writing ends (Step::Finish), with the file it is for; an error it returns fails
+    // that step as the disk would (a full disk gives std::errc::no_space_on_device).
+    enum class Step { Make, Finish };
+    static inline std::error_code (*diskFault)(Step step,
+                                               const std::filesystem::path& target) = nullptr;
 
     StagedFile() = default;
     StagedFile(const StagedFile&) = delete;
     StagedFile& operator=(const StagedFile&) = delete;
     ~StagedFile();
     bool stage(const std::filesystem::path& path, std::string_view bytes);
-    // stage() a piece at a time, for a file made as it is written: open() starts the temporary
-    // file, append() adds to it, finish() syncs it. A file not finished is removed, like one
+    // stage() a piece at a time, for a file made as it is written: open() makes the staged
+    // copy, append() adds to it, finish() syncs it. A copy not finished is removed, like one
     // not committed.
     bool open(const std::filesystem::path& path);
     bool append(std::string_view bytes);
@@ -73,15 +88,19 @@ public:
     void startWriteback();
     bool finish();
     bool commit();
+    // Removes the staged copy now, whatever step it is at (the destructor does it otherwise).
+    void discard();
     // Lets go of the file the last commit replaced.
     void release();
+    // The staged copy from open() until it is committed or removed; empty otherwise.
+    const std::filesystem::path& stagedPath() const { return m_tmp; }
     // Why the last step that failed did (a read-only file gives permission_denied).
     const std::error_code& error() const { return m_error; }
 
 private:
     std::filesystem::path m_target, m_tmp;
     std::filesystem::perms m_permissions = std::filesystem::perms::unknown;
-    std::FILE* m_file = nullptr;  // the temporary file from open() to finish()
+    std::FILE* m_file = nullptr;  // the staged copy from open() to finish()
     bool m_appended = true;       // every append() since open() went through
     std::uint64_t m_size = 0;     // bytes appended since open()
     std::uint64_t m_written = 0;  // of them, those the disk was started on
@@ -98,5 +117,7 @@ std::vector<std::string> splitLines(std::string_view text);
 std::optional<std::vector<std::string>> readCp932Lines(const std::filesystem::path& path);
 // Joins UTF-8 lines with CR LF after every line, converts to CP932 and writes atomically.
 bool writeCp932Lines(const std::filesystem::path& path, const std::vector<std::string>& lines);
+bool writeCp932Lines(const std::filesystem::path& path, const std::vector<std::string>& lines,
+                     std::error_code& why);
 
 }  // namespace common

@@ -1,11 +1,17 @@
 // The whole-file helpers of cp932.h. The conversions are in cp932.cpp, apart: a program that
 // uses only these does not take in the system's converter.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "common/cp932.h"
@@ -54,22 +60,70 @@ std::filesystem::path linkTarget(const std::filesystem::path& path) {
     return path;
 }
 
+constexpr std::string_view kStagedHead = ".~";
+constexpr std::string_view kStagedTail = ".tmp";
+
+// A name of this process that no stage of it has used: short whatever the file's own name.
+std::string freshStagedName() {
+    static std::atomic<unsigned long> next{0};
+    return std::string(kStagedHead) + std::to_string(::getpid()) + "-" +
+           std::to_string(next.fetch_add(1, std::memory_order_relaxed)) + std::string(kStagedTail);
+}
+
+// The process that made a staged copy of that name; none for another name.
+std::optional<pid_t> stagedCopyOwner(std::string_view name) {
+    if (!name.starts_with(kStagedHead) || !name.ends_with(kStagedTail)) return std::nullopt;
+    name.remove_prefix(kStagedHead.size());
+    name.remove_suffix(kStagedTail.size());
+    const size_t dash = name.find('-');
+    if (dash == std::string_view::npos || dash + 1 == name.size()) return std::nullopt;
+    const auto digitsOnly = [](std::string_view text) {
+        return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    if (!digitsOnly(name.substr(0, dash)) || !digitsOnly(name.substr(dash + 1)))
+        return std::nullopt;
+    pid_t pid = 0;
+    const auto [end, ec] = std::from_chars(name.data(), name.data() + dash, pid);
+    if (ec != std::errc() || end != name.data() + dash || pid <= 0) return std::nullopt;
+    return pid;
+}
+
+// Whether the process runs (one of another user included); a process id of a program that
+// ended may have been given to another since, which then keeps the copy: it is only a file.
+bool running(pid_t pid) { return pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH; }
+
 }  // namespace
 
-std::filesystem::path StagedFile::stagedPathOf(const std::filesystem::path& path) {
-    std::filesystem::path staged = linkTarget(path);
-    staged += kSuffix;
-    return staged;
+bool StagedFile::isStagedName(std::string_view fileName) {
+    return stagedCopyOwner(fileName).has_value();
+}
+
+int StagedFile::removeLeftovers(const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    int removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const auto owner = stagedCopyOwner(it->path().filename().string());
+        if (!owner || running(*owner)) continue;
+        std::error_code one;
+        if (fs::is_regular_file(fs::symlink_status(it->path(), one)) && fs::remove(it->path(), one))
+            ++removed;
+    }
+    return removed;
 }
 
 StagedFile::~StagedFile() {
-    std::error_code ec;
-    if (m_file) {
-        std::fclose(m_file);
-        std::filesystem::remove(m_tmp, ec);
-    }
-    if (m_staged) std::filesystem::remove(m_tmp, ec);
+    discard();
     release();
+}
+
+void StagedFile::discard() {
+    const bool ours = m_file != nullptr || m_staged;
+    if (m_file) std::fclose(std::exchange(m_file, nullptr));
+    m_staged = false;
+    std::error_code ec;
+    if (ours) std::filesystem::remove(m_tmp, ec);
+    m_tmp.clear();
 }
 
 void StagedFile::release() {
@@ -82,12 +136,10 @@ bool StagedFile::stage(const std::filesystem::path& path, std::string_view bytes
 
 bool StagedFile::open(const std::filesystem::path& path) {
     namespace fs = std::filesystem;
-    std::error_code ec;
-    const bool leftover = std::exchange(m_staged, false) || m_file != nullptr;
-    if (m_file) std::fclose(std::exchange(m_file, nullptr));
-    if (leftover) fs::remove(m_tmp, ec);
+    discard();
     m_target = linkTarget(path);
     m_error.clear();
+    std::error_code ec;
     auto status = fs::status(m_target, ec);
     m_permissions = fs::exists(status) ? status.permissions() : fs::perms::unknown;
     // A rename would get past a file its owner made read-only.
@@ -96,13 +148,40 @@ bool StagedFile::open(const std::filesystem::path& path) {
         m_error = std::make_error_code(std::errc::permission_denied);
         return false;
     }
-    m_tmp = m_target;
-    m_tmp += kSuffix;
-    m_file = std::fopen(m_tmp.c_str(), "wb");
-    if (!m_file) m_error = lastError();
-    m_appended = true;
-    m_size = m_written = 0;
-    return m_file != nullptr;
+    const fs::path folder = m_target.parent_path();
+    removeLeftovers(folder.empty() ? fs::path(".") : folder);
+    if (diskFault) {
+        if (const std::error_code fault = diskFault(Step::Make, m_target)) {
+            m_error = fault;
+            return false;
+        }
+    }
+    // Created new, never through a link: a name that is taken (by anything) is passed over.
+    constexpr int kNamesTried = 100;
+    for (int tried = 0; tried < kNamesTried; ++tried) {
+        const fs::path staged = folder / freshStagedName();
+        const int fd =
+            ::open(staged.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) {
+            m_error = lastError();
+            return false;
+        }
+        m_tmp = staged;
+        m_file = ::fdopen(fd, "wb");
+        if (!m_file) {
+            m_error = lastError();
+            ::close(fd);
+            fs::remove(staged, ec);
+            m_tmp.clear();
+            return false;
+        }
+        m_appended = true;
+        m_size = m_written = 0;
+        return true;
+    }
+    m_error = std::make_error_code(std::errc::file_exists);
+    return false;
 }
 
 bool StagedFile::append(std::string_view bytes) {
@@ -133,6 +212,7 @@ void StagedFile::startWriteback() {
 }
 
 bool StagedFile::finish() {
+    namespace fs = std::filesystem;
     if (!m_file) return false;
     std::FILE* f = std::exchange(m_file, nullptr);
     bool ok = m_appended;
@@ -142,11 +222,21 @@ bool StagedFile::finish() {
         ok = ok && done;
     };
     step(std::fflush(f) == 0);
+    if (ok && diskFault) {
+        if (const std::error_code fault = diskFault(Step::Finish, m_target)) {
+            m_error = fault;
+            ok = false;
+        }
+    }
+    // The replaced file's permissions, on the copy itself rather than on a name.
+    if (ok && m_permissions != fs::perms::unknown)
+        (void)::fchmod(fileno(f), static_cast<mode_t>(m_permissions & fs::perms::mask));
     step(fsync(fileno(f)) == 0);
     step(std::fclose(f) == 0);
     if (!ok) {
         std::error_code ec;
-        std::filesystem::remove(m_tmp, ec);
+        fs::remove(m_tmp, ec);
+        m_tmp.clear();
         return false;
     }
     m_staged = true;
@@ -156,8 +246,6 @@ bool StagedFile::finish() {
 bool StagedFile::commit() {
     namespace fs = std::filesystem;
     if (!std::exchange(m_staged, false)) return false;
-    std::error_code ec;
-    if (m_permissions != fs::perms::unknown) fs::permissions(m_tmp, m_permissions, ec);
     release();
 #ifdef O_PATH
     // Only a reference to the old file, for no other use: it needs no access right, and a file
@@ -165,13 +253,16 @@ bool StagedFile::commit() {
     m_replaced = ::open(m_target.c_str(), O_PATH | O_CLOEXEC);
 #endif
     if (beforeRename) beforeRename(m_tmp);
+    std::error_code ec;
     fs::rename(m_tmp, m_target, ec);
     if (ec) {
         m_error = ec;
         release();
         fs::remove(m_tmp, ec);
+        m_tmp.clear();
         return false;
     }
+    m_tmp.clear();
     return true;
 }
 

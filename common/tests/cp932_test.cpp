@@ -13,6 +13,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The staged copies in a folder.
+int stagedCopies(const fs::path& dir) {
+    int staged = 0;
+    for (const auto& entry : fs::directory_iterator(dir))
+        staged += common::StagedFile::isStagedName(entry.path().filename().string());
+    return staged;
+}
+
 TEST(Cp932, RoundTripsCharactersThatPlainShiftJisLoses) {
     const std::string text = "ﾌｫｰﾏｯﾄ～Ⅰ①－地盤";
     std::string sjis = common::utf8ToCp932(text);
@@ -53,10 +61,14 @@ TEST(Cp932, FailedAtomicWriteKeepsTheOldFile) {
     const fs::path dir = temp.path();
     fs::path f = dir / "keep.txt";
     ASSERT_TRUE(common::writeFileAtomic(f, "old"));
-    // A directory in place of the temporary file makes the write fail.
-    fs::create_directories(dir / "keep.txt.tmp~");
+    // A disk that refuses the staged copy makes the write fail.
+    common::StagedFile::diskFault = [](common::StagedFile::Step, const fs::path&) {
+        return std::make_error_code(std::errc::no_space_on_device);
+    };
     EXPECT_FALSE(common::writeFileAtomic(f, "new"));
+    common::StagedFile::diskFault = nullptr;
     EXPECT_EQ(*common::readFileBytes(f), "old");
+    EXPECT_EQ(stagedCopies(dir), 0);
     EXPECT_FALSE(common::readFileBytes(dir / "missing").has_value());
 }
 
@@ -119,8 +131,7 @@ TEST(Cp932, StagedFilesTakeTheirContentsAtCommitAndAnUncommittedOneLeavesNoTrace
         EXPECT_EQ(*common::readFileBytes(dir / "b.txt"), "old b");
     }
     EXPECT_EQ(*common::readFileBytes(dir / "b.txt"), "old b");
-    EXPECT_FALSE(fs::exists(dir / "b.txt.tmp~"));
-    EXPECT_FALSE(fs::exists(dir / "a.txt.tmp~"));
+    EXPECT_EQ(stagedCopies(dir), 0);
 }
 
 TEST(Cp932, FileStagedInPiecesTakesThemAtCommitAndAnUnfinishedOneLeavesNoTrace) {
@@ -142,7 +153,7 @@ TEST(Cp932, FileStagedInPiecesTakesThemAtCommitAndAnUnfinishedOneLeavesNoTrace) 
         ASSERT_TRUE(b.append("half"));
     }
     EXPECT_EQ(*common::readFileBytes(dir / "b.txt"), "old b");
-    EXPECT_FALSE(fs::exists(dir / "b.txt.tmp~"));
+    EXPECT_EQ(stagedCopies(dir), 0);
     // A folder is no file to read.
     EXPECT_FALSE(common::readFileBytes(dir).has_value());
 }

@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <vector>
 
 #include "common/cp932.h"
 #include "common/mapped_file.h"
@@ -108,8 +109,12 @@ TEST(UserFileDeathTest, AKillBeforeTheRenameLeavesTheOldFileAndTheWholeStagedCop
         },
         ::testing::KilledBySignal(SIGKILL), "");
     EXPECT_EQ(testsupport::readBytes(file), "old");
-    EXPECT_EQ(common::StagedFile::stagedPathOf(file), temp / "a.zqt.tmp~");
-    EXPECT_EQ(testsupport::readBytes(temp / "a.zqt.tmp~"), "new and whole");
+    std::vector<fs::path> staged;
+    for (const auto& entry : fs::directory_iterator(temp.path()))
+        if (common::StagedFile::isStagedName(entry.path().filename().string()))
+            staged.push_back(entry.path());
+    ASSERT_EQ(staged.size(), 1u);
+    EXPECT_EQ(testsupport::readBytes(staged[0]), "new and whole");
 }
 
 TEST(UserFile, AFailedWriteSaysWhy) {

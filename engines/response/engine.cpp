@@ -460,15 +460,10 @@ void scaleToTarget(EngineInput& in) {
 int respond(const std::filesystem::path& folder, std::ostream& console, Files& files,
             EngineInput& in);
 
-// A run that was killed while it staged its text files leaves the staged copies behind; the
-// next run takes them away, as it replaces the files themselves.
-void removeStagedLeftovers(const std::filesystem::path& folder) {
-    for (const char* name : {kEpsmaxFile, kTransFile, kWaveAnsFile, kAcspAnsFile, kSoepAnsFile})
-        common::removeNoCase(folder, std::string(name) + common::StagedFile::kSuffix);
-}
-
 int run(const std::filesystem::path& folder, std::ostream& console) {
-    removeStagedLeftovers(folder);
+    // A run that was killed while it staged its text files leaves the staged copies behind; the
+    // next run takes them away, as it replaces the files themselves.
+    common::StagedFile::removeLeftovers(folder);
     Files files(folder);
     EngineInput in;
     RecordHeaders headers;

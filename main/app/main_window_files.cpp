@@ -25,8 +25,11 @@ namespace app {
 namespace {
 
 const QString kSettingsSection = QStringLiteral("Settings");
-// The staged copy of the project file being saved, while it is being saved.
+// The project file being saved, while it is being saved.
 const QString kSaveInProgressKey = QStringLiteral("SaveInProgress");
+// What an earlier version stored under that key: the staged copy itself, the file's name with
+// this added.
+constexpr std::string_view kEarlierStagedSuffix = ".tmp~";
 const QString kProjectFilter = QStringLiteral("ﾃﾞｰﾀ ﾌｧｲﾙ (*.zqt)|*.zqt");
 const QString kUnsavedText =
     QStringLiteral("現在開いているデータが保存されていません。保存しますか？");
@@ -60,10 +63,8 @@ bool MainWindow::writeProjectFile(const QString& path) {
     // whatever the case of its extension. Nothing takes the name before the whole file does.
     const std::filesystem::path file =
         project::projectSaveTarget(basePathOf(path).toStdString(), path.toStdString());
-    // A save killed half-way leaves its staged copy beside the file, named after it: the next
-    // start removes it.
-    m_settings.save(kSettingsSection, kSaveInProgressKey,
-                    fromStd(common::StagedFile::stagedPathOf(file).string()));
+    // A save killed half-way leaves its staged copy beside the file: the next start removes it.
+    m_settings.save(kSettingsSection, kSaveInProgressKey, fromStd(file.string()));
     m_settings.sync();
     auto status = project::writeProjectFileTo(m_data, file, m_programDir);
     m_settings.save(kSettingsSection, kSaveInProgressKey, QString());
@@ -79,12 +80,17 @@ bool MainWindow::writeProjectFile(const QString& path) {
 }
 
 void MainWindow::removeLeftoverSave() {
-    const QString staged = m_settings.get(kSettingsSection, kSaveInProgressKey);
-    if (staged.isEmpty()) return;
-    const std::filesystem::path file(staged.toStdString());
+    const QString saving = m_settings.get(kSettingsSection, kSaveInProgressKey);
+    if (saving.isEmpty()) return;
+    const std::filesystem::path file(saving.toStdString());
+    // Only staged copies whose program has ended, never what took such a name since; a link's
+    // copy was made beside the file it names.
     std::error_code ec;
-    // Only the staged copy a save of ours names, never what took its name since.
-    if (file.string().ends_with(common::StagedFile::kSuffix) &&
+    common::StagedFile::removeLeftovers(file.parent_path());
+    const std::filesystem::path named = std::filesystem::weakly_canonical(file, ec);
+    if (!ec && named.parent_path() != file.parent_path())
+        common::StagedFile::removeLeftovers(named.parent_path());
+    if (file.string().ends_with(kEarlierStagedSuffix) &&
         std::filesystem::is_regular_file(std::filesystem::symlink_status(file, ec)))
         std::filesystem::remove(file, ec);
     m_settings.save(kSettingsSection, kSaveInProgressKey, QString());

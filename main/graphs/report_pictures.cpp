@@ -43,26 +43,14 @@ void composePicture(platform::PictureCanvas& container, const std::vector<Placed
 common::Status savePicture(const platform::PictureCanvas& container,
                            const std::filesystem::path& folder, const std::string& name) {
     const std::filesystem::path target = folder / std::filesystem::u8path(name);
-    std::filesystem::path temp = target;
-    temp += ".tmp";
     // The picture and why it was not saved, in the user's words: a run shows it under its
-    // stage text, which may name an earlier step.
-    const auto unsaved = [&](const std::error_code& why, const char* detail) {
+    // stage text, which may name an earlier step. saveBmp stages the file and puts it in place
+    // whole.
+    std::error_code why;
+    if (!container.saveBmp(target, &why)) {
         std::string message = name + " を保存できません。";
         if (why) message += "\n" + common::writeFailureCause(target, why);
-        return common::Error{message, target.string(), 0, detail};
-    };
-    std::error_code why;
-    if (!container.saveBmp(temp, &why)) {
-        std::error_code ignored;
-        std::filesystem::remove(temp, ignored);
-        return unsaved(why, "picture not written");
-    }
-    std::filesystem::rename(temp, target, why);
-    if (why) {
-        std::error_code ignored;
-        std::filesystem::remove(temp, ignored);
-        return unsaved(why, "picture not renamed");
+        return common::Error{message, target.string(), 0, "picture not written"};
     }
     return {};
 }

@@ -1,7 +1,6 @@
 #include "standins/flip/flip_run.h"
 
 #include <cmath>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <sstream>
@@ -38,27 +37,12 @@ std::string num(double v, const char* pattern = "0.000") {
     return common::formatPattern(v, pattern);
 }
 
-// Written beside the target and renamed over it, so that a reader never meets half a file.
+// Staged beside the target and renamed over it, so that a reader never meets half a file.
 bool writeResult(const fs::path& folder, const std::string& name,
                  const std::function<void(std::ostream&)>& body) {
-    const fs::path target = folder / name;
-    const fs::path temp = folder / (name + ".tmp");
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        body(out);
-        out.flush();
-        if (!out) {
-            out.close();
-            std::error_code ec;
-            fs::remove(temp, ec);
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(temp, target, ec);
-    if (ec) fs::remove(temp, ec);
-    return !ec;
+    std::ostringstream out;
+    body(out);
+    return out && common::writeFileAtomic(folder / name, std::move(out).str());
 }
 
 std::vector<std::string> banner() {

@@ -90,12 +90,6 @@ std::vector<std::string> presentChapters(const fs::path& programDir) {
     return out;
 }
 
-fs::path pendingPdf(const fs::path& output) {
-    fs::path temp = output;
-    temp += ".tmp~";
-    return temp;
-}
-
 namespace {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
@@ -218,14 +212,6 @@ bool refuseFonts(const LayoutRequest& request, const QString& drawn, const QFont
     return true;
 }
 
-// The temporary file, opened for writing.
-std::unique_ptr<QIODevice> openPending(const LayoutRequest& request, const fs::path& temp) {
-    if (request.openPending) return request.openPending(temp);
-    auto file = std::make_unique<QFile>(qs(temp.string()));
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) return nullptr;
-    return file;
-}
-
 // Writes the PDF into the device and closes it: false unless every byte was taken, and for a
 // file, the flush and the sync to the disk went through. A full disk shows only here: the PDF
 // writer does not report a write that fell short.
@@ -242,9 +228,19 @@ bool writeWhole(QIODevice& device, std::string_view pdf) {
     return !file || file->error() == QFileDevice::NoError;
 }
 
-// The temporary file holds the PDF as it was written, whole to its end and cross-references.
-bool readsBackWhole(const fs::path& temp, const std::string& pdf) {
-    const auto back = common::readFileBytes(temp);
+// Writes the PDF into its staged copy, through the request's device where it gives one, and
+// syncs it: false unless all of it went through.
+bool writeStaged(common::StagedFile& staged, QIODevice* device, std::string_view pdf) {
+    if (device) return writeWhole(*device, pdf) && staged.finish();
+    constexpr size_t kPiece = size_t{1} << 20;
+    for (size_t at = 0; at < pdf.size(); at += kPiece)
+        if (!staged.append(pdf.substr(at, kPiece))) return false;
+    return staged.finish();
+}
+
+// The staged copy holds the PDF as it was written, whole to its end and cross-references.
+bool readsBackWhole(const fs::path& staged, const std::string& pdf) {
+    const auto back = common::readFileBytes(staged);
     return back && *back == pdf && wholePdf(*back);
 }
 
@@ -269,22 +265,18 @@ QString undrawableCharacters(const QString& text, const QFont& font) {
 LayoutResult layoutReport(const LayoutRequest& request) {
     LayoutResult result;
     if (refuseTemplates(request, result) || refuseOutput(request, result)) return result;
-    const fs::path temp = pendingPdf(request.output);
-    // The temporary file goes on every way out but the one that puts it in place; one left by
-    // a viewer that was killed goes first. Only a file of ours: never a folder of that name.
-    struct Remove {
-        fs::path file;
-        void now() const {
-            std::error_code e;
-            if (!file.empty() && fs::is_regular_file(fs::symlink_status(file, e)))
-                fs::remove(file, e);
-        }
-        ~Remove() { now(); }
-    } cleanup{temp};
-    cleanup.now();
-    // A folder that cannot take the file is told before the whole report is laid out for nothing.
-    std::unique_ptr<QIODevice> pending = openPending(request, temp);
-    if (!pending || !pending->isOpen()) {
+    // The PDF is staged under a name of its own beside it, made new: never through a link,
+    // never another viewer's copy. The copy goes on every way out but the one that puts it in
+    // place. A folder that cannot take the file is told before the whole report is laid out for
+    // nothing.
+    common::StagedFile staged;
+    bool opened = staged.open(request.output);
+    std::unique_ptr<QIODevice> pending;
+    if (opened && request.openPending) {
+        pending = request.openPending(staged.stagedPath());
+        opened = pending && pending->isOpen();
+    }
+    if (!opened) {
         unwritable(request, result);
         return result;
     }
@@ -327,21 +319,19 @@ LayoutResult layoutReport(const LayoutRequest& request) {
             lay(plain);
         }
     }
-    if (!wholePdf(pdf) || !writeWhole(*pending, pdf) || !readsBackWhole(temp, pdf)) {
+    if (!wholePdf(pdf) || !writeStaged(staged, pending.get(), pdf) ||
+        !readsBackWhole(staged.stagedPath(), pdf)) {
         pending.reset();
         // The part written goes before the space is measured: it is not the PDF's to keep.
-        cleanup.now();
+        staged.discard();
         unwritable(request, result, pdf.size());
         return result;
     }
     pending.reset();
-    std::error_code ec;
-    fs::rename(temp, request.output, ec);
-    if (ec) {
+    if (!staged.commit()) {
         unwritable(request, result);
         return result;
     }
-    cleanup.file.clear();
     result.ok = true;
     return result;
 }

@@ -28,8 +28,9 @@ struct LayoutRequest {
     // Called with the PDF as the layout wrote it, before its pictures go in (tests damage it
     // here, to take the way that draws the pictures as they are).
     std::function<void(std::string&)> beforePictures;
-    // Opens the temporary file the PDF is written to, for writing; nothing when it cannot be
-    // opened. Not set: the file itself (tests give a device that fails as a full disk does).
+    // Opens a device that writes the PDF into its staged copy (the path given) in place of the
+    // viewer's own writes; nothing when it cannot be opened. Not set: the viewer writes the copy
+    // itself (tests give a device that fails as a full disk does).
     std::function<std::unique_ptr<QIODevice>(const std::filesystem::path& pending)> openPending;
 };
 
@@ -49,7 +50,7 @@ struct LayoutResult {
     std::vector<std::string> placeholders;  // files or lines shown as placeholders
 };
 
-// Writes the PDF to a temporary file beside it and puts it in place of the old one only when
+// Writes the PDF to a staged copy beside it and puts it in place of the old one only when
 // it is complete (every write and the flush went through, and the file reads back whole): a
 // report that fails leaves the previous PDF as it was. Nothing is laid out while a template the
 // report uses is missing or damaged, nothing is written when no font draws the report's text,
@@ -61,9 +62,6 @@ LayoutResult layoutReport(const LayoutRequest& request);
 // each once, in the order of their first use. Blanks, controls and the private use area (the
 // user-defined characters of code page 932, which no font has) are left out.
 QString undrawableCharacters(const QString& text, const QFont& font);
-
-// The temporary file the PDF is written to first.
-std::filesystem::path pendingPdf(const std::filesystem::path& output);
 
 // Shift-JIS columns of one character (UTF-8 lead byte at `text[i]`); `length` receives its
 // byte count.

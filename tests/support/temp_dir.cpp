@@ -1,6 +1,8 @@
 #include "tests/support/temp_dir.h"
 
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -34,6 +36,15 @@ std::string readBytes(const fs::path& file) {
 void writeBytes(const fs::path& file, const std::string& bytes) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << bytes;
+}
+
+int endedProcessId() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    if (child < 0) throw std::runtime_error("no process for an ended process id");
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return static_cast<int>(child);
 }
 
 }  // namespace testsupport

@@ -30,4 +30,8 @@ std::string readBytes(const std::filesystem::path& file);
 // Writes the bytes, replacing the file.
 void writeBytes(const std::filesystem::path& file, const std::string& bytes);
 
+// The process id of a program that has ended (a child made here and waited for), as a program
+// that was killed leaves in the names of its files.
+int endedProcessId();
+
 }  // namespace testsupport

@@ -267,7 +267,8 @@ TEST(EngineFiles, ATextFileThatCannotBeWrittenStopsTheRunInFileOrder) {
         for (const char* name : k.kept) EXPECT_EQ(f.read(name), "previous") << name;
         EXPECT_EQ(f.read(dravolt::kTransFile), "previous");
         for (const auto& entry : std::filesystem::directory_iterator(f.dir()))
-            EXPECT_NE(entry.path().extension(), ".tmp~") << entry.path();
+            EXPECT_FALSE(common::StagedFile::isStagedName(entry.path().filename().string()))
+                << entry.path();
     }
 }
 
@@ -455,17 +456,20 @@ TEST(EngineFiles, RecordFilesOfAnEarlierRunAreReplacedWhole) {
 }
 
 // A run killed while it staged its text files leaves the staged copies: the next run takes them
-// away, whatever their case, and leaves what is not its own.
+// away, and leaves what is not a leftover (the copy of a program that runs, another file).
 TEST(EngineFiles, StagedCopiesOfAKilledRunGoWithTheNextRun) {
     EngineFolder f;
     Column c;
     writeRun(f, c);
-    const std::vector<std::string> staged = {"EPSMAX.tmp~", "TRANS.tmp~", "wave_ans.tmp~",
-                                             "ACSP_ANS.tmp~", "SOEP_ANS.tmp~"};
+    const std::string killed = std::to_string(testsupport::endedProcessId());
+    const std::vector<std::string> staged = {".~" + killed + "-0.tmp", ".~" + killed + "-3.tmp"};
     for (const auto& name : staged) f.write(name, "partial");
+    const std::string running = ".~" + std::to_string(::getpid()) + "-999999.tmp";
+    f.write(running, "being written");
     f.write("kekks.csv.tmp~", "not the engine's");
     ASSERT_EQ(f.run(), 0) << f.console();
     for (const auto& name : staged) EXPECT_FALSE(f.exists(name)) << name;
+    EXPECT_TRUE(f.exists(running));
     EXPECT_TRUE(f.exists("kekks.csv.tmp~"));
 }
 
@@ -590,7 +594,8 @@ TEST(EngineFiles, RefusesWhatWouldNotGiveNumbers) {
         // TRANS is put in place last: a run stopped on the way leaves it, and no half-made file.
         EXPECT_EQ(f.read(dravolt::kTransFile), "previous");
         for (const auto& entry : std::filesystem::directory_iterator(f.dir()))
-            EXPECT_NE(entry.path().extension(), ".tmp~") << entry.path();
+            EXPECT_FALSE(common::StagedFile::isStagedName(entry.path().filename().string()))
+                << entry.path();
         for (const char* name : {dravolt::kEpsmaxFile, dravolt::kWaveAnsFile, dravolt::kAcspAnsFile,
                                  dravolt::kSoepAnsFile, dravolt::kTransFile}) {
             if (!f.exists(name)) continue;

@@ -284,20 +284,18 @@ common::Status saveFilterPicture(const std::filesystem::path& dir, const FilterP
     }
     const std::string name = kFilterPictureFileName;
     const auto target = dir / std::filesystem::path(std::u8string(name.begin(), name.end()));
-    const auto temp = dir / "filter_picture.tmp.bmp";
-    const auto unsaved = [&](const std::error_code& why) {
+    std::error_code why;
+    // Written whole in place of the old picture (writeBmp24 stages it); the picture is then
+    // the only one of its name, whatever the case of another.
+    if (!platform::writeBmp24(image, target, &why))
         return common::inFile(
             common::fail(name + " を保存できません。\n" + common::writeFailureCause(target, why)),
             target.string());
-    };
-    std::error_code why;
-    if (!platform::writeBmp24(image, temp, &why)) return unsaved(why);
-    common::removeNoCase(dir, name);
-    std::filesystem::rename(temp, target, why);
-    if (why) {
-        std::error_code ignored;
-        std::filesystem::remove(temp, ignored);
-        return unsaved(why);
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+        const std::string other = entry.path().filename().string();
+        if (other != name && common::equalsNoCase(other, name))
+            std::filesystem::remove(entry.path(), ec);
     }
     return {};
 }

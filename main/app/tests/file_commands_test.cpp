@@ -199,7 +199,12 @@ TEST_F(FileCommandsTest, ASaveAsKilledHalfWayLeavesTheNameFreeAndTheNextStartTid
         WindowServices{prompter, dialogs, stored, runner, dir(), QString()});
     ASSERT_TRUE(first->load());
     const QString file = projectFile("Kept.zqt");
-    const std::filesystem::path staged = file.toStdString() + ".tmp~";
+    const auto stagedCopies = [&] {
+        int staged = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(dir() / "data"))
+            staged += common::StagedFile::isStagedName(entry.path().filename().string());
+        return staged;
+    };
     dialogs.queue(file);
     EXPECT_EXIT(
         {
@@ -208,14 +213,42 @@ TEST_F(FileCommandsTest, ASaveAsKilledHalfWayLeavesTheNameFreeAndTheNextStartTid
         },
         ::testing::KilledBySignal(SIGKILL), "");
     EXPECT_FALSE(std::filesystem::exists(file.toStdString()));
-    EXPECT_TRUE(std::filesystem::exists(staged));
+    EXPECT_EQ(stagedCopies(), 1);
     first.reset();
 
     platform::IniSettingsStore restarted(ini);
     MainWindow next(WindowServices{prompter, dialogs, restarted, runner, dir(), QString()});
     ASSERT_TRUE(next.load());
-    EXPECT_FALSE(std::filesystem::exists(staged));
+    EXPECT_EQ(stagedCopies(), 0);
     EXPECT_FALSE(std::filesystem::exists(file.toStdString()));
+}
+
+// Save writes the project into the file chosen, whatever has a name beside it: a link where
+// earlier versions staged the file is not written through, and a name as long as the folder
+// allows is saved.
+TEST_F(FileCommandsTest, SaveWritesTheProjectWhateverIsBesideItAndWhateverTheNameLength) {
+    MainWindow& w = openWindow();
+    const std::filesystem::path precious = dir() / "precious2.txt";
+    writeBytes(precious.string(), "precious");
+    const QString sym = projectFile("sym.zqt");
+    dialogs.queue(sym);
+    ASSERT_TRUE(w.saveAs());
+    std::filesystem::create_symlink(precious, sym.toStdString() + ".tmp~");
+    editJobName("上書き");
+    ASSERT_TRUE(w.save());
+    EXPECT_TRUE(prompter.asked().empty());
+    EXPECT_EQ(readBytes(precious.string()), "precious");
+    EXPECT_FALSE(std::filesystem::is_symlink(sym.toStdString()));
+    const std::string saved = readBytes(sym.toStdString());
+    EXPECT_NE(saved.find(common::utf8ToCp932("上書き")), std::string::npos);
+
+    for (size_t length : {251u, 255u}) {
+        const QString longName = projectFile(std::string(length - 4, 'n') + ".zqt");
+        dialogs.queue(longName);
+        ASSERT_TRUE(w.saveAs()) << length;
+        EXPECT_TRUE(prompter.asked().empty()) << prompter.asked()[0].text.toStdString();
+        EXPECT_EQ(readBytes(longName.toStdString()), saved) << length;
+    }
 }
 
 TEST_F(FileCommandsTest, SaveAsOfATitledProjectStartsAtItsFile) {

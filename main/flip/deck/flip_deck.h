@@ -53,8 +53,8 @@ bool flipCalHasAccMaxCard(const std::filesystem::path& programDir);
 // loop whose LOOP line carries `inputWaveCount` (the FLIP set's InputWaveCount) as a whole
 // number give way to one STRS line before its NEXT, and STNM/STSM lines after the loop that
 // read 3 in columns 21-30 read 1. The deck is replaced by rename, never left half written.
-// A failure is an already-reported error (the run ends without a message) that says why in
-// `detail`.
+// A deck that cannot be read is an already-reported error (the run ends without a message)
+// that says why in `detail`; a file that cannot be written is named with why, in the message.
 common::Status patchFlipCalStressOutput(const std::filesystem::path& programDir,
                                         std::int32_t inputWaveCount);
 

@@ -102,10 +102,21 @@ common::Status patchFlipCalStressOutput(const fs::path& programDir, std::int32_t
     if (!bytes) return common::alreadyReported("the deck cannot be read", deck.string());
     const std::vector<std::string> lines = common::splitLines(*bytes);
     const fs::path backup = common::findNoCase(folder, kDeckBackupFile);
-    if (!common::writeFileAtomic(backup, joined(lines)))
-        return common::alreadyReported("the copy of the deck cannot be written", backup.string());
-    if (!common::writeFileAtomic(deck, joined(patched(lines, inputWaveCount))))
-        return common::alreadyReported("the patched deck cannot be written", deck.string());
+    // A file the disk does not take is named with why: FLIP would otherwise run nothing and
+    // nobody would know.
+    const auto unwritten = [](const fs::path& file, const std::error_code& why,
+                              const char* detail) {
+        common::Error e = common::fail(file.filename().string() + " を書き込めません。\n" +
+                                           common::writeFailureCause(file, why),
+                                       file.string());
+        e.detail = detail;
+        return e;
+    };
+    std::error_code why;
+    if (!common::writeFileAtomic(backup, joined(lines), why))
+        return unwritten(backup, why, "the copy of the deck cannot be written");
+    if (!common::writeFileAtomic(deck, joined(patched(lines, inputWaveCount)), why))
+        return unwritten(deck, why, "the patched deck cannot be written");
     return {};
 }
 

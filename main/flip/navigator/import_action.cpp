@@ -1,5 +1,6 @@
 #include <system_error>
 
+#include "common/cp932.h"
 #include "main/flip/deck/flip_deck.h"
 #include "main/flip/navigator/action_frame.h"
 #include "main/flip/navigator/action_support.h"
@@ -26,19 +27,11 @@ std::string folderOfEntry(const std::string& entry) {
     return cut == std::string::npos ? std::string() : entry.substr(0, cut + 1);
 }
 
-// Copies through a temporary file beside the target, so the target is either the old file or
+// Copies through a staged copy beside the target, so the target is either the old file or
 // the whole new one.
 bool copyReplacing(const fs::path& from, const fs::path& to) {
-    std::error_code ec;
-    fs::path temp = to;
-    temp += ".tmp";
-    fs::copy_file(from, temp, fs::copy_options::overwrite_existing, ec);
-    if (!ec) fs::rename(temp, to, ec);
-    if (!ec) return true;
-    // The removal's own outcome must not hide the failure.
-    std::error_code ignored;
-    fs::remove(temp, ignored);
-    return false;
+    const auto bytes = common::readFileBytes(from);
+    return bytes && common::writeFileAtomic(to, *bytes);
 }
 
 }  // namespace

@@ -33,7 +33,10 @@ constexpr const char* kStaleRunFiles[] = {reports::kFlipConditionChapter,
 
 Navigator::End Navigator::run() {
     const std::filesystem::path work = workFolder();
-    if (!writeExeNameFile(m_dir, m_fields.programName, m_fields.is64Bit)) return silent();
+    // A run file the disk does not take is named with why, and nothing is started.
+    if (common::Status exeName = writeExeNameFile(m_dir, m_fields.programName, m_fields.is64Bit);
+        !exeName)
+        return failed(exeName.error());
     const bool longForm = flipCalHasAccMaxCard(m_dir);
     if (m_data.flip.counts.inputWaveCount > 0) {
         // A wave FLIP cannot use (all zeros, a zero peak) is refused with a reason before FLIP
@@ -42,12 +45,10 @@ Navigator::End Navigator::run() {
             warning(unusable);
             return normal();
         }
-        if (common::Status wave = writeFlipWaveFile(m_dir, m_data, longForm); !wave) {
-            // A wave the writer refuses (a sample too wide for its field) is told, and the run ends
-            // without another message.
-            warning(wave.error().message);
-            return silent();
-        }
+        // A wave the writer refuses (a sample too wide for its field) or the disk does not take
+        // is told, and the run ends.
+        if (common::Status wave = writeFlipWaveFile(m_dir, m_data, longForm); !wave)
+            return failed(wave.error());
     }
     if (m_fields.programName == kNotSet) return warning(kNoProgram), normal();
     if (!common::existsNoCase(work, kWaveFile)) return warning(kNoWaveFile), normal();

@@ -31,6 +31,13 @@ common::Error failure(std::string message, std::string detail, std::string file 
     return e;
 }
 
+// A run file the disk did not take: its name and why, in the user's words.
+common::Error unwritten(const fs::path& file, const std::error_code& why) {
+    return failure(
+        file.filename().string() + " を書き込めません。\n" + common::writeFailureCause(file, why),
+        "not written", file.string());
+}
+
 std::string rightAligned(const std::string& text, size_t width) {
     return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
 }
@@ -73,9 +80,9 @@ common::Status writeExeNameFile(const fs::path& programDir, const std::string& p
     name.text(programName);
     common::ListWriter bits;
     bits.integer(is64Bit ? 64 : 32);
-    if (!common::writeCp932Lines(folder / kExeNameFile, {name.str(), bits.str()}))
-        return failure(std::string(kExeNameFile) + " を書き込めません。", "not written",
-                       (folder / kExeNameFile).string());
+    std::error_code why;
+    if (!common::writeCp932Lines(folder / kExeNameFile, {name.str(), bits.str()}, why))
+        return unwritten(folder / kExeNameFile, why);
     detail::removeOtherSpellings(folder, kExeNameFile);
     return {};
 }
@@ -122,7 +129,8 @@ common::Status writeFlipWaveFile(const fs::path& programDir, const project::Proj
             if ((i + 1) % 5 == 0) out += kCrLf;
         }
     }
-    if (!common::writeFileAtomic(file, out)) return refuse("not written");
+    std::error_code why;
+    if (!common::writeFileAtomic(file, out, why)) return unwritten(file, why);
     detail::removeOtherSpellings(file.parent_path(), kWaveFile);
     return {};
 }

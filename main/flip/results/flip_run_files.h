@@ -24,7 +24,8 @@ struct FlipProgramSetting {
 // the FLIP work folder does not exist or the file cannot be written or read.
 std::optional<FlipProgramSetting> prepareFlipWorkFolder(const std::filesystem::path& programDir);
 
-// EXE_NAME.DAT anew: the program name as a text item, then 32 or 64.
+// EXE_NAME.DAT anew: the program name as a text item, then 32 or 64. A file the disk does not
+// take (this and WAVEFILE.txt) is named with why, in the message.
 common::Status writeExeNameFile(const std::filesystem::path& programDir,
                                 const std::string& programName, bool is64Bit);
 

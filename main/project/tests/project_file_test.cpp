@@ -564,7 +564,9 @@ TEST(ProjectFile, ANewProjectFileAppearsOnlyWhole) {
         ::testing::KilledBySignal(SIGKILL), "");
     EXPECT_FALSE(fs::exists(chosen));
     ASSERT_TRUE(writeProjectFileTo(d, projectSaveTarget(base, chosen), dir.path()).ok());
-    EXPECT_FALSE(fs::exists(dir.path() / "New.zqt.tmp~"));
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        EXPECT_FALSE(common::StagedFile::isStagedName(entry.path().filename().string()))
+            << entry.path();
     EXPECT_EQ(readBytes(chosen), bytesOf(d, dir.path()));
     EXPECT_EQ(projectSaveTarget(base, dir.path() / "NEW.ZQT"), chosen);
     EXPECT_EQ(projectSaveTarget(base, dir.path() / "New.abc"), chosen);

@@ -15,9 +15,10 @@ const char* const kDataPage = "$0  V2_GYO01.PFM";
 
 std::string drawingLine(const char* name) { return std::string("$0                  ") + name; }
 
-common::Status written(bool ok, const std::filesystem::path& file) {
+// The writer's outcome: a file that was not written is named, with why, as the editor shows it.
+common::Status written(bool ok, const std::filesystem::path& file, const std::error_code& why) {
     if (ok) return {};
-    return common::fail(file.filename().string() + " を書き込めません。", file.string());
+    return common::fail(unwrittenMessage(file.filename().string(), file, why), file.string());
 }
 
 }  // namespace
@@ -154,24 +155,29 @@ common::Status writeAngleCsv(const std::filesystem::path& dir, const std::string
     std::string bytes = angleCsvHeader() + "\r\n";
     bytes.reserve(bytes.size() + rows.size());
     bytes += rows;  // digits, signs and commas only: the same bytes in CP932
-    return written(common::writeFileAtomic(file, bytes), file);
+    std::error_code why;
+    return written(common::writeFileAtomic(file, bytes, why), file, why);
 }
 
 common::Status writeMaximumCsv(const std::filesystem::path& dir, const DirectionResults& r) {
     const auto file = dir / kMaximumCsvName;
-    return written(common::writeCp932Lines(file, maximumCsvLines(r)), file);
+    std::error_code why;
+    return written(common::writeCp932Lines(file, maximumCsvLines(r), why), file, why);
 }
 
 common::Status writeReport(const std::filesystem::path& dir, ReportForm form,
                            const ReportValues& v) {
     const auto file = dir / kReportName;
-    return written(common::writeCp932Lines(file, reportLines(form, v)), file);
+    std::error_code why;
+    return written(common::writeCp932Lines(file, reportLines(form, v), why), file, why);
 }
 
 common::Status writePolar(const std::filesystem::path& dir,
                           const std::array<double, kDirections>& maximum, double peakMagnitude) {
     const auto file = dir / kPolarName;
-    return written(common::writeCp932Lines(file, polarLines(maximum, peakMagnitude)), file);
+    std::error_code why;
+    return written(common::writeCp932Lines(file, polarLines(maximum, peakMagnitude), why), file,
+                   why);
 }
 
 }  // namespace waves::editor

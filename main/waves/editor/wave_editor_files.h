@@ -48,7 +48,7 @@ struct ReportValues {
 std::vector<std::string> reportLines(ReportForm form, const ReportValues& v);
 ReportValues reportValues(const project::ProjectData& data);
 
-// Writers into the program folder; each names its file in the error.
+// Writers into the program folder; each names its file and why in the error's message.
 common::Status writeAngleCsv(const std::filesystem::path& dir, const std::string& rows);
 common::Status writeMaximumCsv(const std::filesystem::path& dir, const DirectionResults& r);
 common::Status writeReport(const std::filesystem::path& dir, ReportForm form,

@@ -213,8 +213,7 @@ void WaveEditorDialog::warn(const QString& text) {
 }
 
 void WaveEditorDialog::reportWriteFailure(const common::Error& error) {
-    warn(QStringLiteral("ファイル「%1」を書き込めません。")
-             .arg(fromStd(std::filesystem::path(error.file).filename().string())));
+    warn(fromStd(error.message));
 }
 
 QString WaveEditorDialog::chooseWaveFile() {
@@ -315,10 +314,9 @@ void WaveEditorDialog::redrawCorrected() {
 }
 
 void WaveEditorDialog::exportFigures() {
-    const std::string failed =
-        editor::exportFigures(m_input, m_corrected, m_waveMode, m_services.programDir);
-    if (!failed.empty())
-        warn(QStringLiteral("ファイル「%1」を書き込めません。").arg(fromStd(failed)));
+    if (auto ok = editor::exportFigures(m_input, m_corrected, m_waveMode, m_services.programDir);
+        !ok)
+        reportWriteFailure(ok.error());
 }
 
 bool WaveEditorDialog::checkComponents(bool rotation) {
@@ -454,7 +452,7 @@ void WaveEditorDialog::saveResult(SavedLength length) {
                                   : editor::combinedLength(model);
     auto ok =
         editor::saveWave(std::filesystem::path(file.toStdString()), model.combinedWave, samples);
-    if (!ok) warn(QStringLiteral("ファイル「%1」を書き込めません。").arg(file));
+    if (!ok) reportWriteFailure(ok.error());
 }
 
 void WaveEditorDialog::reject() {

@@ -6,6 +6,7 @@
 #include "common/listline.h"
 #include "common/numfmt.h"
 #include "main/graphs/axis_strips.h"
+#include "main/waves/editor/wave_editor.h"
 
 namespace waves::editor {
 namespace {
@@ -237,32 +238,37 @@ std::optional<QString> drawCorrectedGraph(const GraphBoxes& b, const project::Pr
     return w.title.empty() ? QStringLiteral("SMAC-B2相当波") : QStringLiteral("角度補正波");
 }
 
-bool composeAndSave(platform::PictureCanvas& container, const platform::PictureCanvas& plot,
-                    const platform::PictureCanvas& accAxis, const platform::PictureCanvas& timeAxis,
-                    const std::filesystem::path& file) {
+common::Status composeAndSave(platform::PictureCanvas& container,
+                              const platform::PictureCanvas& plot,
+                              const platform::PictureCanvas& accAxis,
+                              const platform::PictureCanvas& timeAxis,
+                              const std::filesystem::path& file) {
     plot.copyInto(container, kPlotX, kPlotY);
     accAxis.copyInto(container, kAxisX, kPlotY);
     timeAxis.copyInto(container, kPlotX, kTimeY);
     container.refresh();
-    return container.saveBmp(file);
+    std::error_code why;
+    if (container.saveBmp(file, &why)) return {};
+    return common::fail(unwrittenMessage(file.filename().string(), file, why), file.string());
 }
 
-std::string exportFigures(const GraphBoxes& in, const GraphBoxes& out, int waveMode,
-                          const std::filesystem::path& dir) {
+common::Status exportFigures(const GraphBoxes& in, const GraphBoxes& out, int waveMode,
+                             const std::filesystem::path& dir) {
+    const auto figure = [&dir](const char* name) { return dir / std::filesystem::u8path(name); };
+    common::Status saved;
     if (waveMode == 1) {
-        if (!composeAndSave(*in.container, *in.plot, *in.accAxis, *in.timeAxis,
-                            dir / kSingleFigure))
-            return kSingleFigure;
+        saved = composeAndSave(*in.container, *in.plot, *in.accAxis, *in.timeAxis,
+                               figure(kSingleFigure));
     } else {
-        if (!composeAndSave(*in.container, *in.nsPlot, *in.accAxis, *in.timeAxis, dir / kNsFigure))
-            return kNsFigure;
-        if (!composeAndSave(*in.container, *in.ewPlot, *in.accAxis, *in.timeAxis, dir / kEwFigure))
-            return kEwFigure;
+        saved =
+            composeAndSave(*in.container, *in.nsPlot, *in.accAxis, *in.timeAxis, figure(kNsFigure));
+        if (saved)
+            saved = composeAndSave(*in.container, *in.ewPlot, *in.accAxis, *in.timeAxis,
+                                   figure(kEwFigure));
     }
-    if (!composeAndSave(*out.container, *out.plot, *out.accAxis, *out.timeAxis,
-                        dir / kCorrectedFigure))
-        return kCorrectedFigure;
-    return {};
+    if (!saved) return saved;
+    return composeAndSave(*out.container, *out.plot, *out.accAxis, *out.timeAxis,
+                          figure(kCorrectedFigure));
 }
 
 }  // namespace waves::editor

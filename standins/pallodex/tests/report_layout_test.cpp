@@ -23,6 +23,14 @@ void writeReportFile(const fs::path& file, const std::vector<std::string>& lines
     ASSERT_TRUE(common::writeCp932Lines(file, lines));
 }
 
+// The staged copies of PDFs in a folder.
+int stagedCopies(const fs::path& dir) {
+    int staged = 0;
+    for (const auto& entry : fs::directory_iterator(dir))
+        staged += common::StagedFile::isStagedName(entry.path().filename().string());
+    return staged;
+}
+
 TEST(PallodexParts, FieldsColoursAndColumns) {
     EXPECT_EQ(splitFields("A  800  750  650 3 0x888888"),
               (std::vector<std::string>{"A", "800", "750", "650", "3", "0x888888"}));
@@ -95,6 +103,33 @@ TEST_F(PallodexRun, LaysOutChaptersIntoAPdfWithEmbeddedFonts) {
     }
 }
 
+// Two viewers started at once in one folder each write their own staged copy of the PDF: both
+// finish, and the PDF is whole (the one that was put in place last).
+TEST_F(PallodexRun, TwoViewersStartedAtOnceBothFinish) {
+    std::vector<std::string> chapter = {"計算条件", "  24   5   7  14   3   9        岸壁",
+                                        "$M0 計算条件"};
+    for (int page = 0; page < 40; ++page)
+        chapter.insert(chapter.end(),
+                       {"$H  DOSOU10.PFM", "$0  DOSOU11.PFM", "01  1 ", "$H  ", "$0  KH_1.PFM",
+                        "01  0.209", "$0                  FILTER.PZK"});
+    writeReportFile(m_dir / "KTW00010.PDT", chapter);
+    testsupport::writeBytes(m_dir / "帳票.pdf", "previous report");
+    QProcess viewers[2];
+    for (QProcess& viewer : viewers) {
+        viewer.setWorkingDirectory(QString::fromStdString(m_dir.path().string()));
+        viewer.start(QStringLiteral(SORVENDA_PROGRAM_DIR "/Pallodex2007"),
+                     {"/PDTOPEN", "/PDFONLY"});
+    }
+    for (QProcess& viewer : viewers) {
+        ASSERT_TRUE(viewer.waitForFinished(120000));
+        EXPECT_EQ(viewer.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(viewer.exitCode(), 0)
+            << common::cp932ToUtf8(viewer.readAllStandardOutput().toStdString());
+    }
+    EXPECT_TRUE(wholePdf(testsupport::readBytes(m_dir / "帳票.pdf")));
+    EXPECT_EQ(stagedCopies(m_dir.path()), 0);
+}
+
 TEST_F(PallodexRun, WaveEditorChapterAndExitCodes) {
     EXPECT_EQ(run("Pallodex2", {"/PDTOPEN=WAVE_EDIT.PDT", "/PDFONLY"}), 1);
     EXPECT_EQ(run("Pallodex2007", {"/PDTOPEN", "/PDFONLY"}), 1);  // no chapter at all
@@ -131,7 +166,7 @@ protected:
     }
     void expectPreviousKept() {
         EXPECT_EQ(testsupport::readBytes(m_program / "帳票.pdf"), "previous report");
-        EXPECT_FALSE(fs::exists(pendingPdf(m_program / "帳票.pdf")));
+        EXPECT_EQ(stagedCopies(m_program.path()), 0);
     }
     testsupport::TempDir m_program;
     testsupport::TempDir m_templates;
@@ -190,7 +225,7 @@ TEST_F(PallodexTemplates, DamagedTemplatesAreNamedAndNoPdfIsMade) {
     }
     ASSERT_TRUE(layoutReport(m_request).ok);
     EXPECT_GT(fs::file_size(m_program / "帳票.pdf"), 1000u);
-    EXPECT_FALSE(fs::exists(pendingPdf(m_program / "帳票.pdf")));
+    EXPECT_EQ(stagedCopies(m_program.path()), 0);
 }
 
 TEST_F(PallodexTemplates, AReadOnlyOrUnwritablePdfIsNotReplaced) {
@@ -204,10 +239,14 @@ TEST_F(PallodexTemplates, AReadOnlyOrUnwritablePdfIsNotReplaced) {
     expectPreviousKept();
     fs::permissions(m_program / "帳票.pdf", fs::perms::owner_write, fs::perm_options::add);
 
-    // A temporary file that cannot be made: the PDF is named with what to do.
-    fs::create_directory(pendingPdf(m_program / "帳票.pdf"));
-    testsupport::writeBytes(pendingPdf(m_program / "帳票.pdf") / "x", "");
+    // A staged copy that cannot be made: the PDF is named with what to do.
+    common::StagedFile::diskFault = [](common::StagedFile::Step step, const fs::path&) {
+        return step == common::StagedFile::Step::Make
+                   ? std::make_error_code(std::errc::no_space_on_device)
+                   : std::error_code();
+    };
     result = layoutReport(m_request);
+    common::StagedFile::diskFault = nullptr;
     EXPECT_EQ(result.failure, LayoutFailure::Output);
     EXPECT_TRUE(result.error.contains(QStringLiteral("閉じてから"))) << result.error.toStdString();
     EXPECT_EQ(testsupport::readBytes(m_program / "帳票.pdf"), "previous report");
@@ -279,6 +318,19 @@ TEST_F(PallodexTemplates, APdfThatDoesNotReachTheDiskWholeKeepsThePrevious) {
     EXPECT_TRUE(wholePdf(pdf));
     EXPECT_FALSE(wholePdf(pdf.substr(0, pdf.size() - 8)));
     EXPECT_FALSE(wholePdf(pdf.substr(0, pdf.size() / 2)));
+}
+
+// A link where earlier versions staged the PDF, to a file outside the folder: the viewer writes
+// a copy of its own, and the file the link names stays as it was.
+TEST_F(PallodexTemplates, TheStagedPdfNeverGoesThroughALink) {
+    testsupport::TempDir outside("pallodex_outside");
+    testsupport::writeBytes(outside / "precious2.txt", "precious");
+    fs::create_symlink(outside / "precious2.txt", m_program / "帳票.pdf.tmp~");
+    ASSERT_TRUE(layoutReport(m_request).ok);
+    EXPECT_TRUE(testsupport::readBytes(outside / "precious2.txt") == "precious");
+    EXPECT_FALSE(fs::is_symlink(m_program / "帳票.pdf"));
+    EXPECT_TRUE(wholePdf(testsupport::readBytes(m_program / "帳票.pdf")));
+    EXPECT_EQ(stagedCopies(m_program.path()), 0);
 }
 
 class PallodexFonts : public testsupport::GuiTest {};

@@ -265,9 +265,14 @@ TEST_F(AnalysisRunTest, AFilterPictureThatCannotBeSavedIsNamed) {
     EXPECT_EQ(saved.error().message,
               "フィルター.BMP を保存できません。\n保存先のフォルダがありません。");
 
-    // A folder in the place of the picture's temporary file.
-    fs::create_directories(dir / "filter_picture.tmp.bmp" / "x");
+    // A disk that cannot take the picture.
+    common::StagedFile::diskFault = [](common::StagedFile::Step, const fs::path& target) {
+        return target.filename() == fs::u8path("フィルター.BMP")
+                   ? std::make_error_code(std::errc::no_space_on_device)
+                   : std::error_code();
+    };
     EXPECT_EQ(commands->runBatch(), RunEnd::Refused);
+    common::StagedFile::diskFault = nullptr;
     ASSERT_EQ(prompter.texts().size(), 1u);
     EXPECT_TRUE(prompter.texts()[0].startsWith(
         QStringLiteral("計算用ﾌｧｲﾙの出力エラー\nフィルター.BMP を保存できません。\n")))

@@ -285,16 +285,44 @@ TEST_F(RunTest, AFailedOrMissingFlipIsReportedAndNothingFollows) {
     EXPECT_EQ(navigator.fields().surfacePeak, "0.000");
 }
 
-// A deck that cannot be patched is an already-reported failure: the run ends without FLIP and
-// without a message, neither the patch's nor the navigator's.
-TEST_F(RunTest, ADeckThatCannotBePatchedEndsTheRunSilently) {
+// A deck that cannot be patched ends the run without FLIP, with one message naming the file
+// that could not be written.
+TEST_F(RunTest, ADeckThatCannotBePatchedEndsTheRunNamingTheFile) {
     importSample();
-    fs::create_directories(work() / "FLIP_CAL33.dat");  // the copy of the deck cannot be written
+    fs::create_directories(work() / "FLIP_CAL33.dat" / "x");  // the copy cannot be written
     const std::string deck = testsupport::readBytes(work() / "FLIP_CAL.dat");
     navigator.click(kRun);
-    EXPECT_TRUE(services.prompts.asked().empty());
+    ASSERT_EQ(texts().size(), 1u);
+    EXPECT_TRUE(texts()[0].startsWith("FLIP_CAL33.dat を書き込めません。\n"))
+        << texts()[0].toStdString();
     EXPECT_TRUE(services.runs.requests.empty());
     EXPECT_EQ(testsupport::readBytes(work() / "FLIP_CAL.dat"), deck);
+}
+
+// A run file the disk does not take (full) ends the run before FLIP starts, with the file and
+// the cause, as the batch calculation names them.
+TEST_F(RunTest, ARunFileTheDiskDoesNotTakeIsNamedWithTheCause) {
+    importSample();
+    const std::string deck = testsupport::readBytes(work() / "FLIP_CAL.dat");
+    static std::string failing;
+    for (const char* file : {"EXE_NAME.DAT", "WAVEFILE.txt", "FLIP_CAL33.dat", "FLIP_CAL.dat"}) {
+        SCOPED_TRACE(file);
+        failing = file;
+        services.prompts.clear();
+        common::StagedFile::diskFault = [](common::StagedFile::Step, const fs::path& target) {
+            return target.filename() == failing
+                       ? std::make_error_code(std::errc::no_space_on_device)
+                       : std::error_code();
+        };
+        navigator.click(kRun);
+        common::StagedFile::diskFault = nullptr;
+        EXPECT_EQ(texts(), std::vector<QString>{QString::fromStdString(
+                               failing + " を書き込めません。\nディスクの空き容量が足りません。")});
+        ASSERT_EQ(services.prompts.asked().size(), 1u);
+        EXPECT_EQ(services.prompts.asked().front().icon, platform::Icon::Warning);
+        EXPECT_TRUE(services.runs.requests.empty());
+        EXPECT_EQ(testsupport::readBytes(work() / "FLIP_CAL.dat"), deck);
+    }
 }
 
 TEST_F(RunTest, TheProgramsReasonForARefusalIsInTheMessage) {

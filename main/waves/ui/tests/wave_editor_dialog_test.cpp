@@ -205,9 +205,45 @@ TEST(WaveEditorDialog, UnwritableFileIsNamedAndTheEditorGoesOn) {
     f.read("cmd_ew", f.wave("ew.txt", 300, 0.01, ewSample));
     f.click("cmd_nsew");
     EXPECT_EQ(f.prompter.texts(),
-              std::vector<QString>{"ファイル「角度補正.csv」を書き込めません。"});
+              std::vector<QString>{QString::fromStdString(
+                  "ファイル「角度補正.csv」を書き込めません。\n書き込み中にエラーが発生しました（" +
+                  std::make_error_code(std::errc::is_a_directory).message() + "）。")});
     EXPECT_EQ(f.lines("補正最大値.csv").size(), 74u);
     EXPECT_EQ(f.lines("WAVE_EDIT.PDR").size(), 21u);
+}
+
+// A disk that does not take a file (full): the message names the file and, on the next line,
+// why, as the other saves do; the editor goes on with its other files.
+TEST(WaveEditorDialog, AFileTheDiskDoesNotTakeIsNamedWithTheCause) {
+    EditorFixture f("full_disk");
+    f.read("cmd_ns", f.wave("ns.txt", 300, 0.01, nsSample));
+    f.read("cmd_ew", f.wave("ew.txt", 300, 0.01, ewSample));
+    static std::string failing;
+    common::StagedFile::diskFault = [](common::StagedFile::Step, const fs::path& target) {
+        return target.filename() == failing ? std::make_error_code(std::errc::no_space_on_device)
+                                            : std::error_code();
+    };
+    const std::string full = "\nディスクの空き容量が足りません。";
+    for (const char* file : {"角度補正.csv", "補正最大値.csv", "WAVE_EDIT.PDR", "WAVE_360.PZK",
+                             "補正前の波形1.BMP", "補正後の波形.BMP"}) {
+        SCOPED_TRACE(file);
+        failing = file;
+        f.prompter.clear();
+        f.click("cmd_nsew");
+        EXPECT_EQ(f.prompter.texts(), std::vector<QString>{QString::fromStdString(
+                                          "ファイル「" + failing + "」を書き込めません。" + full)});
+    }
+    // A Save As names the file as the user chose it.
+    const fs::path saved = f.dir / "saved.txt";
+    failing = "saved.txt";
+    f.prompter.clear();
+    f.dialogs.queue(QString::fromStdString(saved.string()));
+    f.click("Command5");
+    common::StagedFile::diskFault = nullptr;
+    EXPECT_EQ(f.prompter.texts(),
+              std::vector<QString>{QString::fromStdString("ファイル「" + saved.string() +
+                                                          "」を書き込めません。" + full)});
+    EXPECT_FALSE(fs::exists(saved));
 }
 
 TEST(WaveEditorDialog, MessagesOfReadsAndChecks) {

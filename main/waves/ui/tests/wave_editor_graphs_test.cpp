@@ -69,7 +69,7 @@ TEST(WaveEditorGraphs, FiguresAreComposedAtTheirOffsets) {
     b.in.timeAxis->setBackColor(QColor(70, 80, 90));
     testsupport::TempDir temp("wave_editor_figures");
     const auto& dir = temp.path();
-    ASSERT_EQ(exportFigures(b.in, b.out, 2, dir), "");
+    ASSERT_TRUE(exportFigures(b.in, b.out, 2, dir));
     const QImage& c = b.in.container->image();  // the EW figure was composed last
     QImage ns(QString::fromStdString((dir / kNsFigure).string()));
     ASSERT_FALSE(ns.isNull());
@@ -82,7 +82,7 @@ TEST(WaveEditorGraphs, FiguresAreComposedAtTheirOffsets) {
     EXPECT_TRUE(std::filesystem::exists(dir / kEwFigure));
     EXPECT_TRUE(std::filesystem::exists(dir / kCorrectedFigure));
     EXPECT_FALSE(std::filesystem::exists(dir / kSingleFigure));
-    ASSERT_EQ(exportFigures(b.in, b.out, 1, dir), "");
+    ASSERT_TRUE(exportFigures(b.in, b.out, 1, dir));
     EXPECT_TRUE(std::filesystem::exists(dir / kSingleFigure));
 }
 
