@@ -41,8 +41,14 @@ std::string writeFailureCause(const std::filesystem::path& path, const std::erro
     if (why == std::errc::no_space_on_device || why.value() == EDQUOT)
         return "ディスクの空き容量が足りません。";
     if (why == std::errc::read_only_file_system) return "保存先のドライブが読み取り専用です。";
-    if (why == std::errc::permission_denied || why == std::errc::operation_not_permitted)
+    if (why == std::errc::permission_denied || why == std::errc::operation_not_permitted) {
+        // A folder that takes new files while the file itself may not be replaced (a file made
+        // unchangeable) is the file's fault, not the folder's.
+        if (std::filesystem::exists(path, ec) && ::access(folder.c_str(), W_OK | X_OK) == 0)
+            return "ファイル「" + path.filename().string() +
+                   "」は置き換えが許可されていません（変更できないファイルです）。";
         return "保存先のフォルダに書き込む権限がありません（読み取り専用）。";
+    }
     return "書き込み中にエラーが発生しました（" + why.message() + "）。";
 }
 

@@ -88,6 +88,11 @@ TEST(Cp932, AFailedWriteIsToldByItsCause) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(common::writeFailureCause(file, std::make_error_code(c.why)), c.cause);
+    // A file refused in a folder that takes files is named as the one refused.
+    testsupport::writeBytes(file, "x");
+    for (const auto why : {std::errc::permission_denied, std::errc::operation_not_permitted})
+        EXPECT_EQ(common::writeFailureCause(file, std::make_error_code(why)),
+                  "ファイル「a.zqt」は置き換えが許可されていません（変更できないファイルです）。");
     EXPECT_EQ(common::writeFailureCause(file, std::error_code(EDQUOT, std::generic_category())),
               "ディスクの空き容量が足りません。");
     // A folder that is gone is told as such, whatever the system said.

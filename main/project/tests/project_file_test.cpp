@@ -485,7 +485,12 @@ TEST(ProjectFile, FailedSaveKeepsTheOldFile) {
         status = writeConditionFile(d, base, 0, dir.path());
     }
     ASSERT_FALSE(status.ok());
-    EXPECT_TRUE(status.error().message.ends_with(kept)) << status.error().message;
+    // The folder takes files: the file is named as the one that may not be replaced.
+    EXPECT_EQ(status.error().message, std::string(kProjectWriteFailed) + "\nファイル「" +
+                                          fs::path(base + ".ZQT").filename().string() +
+                                          "」は置き換えが許可されていません（変更できないファイル"
+                                          "です）。" +
+                                          kept);
     EXPECT_EQ(readBytes(base + ".ZQT"), old);
     // A snapshot is the program's own work file: its failure names the cause alone.
     EXPECT_EQ(writeConditionFile(d, "CAL", 1, dir.path() / "missing").error().message,
