@@ -216,7 +216,7 @@ int PageFlow::linesOf(const Directive& d) {
                 }
             }
             if (!d.drawing.empty()) {
-                auto drawn = loadDrawing(m_request.programDir, m_request.templateDir, d.drawing);
+                const auto& drawn = shownDrawing(d.drawing);
                 // A drawing that continues over pages starts where it has this much room.
                 lines += !drawn                          ? 2
                          : drawn->height > kLinesPerPage ? kLeastDrawingStart
@@ -318,6 +318,16 @@ std::optional<std::vector<std::string>> PageFlow::dataPageLines(const std::strin
         if (lines && !isDataPage(*lines)) lines.reset();
         it = m_dataPages.emplace(name, std::move(lines)).first;
     }
+    return it->second;
+}
+
+// A drawing as the page shows it, read once however often the layout asks for it.
+const std::optional<Drawing>& PageFlow::shownDrawing(const std::string& name) {
+    auto it = m_drawings.find(name);
+    if (it == m_drawings.end())
+        it =
+            m_drawings.emplace(name, loadDrawing(m_request.programDir, m_request.templateDir, name))
+                .first;
     return it->second;
 }
 
@@ -487,7 +497,7 @@ void PageFlow::drawing(const std::string& name) {
         placeholder("図面名 " + name + " は使えません");
         return;
     }
-    const auto drawn = loadDrawing(m_request.programDir, m_request.templateDir, name);
+    const auto& drawn = shownDrawing(name);
     if (!drawn) {
         placeholder("図面 " + name + " がありません");
         return;

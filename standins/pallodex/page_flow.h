@@ -62,6 +62,7 @@ private:
     std::vector<std::string> templateLines(const std::string& name,
                                            const std::map<int, std::string>& fields);
     std::optional<std::vector<std::string>> dataPageLines(const std::string& name);
+    const std::optional<Drawing>& shownDrawing(const std::string& name);
     std::vector<std::string> dataPageLayout(const std::vector<std::string>& data, int* first);
 
     void beginPage();
@@ -122,6 +123,7 @@ private:
     size_t m_groupEnd = 0;         // directives kept with the group laid out last
     std::map<std::string, std::optional<std::vector<std::string>>> m_templates;
     std::map<std::string, std::optional<std::vector<std::string>>> m_dataPages;
+    std::map<std::string, std::optional<Drawing>> m_drawings;
     std::map<std::pair<bool, std::string>, double> m_advances;
     PictureCache& m_pictures;
 };
