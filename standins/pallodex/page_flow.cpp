@@ -229,11 +229,50 @@ int PageFlow::linesOf(const Directive& d) {
     }
 }
 
-// Lines of the block that starts at `index`: a table with its head and first row, else the
-// directive itself.
+namespace {
+
+// A placement of a page without a drawing that fills in a value.
+bool says(const Directive& d) {
+    return d.kind == DirectiveKind::Place && !d.page.empty() && d.drawing.empty() &&
+           std::any_of(d.fields.begin(), d.fields.end(),
+                       [](const auto& field) { return !trimRight(field.second).empty(); });
+}
+
+}  // namespace
+
+// How many placements of one page follow the directive at `index`, each filling in values,
+// when it places another page without a drawing: the rows of a table that it heads.
+size_t PageFlow::rowsAfter(const std::vector<Directive>& all, size_t index) {
+    const Directive& d = all[index];
+    if (d.kind != DirectiveKind::Place || d.page.empty() || !d.drawing.empty()) return 0;
+    size_t rows = 0;
+    for (size_t k = index + 1; k < all.size(); ++k, ++rows) {
+        if (!says(all[k]) || all[k].page == d.page || all[k].page != all[index + 1].page) break;
+    }
+    return rows;
+}
+
+// A caption of a table: a page of a line or two that says something, right before a table (one
+// that "$H" starts, or a page that heads two rows or more), and no row itself (after a page
+// like it that says something).
+bool PageFlow::captionsTable(const std::vector<Directive>& all, size_t index) {
+    const Directive& d = all[index];
+    if (!says(d) || index + 1 >= all.size() || linesOf(d) > 2) return false;
+    if (index > 0 && says(all[index - 1]) && all[index - 1].page == d.page) return false;
+    const Directive& next = all[index + 1];
+    return next.kind == DirectiveKind::TableStart ||
+           (next.page != d.page && rowsAfter(all, index + 1) >= 2);
+}
+
+// Lines of the block that starts at `index`: a table with its head and first row (its first
+// two rows when a page heads it), else the directive itself.
 int PageFlow::heightOf(const std::vector<Directive>& all, size_t index) {
     const Directive& d = all[index];
-    if (d.kind != DirectiveKind::TableStart) return linesOf(d);
+    if (d.kind != DirectiveKind::TableStart) {
+        int lines = linesOf(d);
+        if (rowsAfter(all, index) >= 2) lines += linesOf(all[index + 1]) + linesOf(all[index + 2]);
+        return lines;
+    }
     int lines = linesOf(d);
     int rows = 0;
     for (size_t k = index + 1; k < all.size() && rows < 2; ++k) {
@@ -272,6 +311,14 @@ void PageFlow::keepWithNext(const std::vector<Directive>& all, size_t index) {
         }
     }
     if (index < m_groupEnd) return;
+    if (captionsTable(all, index)) {
+        const int total = linesOf(all[index]) + heightOf(all, index + 1);
+        if (total <= kLinesPerPage) {
+            ensure(total);
+            m_groupEnd = index + 1;
+        }
+        return;
+    }
     if (kind != DirectiveKind::Banner && kind != DirectiveKind::ChapterHeading &&
         kind != DirectiveKind::SectionHeading && kind != DirectiveKind::Text)
         return;

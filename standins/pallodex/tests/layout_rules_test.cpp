@@ -266,6 +266,31 @@ TEST_F(PallodexLayoutRules, ACaptionBeforeADrawingGoesWithIt) {
     EXPECT_NE(page(2).find("N軸角度補正： 45.4 度"), std::string::npos) << page(2);
 }
 
+TEST_F(PallodexLayoutRules, ACaptionGoesWithItsTablesFirstRows) {
+    if (!tool("pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
+    // The natural-period table of 101 layers under its caption, which comes to the last line
+    // of a page: the table's head page, then its rows, then its foot.
+    drawingFile("FILL.PZK", kLinesPerPage - 1);
+    std::vector<std::string> lines{"照査用設計震度",
+                                   kStamp,
+                                   "$0                  FILL.PZK",
+                                   "$0  V2_GYO01.PFM",
+                                   "00  ｹｰｿﾝ下地盤の固有周期(Tu)",
+                                   "$0  FILL_Tb0.PFM"};
+    for (int r = 1; r <= 101; ++r) {
+        lines.insert(lines.end(),
+                     {"$0  FILL_Tb1.PFM", "00  " + std::to_string(r) + " ", "01  0.500 ",
+                      "02  " + std::to_string(150 + r) + ".000 ", "03  0.013 "});
+    }
+    lines.insert(lines.end(), {"$0  FILL_Tb2.PFM", "00  1.234 "});
+    chapter(lines);
+    ASSERT_TRUE(lay().ok);
+    EXPECT_EQ(page(1).find("ｹｰｿﾝ下地盤"), std::string::npos) << page(1);
+    const std::string second = page(2);
+    for (const char* words : {"ｹｰｿﾝ下地盤の固有周期(Tu)", "層厚", "151.000", "152.000"})
+        EXPECT_NE(second.find(words), std::string::npos) << words << "\n" << second;
+}
+
 TEST_F(PallodexLayoutRules, ACaptionStandsClearOfTheFrameOfItsDrawing) {
     if (!tool("pdftoppm")) GTEST_SKIP() << "pdftoppm is not installed";
     // A drawing framed from its top edge right under its caption (the wave editor's polar
