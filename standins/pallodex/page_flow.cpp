@@ -32,6 +32,28 @@ double repeatedHeading(const Drawing& drawing) {
     return foot < kLeastDrawingStart * 100.0 && foot < drawing.height * 100.0 ? foot : 0;
 }
 
+// Where the value of a labelled line starts (its byte and its column): the first character
+// after a run of two blanks or more that follows the line's first word; {0, 0} for a line
+// without one.
+std::pair<size_t, int> valueStart(const std::string& line) {
+    int column = 0, blanks = 0;
+    bool word = false;
+    for (size_t i = 0; i < line.size();) {
+        int length = 1;
+        const int columns = characterColumns(line, i, &length);
+        if (line[i] == ' ') {
+            ++blanks;
+        } else {
+            if (word && blanks >= 2) return {i, column};
+            word = true;
+            blanks = 0;
+        }
+        column += columns;
+        i += static_cast<size_t>(length);
+    }
+    return {0, 0};
+}
+
 }  // namespace
 
 // A page template: text lines with fields "{NN}" (as it stands), "{NN<w}" (left in w columns)
@@ -670,18 +692,26 @@ void PageFlow::text(const std::string& line, Look look) {
 void PageFlow::drawColumns(const std::string& line, double baseline, const QFont& font) {
     m_painter.setPen(Qt::black);
     m_painter.setFont(font);
-    // A line wider than the page (a long project name in a conditions line) is set narrower to
-    // stay inside the page's frame.
     const int columns = textColumns(line);
     const std::string trimmed = trimRight(line);
     const int used = columns - static_cast<int>(line.size() - trimmed.size());
-    const QTransform page = m_painter.transform();
-    if (used > kPageColumns - 1) {
-        m_painter.translate(m_left, 0);
-        m_painter.scale(static_cast<double>(kPageColumns - 1) / used, 1);
-        m_painter.translate(-m_left, 0);
+    if (used <= kPageColumns - 1) {
+        drawColumnsOnPage(line, baseline, font);
+        return;
     }
-    drawColumnsOnPage(line, baseline, font);
+    // A line wider than the page (a long project name in a conditions line) is set narrower to
+    // stay inside the page's frame: its value only, where a label stands before it (two blanks
+    // or more between them) and leaves it half the page, so that the value starts in line with
+    // those of the lines around it; else the whole line.
+    const auto [bytes, from] = valueStart(trimmed);
+    const bool labelled = from > 0 && from <= (kPageColumns - 1) / 2;
+    const QTransform page = m_painter.transform();
+    if (labelled) drawColumnsOnPage(trimmed.substr(0, bytes), baseline, font);
+    const int kept = labelled ? from : 0;
+    m_painter.translate(m_left + kept * m_column, 0);
+    m_painter.scale(static_cast<double>(kPageColumns - 1 - kept) / (used - kept), 1);
+    m_painter.translate(-m_left, 0);
+    drawColumnsOnPage(labelled ? trimmed.substr(bytes) : line, baseline, font);
     m_painter.setTransform(page);
 }
 

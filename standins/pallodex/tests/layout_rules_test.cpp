@@ -593,6 +593,37 @@ TEST_F(PallodexLayoutRules, LongNamesStayInsideTheHeadAndThePage) {
     EXPECT_EQ(outside, 0);
 }
 
+TEST_F(PallodexLayoutRules, ALongValueStartsInLineWithTheOthers) {
+    if (!tool("pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
+    // A job name of 60 full-width characters, wider than the page, among the conditions
+    // lines, whose labels fill 27 columns.
+    std::string job;
+    for (int i = 0; i < 60; ++i) job += i % 10 == 0 ? "岸" : "壁";
+    ASSERT_TRUE(common::writeCp932Lines(
+        m_dir / "KEISAN.PFM", {"WAVE_IN.PFM", "3", "業務名称" + std::string(19, ' ') + job,
+                               "解析方法" + std::string(19, ' ') + "等価線形解析",
+                               "出力する加速度波形" + std::string(9, ' ') + "地表面"}));
+    chapter({"計算条件", kStamp, "$0  KEISAN.PFM"});
+    ASSERT_TRUE(lay().ok);
+    // Where each value's first word starts on the page, as pdftotext finds the words.
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"),
+            {QStringLiteral("-bbox"), QString::fromStdString((m_dir / "帳票.pdf").string()),
+             QStringLiteral("-")});
+    p.waitForFinished(60000);
+    const std::string boxes = p.readAllStandardOutput().toStdString();
+    auto startOf = [&](const std::string& word) {
+        const size_t at = boxes.find(">" + word);
+        if (at == std::string::npos) return -1.0;
+        const size_t x = boxes.rfind("xMin=\"", at);
+        return std::stod(boxes.substr(x + 6));
+    };
+    const double method = startOf("等価線形解析");
+    ASSERT_GT(method, 0) << boxes;
+    EXPECT_NEAR(startOf("地表面"), method, 0.2);
+    EXPECT_NEAR(startOf("岸壁壁"), method, 0.2) << boxes;
+}
+
 int columnsOf(const std::string& line) {
     int columns = 0;
     for (size_t i = 0; i < line.size();) {
