@@ -1,6 +1,5 @@
 #include "standins/pallodex/drawing_commands.h"
 
-#include <QFontMetricsF>
 #include <QImage>
 #include <algorithm>
 #include <cmath>
@@ -19,7 +18,10 @@ namespace pallodex {
 
 namespace fs = std::filesystem;
 
-std::optional<Drawing> loadDrawing(const fs::path& programDir, const fs::path& templateDir,
+namespace {
+
+// A drawing as its file has it.
+std::optional<Drawing> readDrawing(const fs::path& programDir, const fs::path& templateDir,
                                    const std::string& name) {
     Drawing d;
     d.name = name;
@@ -36,7 +38,16 @@ std::optional<Drawing> loadDrawing(const fs::path& programDir, const fs::path& t
         if (trimRight(l).empty() || (d.ownTemplate && l[0] == '#')) continue;
         d.lines.push_back(l);
     }
-    return asShown(std::move(d));
+    return d;
+}
+
+}  // namespace
+
+std::optional<Drawing> loadDrawing(const fs::path& programDir, const fs::path& templateDir,
+                                   const std::string& name) {
+    auto drawing = readDrawing(programDir, templateDir, name);
+    if (drawing) *drawing = asShown(std::move(*drawing));
+    return drawing;
 }
 
 QRectF fitPicture(const QSizeF& picture, const QRectF& box, const QRectF& area) {
@@ -79,7 +90,7 @@ std::vector<fs::path> picturesOf(const LayoutRequest& request) {
         for (const Directive& d : parseChapter(*lines).directives) {
             if (d.kind != DirectiveKind::Place || d.drawing.empty() || !safeName(d.drawing))
                 continue;
-            const auto drawing = loadDrawing(request.programDir, request.templateDir, d.drawing);
+            const auto drawing = readDrawing(request.programDir, request.templateDir, d.drawing);
             if (!drawing) continue;
             const auto& commands = drawing->lines;
             for (size_t i = 0; i + 1 < commands.size(); ++i) {
@@ -204,14 +215,35 @@ std::map<size_t, TextLook> textLooks(const Drawing& drawing) {
         if (box.columns <= 0) continue;
         const double left = box.x, right = box.x + box.columns * box.width / 2;
         const double top = box.foot - box.height, bottom = box.foot;
-        for (const Ring& ring : rings) {
-            if (ring.radius < 4 * box.height) continue;  // a marker, not a ring of the figure
-            const double nearX = std::clamp(ring.x, left, right) - ring.x;
-            const double nearY = std::clamp(ring.y, top, bottom) - ring.y;
-            const double farX = std::max(std::fabs(left - ring.x), std::fabs(right - ring.x));
-            const double farY = std::max(std::fabs(top - ring.y), std::fabs(bottom - ring.y));
-            if (std::hypot(nearX, nearY) <= ring.radius && ring.radius <= std::hypot(farX, farY))
-                looks[line].ground = true;
+        // A ring runs through the box moved by (dx, dy) (its pen's width and a tenth of the
+        // text's height counted) when the box reaches both inside and outside of it.
+        const double clearance = 4.5 + 0.1 * box.height;
+        auto through = [&](const Ring& ring, double dx, double dy) {
+            if (ring.radius < 4 * box.height) return false;  // a marker, not a ring of the figure
+            const double l = left + dx, r = right + dx, t = top + dy, b = bottom + dy;
+            const double nearX = std::clamp(ring.x, l, r) - ring.x;
+            const double nearY = std::clamp(ring.y, t, b) - ring.y;
+            const double farX = std::max(std::fabs(l - ring.x), std::fabs(r - ring.x));
+            const double farY = std::max(std::fabs(t - ring.y), std::fabs(b - ring.y));
+            return std::hypot(nearX, nearY) <= ring.radius + clearance &&
+                   ring.radius - clearance <= std::hypot(farX, farY);
+        };
+        const auto on = std::find_if(rings.begin(), rings.end(),
+                                     [&](const Ring& ring) { return through(ring, 0, 0); });
+        if (on != rings.end()) {
+            // Away from the ring's centre, just clear of every ring.
+            const double cx = (left + right) / 2 - on->x, cy = (top + bottom) / 2 - on->y;
+            const double length = std::max(1.0, std::hypot(cx, cy));
+            for (double step = 1; step < 4 * box.height; ++step) {
+                const double dx = std::round(cx / length * step),
+                             dy = std::round(cy / length * step);
+                if (std::none_of(rings.begin(), rings.end(),
+                                 [&](const Ring& ring) { return through(ring, dx, dy); })) {
+                    looks[line].dx = dx;
+                    looks[line].dy = dy;
+                    break;
+                }
+            }
         }
         boxes.push_back(box);
     }
@@ -219,7 +251,7 @@ std::map<size_t, TextLook> textLooks(const Drawing& drawing) {
         return std::tie(a.foot, a.height, a.width, a.x) < std::tie(b.foot, b.height, b.width, b.x);
     });
     // Each row of texts alike (the same foot and size), set at the scale its closest pair needs.
-    for (size_t first = 0; first < boxes.size();) {
+    for (size_t first = 0; first < boxes.size() && !drawing.textsPlaced;) {
         size_t end = first + 1;
         while (end < boxes.size() && boxes[end].foot == boxes[first].foot &&
                boxes[end].height == boxes[first].height && boxes[end].width == boxes[first].width)
@@ -350,18 +382,11 @@ void DrawingPainter::text(const std::vector<std::string>& f, const std::string& 
     const size_t lead = std::min(shown.find_first_not_of(' '), shown.size());
     const double inset = (static_cast<double>(lead) + textColumns(shown.substr(lead)) / 2.0) * w /
                          2 * (1 - look.scale);
-    m_painter.translate(at(x + inset, y));
+    m_painter.translate(at(x + inset + look.dx, y + look.dy));
     if (f.size() > 5 && toInt(f[5]).value_or(0) == 90) m_painter.rotate(-90);
     const QString text = QString::fromStdString(markup(shown));
     m_drawn += text;
-    const QPointF origin(0, -0.2 * size * m_unit);
-    if (look.ground) {
-        const double pad = 0.1 * size * m_unit;
-        const QRectF ink =
-            QFontMetricsF(font, m_painter.device()).tightBoundingRect(text).translated(origin);
-        m_painter.fillRect(ink.adjusted(-pad, -pad, pad, pad), Qt::white);
-    }
-    m_painter.drawText(origin, text);
+    m_painter.drawText(QPointF(0, -0.2 * size * m_unit), text);
     m_painter.restore();
 }
 

@@ -23,6 +23,9 @@ struct Drawing {
     std::vector<std::string> lines;  // the commands, without the name and size lines
     int height = 0;                  // lines of the page it takes
     bool ownTemplate = false;        // one of the viewer's templates ("#" starts a comment)
+    // Its texts stand where the viewer placed them, clear of one another: each is set at the
+    // size its command gives.
+    bool textsPlaced = false;
 };
 
 // A drawing of the program folder, else one of the viewer's templates, as the page shows it
@@ -87,10 +90,10 @@ private:
 };
 
 // How the viewer sets a text of a drawing beyond what its command gives: smaller about its
-// centre, and on a white ground.
+// centre, and moved by (dx, dy) units.
 struct TextLook {
     double scale = 1;
-    bool ground = false;
+    double dx = 0, dy = 0;
 };
 
 // The looks of a drawing's texts that are not plain, by the line of each text's command (from 0,
@@ -98,9 +101,11 @@ struct TextLook {
 // - a row of texts side by side (the same foot and size, not turned) in which two come closer
 //   than a full-width character is set smaller, each text about its centre and all alike, until
 //   two of their half-width characters fit between those two, but not below three quarters of
-//   its size: the scale labels of neighbouring panels then no longer read as one number;
+//   its size: the scale labels of neighbouring panels then no longer read as one number; a
+//   drawing whose texts the viewer placed itself (the judgement chart) keeps every size;
 // - a text that a ring of the drawing (a circle drawn before it, of a radius many times the
-//   text's height) runs through stands on a white ground, so that the ring breaks under it.
+//   text's height) runs through moves straight away from the ring's centre until no ring runs
+//   through it: it reads as the ring's value beside it, and the ring stays whole.
 std::map<size_t, TextLook> textLooks(const Drawing& drawing);
 
 class DrawingPainter {

@@ -32,6 +32,28 @@ double repeatedHeading(const Drawing& drawing) {
     return foot < kLeastDrawingStart * 100.0 && foot < drawing.height * 100.0 ? foot : 0;
 }
 
+// Where the value of a labelled line starts (its byte and its column): the first character
+// after a run of two blanks or more that follows the line's first word; {0, 0} for a line
+// without one.
+std::pair<size_t, int> valueStart(const std::string& line) {
+    int column = 0, blanks = 0;
+    bool word = false;
+    for (size_t i = 0; i < line.size();) {
+        int length = 1;
+        const int columns = characterColumns(line, i, &length);
+        if (line[i] == ' ') {
+            ++blanks;
+        } else {
+            if (word && blanks >= 2) return {i, column};
+            word = true;
+            blanks = 0;
+        }
+        column += columns;
+        i += static_cast<size_t>(length);
+    }
+    return {0, 0};
+}
+
 }  // namespace
 
 // A page template: text lines with fields "{NN}" (as it stands), "{NN<w}" (left in w columns)
@@ -216,7 +238,7 @@ int PageFlow::linesOf(const Directive& d) {
                 }
             }
             if (!d.drawing.empty()) {
-                auto drawn = loadDrawing(m_request.programDir, m_request.templateDir, d.drawing);
+                const auto& drawn = shownDrawing(d.drawing);
                 // A drawing that continues over pages starts where it has this much room.
                 lines += !drawn                          ? 2
                          : drawn->height > kLinesPerPage ? kLeastDrawingStart
@@ -229,11 +251,50 @@ int PageFlow::linesOf(const Directive& d) {
     }
 }
 
-// Lines of the block that starts at `index`: a table with its head and first row, else the
-// directive itself.
+namespace {
+
+// A placement of a page without a drawing that fills in a value.
+bool says(const Directive& d) {
+    return d.kind == DirectiveKind::Place && !d.page.empty() && d.drawing.empty() &&
+           std::any_of(d.fields.begin(), d.fields.end(),
+                       [](const auto& field) { return !trimRight(field.second).empty(); });
+}
+
+}  // namespace
+
+// How many placements of one page follow the directive at `index`, each filling in values,
+// when it places another page without a drawing: the rows of a table that it heads.
+size_t PageFlow::rowsAfter(const std::vector<Directive>& all, size_t index) {
+    const Directive& d = all[index];
+    if (d.kind != DirectiveKind::Place || d.page.empty() || !d.drawing.empty()) return 0;
+    size_t rows = 0;
+    for (size_t k = index + 1; k < all.size(); ++k, ++rows) {
+        if (!says(all[k]) || all[k].page == d.page || all[k].page != all[index + 1].page) break;
+    }
+    return rows;
+}
+
+// A caption of a table: a page of a line or two that says something, right before a table (one
+// that "$H" starts, or a page that heads two rows or more), and no row itself (after a page
+// like it that says something).
+bool PageFlow::captionsTable(const std::vector<Directive>& all, size_t index) {
+    const Directive& d = all[index];
+    if (!says(d) || index + 1 >= all.size() || linesOf(d) > 2) return false;
+    if (index > 0 && says(all[index - 1]) && all[index - 1].page == d.page) return false;
+    const Directive& next = all[index + 1];
+    return next.kind == DirectiveKind::TableStart ||
+           (next.page != d.page && rowsAfter(all, index + 1) >= 2);
+}
+
+// Lines of the block that starts at `index`: a table with its head and first row (its first
+// two rows when a page heads it), else the directive itself.
 int PageFlow::heightOf(const std::vector<Directive>& all, size_t index) {
     const Directive& d = all[index];
-    if (d.kind != DirectiveKind::TableStart) return linesOf(d);
+    if (d.kind != DirectiveKind::TableStart) {
+        int lines = linesOf(d);
+        if (rowsAfter(all, index) >= 2) lines += linesOf(all[index + 1]) + linesOf(all[index + 2]);
+        return lines;
+    }
     int lines = linesOf(d);
     int rows = 0;
     for (size_t k = index + 1; k < all.size() && rows < 2; ++k) {
@@ -272,6 +333,14 @@ void PageFlow::keepWithNext(const std::vector<Directive>& all, size_t index) {
         }
     }
     if (index < m_groupEnd) return;
+    if (captionsTable(all, index)) {
+        const int total = linesOf(all[index]) + heightOf(all, index + 1);
+        if (total <= kLinesPerPage) {
+            ensure(total);
+            m_groupEnd = index + 1;
+        }
+        return;
+    }
     if (kind != DirectiveKind::Banner && kind != DirectiveKind::ChapterHeading &&
         kind != DirectiveKind::SectionHeading && kind != DirectiveKind::Text)
         return;
@@ -318,6 +387,16 @@ std::optional<std::vector<std::string>> PageFlow::dataPageLines(const std::strin
         if (lines && !isDataPage(*lines)) lines.reset();
         it = m_dataPages.emplace(name, std::move(lines)).first;
     }
+    return it->second;
+}
+
+// A drawing as the page shows it, read once however often the layout asks for it.
+const std::optional<Drawing>& PageFlow::shownDrawing(const std::string& name) {
+    auto it = m_drawings.find(name);
+    if (it == m_drawings.end())
+        it =
+            m_drawings.emplace(name, loadDrawing(m_request.programDir, m_request.templateDir, name))
+                .first;
     return it->second;
 }
 
@@ -487,7 +566,7 @@ void PageFlow::drawing(const std::string& name) {
         placeholder("図面名 " + name + " は使えません");
         return;
     }
-    const auto drawn = loadDrawing(m_request.programDir, m_request.templateDir, name);
+    const auto& drawn = shownDrawing(name);
     if (!drawn) {
         placeholder("図面 " + name + " がありません");
         return;
@@ -613,18 +692,26 @@ void PageFlow::text(const std::string& line, Look look) {
 void PageFlow::drawColumns(const std::string& line, double baseline, const QFont& font) {
     m_painter.setPen(Qt::black);
     m_painter.setFont(font);
-    // A line wider than the page (a long project name in a conditions line) is set narrower to
-    // stay inside the page's frame.
     const int columns = textColumns(line);
     const std::string trimmed = trimRight(line);
     const int used = columns - static_cast<int>(line.size() - trimmed.size());
-    const QTransform page = m_painter.transform();
-    if (used > kPageColumns - 1) {
-        m_painter.translate(m_left, 0);
-        m_painter.scale(static_cast<double>(kPageColumns - 1) / used, 1);
-        m_painter.translate(-m_left, 0);
+    if (used <= kPageColumns - 1) {
+        drawColumnsOnPage(line, baseline, font);
+        return;
     }
-    drawColumnsOnPage(line, baseline, font);
+    // A line wider than the page (a long project name in a conditions line) is set narrower to
+    // stay inside the page's frame: its value only, where a label stands before it (two blanks
+    // or more between them) and leaves it half the page, so that the value starts in line with
+    // those of the lines around it; else the whole line.
+    const auto [bytes, from] = valueStart(trimmed);
+    const bool labelled = from > 0 && from <= (kPageColumns - 1) / 2;
+    const QTransform page = m_painter.transform();
+    if (labelled) drawColumnsOnPage(trimmed.substr(0, bytes), baseline, font);
+    const int kept = labelled ? from : 0;
+    m_painter.translate(m_left + kept * m_column, 0);
+    m_painter.scale(static_cast<double>(kPageColumns - 1 - kept) / (used - kept), 1);
+    m_painter.translate(-m_left, 0);
+    drawColumnsOnPage(labelled ? trimmed.substr(bytes) : line, baseline, font);
     m_painter.setTransform(page);
 }
 

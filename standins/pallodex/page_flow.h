@@ -1,8 +1,9 @@
 #pragma once
 // The page flow of the report-viewer stand-in: chapter directives become lines on A4 pages,
 // 63 lines of 92 half-width columns under a header, with a footer. A heading, a caption or a
-// banner keeps with the block that follows it; a table's header page heads each page of the
-// table, the first one included; a data page longer than what is left of a page runs on.
+// banner keeps with the block that follows it (a table's caption with the table's head and
+// first rows); a table's header page heads each page of the table, the first one included; a
+// data page longer than what is left of a page runs on.
 #include <QFont>
 #include <QPainter>
 #include <QPdfWriter>
@@ -50,6 +51,8 @@ private:
     void lay(const std::vector<Directive>& all, size_t index);
     void keepWithNext(const std::vector<Directive>& all, size_t index);
     int heightOf(const std::vector<Directive>& all, size_t index);
+    size_t rowsAfter(const std::vector<Directive>& all, size_t index);
+    bool captionsTable(const std::vector<Directive>& all, size_t index);
     bool keeps(const Directive& d);
     int linesOf(const Directive& d);
 
@@ -62,6 +65,7 @@ private:
     std::vector<std::string> templateLines(const std::string& name,
                                            const std::map<int, std::string>& fields);
     std::optional<std::vector<std::string>> dataPageLines(const std::string& name);
+    const std::optional<Drawing>& shownDrawing(const std::string& name);
     std::vector<std::string> dataPageLayout(const std::vector<std::string>& data, int* first);
 
     void beginPage();
@@ -122,6 +126,7 @@ private:
     size_t m_groupEnd = 0;         // directives kept with the group laid out last
     std::map<std::string, std::optional<std::vector<std::string>>> m_templates;
     std::map<std::string, std::optional<std::vector<std::string>>> m_dataPages;
+    std::map<std::string, std::optional<Drawing>> m_drawings;
     std::map<std::pair<bool, std::string>, double> m_advances;
     PictureCache& m_pictures;
 };

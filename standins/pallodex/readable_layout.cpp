@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <optional>
 
 #include "main/reports/exchange/report_names.h"
 #include "standins/pallodex/chapter_file.h"
@@ -58,14 +59,30 @@ bool sameName(const std::string& a, const std::string& b) {
 
 // ---- the judgement chart's point numbers ------------------------------------------------
 
+// The thin line that joins a number set apart to its marker.
+constexpr const char* kLeaderColour = "0x606060";
+constexpr double kPi = 3.14159265358979323846;
+
 struct Box {
     double left = 0, top = 0, right = 0, bottom = 0;
 };
 
+Box grown(const Box& b, double by) {
+    return {b.left - by, b.top - by, b.right + by, b.bottom + by};
+}
+
+// The area two boxes share.
 double covered(const Box& a, const Box& b) {
     const double across = std::min(a.right, b.right) - std::max(a.left, b.left);
     const double down = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
     return across > 0 && down > 0 ? across * down : 0;
+}
+
+// How far apart two boxes are: 0 when they touch or cover one another.
+double distance(const Box& a, const Box& b) {
+    const double across = std::max({0.0, a.left - b.right, b.left - a.right});
+    const double down = std::max({0.0, a.top - b.bottom, b.top - a.bottom});
+    return std::hypot(across, down);
 }
 
 // What a text box covers: it ends at its foot, a half-width character half its size wide; an
@@ -83,13 +100,6 @@ std::optional<Box> textBox(const std::vector<std::string>& fields, const std::st
                static_cast<double>(*y)};
 }
 
-// How far apart two boxes are: 0 when they touch or cover one another.
-double distance(const Box& a, const Box& b) {
-    const double across = std::max({0.0, a.left - b.right, b.left - a.right});
-    const double down = std::max({0.0, a.top - b.bottom, b.top - a.bottom});
-    return std::hypot(across, down);
-}
-
 // A point's number as the chart writes it: its digits, and "(Ⅲ)" for a point that counts as
 // region III.
 bool isPointNumber(const std::string& text) {
@@ -98,41 +108,72 @@ bool isPointNumber(const std::string& text) {
     return digits == std::string::npos || text.substr(digits) == "(Ⅲ)";
 }
 
-struct PointNumber {
-    size_t line = 0;      // the text box's command
-    double x = 0, y = 0;  // the centre of its marker
-    Box box;              // where the drawing puts it
+// A line of the drawing, with half the width of its pen.
+struct Segment {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    double halfPen = 0;
+    bool dotted = false;
 };
 
-// A white polygon under a text, its corners those of `b`.
-void whiteGround(std::vector<std::string>& lines, const Box& b) {
-    lines.push_back("D 04 0 0 0xFFFFFF 1 0xFFFFFF 1");
-    lines.push_back(coordinate(b.left) + " " + coordinate(b.top));
-    lines.push_back(coordinate(b.right) + " " + coordinate(b.top));
-    lines.push_back(coordinate(b.right) + " " + coordinate(b.bottom));
-    lines.push_back(coordinate(b.left) + " " + coordinate(b.bottom));
+// Whether a segment runs through a box (its pen's width counted).
+bool crosses(const Segment& s, const Box& box) {
+    const Box b = grown(box, s.halfPen);
+    // The part of the segment between its parameters `from` and `to` that lies in the box.
+    double from = 0, to = 1;
+    const double dx = s.x2 - s.x1, dy = s.y2 - s.y1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {s.x1 - b.left, b.right - s.x1, s.y1 - b.top, b.bottom - s.y1};
+    for (int k = 0; k < 4; ++k) {
+        if (p[k] == 0) {
+            if (q[k] < 0) return false;
+            continue;
+        }
+        const double t = q[k] / p[k];
+        if (p[k] < 0) {
+            from = std::max(from, t);
+        } else {
+            to = std::min(to, t);
+        }
+        if (from > to) return false;
+    }
+    return true;
 }
 
-}  // namespace
+struct Marker {
+    Box box;
+    double x = 0, y = 0;  // its centre
+};
 
-Drawing withPointNumbersClear(const Drawing& chart, double width) {
-    std::vector<Box> markers;
-    std::vector<Box> texts;  // the other texts
+struct PointNumber {
+    size_t line = 0;    // the text box's command
+    size_t marker = 0;  // its circle, among the markers
+    Box box;            // where the drawing puts it
+};
+
+// What the chart holds, as the numbers are placed among it.
+struct Chart {
+    std::vector<Marker> markers;
+    std::vector<Box> texts;  // the chart's own texts (axes, scales, region names, legend)
+    std::vector<Segment> lines;
     std::vector<PointNumber> numbers;
-    const auto& lines = chart.lines;
-    std::optional<std::pair<double, double>> circle;  // the centre of a circle just drawn
+};
+
+Chart readChart(const std::vector<std::string>& lines) {
+    Chart chart;
+    std::optional<size_t> circle;  // the marker whose outline was just drawn
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::vector<std::string> f = splitFields(lines[i]);
         const size_t following = std::min(followingLines(f), lines.size() - 1 - i);
         const auto afterCircle = circle;
         circle.reset();
-        if (!f.empty() && f[0] == "A" && f.size() > 3) {
-            const auto x = toInt(f[1]), y = toInt(f[2]), r = toInt(f[3]);
-            if (x && y && r) {
-                markers.push_back({1.0 * *x - *r, 1.0 * *y - *r, 1.0 * *x + *r, 1.0 * *y + *r});
-                circle = {*x, *y};
-            }
-        } else if (!f.empty() && f[0] == "D") {
+        const std::string kind = f.empty() ? std::string() : f[0];
+        auto number = [&](size_t k) { return k < f.size() ? toInt(f[k]) : std::nullopt; };
+        if (kind == "A" && !chart.markers.empty()) {
+            const auto x = number(1), y = number(2);
+            const Marker& last = chart.markers.back();
+            if (x && y && std::abs(last.x - *x) < 2 && std::abs(last.y - *y) < 2)
+                circle = chart.markers.size() - 1;
+        } else if (kind == "D") {
             std::optional<Box> corners;
             for (size_t k = 1; k <= following; ++k) {
                 int x = 0, y = 0;
@@ -143,103 +184,228 @@ Drawing withPointNumbersClear(const Drawing& chart, double width) {
                 corners->top = std::min(corners->top, 1.0 * y);
                 corners->bottom = std::max(corners->bottom, 1.0 * y);
             }
-            if (corners) markers.push_back(*corners);
-        } else if (!f.empty() && f[0] == "K" && following == 1) {
+            if (corners)
+                chart.markers.push_back({*corners, (corners->left + corners->right) / 2,
+                                         (corners->top + corners->bottom) / 2});
+        } else if (kind == "L") {
+            const auto x1 = number(1), y1 = number(2), x2 = number(3), y2 = number(4);
+            // The short sides of a triangle belong to its marker.
+            if (x1 && y1 && x2 && y2 && std::hypot(*x2 - *x1, *y2 - *y1) >= 100) {
+                const double pen = 3.0 * std::max(1, number(6).value_or(1));
+                chart.lines.push_back({1.0 * *x1, 1.0 * *y1, 1.0 * *x2, 1.0 * *y2, pen / 2,
+                                       toInt(f.size() > 5 ? f[5] : "0").value_or(0) == 1});
+            }
+        } else if (kind == "K" && following == 1) {
             const std::string text = trimRight(lines[i + 1]);
             if (const auto box = textBox(f, text)) {
                 if (afterCircle && isPointNumber(text)) {
-                    numbers.push_back({i, afterCircle->first, afterCircle->second, *box});
+                    chart.numbers.push_back({i, *afterCircle, *box});
                 } else {
-                    texts.push_back(*box);
+                    chart.texts.push_back(*box);
                 }
             }
         }
         i += following;
     }
+    return chart;
+}
 
-    // A marker's half size with its outline, the gap a number keeps from it, the size of type.
-    constexpr double kMarker = 30, kGap = 12;
-    const Box area{0, 0, width, chart.height * 100.0};
-    // What a number at `b` covers: markers, numbers set before it, and beyond the drawing's
-    // edges; a number that stands clearly nearer another marker than its own would be read as
-    // that marker's, which counts as covering half its size. The chart's own texts (the region
-    // names) may stand under a number: keeping clear of them too would push the numbers around
-    // them away from their markers.
-    std::vector<Box> taken = markers;
-    auto cover = [&](const Box& b, const PointNumber& n) {
-        const double size = (b.right - b.left) * (b.bottom - b.top);
-        double c = size - covered(b, area);
-        for (const Box& t : taken) c += covered(b, t);
-        double own = std::numeric_limits<double>::infinity(), other = own;
-        for (const Box& m : markers) {
-            const double d = distance(b, m);
-            const bool mine = std::abs((m.left + m.right) / 2 - n.x) < 2 &&
-                              std::abs((m.top + m.bottom) / 2 - n.y) < 2;
-            (mine ? own : other) = std::min(mine ? own : other, d);
-        }
-        return other + kGap < own ? c + size / 2 : c;
+// Places the chart's point numbers one after the other among what stands there already.
+class NumberPlacer {
+public:
+    NumberPlacer(const Chart& chart, const Box& area) : m_chart(chart), m_area(area) {}
+
+    // A place of a number, and the line that joins it to its marker when it needs one.
+    struct Place {
+        Box box;
+        std::optional<Segment> leader;
+        double cost = std::numeric_limits<double>::infinity();
+        // Nothing covered and no solid line under it, by its own marker without a leader.
+        bool clear = false;
     };
-    // The places beside a marker, nearest first, on the side the drawing puts the number first.
-    auto places = [&](const PointNumber& n, int ring) {
-        const double w = n.box.right - n.box.left, h = n.box.bottom - n.box.top;
-        const double g = kMarker + kGap + ring * h, d = g * 0.7, x = n.x, y = n.y;
-        std::vector<Box> out;
-        const std::pair<double, double> feet[] = {
-            {x + g, y + h / 2}, {x - g - w, y + h / 2}, {x - w / 2, y - g}, {x - w / 2, y + g + h},
-            {x + d, y - d},     {x - d - w, y - d},     {x + d, y + d + h}, {x - d - w, y + d + h}};
-        for (const auto& [fx, fy] : feet) out.push_back({fx, fy - h, fx + w, fy});
-        if ((n.box.left + n.box.right) / 2 < x) {
-            for (size_t k = 0; k < out.size(); k += 2)
-                if (k != 2) std::swap(out[k], out[k + 1]);
+
+    // What a number at `box` costs: nothing where it stands clear of everything by its own
+    // marker as the chart puts it; more the further it goes, and for each line it stands on
+    // (much more for a solid line than for a dotted grid line); a number that another marker
+    // stands as near to needs a leader, which costs more; a number on a marker, a text or a
+    // leader, or beyond the drawing, costs more than any place clear of them. A place that
+    // would cost `bound` or more is left as soon as that shows, its cost infinite.
+    Place cost(const PointNumber& n, const Box& box,
+               double bound = std::numeric_limits<double>::infinity()) const {
+        constexpr double kBlocked = 1e6, kSolid = 250, kDotted = 10, kLeader = 500;
+        constexpr double kNever = std::numeric_limits<double>::infinity();
+        const Box& mine = m_chart.markers[n.marker].box;
+        const double own = distance(box, mine);
+        Place place{box, std::nullopt, own, false};
+        double& c = place.cost;
+        const double size = (box.right - box.left) * (box.bottom - box.top);
+        const double outside = (size - covered(box, m_area)) / size;
+        c += kBlocked * outside;
+        bool plain = outside == 0;  // inside the drawing, on no solid line
+        for (const Segment& s : m_chart.lines) {
+            if (!crosses(s, box)) continue;
+            c += s.dotted ? kDotted : kSolid;
+            plain = plain && s.dotted;
         }
-        return out;
-    };
-    // First the numbers whose own place is free, then the others where they find room.
-    std::vector<std::optional<Box>> placed(numbers.size());
-    std::vector<bool> clear(numbers.size(), false);
-    for (size_t k = 0; k < numbers.size(); ++k) {
-        if (cover(numbers[k].box, numbers[k]) > 0) continue;
-        placed[k] = numbers[k].box;
-        clear[k] = true;
-        taken.push_back(numbers[k].box);
+        if (c >= bound) return {box, std::nullopt, kNever, false};
+        // Texts, markers and leaders it stands on; the nearest of the other markers.
+        const Box spaced = grown(box, kTextGap), clear = grown(box, kMarkerGap);
+        auto blocked = [&](bool on) {
+            c += kBlocked * on;
+            return c >= bound;
+        };
+        for (const Box& t : m_chart.texts)
+            if (blocked(covered(spaced, t) > 0)) return {box, std::nullopt, kNever, false};
+        for (const Box& t : m_numbers)
+            if (blocked(covered(spaced, t) > 0)) return {box, std::nullopt, kNever, false};
+        for (const Segment& s : m_leaders)
+            if (blocked(crosses(s, clear))) return {box, std::nullopt, kNever, false};
+        double other = kNever;
+        for (size_t k = 0; k < m_chart.markers.size(); ++k) {
+            if (k == n.marker) continue;
+            const Box& m = m_chart.markers[k].box;
+            if (blocked(covered(clear, m) > 0)) return {box, std::nullopt, kNever, false};
+            other = std::min(other, distance(box, m));
+        }
+        const bool onMine = covered(clear, mine) > 0;
+        c += kBlocked * onMine;
+        place.clear = plain && !onMine && c < kBlocked;
+        if (own + kNearer > other) {
+            place.clear = false;
+            place.leader = leader(n, box);
+            c += kLeader + length(*place.leader);
+            c += crossings(*place.leader, n);
+        }
+        return place;
     }
-    for (size_t k = 0; k < numbers.size(); ++k) {
-        if (placed[k]) continue;
-        Box best = numbers[k].box;
-        double least = cover(best, numbers[k]);
-        for (int ring = 0; ring < 4 && least > 0; ++ring) {
-            for (const Box& b : places(numbers[k], ring)) {
-                const double c = cover(b, numbers[k]);
-                if (c < least) {
-                    least = c;
-                    best = b;
-                }
-                if (c == 0) break;
+
+    // The best place for a number: where the chart puts it when it stands clear there, else
+    // the cheapest of the places around its marker.
+    Place best(const PointNumber& n) const {
+        Place found = cost(n, n.box);
+        if (found.clear) return found;
+        const double w = n.box.right - n.box.left, h = n.box.bottom - n.box.top;
+        const Marker& m = m_chart.markers[n.marker];
+        const double radius = (m.box.right - m.box.left) / 2;
+        constexpr int kDirections = 24;
+        for (const double d : kRings) {
+            if (found.cost < d) break;  // no place further out costs less
+            for (int k = 0; k < kDirections; ++k) {
+                // Round the marker, from the side the chart puts the number on.
+                const double side = (n.box.left + n.box.right) / 2 < m.x ? kPi : 0;
+                const double a = side + 2 * kPi * ((k + 1) / 2) / kDirections * (k % 2 ? 1 : -1);
+                const double ux = std::cos(a), uy = std::sin(a);
+                const double reach = radius + d + std::abs(ux) * w / 2 + std::abs(uy) * h / 2;
+                const double cx = std::round(m.x + ux * reach), cy = std::round(m.y + uy * reach);
+                const Box box{cx - std::round(w / 2), cy - std::round(h / 2),
+                              cx - std::round(w / 2) + w, cy - std::round(h / 2) + h};
+                const Place p = cost(n, box, found.cost);
+                if (p.cost < found.cost) found = p;
             }
         }
-        placed[k] = best;
-        clear[k] = least == 0;
-        taken.push_back(best);
+        return found;
+    }
+
+    void take(const Place& p) {
+        m_numbers.push_back(p.box);
+        if (p.leader) m_leaders.push_back(*p.leader);
+    }
+
+private:
+    // Between two texts, and between a number and a marker's corners (the chart puts a number
+    // 5 units clear of its circle).
+    static constexpr double kTextGap = 12, kMarkerGap = 4;
+    // How much nearer its own marker than any other a number stands to read as that marker's.
+    static constexpr double kNearer = 10;
+    // The gaps from a marker at which its number is looked for.
+    static constexpr double kRings[] = {6,   14,  24,  36,  50,  66,  85,  110, 140, 180,
+                                        230, 290, 360, 440, 530, 640, 770, 920, 1100};
+
+    static double length(const Segment& s) { return std::hypot(s.x2 - s.x1, s.y2 - s.y1); }
+
+    // A thin line from the edge of the number's circle to its box.
+    Segment leader(const PointNumber& n, const Box& box) const {
+        const Marker& m = m_chart.markers[n.marker];
+        const double px = std::clamp(m.x, box.left, box.right);
+        const double py = std::clamp(m.y, box.top, box.bottom);
+        const double d = std::max(1.0, std::hypot(px - m.x, py - m.y));
+        const double r = (m.box.right - m.box.left) / 2;
+        const double reach = std::max(r, d - 4);
+        return {std::round(m.x + (px - m.x) * r / d),
+                std::round(m.y + (py - m.y) * r / d),
+                std::round(m.x + (px - m.x) * reach / d),
+                std::round(m.y + (py - m.y) * reach / d),
+                1.5,
+                false};
+    }
+
+    // What a leader costs beyond its length: each marker, text, number or leader it runs past.
+    double crossings(const Segment& s, const PointNumber& n) const {
+        constexpr double kPast = 2000;
+        double c = 0;
+        for (size_t k = 0; k < m_chart.markers.size(); ++k)
+            c += kPast * (k != n.marker && crosses(s, m_chart.markers[k].box));
+        for (const Box& t : m_chart.texts) c += kPast * crosses(s, t);
+        for (const Box& t : m_numbers) c += kPast * crosses(s, t);
+        for (const Segment& other : m_leaders) c += kPast * cut(s, other);
+        return c;
+    }
+
+    // Whether two segments cross.
+    static bool cut(const Segment& a, const Segment& b) {
+        auto side = [](const Segment& s, double x, double y) {
+            return (s.x2 - s.x1) * (y - s.y1) - (s.y2 - s.y1) * (x - s.x1);
+        };
+        return side(a, b.x1, b.y1) * side(a, b.x2, b.y2) <= 0 &&
+               side(b, a.x1, a.y1) * side(b, a.x2, a.y2) <= 0;
+    }
+
+    const Chart& m_chart;
+    Box m_area;
+    std::vector<Box> m_numbers;  // placed so far
+    std::vector<Segment> m_leaders;
+};
+
+}  // namespace
+
+Drawing withPointNumbersClear(const Drawing& chart, double width) {
+    const Chart read = readChart(chart.lines);
+    NumberPlacer placer(read, Box{0, 0, width, chart.height * 100.0});
+    // First the numbers that stand clear where the chart puts them, then the others, each where
+    // it costs least among those placed before it.
+    std::vector<std::optional<NumberPlacer::Place>> placed(read.numbers.size());
+    for (size_t k = 0; k < read.numbers.size(); ++k) {
+        const NumberPlacer::Place asPut = placer.cost(read.numbers[k], read.numbers[k].box);
+        if (!asPut.clear) continue;
+        placed[k] = asPut;
+        placer.take(asPut);
+    }
+    for (size_t k = 0; k < read.numbers.size(); ++k) {
+        if (placed[k]) continue;
+        placed[k] = placer.best(read.numbers[k]);
+        placer.take(*placed[k]);
     }
 
     Drawing shown = chart;
     shown.lines.clear();
+    shown.textsPlaced = true;
+    const auto& lines = chart.lines;
     size_t next = 0;
-    for (size_t k = 0; k < numbers.size(); ++k) {
-        const PointNumber& n = numbers[k];
-        const Box& at = *placed[k];
-        // The lines before this number as they stand, then the number at its place.
+    for (size_t k = 0; k < read.numbers.size(); ++k) {
+        const PointNumber& n = read.numbers[k];
+        const NumberPlacer::Place& at = *placed[k];
+        // The lines before this number as they stand, then its leader and the number at its
+        // place.
         for (; next < n.line; ++next) shown.lines.push_back(lines[next]);
-        const bool onText = std::any_of(texts.begin(), texts.end(),
-                                        [&](const Box& t) { return covered(at, t) > 0; });
-        if (clear[k] && !onText) {
-            const double h = at.bottom - at.top;
-            whiteGround(shown.lines, {at.left - 3, at.bottom - h + 4, at.right + 3, at.bottom - 6});
+        if (const auto& l = at.leader) {
+            shown.lines.push_back("L " + coordinate(l->x1) + " " + coordinate(l->y1) + " " +
+                                  coordinate(l->x2) + " " + coordinate(l->y2) + " 0 1 " +
+                                  kLeaderColour);
         }
-        if (at.left == n.box.left && at.bottom == n.box.bottom) {
+        if (at.box.left == n.box.left && at.box.bottom == n.box.bottom) {
             shown.lines.push_back(lines[n.line]);
         } else {
-            shown.lines.push_back("K " + coordinate(at.left) + " " + coordinate(at.bottom) +
+            shown.lines.push_back("K " + coordinate(at.box.left) + " " + coordinate(at.box.bottom) +
                                   tail(splitFields(lines[n.line]), 3));
         }
         next = n.line + 1;

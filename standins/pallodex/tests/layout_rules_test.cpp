@@ -80,7 +80,7 @@ TEST(PallodexDrawings, AHeadingRowIsTheBandOfTheBoxesAtTheTop) {
     }
 }
 
-TEST(PallodexDrawings, CloseLabelsAreSetSmallerAndRingLabelsOnAWhiteGround) {
+TEST(PallodexDrawings, CloseLabelsAreSetSmallerAndRingLabelsMoveOffTheirRing) {
     Drawing drawing;
     drawing.height = 34;
     drawing.lines = {
@@ -92,8 +92,8 @@ TEST(PallodexDrawings, CloseLabelsAreSetSmallerAndRingLabelsOnAWhiteGround) {
         // blanks (the soil column's columns).
         "K 0200 0330 0060 0060 00 1", "  5", "K 0200 0630 0060 0060 00 1", "-30",
         "K 0400 0900 70 70 0 1", "    18.000", "K 0800 0900 70 70 0 1", "    19.000",
-        // A ring and a marker: the ring's value on it stands on a white ground, a text the
-        // ring passes by does not, nor one beside a marker or one written before the ring.
+        // A ring and a marker: the ring's value on it moves off it, a text the ring passes by
+        // does not, nor one beside a marker or one written before the ring.
         "K 2030 2400 60 60 0 1", "450", "A 1600 2800 650 3 0x888888", "A 3000 3000 25 3",
         "K 2060 2380 60 60 0 1", " 900 ", "K 1580 2800 80 80 0 1", "C",
         "K 3010 3010 0070 0070 00 3", "12", "K 1040 2400 60 60 0 1", "450"};
@@ -101,14 +101,26 @@ TEST(PallodexDrawings, CloseLabelsAreSetSmallerAndRingLabelsOnAWhiteGround) {
     for (size_t line : {0u, 2u, 4u}) {
         ASSERT_EQ(looks.count(line), 1u) << line;
         EXPECT_NEAR(looks.at(line).scale, 100.0 / 120, 1e-9) << line;
-        EXPECT_FALSE(looks.at(line).ground) << line;
+        EXPECT_EQ(looks.at(line).dx, 0) << line;
+        EXPECT_EQ(looks.at(line).dy, 0) << line;
     }
     for (size_t line : {6u, 8u, 10u, 12u, 14u, 20u, 22u}) EXPECT_EQ(looks.count(line), 0u) << line;
-    ASSERT_EQ(looks.count(18), 1u);
-    EXPECT_TRUE(looks.at(18).ground);
-    EXPECT_EQ(looks.at(18).scale, 1);
-    ASSERT_EQ(looks.count(24), 1u);
-    EXPECT_TRUE(looks.at(24).ground);
+    // " 900 " shows from 2090 to 2180, "450" from 1040 to 1130, 60 high: each moves straight
+    // away from the ring's centre, less than its height, to where the ring (650 and its pen's
+    // half, 4.5) passes clear of it.
+    for (const auto& [line, left, right, foot] :
+         {std::tuple{18u, 2090.0, 2180.0, 2380.0}, std::tuple{24u, 1040.0, 1130.0, 2400.0}}) {
+        ASSERT_EQ(looks.count(line), 1u) << line;
+        const TextLook& look = looks.at(line);
+        EXPECT_EQ(look.scale, 1);
+        const double cx = (left + right) / 2 - 1600, cy = foot - 30 - 2800;
+        EXPECT_NEAR(look.dx * cy, look.dy * cx, std::hypot(cx, cy)) << line;
+        EXPECT_GT(look.dx * cx + look.dy * cy, 0) << line;
+        EXPECT_LT(std::hypot(look.dx, look.dy), 60) << line;
+        const double nearX = std::clamp(1600.0, left + look.dx, right + look.dx) - 1600;
+        const double nearY = std::clamp(2800.0, foot - 60 + look.dy, foot + look.dy) - 2800;
+        EXPECT_GT(std::hypot(nearX, nearY), 654.5) << line;
+    }
 
     // "100" and "0.001" 20 units apart: the row at 140 / 180; labels on one another at 3/4.
     drawing.lines = {"K 3155 0250 0060 0060 00 1", "100", "K 3265 0250 0060 0060 00 1", "0.001"};
@@ -252,6 +264,31 @@ TEST_F(PallodexLayoutRules, ACaptionBeforeADrawingGoesWithIt) {
     ASSERT_TRUE(lay().ok);
     EXPECT_EQ(page(1).find("N軸角度補正"), std::string::npos);
     EXPECT_NE(page(2).find("N軸角度補正： 45.4 度"), std::string::npos) << page(2);
+}
+
+TEST_F(PallodexLayoutRules, ACaptionGoesWithItsTablesFirstRows) {
+    if (!tool("pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
+    // The natural-period table of 101 layers under its caption, which comes to the last line
+    // of a page: the table's head page, then its rows, then its foot.
+    drawingFile("FILL.PZK", kLinesPerPage - 1);
+    std::vector<std::string> lines{"照査用設計震度",
+                                   kStamp,
+                                   "$0                  FILL.PZK",
+                                   "$0  V2_GYO01.PFM",
+                                   "00  ｹｰｿﾝ下地盤の固有周期(Tu)",
+                                   "$0  FILL_Tb0.PFM"};
+    for (int r = 1; r <= 101; ++r) {
+        lines.insert(lines.end(),
+                     {"$0  FILL_Tb1.PFM", "00  " + std::to_string(r) + " ", "01  0.500 ",
+                      "02  " + std::to_string(150 + r) + ".000 ", "03  0.013 "});
+    }
+    lines.insert(lines.end(), {"$0  FILL_Tb2.PFM", "00  1.234 "});
+    chapter(lines);
+    ASSERT_TRUE(lay().ok);
+    EXPECT_EQ(page(1).find("ｹｰｿﾝ下地盤"), std::string::npos) << page(1);
+    const std::string second = page(2);
+    for (const char* words : {"ｹｰｿﾝ下地盤の固有周期(Tu)", "層厚", "151.000", "152.000"})
+        EXPECT_NE(second.find(words), std::string::npos) << words << "\n" << second;
 }
 
 TEST_F(PallodexLayoutRules, ACaptionStandsClearOfTheFrameOfItsDrawing) {
@@ -554,6 +591,37 @@ TEST_F(PallodexLayoutRules, LongNamesStayInsideTheHeadAndThePage) {
         for (int x = right; x < image.width(); ++x) outside += qGray(image.pixel(x, y)) < 160;
     }
     EXPECT_EQ(outside, 0);
+}
+
+TEST_F(PallodexLayoutRules, ALongValueStartsInLineWithTheOthers) {
+    if (!tool("pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
+    // A job name of 60 full-width characters, wider than the page, among the conditions
+    // lines, whose labels fill 27 columns.
+    std::string job;
+    for (int i = 0; i < 60; ++i) job += i % 10 == 0 ? "岸" : "壁";
+    ASSERT_TRUE(common::writeCp932Lines(
+        m_dir / "KEISAN.PFM", {"WAVE_IN.PFM", "3", "業務名称" + std::string(19, ' ') + job,
+                               "解析方法" + std::string(19, ' ') + "等価線形解析",
+                               "出力する加速度波形" + std::string(9, ' ') + "地表面"}));
+    chapter({"計算条件", kStamp, "$0  KEISAN.PFM"});
+    ASSERT_TRUE(lay().ok);
+    // Where each value's first word starts on the page, as pdftotext finds the words.
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"),
+            {QStringLiteral("-bbox"), QString::fromStdString((m_dir / "帳票.pdf").string()),
+             QStringLiteral("-")});
+    p.waitForFinished(60000);
+    const std::string boxes = p.readAllStandardOutput().toStdString();
+    auto startOf = [&](const std::string& word) {
+        const size_t at = boxes.find(">" + word);
+        if (at == std::string::npos) return -1.0;
+        const size_t x = boxes.rfind("xMin=\"", at);
+        return std::stod(boxes.substr(x + 6));
+    };
+    const double method = startOf("等価線形解析");
+    ASSERT_GT(method, 0) << boxes;
+    EXPECT_NEAR(startOf("地表面"), method, 0.2);
+    EXPECT_NEAR(startOf("岸壁壁"), method, 0.2) << boxes;
 }
 
 int columnsOf(const std::string& line) {

@@ -4,13 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <sstream>
 
 #include "common/cp932.h"
+#include "main/reports/liquefaction_drawings.h"
 #include "standins/pallodex/drawing_commands.h"
+#include "standins/pallodex/picture_store.h"
+#include "tests/support/application.h"
 #include "tests/support/temp_dir.h"
 
 namespace pallodex {
@@ -91,14 +100,8 @@ TEST(PallodexReadableChart, ANumberThatCoversNothingStaysWhereTheChartPutsIt) {
     circle(chart.lines, 1550, 1900);
     number(chart.lines, 1580, 1930, "3");
     const Drawing shown = withPointNumbersClear(chart, 4600);
-    // The same lines, with a white ground under the number to keep the grid line off it.
-    std::vector<std::string> expected(chart.lines.begin(), chart.lines.end() - 2);
-    const std::vector<std::string> ground = {"D 04 0 0 0xFFFFFF 1 0xFFFFFF 1", "1577 1864",
-                                             "1618 1864", "1618 1924", "1577 1924"};
-    expected.insert(expected.end(), ground.begin(), ground.end());
-    expected.push_back("K 1580 1930 0070 0070 00 3");
-    expected.push_back("3");
-    EXPECT_EQ(shown.lines, expected);
+    // The same lines: nothing laid under the number, so the grid line through it stays whole.
+    EXPECT_EQ(shown.lines, chart.lines);
     EXPECT_EQ(shown.height, 34);
 }
 
@@ -126,15 +129,215 @@ TEST(PallodexReadableChart, CrowdedNumbersKeepClearOfMarkersAndOneAnother) {
         for (const Box& m : markers) EXPECT_FALSE(overlap(numbers[k].second, m)) << k;
         for (size_t j = 0; j < k; ++j)
             EXPECT_FALSE(overlap(numbers[k].second, numbers[j].second)) << k << " " << j;
-        // Read as its own marker's: no other marker clearly nearer to it.
+        // Read as its own marker's: no other marker as near to it, or a line the chart does not
+        // have runs from its circle to it.
+        const Box& b = numbers[k].second;
         auto distance = [&](const Box& m) {
-            const Box& b = numbers[k].second;
             return std::hypot(std::max({0.0, m.left - b.right, b.left - m.right}),
                               std::max({0.0, m.top - b.bottom, b.top - m.bottom}));
         };
-        for (const Box& m : markers) EXPECT_LE(distance(markers[5 + k]), distance(m) + 12) << k;
+        const Box& own = markers[5 + k];
+        const bool nearest = std::all_of(markers.begin(), markers.end(), [&](const Box& m) {
+            return &m == &own || distance(own) < distance(m);
+        });
+        const bool joined = std::any_of(shown.lines.begin(), shown.lines.end(), [&](auto& line) {
+            double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+            std::string kind;
+            std::istringstream(line) >> kind >> x1 >> y1 >> x2 >> y2;
+            const double cx = (own.left + own.right) / 2, cy = (own.top + own.bottom) / 2;
+            return kind == "L" && std::hypot(x1 - cx, y1 - cy) < 35 && x2 >= b.left - 10 &&
+                   x2 <= b.right + 10 && y2 >= b.top - 10 && y2 <= b.bottom + 10;
+        });
+        EXPECT_TRUE(nearest || joined) << k;
     }
 }
+
+// The judgement chart of a project of 101 points, as the chapter's writer draws it.
+// Corrected: the reports bench's points, before and after the correction, side by side in rows
+// of five pairs. Plain: points over the whole chart and beyond its edges, a crowd of twenty, a
+// crowd round the name of region II, points at the frame's top edge and along the 100-gal line,
+// some of them counted as region III ("(Ⅲ)" after the number).
+Drawing chartOf101Points(bool corrected) {
+    project::ProjectData data;
+    auto& set = data.working;
+    set.counts.layerCount = 2;
+    set.layers[0].topElevation = 2;
+    set.layers[1].topElevation = -60;
+    data.options.waveformCorrection = corrected;
+    data.options.liqChartPrintOption = 0;
+    set.counts.sptCount = set.counts.judgedSptCount = 101;
+    unsigned seed = 7;
+    auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return ((seed >> 8) % 10000) / 10000.0;
+    };
+    for (int i = 0; i < 101; ++i) {
+        auto& p = set.sptRecords[i];
+        p.depth = 0.3 + i * 0.45;
+        if (corrected) {
+            p.equivN = 5 + i % 20;
+            p.equivAcc = 150 + i * 2;
+            p.correctedEquivAcc = 140 + i * 2;
+            p.excluded = i % 17 == 16;
+        } else if (i < 55) {
+            p.equivAcc = 20 + 640 * next();
+            p.equivN = 0.5 + 32 * next();
+        } else if (i < 75) {
+            p.equivAcc = 240 + 30 * next();
+            p.equivN = 9 + 3 * next();
+        } else if (i < 87) {
+            p.equivAcc = 270 + 40 * next();
+            p.equivN = 11 + 3 * next();
+        } else if (i < 95) {
+            p.equivAcc = 60 + 560 * next();
+            p.equivN = 29 + 3 * next();
+        } else {
+            p.equivAcc = 95 + 10 * next();
+            p.equivN = 3 + 24 * next();
+        }
+        p.resultClass = p.correctedClass = p.excluded ? -1 : static_cast<std::int16_t>(1 + i % 4);
+        p.chartFlag = !corrected && i % 7 == 3;
+    }
+    std::vector<std::string> file;
+    reports::judgementChartLines(data, file);
+    Drawing chart;
+    chart.name = file[0];
+    chart.height = 34;
+    chart.lines.assign(file.begin() + 2, file.end());
+    return chart;
+}
+
+// A drawing as the page draws it, half a pixel to a unit, without a page around it.
+QImage rendered(const Drawing& drawing) {
+    QImage image(2300, 1700, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    PictureLoader loader({});
+    PictureCache pictures(loader, false);
+    std::vector<std::string> problems;
+    DrawingPainter(painter, QFont(QStringLiteral("Noto Sans Mono CJK JP")), 0.5, fs::path(),
+                   problems, pictures)
+        .draw(drawing, QPointF(0, 0), 4600);
+    return image;
+}
+
+double gap(const Box& a, const Box& b) {
+    return std::hypot(std::max({0.0, a.left - b.right, b.left - a.right}),
+                      std::max({0.0, a.top - b.bottom, b.top - a.bottom}));
+}
+
+class PallodexReadableChartOf101Points : public testsupport::GuiTest,
+                                         public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PallodexReadableChartOf101Points, LinesWholeNumbersApartEachByItsOwnMarker) {
+    const Drawing chart = chartOf101Points(GetParam());
+    const Drawing shown = asShown(chart);
+
+    // Whatever the chart's own part draws (frame, grid, boundaries, scales, axis titles, region
+    // names: everything before the first marker) is still drawn: no pixel of it turns white.
+    Drawing fixed = chart;
+    fixed.lines.erase(std::find_if(fixed.lines.begin(), fixed.lines.end(),
+                                   [](const std::string& l) { return l.rfind("D ", 0) == 0; }),
+                      fixed.lines.end());
+    const QImage alone = rendered(fixed), whole = rendered(shown);
+    // Kept to be looked at.
+    const QString shots = QCoreApplication::applicationDirPath() + "/screenshots";
+    QDir().mkpath(shots);
+    whole.save(shots + (GetParam() ? "/judgement_chart_101_corrected.png"
+                                   : "/judgement_chart_101_scattered.png"));
+    int lost = 0;
+    for (int y = 0; y < alone.height(); ++y)
+        for (int x = 0; x < alone.width(); ++x)
+            lost += alone.pixel(x, y) != qRgb(255, 255, 255) &&
+                    whole.pixel(x, y) == qRgb(255, 255, 255);
+    EXPECT_EQ(lost, 0);
+
+    // The boxes of the shown chart: markers (polygons), the chart's texts, the point numbers
+    // (the only texts 70 units high) with the circle before each, and the lines it adds.
+    struct Number {
+        std::string text;
+        Box box;
+        double x, y;  // its circle's centre
+        size_t line;
+    };
+    std::vector<Box> markers, texts;
+    std::vector<Number> numbers;
+    std::vector<std::array<double, 4>> added;
+    double cx = 0, cy = 0;
+    const auto& lines = shown.lines;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::istringstream in(lines[i]);
+        std::string kind;
+        in >> kind;
+        if (kind == "D") {
+            int count = 0;
+            in >> count;
+            Box b{1e9, 1e9, -1e9, -1e9};
+            for (int k = 1; k <= count; ++k) {
+                double x = 0, y = 0;
+                std::istringstream(lines[i + k]) >> x >> y;
+                b = {std::min(b.left, x), std::min(b.top, y), std::max(b.right, x),
+                     std::max(b.bottom, y)};
+            }
+            markers.push_back(b);
+            i += count;
+        } else if (kind == "A") {
+            in >> cx >> cy;
+        } else if (kind == "L") {
+            if (std::find(chart.lines.begin(), chart.lines.end(), lines[i]) == chart.lines.end()) {
+                std::array<double, 4> l{};
+                in >> l[0] >> l[1] >> l[2] >> l[3];
+                added.push_back(l);
+            }
+        } else if (kind == "K") {
+            double x = 0, y = 0, w = 0, h = 0, angle = 0;
+            in >> x >> y >> w >> h >> angle;
+            const std::string text = lines[++i];
+            const double length = textColumns(text) * w / 2;
+            if (angle == 90) {
+                texts.push_back({x - h, y - length, x, y});
+            } else if (h == 70) {
+                numbers.push_back({text, {x, y - h, x + length, y}, cx, cy, i - 1});
+                EXPECT_EQ(w, 70) << text;  // at its own size
+            } else {
+                texts.push_back({x, y - h, x + length, y});
+            }
+        }
+    }
+    ASSERT_GE(numbers.size(), GetParam() ? 95u : 101u);
+    const std::map<size_t, TextLook> looks = textLooks(shown);
+    for (const Number& n : numbers) {
+        SCOPED_TRACE(n.text);
+        // Kept at its size, inside the drawing.
+        EXPECT_TRUE(looks.count(n.line) == 0 || looks.at(n.line).scale == 1);
+        EXPECT_GE(n.box.left, 0);
+        EXPECT_LE(n.box.right, 4600);
+        EXPECT_GE(n.box.top, 0);
+        EXPECT_LE(n.box.bottom, 3400);
+        // No two texts touch; no number stands on a marker.
+        for (const Number& other : numbers) {
+            if (&other == &n) continue;
+            EXPECT_GT(gap(n.box, other.box), 0) << other.text;
+        }
+        for (const Box& t : texts) EXPECT_GT(gap(n.box, t), 0) << t.left << " " << t.bottom;
+        for (const Box& m : markers) EXPECT_GT(gap(n.box, m), 0) << m.left << " " << m.top;
+        // Nearest its own marker, or joined to it by a line from its circle to its box.
+        double own = 1e9, other = 1e9;
+        for (const Box& m : markers) {
+            const bool mine = std::abs((m.left + m.right) / 2 - n.x) < 2 &&
+                              std::abs((m.top + m.bottom) / 2 - n.y) < 2;
+            (mine ? own : other) = std::min(mine ? own : other, gap(n.box, m));
+        }
+        const bool leader = std::any_of(added.begin(), added.end(), [&](const auto& l) {
+            const Box end{l[2], l[3], l[2], l[3]};
+            return std::hypot(l[0] - n.x, l[1] - n.y) < 35 && gap(n.box, end) < 10;
+        });
+        EXPECT_TRUE(own < other || leader) << own << " " << other;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BeforeAndAfterTheCorrection, PallodexReadableChartOf101Points,
+                         ::testing::Values(true, false));
 
 // A soil column: the heading, two points 0.3 and 0.45 m apart and one 9.75 m below them, a
 // layer boundary 0.4 m down and the last one 0.5 m above the last point, the groundwater 2 m
