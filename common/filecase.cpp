@@ -70,6 +70,10 @@ int removeNoCase(const fs::path& dir, const std::string& name) {
     return removeIf(dir, [&](const std::string& f) { return equalsNoCase(f, name); });
 }
 
+int removeOtherSpellings(const fs::path& dir, const std::string& name) {
+    return removeIf(dir, [&](const std::string& f) { return f != name && equalsNoCase(f, name); });
+}
+
 int removeMatchingNoCase(const fs::path& dir, const std::string& pattern) {
     return removeIf(dir,
                     [&](const std::string& f) { return matchNoCase(pattern.c_str(), f.c_str()); });

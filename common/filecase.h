@@ -20,6 +20,11 @@ bool existsNoCase(const std::filesystem::path& dir, const std::string& name);
 // Removes every file in `dir` whose name equals `name` ignoring case. Returns how many.
 int removeNoCase(const std::filesystem::path& dir, const std::string& name);
 
+// After `name` has been written in `dir`: removes the files whose names differ from it only in
+// case, which readers that match names without case could otherwise take for it. Returns how
+// many.
+int removeOtherSpellings(const std::filesystem::path& dir, const std::string& name);
+
 // Removes every file in `dir` whose name matches a pattern with '*' and '?' ignoring case
 // ("*S.BMP"). Returns how many.
 int removeMatchingNoCase(const std::filesystem::path& dir, const std::string& pattern);

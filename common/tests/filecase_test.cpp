@@ -24,6 +24,13 @@ TEST(FileCase, ReadersFindFilesWhateverTheirCase) {
     EXPECT_TRUE(fs::exists(dir / "keep.bmp"));
     EXPECT_EQ(common::removeNoCase(dir, "WAVE_ANS"), 1);
     EXPECT_FALSE(common::existsNoCase(dir, "wave_ans"));
+    // The one spelling just written stays; the others go.
+    std::ofstream(dir / "WAVE_ANS") << "new";
+    std::ofstream(dir / "wave_ans") << "old";
+    std::ofstream(dir / "Wave_Ans") << "old";
+    EXPECT_EQ(common::removeOtherSpellings(dir, "WAVE_ANS"), 2);
+    EXPECT_TRUE(fs::exists(dir / "WAVE_ANS"));
+    EXPECT_FALSE(fs::exists(dir / "wave_ans"));
 }
 
 TEST(FileCase, PatternsMatchWhateverTheCase) {

@@ -291,12 +291,7 @@ common::Status saveFilterPicture(const std::filesystem::path& dir, const FilterP
         return common::inFile(
             common::fail(name + " を保存できません。\n" + common::writeFailureCause(target, why)),
             target.string());
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-        const std::string other = entry.path().filename().string();
-        if (other != name && common::equalsNoCase(other, name))
-            std::filesystem::remove(entry.path(), ec);
-    }
+    common::removeOtherSpellings(dir, name);
     return {};
 }
 

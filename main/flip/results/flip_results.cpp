@@ -146,7 +146,7 @@ common::Status importFlipResultWave(const fs::path& programDir, project::Project
     if (!wave) return fail(0, "surface wave does not read back");
     if (!common::writeFileAtomic(programDir / dravolt::kWaveAnsFile, text))
         return fail(0, "WAVE_ANS not written");
-    detail::removeOtherSpellings(programDir, dravolt::kWaveAnsFile);
+    common::removeOtherSpellings(programDir, dravolt::kWaveAnsFile);
 
     project::DataSet& set = data.flip;
     set.inputWave.resultDt = dt;

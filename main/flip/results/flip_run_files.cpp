@@ -44,14 +44,6 @@ std::string rightAligned(const std::string& text, size_t width) {
 
 }  // namespace
 
-void detail::removeOtherSpellings(const fs::path& dir, const std::string& name) {
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(dir, ec)) {
-        const std::string other = entry.path().filename().string();
-        if (other != name && common::matchesNoCase(name, other)) fs::remove(entry.path(), ec);
-    }
-}
-
 std::optional<FlipProgramSetting> prepareFlipWorkFolder(const fs::path& programDir) {
     std::error_code ec;
     const fs::path folder = workFolder(programDir);
@@ -83,7 +75,7 @@ common::Status writeExeNameFile(const fs::path& programDir, const std::string& p
     std::error_code why;
     if (!common::writeCp932Lines(folder / kExeNameFile, {name.str(), bits.str()}, why))
         return unwritten(folder / kExeNameFile, why);
-    detail::removeOtherSpellings(folder, kExeNameFile);
+    common::removeOtherSpellings(folder, kExeNameFile);
     return {};
 }
 
@@ -131,7 +123,7 @@ common::Status writeFlipWaveFile(const fs::path& programDir, const project::Proj
     }
     std::error_code why;
     if (!common::writeFileAtomic(file, out, why)) return unwritten(file, why);
-    detail::removeOtherSpellings(file.parent_path(), kWaveFile);
+    common::removeOtherSpellings(file.parent_path(), kWaveFile);
     return {};
 }
 
@@ -245,7 +237,7 @@ common::Status convertFf21ToFf24(const fs::path& programDir) {
     if (!text) return text.error();
     if (!common::writeFileAtomic(folder / kFf24, *text))
         return failure(kVer33Message, std::string(kFf24) + " not written", kFf24);
-    detail::removeOtherSpellings(folder, kFf24);
+    common::removeOtherSpellings(folder, kFf24);
     return {};
 }
 

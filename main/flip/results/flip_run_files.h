@@ -51,10 +51,4 @@ common::Result<std::string> ff24TextOf(std::string_view ff21);
 common::Result<std::string> installFlipProgram(const std::filesystem::path& programDir,
                                                const std::filesystem::path& chosen);
 
-namespace detail {
-// After `name` has been written in `dir`: removes the files whose names differ from it only in
-// case, which readers that match names without case could otherwise take for it.
-void removeOtherSpellings(const std::filesystem::path& dir, const std::string& name);
-}  // namespace detail
-
 }  // namespace flip
