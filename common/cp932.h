@@ -35,6 +35,9 @@ bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes,
 // Why a write of `path` failed with `why`, in the user's words, one line: what to do differs
 // for a missing folder, a full disk, a read-only drive and a folder without write permission.
 std::string writeFailureCause(const std::filesystem::path& path, const std::error_code& why);
+// "<file name> を書き込めません。" with the cause on the next line: a work file that a step could
+// not write, as the step names it.
+std::string unwrittenFileText(const std::filesystem::path& path, const std::error_code& why);
 
 // writeFileAtomic in two steps, for a program that writes several files: stage() writes the
 // staged copy and syncs it to the disk (the slow part, which several files may do at once

@@ -52,6 +52,10 @@ std::string writeFailureCause(const std::filesystem::path& path, const std::erro
     return "書き込み中にエラーが発生しました（" + why.message() + "）。";
 }
 
+std::string unwrittenFileText(const std::filesystem::path& path, const std::error_code& why) {
+    return path.filename().string() + " を書き込めません。\n" + writeFailureCause(path, why);
+}
+
 namespace {
 
 std::error_code lastError() { return std::error_code(errno, std::generic_category()); }

@@ -106,9 +106,7 @@ common::Status patchFlipCalStressOutput(const fs::path& programDir, std::int32_t
     // nobody would know.
     const auto unwritten = [](const fs::path& file, const std::error_code& why,
                               const char* detail) {
-        common::Error e = common::fail(file.filename().string() + " を書き込めません。\n" +
-                                           common::writeFailureCause(file, why),
-                                       file.string());
+        common::Error e = common::fail(common::unwrittenFileText(file, why), file.string());
         e.detail = detail;
         return e;
     };

@@ -33,9 +33,7 @@ common::Error failure(std::string message, std::string detail, std::string file 
 
 // A run file the disk did not take: its name and why, in the user's words.
 common::Error unwritten(const fs::path& file, const std::error_code& why) {
-    return failure(
-        file.filename().string() + " を書き込めません。\n" + common::writeFailureCause(file, why),
-        "not written", file.string());
+    return failure(common::unwrittenFileText(file, why), "not written", file.string());
 }
 
 std::string rightAligned(const std::string& text, size_t width) {
