@@ -29,35 +29,33 @@ long long labelEvery(double spacing, double needed) {
     return 1LL << 50;
 }
 
-void drawTimeStrip(platform::PictureCanvas& strip, long long length, long long step,
-                   long long labelOffset, double labelsEnd) {
+void drawTimeStrip(platform::PictureCanvas& strip, long long length, long long step) {
     strip.setForeColor(Qt::black);
     strip.line(0, 9, static_cast<double>(length), 9);
     if (length <= 0 || step <= 0) return;
     // The widest label and a blank of room beside it.
-    const double needed = strip.textWidth(wholeNumber(static_cast<double>(length + labelOffset)) +
-                                          QStringLiteral("0"));
+    const double needed =
+        strip.textWidth(wholeNumber(static_cast<double>(length)) + QStringLiteral("0"));
     // Tick marks keep a few pixels apart on a long record, and every label stands on a tick.
     const long long tickEvery = labelEvery(static_cast<double>(step), 4 * unitsPerPixelX(strip));
     long long every = labelEvery(static_cast<double>(step), needed);
     while (every % tickEvery != 0)
         every = labelEvery(static_cast<double>(step), static_cast<double>((every + 1) * step));
     const double left = strip.scaleLeft();
-    const double right = std::min(left + strip.scaleWidth(), labelsEnd);
+    const double right = left + strip.scaleWidth();
     const long long ticks = length / step;
     for (long long k = 0; k <= ticks; k += tickEvery) {
         const double t = static_cast<double>(k * step);
         strip.line(t, 9, t, 7);
         if (k % every != 0) continue;
-        const QString text = wholeNumber(t + static_cast<double>(labelOffset));
+        const QString text = wholeNumber(t);
         const double w = strip.textWidth(text);
         const double x = std::clamp(t - w / 2, left, right - w - unitsPerPixelX(strip));
         strip.printAt(x, 5, text);
     }
 }
 
-void drawAmplitudeStrip(platform::PictureCanvas& strip, const std::vector<double>& ticks,
-                        double labelFactor) {
+void drawAmplitudeStrip(platform::PictureCanvas& strip, const std::vector<double>& ticks) {
     strip.setForeColor(Qt::black);
     if (ticks.empty()) return;
     strip.line(9, ticks.front(), 9, ticks.back());
@@ -82,8 +80,7 @@ void drawAmplitudeStrip(platform::PictureCanvas& strip, const std::vector<double
     const QFont normal = strip.textFont();
     double widest = 0;
     for (size_t k = 0; k < ticks.size(); ++k)
-        if (labelled[k])
-            widest = std::max(widest, strip.textWidth(wholeNumber(ticks[k] * labelFactor)));
+        if (labelled[k]) widest = std::max(widest, strip.textWidth(wholeNumber(ticks[k])));
     const double room = 6.8 - unitsPerPixelX(strip);
     if (widest > room)
         strip.setTextFont(platform::japaneseMonospaceFont(std::max(6.0, 9.0 * room / widest)));
@@ -94,7 +91,7 @@ void drawAmplitudeStrip(platform::PictureCanvas& strip, const std::vector<double
         const double v = ticks[k];
         strip.line(7, v, 9, v);
         if (!labelled[k]) continue;
-        const QString text = wholeNumber(v * labelFactor);
+        const QString text = wholeNumber(v);
         const double h = strip.textHeight(text);
         double y = v + up * h / 2;
         // Inside the strip: the top edge of the text no higher than the strip's, its bottom

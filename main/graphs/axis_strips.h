@@ -4,7 +4,6 @@
 // strip can label side by side; the numbers then thin out to every 2nd, 5th, 10th ... tick
 // instead of running into each other.
 #include <QRectF>
-#include <limits>
 #include <vector>
 
 #include "main/platform/picture_canvas.h"
@@ -17,20 +16,15 @@ long long labelEvery(double spacing, double needed);
 
 // Time strip scaled (left, 10, width, -10): an axis line along y = 9 from 0 to `length`, a tick
 // every `step` seconds from 0, and the whole seconds centred under the ticks that keep their
-// labels (0 always does), every label inside the strip. A window that starts `labelOffset`
-// seconds into the record labels its ticks with the time in the record. No label reaches
-// beyond `labelsEnd` (in the strip's scale), where something beside the strip begins.
-void drawTimeStrip(platform::PictureCanvas& strip, long long length, long long step,
-                   long long labelOffset = 0,
-                   double labelsEnd = std::numeric_limits<double>::infinity());
+// labels (0 always does), every label inside the strip.
+void drawTimeStrip(platform::PictureCanvas& strip, long long length, long long step);
 
 // Amplitude strip scaled (0, top, 10, height): an axis line along x = 9 from the first to the
 // last tick, a tick at every value of `ticks` (ascending), and the whole numbers right-aligned
 // against the ticks, centred on them and kept inside the strip. The two ends are always
 // labelled, between them the labels thin out from 0 (or from the lowest tick when 0 is not a
 // tick); a type too wide for the strip is set smaller rather than cut.
-void drawAmplitudeStrip(platform::PictureCanvas& strip, const std::vector<double>& ticks,
-                        double labelFactor = 1.0);
+void drawAmplitudeStrip(platform::PictureCanvas& strip, const std::vector<double>& ticks);
 
 // The unit labels of a time-history panel (twip scale): "(秒)" at (11160, 4200) beside the end
 // of the time axis and "(gal)" at (240, 180) above the acceleration axis, in the panel's own
