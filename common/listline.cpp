@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
 namespace common {
 
@@ -189,7 +190,74 @@ double leadingNumber(std::string_view text) {
     return v;
 }
 
-std::optional<std::string> enteredNumber(std::string_view text) {
+namespace {
+
+// The code point of the UTF-8 sequence at `at` and its length; a stray byte stands for itself.
+std::pair<char32_t, size_t> codePointAt(std::string_view text, size_t at) {
+    const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(at);
+    const size_t length = lead < 0x80    ? 1
+                          : lead >= 0xF0 ? 4
+                          : lead >= 0xE0 ? 3
+                          : lead >= 0xC0 ? 2
+                                         : 1;
+    if (length == 1 || at + length > text.size()) return {lead, 1};
+    char32_t c = lead & (0x7F >> length);
+    for (size_t k = 1; k < length; ++k) {
+        if ((byte(at + k) & 0xC0) != 0x80) return {lead, 1};
+        c = (c << 6) | (byte(at + k) & 0x3F);
+    }
+    return {c, length};
+}
+
+// A typed text with what an input method types in full width in its ASCII form: digits, signs,
+// decimal marks, letters and the ideographic blank ("１２．５ｍ" is "12.5m"). Anything else stays
+// as typed.
+std::string asciiForm(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const auto [c, length] = codePointAt(text, i);
+        if (c >= 0xFF01 && c <= 0xFF5E)
+            out.push_back(static_cast<char>(c - 0xFEE0));
+        else if (c == 0x3000)
+            out.push_back(' ');
+        else if (c == 0x2212)  // the minus sign of the JIS table
+            out.push_back('-');
+        else
+            out.append(text.substr(i, length));
+        i += length;
+    }
+    return out;
+}
+
+bool asciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// Whether a unit begins at `at`: a letter, a percent sign, or one of the squared unit signs of
+// the Japanese character set ("㎡", "㎝", "㎏" ...).
+bool unitStart(std::string_view text, size_t at) {
+    if (at >= text.size()) return false;
+    if (asciiLetter(text[at]) || text[at] == '%') return true;
+    const char32_t c = codePointAt(text, at).first;
+    return c >= 0x3380 && c <= 0x33FF;
+}
+
+// A mark that reads as a decimal point or a thousands mark between digits.
+size_t decimalMarkLength(std::string_view text, size_t at) {
+    if (text[at] == '.' || text[at] == ',') return 1;
+    const char32_t c = codePointAt(text, at).first;
+    // "。", "、" and their half-width forms, and the middle dots.
+    if (c == 0x3002 || c == 0x3001 || c == 0xFF61 || c == 0xFF64 || c == 0x30FB || c == 0xFF65 ||
+        c == 0x00B7)
+        return codePointAt(text, at).second;
+    return 0;
+}
+
+}  // namespace
+
+std::optional<std::string> enteredNumber(std::string_view typed) {
+    const std::string normal = asciiForm(typed);
+    std::string_view text = normal;
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
     while (!text.empty() && blank(text.front())) text.remove_prefix(1);
     while (!text.empty() && blank(text.back())) text.remove_suffix(1);
@@ -215,26 +283,29 @@ std::optional<std::string> enteredNumber(std::string_view text) {
     // A number too large for a double ("1e400") would be read as 0.
     double value = 0;
     if (!parseLeading(text.substr(0, i), value)) return std::nullopt;
-    // What follows is a unit ("m", " kN/m3", "ｍ２"), whatever it holds, unless it goes on with
-    // the number: a letter that stands for a digit right after it ("1O.5", "2.O", "1l"), or,
-    // after any blanks, a digit or a second decimal mark before one ("1 2", "1,5", "1.2.3").
     const std::string_view rest = text.substr(i);
-    if (!rest.empty() && std::string_view("OolI").find(rest.front()) != std::string_view::npos)
-        return std::nullopt;
+    if (rest.empty()) return std::string(text.substr(0, i));
+    // A letter that stands for a digit right after the number is a typo ("1O.5", "2.O", "1l").
+    if (std::string_view("OolIL").find(rest.front()) != std::string_view::npos) return std::nullopt;
+    // What follows is a unit only when it starts with one ("m", " kN/m3", "%") and does not go
+    // on with digits after a decimal mark ("12m.5"). Anything else would cut the number short:
+    // "1,000", "12-5", "3/4", "12。5".
     size_t k = 0;
     while (k < rest.size() && blank(rest[k])) ++k;
-    const auto digitAt = [&rest](size_t at) {
-        if (at >= rest.size()) return false;
-        if (std::isdigit(static_cast<unsigned char>(rest[at]))) return true;
-        // Full-width digits, U+FF10 to U+FF19.
-        return rest.substr(at, 2) == "\xEF\xBC" && at + 2 < rest.size() &&
-               static_cast<unsigned char>(rest[at + 2]) >= 0x90 &&
-               static_cast<unsigned char>(rest[at + 2]) <= 0x99;
-    };
-    if (digitAt(k)) return std::nullopt;
-    if (k < rest.size() && (rest[k] == ',' || rest[k] == '.') && digitAt(k + 1))
-        return std::nullopt;
+    if (!unitStart(rest, k)) return std::nullopt;
+    for (; k < rest.size(); ++k) {
+        const size_t mark = decimalMarkLength(rest, k);
+        if (mark > 0 && k + mark < rest.size() &&
+            std::isdigit(static_cast<unsigned char>(rest[k + mark])))
+            return std::nullopt;
+    }
     return std::string(text.substr(0, i));
+}
+
+std::optional<double> enteredValue(std::string_view typed) {
+    const std::optional<std::string> number = enteredNumber(typed);
+    if (!number) return std::nullopt;
+    return leadingNumber(*number);
 }
 
 long long roundHalfEven(double value) {

@@ -1,6 +1,7 @@
 // The list-line reader and the number forms every data file of the main program goes through.
 #include "common/listline.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -28,6 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const double lead = common::leadingNumber(text);
     (void)common::roundHalfEven(lead);
+    // A typed number is a finite value whenever it is taken.
+    if (auto typed = common::enteredValue(text); typed && !std::isfinite(*typed)) __builtin_trap();
     if (auto v = common::strictNumber(text)) {
         (void)common::roundHalfEven(*v);
         (void)common::formatGeneral(*v);

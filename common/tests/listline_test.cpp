@@ -106,8 +106,9 @@ TEST(LeadingNumber, ValueOfText) {
     EXPECT_EQ(common::roundHalfEven(-2.5), -2);
 }
 
-// A number followed by a unit is that number, whatever the unit holds; a text without a
-// leading number, or one whose number goes on in letters typed for digits, is a typo.
+// A number followed by a unit is that number; full-width input reads as its ASCII form. A text
+// without a leading number, one whose number goes on in letters typed for digits, and one where
+// a mark, a sign or a word ("12万" is no 12) follows the number instead of a unit are typos.
 TEST(EnteredNumber, ANumberWithAUnitIsThatNumber) {
     const struct {
         const char* text;
@@ -136,12 +137,39 @@ TEST(EnteredNumber, ANumberWithAUnitIsThatNumber) {
                  {"1,5", std::nullopt},
                  {"1 2", std::nullopt},
                  {"1.2.3", std::nullopt},
-                 {"1２", std::nullopt},
                  {"-", std::nullopt},
                  {".", std::nullopt},
                  {"inf", std::nullopt},
                  {"1e400", std::nullopt},
-                 {"１２", std::nullopt}};
+                 // What an input method types in full width reads as its ASCII form.
+                 {"１２．５", "12.5"},
+                 {"１２ｍ", "12"},
+                 {"１２", "12"},
+                 {"1２", "12"},
+                 {"－３．５", "-3.5"},
+                 {"＋２", "+2"},
+                 {"　１２　", "12"},
+                 {"１．５Ｅ＋２", "1.5E+2"},
+                 {"12．5", "12.5"},
+                 {"30％", "30"},
+                 {"30 %", "30"},
+                 {"5m/s", "5"},
+                 {"20kN/㎡", "20"},
+                 {"12㎝", "12"},
+                 // A mark between digits is no unit: the number is never cut short.
+                 {"12。5", std::nullopt},
+                 {"12｡5", std::nullopt},
+                 {"1，000", std::nullopt},
+                 {"1,000", std::nullopt},
+                 {"3/4", std::nullopt},
+                 {"12-5", std::nullopt},
+                 {"12m.5", std::nullopt},
+                 {"12 m，5", std::nullopt},
+                 {"1L.5", std::nullopt},
+                 {"1Ｏ", std::nullopt},
+                 {"12万", std::nullopt},
+                 {"１２ａｂ", "12"},
+                 {"Ｏ．５", std::nullopt}};
     for (const auto& c : cases) EXPECT_EQ(common::enteredNumber(c.text), c.number) << c.text;
 }
 

@@ -24,7 +24,6 @@
 namespace input {
 
 using widgets::kImprovementFactorMessage;
-using widgets::leadingCount;
 using widgets::readPeriodGrid;
 using widgets::showPeriodGrid;
 using widgets::showPeriodLabels;
@@ -112,7 +111,7 @@ void BasicConditionsPage::storeData(project::ProjectData& d) {
     auto& c = d.working.conditions;
     o.jobName = m_jobName->text().toStdString();
     o.outputElevation = m_outputElevation->number();
-    o.periodDivisions = to16(leadingCount(m_structure.spectrumRange[0]->text()));
+    o.periodDivisions = to16(widgets::wholeCount(m_structure.spectrumRange[0]->number()));
     o.periodMin = m_structure.spectrumRange[1]->number();
     o.periodMax = m_structure.spectrumRange[2]->number();
     o.spectrumDamping = m_spectrumDamping->number();

@@ -76,6 +76,7 @@ FlipUnitWeightDialog::FlipUnitWeightDialog(platform::PageServices& services, QWi
     m_grid->setObjectName("Aflg_feki");
     m_grid->setPrompter(services.prompter);
     m_grid->setNumberColumns(2, 3);
+    m_grid->setTableName(weights->title());
     m_grid->setRedraw(false);
     m_grid->clearCells();
     m_grid->setRows(n + 1);
@@ -193,6 +194,7 @@ FlipVsDialog::FlipVsDialog(platform::PageServices& services, QWidget* parent)
     m_grid->setObjectName("Aflg_FP");
     m_grid->setPrompter(services.prompter);
     m_grid->setNumberColumns(1, 1);
+    m_grid->setTableName(windowTitle());
     m_grid->setRedraw(false);
     m_grid->clearCells();
     m_grid->setRows(n + 1);

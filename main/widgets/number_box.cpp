@@ -17,8 +17,14 @@ namespace widgets {
 
 double leadingNumber(const QString& text) { return common::leadingNumber(text.toStdString()); }
 
-int leadingCount(const QString& text) {
-    const long long n = common::roundHalfEven(leadingNumber(text));
+std::optional<double> typedNumber(const QString& text) {
+    return common::enteredValue(text.toStdString());
+}
+
+int leadingCount(const QString& text) { return wholeCount(typedNumber(text).value_or(0)); }
+
+int wholeCount(double value) {
+    const long long n = common::roundHalfEven(value);
     // The fields are 16-bit; a count beyond that range is held at its edge, not wrapped.
     if (n > 32767) return 32767;
     if (n < -32768) return -32768;
@@ -29,17 +35,29 @@ QString formatNumber(double value, const char* pattern) {
     return QString::fromStdString(common::formatPattern(value, pattern));
 }
 
-bool isNumberText(const QString& text) {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return true;
-    bool ok = false;
-    QLocale::c().toDouble(t, &ok);
-    return ok;
-}
+bool isNumberText(const QString& text) { return typedNumber(text).has_value(); }
 
 QString notANumberWarning(const QString& field, const QString& text) {
-    return QStringLiteral("「%1」の「%2」は数値ではありません（%3として扱われます）")
-        .arg(field, text.trimmed(), QString::number(leadingNumber(text)));
+    return QStringLiteral("「%1」の「%2」は数値ではありません。入力を取り消しました。")
+        .arg(field, text.trimmed());
+}
+
+HeldText::HeldText(QLineEdit* box) : QObject(box), m_box(box) {
+    if (isNumberText(box->text())) m_text = box->text();
+    // The text the program sets resets the modified flag before textChanged: what the user
+    // types keeps it set, so only the program's texts (and the box's own rewrites) are held.
+    connect(box, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!m_box->isModified() && isNumberText(text)) m_text = text;
+    });
+}
+
+double HeldText::boxNumber() const { return typedNumber(m_box->text()).value_or(number()); }
+
+QString HeldText::restoreTypo() {
+    const QString typed = m_box->text();
+    if (isNumberText(typed)) return QString();
+    m_box->setText(m_text);
+    return typed;
 }
 
 QString unheldCharactersWarning(const QString& field, const QString& characters) {
@@ -49,7 +67,7 @@ QString unheldCharactersWarning(const QString& field, const QString& characters)
 }
 
 NumberBox::NumberBox(const QString& objectName, const char* pattern, QWidget* parent)
-    : QLineEdit(parent), m_pattern(pattern) {
+    : QLineEdit(parent), m_pattern(pattern), m_held(new HeldText(this)) {
     setObjectName(objectName);
     setAlignment(pattern ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
     if (!pattern) connect(this, &QLineEdit::textEdited, this, &NumberBox::keepFileCharacters);
@@ -105,7 +123,8 @@ QString NumberBox::caption() const {
 
 void NumberBox::reformat() {
     if (!m_pattern) return;
-    if (!isNumberText(text())) emit notANumber(notANumberWarning(caption(), text()));
+    if (const QString typo = m_held->restoreTypo(); !typo.isEmpty())
+        emit notANumber(notANumberWarning(caption(), typo));
     if (m_clamp) {
         // The upper clamp rewrites the text first; the lower one then reads the new text.
         if (number() > m_clamp->second) setText(formatNumber(m_clamp->second, "0"));

@@ -117,8 +117,12 @@ FlipResultBlock flipResultBlock(int type, bool pierRetaining) {
 }
 
 std::int16_t flipPeriodDivisions(const QString& text) {
+    return flipPeriodDivisions(widgets::typedNumber(text).value_or(0));
+}
+
+std::int16_t flipPeriodDivisions(double value) {
     return static_cast<std::int16_t>(
-        std::clamp(widgets::leadingCount(text), 2, project::kMaxPeriodDivisions));
+        std::clamp(widgets::wholeCount(value), 2, project::kMaxPeriodDivisions));
 }
 
 FlipFilterDialog::FlipFilterDialog(const platform::PageServices& services,
@@ -396,7 +400,7 @@ void FlipFilterDialog::store() {
                                          widgets::kImprovementFactorMessage);
     });
     // The range is shared with the one-dimensional set; the box shows what was stored.
-    o.periodDivisions = flipPeriodDivisions(m_frames.spectrumRange[0]->text());
+    o.periodDivisions = flipPeriodDivisions(m_frames.spectrumRange[0]->number());
     m_frames.spectrumRange[0]->setNumber(o.periodDivisions);
     o.periodMin = m_frames.spectrumRange[1]->number();
     o.periodMax = m_frames.spectrumRange[2]->number();

@@ -35,9 +35,10 @@ struct FlipResultBlock {
 };
 FlipResultBlock flipResultBlock(int structureType, bool pierRetaining);
 
-// The number of period divisions a box gives: its leading number rounded (halves to even) and
-// kept within 2 to 1024, which the spectrum computation can take.
+// The number of period divisions a box's text or number gives: rounded (halves to even) and kept
+// within 2 to 1024, which the spectrum computation can take; a typo gives the least.
 std::int16_t flipPeriodDivisions(const QString& text);
+std::int16_t flipPeriodDivisions(double value);
 
 class FlipFilterDialog : public QDialog {
     Q_OBJECT

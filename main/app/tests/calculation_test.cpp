@@ -157,9 +157,9 @@ TEST_F(CalculationTest, MenuItemRunsTheWholeAnalysis) {
     tabs->setCurrentIndex(0);
 }
 
-// A target maximum typed as text is named on leaving the box; with "変換する" the batch is then
-// refused before any worker starts, naming the box, and the last results stay. The message is
-// saved as a picture as the real message box shows it.
+// A target maximum typed as text is refused on leaving the box, which keeps what it held; one of
+// 0 with "変換する" has the batch refused before any worker starts, naming the box, and the last
+// results stay. The message is saved as a picture as the real message box shows it.
 TEST_F(CalculationTest, ATargetMaximumOfTextIsNamedAndTheBatchRefused) {
     enterModel();
     window->action("cal")->trigger();
@@ -173,12 +173,18 @@ TEST_F(CalculationTest, ATargetMaximumOfTextIsNamedAndTheBatchRefused) {
     auto* box = window->findChild<QLineEdit*>("txt_gm3(0)");
     ASSERT_NE(box, nullptr);
     prompter.clear();
+    const QString held = box->text();
     box->setText("abc");
     QFocusEvent out(QEvent::FocusOut);
     QCoreApplication::sendEvent(box, &out);
     ASSERT_EQ(prompter.texts().size(), 1u);
-    EXPECT_EQ(prompter.texts()[0],
-              QStringLiteral("「最大値(gal)」の「abc」は数値ではありません（0として扱われます）"));
+    EXPECT_EQ(
+        prompter.texts()[0],
+        QStringLiteral("「最大値(gal)」の「abc」は数値ではありません。入力を取り消しました。"));
+    EXPECT_EQ(box->text(), held);
+    // A maximum of 0 reads whole and goes to the range check.
+    box->setText("0");
+    QCoreApplication::sendEvent(box, &out);
     EXPECT_EQ(box->text(), "0.000");
 
     prompter.clear();

@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTimer>
 #include <cmath>
@@ -232,6 +234,16 @@ TEST_F(FlipNavigatorTest, TheSampleDeckRunsThroughTheStandInAndTheCalculator) {
     QApplication::processEvents();
     EXPECT_EQ(opened, std::vector<std::string>{"Dialog13"});
 
+    // The window just as tall as the page needs: the page keeps its height through the run, so
+    // that no scroll bar is left behind.
+    auto* area = window->findChild<QScrollArea*>("pageArea");
+    ASSERT_NE(area, nullptr);
+    const int pageHeight = area->widget()->minimumSizeHint().height();
+    window->resize(window->width(), window->height() - (area->viewport()->height() - pageHeight));
+    QApplication::processEvents();
+    ASSERT_EQ(area->viewport()->height(), pageHeight);
+    ASSERT_FALSE(area->verticalScrollBar()->isVisible());
+
     // Clicked from the running event loop, as the user clicks: the run's progress window is
     // gone before its views show.
     {
@@ -252,6 +264,9 @@ TEST_F(FlipNavigatorTest, TheSampleDeckRunsThroughTheStandInAndTheCalculator) {
     EXPECT_NE(page->peakBox(1)->text(), "0.000");
     EXPECT_GE(count("Dialog4"), 1);
     for (const char* chapter : {"KTW00F10.PDT", "KTW00F30.PDT"}) EXPECT_TRUE(has(chapter));
+    QApplication::processEvents();
+    EXPECT_EQ(area->widget()->minimumSizeHint().height(), pageHeight);
+    EXPECT_FALSE(area->verticalScrollBar()->isVisible());
     save(window->grab().toImage(), "flip_navigator_after_run.png");
 
     click(flip::kShowResults);
@@ -293,6 +308,8 @@ TEST_F(FlipNavigatorTest, TheSampleDeckRunsThroughTheStandInAndTheCalculator) {
     EXPECT_EQ(count("Dialog4"), 1);
     // The boxes showed the new values while the views were open.
     EXPECT_EQ(khShownInViews, page->khBox(0)->text().toStdString());
+    QApplication::processEvents();
+    EXPECT_EQ(area->widget()->minimumSizeHint().height(), pageHeight);
     save(window->grab().toImage(), "flip_navigator_after_kh.png");
 
     // The four FLIP chapters are a report the viewer lays out.

@@ -143,8 +143,9 @@ TEST_F(GroundTextTest, ALetterForADigitIsRefusedWhereTypedAndTheFileHoldsNumbers
 }
 
 // Every number table of the program, on the pages and in the FLIP set's dialogs, takes a number
-// typed with its unit as that number, whatever the unit holds, and refuses a text without a
-// leading number or with letters typed for digits, keeping what the cell held.
+// typed with its unit, or in full width, as that number, and refuses a text without a leading
+// number, with letters typed for digits or with a mark that would cut the number short, keeping
+// what the cell held and naming the table.
 TEST_F(GroundTextTest, EveryNumberTableTakesANumberWithItsUnit) {
     openWindow();
     enterModel();
@@ -168,8 +169,10 @@ TEST_F(GroundTextTest, EveryNumberTableTakesANumberWithItsUnit) {
     const struct {
         const char* text;
         double number;
-    } taken[] = {{"18kN/m3", 18}, {"20 kN/m2", 20}, {"12.5m", 12.5}, {"1.5 m", 1.5}};
-    const char* refused[] = {"abc", "m12", "1O.5", "1O", "2OO", "1l.5", "2.O"};
+    } taken[] = {{"18kN/m3", 18},    {"20 kN/m2", 20}, {"12.5m", 12.5}, {"1.5 m", 1.5},
+                 {"１２．５", 12.5}, {"１２ｍ", 12},   {"12．5", 12.5}};
+    const char* refused[] = {"abc",    "m12",   "1O.5", "1O",   "2OO",  "1l.5", "2.O",   "12。5",
+                             "1，000", "1,000", "3/4",  "12-5", "1L.5", "1Ｏ",  "1，500"};
     int columns = 0;
     for (platform::EditGrid* g : grids) {
         const int row = g->firstDataRow();
@@ -194,7 +197,10 @@ TEST_F(GroundTextTest, EveryNumberTableTakesANumberWithItsUnit) {
                 g->model()->setData(cell, QString::fromUtf8(text), Qt::EditRole);
                 QApplication::processEvents();
                 EXPECT_EQ(g->cellText(column, row), kept) << text;
-                EXPECT_EQ(prompter.asked().size(), 1u) << text;
+                ASSERT_EQ(prompter.asked().size(), 1u) << text;
+                // Every refusal names its table before the row.
+                EXPECT_FALSE(prompter.asked()[0].text.startsWith(QString::number(row) + "行目"))
+                    << prompter.asked()[0].text.toStdString();
             }
         }
     }

@@ -74,6 +74,16 @@ QLineEdit* resultBox(const QString& name, QWidget* parent) {
     return box;
 }
 
+// A label that is empty at times (the run's step, a caption of some structures only) keeps the
+// height of a line of Japanese text: the Japanese font stands taller than the empty line, and a
+// page whose height changed with each run would leave the page area's scroll bar behind.
+void keepLineHeight(QLabel* label) {
+    const QString text = label->text();
+    label->setText(QStringLiteral("解析"));
+    label->setMinimumHeight(label->sizeHint().height());
+    label->setText(text);
+}
+
 QLabel* namedLabel(const QString& text, int index, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QStringLiteral("lbl_sonota(%1)").arg(index));
@@ -229,7 +239,10 @@ void NavigatorPage::buildPage() {
     for (int i = 0; i < 3; ++i) {
         QLabel* caption = i == 2 ? namedLabel(peakCaptions[i], 66, results)
                                  : new QLabel(peakCaptions[i], results);
-        if (i == 2) m_filteredLabel = caption;
+        if (i == 2) {
+            m_filteredLabel = caption;
+            keepLineHeight(caption);
+        }
         m_peaks[i] = resultBox(QStringLiteral("txt_flip(%1)").arg(i), results);
         resultGrid->addWidget(caption, i, 0);
         resultGrid->addWidget(m_peaks[i], i, 1);
@@ -249,6 +262,7 @@ void NavigatorPage::buildPage() {
     m_status = new QLabel(pane);
     m_status->setObjectName("flipStatus");
     m_status->setStyleSheet("QLabel { color: #205080; }");
+    keepLineHeight(m_status);
 
     auto* steps = new QVBoxLayout();
     steps->addWidget(read);

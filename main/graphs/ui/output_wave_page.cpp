@@ -35,7 +35,10 @@ namespace {
 
 using platform::px;
 
-double boxNumber(const QLineEdit* box) { return common::leadingNumber(box->text().toStdString()); }
+// A box's number as typed numbers read ("１２０" is 120); a typo reads 0 and redraws nothing.
+double boxNumber(const QLineEdit* box) {
+    return common::enteredValue(box->text().toStdString()).value_or(0);
+}
 
 SpectrumPanelNames namesOf(const QString& plot, const QString& x, const QString& y,
                            const QString& title, const QString& label, const QString& ranges,
@@ -111,8 +114,7 @@ protected:
         if (box && event->type() == QEvent::FocusIn)
             QTimer::singleShot(0, box, [box] { box->selectAll(); });
         if (box && event->type() == QEvent::FocusOut)
-            box->setText(QString::fromStdString(
-                common::formatPattern(common::leadingNumber(box->text().toStdString()), "###0")));
+            box->setText(QString::fromStdString(common::formatPattern(boxNumber(box), "###0")));
         return QObject::eventFilter(watched, event);
     }
 };

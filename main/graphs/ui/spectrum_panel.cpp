@@ -120,7 +120,9 @@ void SpectrumGraphPanel::setSelectOnFocus(bool on) { m_selectOnFocus = on; }
 
 SpectrumRange SpectrumGraphPanel::range() const {
     auto value = [this](int i) {
-        return common::leadingNumber(m_ranges[static_cast<size_t>(i)]->text().toStdString());
+        // As typed numbers read: a typo is no range (0) rather than the number it begins with.
+        return common::enteredValue(m_ranges[static_cast<size_t>(i)]->text().toStdString())
+            .value_or(0);
     };
     SpectrumRange r{value(0), value(1), value(2), value(3), true};
     if (m_kind != SpectrumPanelKind::Pier && m_log) r.logY = m_log->isChecked();
@@ -158,7 +160,8 @@ bool SpectrumGraphPanel::rescale() {
 
 void SpectrumGraphPanel::rangeChanged(int index) {
     const double v =
-        common::leadingNumber(m_ranges[static_cast<size_t>(index)]->text().toStdString());
+        common::enteredValue(m_ranges[static_cast<size_t>(index)]->text().toStdString())
+            .value_or(0);
     if (!(v > 0)) return;
     if (!rescale()) emit rescaleRefused();
 }

@@ -113,27 +113,44 @@ TEST_F(BasicConditionsTest, ShowStoreShowKeepsTheData) {
     EXPECT_EQ(text("lbl_sonota(92)"), "Tu = 0.354s");
 }
 
-// A letter for a digit ("1O.5" in the wall height) is named with its box and the value taken,
-// as the ground table names its cells; a number, or an empty box, passes without a word.
+// A letter for a digit ("1O.5" in the wall height) or a mark that would cut the number short
+// ("1,000") is named with its box, as the ground table names its cells, and the box keeps what
+// it held; a number, in full width or with its unit, or an empty box, passes without a word.
 TEST_F(BasicConditionsTest, ATextThatIsNotANumberIsNamedWithItsBox) {
     page.showData(data);
     auto* wall = child<NumberBox>(page, "txt_gm0_b(0)");
+    const QString held = wall->text();
     wall->setText("1O.5");
     wall->reformat();
     ASSERT_EQ(prompter.asked().size(), 1u);
-    EXPECT_EQ(prompter.asked()[0].text,
-              QStringLiteral("「壁高 （m）」の「1O.5」は数値ではありません（1として扱われます）"));
+    EXPECT_EQ(
+        prompter.asked()[0].text,
+        QStringLiteral("「壁高 （m）」の「1O.5」は数値ではありません。入力を取り消しました。"));
     EXPECT_EQ(prompter.asked()[0].icon, platform::Icon::Warning);
-    EXPECT_EQ(wall->text(), "1.000");
-    for (const char* fine : {"10.5", " 2e1 ", ""}) {
-        wall->setText(fine);
+    EXPECT_EQ(wall->text(), held);
+    const std::pair<const char*, const char*> fine[] = {{"10.5", "10.500"},
+                                                        {" 2e1 ", "20.000"},
+                                                        {"", "0.000"},
+                                                        {"１２．５", "12.500"},
+                                                        {"７ｍ", "7.000"}};
+    for (const auto& [typed, shown] : fine) {
+        wall->setText(QString::fromUtf8(typed));
         wall->reformat();
+        EXPECT_EQ(wall->text(), shown) << typed;
     }
+    EXPECT_EQ(prompter.asked().size(), 1u);
+    // A typo not yet left is read as what the box held, never as the number it begins with.
+    wall->setText("1,000");
+    page.storeData(data);
+    EXPECT_DOUBLE_EQ(data.working.conditions.structParams[0][1], 7.0);
+    EXPECT_EQ(prompter.asked().size(), 1u);
+    wall->reformat();
+    EXPECT_EQ(wall->text(), "7.000");
     auto* damping = child<NumberBox>(page, "txt_gm0_b(3)");
     damping->setText("1O");
     damping->reformat();
-    ASSERT_EQ(prompter.asked().size(), 2u);
-    EXPECT_TRUE(prompter.asked()[1].text.startsWith(QStringLiteral("「許容される変形量 （cm）」")));
+    ASSERT_EQ(prompter.asked().size(), 3u);
+    EXPECT_TRUE(prompter.asked()[2].text.startsWith(QStringLiteral("「許容される変形量 （cm）」")));
 }
 
 TEST_F(BasicConditionsTest, TheHiddenSpectrumDampingComesBackAsTheStandard) {

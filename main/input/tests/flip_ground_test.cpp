@@ -137,9 +137,11 @@ TEST_F(FlipGroundDialogs, ATextThatIsNoNumberIsRefusedWhereItIsTyped) {
     EXPECT_EQ(vs.grid()->cellText(1, 4), "270.000");
     ASSERT_EQ(prompter.asked().size(), 2u);
     EXPECT_EQ(prompter.asked()[0].text,
-              "2行目「水中重量 (kN/m3)」の「1O.5」は数値ではありません。入力を取り消しました。");
+              "単位体積重量の設定 2行目「水中重量 (kN/m3)」の「1O.5」は数値ではありません。"
+              "入力を取り消しました。");
     EXPECT_EQ(prompter.asked()[1].text,
-              "4行目「せん断波速度 Vs」の「abc」は数値ではありません。入力を取り消しました。");
+              "せん断波速度Vsの編集 4行目「せん断波速度 Vs」の「abc」は数値ではありません。"
+              "入力を取り消しました。");
 }
 
 // The header cells hold the name and, on its own line, the unit: the header row is tall

@@ -33,7 +33,10 @@ QString qs(const std::string& s) { return QString::fromStdString(s); }
 using platform::px;
 
 // The integer part of a box's number, as the window boxes are read.
-double boxNumber(const QLineEdit* box) { return common::leadingNumber(box->text().toStdString()); }
+// A box's number as typed numbers read ("１２" is 12); a typo reads 0.
+double boxNumber(const QLineEdit* box) {
+    return common::enteredValue(box->text().toStdString()).value_or(0);
+}
 
 }  // namespace
 
@@ -178,6 +181,12 @@ StressHistoryView::StressHistoryView(JudgedHistories histories, platform::FileDi
     auto* close = platform::namedButton("OKButton", QStringLiteral("閉じる"), this);
     place(close, 10440, 5040, 1215, 375);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    // The view has no default button: Enter in the time boxes only ends the typing (the view
+    // follows every change of them), instead of pressing the first button, the text export.
+    for (auto* button : findChildren<QPushButton*>()) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
 
     for (size_t i = 0; i < m_data.listed.size(); ++i)
         if (m_data.listed[i]) m_points->addItem(QString::number(i + 1));

@@ -112,7 +112,7 @@ TEST_F(EditGridTest, ATextThatIsNoNumberIsRefusedWhereItIsTyped) {
     } cases[] = {{1, 2, "O.5", "2.500"},
                  {2, 2, "1O.5", "12.0"},
                  {3, 2, "abc", ""},
-                 {4, 3, "１２", ""},
+                 {4, 3, "１，２", ""},
                  {2, 2, "1,5", "12.0"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -128,9 +128,12 @@ TEST_F(EditGridTest, ATextThatIsNoNumberIsRefusedWhereItIsTyped) {
     }
     EXPECT_TRUE(edited.empty());
     EXPECT_EQ(grid.lastFilledRow(), 2);
-    // After a refusal the cell takes a number as ever.
+    // After a refusal the cell takes a number as ever; what an input method types in full
+    // width is held in its ASCII form.
     type(1, 2, "3");
     EXPECT_EQ(grid.cellText(1, 2), "3");
+    type(4, 3, "１２．５");
+    EXPECT_EQ(grid.cellText(4, 3), "12.5");
 }
 
 TEST_F(EditGridTest, CommitEditStoresTheTextOfAnOpenEditor) {

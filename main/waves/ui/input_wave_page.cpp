@@ -56,8 +56,6 @@ protected:
     }
 };
 
-double boxNumber(const QLineEdit* box) { return common::leadingNumber(box->text().toStdString()); }
-
 // The folder part of a full file name, up to and including its last separator.
 QString folderOf(const QString& fileName) {
     int cut = std::max(fileName.lastIndexOf('\\'), fileName.lastIndexOf('/'));
@@ -220,14 +218,14 @@ void InputWavePage::storeData(project::ProjectData& d) {
         if (m_waveTypes[i]->isChecked())
             d.working.inputWave.waveType = static_cast<std::int16_t>(i + 1);
     const double before = d.working.inputWave.targetMax;
-    d.working.inputWave.targetMax = std::fabs(boxNumber(m_target));
+    d.working.inputWave.targetMax = std::fabs(m_target->number());
     // Typing takes only targets below 2000 gal into the graph; a larger one reaches the data
     // here, and the graph follows it instead of showing the old scale beside the new value.
     if (d.working.inputWave.targetMax != before && &d == &data()) repaintGraph();
 }
 
 void InputWavePage::targetTextChanged() {
-    const double v = boxNumber(m_target);
+    const double v = m_target->number();
     if (std::fabs(v) > 0 && std::fabs(v) < 2000) {
         data().working.inputWave.targetMax = std::fabs(v);
         repaintGraph();
@@ -239,7 +237,7 @@ void InputWavePage::scaleSwitchToggled() {
     wave.scaleToMax = m_scale->isChecked();
     m_target->setEnabled(wave.scaleToMax);
     m_targetLabel->setEnabled(wave.scaleToMax);
-    if (wave.scaleToMax) wave.targetMax = std::fabs(boxNumber(m_target));
+    if (wave.scaleToMax) wave.targetMax = std::fabs(m_target->number());
     repaintGraph();
 }
 
@@ -308,7 +306,7 @@ void InputWavePage::applyPortLabHeader(double headerPeak) {
     project::WaveRecord& wave = data().working.inputWave;
     // The header's peak shows as the file gives it, with its sign; the target is its magnitude.
     m_target->setText(QString::fromStdString(common::formatPattern(headerPeak, "###0.000")));
-    wave.targetMax = std::fabs(boxNumber(m_target));
+    wave.targetMax = std::fabs(m_target->number());
     m_waveTypes[2]->setChecked(true);
     m_scale->setChecked(true);
     wave.scaleToMax = true;

@@ -19,6 +19,8 @@ class QTabWidget;
 
 namespace waves {
 
+class TargetBox;
+
 class InputWavePage : public platform::ProjectPage {
     Q_OBJECT
 public:
@@ -72,7 +74,7 @@ private:
     QWidget* m_spectrumTab = nullptr;
     std::array<QPushButton*, 2> m_readButtons{};
     std::array<QRadioButton*, 4> m_waveTypes{};
-    QLineEdit* m_target = nullptr;
+    TargetBox* m_target = nullptr;
     QLabel* m_targetLabel = nullptr;
     QCheckBox* m_scale = nullptr;
     QLabel* m_title = nullptr;

@@ -1,26 +1,29 @@
 #pragma once
 // The target-maximum box of the input-wave page and of the FLIP input-wave dialog: the whole
 // text is selected on entry, so typing replaces it, and the number is written again in the
-// box's own form when it is left. A text that is not entirely a number is named as the number
-// boxes of the condition pages name it, before it is written again as the number it read as.
+// box's own form when it is left. A text that does not read as a number is named as the number
+// boxes of the condition pages name it, and the box goes back to what it held.
 #include <QLineEdit>
 #include <QString>
 #include <functional>
+
+namespace widgets {
+class HeldText;
+}
 
 namespace waves {
 
 class TargetBox : public QLineEdit {
     Q_OBJECT
 public:
-    // `format` writes the box's number (its leading number) when the box is left.
+    // `format` writes the box's number when the box is left.
     TargetBox(std::function<QString(double)> format, QWidget* parent = nullptr);
     double number() const;
     // What the box is called in the warning (the label beside it).
     void setCaption(const QString& caption) { m_caption = caption; }
 
 signals:
-    // The text being left was not entirely a number; `warning` names the box and the value
-    // taken.
+    // The text being left was no number; `warning` names the box and the text.
     void notANumber(const QString& warning);
 
 protected:
@@ -29,6 +32,7 @@ protected:
 
 private:
     std::function<QString(double)> m_format;
+    widgets::HeldText* m_held;
     QString m_caption;
 };
 

@@ -105,7 +105,7 @@ TEST_F(Page, ShowAndStoreRoundTripAndKeepsEveryPoint) {
 }
 
 // A point's number cell refuses a text that is no number where it is typed, naming it, and
-// keeps its number; a depth typed with its unit is the depth.
+// keeps its number; a depth typed with its unit, or in full width, is the depth.
 TEST_F(Page, ANumberCellRefusesATextThatIsNoNumber) {
     LiquefactionPage page(services);
     page.showData(data);
@@ -116,12 +116,14 @@ TEST_F(Page, ANumberCellRefusesATextThatIsNoNumber) {
     };
     const QString n = grid->cellText(2, 3);
     type(2, 3, "l4");
-    type(1, 5, "１４.５");
+    type(1, 5, "14，5");
     EXPECT_EQ(grid->cellText(2, 3), n);
     EXPECT_EQ(grid->cellText(1, 5), "14.500");
     ASSERT_EQ(prompter.asked().size(), 2u);
     EXPECT_EQ(prompter.asked()[0].text,
               "液状化条件 3行目「Ｎ値」の「l4」は数値ではありません。入力を取り消しました。");
+    type(1, 5, "１４.２");
+    EXPECT_EQ(grid->cellText(1, 5), "14.2");
     type(1, 5, "12.5m");
     EXPECT_EQ(grid->cellText(1, 5), "12.5");
     page.storeData(data);

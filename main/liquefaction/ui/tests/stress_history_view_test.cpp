@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <cmath>
@@ -120,6 +121,25 @@ TEST_F(View, ExportsTheWholeHistoryAndThePicture) {
     dialogs.queue(QString::fromStdString((dir / "h.bmp").string()));
     view.exportPicture();
     EXPECT_TRUE(std::filesystem::exists(dir / "h.bmp"));
+}
+
+// Enter in the start or end box opens no export: the view has redrawn on the change already.
+TEST_F(View, EnterInTheTimeBoxesOpensNothing) {
+    StressHistoryView view(histories(), dialogs);
+    view.show();
+    ASSERT_TRUE(view.choosePoint(1));
+    for (const char* name : {"Text1", "Text2"}) {
+        auto* box = view.findChild<QLineEdit*>(name);
+        ASSERT_NE(box, nullptr) << name;
+        box->setFocus();
+        // Sent as the keyboard sends them: what the box does not take goes on to the view.
+        for (int key : {Qt::Key_Return, Qt::Key_Enter}) {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            QCoreApplication::sendEvent(box, &press);
+        }
+    }
+    EXPECT_TRUE(dialogs.requests().empty());
+    EXPECT_TRUE(view.isVisible());
 }
 
 TEST_F(View, NegativeStartIsClampedAndAnEmptyWindowDrawsNoCurve) {

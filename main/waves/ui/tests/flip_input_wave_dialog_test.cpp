@@ -162,19 +162,26 @@ TEST_F(FlipInputWave, WarningAndSwitchFollowEveryEvent) {
     EXPECT_TRUE(data.flipData.flipWaveMismatch);
 }
 
-// The target box names text that is not a number when it is left, as on the wave page.
+// The target box names text that is not a number when it is left, as on the wave page, and
+// takes a number typed in full width.
 TEST_F(FlipInputWave, TheTargetBoxNamesText) {
     platform::ScriptedPrompter prompter;
     services.prompter = &prompter;
     data.flip.inputWave.scaleToMax = true;
     FlipInputWaveDialog d(services, true);
-    d.targetBox()->setText("１２３");
     QFocusEvent out(QEvent::FocusOut);
+    d.targetBox()->setText("１２３");
+    QCoreApplication::sendEvent(d.targetBox(), &out);
+    EXPECT_TRUE(prompter.texts().empty());
+    const QString taken = d.targetBox()->text();
+    EXPECT_EQ(taken.toDouble(), 123.0);
+    d.targetBox()->setText("1，000");
     QCoreApplication::sendEvent(d.targetBox(), &out);
     ASSERT_EQ(prompter.texts().size(), 1u);
     EXPECT_EQ(
         prompter.texts()[0],
-        QStringLiteral("「最大値(gal)」の「１２３」は数値ではありません（0として扱われます）"));
+        QStringLiteral("「最大値(gal)」の「1，000」は数値ではありません。入力を取り消しました。"));
+    EXPECT_EQ(d.targetBox()->text(), taken);
 }
 
 TEST_F(FlipInputWave, ShortFormComparesTheMaximumOnly) {

@@ -162,7 +162,8 @@ TEST(InputWavePage, ShowStoreAndTheTargetBox) {
 }
 
 // Text that is not a number is named when the box is left, as the other number boxes name it,
-// and the box then shows the number it was read as; a number (with blanks) is taken quietly.
+// and the box goes back to what it held; a number (with blanks, a unit or in full width) is
+// taken quietly.
 TEST(InputWavePage, TheTargetBoxNamesTextThatIsNotANumber) {
     PageFixture f("target_text");
     f.data.working.inputWave.scaleToMax = true;
@@ -170,23 +171,29 @@ TEST(InputWavePage, TheTargetBoxNamesTextThatIsNotANumber) {
     f.page->showData(f.data);
     auto* box = f.child<QLineEdit>("txt_gm3(0)");
     const QString kNamed =
-        QStringLiteral("「最大値(gal)」の「%1」は数値ではありません（0として扱われます）");
-    const std::pair<const char*, bool> cases[] = {
-        {"abc", true}, {"1e400", true}, {"１２３", true}, {"O.5", true},
-        {"0", false},  {"-0", false},   {" 300 ", false}};
-    for (const auto& [typed, named] : cases) {
-        SCOPED_TRACE(typed);
+        QStringLiteral("「最大値(gal)」の「%1」は数値ではありません。入力を取り消しました。");
+    const struct {
+        const char* typed;
+        bool named;
+        const char* shown;
+    } cases[] = {{"abc", true, "250.000"},     {"1e400", true, "250.000"},
+                 {"O.5", true, "250.000"},     {"1,000", true, "250.000"},
+                 {"１２３", false, "123.000"}, {"12．5", false, "12.500"},
+                 {"1，500", true, "12.500"},   {"300gal", false, "300.000"},
+                 {"0", false, "0.000"},        {" 300 ", false, "300.000"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
         f.prompter.clear();
-        box->setText(QString::fromUtf8(typed));
+        box->setText(QString::fromUtf8(c.typed));
         QFocusEvent out(QEvent::FocusOut);
         QCoreApplication::sendEvent(box, &out);
-        if (named) {
+        if (c.named) {
             ASSERT_EQ(f.prompter.texts().size(), 1u);
-            EXPECT_EQ(f.prompter.texts()[0], kNamed.arg(QString::fromUtf8(typed)));
-            EXPECT_EQ(box->text(), "0.000");
+            EXPECT_EQ(f.prompter.texts()[0], kNamed.arg(QString::fromUtf8(c.typed)));
         } else {
             EXPECT_TRUE(f.prompter.texts().empty());
         }
+        EXPECT_EQ(box->text(), c.shown);
     }
 }
 
