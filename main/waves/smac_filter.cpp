@@ -4,7 +4,9 @@
 
 #include "calculator/exchange/input_files.h"
 #include "calculator/exchange/output_files.h"
+#include "common/cp932.h"
 #include "common/filecase.h"
+#include "engines/response/exchange/files.h"
 #include "engines/response/exchange/wave_file.h"
 #include "main/waves/wave_file.h"
 #include "main/waves/wave_scaling.h"
@@ -18,7 +20,63 @@ FilterOutcome failed(std::string detail) {
     return out;
 }
 
+// A file was the cause: the message tells it.
+FilterOutcome failed(const common::Error& file, FilterOutcome out = {}) {
+    out.ok = false;
+    out.detail = out.fileReason = file.message;
+    return out;
+}
+
+common::Error unreadable(const std::filesystem::path& file, std::string cause) {
+    if (!cause.ends_with("。")) cause += "。";
+    return common::fail(file.filename().string() + " を読み込めません。\n" + cause, file.string());
+}
+
+// The file in place of the old one, whatever the case of the old one's name.
+common::Status replaceFile(const std::filesystem::path& dir, const char* name,
+                           std::string_view bytes) {
+    if (auto written = writeFilterFile(dir / name, bytes); !written) return written;
+    common::removeOtherSpellings(dir, name);
+    return {};
+}
+
 }  // namespace
+
+common::Status writeFilterFile(const std::filesystem::path& file, std::string_view bytes) {
+    std::error_code why;
+    if (!common::writeFileAtomic(file, bytes, why))
+        return common::fail(common::unwrittenFileText(file, why), file.string());
+    return {};
+}
+
+std::string smacFilterFailureText(const std::string& fileReason) {
+    return fileReason.empty() ? std::string(kSmacFilterFailed)
+                              : std::string(kSmacFilterFailed) + "\n" + fileReason;
+}
+
+common::Status writeFilterInputs(const std::filesystem::path& dir, size_t count,
+                                 std::span<const double> samples, double dt) {
+    if (auto st = replaceFile(dir, merenix::kSettingsFile, merenix::smacSettingsText(dt)); !st)
+        return st;
+    return replaceFile(dir, merenix::kSmacWaveFile, merenix::smacWaveText(count, samples, dt));
+}
+
+common::Result<std::string> readSmacOutBytes(const std::filesystem::path& dir) {
+    const auto file = common::findNoCase(dir, merenix::kSmacOut);
+    if (!common::existsNoCase(dir, merenix::kSmacOut))
+        return unreadable(file, "ファイルがありません。");
+    auto bytes = common::readFileBytes(file);
+    if (!bytes) return unreadable(file, "ファイルを開けません。");
+    return std::move(*bytes);
+}
+
+common::Result<std::vector<double>> filteredRecord(std::string_view bytes,
+                                                   const std::filesystem::path& file,
+                                                   size_t count) {
+    auto record = merenix::parseSmacOut(bytes, count);
+    if (!record) return unreadable(file, record.error().message);
+    return std::move(*record);
+}
 
 bool filterInputUsable(const FilterInput& input) {
     return input.dt >= 0.0001 && !input.samples.empty() && !(input.scaleToMax && input.peak == 0);
@@ -34,11 +92,11 @@ FilterOutcome runSmacFilter(const std::filesystem::path& dir, const FilterInput&
     // count line.
     auto samples = samplesForFilter(input.samples, input.scaleToMax, input.peak, input.targetMax);
     if (!samples) {
-        (void)merenix::writeSmacInputs(dir, input.samples.size(), {}, input.dt);
+        (void)writeFilterInputs(dir, input.samples.size(), {}, input.dt);
         return failed("最大加速度が 0 の波形は変換できません");
     }
-    if (!merenix::writeSmacInputs(dir, samples->size(), *samples, input.dt))
-        return failed("計算用ﾌｧｲﾙを書き込めません");
+    if (auto written = writeFilterInputs(dir, samples->size(), *samples, input.dt); !written)
+        return failed(written.error());
     if (samples->empty()) return failed("入力地震波がありません");
     if (!(input.dt >= 0.0001)) return failed("時間間隔が 0.0001 秒未満です");
 
@@ -48,17 +106,18 @@ FilterOutcome runSmacFilter(const std::filesystem::path& dir, const FilterInput&
 
     FilterOutcome out;
     out.calculatorFinished = true;
-    auto filtered = merenix::readSmacOut(dir, samples->size());
-    if (!filtered) {
-        out.detail = std::string(merenix::kSmacOut) + ": " + filtered.error().message;
-        return out;
-    }
+    auto bytes = readSmacOutBytes(dir);
+    if (!bytes) return failed(bytes.error(), std::move(out));
+    auto filtered =
+        filteredRecord(*bytes, common::findNoCase(dir, merenix::kSmacOut), samples->size());
+    if (!filtered) return failed(filtered.error(), std::move(out));
     out.filtered = std::move(filtered).value();
     out.filteredPeak = findPeak(out.filtered).value;
-    if (!dravolt::writeWaveFile(dir, out.filtered, input.dt, std::fabs(out.filteredPeak * 0.01))) {
+    const std::string wave =
+        dravolt::waveFileText(out.filtered, input.dt, std::fabs(out.filteredPeak * 0.01));
+    if (auto written = replaceFile(dir, dravolt::kWaveFile, wave); !written) {
         common::removeNoCase(dir, dravolt::kWaveFile);
-        out.detail = std::string(dravolt::kWaveFile) + " を書き込めません";
-        return out;
+        return failed(written.error(), std::move(out));
     }
     out.ok = true;
     return out;

@@ -6,9 +6,34 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "common/result.h"
+
 namespace waves {
+
+// The failure text of the filter step, the batch calculation's and the wave editor's alike.
+inline constexpr const char* kSmacFilterFailed = "SMAC相当フィルタの処理エラー。";
+// The step's message: the failure text and, when a file was the cause, the lines of
+// `fileReason` below it (the file that could not be written or read, and why).
+std::string smacFilterFailureText(const std::string& fileReason);
+
+// The files of the filter-only run and its result. A file that could not be written or read is
+// the error's file, and its message names the file with why, in the user's words ("wave_in を
+// 書き込めません。" and the cause on the next line).
+//
+// One file, through a staged copy renamed over the old one.
+common::Status writeFilterFile(const std::filesystem::path& file, std::string_view bytes);
+// ksq_dat.ksq (time step and code 99) and wave_in for the calculator, in place of the files in
+// whatever case their names have.
+common::Status writeFilterInputs(const std::filesystem::path& dir, size_t count,
+                                 std::span<const double> samples, double dt);
+// The calculator's SMAC_OUT in `dir`, whatever the case of its name.
+common::Result<std::string> readSmacOutBytes(const std::filesystem::path& dir);
+// The filtered record of `count` samples in `bytes`, which the step read from `file`.
+common::Result<std::vector<double>> filteredRecord(std::string_view bytes,
+                                                   const std::filesystem::path& file, size_t count);
 
 // The input wave as the step needs it.
 struct FilterInput {
@@ -22,9 +47,11 @@ struct FilterInput {
 struct FilterOutcome {
     bool ok = false;
     bool calculatorFinished = false;  // the calculator ran and ended with exit code 0
-    std::string detail;               // why it failed, for the log and the message
-    std::vector<double> filtered;     // the filtered record on success
-    double filteredPeak = 0;          // its first sample of largest magnitude
+    std::string detail;               // why it failed, for the log
+    // When a file was the cause: that file and why, for the message (empty otherwise).
+    std::string fileReason;
+    std::vector<double> filtered;  // the filtered record on success
+    double filteredPeak = 0;       // its first sample of largest magnitude
 };
 
 // Starts the calculator in the program folder and waits for it; returns its exit code, or

@@ -46,32 +46,34 @@ struct Material {
 common::Result<std::map<int, Material>> readMaterials(const std::vector<std::string>& lines,
                                                       int& baseMaterial) {
     auto first = findLine(lines, "MATE");
-    if (!first) return deckError("no \"MATE\" card");
+    if (!first) return deckError("「MATE」カードがありません。");
     auto second = findLine(lines, "MATE", *first + 1);
-    if (!second) return deckError("no second \"MATE\" card (material properties of the run)");
+    if (!second) return deckError("2 つ目の「MATE」カード（解析に使う材料特性）がありません。");
     std::map<int, Material> materials;
     size_t i = *second + 1;
     auto need = [&](size_t count) { return i + count <= lines.size(); };
     while (true) {
-        if (!need(1)) return deckError("second MATE block ends before its type-7 entry (base)");
+        if (!need(1))
+            return deckError(
+                "2 つ目の「MATE」カードの材料が、基盤（タイプ 7）の前で終わっています。");
         const std::string& header = lines[i];
         const int number = static_cast<int>(intField(header, 1, 5));
         const int type = static_cast<int>(intField(header, 6, 10));
         Material m;
         m.type = type;
         if (type == 7) {
-            if (!need(2)) return deckError("type-7 material without its property line", i);
+            if (!need(2)) return deckError("タイプ 7 の材料に特性の行がありません。", i);
             m.vs = fieldValue(lines[i + 1], 11, 20);
             m.density = fieldValue(lines[i + 1], 21, 30);
             if (!(m.vs > 0) || !(m.density > 0))
-                return deckError(
-                    "base material " + std::to_string(number) + ": Vs and density must be positive",
-                    i + 1);
+                return deckError("基盤の材料 " + std::to_string(number) +
+                                     "：Vs と密度は正の値でなければなりません。",
+                                 i + 1);
             materials[number] = m;
             baseMaterial = number;
             return materials;
         }
-        if (!need(5)) return deckError("material without its four property lines", i);
+        if (!need(5)) return deckError("材料の特性の 4 行がそろっていません。", i);
         m.shearModulus = fieldValue(lines[i + 1], 11, 20);
         m.density = fieldValue(lines[i + 2], 1, 10);
         materials[number] = m;
@@ -81,17 +83,17 @@ common::Result<std::map<int, Material>> readMaterials(const std::vector<std::str
 
 common::Result<WaveCard> readWaveCard(const std::vector<std::string>& lines) {
     auto at = findLine(lines, "#---ACCMAX");
-    if (!at) return deckError("no \"#---ACCMAX\" card (input wave conditions)");
+    if (!at) return deckError("「#---ACCMAX」カード（入力地震波の条件）がありません。");
     WaveCard card;
     card.longForm = lines[*at] == kLongAccMaxCard;
     if (*at + 1 >= lines.size())
-        return deckError("\"#---ACCMAX\" card without its value line", *at);
+        return deckError("「#---ACCMAX」カードに値の行がありません。", *at);
     card.accMax = fieldValue(lines[*at + 1], 1, 10);
     if (!std::isfinite(card.accMax) || card.accMax == 0)
-        return deckError("ACCMAX is zero: the input wave would be scaled to nothing", *at + 1);
+        return deckError("ACCMAX が 0 です（入力地震波が 0 になります）。", *at + 1);
     if (card.longForm) {
         if (*at + 3 >= lines.size())
-            return deckError("\"#---ACCMAX\" card without its count and time-step line", *at);
+            return deckError("「#---ACCMAX」カードにデータ数と時間間隔の行がありません。", *at);
         const std::string& line = lines[*at + 3];
         card.count = static_cast<int>(intField(line, 1, 5));
         card.dt = fieldValue(line, 6, 15);
@@ -119,29 +121,30 @@ common::Result<ColumnDeck> readColumnDeck(const std::vector<std::string>& lines)
 
     // Nodes: levels are the first half of the node numbers, top first.
     auto coor = findLine(lines, "COOR");
-    if (!coor) return deckError("no \"COOR\" card (node block)");
+    if (!coor) return deckError("「COOR」カード（節点）がありません。");
     std::map<int, const Node*> byNumber;
     for (size_t i = *coor + 1; i < lines.size() && !isBlankLine(lines[i]); ++i) {
         Node n{static_cast<int>(intField(lines[i], 1, 5)), fieldValue(lines[i], 11, 20),
                fieldValue(lines[i], 21, 30)};
         if (n.number < 1 || n.number > kMaxNodeNumber)
-            return deckError("node number " + std::to_string(n.number) + " outside 1 to " +
-                                 std::to_string(kMaxNodeNumber),
+            return deckError("節点番号 " + std::to_string(n.number) + " が 1 から " +
+                                 std::to_string(kMaxNodeNumber) + " の範囲にありません。",
                              i);
         deck.nodes.push_back(n);
     }
     for (const Node& n : deck.nodes) byNumber[n.number] = &n;
-    if (deck.nodes.empty()) return deckError("node block is empty", *coor);
+    if (deck.nodes.empty()) return deckError("節点がありません。", *coor);
     const int last = deck.nodes.back().number;
     if (last % 2 != 0 || last < 4)
-        return deckError("last node number " + std::to_string(last) +
-                             ": a column needs an even count of at least 4 (two nodes a level)",
+        return deckError("最後の節点番号 " + std::to_string(last) +
+                             "：せん断柱には 4 以上の偶数の節点（1 つの高さに 2 節点）が必要です。",
                          *coor);
     const int levels = last / 2;
     for (int k = 1; k <= levels; ++k) {
         auto it = byNumber.find(k);
         if (it == byNumber.end())
-            return deckError("node " + std::to_string(k) + " (a level of the column) is missing");
+            return deckError("節点 " + std::to_string(k) +
+                             "（せん断柱の高さの 1 つ）がありません。");
         deck.levelY.push_back(it->second->y);
     }
 
@@ -155,7 +158,7 @@ common::Result<ColumnDeck> readColumnDeck(const std::vector<std::string>& lines)
     // either way the column ends at the base element's first node, and levels below it move
     // with the base.
     auto elem = findLine(lines, "ELEM");
-    if (!elem) return deckError("no \"ELEM\" card (element block)");
+    if (!elem) return deckError("「ELEM」カード（要素）がありません。");
     std::vector<std::optional<std::pair<int, int>>> rowElement(levels - 1);  // number, material
     std::vector<size_t> rowLine(levels - 1);
     int baseLevel = levels;  // 1-based level of the base boundary
@@ -180,27 +183,27 @@ common::Result<ColumnDeck> readColumnDeck(const std::vector<std::string>& lines)
     deck.levelY.resize(static_cast<size_t>(baseLevel));
     for (int j = 0; j + 1 < baseLevel; ++j) {
         if (!rowElement[j])
-            return deckError("no element whose first node is " + std::to_string(j + 1) +
-                             " (element row " + std::to_string(j + 1) + " of the column)");
+            return deckError("第 1 節点が " + std::to_string(j + 1) + " の要素（せん断柱の上から " +
+                             std::to_string(j + 1) + " 番目の要素）がありません。");
         ElementRow row;
         row.elementNumber = rowElement[j]->first;
         row.material = rowElement[j]->second;
         auto m = materials->find(row.material);
         if (m == materials->end() || m->second.type == 7)
-            return deckError("element " + std::to_string(row.elementNumber) + ": material " +
+            return deckError("要素 " + std::to_string(row.elementNumber) + "：材料 " +
                                  std::to_string(row.material) +
-                                 " is not a soil material of the second MATE block",
+                                 " は 2 つ目の「MATE」カードの土の材料ではありません。",
                              rowLine[j]);
         row.density = m->second.density;
         row.shearModulus = m->second.shearModulus;
         if (!(row.density > 0) || !(row.shearModulus > 0))
-            return deckError(
-                "material " + std::to_string(row.material) + ": density and Gma must be positive",
-                rowLine[j]);
+            return deckError("材料 " + std::to_string(row.material) +
+                                 "：密度と Gma は正の値でなければなりません。",
+                             rowLine[j]);
         row.thickness = deck.levelY[j] - deck.levelY[j + 1];
         if (!(row.thickness > 0))
-            return deckError("node " + std::to_string(j + 2) + " does not lie below node " +
-                             std::to_string(j + 1));
+            return deckError("節点 " + std::to_string(j + 2) + " が節点 " + std::to_string(j + 1) +
+                             " より下にありません。");
         deck.rows.push_back(row);
     }
     deck.baseDensity = materials->at(baseMaterial).density;
@@ -219,19 +222,20 @@ common::Result<ColumnDeck> readColumnDeck(const std::vector<std::string>& lines)
             if (level < 0 && n.y < baseY) level = baseLevel - 1;
         }
         if (level < 0)
-            return deckError("node " + std::to_string(n.number) +
-                             " lies on no level of the column (y = " + std::to_string(n.y) + ")");
+            return deckError("節点 " + std::to_string(n.number) + "（y = " +
+                             common::formatGeneral(n.y) + "）がせん断柱のどの高さにもありません。");
         deck.nodeLevel.push_back(level);
     }
 
     // The time-history output: the first acceleration definition (type 3) with code 1.
     auto for24 = findLine(lines, "# for 24");
-    if (!for24) return deckError("no \"# for 24\" line (output definitions)");
+    if (!for24) return deckError("「# for 24」の行（出力の定義）がありません。");
     std::optional<size_t> output;
     for (size_t i = *for24 + 1; i < lines.size() && !output; ++i)
         if (intField(lines[i], 11, 15) == 3 && intField(lines[i], 16, 20) == 1) output = i;
     if (!output)
-        return deckError("no acceleration output definition (type 3, code 1) after \"# for 24\"");
+        return deckError(
+            "「# for 24」の後に加速度の出力の定義（タイプ 3、コード 1）がありません。");
     deck.outputNode = static_cast<int>(intField(lines[*output], 1, 10));
     bool found = false;
     for (size_t k = 0; k < deck.nodes.size() && !found; ++k)
@@ -240,9 +244,8 @@ common::Result<ColumnDeck> readColumnDeck(const std::vector<std::string>& lines)
             found = true;
         }
     if (!found)
-        return deckError(
-            "output node " + std::to_string(deck.outputNode) + " is not in the node block",
-            *output);
+        return deckError("出力節点 " + std::to_string(deck.outputNode) + " が節点にありません。",
+                         *output);
 
     auto card = readWaveCard(lines);
     if (!card) return card.error();

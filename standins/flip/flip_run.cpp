@@ -5,6 +5,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "common/cp932.h"
@@ -27,22 +28,36 @@ using flip::kWaveFile;
 constexpr const char* kLogName = flip::kNodeFile;
 constexpr const char* kEol = "\r\n";
 
+// "FLIP_CAL.dat（40行目）：" and the reason: where the input was refused, and why.
 std::string reasonOf(const common::Error& e) {
+    if (e.file.empty()) return e.message;
     std::string where = e.file;
-    if (e.line > 0) where += ", line " + std::to_string(e.line);
-    return where.empty() ? e.message : where + ": " + e.message;
+    if (e.line > 0) where += "（" + std::to_string(e.line) + "行目）";
+    return where + "：" + e.message;
 }
+
+std::string unreadable(const char* name) { return std::string(name) + " を読み込めません。"; }
+
+// A result file and what writes it.
+struct ResultFile {
+    const char* name;
+    std::function<void(std::ostream&)> write;
+};
 
 std::string num(double v, const char* pattern = "0.000") {
     return common::formatPattern(v, pattern);
 }
 
 // Staged beside the target and renamed over it, so that a reader never meets half a file.
-bool writeResult(const fs::path& folder, const std::string& name,
-                 const std::function<void(std::ostream&)>& body) {
+// Returns why the file could not be written; nothing when it was.
+std::error_code writeResult(const fs::path& folder, const std::string& name,
+                            const std::function<void(std::ostream&)>& body) {
     std::ostringstream out;
     body(out);
-    return out && common::writeFileAtomic(folder / name, std::move(out).str());
+    std::error_code why;
+    const bool written = out && common::writeFileAtomic(folder / name, std::move(out).str(), why);
+    if (!written && !why) why = std::make_error_code(std::errc::io_error);
+    return why;
 }
 
 std::vector<std::string> banner() {
@@ -53,12 +68,18 @@ std::vector<std::string> banner() {
             " nonlinear soil and two-dimensional response need the real FLIP program."};
 }
 
+// The reason goes to the console and into the log, where the navigator reads it for its
+// message: in the user's language, so the log is CP932 text.
 int refuse(const fs::path& folder, const std::string& reason, int code, std::ostream& errors) {
     errors << kTitle << ": " << reason << std::endl;
-    writeResult(folder, kLogName, [&](std::ostream& out) {
+    const std::error_code unlogged = writeResult(folder, kLogName, [&](std::ostream& out) {
         for (const std::string& line : banner()) out << line << kEol;
-        out << kEol << flip::runErrorLine(reason) << kEol << " ABNORMAL END" << kEol;
+        out << kEol << common::utf8ToCp932(flip::runErrorLine(reason)) << kEol << " ABNORMAL END"
+            << kEol;
     });
+    if (unlogged)
+        errors << kTitle << ": " << common::unwrittenFileText(folder / kLogName, unlogged)
+               << std::endl;
     return code;
 }
 
@@ -133,20 +154,52 @@ void writeLevelTable(std::ostream& out, const ColumnDeck& deck, const ColumnResp
     }
 }
 
+// FLIP's result files of the run, in the order they are written: the time history in the
+// deck's form first.
+std::vector<ResultFile> resultFiles(const ColumnDeck& deck, const ColumnResponse& response,
+                                    double dt) {
+    std::vector<ResultFile> results;
+    if (deck.wave.longForm)
+        results.push_back({flip::kFf24File, [&deck, &response, dt](std::ostream& out) {
+                               writeTextHistory(out, response.outputAcc, dt, deck.outputNode);
+                           }});
+    else
+        results.push_back({flip::kFf21File, [&deck, &response, dt](std::ostream& out) {
+                               writeBinaryHistory(out, response.outputAcc, dt, deck.outputNode);
+                           }});
+    results.push_back({flip::kMaxDispFile, [&deck, &response](std::ostream& out) {
+                           writeNodeMaxima(out, deck, response.maxRelDisp,
+                                           "MAX. DISPLACEMENT TO BASE (m)");
+                       }});
+    results.push_back({flip::kMaxVelFile, [&deck, &response](std::ostream& out) {
+                           writeNodeMaxima(out, deck, response.maxRelVel,
+                                           "MAX. VELOCITY TO BASE (m/s)");
+                       }});
+    results.push_back({flip::kMaxAccFile, [&deck, &response](std::ostream& out) {
+                           writeNodeMaxima(out, deck, response.maxAbsAcc,
+                                           "MAX. ACCELERATION (m/s2)");
+                       }});
+    results.push_back({flip::kMaxStrainFile, [&deck, &response](std::ostream& out) {
+                           writeStrainMaxima(out, deck, response);
+                       }});
+    results.push_back({flip::kStressFile, [&deck, &response, dt](std::ostream& out) {
+                           writeStressFile(out, deck, response, dt);
+                       }});
+    return results;
+}
+
 }  // namespace
 
 int runFlipStandIn(const fs::path& folder, std::ostream& console, std::ostream& errors) {
     for (const std::string& line : banner()) console << line << '\n';
 
     auto deckLines = readLines(folder, kDeckFile);
-    if (!deckLines)
-        return refuse(folder, std::string(kDeckFile) + " cannot be read", kExitBadInput, errors);
+    if (!deckLines) return refuse(folder, unreadable(kDeckFile), kExitBadInput, errors);
     auto deck = readColumnDeck(*deckLines);
     if (!deck) return refuse(folder, reasonOf(deck.error()), kExitBadInput, errors);
 
     auto waveLines = readLines(folder, kWaveFile);
-    if (!waveLines)
-        return refuse(folder, std::string(kWaveFile) + " cannot be read", kExitBadInput, errors);
+    if (!waveLines) return refuse(folder, unreadable(kWaveFile), kExitBadInput, errors);
     auto wave = readInputWave(*waveLines, deck->wave);
     if (!wave) return refuse(folder, reasonOf(wave.error()), kExitBadInput, errors);
 
@@ -158,37 +211,25 @@ int runFlipStandIn(const fs::path& folder, std::ostream& console, std::ostream& 
     const ColumnResponse response =
         simulateColumn(model, wave->acc, wave->dt, deck->outputLevel, deck->stressHistories);
     if (!allFinite(response))
-        return refuse(folder, "the column's response is not finite (check the deck's values)",
+        return refuse(folder,
+                      "せん断柱の応答が有限の値になりません（" + std::string(kDeckFile) +
+                          " の値を確認してください）。",
                       kExitBadInput, errors);
 
-    const double dt = wave->dt;
-    bool ok = true;
-    if (deck->wave.longForm)
-        ok = ok && writeResult(folder, flip::kFf24File, [&](std::ostream& out) {
-                 writeTextHistory(out, response.outputAcc, dt, deck->outputNode);
-             });
-    else
-        ok = ok && writeResult(folder, flip::kFf21File, [&](std::ostream& out) {
-                 writeBinaryHistory(out, response.outputAcc, dt, deck->outputNode);
-             });
-    ok = ok && writeResult(folder, flip::kMaxDispFile, [&](std::ostream& out) {
-             writeNodeMaxima(out, *deck, response.maxRelDisp, "MAX. DISPLACEMENT TO BASE (m)");
-         });
-    ok = ok && writeResult(folder, flip::kMaxVelFile, [&](std::ostream& out) {
-             writeNodeMaxima(out, *deck, response.maxRelVel, "MAX. VELOCITY TO BASE (m/s)");
-         });
-    ok = ok && writeResult(folder, flip::kMaxAccFile, [&](std::ostream& out) {
-             writeNodeMaxima(out, *deck, response.maxAbsAcc, "MAX. ACCELERATION (m/s2)");
-         });
-    ok = ok && writeResult(folder, flip::kMaxStrainFile,
-                           [&](std::ostream& out) { writeStrainMaxima(out, *deck, response); });
-    ok = ok && writeResult(folder, flip::kStressFile,
-                           [&](std::ostream& out) { writeStressFile(out, *deck, response, dt); });
-    if (!ok) return refuse(folder, "a result file cannot be written", kExitWriteFailed, errors);
+    const std::vector<ResultFile> results = resultFiles(*deck, response, wave->dt);
+    for (size_t i = 0; i < results.size(); ++i) {
+        const std::error_code why = writeResult(folder, results[i].name, results[i].write);
+        if (!why) continue;
+        // A run that fails leaves no part of its results behind, and the room they took
+        // (a full disk) is the log's, which tells the navigator why.
+        for (size_t k = 0; k < i; ++k) common::removeNoCase(folder, results[k].name);
+        return refuse(folder, common::unwrittenFileText(folder / results[i].name, why),
+                      kExitWriteFailed, errors);
+    }
 
     const std::vector<std::string> lines = summary(*deck, *wave, response);
     for (const std::string& line : lines) console << line << '\n';
-    const bool logged = writeResult(folder, kLogName, [&](std::ostream& out) {
+    const std::error_code unlogged = writeResult(folder, kLogName, [&](std::ostream& out) {
         for (const std::string& line : banner()) out << line << kEol;
         out << kEol;
         for (const std::string& line : lines) out << line << kEol;
@@ -197,8 +238,9 @@ int runFlipStandIn(const fs::path& folder, std::ostream& console, std::ostream& 
         writeLevelTable(out, *deck, response);
         out << kEol << " NORMAL END" << kEol;
     });
-    if (!logged) {
-        errors << kTitle << ": " << kLogName << " cannot be written" << std::endl;
+    if (unlogged) {
+        errors << kTitle << ": " << common::unwrittenFileText(folder / kLogName, unlogged)
+               << std::endl;
         return kExitWriteFailed;
     }
     console << " NORMAL END" << std::endl;

@@ -9,7 +9,9 @@ namespace flipstandin {
 inline constexpr int kExitBadInput = 1;
 inline constexpr int kExitWriteFailed = 2;
 
-// Returns the exit code: 0, or non-zero after the reason went to `errors` and into ff.10.
+// Returns the exit code: 0, or non-zero after the reason, in the user's language, went to
+// `errors` and into ff.10 (kExitWriteFailed: a result file could not be written, named with
+// the cause; the run then leaves none of its result files).
 int runFlipStandIn(const std::filesystem::path& folder, std::ostream& console,
                    std::ostream& errors);
 

@@ -26,6 +26,10 @@ std::string_view trimmed(std::string_view s) {
     return s;
 }
 
+std::string notANumber(std::string_view text) {
+    return "「" + std::string(trimmed(text)) + "」は有限の数値ではありません。";
+}
+
 std::optional<double> sample(std::string_view text) {
     text = trimmed(text);
     if (text.empty()) return std::nullopt;
@@ -34,30 +38,31 @@ std::optional<double> sample(std::string_view text) {
 
 common::Status checkCountAndStep(long long count, double dt, size_t line) {
     if (count < 1 || count > kMaxSamples)
-        return waveError("sample count " + std::to_string(count) + " outside 1 to " +
-                             std::to_string(kMaxSamples),
+        return waveError("データ数 " + std::to_string(count) + " が 1 から " +
+                             std::to_string(kMaxSamples) + " の範囲にありません。",
                          line);
     if (!std::isfinite(dt) || !(dt > 0))
-        return waveError("time step must be a positive number", line);
+        return waveError("時間間隔は正の値でなければなりません。", line);
     return {};
 }
 
 common::Result<InputWave> readLongForm(const std::vector<std::string>& lines,
                                        const WaveCard& card) {
     if (auto ok = checkCountAndStep(card.count, card.dt, 0); !ok)
-        return common::fail("#---ACCMAX card: " + ok.error().message, flip::kDeckFile);
+        return common::fail("「#---ACCMAX」カードの" + ok.error().message, flip::kDeckFile);
     size_t used = lines.size();
     while (used > 0 && trimmed(lines[used - 1]).empty()) --used;
     if (used != static_cast<size_t>(card.count))
-        return waveError(std::to_string(used) + " samples, but the #---ACCMAX card gives " +
-                             std::to_string(card.count),
+        return waveError("データが " + std::to_string(used) +
+                             " 個あり、「#---ACCMAX」カードのデータ数 " +
+                             std::to_string(card.count) + " と合いません。",
                          used);
     InputWave wave;
     wave.dt = card.dt;
     wave.acc.reserve(used);
     for (size_t i = 0; i < used; ++i) {
         auto v = sample(lines[i]);
-        if (!v) return waveError("not a finite number: \"" + lines[i] + "\"", i);
+        if (!v) return waveError(notANumber(lines[i]), i);
         wave.acc.push_back(*v * card.accMax);
     }
     return wave;
@@ -66,8 +71,9 @@ common::Result<InputWave> readLongForm(const std::vector<std::string>& lines,
 common::Result<InputWave> readShortForm(const std::vector<std::string>& lines,
                                         const WaveCard& card) {
     if (lines.size() < kShortHeaderLines)
-        return waveError("header of " + std::to_string(kShortHeaderLines) + " lines missing",
-                         lines.size());
+        return waveError(
+            "先頭の " + std::to_string(kShortHeaderLines) + " 行（見出し）がありません。",
+            lines.size());
     const long long count = common::roundHalfEven(common::leadingNumber(
         std::string_view(lines[0]).substr(std::min<size_t>(16, lines[0].size()), 6)));
     const double dt = common::leadingNumber(
@@ -82,19 +88,21 @@ common::Result<InputWave> readShortForm(const std::vector<std::string>& lines,
             const std::string_view text = line.substr(f * kShortField, kShortField);
             if (trimmed(text).empty()) break;
             auto v = sample(text);
-            if (!v) return waveError("not a finite number: \"" + std::string(text) + "\"", i);
+            if (!v) return waveError(notANumber(text), i);
             wave.acc.push_back(*v);
         }
         if (wave.acc.size() > static_cast<size_t>(count))
-            return waveError("more samples than the count " + std::to_string(count), i);
+            return waveError("データがデータ数 " + std::to_string(count) + " より多くあります。",
+                             i);
     }
     if (wave.acc.size() != static_cast<size_t>(count))
-        return waveError(
-            std::to_string(wave.acc.size()) + " samples, but line 1 gives " + std::to_string(count),
-            lines.size());
+        return waveError("データが " + std::to_string(wave.acc.size()) +
+                             " 個あり、1 行目のデータ数 " + std::to_string(count) +
+                             " と合いません。",
+                         lines.size());
     double peak = 0;
     for (double a : wave.acc) peak = std::max(peak, std::fabs(a));
-    if (peak == 0) return waveError("every sample is 0: nothing to scale to ACCMAX", 8);
+    if (peak == 0) return waveError("データがすべて 0 です（ACCMAX に合わせられません）。", 8);
     const double scale = card.accMax / peak;
     for (double& a : wave.acc) a *= scale;
     return wave;

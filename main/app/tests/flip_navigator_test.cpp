@@ -377,7 +377,8 @@ TEST_F(FlipNavigatorTest, TheSampleDeckRunsThroughTheStandInAndTheCalculator) {
     click(flip::kRun);
     ASSERT_EQ(prompter.texts().size(), 1u);
     EXPECT_TRUE(prompter.texts()[0].startsWith(flip::kFlipFailed));
-    EXPECT_TRUE(prompter.texts()[0].contains("no \"ELEM\" card"))
+    EXPECT_TRUE(
+        prompter.texts()[0].contains("\nFLIP_CAL.dat：「ELEM」カード（要素）がありません。"))
         << prompter.texts()[0].toStdString();
     EXPECT_EQ(d.flip.outputWave.count, 0);
     EXPECT_EQ(page->peakBox(1)->text(), "0.000");

@@ -13,18 +13,44 @@ namespace fs = std::filesystem;
 fs::path workFolder(const fs::path& programDir) { return programDir / fs::u8path(kWorkFolder); }
 
 namespace {
+
 constexpr std::string_view kErrorMark = " ERROR: ";
+// The indent of a reason's further lines: as deep as its first line's text.
+const std::string kContinued(kErrorMark.size(), ' ');
+
+void trimEnd(std::string& text) {
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\r')) text.pop_back();
+}
+
 }  // namespace
 
-std::string runErrorLine(const std::string& reason) { return std::string(kErrorMark) + reason; }
+std::string runErrorLine(const std::string& reason) {
+    std::string out(kErrorMark);
+    for (char c : reason) {
+        if (c == '\n')
+            out += "\r\n" + kContinued;
+        else
+            out.push_back(c);
+    }
+    return out;
+}
 
 std::string runFailureReason(const fs::path& programDir) {
     auto lines = common::readCp932Lines(common::findNoCase(workFolder(programDir), kNodeFile));
     if (!lines) return {};
     std::string reason;
-    for (const std::string& line : *lines)
-        if (line.rfind(kErrorMark, 0) == 0) reason = line.substr(kErrorMark.size());
-    while (!reason.empty() && (reason.back() == ' ' || reason.back() == '\r')) reason.pop_back();
+    bool inReason = false;
+    for (std::string line : *lines) {
+        trimEnd(line);
+        if (line.starts_with(kErrorMark)) {
+            reason = line.substr(kErrorMark.size());
+            inReason = true;
+        } else if (inReason && line.starts_with(kContinued) && line.size() > kContinued.size()) {
+            reason += "\n" + line.substr(kContinued.size());
+        } else {
+            inReason = false;
+        }
+    }
     return reason;
 }
 

@@ -37,10 +37,13 @@ inline constexpr const char* kMaxAccFile = "ff.34";
 inline constexpr const char* kMaxStrainFile = "ff.35";
 inline constexpr const char* kStressFile = "ff.36";
 
-// How a run that stops on its input says why, in ff.10: a line " ERROR: " and the reason.
+// How a run that stops says why, in ff.10: a line " ERROR: " and the reason; a reason of
+// several lines ("ff.24 を書き込めません。" and its cause) goes on with its further lines, each
+// indented as far as the first, joined by CR LF. The log is CP932 text, as FLIP's own is.
 // FLIP's own log has no such line; the navigator then shows only the exit code.
 std::string runErrorLine(const std::string& reason);
-// The reason of the last error line of ff.10 in the work folder (UTF-8); empty without one.
+// The reason of the last error line of ff.10 in the work folder (UTF-8), its further lines
+// joined by "\n"; empty without one.
 std::string runFailureReason(const std::filesystem::path& programDir);
 
 // The most samples of a surface wave the system takes back from FLIP (WAVE_ANS holds no more):

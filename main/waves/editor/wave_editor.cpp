@@ -204,19 +204,10 @@ std::string savedWaveText(const project::WaveRecord& wave, long long length) {
     return out;
 }
 
-std::string unwrittenMessage(const std::string& shown, const std::filesystem::path& file,
-                             const std::error_code& why) {
-    std::string message = "ファイル「" + shown + "」を書き込めません。";
-    if (why) message += "\n" + common::writeFailureCause(file, why);
-    return message;
-}
-
-common::Status saveWave(const std::filesystem::path& file, const project::WaveRecord& wave,
-                        long long length) {
+Written saveWave(const std::filesystem::path& file, const project::WaveRecord& wave,
+                 long long length) {
     std::error_code why;
-    if (!common::writeFileAtomic(file, savedWaveText(wave, length), why))
-        return common::fail(unwrittenMessage(file.string(), file, why), file.string());
-    return {};
+    return written(common::writeFileAtomic(file, savedWaveText(wave, length), why), file, why);
 }
 
 }  // namespace waves::editor

@@ -6,11 +6,10 @@
 #include <array>
 #include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
-#include "common/result.h"
 #include "main/project/model.h"
+#include "main/waves/editor/unwritten_files.h"
 #include "main/waves/wave_file.h"
 
 namespace waves::editor {
@@ -80,15 +79,10 @@ void storeFiltered(project::ProjectData& data, const std::vector<double>& filter
 // Peak of the combined wave over its first `length` samples (earliest of equal magnitudes).
 void setCombinedPeak(project::WaveRecord& wave, long long length);
 
-// The editor's message for a file it could not write: the file as `shown` (its name, or the
-// path the user chose) and, where the system said why, the cause on the next line.
-std::string unwrittenMessage(const std::string& shown, const std::filesystem::path& file,
-                             const std::error_code& why);
-
 // A simple-format wave file of the first `length` samples of `wave` (CP932, CR LF): the count
 // and the time step as printed numbers, then one sample a line with eight decimals.
 std::string savedWaveText(const project::WaveRecord& wave, long long length);
-common::Status saveWave(const std::filesystem::path& file, const project::WaveRecord& wave,
-                        long long length);
+Written saveWave(const std::filesystem::path& file, const project::WaveRecord& wave,
+                 long long length);
 
 }  // namespace waves::editor

@@ -15,12 +15,6 @@ const char* const kDataPage = "$0  V2_GYO01.PFM";
 
 std::string drawingLine(const char* name) { return std::string("$0                  ") + name; }
 
-// The writer's outcome: a file that was not written is named, with why, as the editor shows it.
-common::Status written(bool ok, const std::filesystem::path& file, const std::error_code& why) {
-    if (ok) return {};
-    return common::fail(unwrittenMessage(file.filename().string(), file, why), file.string());
-}
-
 }  // namespace
 
 std::string angleCsvHeader() {
@@ -150,7 +144,7 @@ ReportValues reportValues(const project::ProjectData& data) {
     return v;
 }
 
-common::Status writeAngleCsv(const std::filesystem::path& dir, const std::string& rows) {
+Written writeAngleCsv(const std::filesystem::path& dir, const std::string& rows) {
     const auto file = dir / kAngleCsvName;
     std::string bytes = angleCsvHeader() + "\r\n";
     bytes.reserve(bytes.size() + rows.size());
@@ -159,21 +153,20 @@ common::Status writeAngleCsv(const std::filesystem::path& dir, const std::string
     return written(common::writeFileAtomic(file, bytes, why), file, why);
 }
 
-common::Status writeMaximumCsv(const std::filesystem::path& dir, const DirectionResults& r) {
+Written writeMaximumCsv(const std::filesystem::path& dir, const DirectionResults& r) {
     const auto file = dir / kMaximumCsvName;
     std::error_code why;
     return written(common::writeCp932Lines(file, maximumCsvLines(r), why), file, why);
 }
 
-common::Status writeReport(const std::filesystem::path& dir, ReportForm form,
-                           const ReportValues& v) {
+Written writeReport(const std::filesystem::path& dir, ReportForm form, const ReportValues& v) {
     const auto file = dir / kReportName;
     std::error_code why;
     return written(common::writeCp932Lines(file, reportLines(form, v), why), file, why);
 }
 
-common::Status writePolar(const std::filesystem::path& dir,
-                          const std::array<double, kDirections>& maximum, double peakMagnitude) {
+Written writePolar(const std::filesystem::path& dir, const std::array<double, kDirections>& maximum,
+                   double peakMagnitude) {
     const auto file = dir / kPolarName;
     std::error_code why;
     return written(common::writeCp932Lines(file, polarLines(maximum, peakMagnitude), why), file,

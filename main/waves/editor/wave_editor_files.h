@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "common/result.h"
 #include "main/reports/exchange/report_names.h"
 #include "main/waves/editor/wave_editor.h"
 
@@ -48,12 +47,11 @@ struct ReportValues {
 std::vector<std::string> reportLines(ReportForm form, const ReportValues& v);
 ReportValues reportValues(const project::ProjectData& data);
 
-// Writers into the program folder; each names its file and why in the error's message.
-common::Status writeAngleCsv(const std::filesystem::path& dir, const std::string& rows);
-common::Status writeMaximumCsv(const std::filesystem::path& dir, const DirectionResults& r);
-common::Status writeReport(const std::filesystem::path& dir, ReportForm form,
-                           const ReportValues& v);
-common::Status writePolar(const std::filesystem::path& dir,
-                          const std::array<double, kDirections>& maximum, double peakMagnitude);
+// Writers into the program folder; a file that could not be written is given back with why.
+Written writeAngleCsv(const std::filesystem::path& dir, const std::string& rows);
+Written writeMaximumCsv(const std::filesystem::path& dir, const DirectionResults& r);
+Written writeReport(const std::filesystem::path& dir, ReportForm form, const ReportValues& v);
+Written writePolar(const std::filesystem::path& dir, const std::array<double, kDirections>& maximum,
+                   double peakMagnitude);
 
 }  // namespace waves::editor

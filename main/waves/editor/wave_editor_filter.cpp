@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "calculator/exchange/input_files.h"
 #include "calculator/exchange/output_files.h"
 #include "common/cp932.h"
 #include "common/filecase.h"
@@ -21,19 +20,16 @@ public:
 
     common::Status take() {
         if (!common::existsNoCase(m_dir, merenix::kSmacOut)) return {};
-        const auto file = common::findNoCase(m_dir, merenix::kSmacOut);
-        auto bytes = common::readFileBytes(file);
-        if (!bytes)
-            return common::fail(std::string(merenix::kSmacOut) + " を読めません", file.string());
-        if (!common::writeFileAtomic(m_dir / kSavedResultName, *bytes))
-            return common::fail(std::string(kSavedResultName) + " を書き込めません",
-                                (m_dir / kSavedResultName).string());
+        auto bytes = readSmacOutBytes(m_dir);
+        if (!bytes) return bytes.error();
+        if (auto saved = writeFilterFile(m_dir / kSavedResultName, *bytes); !saved) return saved;
         m_original = std::move(*bytes);
         common::removeNoCase(m_dir, merenix::kSmacOut);
         if (common::existsNoCase(m_dir, merenix::kSmacOut)) {
             // Could not be moved aside: leave it exactly as it was and do not run.
             m_original.reset();
-            return common::fail(std::string(merenix::kSmacOut) + " を退避できません",
+            const auto file = common::findNoCase(m_dir, merenix::kSmacOut);
+            return common::fail(file.filename().string() + " を退避できません（削除できません）。",
                                 file.string());
         }
         return {};
@@ -59,7 +55,7 @@ common::Result<std::vector<double>> runEditorFilter(const std::filesystem::path&
                                                     const CalculatorRun& runCalculator) {
     SetAside aside(dir);
     if (auto taken = aside.take(); !taken) return taken.error();
-    if (auto written = merenix::writeSmacInputs(dir, samples.size(), samples, dt); !written)
+    if (auto written = writeFilterInputs(dir, samples.size(), samples, dt); !written)
         return written.error();
     if (samples.empty()) return common::fail("波形がありません");
     if (!(dt >= 0.0001)) return common::fail("時間間隔が 0.0001 秒未満です");
@@ -69,20 +65,12 @@ common::Result<std::vector<double>> runEditorFilter(const std::filesystem::path&
     if (*code != 0) return common::fail("Merenix の終了コード " + std::to_string(*code));
 
     // Whatever SMAC_OUT exists now was written by this run: the main window's is set aside.
-    if (!common::existsNoCase(dir, merenix::kSmacOut))
-        return common::fail(std::string(merenix::kSmacOut) + " がありません");
-    const auto resultFile = common::findNoCase(dir, merenix::kSmacOut);
-    auto bytes = common::readFileBytes(resultFile);
-    if (!bytes)
-        return common::fail(std::string(merenix::kSmacOut) + " を読めません", resultFile.string());
-    if (!common::writeFileAtomic(dir / kEditorResultName, *bytes))
-        return common::fail(std::string(kEditorResultName) + " を書き込めません",
-                            (dir / kEditorResultName).string());
+    auto bytes = readSmacOutBytes(dir);
+    if (!bytes) return bytes.error();
+    const auto result = dir / kEditorResultName;
+    if (auto saved = writeFilterFile(result, *bytes); !saved) return saved.error();
     aside.restore();
-
-    auto filtered = merenix::parseSmacOut(common::cp932ToUtf8(*bytes), samples.size());
-    if (!filtered) return common::inFile(filtered.error(), (dir / kEditorResultName).string());
-    return std::move(*filtered);
+    return filteredRecord(common::cp932ToUtf8(*bytes), result, samples.size());
 }
 
 void removeEditorFilterFiles(const std::filesystem::path& dir) {

@@ -17,7 +17,9 @@ namespace waves::editor {
 inline constexpr const char* kEditorResultName = "SMAC_OUT2";
 inline constexpr const char* kSavedResultName = "ORG_SMAC_OUT";
 
-// The filtered wave (one value per sample), or why the run failed. The calculator is started
+// The filtered wave (one value per sample), or why the run failed: a file that could not be
+// written or read is the error's file, and its message names it with why, as the failure
+// message shows it on its next lines; other failures name no file. The calculator is started
 // only for at least one sample and a time step of at least 0.0001 s; ksq_dat.ksq and wave_in
 // are written in every case, so they show what the run was given.
 common::Result<std::vector<double>> runEditorFilter(const std::filesystem::path& dir,

@@ -25,8 +25,9 @@ bool runSmacFilterStep(platform::PageServices& services, InputWavePage* page) {
     // A calculator that ended normally has written a new filtered copy: show it.
     if (outcome.calculatorFinished && page) page->repaintGraph();
     if (!outcome.ok) {
-        services.prompter->warning(platform::kProductTitle,
-                                   QStringLiteral("SMAC相当フィルタの処理エラー。"));
+        services.prompter->warning(
+            platform::kProductTitle,
+            QString::fromStdString(smacFilterFailureText(outcome.fileReason)));
         return false;
     }
     return true;

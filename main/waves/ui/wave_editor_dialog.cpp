@@ -21,6 +21,7 @@
 #include "main/project/model.h"
 #include "main/waves/editor/wave_editor_files.h"
 #include "main/waves/editor/wave_editor_filter.h"
+#include "main/waves/smac_filter.h"
 #include "main/waves/wave_file.h"
 #include "main/widgets/print_command.h"
 
@@ -97,7 +98,11 @@ WaveEditorDialog::WaveEditorDialog(platform::PageServices& services, QWidget* pa
     connect(m_close, &QPushButton::clicked, this, &WaveEditorDialog::closeEditor);
     auto* exportButton = namedButton("Command7", QStringLiteral("C"), this);
     exportButton->hide();
-    connect(exportButton, &QPushButton::clicked, this, &WaveEditorDialog::exportFigures);
+    connect(exportButton, &QPushButton::clicked, this, [this] {
+        editor::UnwrittenFiles unwritten;
+        unwritten.add(exportFigures());
+        tellUnwritten(unwritten);
+    });
 
     const char* labelNames[3] = {"wave0", "wave1", "wave2"};
     for (int i = 0; i < 3; ++i) {
@@ -212,8 +217,8 @@ void WaveEditorDialog::warn(const QString& text) {
     m_services.prompter->warning(platform::kProductTitle, text);
 }
 
-void WaveEditorDialog::reportWriteFailure(const common::Error& error) {
-    warn(fromStd(error.message));
+void WaveEditorDialog::tellUnwritten(const editor::UnwrittenFiles& unwritten) {
+    if (!unwritten.empty()) warn(fromStd(unwritten.text()));
 }
 
 QString WaveEditorDialog::chooseWaveFile() {
@@ -313,10 +318,8 @@ void WaveEditorDialog::redrawCorrected() {
         m_resultTitle->setText(*caption);
 }
 
-void WaveEditorDialog::exportFigures() {
-    if (auto ok = editor::exportFigures(m_input, m_corrected, m_waveMode, m_services.programDir);
-        !ok)
-        reportWriteFailure(ok.error());
+editor::Written WaveEditorDialog::exportFigures() {
+    return editor::exportFigures(m_input, m_corrected, m_waveMode, m_services.programDir);
 }
 
 bool WaveEditorDialog::checkComponents(bool rotation) {
@@ -344,25 +347,26 @@ void WaveEditorDialog::combine() {
     BusyCursor busy;
     project::ProjectData& model = *m_services.data;
     const auto& dir = m_services.programDir;
+    // A file that is not written does not stop the others; the user hears of all of them once.
+    editor::UnwrittenFiles unwritten;
     std::string rows;
     const editor::DirectionResults r = editor::combineDirections(model, &rows);
-    if (auto ok = editor::writeAngleCsv(dir, rows); !ok) reportWriteFailure(ok.error());
+    unwritten.add(editor::writeAngleCsv(dir, rows));
     rows = std::string();
-    if (auto ok = editor::writeMaximumCsv(dir, r); !ok) reportWriteFailure(ok.error());
+    unwritten.add(editor::writeMaximumCsv(dir, r));
 
     editor::rotateInto(model, r.resultantAngle, common::formatGeneral(r.resultantAngle));
     m_resultLength = editor::combinedLength(model);
     redrawCorrected();
-    exportFigures();
+    unwritten.add(exportFigures());
 
     editor::ReportValues v = editor::reportValues(model);
     v.nsFileName = m_fileLabels[1]->text().toStdString();
     v.ewFileName = m_fileLabels[2]->text().toStdString();
     v.angleText = common::formatPrintNumber(r.resultantAngle);
-    if (auto ok = editor::writeReport(dir, editor::ReportForm::Combination, v); !ok)
-        reportWriteFailure(ok.error());
-    if (auto ok = editor::writePolar(dir, r.maximum, v.peakMagnitude); !ok)
-        reportWriteFailure(ok.error());
+    unwritten.add(editor::writeReport(dir, editor::ReportForm::Combination, v));
+    unwritten.add(editor::writePolar(dir, r.maximum, v.peakMagnitude));
+    tellUnwritten(unwritten);
 }
 
 void WaveEditorDialog::rotate() {
@@ -374,14 +378,15 @@ void WaveEditorDialog::rotate() {
     editor::rotateInto(model, angle, common::formatGeneral(angle));
     m_resultLength = editor::combinedLength(model);
     redrawCorrected();
-    exportFigures();
+    editor::UnwrittenFiles unwritten;
+    unwritten.add(exportFigures());
 
     editor::ReportValues v = editor::reportValues(model);
     v.nsFileName = m_fileLabels[1]->text().toStdString();
     v.ewFileName = m_fileLabels[2]->text().toStdString();
     v.angleText = m_angle->text().toStdString();
-    if (auto ok = editor::writeReport(m_services.programDir, editor::ReportForm::Rotation, v); !ok)
-        reportWriteFailure(ok.error());
+    unwritten.add(editor::writeReport(m_services.programDir, editor::ReportForm::Rotation, v));
+    tellUnwritten(unwritten);
 }
 
 void WaveEditorDialog::setBusy(bool busy) {
@@ -422,16 +427,20 @@ void WaveEditorDialog::filter() {
         });
     setBusy(false);
     if (!result) {
-        warn(QStringLiteral("SMAC相当フィルタの処理エラー。"));
+        // A file that could not be written or read is named, with why, below the failure text.
+        const common::Error& error = result.error();
+        warn(fromStd(smacFilterFailureText(error.file.empty() ? std::string() : error.message)));
         return;
     }
     editor::storeFiltered(model, *result);
     m_resultLength = static_cast<long long>(result->size());
     redrawCorrected();
-    exportFigures();
+    // The figures and the report belong to the filtering: one that is not written fails it.
+    editor::UnwrittenFiles unwritten;
+    unwritten.add(exportFigures());
     editor::ReportValues v = editor::reportValues(model);
-    if (auto ok = editor::writeReport(m_services.programDir, editor::ReportForm::Filtering, v); !ok)
-        reportWriteFailure(ok.error());
+    unwritten.add(editor::writeReport(m_services.programDir, editor::ReportForm::Filtering, v));
+    if (!unwritten.empty()) warn(fromStd(smacFilterFailureText(unwritten.text())));
 }
 
 void WaveEditorDialog::saveResult(SavedLength length) {
@@ -450,9 +459,12 @@ void WaveEditorDialog::saveResult(SavedLength length) {
     const long long samples = length == SavedLength::SingleWave
                                   ? std::max(0, model.working.counts.nsWaveCount)
                                   : editor::combinedLength(model);
-    auto ok =
-        editor::saveWave(std::filesystem::path(file.toStdString()), model.combinedWave, samples);
-    if (!ok) reportWriteFailure(ok.error());
+    // The file is named as the user chose it, folder and all.
+    editor::UnwrittenFiles unwritten;
+    unwritten.add(
+        editor::saveWave(std::filesystem::path(file.toStdString()), model.combinedWave, samples),
+        file.toStdString());
+    tellUnwritten(unwritten);
 }
 
 void WaveEditorDialog::reject() {

@@ -64,9 +64,10 @@ private:
     void redrawInput();
     void redrawCorrected();
     void clearAllGraphs();
-    void exportFigures();
-    // Shows a warning naming a file that could not be written; the editor stays.
-    void reportWriteFailure(const common::Error& error);
+    // The figure files (a figure that cannot be written stops the export there).
+    editor::Written exportFigures();
+    // One warning naming every file the command could not write, with why; the editor stays.
+    void tellUnwritten(const editor::UnwrittenFiles& unwritten);
     void warn(const QString& text);
     bool checkComponents(bool rotation);
     void setBusy(bool busy);

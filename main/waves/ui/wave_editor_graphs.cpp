@@ -238,24 +238,22 @@ std::optional<QString> drawCorrectedGraph(const GraphBoxes& b, const project::Pr
     return w.title.empty() ? QStringLiteral("SMAC-B2相当波") : QStringLiteral("角度補正波");
 }
 
-common::Status composeAndSave(platform::PictureCanvas& container,
-                              const platform::PictureCanvas& plot,
-                              const platform::PictureCanvas& accAxis,
-                              const platform::PictureCanvas& timeAxis,
-                              const std::filesystem::path& file) {
+Written composeAndSave(platform::PictureCanvas& container, const platform::PictureCanvas& plot,
+                       const platform::PictureCanvas& accAxis,
+                       const platform::PictureCanvas& timeAxis, const std::filesystem::path& file) {
     plot.copyInto(container, kPlotX, kPlotY);
     accAxis.copyInto(container, kAxisX, kPlotY);
     timeAxis.copyInto(container, kPlotX, kTimeY);
     container.refresh();
     std::error_code why;
-    if (container.saveBmp(file, &why)) return {};
-    return common::fail(unwrittenMessage(file.filename().string(), file, why), file.string());
+    const bool saved = container.saveBmp(file, &why);
+    return written(saved, file, why);
 }
 
-common::Status exportFigures(const GraphBoxes& in, const GraphBoxes& out, int waveMode,
-                             const std::filesystem::path& dir) {
+Written exportFigures(const GraphBoxes& in, const GraphBoxes& out, int waveMode,
+                      const std::filesystem::path& dir) {
     const auto figure = [&dir](const char* name) { return dir / std::filesystem::u8path(name); };
-    common::Status saved;
+    Written saved;
     if (waveMode == 1) {
         saved = composeAndSave(*in.container, *in.plot, *in.accAxis, *in.timeAxis,
                                figure(kSingleFigure));

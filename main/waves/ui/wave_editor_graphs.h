@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "common/result.h"
 #include "main/platform/picture_canvas.h"
 #include "main/project/model.h"
+#include "main/waves/editor/unwritten_files.h"
 
 namespace waves::editor {
 
@@ -55,12 +55,10 @@ std::optional<QString> drawCorrectedGraph(const GraphBoxes& boxes, const project
 void clearGraph(const GraphBoxes& boxes);
 
 // Copies the plot and the two strips into the container at their offsets and saves it; a file
-// that could not be written is named with why in the error's message.
-common::Status composeAndSave(platform::PictureCanvas& container,
-                              const platform::PictureCanvas& plot,
-                              const platform::PictureCanvas& accAxis,
-                              const platform::PictureCanvas& timeAxis,
-                              const std::filesystem::path& file);
+// that could not be written is given back with why.
+Written composeAndSave(platform::PictureCanvas& container, const platform::PictureCanvas& plot,
+                       const platform::PictureCanvas& accAxis,
+                       const platform::PictureCanvas& timeAxis, const std::filesystem::path& file);
 
 inline constexpr const char* kSingleFigure = "補正前の波形.BMP";
 inline constexpr const char* kNsFigure = "補正前の波形1.BMP";
@@ -68,8 +66,8 @@ inline constexpr const char* kEwFigure = "補正前の波形2.BMP";
 inline constexpr const char* kCorrectedFigure = "補正後の波形.BMP";
 
 // The figure files of the current graphs, by the mode of the last read; stops at the first
-// file that could not be written, named with why in the error's message.
-common::Status exportFigures(const GraphBoxes& input, const GraphBoxes& corrected, int waveMode,
-                             const std::filesystem::path& dir);
+// file that could not be written, given back with why.
+Written exportFigures(const GraphBoxes& input, const GraphBoxes& corrected, int waveMode,
+                      const std::filesystem::path& dir);
 
 }  // namespace waves::editor

@@ -13,14 +13,18 @@
 #include <filesystem>
 #include <fstream>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/cp932.h"
 #include "common/listline.h"
+#include "main/flip/exchange/flip_files.h"
 #include "standins/flip/column_deck.h"
+#include "standins/flip/flip_run.h"
 #include "standins/flip/shear_column.h"
 #include "standins/flip/tests/deck_fixture.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/temp_dir.h"
 
 namespace flipstandin {
@@ -338,18 +342,23 @@ TEST_F(FlipStandIn, BadInputIsRefusedWithItsReasonInTheLog) {
     const std::string shortText = testing::shortFormWave(wave(good.count, good.dt), 0.01, 100.0);
     std::string shortMissing = shortText.substr(0, shortText.size() - 16);
     const std::vector<BadInput> cases = {
-        {"missing wave card", testing::deckText(noCard), waveText, "#---ACCMAX"},
+        {"missing wave card", testing::deckText(noCard), waveText,
+         "FLIP_CAL.dat：「#---ACCMAX」カード（入力地震波の条件）がありません。"},
         {"long form one sample short", deck, waveText.substr(waveText.find("\r\n") + 2),
-         "199 samples"},
-        {"short form one sample short", testing::deckText(shortForm), shortMissing, "199 samples"},
+         "WAVEFILE.txt（200行目）：データが 199 個あり、「#---ACCMAX」カードのデータ数 200 と"},
+        {"short form one sample short", testing::deckText(shortForm), shortMissing,
+         "データが 199 個あり、1 行目のデータ数 200 と合いません。"},
         {"short form all zero", testing::deckText(shortForm),
-         testing::shortFormWave(std::vector<double>(good.count, 0.0), 0.01, 1.0), "every sample"},
-        {"not a number", deck, nanWave, "not a finite number"},
-        {"overflow", deck, hugeWave, "not a finite number"},
-        {"output node not in the deck", testing::deckText(outside), waveText, "output node 99"},
-        {"zero modulus", testing::deckText(zeroModulus), waveText, "Gma must be positive"},
-        {"no deck", "", waveText, "FLIP_CAL.dat cannot be read"},
-        {"no wave", deck, "", "WAVEFILE.txt cannot be read"},
+         testing::shortFormWave(std::vector<double>(good.count, 0.0), 0.01, 1.0),
+         "データがすべて 0 です"},
+        {"not a number", deck, nanWave, "「nan」は有限の数値ではありません。"},
+        {"overflow", deck, hugeWave, "「1e999」は有限の数値ではありません。"},
+        {"output node not in the deck", testing::deckText(outside), waveText,
+         "出力節点 99 が節点にありません。"},
+        {"zero modulus", testing::deckText(zeroModulus), waveText,
+         "Gma は正の値でなければなりません。"},
+        {"no deck", "", waveText, "FLIP_CAL.dat を読み込めません。"},
+        {"no wave", deck, "", "WAVEFILE.txt を読み込めません。"},
     };
     for (const BadInput& c : cases) {
         for (const char* f : {"FLIP_CAL.dat", "WAVEFILE.txt", "ff.10", "ff.24", "ff.34"})
@@ -358,11 +367,34 @@ TEST_F(FlipStandIn, BadInputIsRefusedWithItsReasonInTheLog) {
         if (!c.wave.empty()) write("WAVEFILE.txt", c.wave);
         EXPECT_NE(run(), 0) << c.name;
         EXPECT_NE(m_console.find(c.reason), std::string::npos) << c.name << ": " << m_console;
-        const std::string log = read("ff.10");
-        EXPECT_NE(log.find(std::string("ERROR: ")), std::string::npos) << c.name;
-        EXPECT_NE(log.find(c.reason), std::string::npos) << c.name << ": " << log;
+        // The reason as the navigator reads it from the log for its message.
+        const std::string reason = flip::runFailureReason(m_temp.path());
+        EXPECT_NE(reason.find(c.reason), std::string::npos) << c.name << ": " << reason;
         EXPECT_FALSE(exists("ff.24")) << c.name;
         EXPECT_FALSE(exists("ff.34")) << c.name;
+    }
+}
+
+// A result file the disk does not take (full): the run ends with its own exit code, leaves
+// none of its results, and its log tells the navigator the file and the cause in the user's
+// language.
+TEST_F(FlipStandIn, AResultFileTheDiskDoesNotTakeIsNamedWithTheCause) {
+    DeckColumn deck;
+    writeInputs(deck, wave(deck.count, deck.dt));
+    std::string failing;
+    const testsupport::FullDisk disk(
+        [&failing](const std::string& name) { return name == failing; });
+    for (const char* file : {"ff.24", "ff.34", "ff.36"}) {
+        SCOPED_TRACE(file);
+        failing = file;
+        std::ostringstream console, errors;
+        EXPECT_EQ(runFlipStandIn(m_dir, console, errors), kExitWriteFailed);
+        const std::string reason =
+            failing + " を書き込めません。\nディスクの空き容量が足りません。";
+        EXPECT_EQ(flip::runFailureReason(m_temp.path()), reason);
+        EXPECT_NE(errors.str().find(reason), std::string::npos) << errors.str();
+        for (const char* result : {"ff.24", "ff.32", "ff.33", "ff.34", "ff.35", "ff.36"})
+            EXPECT_FALSE(exists(result)) << result;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/cp932.h"
 #include "tests/support/temp_dir.h"
 
 namespace flip {
@@ -38,6 +39,18 @@ TEST(FlipRunLog, TheReasonOfTheLastErrorLineIsReadBack) {
     EXPECT_EQ(runFailureReason(dir.path()), "FLIP_CAL.dat, line 40: no base element");
     testsupport::writeBytes(workFolder(dir.path()) / kNodeFile, " NORMAL END\r\n");
     EXPECT_EQ(runFailureReason(dir.path()), "");
+}
+
+// A reason of two lines (a file and why it could not be written) comes back whole, in the
+// user's language, and ends where the log goes on.
+TEST(FlipRunLog, AReasonOfSeveralLinesIsReadBackWhole) {
+    testsupport::TempDir dir{"flip_log_lines"};
+    fs::create_directories(workFolder(dir.path()));
+    const std::string reason = "ff.24 を書き込めません。\nディスクの空き容量が足りません。";
+    testsupport::writeBytes(workFolder(dir.path()) / kNodeFile,
+                            common::utf8ToCp932(" FLIP stand-in\r\n\r\n" + runErrorLine(reason) +
+                                                "\r\n ABNORMAL END\r\n          \r\n"));
+    EXPECT_EQ(runFailureReason(dir.path()), reason);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 
 #include "common/cp932.h"
 #include "common/filecase.h"
@@ -18,6 +19,8 @@
 #include "main/platform/settings_store.h"
 #include "main/project/project_file.h"
 #include "main/project/reset.h"
+#include "standins/flip/flip_run.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/scripted_file_dialogs.h"
 #include "tests/support/scripted_prompter.h"
 #include "tests/support/temp_dir.h"
@@ -304,18 +307,14 @@ TEST_F(RunTest, ADeckThatCannotBePatchedEndsTheRunNamingTheFile) {
 TEST_F(RunTest, ARunFileTheDiskDoesNotTakeIsNamedWithTheCause) {
     importSample();
     const std::string deck = testsupport::readBytes(work() / "FLIP_CAL.dat");
-    static std::string failing;
-    for (const char* file : {"EXE_NAME.DAT", "WAVEFILE.txt", "FLIP_CAL33.dat", "FLIP_CAL.dat"}) {
-        SCOPED_TRACE(file);
-        failing = file;
+    for (const std::string failing :
+         {"EXE_NAME.DAT", "WAVEFILE.txt", "FLIP_CAL33.dat", "FLIP_CAL.dat"}) {
+        SCOPED_TRACE(failing);
         services.prompts.clear();
-        common::StagedFile::diskFault = [](common::StagedFile::Step, const fs::path& target) {
-            return target.filename() == failing
-                       ? std::make_error_code(std::errc::no_space_on_device)
-                       : std::error_code();
-        };
-        navigator.click(kRun);
-        common::StagedFile::diskFault = nullptr;
+        {
+            const testsupport::FullDisk disk({failing});
+            navigator.click(kRun);
+        }
         EXPECT_EQ(texts(), std::vector<QString>{QString::fromStdString(
                                failing + " を書き込めません。\nディスクの空き容量が足りません。")});
         ASSERT_EQ(services.prompts.asked().size(), 1u);
@@ -336,6 +335,27 @@ TEST_F(RunTest, TheProgramsReasonForARefusalIsInTheMessage) {
     EXPECT_EQ(texts(),
               std::vector<QString>{QString::fromUtf8(kFlipFailed) +
                                    "（終了コード 1）\nFLIP_CAL.dat, line 40: no base element"});
+}
+
+// The FLIP stand-in on a disk that does not take its ff.24 (full): under the exit code the
+// message names the file and the cause, in the user's language.
+TEST_F(RunTest, AResultFileTheStandInCannotWriteIsNamedWithTheCause) {
+    importSample();
+    services.runs.flip = [this](const platform::WorkerRequest&) {
+        std::ostringstream console, errors;
+        const int code = flipstandin::runFlipStandIn(work(), console, errors);
+        return platform::WorkerResult{code == 0 ? platform::WorkerResult::Outcome::Finished
+                                                : platform::WorkerResult::Outcome::ExitCode,
+                                      code};
+    };
+    {
+        const testsupport::FullDisk disk({"ff.24"});
+        navigator.click(kRun);
+    }
+    EXPECT_EQ(texts(), std::vector<QString>{QString::fromUtf8(kFlipFailed) +
+                                            "（終了コード 2）\nff.24 を書き込めません。\n"
+                                            "ディスクの空き容量が足りません。"});
+    EXPECT_FALSE(ranCalculator());
 }
 
 // A run whose results are refused leaves nothing of the previous run that a later step could

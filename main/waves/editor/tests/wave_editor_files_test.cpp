@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "common/cp932.h"
@@ -175,6 +176,25 @@ TEST(WaveEditorPolar, FigureFor812) {
     EXPECT_EQ(lines[20 + 18], "1450 750");
     EXPECT_EQ(lines[20 + 36], "800 750");
     EXPECT_EQ(lines[91], "800 750");
+}
+
+// The files one cause kept back are named together, causes in the order met; a file the
+// system gave no reason for is named without a cause line, and a file can be shown by the path
+// the user chose.
+TEST(WaveEditorUnwritten, FilesOfOneCauseAreNamedTogether) {
+    testsupport::TempDir temp{"unwritten_files"};
+    const auto full = std::make_error_code(std::errc::no_space_on_device);
+    UnwrittenFiles unwritten;
+    unwritten.add({});
+    EXPECT_TRUE(unwritten.empty());
+    EXPECT_EQ(unwritten.text(), "");
+    unwritten.add({temp / "角度補正.csv", full});
+    unwritten.add({temp / "補正前の波形1.BMP", {}});
+    unwritten.add({temp / "saved.txt", full}, "/home/user/saved.txt");
+    EXPECT_FALSE(unwritten.empty());
+    EXPECT_EQ(unwritten.text(),
+              "角度補正.csv、/home/user/saved.txt を書き込めません。\n"
+              "ディスクの空き容量が足りません。\n補正前の波形1.BMP を書き込めません。");
 }
 
 }  // namespace

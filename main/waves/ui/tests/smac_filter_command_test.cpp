@@ -4,12 +4,16 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "calculator/exchange/output_files.h"
 #include "common/cp932.h"
 #include "common/listline.h"
 #include "engines/response/exchange/files.h"
 #include "main/waves/ui/tests/page_fixture.h"
+#include "tests/support/full_disk.h"
 
 namespace {
 
@@ -63,6 +67,40 @@ TEST(SmacFilterCommand, FailureShowsTheMessageAndLeavesNoEngineWave) {
     EXPECT_EQ(f.prompter.texts()[0], "SMAC相当フィルタの処理エラー。");
     EXPECT_EQ(f.prompter.asked()[0].icon, platform::Icon::Warning);
     EXPECT_FALSE(std::filesystem::exists(f.dir / dravolt::kWaveFile));
+}
+
+// The failure text stays the first line; a file the step could not write or read is named
+// below it with why.
+TEST(SmacFilterCommand, AFileTheStepCannotWriteOrReadIsNamedUnderTheFailureText) {
+    const std::string full = " を書き込めません。\nディスクの空き容量が足りません。";
+    struct Case {
+        std::set<std::string> fullDisk;
+        int rowsWritten;
+        std::string below;
+    };
+    const std::vector<Case> cases = {
+        {{"ksq_dat.ksq"}, 1200, "ksq_dat.ksq" + full},
+        {{"wave"}, 1200, "wave" + full},
+        {{}, 2, "SMAC_OUT を読み込めません。\n1200 行のうち 2 行しかありません。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.below);
+        PageFixture f("smac_files");
+        loadWave(f);
+        f.runner.setAction([&](const WorkerRequest&) {
+            std::string rows;
+            for (int i = 0; i < c.rowsWritten; ++i) rows += "0,20,0\r\n";
+            f.putFilterResult(rows);
+            return WorkerResult{WorkerResult::Outcome::Finished, 0};
+        });
+        {
+            const testsupport::FullDisk disk(c.fullDisk);
+            EXPECT_FALSE(waves::runSmacFilterStep(f.services, f.page.get()));
+        }
+        EXPECT_EQ(f.prompter.texts(), std::vector<QString>{QString::fromStdString(
+                                          "SMAC相当フィルタの処理エラー。\n" + c.below)});
+        EXPECT_FALSE(std::filesystem::exists(f.dir / dravolt::kWaveFile));
+    }
 }
 
 // The real calculator started the way the program starts it, from a program folder of its own.

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 
 #include "calculator/exchange/input_files.h"
 #include "calculator/exchange/output_files.h"
@@ -19,6 +20,7 @@
 #include "main/waves/editor/wave_editor_files.h"
 #include "main/waves/editor/wave_editor_filter.h"
 #include "main/waves/ui/tests/page_fixture.h"
+#include "tests/support/full_disk.h"
 
 namespace {
 
@@ -82,6 +84,14 @@ struct EditorFixture {
     platform::PageServices services;
     std::unique_ptr<waves::WaveEditorDialog> dialog;
 };
+
+// How a full disk is told under the file it did not take.
+constexpr const char* kNotTakenOnFullDisk = " を書き込めません。\nディスクの空き容量が足りません。";
+
+// Why a file cannot be written where a folder of its name stands.
+std::string folderInPlaceCause(const fs::path& file) {
+    return common::writeFailureCause(file, std::make_error_code(std::errc::is_a_directory));
+}
 
 double nsSample(long long i) { return 150 * std::sin(0.07 * i) * std::exp(-0.002 * i); }
 double ewSample(long long i) { return 220 * std::cos(0.05 * i) * std::exp(-0.003 * i); }
@@ -204,10 +214,10 @@ TEST(WaveEditorDialog, UnwritableFileIsNamedAndTheEditorGoesOn) {
     f.read("cmd_ns", f.wave("ns.txt", 300, 0.01, nsSample));
     f.read("cmd_ew", f.wave("ew.txt", 300, 0.01, ewSample));
     f.click("cmd_nsew");
-    EXPECT_EQ(f.prompter.texts(),
-              std::vector<QString>{QString::fromStdString(
-                  "ファイル「角度補正.csv」を書き込めません。\n書き込み中にエラーが発生しました（" +
-                  std::make_error_code(std::errc::is_a_directory).message() + "）。")});
+    EXPECT_EQ(
+        f.prompter.texts(),
+        std::vector<QString>{QString::fromStdString("角度補正.csv を書き込めません。\n" +
+                                                    folderInPlaceCause(f.dir / "角度補正.csv"))});
     EXPECT_EQ(f.lines("補正最大値.csv").size(), 74u);
     EXPECT_EQ(f.lines("WAVE_EDIT.PDR").size(), 21u);
 }
@@ -218,32 +228,60 @@ TEST(WaveEditorDialog, AFileTheDiskDoesNotTakeIsNamedWithTheCause) {
     EditorFixture f("full_disk");
     f.read("cmd_ns", f.wave("ns.txt", 300, 0.01, nsSample));
     f.read("cmd_ew", f.wave("ew.txt", 300, 0.01, ewSample));
-    static std::string failing;
-    common::StagedFile::diskFault = [](common::StagedFile::Step, const fs::path& target) {
-        return target.filename() == failing ? std::make_error_code(std::errc::no_space_on_device)
-                                            : std::error_code();
-    };
-    const std::string full = "\nディスクの空き容量が足りません。";
-    for (const char* file : {"角度補正.csv", "補正最大値.csv", "WAVE_EDIT.PDR", "WAVE_360.PZK",
-                             "補正前の波形1.BMP", "補正後の波形.BMP"}) {
-        SCOPED_TRACE(file);
-        failing = file;
+    for (const std::string failing : {"角度補正.csv", "補正最大値.csv", "WAVE_EDIT.PDR",
+                                      "WAVE_360.PZK", "補正前の波形1.BMP", "補正後の波形.BMP"}) {
+        SCOPED_TRACE(failing);
         f.prompter.clear();
+        const testsupport::FullDisk disk({failing});
         f.click("cmd_nsew");
-        EXPECT_EQ(f.prompter.texts(), std::vector<QString>{QString::fromStdString(
-                                          "ファイル「" + failing + "」を書き込めません。" + full)});
+        EXPECT_EQ(f.prompter.texts(),
+                  std::vector<QString>{QString::fromStdString(failing + kNotTakenOnFullDisk)});
     }
     // A Save As names the file as the user chose it.
     const fs::path saved = f.dir / "saved.txt";
-    failing = "saved.txt";
     f.prompter.clear();
     f.dialogs.queue(QString::fromStdString(saved.string()));
-    f.click("Command5");
-    common::StagedFile::diskFault = nullptr;
+    {
+        const testsupport::FullDisk disk({"saved.txt"});
+        f.click("Command5");
+    }
     EXPECT_EQ(f.prompter.texts(),
-              std::vector<QString>{QString::fromStdString("ファイル「" + saved.string() +
-                                                          "」を書き込めません。" + full)});
+              std::vector<QString>{QString::fromStdString(saved.string() + kNotTakenOnFullDisk)});
     EXPECT_FALSE(fs::exists(saved));
+}
+
+// On a full disk each correction tells once, naming every file it could not write; a file
+// kept back by another cause is named with its own.
+TEST(WaveEditorDialog, EveryFileNotWrittenIsNamedInOneMessage) {
+    EditorFixture f("full_disk_all");
+    f.read("cmd_ns", f.wave("ns.txt", 300, 0.01, nsSample));
+    f.read("cmd_ew", f.wave("ew.txt", 300, 0.01, ewSample));
+    {
+        const testsupport::FullDisk disk([](const std::string&) { return true; });
+        f.click("cmd_nsew");
+        f.click("Command1");
+    }
+    // A figure that cannot be written stops the figures there.
+    EXPECT_EQ(f.prompter.texts(),
+              (std::vector<QString>{
+                  QString::fromStdString("角度補正.csv、補正最大値.csv、補正前の波形1.BMP、"
+                                         "WAVE_EDIT.PDR、WAVE_360.PZK" +
+                                         std::string(kNotTakenOnFullDisk)),
+                  QString::fromStdString("補正前の波形1.BMP、WAVE_EDIT.PDR" +
+                                         std::string(kNotTakenOnFullDisk))}));
+
+    fs::create_directories(f.dir / "角度補正.csv" / "x");  // a folder where the file belongs
+    f.prompter.clear();
+    {
+        const testsupport::FullDisk disk(
+            [](const std::string& name) { return name != "角度補正.csv"; });
+        f.click("cmd_nsew");
+    }
+    EXPECT_EQ(f.prompter.texts(),
+              std::vector<QString>{QString::fromStdString(
+                  "角度補正.csv を書き込めません。\n" + folderInPlaceCause(f.dir / "角度補正.csv") +
+                  "\n補正最大値.csv、補正前の波形1.BMP、WAVE_EDIT.PDR、WAVE_360.PZK" +
+                  kNotTakenOnFullDisk)});
 }
 
 TEST(WaveEditorDialog, MessagesOfReadsAndChecks) {
@@ -364,6 +402,47 @@ TEST(WaveEditorDialog, FailingCalculatorKeepsTheMainFilterResult) {
         EXPECT_EQ(common::readFileBytes(f.dir / merenix::kSmacOut),
                   present ? std::optional(main) : std::nullopt);
         EXPECT_FALSE(f.has(waves::editor::kEditorResultName));
+    }
+}
+
+// The filtering's failure text stays the first line; a file that could not be written or read
+// is named below it with why, whichever step of the filtering met it.
+TEST(WaveEditorDialog, AFileTheFilteringCannotWriteOrReadIsNamedUnderItsFailureText) {
+    struct Case {
+        std::set<std::string> fullDisk;
+        bool calculatorWrites;
+        bool calculatorRuns;
+        std::string below;
+    };
+    const std::vector<Case> cases = {
+        {{"wave_in"}, true, false, "wave_in" + std::string(kNotTakenOnFullDisk)},
+        {{"SMAC_OUT2"}, true, true, "SMAC_OUT2" + std::string(kNotTakenOnFullDisk)},
+        {{"補正前の波形.BMP", "WAVE_EDIT.PDR"},
+         true,
+         true,
+         "補正前の波形.BMP、WAVE_EDIT.PDR" + std::string(kNotTakenOnFullDisk)},
+        {{}, false, true, "SMAC_OUT を読み込めません。\nファイルがありません。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.below);
+        EditorFixture f("filter_files");
+        f.read("Command2", f.wave("one.txt", 500, 0.01, nsSample));
+        bool ran = false;
+        f.runner.setAction([&](const WorkerRequest&) {
+            ran = true;
+            std::string rows;
+            for (int i = 0; i < 500; ++i) rows += "0,1.5,0\r\n";
+            if (c.calculatorWrites)
+                std::ofstream(f.dir / merenix::kSmacOut, std::ios::binary) << rows;
+            return WorkerResult{WorkerResult::Outcome::Finished, 0};
+        });
+        {
+            const testsupport::FullDisk disk(c.fullDisk);
+            f.click("Command3");
+        }
+        EXPECT_EQ(ran, c.calculatorRuns);
+        EXPECT_EQ(f.prompter.texts(), std::vector<QString>{QString::fromStdString(
+                                          "SMAC相当フィルタの処理エラー。\n" + c.below)});
     }
 }
 
