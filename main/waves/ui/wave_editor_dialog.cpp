@@ -23,6 +23,7 @@
 #include "main/waves/editor/wave_editor_filter.h"
 #include "main/waves/smac_filter.h"
 #include "main/waves/wave_file.h"
+#include "main/widgets/number_box.h"
 #include "main/widgets/print_command.h"
 
 namespace waves {
@@ -45,24 +46,6 @@ void placeTwips(QWidget* w, int x, int y, int width, int height) {
 }
 
 QString fromStd(const std::string& s) { return QString::fromStdString(s); }
-
-// The angle box selects its whole text on entry and shows its number in whole degrees when
-// it is left, so a rotation always turns by whole degrees.
-class AngleBox : public QLineEdit {
-public:
-    using QLineEdit::QLineEdit;
-
-protected:
-    void focusInEvent(QFocusEvent* event) override {
-        QLineEdit::focusInEvent(event);
-        QTimer::singleShot(0, this, &QLineEdit::selectAll);
-    }
-    void focusOutEvent(QFocusEvent* event) override {
-        QLineEdit::focusOutEvent(event);
-        setText(
-            fromStd(common::formatPattern(common::leadingNumber(text().toStdString()), "###0")));
-    }
-};
 
 // The file name after the last folder separator.
 QString baseName(const QString& file) {
@@ -195,8 +178,13 @@ void WaveEditorDialog::buildCombineFrame() {
     auto* label = namedLabel("Label2", QStringLiteral("N軸回転角"), m_combineFrame);
     placeTwips(label, 240, 1680, 975, 195);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_angle = new AngleBox(QStringLiteral("0"), m_combineFrame);
-    m_angle->setObjectName("txt_rad");
+    // Selects its whole text on entry and shows its number in whole degrees when it is left,
+    // so a rotation always turns by whole degrees; a typo left there goes back to the angle
+    // the box held.
+    m_angle = new widgets::NumberBox("txt_rad", "###0", m_combineFrame);
+    m_angle->setText(QStringLiteral("0"));
+    m_angle->setCaption(label->text());
+    connect(m_angle, &widgets::NumberBox::notANumber, this, &WaveEditorDialog::warn);
     placeTwips(m_angle, 360, 1875, 855, 300);
     m_angle->setAlignment(Qt::AlignRight);
     auto* rotate = namedButton("Command1", QStringLiteral("角度補正"), m_combineFrame);
@@ -371,7 +359,9 @@ void WaveEditorDialog::combine() {
 
 void WaveEditorDialog::rotate() {
     if (m_busy) return;
-    const double angle = common::leadingNumber(m_angle->text().toStdString());
+    // Read as the box reads it once left.
+    m_angle->reformat();
+    const double angle = m_angle->number();
     if (!checkComponents(true)) return;
     BusyCursor busy;
     project::ProjectData& model = *m_services.data;

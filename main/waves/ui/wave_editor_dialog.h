@@ -16,6 +16,10 @@ class QLineEdit;
 class QPushButton;
 class QGroupBox;
 
+namespace widgets {
+class NumberBox;
+}
+
 namespace waves {
 
 class WaveEditorDialog : public QDialog {
@@ -79,7 +83,7 @@ private:
     QLabel* m_resultTitle = nullptr;   // Label1
     QLabel* m_axisMaxLabel = nullptr;  // Label5: the stored input axis maximum
     QLabel* m_fileLabels[3] = {};      // wave0, wave1, wave2
-    QLineEdit* m_angle = nullptr;      // txt_rad
+    widgets::NumberBox* m_angle = nullptr;  // txt_rad
     QGroupBox* m_filterFrame = nullptr;
     QGroupBox* m_combineFrame = nullptr;
     QPushButton* m_print = nullptr;

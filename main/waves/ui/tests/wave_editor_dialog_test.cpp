@@ -196,16 +196,28 @@ TEST(WaveEditorDialog, RotationUsesTheBoxText) {
     EXPECT_FALSE(f.has("角度補正.csv"));
 }
 
+// The angle box shows whole degrees when it is left; a typo left there is named and the box
+// goes back to the angle it held, never to the number the typo begins with.
 TEST(WaveEditorDialog, AngleBoxShowsWholeDegreesWhenLeft) {
     EditorFixture f("angle_box");
     auto* box = f.dialog->findChild<QLineEdit*>("txt_rad");
-    for (auto [typed, shown] : {std::pair{"37.6", "38"}, std::pair{"37.4", "37"},
-                                std::pair{"abc", "0"}, std::pair{"-12.5", "-13"}}) {
-        box->setText(typed);
+    const struct {
+        const char* typed;
+        const char* shown;
+        bool named;
+    } cases[] = {{"37.6", "38", false}, {"37.4", "37", false}, {"abc", "37", true},
+                 {"-12.5", "-13", false}, {"１２０", "120", false}, {"1,5", "120", true},
+                 {"30度", "120", true}};
+    for (const auto& c : cases) {
+        f.prompter.clear();
+        box->setText(QString::fromUtf8(c.typed));
         QFocusEvent out(QEvent::FocusOut);
         QApplication::sendEvent(box, &out);
-        EXPECT_EQ(box->text(), shown) << typed;
+        EXPECT_EQ(box->text(), c.shown) << c.typed;
+        EXPECT_EQ(f.prompter.texts().size(), c.named ? 1u : 0u) << c.typed;
     }
+    EXPECT_EQ(f.prompter.texts().front(),
+              QStringLiteral("「N軸回転角」の「30度」は数値ではありません。入力を取り消しました。"));
 }
 
 TEST(WaveEditorDialog, UnwritableFileIsNamedAndTheEditorGoesOn) {
