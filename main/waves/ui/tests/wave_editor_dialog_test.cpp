@@ -205,9 +205,8 @@ TEST(WaveEditorDialog, UnwritableFileIsNamedAndTheEditorGoesOn) {
     f.read("cmd_ew", f.wave("ew.txt", 300, 0.01, ewSample));
     f.click("cmd_nsew");
     EXPECT_EQ(f.prompter.texts(),
-              std::vector<QString>{QString::fromStdString(
-                  "ファイル「角度補正.csv」を書き込めません。\n書き込み中にエラーが発生しました（" +
-                  std::make_error_code(std::errc::is_a_directory).message() + "）。")});
+              std::vector<QString>{QStringLiteral(
+                  "ファイル「角度補正.csv」を書き込めません。\n同じ名前のフォルダがあります。")});
     EXPECT_EQ(f.lines("補正最大値.csv").size(), 74u);
     EXPECT_EQ(f.lines("WAVE_EDIT.PDR").size(), 21u);
 }
