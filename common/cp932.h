@@ -73,6 +73,10 @@ public:
     // see. Each stage does this in its file's folder; a program that starts does it where it
     // works. Returns how many were removed.
     static int removeLeftovers(const std::filesystem::path& folder);
+    // Called, where set, with the folder of a staged copy before the copy is made there: a
+    // program that keeps the folders it stages in removes what a kill left in them when it
+    // starts again. It may be called from several threads at once.
+    static inline void (*beforeStage)(const std::filesystem::path& folder) = nullptr;
 
     // Fault points for tests. beforeRename is called, where set, by commit() just before the
     // rename, with the staged copy's path: tests stop the program there as a kill would.

@@ -303,6 +303,7 @@ bool StagedFile::open(const std::filesystem::path& path) {
         }
     }
     const fs::path folder = m_target.parent_path();
+    if (beforeStage) beforeStage(folder.empty() ? fs::path(".") : folder);
     removeLeftovers(folder.empty() ? fs::path(".") : folder);
     if (diskFault) {
         if (const std::error_code fault = diskFault(Step::Make, m_target)) {

@@ -2,12 +2,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "common/cp932.h"
+#include "common/staging_journal.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -233,6 +235,35 @@ TEST(StagedFile, AFileOfAnotherUserIsRefusedAndStays) {
     struct stat s {};
     ASSERT_EQ(::stat(file.c_str(), &s), 0);
     EXPECT_EQ(s.st_uid, 0u);
+}
+
+void killHere(const fs::path&) { std::raise(SIGKILL); }
+
+// A program killed between the stage and the rename of a file in a folder of the user's own
+// leaves its staged copy there; the next start of the program removes it, and only then starts
+// its list anew.
+TEST(StagingJournal, TheNextStartRemovesWhatAKilledSaveLeftWhereverItSaved) {
+    testsupport::TempDir settings("journal_settings");
+    testsupport::TempDir waves("journal_waves");
+    const fs::path journal = settings / "staging.lst";
+    {
+        common::StagingJournal run(journal);
+        EXPECT_EQ(run.start(), 0);
+        EXPECT_EXIT(
+            {
+                StagedFile::beforeRename = killHere;
+                common::writeFileAtomic(waves / "kobe_ns.txt", "a wave");
+            },
+            ::testing::KilledBySignal(SIGKILL), "");
+    }
+    EXPECT_EQ(stagedCopies(waves.path()).size(), 1u);
+    EXPECT_FALSE(fs::exists(waves / "kobe_ns.txt"));
+
+    common::StagingJournal next(journal);
+    EXPECT_EQ(next.start(), 1);
+    EXPECT_TRUE(stagedCopies(waves.path()).empty());
+    common::StagingJournal after(journal);
+    EXPECT_EQ(after.start(), 0);
 }
 
 }  // namespace

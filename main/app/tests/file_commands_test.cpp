@@ -12,6 +12,7 @@
 #include "main/liquefaction/ui/liquefaction_page.h"
 #include "main/platform/edit_grid.h"
 #include "main/project/tests/test_support.h"
+#include "main/waves/editor/wave_editor.h"
 #include "tests/support/scripted_file_dialogs.h"
 
 namespace app::testing {
@@ -190,37 +191,50 @@ TEST_F(FileCommandsTest, APipeChosenToOpenIsRefusedAtOnce) {
 
 void killHere(const std::filesystem::path&) { std::raise(SIGKILL); }
 
-// Killed between the staged write and the rename, a Save As to a new name leaves that name
-// free (no empty file in its place), and the next start removes the staged copy.
-TEST_F(FileCommandsTest, ASaveAsKilledHalfWayLeavesTheNameFreeAndTheNextStartTidiesUp) {
+// Killed between the staged write and the rename, a save to a new name leaves that name free (no
+// empty file in its place), and the next start removes the staged copy, wherever the file was
+// saved: a project by Save As, a wave that the wave editor saves beside the user's other waves.
+TEST_F(FileCommandsTest, ASaveKilledHalfWayLeavesTheNameFreeAndTheNextStartTidiesUp) {
     const QString ini = QString::fromStdString(path("settings.ini").string());
     platform::IniSettingsStore stored(ini);
     auto first = std::make_unique<MainWindow>(
         WindowServices{prompter, dialogs, stored, runner, dir(), QString()});
     ASSERT_TRUE(first->load());
-    const QString file = projectFile("Kept.zqt");
-    const auto stagedCopies = [&] {
+    const std::filesystem::path project = projectFile("Kept.zqt").toStdString();
+    const std::filesystem::path wave = dir() / "my waves" / "kobe_ns.txt";
+    std::filesystem::create_directory(wave.parent_path());
+    const auto stagedCopies = [](const std::filesystem::path& folder) {
         int staged = 0;
-        for (const auto& entry : std::filesystem::directory_iterator(dir() / "data"))
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
             staged += common::StagedFile::isStagedName(entry.path().filename().string());
         return staged;
     };
-    dialogs.queue(file);
+    dialogs.queue(QString::fromStdString(project.string()));
     EXPECT_EXIT(
         {
             common::StagedFile::beforeRename = killHere;
             first->saveAs();
         },
         ::testing::KilledBySignal(SIGKILL), "");
-    EXPECT_FALSE(std::filesystem::exists(file.toStdString()));
-    EXPECT_EQ(stagedCopies(), 1);
+    EXPECT_EXIT(
+        {
+            common::StagedFile::beforeRename = killHere;
+            (void)waves::editor::saveWave(wave, first->data().combinedWave, 100);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    for (const auto& file : {project, wave}) {
+        EXPECT_FALSE(std::filesystem::exists(file)) << file;
+        EXPECT_EQ(stagedCopies(file.parent_path()), 1) << file;
+    }
     first.reset();
 
     platform::IniSettingsStore restarted(ini);
     MainWindow next(WindowServices{prompter, dialogs, restarted, runner, dir(), QString()});
     ASSERT_TRUE(next.load());
-    EXPECT_EQ(stagedCopies(), 0);
-    EXPECT_FALSE(std::filesystem::exists(file.toStdString()));
+    for (const auto& file : {project, wave}) {
+        EXPECT_EQ(stagedCopies(file.parent_path()), 0) << file;
+        EXPECT_FALSE(std::filesystem::exists(file)) << file;
+    }
 }
 
 // Save writes the project into the file chosen, whatever has a name beside it: a link where
