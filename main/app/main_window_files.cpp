@@ -247,8 +247,16 @@ bool MainWindow::saveAs() {
         initialDir = folderOf(initialName);
         initialName = fileNameOf(initialName);
     }
+    // The dialog asks about the file the save replaces: the name with its extension, or the
+    // project file of that name whatever its case.
+    const platform::SaveTarget written = [](const QString& chosen) {
+        const QString named = withProjectExtension(chosen);
+        return QString::fromStdString(
+            project::projectSaveTarget(basePathOf(named).toStdString(), named.toStdString())
+                .string());
+    };
     QString path = m_dialogs.saveFile(QStringLiteral("名前を付けて保存"), initialDir,
-                                      kProjectFilter, initialName);
+                                      kProjectFilter, initialName, written);
     if (path.isEmpty()) return false;
     path = withProjectExtension(path);
     m_data.switches.filePath = folderOf(path).toStdString();

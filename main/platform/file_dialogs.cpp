@@ -6,6 +6,8 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QSplitter>
 #include <QTreeView>
@@ -110,20 +112,69 @@ bool describesOwnPatterns(const QString& qtFilter) {
     return true;
 }
 
+// Qt's own dialog reads quotes in the name box as several names ("a" "b"), of which it takes
+// the first: `report "victim2".zqt` would replace victim2.zqt, unasked. Here the name typed is
+// one name, as the system takes it (quotes and blanks are legal in a name), and the question
+// names the file that the save will replace.
+class SaveFileDialog : public QFileDialog {
+public:
+    SaveFileDialog(QWidget* parent, const QString& title, const QString& start,
+                   const QString& filter, SaveTarget written)
+        : QFileDialog(parent, title, start, filter), m_written(std::move(written)) {}
+
+    QString chosenFile() const { return m_chosen; }
+
+    void accept() override {
+        auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!name || name->text().isEmpty()) return;
+        const QString typed = name->text();
+        QString path = directory().absoluteFilePath(typed);
+        // "~" is the home folder when no file of that name is here, as in Qt's own dialog.
+        if ((typed == QLatin1String("~") || typed.startsWith(QLatin1String("~/"))) &&
+            !QFileInfo::exists(path))
+            path = QDir::homePath() + typed.mid(1);
+        if (QFileInfo(path).isDir()) {  // a folder typed is opened
+            setDirectory(path);
+            name->clear();
+            return;
+        }
+        if (m_written) path = m_written(path);
+        const QFileInfo target(path);
+        if (target.exists() && !target.isDir() &&
+            QMessageBox::warning(this, windowTitle(),
+                                 QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
+                                     .arg(target.fileName()),
+                                 QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) != QMessageBox::Yes)
+            return;
+        m_chosen = path;
+        QDialog::accept();
+    }
+
+private:
+    SaveTarget m_written;
+    QString m_chosen;
+};
+
 QString runDialog(QFileDialog& dialog) {
     if (dialog.exec() != QDialog::Accepted) return {};
-    return dialog.selectedFiles().value(0);
+    return acceptedFile(dialog);
 }
 
 }  // namespace
 
 QFileDialog* makeFileDialog(QWidget* parent, FileDialogKind kind, const QString& title,
                             const QString& initialDir, const QString& filter,
-                            const QString& initialName) {
+                            const QString& initialName, const SaveTarget& written) {
     const QString start =
         kind == FileDialogKind::Folder ? initialDir : startPath(initialDir, initialName);
     const QString qtFilter = kind == FileDialogKind::Folder ? QString() : toQtFilter(filter);
-    auto* dialog = new QFileDialog(parent, title, start, qtFilter);
+    auto* dialog = kind == FileDialogKind::Save
+                       ? new SaveFileDialog(parent, title, start, qtFilter, written)
+                       : new QFileDialog(parent, title, start, qtFilter);
+    // Qt's own dialog in every case: its texts, its columns and the reading of the name are the
+    // program's; a desktop's dialog would have none of them.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
     if (describesOwnPatterns(qtFilter)) dialog->setOption(QFileDialog::HideNameFilterDetails);
     switch (kind) {
         case FileDialogKind::Open:
@@ -155,6 +206,16 @@ QFileDialog* makeFileDialog(QWidget* parent, FileDialogKind kind, const QString&
     return dialog;
 }
 
+QString acceptedFile(const QFileDialog& dialog) {
+    if (dialog.result() != QDialog::Accepted) return {};
+    if (const auto* save = dynamic_cast<const SaveFileDialog*>(&dialog)) return save->chosenFile();
+    return dialog.selectedFiles().value(0);
+}
+
+QString withExtension(const QString& path, const QString& extension) {
+    return path.endsWith(extension, Qt::CaseInsensitive) ? path : path + extension;
+}
+
 QString QtFileDialogs::openFile(const QString& title, const QString& initialDir,
                                 const QString& filter, const QString& initialName) {
     std::unique_ptr<QFileDialog> dialog(
@@ -163,9 +224,10 @@ QString QtFileDialogs::openFile(const QString& title, const QString& initialDir,
 }
 
 QString QtFileDialogs::saveFile(const QString& title, const QString& initialDir,
-                                const QString& filter, const QString& initialName) {
-    std::unique_ptr<QFileDialog> dialog(
-        makeFileDialog(m_parent, FileDialogKind::Save, title, initialDir, filter, initialName));
+                                const QString& filter, const QString& initialName,
+                                const SaveTarget& written) {
+    std::unique_ptr<QFileDialog> dialog(makeFileDialog(m_parent, FileDialogKind::Save, title,
+                                                       initialDir, filter, initialName, written));
     return runDialog(*dialog);
 }
 

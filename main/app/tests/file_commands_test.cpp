@@ -1,8 +1,14 @@
 // New, open, save, Save As and the recent projects of the File menu.
 #include <sys/stat.h>
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QTabWidget>
+#include <QTimer>
 #include <csignal>
 
 #include "common/cp932.h"
@@ -235,6 +241,40 @@ TEST_F(FileCommandsTest, ASaveKilledHalfWayLeavesTheNameFreeAndTheNextStartTidie
         EXPECT_EQ(stagedCopies(file.parent_path()), 0) << file;
         EXPECT_FALSE(std::filesystem::exists(file)) << file;
     }
+}
+
+// Save As in the program's own dialog: a name typed without its extension, of a project file
+// that exists in another case, is asked about under the name of the file the save would
+// replace; "No" keeps it.
+TEST_F(FileCommandsTest, SaveAsAsksAboutTheProjectFileItWouldReplace) {
+    platform::QtFileDialogs real;
+    MainWindow w(WindowServices{prompter, real, settings, runner, dir(), QString()});
+    ASSERT_TRUE(w.load());
+    const QString victim = projectFile("Victim2.ZQT");
+    writeBytes(victim.toStdString(), "precious");
+    QString question;
+    const auto answerNoThenCancel = [&question] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box) {
+            question = box->text();
+            box->button(QMessageBox::No)->click();
+        }
+        QTimer::singleShot(0, [] {
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
+                dialog->reject();
+        });
+    };
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText("victim2");
+        QTimer::singleShot(0, answerNoThenCancel);
+        static_cast<QDialog*>(dialog)->accept();  // the Save button
+    });
+    EXPECT_FALSE(w.saveAs());
+    EXPECT_TRUE(question.startsWith("Victim2.ZQT")) << question.toStdString();
+    EXPECT_EQ(readBytes(victim.toStdString()), "precious");
+    EXPECT_EQ(w.data().projectPath, "無題");
 }
 
 // Save writes the project into the file chosen, whatever has a name beside it: a link where

@@ -177,6 +177,100 @@ TEST(QtFileDialogs, SaveAsSpeaksJapaneseAndAsksBeforeReplacing) {
     EXPECT_TRUE(dialog->isVisible());  // "No" keeps the dialog open
 }
 
+// Types a name into a save dialog (shown) and presses its Save button; any question before
+// replacing a file is answered `answer`, and its text is returned (empty when none was asked).
+QString typeAndSave(QFileDialog& dialog, const QString& name, QMessageBox::StandardButton answer) {
+    auto* box = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    EXPECT_NE(box, nullptr);
+    if (!box) return {};
+    // Typed: the box has the focus, so that the files the dialog selects for the text do not
+    // write their names into it.
+    QApplication::setActiveWindow(&dialog);
+    box->setFocus();
+    EXPECT_TRUE(box->hasFocus());
+    box->setText(name);
+    QString question;
+    QTimer::singleShot(0, [&question, answer] {
+        if (auto* asked = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            question = asked->text();
+            asked->button(answer)->click();
+        }
+    });
+    static_cast<QDialog&>(dialog).accept();  // the Save button
+    QApplication::processEvents();
+    return question;
+}
+
+// The name typed is the name saved, quotes and blanks and all (Qt's own reading takes the quoted
+// part for the name): no other file is replaced, and where the file typed exists the question
+// names it.
+TEST(QtFileDialogs, AQuotedNameIsSavedAsTypedAndNeverReplacesAnotherFile) {
+    testsupport::ensureApplication();
+    QTemporaryDir dir;
+    for (const char* other : {"victim2.zqt", "y.zqt", "victim2"}) {
+        QFile file(dir.filePath(other));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("precious");
+    }
+    const QString filter = QStringLiteral("ﾃﾞｰﾀ ﾌｧｲﾙ (*.zqt)|*.zqt");
+    const struct {
+        QString typed;
+        QString saved;  // in the folder
+    } cases[] = {
+        {R"(report "victim2".zqt)", R"(report "victim2".zqt)"},
+        {R"(my proj 'x' "y".zqt)", R"(my proj 'x' "y".zqt)"},
+        {R"("victim2")", R"("victim2")"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        std::unique_ptr<QFileDialog> dialog(makeFileDialog(nullptr, FileDialogKind::Save,
+                                                           QStringLiteral("名前を付けて保存"),
+                                                           dir.path(), filter, {}));
+        dialog->show();
+        EXPECT_EQ(typeAndSave(*dialog, c.typed, QMessageBox::No), QString());
+        EXPECT_EQ(acceptedFile(*dialog), dir.filePath(c.saved));
+    }
+    // The file typed exists: the question names it, and "No" keeps the dialog open.
+    QFile(dir.filePath(R"(report "victim2".zqt)")).open(QIODevice::WriteOnly);
+    std::unique_ptr<QFileDialog> dialog(makeFileDialog(
+        nullptr, FileDialogKind::Save, QStringLiteral("名前を付けて保存"), dir.path(), filter, {}));
+    dialog->show();
+    const QString question = typeAndSave(*dialog, R"(report "victim2".zqt)", QMessageBox::No);
+    EXPECT_TRUE(question.startsWith(R"(report "victim2".zqt)")) << question.toStdString();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(acceptedFile(*dialog), QString());
+    for (const char* other : {"victim2.zqt", "y.zqt", "victim2"}) {
+        QFile file(dir.filePath(other));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), "precious") << other;
+    }
+}
+
+// A save whose caller writes another file than the name typed (a project file gets its
+// extension) asks about that file, and returns it.
+TEST(QtFileDialogs, TheQuestionNamesTheFileTheSaveWrites) {
+    testsupport::ensureApplication();
+    QTemporaryDir dir;
+    QFile(dir.filePath("victim2.zqt")).open(QIODevice::WriteOnly);
+    const SaveTarget written = [](const QString& chosen) {
+        return withExtension(chosen, QStringLiteral(".zqt"));
+    };
+    for (const QString& typed : {QStringLiteral("victim2"), QStringLiteral("report \"victim2\"")}) {
+        SCOPED_TRACE(typed.toStdString());
+        std::unique_ptr<QFileDialog> dialog(
+            makeFileDialog(nullptr, FileDialogKind::Save, QStringLiteral("名前を付けて保存"),
+                           dir.path(), QStringLiteral("ﾃﾞｰﾀ ﾌｧｲﾙ (*.zqt)|*.zqt"), {}, written));
+        dialog->show();
+        const QString question = typeAndSave(*dialog, typed, QMessageBox::Yes);
+        const QString file = typed + ".zqt";
+        EXPECT_EQ(question.isEmpty(), typed != "victim2") << question.toStdString();
+        if (!question.isEmpty()) {
+            EXPECT_TRUE(question.startsWith(file)) << question.toStdString();
+        }
+        EXPECT_EQ(acceptedFile(*dialog), dir.filePath(file));
+    }
+}
+
 TEST(ScriptedFileDialogs, AnswersFromTheQueueAndCancelsWhenItRunsOut) {
     ScriptedFileDialogs dialogs;
     dialogs.queue("/data/a.zqt");
