@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QSplitter>
@@ -55,10 +56,14 @@ QString startPath(const QString& dir, const QString& name) {
 // The type column of Qt's own dialog names a file by the desktop's MIME description, which
 // is English ("plain text document") whatever the language of the program: it shows the
 // caption of the filter that takes the file instead, as the program names its files, else
-// the extension in the manner of the Japanese desktop ("TXT ファイル").
-class JapaneseTypeNames : public QIdentityProxyModel {
+// the extension in the manner of the Japanese desktop ("TXT ファイル"). Sizes and dates follow
+// the machine's locale there ("27.83 KiB", "16 Dec 2026 12:41:44"): they are shown as a
+// Japanese dialog shows them, for the list only (no number the program reads or writes goes
+// through a locale).
+class JapaneseFileList : public QIdentityProxyModel {
 public:
-    JapaneseTypeNames(const QString& pipeFilter, QObject* parent) : QIdentityProxyModel(parent) {
+    JapaneseFileList(const QString& pipeFilter, QObject* parent)
+        : QIdentityProxyModel(parent), m_japanese(QLocale::Japanese, QLocale::Japan) {
         const QStringList parts = pipeFilter.split(QLatin1Char('|'));
         for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
             QString caption = parts[i].trimmed();
@@ -78,11 +83,21 @@ public:
 
     QVariant data(const QModelIndex& index, int role) const override {
         auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
-        if (role != Qt::DisplayRole || index.column() != 2 || !files)
-            return QIdentityProxyModel::data(index, role);
+        if (role != Qt::DisplayRole || !files) return QIdentityProxyModel::data(index, role);
         const QModelIndex source = mapToSource(index).siblingAtColumn(0);
-        if (files->isDir(source)) return QStringLiteral("ファイル フォルダー");
-        return typeName(files->fileName(source));
+        switch (index.column()) {
+            case kSizeColumn:
+                if (files->isDir(source)) break;
+                // Kilobytes of 1024 bytes, "KB" as a Japanese desktop writes them.
+                return m_japanese.formattedDataSize(files->size(source), 2,
+                                                    QLocale::DataSizeTraditionalFormat);
+            case kTypeColumn:
+                if (files->isDir(source)) return QStringLiteral("ファイル フォルダー");
+                return typeName(files->fileName(source));
+            case kDateColumn:
+                return m_japanese.toString(files->lastModified(source), QLocale::ShortFormat);
+        }
+        return QIdentityProxyModel::data(index, role);
     }
 
     QString typeName(const QString& fileName) const {
@@ -94,6 +109,12 @@ public:
     }
 
 private:
+    // The columns of QFileSystemModel.
+    static constexpr int kSizeColumn = 1;
+    static constexpr int kTypeColumn = 2;
+    static constexpr int kDateColumn = 3;
+
+    QLocale m_japanese;
     std::vector<std::pair<QRegularExpression, QString>> m_types;
 };
 
@@ -191,7 +212,7 @@ QFileDialog* makeFileDialog(QWidget* parent, FileDialogKind kind, const QString&
             break;
     }
     dialog->resize(kDialogSize);
-    dialog->setProxyModel(new JapaneseTypeNames(filter, dialog));
+    dialog->setProxyModel(new JapaneseFileList(filter, dialog));
     // Qt's own dialog (no desktop dialog in use): the name takes what the size, type and date
     // leave, and the places list is wide enough for its Japanese names.
     if (auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {

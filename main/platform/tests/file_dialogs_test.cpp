@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QTreeView>
+#include <map>
 #include <memory>
 
 #include "main/platform/picture_canvas.h"
@@ -269,6 +271,41 @@ TEST(QtFileDialogs, TheQuestionNamesTheFileTheSaveWrites) {
         }
         EXPECT_EQ(acceptedFile(*dialog), dir.filePath(file));
     }
+}
+
+// Sizes and dates in the file list are shown as a Japanese dialog shows them, whatever the
+// machine's locale.
+TEST(QtFileDialogs, SizesAndDatesAreShownTheJapaneseWay) {
+    testsupport::ensureApplication();
+    QTemporaryDir dir;
+    QFile wave(dir.filePath("kobe_ns.txt"));
+    ASSERT_TRUE(wave.open(QIODevice::WriteOnly));
+    wave.write(QByteArray(28498, '0'));
+    ASSERT_TRUE(wave.setFileTime(QDateTime(QDate(2026, 12, 16), QTime(12, 41, 44)),
+                                 QFileDevice::FileModificationTime));
+    wave.close();
+    QFile(dir.filePath("short.txt")).open(QIODevice::WriteOnly);
+    std::unique_ptr<QFileDialog> dialog(makeFileDialog(nullptr, FileDialogKind::Open, QString(),
+                                                       dir.path(), "波形 (*.txt)|*.txt", {}));
+    dialog->setViewMode(QFileDialog::Detail);
+    dialog->show();
+    auto* list = dialog->findChild<QTreeView*>("treeView");
+    ASSERT_NE(list, nullptr);
+    for (int i = 0; i < 200 && list->model()->rowCount(list->rootIndex()) < 2; ++i) {
+        QApplication::processEvents();
+        QThread::msleep(10);
+    }
+    ASSERT_EQ(list->model()->rowCount(list->rootIndex()), 2);
+    std::map<QString, std::pair<QString, QString>> shown;  // name: size, date
+    for (int row = 0; row < 2; ++row) {
+        const auto cell = [&](int column) {
+            return list->model()->index(row, column, list->rootIndex()).data().toString();
+        };
+        shown[cell(0)] = {cell(1), cell(3)};
+    }
+    EXPECT_EQ(shown["kobe_ns.txt"].first, "27.83 KB");
+    EXPECT_EQ(shown["kobe_ns.txt"].second, "2026/12/16 12:41");
+    EXPECT_EQ(shown["short.txt"].first, "0 バイト");
 }
 
 TEST(ScriptedFileDialogs, AnswersFromTheQueueAndCancelsWhenItRunsOut) {
