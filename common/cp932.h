@@ -27,17 +27,22 @@ std::string cp932Held(std::string_view utf8);
 std::optional<std::string> readFileBytes(const std::filesystem::path& path);
 // Writes to a staged copy beside `path` and renames it over the old one, so a failed write
 // never destroys the previous file. A link is written through to the file it names; an existing
-// file keeps its permissions, and one without owner write permission is refused.
+// file keeps its permissions, and one without owner write permission, or one this user may not
+// write (another user's), is refused; a new file gets the permissions new files get.
 // Returns false on any failure; `why` (where given) then holds the system's reason.
 bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes);
 bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes,
                      std::error_code& why);
 // Why a write of `path` failed with `why`, in the user's words, one line: what to do differs
-// for a missing folder, a full disk, a read-only drive and a folder without write permission.
+// for a missing folder, a full disk, a read-only drive, a folder without write permission, a
+// name too long, a folder of that name... A failure without a text of its own is told with its
+// number, never in the system's English.
 std::string writeFailureCause(const std::filesystem::path& path, const std::error_code& why);
 // "<file name> を書き込めません。" with the cause on the next line: a work file that a step could
 // not write, as the step names it.
 std::string unwrittenFileText(const std::filesystem::path& path, const std::error_code& why);
+// The failure of a commit whose staged copy another program removed before the rename.
+std::error_code stagedCopyVanished();
 
 // writeFileAtomic in two steps, for a program that writes several files: stage() writes the
 // staged copy and syncs it to the disk (the slow part, which several files may do at once
@@ -49,6 +54,8 @@ std::string unwrittenFileText(const std::filesystem::path& path, const std::erro
 // whatever already has a name there (a link, another program's staged copy) is never opened,
 // followed or replaced, two programs writing the same file at once each write their own copy
 // (the last commit stands), and a file whose name is as long as the folder allows can be saved.
+// Only its owner may read the copy until it is whole and has the permissions of the file it
+// replaces.
 //
 // The file a commit replaces is kept open until release() or the destructor: it is removed
 // from the disk there and not inside the rename (on a disk mounted with "discard" that is a wait
@@ -56,14 +63,20 @@ std::string unwrittenFileText(const std::filesystem::path& path, const std::erro
 // go where that costs it nothing.
 class StagedFile {
 public:
-    // Whether `fileName` is of the form a staged copy is named by (".~" + the writing
-    // program's process id + "-" + a number + ".tmp").
+    // Whether `fileName` is of the form a staged copy is named by (".~" + a mark of the writing
+    // machine + "-" + the writing program's process id + "-" + a number + ".tmp"; earlier
+    // versions wrote no mark).
     static bool isStagedName(std::string_view fileName);
-    // Removes the staged copies in `folder` of programs that are no longer running (killed
-    // between stage and commit); never a link, a folder, or the copy of a program that runs.
-    // Each stage does this in its file's folder; a program that starts does it where it works.
-    // Returns how many were removed.
+    // Removes the staged copies in `folder` of programs of this machine that are no longer
+    // running (killed between stage and commit); never a link, a folder, the copy of a program
+    // that runs or one of another machine (a shared folder), whose programs this one cannot
+    // see. Each stage does this in its file's folder; a program that starts does it where it
+    // works. Returns how many were removed.
     static int removeLeftovers(const std::filesystem::path& folder);
+    // Called, where set, with the folder of a staged copy before the copy is made there: a
+    // program that keeps the folders it stages in removes what a kill left in them when it
+    // starts again. It may be called from several threads at once.
+    static inline void (*beforeStage)(const std::filesystem::path& folder) = nullptr;
 
     // Fault points for tests. beforeRename is called, where set, by commit() just before the
     // rename, with the staged copy's path: tests stop the program there as a kill would.

@@ -1,5 +1,6 @@
 #include "common/filecase.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -71,7 +72,17 @@ int removeNoCase(const fs::path& dir, const std::string& name) {
 }
 
 int removeOtherSpellings(const fs::path& dir, const std::string& name) {
-    return removeIf(dir, [&](const std::string& f) { return f != name && equalsNoCase(f, name); });
+    // What the name gives (through a link) is the file just written: a spelling that gives it
+    // too (a link to it, the file a link of that name names, the old spelling that a disk
+    // without case keeps after a rename) is that file, not another one.
+    struct stat written {};
+    if (::stat((dir / name).c_str(), &written) != 0) return 0;
+    return removeIf(dir, [&](const std::string& f) {
+        struct stat other {};
+        if (f == name || !equalsNoCase(f, name)) return false;
+        return ::stat((dir / f).c_str(), &other) == 0 &&
+               (other.st_dev != written.st_dev || other.st_ino != written.st_ino);
+    });
 }
 
 int removeMatchingNoCase(const fs::path& dir, const std::string& pattern) {

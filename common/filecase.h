@@ -21,8 +21,9 @@ bool existsNoCase(const std::filesystem::path& dir, const std::string& name);
 int removeNoCase(const std::filesystem::path& dir, const std::string& name);
 
 // After `name` has been written in `dir`: removes the files whose names differ from it only in
-// case, which readers that match names without case could otherwise take for it. Returns how
-// many.
+// case, which readers that match names without case could otherwise take for it. Never the
+// file written: not a spelling that is a link to it or that a link of `name` names, nor one that
+// is the same file. Nothing goes when `name` gives no file. Returns how many.
 int removeOtherSpellings(const std::filesystem::path& dir, const std::string& name);
 
 // Removes every file in `dir` whose name matches a pattern with '*' and '?' ignoring case

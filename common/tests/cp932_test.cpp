@@ -72,36 +72,86 @@ TEST(Cp932, FailedAtomicWriteKeepsTheOldFile) {
     EXPECT_FALSE(common::readFileBytes(dir / "missing").has_value());
 }
 
-// Each reason a write fails for is told in the user's words, for what to do differs.
+// Each reason a write fails for is told in the user's words, for what to do differs; none in
+// the system's English.
 TEST(Cp932, AFailedWriteIsToldByItsCause) {
     testsupport::TempDir temp("cp932_cause");
     const fs::path file = temp.path() / "a.zqt";
     const struct {
-        std::errc why;
+        int why;
         const char* cause;
     } cases[] = {
-        {std::errc::no_space_on_device, "ディスクの空き容量が足りません。"},
-        {std::errc::read_only_file_system, "保存先のドライブが読み取り専用です。"},
-        {std::errc::permission_denied,
-         "保存先のフォルダに書き込む権限がありません（読み取り専用）。"},
-        {std::errc::no_such_file_or_directory, "保存先のフォルダがありません。"},
+        {ENOSPC, "ディスクの空き容量が足りません。"},
+        {EDQUOT, "ディスクの空き容量が足りません。"},
+        {EROFS, "保存先のドライブが読み取り専用です。"},
+        {EACCES, "保存先のフォルダに書き込む権限がありません（読み取り専用）。"},
+        {ENOENT, "保存先のフォルダがありません。"},
+        {ENAMETOOLONG, "ファイル名が長すぎます。短い名前にしてください。"},
+        {EISDIR, "同じ名前のフォルダがあります。"},
+        {EEXIST, "同じ名前のファイルがすでにあります。"},
+        {ELOOP, "保存先の名前のリンクが多すぎるか、循環しています。"},
+        {EMFILE,
+         "開いているファイルが多すぎます。ほかのプログラムを閉じてから保存し直してください。"},
+        {EIO, "ディスクの読み書きでエラーが発生しました（装置の異常）。"},
+        {ETXTBSY, "ファイルが実行中のプログラムとして使われています。"},
+        {EFBIG, "ファイルが大きすぎて保存先に書き込めません。"},
+        {EXDEV, "保存先のファイルが別のドライブにあるため置き換えられません。"},
+        {EBUSY, "ファイルまたはフォルダがほかで使用中です。"},
+        {ENOMEM, "メモリが足りません。"},
+        {EINVAL, "ファイル名に保存先で使えない文字が含まれています。"},
+        {ESTALE,
+         "ネットワーク上の保存先との接続が切れました。接続を確かめてから保存し直してください。"},
+        {EAGAIN, "保存先が一時的に使えません。しばらくしてから保存し直してください。"},
+        // One the system gives no text of its own for here: its number, in Japanese.
+        {EDOM, "書き込み中にエラーが発生しました（エラー番号 33）。"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(common::writeFailureCause(file, std::make_error_code(c.why)), c.cause);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        for (const std::error_code why : {std::error_code(c.why, std::generic_category()),
+                                          std::error_code(c.why, std::system_category())})
+            EXPECT_EQ(common::writeFailureCause(file, why), c.cause);
+    }
+    // Every number a write may give is told in Japanese, never with the system's text.
+    for (int why = 1; why < 134; ++why) {
+        const std::string cause =
+            common::writeFailureCause(file, std::error_code(why, std::generic_category()));
+        EXPECT_EQ(cause.find(std::generic_category().message(why)), std::string::npos) << cause;
+        EXPECT_NE(cause.find("。"), std::string::npos) << cause;
+    }
     // A file refused in a folder that takes files is named as the one refused.
     testsupport::writeBytes(file, "x");
     for (const auto why : {std::errc::permission_denied, std::errc::operation_not_permitted})
         EXPECT_EQ(common::writeFailureCause(file, std::make_error_code(why)),
                   "ファイル「a.zqt」は置き換えが許可されていません（変更できないファイルです）。");
-    EXPECT_EQ(common::writeFailureCause(file, std::error_code(EDQUOT, std::generic_category())),
-              "ディスクの空き容量が足りません。");
     // A folder that is gone is told as such, whatever the system said.
     EXPECT_EQ(common::writeFailureCause(temp.path() / "gone" / "a.zqt",
                                         std::make_error_code(std::errc::io_error)),
               "保存先のフォルダがありません。");
-    EXPECT_EQ(common::writeFailureCause(file, std::make_error_code(std::errc::io_error)),
-              "書き込み中にエラーが発生しました（" +
-                  std::make_error_code(std::errc::io_error).message() + "）。");
+}
+
+// The causes of real writes that the system tells in English: a name longer than the folder
+// allows (84 Japanese characters and ".zqt", 256 bytes) and a folder in the file's place.
+TEST(Cp932, AWriteThatCannotBeMadeIsToldItsCauseInJapanese) {
+    testsupport::TempDir temp("cp932_real_causes");
+    std::string longName;
+    for (int k = 0; k < 84; ++k) longName += "あ";
+    longName += ".zqt";
+    ASSERT_EQ(longName.size(), 256u);
+    fs::create_directory(temp.path() / "WAVEFILE.txt");
+    const struct {
+        fs::path file;
+        const char* cause;
+    } cases[] = {
+        {temp.path() / longName, "ファイル名が長すぎます。短い名前にしてください。"},
+        {temp.path() / "WAVEFILE.txt", "同じ名前のフォルダがあります。"},
+    };
+    for (const auto& c : cases) {
+        std::error_code why;
+        EXPECT_FALSE(common::writeFileAtomic(c.file, "data", why));
+        EXPECT_EQ(common::writeFailureCause(c.file, why), c.cause);
+    }
+    EXPECT_TRUE(fs::is_directory(temp.path() / "WAVEFILE.txt"));
+    EXPECT_EQ(stagedCopies(temp.path()), 0);
 }
 
 TEST(Cp932, AtomicWriteKeepsLinksAndPermissionsAndRefusesReadOnlyFiles) {

@@ -14,6 +14,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "common/staging_journal.h"
 #include "main/analysis/ui/calculation_commands.h"
 #include "main/app/page_factory.h"
 #include "main/app/placeholder_pages.h"

@@ -17,6 +17,10 @@ class QRadioButton;
 class QScrollArea;
 class QToolBar;
 
+namespace common {
+class StagingJournal;
+}
+
 namespace platform {
 class FileDialogs;
 class PictureBox;
@@ -149,8 +153,9 @@ private:
     bool changedSinceSave();
     // Writes the project file of `path`; false (after the writer's message) when it failed.
     bool writeProjectFile(const QString& path);
-    // Removes the staged copy a save that was killed half-way left behind.
-    void removeLeftoverSave();
+    // Removes the staged copies that saves killed half-way left behind, and from then on lists
+    // the folders this run stages its files in for the next start.
+    void removeLeftoverSaves();
     void setProjectIdentity(const QString& path);
     void setUntitled();
     void updateCaption();
@@ -178,6 +183,7 @@ private:
     platform::WorkerRunner& m_runner;
     std::filesystem::path m_programDir;
     QString m_commandLine;
+    std::unique_ptr<common::StagingJournal> m_stagingJournal;
 
     project::ProjectData m_data;
     platform::WindowState m_windowState;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "common/cp932.h"
+#include "common/staging_journal.h"
 #include "main/app/main_window.h"
 #include "main/app/placeholder_pages.h"
 #include "main/app/project_names.h"
@@ -25,11 +26,13 @@ namespace app {
 namespace {
 
 const QString kSettingsSection = QStringLiteral("Settings");
-// The project file being saved, while it is being saved.
+// The project file being saved, while it was being saved, as earlier versions kept it.
 const QString kSaveInProgressKey = QStringLiteral("SaveInProgress");
-// What an earlier version stored under that key: the staged copy itself, the file's name with
-// this added.
+// What still earlier versions stored under that key: the staged copy itself, the file's name
+// with this added.
 constexpr std::string_view kEarlierStagedSuffix = ".tmp~";
+// Beside the settings: the folders the program stages its files in while it runs.
+constexpr const char* kStagingJournalName = "Quorvane_staging.lst";
 const QString kProjectFilter = QStringLiteral("ﾃﾞｰﾀ ﾌｧｲﾙ (*.zqt)|*.zqt");
 const QString kUnsavedText =
     QStringLiteral("現在開いているデータが保存されていません。保存しますか？");
@@ -63,12 +66,9 @@ bool MainWindow::writeProjectFile(const QString& path) {
     // whatever the case of its extension. Nothing takes the name before the whole file does.
     const std::filesystem::path file =
         project::projectSaveTarget(basePathOf(path).toStdString(), path.toStdString());
-    // A save killed half-way leaves its staged copy beside the file: the next start removes it.
-    m_settings.save(kSettingsSection, kSaveInProgressKey, fromStd(file.string()));
-    m_settings.sync();
+    // A save killed half-way leaves its staged copy beside the file: the next start removes it,
+    // as the staging journal lists the folder.
     auto status = project::writeProjectFileTo(m_data, file, m_programDir);
-    m_settings.save(kSettingsSection, kSaveInProgressKey, QString());
-    m_settings.sync();
     if (!status) {
         m_prompter.warning(kProductTitle, fromStd(status.error().text()));
         return false;
@@ -79,12 +79,21 @@ bool MainWindow::writeProjectFile(const QString& path) {
     return true;
 }
 
-void MainWindow::removeLeftoverSave() {
+void MainWindow::removeLeftoverSaves() {
+    // Every folder this run stages a file in is listed before the staged copy is made there: a
+    // save killed half-way (a project, a wave the editor saves, a picture) left its copy in one
+    // of the folders the last run listed. Only copies whose program has ended go, never what
+    // took such a name since.
+    const std::filesystem::path journal = m_settings.besideSettings(kStagingJournalName);
+    if (!journal.empty()) {
+        m_stagingJournal = std::make_unique<common::StagingJournal>(journal);
+        m_stagingJournal->start();
+    }
     const QString saving = m_settings.get(kSettingsSection, kSaveInProgressKey);
     if (saving.isEmpty()) return;
+    // A project save of an earlier version that was killed; a link's copy was made beside the
+    // file it names.
     const std::filesystem::path file(saving.toStdString());
-    // Only staged copies whose program has ended, never what took such a name since; a link's
-    // copy was made beside the file it names.
     std::error_code ec;
     common::StagedFile::removeLeftovers(file.parent_path());
     const std::filesystem::path named = std::filesystem::weakly_canonical(file, ec);
@@ -238,8 +247,16 @@ bool MainWindow::saveAs() {
         initialDir = folderOf(initialName);
         initialName = fileNameOf(initialName);
     }
+    // The dialog asks about the file the save replaces: the name with its extension, or the
+    // project file of that name whatever its case.
+    const platform::SaveTarget written = [](const QString& chosen) {
+        const QString named = withProjectExtension(chosen);
+        return QString::fromStdString(
+            project::projectSaveTarget(basePathOf(named).toStdString(), named.toStdString())
+                .string());
+    };
     QString path = m_dialogs.saveFile(QStringLiteral("名前を付けて保存"), initialDir,
-                                      kProjectFilter, initialName);
+                                      kProjectFilter, initialName, written);
     if (path.isEmpty()) return false;
     path = withProjectExtension(path);
     m_data.switches.filePath = folderOf(path).toStdString();

@@ -41,7 +41,7 @@ bool MainWindow::load() {
     setCheckVersionAtStart(readVersionCheckSetting(m_settings));
     splash->close();
 
-    removeLeftoverSave();
+    removeLeftoverSaves();
     getRecentFiles();
     m_data.switches.filePath = folderOfEntry(m_recentItems[1]->text()).toStdString();
     m_data.switches.flipPath = folderOfEntry(m_recentItems[5]->text()).toStdString();

@@ -1,5 +1,7 @@
 #include "main/app/project_names.h"
 
+#include "main/platform/file_dialogs.h"
+
 namespace app {
 
 namespace {
@@ -29,8 +31,7 @@ QString folderOf(const QString& path) {
 }
 
 QString withProjectExtension(const QString& path) {
-    if (path.endsWith(".zqt", Qt::CaseInsensitive)) return path;
-    return path + ".zqt";
+    return platform::withExtension(path, QStringLiteral(".zqt"));
 }
 
 }  // namespace app

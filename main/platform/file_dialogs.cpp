@@ -6,6 +6,9 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QSplitter>
 #include <QTreeView>
@@ -53,10 +56,14 @@ QString startPath(const QString& dir, const QString& name) {
 // The type column of Qt's own dialog names a file by the desktop's MIME description, which
 // is English ("plain text document") whatever the language of the program: it shows the
 // caption of the filter that takes the file instead, as the program names its files, else
-// the extension in the manner of the Japanese desktop ("TXT ファイル").
-class JapaneseTypeNames : public QIdentityProxyModel {
+// the extension in the manner of the Japanese desktop ("TXT ファイル"). Sizes and dates follow
+// the machine's locale there ("27.83 KiB", "16 Dec 2026 12:41:44"): they are shown as a
+// Japanese dialog shows them, for the list only (no number the program reads or writes goes
+// through a locale).
+class JapaneseFileList : public QIdentityProxyModel {
 public:
-    JapaneseTypeNames(const QString& pipeFilter, QObject* parent) : QIdentityProxyModel(parent) {
+    JapaneseFileList(const QString& pipeFilter, QObject* parent)
+        : QIdentityProxyModel(parent), m_japanese(QLocale::Japanese, QLocale::Japan) {
         const QStringList parts = pipeFilter.split(QLatin1Char('|'));
         for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
             QString caption = parts[i].trimmed();
@@ -76,11 +83,21 @@ public:
 
     QVariant data(const QModelIndex& index, int role) const override {
         auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
-        if (role != Qt::DisplayRole || index.column() != 2 || !files)
-            return QIdentityProxyModel::data(index, role);
+        if (role != Qt::DisplayRole || !files) return QIdentityProxyModel::data(index, role);
         const QModelIndex source = mapToSource(index).siblingAtColumn(0);
-        if (files->isDir(source)) return QStringLiteral("ファイル フォルダー");
-        return typeName(files->fileName(source));
+        switch (index.column()) {
+            case kSizeColumn:
+                if (files->isDir(source)) break;
+                // Kilobytes of 1024 bytes, "KB" as a Japanese desktop writes them.
+                return m_japanese.formattedDataSize(files->size(source), 2,
+                                                    QLocale::DataSizeTraditionalFormat);
+            case kTypeColumn:
+                if (files->isDir(source)) return QStringLiteral("ファイル フォルダー");
+                return typeName(files->fileName(source));
+            case kDateColumn:
+                return m_japanese.toString(files->lastModified(source), QLocale::ShortFormat);
+        }
+        return QIdentityProxyModel::data(index, role);
     }
 
     QString typeName(const QString& fileName) const {
@@ -92,6 +109,12 @@ public:
     }
 
 private:
+    // The columns of QFileSystemModel.
+    static constexpr int kSizeColumn = 1;
+    static constexpr int kTypeColumn = 2;
+    static constexpr int kDateColumn = 3;
+
+    QLocale m_japanese;
     std::vector<std::pair<QRegularExpression, QString>> m_types;
 };
 
@@ -110,20 +133,69 @@ bool describesOwnPatterns(const QString& qtFilter) {
     return true;
 }
 
+// Qt's own dialog reads quotes in the name box as several names ("a" "b"), of which it takes
+// the first: `report "victim2".zqt` would replace victim2.zqt, unasked. Here the name typed is
+// one name, as the system takes it (quotes and blanks are legal in a name), and the question
+// names the file that the save will replace.
+class SaveFileDialog : public QFileDialog {
+public:
+    SaveFileDialog(QWidget* parent, const QString& title, const QString& start,
+                   const QString& filter, SaveTarget written)
+        : QFileDialog(parent, title, start, filter), m_written(std::move(written)) {}
+
+    QString chosenFile() const { return m_chosen; }
+
+    void accept() override {
+        auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!name || name->text().isEmpty()) return;
+        const QString typed = name->text();
+        QString path = directory().absoluteFilePath(typed);
+        // "~" is the home folder when no file of that name is here, as in Qt's own dialog.
+        if ((typed == QLatin1String("~") || typed.startsWith(QLatin1String("~/"))) &&
+            !QFileInfo::exists(path))
+            path = QDir::homePath() + typed.mid(1);
+        if (QFileInfo(path).isDir()) {  // a folder typed is opened
+            setDirectory(path);
+            name->clear();
+            return;
+        }
+        if (m_written) path = m_written(path);
+        const QFileInfo target(path);
+        if (target.exists() && !target.isDir() &&
+            QMessageBox::warning(this, windowTitle(),
+                                 QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
+                                     .arg(target.fileName()),
+                                 QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) != QMessageBox::Yes)
+            return;
+        m_chosen = path;
+        QDialog::accept();
+    }
+
+private:
+    SaveTarget m_written;
+    QString m_chosen;
+};
+
 QString runDialog(QFileDialog& dialog) {
     if (dialog.exec() != QDialog::Accepted) return {};
-    return dialog.selectedFiles().value(0);
+    return acceptedFile(dialog);
 }
 
 }  // namespace
 
 QFileDialog* makeFileDialog(QWidget* parent, FileDialogKind kind, const QString& title,
                             const QString& initialDir, const QString& filter,
-                            const QString& initialName) {
+                            const QString& initialName, const SaveTarget& written) {
     const QString start =
         kind == FileDialogKind::Folder ? initialDir : startPath(initialDir, initialName);
     const QString qtFilter = kind == FileDialogKind::Folder ? QString() : toQtFilter(filter);
-    auto* dialog = new QFileDialog(parent, title, start, qtFilter);
+    auto* dialog = kind == FileDialogKind::Save
+                       ? new SaveFileDialog(parent, title, start, qtFilter, written)
+                       : new QFileDialog(parent, title, start, qtFilter);
+    // Qt's own dialog in every case: its texts, its columns and the reading of the name are the
+    // program's; a desktop's dialog would have none of them.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
     if (describesOwnPatterns(qtFilter)) dialog->setOption(QFileDialog::HideNameFilterDetails);
     switch (kind) {
         case FileDialogKind::Open:
@@ -140,7 +212,7 @@ QFileDialog* makeFileDialog(QWidget* parent, FileDialogKind kind, const QString&
             break;
     }
     dialog->resize(kDialogSize);
-    dialog->setProxyModel(new JapaneseTypeNames(filter, dialog));
+    dialog->setProxyModel(new JapaneseFileList(filter, dialog));
     // Qt's own dialog (no desktop dialog in use): the name takes what the size, type and date
     // leave, and the places list is wide enough for its Japanese names.
     if (auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
@@ -155,6 +227,16 @@ QFileDialog* makeFileDialog(QWidget* parent, FileDialogKind kind, const QString&
     return dialog;
 }
 
+QString acceptedFile(const QFileDialog& dialog) {
+    if (dialog.result() != QDialog::Accepted) return {};
+    if (const auto* save = dynamic_cast<const SaveFileDialog*>(&dialog)) return save->chosenFile();
+    return dialog.selectedFiles().value(0);
+}
+
+QString withExtension(const QString& path, const QString& extension) {
+    return path.endsWith(extension, Qt::CaseInsensitive) ? path : path + extension;
+}
+
 QString QtFileDialogs::openFile(const QString& title, const QString& initialDir,
                                 const QString& filter, const QString& initialName) {
     std::unique_ptr<QFileDialog> dialog(
@@ -163,9 +245,10 @@ QString QtFileDialogs::openFile(const QString& title, const QString& initialDir,
 }
 
 QString QtFileDialogs::saveFile(const QString& title, const QString& initialDir,
-                                const QString& filter, const QString& initialName) {
-    std::unique_ptr<QFileDialog> dialog(
-        makeFileDialog(m_parent, FileDialogKind::Save, title, initialDir, filter, initialName));
+                                const QString& filter, const QString& initialName,
+                                const SaveTarget& written) {
+    std::unique_ptr<QFileDialog> dialog(makeFileDialog(m_parent, FileDialogKind::Save, title,
+                                                       initialDir, filter, initialName, written));
     return runDialog(*dialog);
 }
 

@@ -4,11 +4,16 @@
 // '|', "プロジェクトファイル (*.zqt)|*.zqt|すべてのファイル (*.*)|*.*".
 #include <QString>
 #include <QUrl>
+#include <functional>
 
 class QFileDialog;
 class QWidget;
 
 namespace platform {
+
+// The file a save to the name the user chose writes, where the caller makes it another (adds an
+// extension, takes the existing file of that name in another case); none: the name itself.
+using SaveTarget = std::function<QString(const QString& chosen)>;
 
 class FileDialogs {
 public:
@@ -16,9 +21,11 @@ public:
     // Each returns the chosen path, or an empty text when the user cancelled.
     virtual QString openFile(const QString& title, const QString& initialDir, const QString& filter,
                              const QString& initialName = {}) = 0;
-    // Asks before replacing an existing file.
+    // The name typed is one name, whatever it holds (quotes, blanks): the file returned is that
+    // name in the dialog's folder, or the file `written` makes of it. When that file exists,
+    // the dialog asks, naming it, before it may be replaced.
     virtual QString saveFile(const QString& title, const QString& initialDir, const QString& filter,
-                             const QString& initialName = {}) = 0;
+                             const QString& initialName = {}, const SaveTarget& written = {}) = 0;
     virtual QString chooseFolder(const QString& title, const QString& initialDir) = 0;
     // Opens a document (a PDF) or a web address (http, https) with the desktop's program; false
     // when none opened it, the document is missing or the address has another scheme.
@@ -38,7 +45,12 @@ enum class FileDialogKind { Open, Save, Folder };
 // The dialog QtFileDialogs shows, set up but not shown (the caller owns it): a test looks at it.
 QFileDialog* makeFileDialog(QWidget* parent, FileDialogKind kind, const QString& title,
                             const QString& initialDir, const QString& filter,
-                            const QString& initialName);
+                            const QString& initialName, const SaveTarget& written = {});
+// The file a dialog of makeFileDialog was accepted with; empty when it was not.
+QString acceptedFile(const QFileDialog& dialog);
+
+// `path` with `extension` (".zqt") added, unless it ends with it in any case.
+QString withExtension(const QString& path, const QString& extension);
 
 class QtFileDialogs : public FileDialogs {
 public:
@@ -48,7 +60,7 @@ public:
     QString openFile(const QString& title, const QString& initialDir, const QString& filter,
                      const QString& initialName = {}) override;
     QString saveFile(const QString& title, const QString& initialDir, const QString& filter,
-                     const QString& initialName = {}) override;
+                     const QString& initialName = {}, const SaveTarget& written = {}) override;
     QString chooseFolder(const QString& title, const QString& initialDir) override;
     bool shellOpen(const QString& pathOrUrl) override;
 

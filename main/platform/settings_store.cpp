@@ -1,5 +1,6 @@
 #include "main/platform/settings_store.h"
 
+#include <QFileInfo>
 #include <QSettings>
 
 namespace platform {
@@ -37,6 +38,10 @@ std::vector<std::pair<QString, QString>> IniSettingsStore::getSection(
 void IniSettingsStore::sync() { m_settings->sync(); }
 
 QString IniSettingsStore::fileName() const { return m_settings->fileName(); }
+
+std::filesystem::path IniSettingsStore::besideSettings(const std::string& name) const {
+    return std::filesystem::path(QFileInfo(fileName()).absolutePath().toStdU16String()) / name;
+}
 
 QString MemorySettingsStore::get(const QString& section, const QString& key,
                                  const QString& defaultValue) const {

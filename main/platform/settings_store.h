@@ -2,8 +2,10 @@
 // Per-user settings: named sections of key/value texts, as the program kept them under the
 // application name "Pelvar_xxx" (sections "Settings" and "Recent Files").
 #include <QString>
+#include <filesystem>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -24,6 +26,12 @@ public:
     virtual std::vector<std::pair<QString, QString>> getSection(const QString& section) const = 0;
     // Writes pending changes to their storage (a no-op where there is nothing to flush).
     virtual void sync() {}
+    // A file of that name in the folder of the stored settings, for what the program keeps per
+    // user outside them; empty where the settings are kept in memory only.
+    virtual std::filesystem::path besideSettings(const std::string& name) const {
+        (void)name;
+        return {};
+    }
 };
 
 // QSettings in INI form. The default constructor uses the user's own file
@@ -39,6 +47,7 @@ public:
     void save(const QString& section, const QString& key, const QString& value) override;
     std::vector<std::pair<QString, QString>> getSection(const QString& section) const override;
     void sync() override;
+    std::filesystem::path besideSettings(const std::string& name) const override;
     QString fileName() const;
 
 private:

@@ -16,8 +16,10 @@ QString ScriptedFileDialogs::openFile(const QString& title, const QString& initi
 }
 
 QString ScriptedFileDialogs::saveFile(const QString& title, const QString& initialDir,
-                                      const QString& filter, const QString& initialName) {
-    return next({Kind::Save, title, initialDir, filter, initialName});
+                                      const QString& filter, const QString& initialName,
+                                      const SaveTarget& written) {
+    const QString chosen = next({Kind::Save, title, initialDir, filter, initialName});
+    return chosen.isEmpty() || !written ? chosen : written(chosen);
 }
 
 QString ScriptedFileDialogs::chooseFolder(const QString& title, const QString& initialDir) {

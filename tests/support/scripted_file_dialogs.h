@@ -26,8 +26,10 @@ public:
 
     QString openFile(const QString& title, const QString& initialDir, const QString& filter,
                      const QString& initialName = {}) override;
+    // The answer is taken as the name chosen: the file returned is the one `written` makes of
+    // it, as the dialog returns.
     QString saveFile(const QString& title, const QString& initialDir, const QString& filter,
-                     const QString& initialName = {}) override;
+                     const QString& initialName = {}, const SaveTarget& written = {}) override;
     QString chooseFolder(const QString& title, const QString& initialDir) override;
     bool shellOpen(const QString& pathOrUrl) override;
 

@@ -1,8 +1,14 @@
 // New, open, save, Save As and the recent projects of the File menu.
 #include <sys/stat.h>
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QTabWidget>
+#include <QTimer>
 #include <csignal>
 
 #include "common/cp932.h"
@@ -12,6 +18,7 @@
 #include "main/liquefaction/ui/liquefaction_page.h"
 #include "main/platform/edit_grid.h"
 #include "main/project/tests/test_support.h"
+#include "main/waves/editor/wave_editor.h"
 #include "tests/support/scripted_file_dialogs.h"
 
 namespace app::testing {
@@ -190,37 +197,84 @@ TEST_F(FileCommandsTest, APipeChosenToOpenIsRefusedAtOnce) {
 
 void killHere(const std::filesystem::path&) { std::raise(SIGKILL); }
 
-// Killed between the staged write and the rename, a Save As to a new name leaves that name
-// free (no empty file in its place), and the next start removes the staged copy.
-TEST_F(FileCommandsTest, ASaveAsKilledHalfWayLeavesTheNameFreeAndTheNextStartTidiesUp) {
+// Killed between the staged write and the rename, a save to a new name leaves that name free (no
+// empty file in its place), and the next start removes the staged copy, wherever the file was
+// saved: a project by Save As, a wave that the wave editor saves beside the user's other waves.
+TEST_F(FileCommandsTest, ASaveKilledHalfWayLeavesTheNameFreeAndTheNextStartTidiesUp) {
     const QString ini = QString::fromStdString(path("settings.ini").string());
     platform::IniSettingsStore stored(ini);
     auto first = std::make_unique<MainWindow>(
         WindowServices{prompter, dialogs, stored, runner, dir(), QString()});
     ASSERT_TRUE(first->load());
-    const QString file = projectFile("Kept.zqt");
-    const auto stagedCopies = [&] {
+    const std::filesystem::path project = projectFile("Kept.zqt").toStdString();
+    const std::filesystem::path wave = dir() / "my waves" / "kobe_ns.txt";
+    std::filesystem::create_directory(wave.parent_path());
+    const auto stagedCopies = [](const std::filesystem::path& folder) {
         int staged = 0;
-        for (const auto& entry : std::filesystem::directory_iterator(dir() / "data"))
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
             staged += common::StagedFile::isStagedName(entry.path().filename().string());
         return staged;
     };
-    dialogs.queue(file);
+    dialogs.queue(QString::fromStdString(project.string()));
     EXPECT_EXIT(
         {
             common::StagedFile::beforeRename = killHere;
             first->saveAs();
         },
         ::testing::KilledBySignal(SIGKILL), "");
-    EXPECT_FALSE(std::filesystem::exists(file.toStdString()));
-    EXPECT_EQ(stagedCopies(), 1);
+    EXPECT_EXIT(
+        {
+            common::StagedFile::beforeRename = killHere;
+            (void)waves::editor::saveWave(wave, first->data().combinedWave, 100);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    for (const auto& file : {project, wave}) {
+        EXPECT_FALSE(std::filesystem::exists(file)) << file;
+        EXPECT_EQ(stagedCopies(file.parent_path()), 1) << file;
+    }
     first.reset();
 
     platform::IniSettingsStore restarted(ini);
     MainWindow next(WindowServices{prompter, dialogs, restarted, runner, dir(), QString()});
     ASSERT_TRUE(next.load());
-    EXPECT_EQ(stagedCopies(), 0);
-    EXPECT_FALSE(std::filesystem::exists(file.toStdString()));
+    for (const auto& file : {project, wave}) {
+        EXPECT_EQ(stagedCopies(file.parent_path()), 0) << file;
+        EXPECT_FALSE(std::filesystem::exists(file)) << file;
+    }
+}
+
+// Save As in the program's own dialog: a name typed without its extension, of a project file
+// that exists in another case, is asked about under the name of the file the save would
+// replace; "No" keeps it.
+TEST_F(FileCommandsTest, SaveAsAsksAboutTheProjectFileItWouldReplace) {
+    platform::QtFileDialogs real;
+    MainWindow w(WindowServices{prompter, real, settings, runner, dir(), QString()});
+    ASSERT_TRUE(w.load());
+    const QString victim = projectFile("Victim2.ZQT");
+    writeBytes(victim.toStdString(), "precious");
+    QString question;
+    const auto answerNoThenCancel = [&question] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box) {
+            question = box->text();
+            box->button(QMessageBox::No)->click();
+        }
+        QTimer::singleShot(0, [] {
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
+                dialog->reject();
+        });
+    };
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText("victim2");
+        QTimer::singleShot(0, answerNoThenCancel);
+        static_cast<QDialog*>(dialog)->accept();  // the Save button
+    });
+    EXPECT_FALSE(w.saveAs());
+    EXPECT_TRUE(question.startsWith("Victim2.ZQT")) << question.toStdString();
+    EXPECT_EQ(readBytes(victim.toStdString()), "precious");
+    EXPECT_EQ(w.data().projectPath, "無題");
 }
 
 // Save writes the project into the file chosen, whatever has a name beside it: a link where

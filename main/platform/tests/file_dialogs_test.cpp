@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QTreeView>
+#include <map>
 #include <memory>
 
 #include "main/platform/picture_canvas.h"
@@ -175,6 +177,135 @@ TEST(QtFileDialogs, SaveAsSpeaksJapaneseAndAsksBeforeReplacing) {
     EXPECT_TRUE(hasJapanese(question)) << question.toStdString();
     EXPECT_TRUE(question.contains("○○港岸壁.zqt")) << question.toStdString();
     EXPECT_TRUE(dialog->isVisible());  // "No" keeps the dialog open
+}
+
+// Types a name into a save dialog (shown) and presses its Save button; any question before
+// replacing a file is answered `answer`, and its text is returned (empty when none was asked).
+QString typeAndSave(QFileDialog& dialog, const QString& name, QMessageBox::StandardButton answer) {
+    auto* box = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    EXPECT_NE(box, nullptr);
+    if (!box) return {};
+    // Typed: the box has the focus, so that the files the dialog selects for the text do not
+    // write their names into it.
+    QApplication::setActiveWindow(&dialog);
+    box->setFocus();
+    EXPECT_TRUE(box->hasFocus());
+    box->setText(name);
+    QString question;
+    QTimer::singleShot(0, [&question, answer] {
+        if (auto* asked = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            question = asked->text();
+            asked->button(answer)->click();
+        }
+    });
+    static_cast<QDialog&>(dialog).accept();  // the Save button
+    QApplication::processEvents();
+    return question;
+}
+
+// The name typed is the name saved, quotes and blanks and all (Qt's own reading takes the quoted
+// part for the name): no other file is replaced, and where the file typed exists the question
+// names it.
+TEST(QtFileDialogs, AQuotedNameIsSavedAsTypedAndNeverReplacesAnotherFile) {
+    testsupport::ensureApplication();
+    QTemporaryDir dir;
+    for (const char* other : {"victim2.zqt", "y.zqt", "victim2"}) {
+        QFile file(dir.filePath(other));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("precious");
+    }
+    const QString filter = QStringLiteral("ﾃﾞｰﾀ ﾌｧｲﾙ (*.zqt)|*.zqt");
+    const struct {
+        QString typed;
+        QString saved;  // in the folder
+    } cases[] = {
+        {R"(report "victim2".zqt)", R"(report "victim2".zqt)"},
+        {R"(my proj 'x' "y".zqt)", R"(my proj 'x' "y".zqt)"},
+        {R"("victim2")", R"("victim2")"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        std::unique_ptr<QFileDialog> dialog(makeFileDialog(nullptr, FileDialogKind::Save,
+                                                           QStringLiteral("名前を付けて保存"),
+                                                           dir.path(), filter, {}));
+        dialog->show();
+        EXPECT_EQ(typeAndSave(*dialog, c.typed, QMessageBox::No), QString());
+        EXPECT_EQ(acceptedFile(*dialog), dir.filePath(c.saved));
+    }
+    // The file typed exists: the question names it, and "No" keeps the dialog open.
+    QFile(dir.filePath(R"(report "victim2".zqt)")).open(QIODevice::WriteOnly);
+    std::unique_ptr<QFileDialog> dialog(makeFileDialog(
+        nullptr, FileDialogKind::Save, QStringLiteral("名前を付けて保存"), dir.path(), filter, {}));
+    dialog->show();
+    const QString question = typeAndSave(*dialog, R"(report "victim2".zqt)", QMessageBox::No);
+    EXPECT_TRUE(question.startsWith(R"(report "victim2".zqt)")) << question.toStdString();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(acceptedFile(*dialog), QString());
+    for (const char* other : {"victim2.zqt", "y.zqt", "victim2"}) {
+        QFile file(dir.filePath(other));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), "precious") << other;
+    }
+}
+
+// A save whose caller writes another file than the name typed (a project file gets its
+// extension) asks about that file, and returns it.
+TEST(QtFileDialogs, TheQuestionNamesTheFileTheSaveWrites) {
+    testsupport::ensureApplication();
+    QTemporaryDir dir;
+    QFile(dir.filePath("victim2.zqt")).open(QIODevice::WriteOnly);
+    const SaveTarget written = [](const QString& chosen) {
+        return withExtension(chosen, QStringLiteral(".zqt"));
+    };
+    for (const QString& typed : {QStringLiteral("victim2"), QStringLiteral("report \"victim2\"")}) {
+        SCOPED_TRACE(typed.toStdString());
+        std::unique_ptr<QFileDialog> dialog(
+            makeFileDialog(nullptr, FileDialogKind::Save, QStringLiteral("名前を付けて保存"),
+                           dir.path(), QStringLiteral("ﾃﾞｰﾀ ﾌｧｲﾙ (*.zqt)|*.zqt"), {}, written));
+        dialog->show();
+        const QString question = typeAndSave(*dialog, typed, QMessageBox::Yes);
+        const QString file = typed + ".zqt";
+        EXPECT_EQ(question.isEmpty(), typed != "victim2") << question.toStdString();
+        if (!question.isEmpty()) {
+            EXPECT_TRUE(question.startsWith(file)) << question.toStdString();
+        }
+        EXPECT_EQ(acceptedFile(*dialog), dir.filePath(file));
+    }
+}
+
+// Sizes and dates in the file list are shown as a Japanese dialog shows them, whatever the
+// machine's locale.
+TEST(QtFileDialogs, SizesAndDatesAreShownTheJapaneseWay) {
+    testsupport::ensureApplication();
+    QTemporaryDir dir;
+    QFile wave(dir.filePath("kobe_ns.txt"));
+    ASSERT_TRUE(wave.open(QIODevice::WriteOnly));
+    wave.write(QByteArray(28498, '0'));
+    ASSERT_TRUE(wave.setFileTime(QDateTime(QDate(2026, 12, 16), QTime(12, 41, 44)),
+                                 QFileDevice::FileModificationTime));
+    wave.close();
+    QFile(dir.filePath("short.txt")).open(QIODevice::WriteOnly);
+    std::unique_ptr<QFileDialog> dialog(makeFileDialog(nullptr, FileDialogKind::Open, QString(),
+                                                       dir.path(), "波形 (*.txt)|*.txt", {}));
+    dialog->setViewMode(QFileDialog::Detail);
+    dialog->show();
+    auto* list = dialog->findChild<QTreeView*>("treeView");
+    ASSERT_NE(list, nullptr);
+    for (int i = 0; i < 200 && list->model()->rowCount(list->rootIndex()) < 2; ++i) {
+        QApplication::processEvents();
+        QThread::msleep(10);
+    }
+    ASSERT_EQ(list->model()->rowCount(list->rootIndex()), 2);
+    std::map<QString, std::pair<QString, QString>> shown;  // name: size, date
+    for (int row = 0; row < 2; ++row) {
+        const auto cell = [&](int column) {
+            return list->model()->index(row, column, list->rootIndex()).data().toString();
+        };
+        shown[cell(0)] = {cell(1), cell(3)};
+    }
+    EXPECT_EQ(shown["kobe_ns.txt"].first, "27.83 KB");
+    EXPECT_EQ(shown["kobe_ns.txt"].second, "2026/12/16 12:41");
+    EXPECT_EQ(shown["short.txt"].first, "0 バイト");
 }
 
 TEST(ScriptedFileDialogs, AnswersFromTheQueueAndCancelsWhenItRunsOut) {

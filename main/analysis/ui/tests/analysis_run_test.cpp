@@ -255,6 +255,21 @@ TEST_F(AnalysisRunTest, FilterPictureHasThePixelSizeOfItsStructure) {
     }
 }
 
+// A filter picture whose name is a link to another spelling of it is written through the link,
+// and the picture stays for the report.
+TEST_F(AnalysisRunTest, APictureLinkedToAnotherSpellingKeepsThePicture) {
+    const auto ksq = composeKhConditionFile(data);
+    ASSERT_TRUE(ksq);
+    const fs::path lower = dir / fs::u8path("フィルター.bmp");
+    std::ofstream(lower) << "old picture";
+    fs::create_symlink(lower.filename(), dir / fs::u8path("フィルター.BMP"));
+    ASSERT_TRUE(saveFilterPicture(dir, ksq->picture));
+    ASSERT_TRUE(fs::exists(lower));
+    EXPECT_FALSE(QImage(QString::fromStdString(lower.string())).isNull());
+    EXPECT_FALSE(
+        QImage(QString::fromStdString((dir / fs::u8path("フィルター.BMP")).string())).isNull());
+}
+
 // A filter picture that cannot be saved refuses the run under the message of the calculation
 // files, naming the picture and why.
 TEST_F(AnalysisRunTest, AFilterPictureThatCannotBeSavedIsNamed) {

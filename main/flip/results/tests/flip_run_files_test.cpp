@@ -115,6 +115,16 @@ TEST_F(FlipRunFilesTest, WaveFileRefusalsLeaveThePreviousFile) {
     EXPECT_EQ(readBytes(folder() / "WAVEFILE.txt"), "previous");
 }
 
+// A wave file that is a link to another spelling of its name is written through the link, and
+// the file it names stays: it is the wave FLIP reads.
+TEST_F(FlipRunFilesTest, AWaveFileLinkedToAnotherSpellingKeepsTheWave) {
+    writeBytes(folder() / "wavefile.txt", "previous");
+    fs::create_symlink("wavefile.txt", folder() / "WAVEFILE.txt");
+    ASSERT_TRUE(writeFlipWaveFile(dir(), waveData({125, -250}, 0.01, 999.0, -250), true));
+    EXPECT_TRUE(fs::is_symlink(folder() / "WAVEFILE.txt"));
+    EXPECT_EQ(readBytes(folder() / "wavefile.txt"), " 0.50000\r\n-1.00000\r\n");
+}
+
 // FLIP's unformatted records, built by hand: each framed by its byte count.
 class Ff21 {
 public:

@@ -226,10 +226,9 @@ TEST(WaveEditorDialog, UnwritableFileIsNamedAndTheEditorGoesOn) {
     f.read("cmd_ns", f.wave("ns.txt", 300, 0.01, nsSample));
     f.read("cmd_ew", f.wave("ew.txt", 300, 0.01, ewSample));
     f.click("cmd_nsew");
-    EXPECT_EQ(
-        f.prompter.texts(),
-        std::vector<QString>{QString::fromStdString("角度補正.csv を書き込めません。\n" +
-                                                    folderInPlaceCause(f.dir / "角度補正.csv"))});
+    EXPECT_EQ(f.prompter.texts(),
+              std::vector<QString>{QStringLiteral(
+                  "角度補正.csv を書き込めません。\n同じ名前のフォルダがあります。")});
     EXPECT_EQ(f.lines("補正最大値.csv").size(), 74u);
     EXPECT_EQ(f.lines("WAVE_EDIT.PDR").size(), 21u);
 }
