@@ -79,10 +79,10 @@ private:
     platform::PageServices& m_services;
     editor::GraphBoxes m_input;
     editor::GraphBoxes m_corrected;
-    QLabel* m_inputTitle = nullptr;    // lbl_title
-    QLabel* m_resultTitle = nullptr;   // Label1
-    QLabel* m_axisMaxLabel = nullptr;  // Label5: the stored input axis maximum
-    QLabel* m_fileLabels[3] = {};      // wave0, wave1, wave2
+    QLabel* m_inputTitle = nullptr;         // lbl_title
+    QLabel* m_resultTitle = nullptr;        // Label1
+    QLabel* m_axisMaxLabel = nullptr;       // Label5: the stored input axis maximum
+    QLabel* m_fileLabels[3] = {};           // wave0, wave1, wave2
     widgets::NumberBox* m_angle = nullptr;  // txt_rad
     QGroupBox* m_filterFrame = nullptr;
     QGroupBox* m_combineFrame = nullptr;

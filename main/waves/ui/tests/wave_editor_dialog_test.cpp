@@ -205,7 +205,7 @@ TEST(WaveEditorDialog, AngleBoxShowsWholeDegreesWhenLeft) {
         const char* typed;
         const char* shown;
         bool named;
-    } cases[] = {{"37.6", "38", false}, {"37.4", "37", false}, {"abc", "37", true},
+    } cases[] = {{"37.6", "38", false},   {"37.4", "37", false},    {"abc", "37", true},
                  {"-12.5", "-13", false}, {"１２０", "120", false}, {"1,5", "120", true},
                  {"30度", "120", true}};
     for (const auto& c : cases) {
@@ -216,8 +216,9 @@ TEST(WaveEditorDialog, AngleBoxShowsWholeDegreesWhenLeft) {
         EXPECT_EQ(box->text(), c.shown) << c.typed;
         EXPECT_EQ(f.prompter.texts().size(), c.named ? 1u : 0u) << c.typed;
     }
-    EXPECT_EQ(f.prompter.texts().front(),
-              QStringLiteral("「N軸回転角」の「30度」は数値ではありません。入力を取り消しました。"));
+    EXPECT_EQ(
+        f.prompter.texts().front(),
+        QStringLiteral("「N軸回転角」の「30度」は数値ではありません。入力を取り消しました。"));
 }
 
 TEST(WaveEditorDialog, UnwritableFileIsNamedAndTheEditorGoesOn) {
