@@ -16,7 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kFontFamily = "Noto Sans Mono CJK JP";
 // The report's glyphs are this much wider than the font draws them, so that a full-width
 // character takes exactly its two columns: the PDF then holds the text as one run per word,
 // which copies and searches without blanks between the characters.
@@ -116,11 +115,9 @@ PageFlow::PageFlow(QPdfWriter& writer, const LayoutRequest& request, LayoutResul
     m_lineHeight = 180 * kMm / 46.0;
     m_unit = m_lineHeight / 100.0;
     m_column = m_lineHeight / 2.0;
-    m_font = QFont(QString::fromLatin1(kFontFamily));
+    m_font = reportFont();
     m_font.setPointSizeF(m_lineHeight * 100.0 / kStretch * 72.0 / writer.resolution());
     m_font.setStretch(kStretch);
-    m_font.setHintingPreference(QFont::PreferNoHinting);
-    m_font.setKerning(false);
     m_bold = m_font;
     m_bold.setBold(true);
 }
