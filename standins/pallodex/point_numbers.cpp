@@ -656,6 +656,34 @@ Drawing withPointNumbersClear(const Drawing& chart, double width) {
         }
         if (!better) break;
     }
+    // A number joined by a line that breaks the rules or runs long may take the place of a
+    // number moved beside its circle nearby, when that one finds another place and the two
+    // then break the rules less.
+    auto pairBetter = [](const NumberPlacer::Place& a, const NumberPlacer::Place& b,
+                         const NumberPlacer::Place& c, const NumberPlacer::Place& d) {
+        return std::pair(a.faults + b.faults, a.cost + b.cost) <
+               std::pair(c.faults + d.faults, c.cost + d.cost);
+    };
+    for (const auto& [freedom, k] : order) {
+        const PointNumber& n = read.numbers[k];
+        const Point centre = read.markers[n.marker].centre;
+        for (const auto& [unused, j] : order) {
+            const NumberPlacer::Place was = *placer.placed(k), other = *placer.placed(j);
+            if (!was.leader || was.faults == 0) break;
+            if (j == k || other.leader ||
+                distance(centre, other.ink) > kLongestReach + kLeaderEnd + 30)
+                continue;
+            placer.drop(j);
+            placer.drop(k);
+            const NumberPlacer::Place mine = placer.best(n);
+            placer.take(k, mine);
+            const NumberPlacer::Place theirs = placer.best(read.numbers[j]);
+            placer.take(j, theirs);
+            if (pairBetter(mine, theirs, was, other)) continue;
+            placer.take(k, was);
+            placer.take(j, other);
+        }
+    }
 
     Drawing shown = chart;
     shown.lines.clear();

@@ -25,9 +25,11 @@ namespace pallodex {
 // of it. Only where no such place is left does a thin grey line join it to its circle: it
 // starts outside the circle's outline, reaches at least half a millimetre beyond it, is short,
 // and runs past no marker, text, number, solid line or other such line. The numbers with the
-// fewest free places go first. Nothing is laid under a number, so every line of the chart stays
-// whole, and every number keeps its size (the drawing's texts count as placed). The drawing is
-// `width` units wide, its height as it gives it.
+// fewest free places go first; where the chart leaves no room for that, a line rather crosses a
+// marker than a line or a text, and a number that needs one may take the place of a moved
+// number nearby that finds another. Nothing is laid under a number, so every line of the chart
+// stays whole, and every number keeps its size (the drawing's texts count as placed). The
+// drawing is `width` units wide, its height as it gives it.
 Drawing withPointNumbersClear(const Drawing& chart, double width);
 
 // The soil column as shown: each box of a row below the heading row that is lower than a line
