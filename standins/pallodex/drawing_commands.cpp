@@ -1,6 +1,8 @@
 #include "standins/pallodex/drawing_commands.h"
 
 #include <QImage>
+#include <QPainterPath>
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -313,6 +315,54 @@ double headingFoot(const Drawing& drawing) {
     return foot;
 }
 
+QFont reportFont() {
+    QFont font(QStringLiteral("Noto Sans Mono CJK JP"));
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setKerning(false);
+    return font;
+}
+
+TextSpot textSpot(const std::vector<std::string>& fields, const std::string& shown,
+                  const TextLook& look) {
+    auto field = [&](size_t k) {
+        return k < fields.size() ? static_cast<double>(toInt(fields[k]).value_or(0)) : 0.0;
+    };
+    const double w = field(3), h = field(4);
+    TextSpot spot;
+    spot.size = h * look.scale;
+    spot.stretch = w > 0 && h > 0 ? w / h : 1;
+    spot.turned = field(5) == 90;
+    spot.rise = 0.2 * spot.size;
+    const size_t lead = std::min(shown.find_first_not_of(' '), shown.size());
+    const double inset = (static_cast<double>(lead) + textColumns(shown.substr(lead)) / 2.0) * w /
+                         2 * (1 - look.scale);
+    spot.x = field(1) + inset + look.dx;
+    spot.y = field(2) + look.dy;
+    return spot;
+}
+
+QPainterPath inkOutline(const QFont& font, const TextSpot& spot, const std::string& shown) {
+    // Measured large and scaled down: the glyphs' outlines, free of any rounding to pixels.
+    constexpr int kMeasured = 1000;
+    QFont measured = font;
+    measured.setPixelSize(kMeasured);
+    measured.setStretch(std::clamp(qRound(spot.stretch * 100), 1, 4000));
+    QPainterPath glyphs;
+    glyphs.addText(0, 0, measured, QString::fromStdString(markup(shown)));
+    // From the text's own upright frame, from its origin, to the drawing's; a turned text a
+    // quarter to the left.
+    QTransform place;
+    place.translate(spot.x, spot.y);
+    if (spot.turned) place.rotate(-90);
+    place.translate(0, -spot.rise);
+    place.scale(spot.size / kMeasured, spot.size / kMeasured);
+    return place.map(glyphs);
+}
+
+QRectF inkBox(const QFont& font, const TextSpot& spot, const std::string& shown) {
+    return inkOutline(font, spot, shown).boundingRect();
+}
+
 void DrawingPainter::draw(const Drawing& drawing, const QPointF& origin, double width, double top,
                           double bottom) {
     m_origin = origin;
@@ -365,28 +415,21 @@ void DrawingPainter::missingPicture(const QRectF& box, const std::string& file) 
 
 void DrawingPainter::text(const std::vector<std::string>& f, const std::string& words,
                           size_t index) {
-    const double x = *toInt(f[1]), y = *toInt(f[2]), w = *toInt(f[3]), h = *toInt(f[4]);
     const auto found = m_textLooks.find(index);
     const TextLook look = found == m_textLooks.end() ? TextLook{} : found->second;
     const std::string shown = trimRight(words);
-    // The size fields are a full-width character's width and height; the text ends at y, so
-    // that a value written at a row's lower line stands inside the row, above the line.
-    const double size = h * look.scale;
+    const TextSpot spot = textSpot(f, shown, look);
     QFont font = m_font;
-    font.setPixelSize(std::max(1, qRound(size * m_unit)));
-    font.setStretch(w > 0 ? std::clamp(qRound(w * 100.0 / h), 1, 4000) : 100);
+    font.setPixelSize(std::max(1, qRound(spot.size * m_unit)));
+    font.setStretch(std::clamp(qRound(spot.stretch * 100), 1, 4000));
     m_painter.setFont(font);
     m_painter.setPen(Qt::black);
     m_painter.save();
-    // What it shows (its leading blanks aside) keeps its centre.
-    const size_t lead = std::min(shown.find_first_not_of(' '), shown.size());
-    const double inset = (static_cast<double>(lead) + textColumns(shown.substr(lead)) / 2.0) * w /
-                         2 * (1 - look.scale);
-    m_painter.translate(at(x + inset + look.dx, y + look.dy));
-    if (f.size() > 5 && toInt(f[5]).value_or(0) == 90) m_painter.rotate(-90);
+    m_painter.translate(at(spot.x, spot.y));
+    if (spot.turned) m_painter.rotate(-90);
     const QString text = QString::fromStdString(markup(shown));
     m_drawn += text;
-    m_painter.drawText(QPointF(0, -0.2 * size * m_unit), text);
+    m_painter.drawText(QPointF(0, -spot.rise * m_unit), text);
     m_painter.restore();
 }
 

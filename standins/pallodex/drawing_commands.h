@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QRectF>
 #include <filesystem>
 #include <limits>
@@ -107,6 +108,30 @@ struct TextLook {
 //   text's height) runs through moves straight away from the ring's centre until no ring runs
 //   through it: it reads as the ring's value beside it, and the ring stays whole.
 std::map<size_t, TextLook> textLooks(const Drawing& drawing);
+
+// The report's font, unsized: the page's lines and the drawings' texts.
+QFont reportFont();
+
+// Where the painter sets a text of a drawing, in drawing units: its origin, and its baseline
+// `rise` above that origin in the text's own upright direction (turned texts rise to the left).
+// A command gives a text's foot: the baseline stands a fifth of its size above it, so that a
+// value written at a row's lower line stands inside the row, above the line. What the text
+// shows (its leading blanks aside) keeps its centre when its look sets it smaller.
+struct TextSpot {
+    double x = 0, y = 0;  // the origin
+    double rise = 0;
+    double size = 0;     // its height as set
+    double stretch = 1;  // its width against that of the font
+    bool turned = false;
+};
+TextSpot textSpot(const std::vector<std::string>& fields, const std::string& shown,
+                  const TextLook& look = {});
+
+// The outlines of the glyphs of `shown` set at `spot` in `font`, in drawing units: what the page
+// shows of the text.
+QPainterPath inkOutline(const QFont& font, const TextSpot& spot, const std::string& shown);
+// The box they cover: whatever keeps clear of it keeps clear of the text's ink.
+QRectF inkBox(const QFont& font, const TextSpot& spot, const std::string& shown);
 
 class DrawingPainter {
 public:

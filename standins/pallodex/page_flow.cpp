@@ -16,7 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kFontFamily = "Noto Sans Mono CJK JP";
 // The report's glyphs are this much wider than the font draws them, so that a full-width
 // character takes exactly its two columns: the PDF then holds the text as one run per word,
 // which copies and searches without blanks between the characters.
@@ -116,11 +115,9 @@ PageFlow::PageFlow(QPdfWriter& writer, const LayoutRequest& request, LayoutResul
     m_lineHeight = 180 * kMm / 46.0;
     m_unit = m_lineHeight / 100.0;
     m_column = m_lineHeight / 2.0;
-    m_font = QFont(QString::fromLatin1(kFontFamily));
+    m_font = reportFont();
     m_font.setPointSizeF(m_lineHeight * 100.0 / kStretch * 72.0 / writer.resolution());
     m_font.setStretch(kStretch);
-    m_font.setHintingPreference(QFont::PreferNoHinting);
-    m_font.setKerning(false);
     m_bold = m_font;
     m_bold.setBold(true);
 }
@@ -142,7 +139,12 @@ void PageFlow::chapter(const std::string& name) {
     m_tableHeader.clear();
     m_skip = std::nullopt;
     m_groupEnd = 0;
+    m_headedRowsEnd.reset();
     for (size_t i = 0; i < file.directives.size(); ++i) {
+        if (m_headedRowsEnd && i >= *m_headedRowsEnd) {
+            m_tableHeader.clear();
+            m_headedRowsEnd.reset();
+        }
         if (m_skip == i) continue;
         keepWithNext(file.directives, i);
         lay(file.directives, i);
@@ -181,6 +183,7 @@ void PageFlow::lay(const std::vector<Directive>& all, size_t index) {
             break;
         case DirectiveKind::Place:
             place(d);
+            headRows(all, index);
             break;
         case DirectiveKind::Text: {
             const bool caption = index + 1 < all.size() &&
@@ -311,6 +314,13 @@ int PageFlow::heightOf(const std::vector<Directive>& all, size_t index) {
 
 void PageFlow::keepWithNext(const std::vector<Directive>& all, size_t index) {
     const DirectiveKind kind = all[index].kind;
+    // The last row of rows a page heads goes with the table's foot (the period's sum), which
+    // never starts a page of its own.
+    if (m_headedRowsEnd && index + 1 == *m_headedRowsEnd && index + 1 < all.size()) {
+        const Directive& foot = all[index + 1];
+        if (foot.kind == DirectiveKind::Place && foot.drawing.empty() && !foot.page.empty())
+            ensure(linesOf(all[index]) + linesOf(foot));
+    }
     // A section that fits on a page starts on a page where it fits whole: its heading and its
     // pictures (the input wave's filter and graph) stay together. What was kept with the
     // heading before it (lines above) does not hold it back.
@@ -369,6 +379,17 @@ void PageFlow::tableStart(const std::vector<Directive>& all, size_t index) {
         break;
     }
     for (const std::string& l : m_tableHeader) text(l);
+}
+
+// A page of the viewer's that heads the rows after it (a natural-period table's column head,
+// placed before its rows without "$H") heads each page the rows continue on, as a table's
+// header page does, until the rows end.
+void PageFlow::headRows(const std::vector<Directive>& all, size_t index) {
+    const Directive& d = all[index];
+    const size_t rows = rowsAfter(all, index);
+    if (rows < 2 || !m_tableHeader.empty() || dataPageLines(d.page)) return;
+    m_tableHeader = templateLines(d.page, d.fields);
+    m_headedRowsEnd = index + 1 + rows;
 }
 
 void PageFlow::place(const Directive& d) {

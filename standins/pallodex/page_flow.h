@@ -2,8 +2,10 @@
 // The page flow of the report-viewer stand-in: chapter directives become lines on A4 pages,
 // 63 lines of 92 half-width columns under a header, with a footer. A heading, a caption or a
 // banner keeps with the block that follows it (a table's caption with the table's head and
-// first rows); a table's header page heads each page of the table, the first one included; a
-// data page longer than what is left of a page runs on.
+// first rows); a table's header page heads each page of the table, the first one included, and
+// a page that heads rows without "$H" (a natural-period table's column head) each page they
+// continue on, their last row going with the table's foot; a data page longer than what is
+// left of a page runs on.
 #include <QFont>
 #include <QPainter>
 #include <QPdfWriter>
@@ -57,6 +59,7 @@ private:
     int linesOf(const Directive& d);
 
     void tableStart(const std::vector<Directive>& all, size_t index);
+    void headRows(const std::vector<Directive>& all, size_t index);
     void place(const Directive& d);
     void placePage(const std::string& name, const std::map<int, std::string>& fields);
     void dataPage(const std::vector<std::string>& lines);
@@ -122,8 +125,9 @@ private:
     std::vector<std::string> m_tableHeader;
     bool m_afterHeading = false;
     QString m_drawn;
-    std::optional<size_t> m_skip;  // a header page that the table's start printed already
-    size_t m_groupEnd = 0;         // directives kept with the group laid out last
+    std::optional<size_t> m_skip;           // a header page that the table's start printed already
+    std::optional<size_t> m_headedRowsEnd;  // the directive after the rows a page heads
+    size_t m_groupEnd = 0;                  // directives kept with the group laid out last
     std::map<std::string, std::optional<std::vector<std::string>>> m_templates;
     std::map<std::string, std::optional<std::vector<std::string>>> m_dataPages;
     std::map<std::string, std::optional<Drawing>> m_drawings;

@@ -2,8 +2,9 @@
 // How the stand-in shows what would read badly as the system writes it, at any number of points
 // or rows. The files stay as they are; only the page changes:
 // - the judgement chart: a point's number that would stand on a marker, a text, a solid line or
-//   nearer another marker than its own is set beside its own marker where it stands clear, or
-//   joined to it by a thin line; nothing is laid under a number, so every line stays whole;
+//   nearer another marker than its own is set beside its own circle where it stands clear, or
+//   joined to it by a short thin line; nothing is laid under a number, so every line stays
+//   whole;
 // - the soil column: a row lower than a line is drawn a line high, and what lies below it
 //   moves down with it;
 // - a data page's table row whose number is wider than its column (the check list's rows 100
@@ -15,16 +16,20 @@
 
 namespace pallodex {
 
-// The judgement chart as shown: each point number (the text that follows a circle's outline)
-// stays where the drawing puts it when it stands clear there: inside the drawing, on no marker
-// and no solid line (the frame, a region boundary), apart from every text (the chart's own, the
-// numbers kept before it), and nearer its own circle than any other marker. Else it goes where
-// it costs least round its circle: near it, off the solid lines and, less so, off the dotted
-// grid lines. Where another marker then stands as near to it, a thin grey line joins it to its
-// circle, running past no other marker or text where it can. A number stands on a text or a
-// marker only when the drawing has no room left at all. Nothing is laid under a number, so
-// every line of the chart stays whole, and every number keeps its size (the drawing's texts
-// count as placed). The drawing is `width` units wide, its height as it gives it.
+// The judgement chart as shown. Each point number (the text that follows a circle's outline)
+// stays where the drawing puts it when nothing is in its way there: its ink (inkBox, the box
+// the painter fills) on no marker and no solid line (the frame, a region boundary), apart from
+// every text and the numbers kept before it, and nearer its own circle than any other marker.
+// Else it goes to the nearest free place beside its circle, on the circle's side of every solid
+// line: inside the frame when its circle is, never in the scales' rows below the frame or left
+// of it. Only where no such place is left does a thin grey line join it to its circle: it
+// starts outside the circle's outline, reaches at least half a millimetre beyond it, is short,
+// and runs past no marker, text, number, solid line or other such line. The numbers with the
+// fewest free places go first; where the chart leaves no room for that, a line rather crosses a
+// marker than a line or a text, and a number that needs one may take the place of a moved
+// number nearby that finds another. Nothing is laid under a number, so every line of the chart
+// stays whole, and every number keeps its size (the drawing's texts count as placed). The
+// drawing is `width` units wide, its height as it gives it.
 Drawing withPointNumbersClear(const Drawing& chart, double width);
 
 // The soil column as shown: each box of a row below the heading row that is lower than a line

@@ -291,6 +291,34 @@ TEST_F(PallodexLayoutRules, ACaptionGoesWithItsTablesFirstRows) {
         EXPECT_NE(second.find(words), std::string::npos) << words << "\n" << second;
 }
 
+TEST_F(PallodexLayoutRules, AContinuedNaturalPeriodTableRepeatsItsColumnHead) {
+    if (!tool("pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
+    // The natural-period table of 101 layers (its head placed before its rows, without "$H")
+    // after 18 lines, so that its last row ends the second page; then enough lines to fill
+    // another page.
+    auto lines = filled(18);
+    lines.insert(lines.end(),
+                 {"$0  V2_GYO01.PFM", "00  背後地盤の固有周期(Tb)", "$0  FILL_Tb0.PFM"});
+    for (int r = 1; r <= 101; ++r) {
+        lines.insert(lines.end(),
+                     {"$0  FILL_Tb1.PFM", "00  " + std::to_string(r) + " ", "01  0.500 ",
+                      "02  " + std::to_string(150 + r) + ".000 ", "03  0.013 "});
+    }
+    lines.insert(lines.end(), {"$0  FILL_Tb2.PFM", "00  1.234 "});
+    for (int k = 1; k <= 70; ++k) lines.push_back("0   後書き " + std::to_string(k));
+    chapter(lines);
+    ASSERT_TRUE(lay().ok);
+    ASSERT_EQ(pages(), 4);
+    // The rows that continue on the second and third pages stand under the head again; the
+    // last row goes with the sum under it; the lines after the table stand under no head.
+    const std::string second = page(2), third = page(3);
+    EXPECT_LT(second.find("層厚 H(m)"), second.find("200.000")) << second;
+    EXPECT_EQ(second.find("251.000"), std::string::npos) << second;
+    EXPECT_LT(third.find("層厚 H(m)"), third.find("251.000")) << third;
+    EXPECT_LT(third.find("251.000"), third.find("1.234")) << third;
+    EXPECT_EQ(page(4).find("層厚"), std::string::npos) << page(4);
+}
+
 TEST_F(PallodexLayoutRules, ACaptionStandsClearOfTheFrameOfItsDrawing) {
     if (!tool("pdftoppm")) GTEST_SKIP() << "pdftoppm is not installed";
     // A drawing framed from its top edge right under its caption (the wave editor's polar

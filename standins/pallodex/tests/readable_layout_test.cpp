@@ -9,10 +9,9 @@
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdio>
-#include <map>
+#include <optional>
 #include <sstream>
 
 #include "common/cp932.h"
@@ -86,13 +85,18 @@ void shownBoxes(const Drawing& shown, std::vector<Box>& markers,
             markers.push_back({x - 26, y, x + 26, y + 45});
         }
         if (kind == "K" && size == 70) {
+            // What the page inks of it.
             const std::string& text = lines[i + 1];
-            numbers.push_back({text, {x, y - 70, x + 35.0 * text.size(), y}});
+            const QRectF ink = inkBox(reportFont(), textSpot(splitFields(lines[i]), text), text);
+            numbers.push_back({text, {ink.left(), ink.top(), ink.right(), ink.bottom()}});
         }
     }
 }
 
-TEST(PallodexReadableChart, ANumberThatCoversNothingStaysWhereTheChartPutsIt) {
+// The placer measures the glyphs of the numbers: a Gui application draws them.
+using PallodexReadableChart = testsupport::GuiTest;
+
+TEST_F(PallodexReadableChart, ANumberThatCoversNothingStaysWhereTheChartPutsIt) {
     Drawing chart;
     chart.name = "EKIJYO20.PZK";
     chart.height = 34;
@@ -105,7 +109,7 @@ TEST(PallodexReadableChart, ANumberThatCoversNothingStaysWhereTheChartPutsIt) {
     EXPECT_EQ(shown.height, 34);
 }
 
-TEST(PallodexReadableChart, CrowdedNumbersKeepClearOfMarkersAndOneAnother) {
+TEST_F(PallodexReadableChart, CrowdedNumbersKeepClearOfMarkersAndOneAnother) {
     // Five points within a marker's width of one another, before and after the correction; the
     // chart puts each number 200 units left of its after-correction circle.
     Drawing chart;
@@ -152,12 +156,14 @@ TEST(PallodexReadableChart, CrowdedNumbersKeepClearOfMarkersAndOneAnother) {
     }
 }
 
-// The judgement chart of a project of 101 points, as the chapter's writer draws it.
-// Corrected: the reports bench's points, before and after the correction, side by side in rows
-// of five pairs. Plain: points over the whole chart and beyond its edges, a crowd of twenty, a
-// crowd round the name of region II, points at the frame's top edge and along the 100-gal line,
-// some of them counted as region III ("(Ⅲ)" after the number).
-Drawing chartOf101Points(bool corrected) {
+// The judgement chart of a project's points, as the chapter's writer draws it.
+struct ChartPoint {
+    double n, acc, corrected;
+    int cls;
+    bool flag = false;
+};
+
+Drawing chartOf(const std::vector<ChartPoint>& points, bool corrected) {
     project::ProjectData data;
     auto& set = data.working;
     set.counts.layerCount = 2;
@@ -165,38 +171,15 @@ Drawing chartOf101Points(bool corrected) {
     set.layers[1].topElevation = -60;
     data.options.waveformCorrection = corrected;
     data.options.liqChartPrintOption = 0;
-    set.counts.sptCount = set.counts.judgedSptCount = 101;
-    unsigned seed = 7;
-    auto next = [&] {
-        seed = seed * 1103515245u + 12345u;
-        return ((seed >> 8) % 10000) / 10000.0;
-    };
-    for (int i = 0; i < 101; ++i) {
+    set.counts.sptCount = set.counts.judgedSptCount = static_cast<int>(points.size());
+    for (size_t i = 0; i < points.size(); ++i) {
         auto& p = set.sptRecords[i];
-        p.depth = 0.3 + i * 0.45;
-        if (corrected) {
-            p.equivN = 5 + i % 20;
-            p.equivAcc = 150 + i * 2;
-            p.correctedEquivAcc = 140 + i * 2;
-            p.excluded = i % 17 == 16;
-        } else if (i < 55) {
-            p.equivAcc = 20 + 640 * next();
-            p.equivN = 0.5 + 32 * next();
-        } else if (i < 75) {
-            p.equivAcc = 240 + 30 * next();
-            p.equivN = 9 + 3 * next();
-        } else if (i < 87) {
-            p.equivAcc = 270 + 40 * next();
-            p.equivN = 11 + 3 * next();
-        } else if (i < 95) {
-            p.equivAcc = 60 + 560 * next();
-            p.equivN = 29 + 3 * next();
-        } else {
-            p.equivAcc = 95 + 10 * next();
-            p.equivN = 3 + 24 * next();
-        }
-        p.resultClass = p.correctedClass = p.excluded ? -1 : static_cast<std::int16_t>(1 + i % 4);
-        p.chartFlag = !corrected && i % 7 == 3;
+        p.depth = 0.3 + static_cast<double>(i) * 0.45;
+        p.equivN = points[i].n;
+        p.equivAcc = points[i].acc;
+        p.correctedEquivAcc = points[i].corrected;
+        p.resultClass = p.correctedClass = static_cast<std::int16_t>(points[i].cls);
+        p.chartFlag = points[i].flag;
     }
     std::vector<std::string> file;
     reports::judgementChartLines(data, file);
@@ -207,31 +190,257 @@ Drawing chartOf101Points(bool corrected) {
     return chart;
 }
 
-// A drawing as the page draws it, half a pixel to a unit, without a page around it.
-QImage rendered(const Drawing& drawing) {
-    QImage image(2300, 1700, QImage::Format_RGB32);
+// A project of 101 points.
+// Corrected: the reports bench's points, before and after the correction, side by side in rows
+// of five pairs. Plain: points over the whole chart and beyond its edges, some on the frame's
+// lower edge, a crowd of twenty, a crowd round the name of region II, points at the frame's top
+// edge and along the 100-gal line, some of them counted as region III ("(Ⅲ)" after the
+// number).
+Drawing chartOf101Points(bool corrected) {
+    unsigned seed = 7;
+    auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return ((seed >> 8) % 10000) / 10000.0;
+    };
+    std::vector<ChartPoint> points;
+    for (int i = 0; i < 101; ++i) {
+        ChartPoint p{0, 0, 0, 1 + i % 4};
+        if (corrected) {
+            p = {5.0 + i % 20, 150.0 + i * 2, 140.0 + i * 2, 1 + i % 4};
+        } else if (i < 47) {
+            p.acc = 20 + 640 * next();
+            p.n = 0.5 + 32 * next();
+        } else if (i < 55) {
+            p.acc = 20 + 560 * next();
+            p.n = 0.05 + 0.6 * next();
+        } else if (i < 75) {
+            p.acc = 240 + 30 * next();
+            p.n = 9 + 3 * next();
+        } else if (i < 87) {
+            p.acc = 270 + 40 * next();
+            p.n = 11 + 3 * next();
+        } else if (i < 95) {
+            p.acc = 60 + 560 * next();
+            p.n = 29 + 3 * next();
+        } else {
+            p.acc = 95 + 10 * next();
+            p.n = 3 + 24 * next();
+        }
+        p.flag = !corrected && i % 7 == 3;
+        points.push_back(p);
+    }
+    return chartOf(points, corrected);
+}
+
+// An ordinary quay's chart: five points of six layers, before and after the correction.
+Drawing chartOfAQuay() {
+    return chartOf({{6.0, 330, 305, 4},
+                    {12.5, 215, 196, 4},
+                    {19.0, 150, 138, 3},
+                    {23.5, 420, 398, 3},
+                    {27.0, 250, 262, 4}},
+                   true);
+}
+
+// ---- a chart measured as the page draws it --------------------------------------------------
+
+// Pixels of a drawing unit: half a pixel keeps a grid of 0.08 mm (the page's 600 dots per inch
+// draw 0.92 dots to a unit).
+constexpr double kScale = 0.5;
+constexpr double kPixelsOfMm = 4600 / 180.0 * kScale;
+const QRect kWhole(0, 0, static_cast<int>(4600 * kScale), static_cast<int>(3400 * kScale));
+
+// Some of a drawing's commands drawn by themselves as the page draws them, `window` of the
+// drawing's pixels.
+QImage drawn(const std::vector<std::string>& commands, const QRect& window) {
+    QImage image(window.size(), QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     PictureLoader loader({});
     PictureCache pictures(loader, false);
     std::vector<std::string> problems;
-    DrawingPainter(painter, QFont(QStringLiteral("Noto Sans Mono CJK JP")), 0.5, fs::path(),
-                   problems, pictures)
-        .draw(drawing, QPointF(0, 0), 4600);
+    Drawing part;
+    part.lines = commands;
+    part.height = 34;
+    part.textsPlaced = true;
+    DrawingPainter(painter, reportFont(), kScale, fs::path(), problems, pictures)
+        .draw(part, QPointF(-window.x(), -window.y()), 4600);
     return image;
 }
 
-double gap(const Box& a, const Box& b) {
-    return std::hypot(std::max({0.0, a.left - b.right, b.left - a.right}),
-                      std::max({0.0, a.top - b.bottom, b.top - a.bottom}));
+// The pixels that some of a drawing's commands ink, in the drawing's pixels.
+struct Ink {
+    std::vector<QPoint> pixels;
+    QRect bounds;
+};
+
+Ink inkOf(const std::vector<std::string>& commands, const QRect& window) {
+    const QImage image = drawn(commands, window);
+    Ink ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != qRgb(255, 255, 255))
+                ink.pixels.emplace_back(x + window.x(), y + window.y());
+    for (const QPoint& p : ink.pixels) ink.bounds |= QRect(p, QSize(1, 1));
+    return ink;
 }
 
-class PallodexReadableChartOf101Points : public testsupport::GuiTest,
-                                         public ::testing::WithParamInterface<bool> {};
+// The nearest two pixels of two inks, when nearer than `limit`; else `limit`.
+double gapOf(const Ink& a, const Ink& b, double limit = 1e9) {
+    if (a.pixels.empty() || b.pixels.empty()) return limit;
+    const double across =
+        std::max({0, a.bounds.left() - b.bounds.right(), b.bounds.left() - a.bounds.right()});
+    const double down =
+        std::max({0, a.bounds.top() - b.bounds.bottom(), b.bounds.top() - a.bounds.bottom()});
+    if (std::hypot(across, down) >= limit) return limit;
+    double least = limit * limit;
+    for (const QPoint& p : a.pixels)
+        for (const QPoint& q : b.pixels) {
+            const double dx = p.x() - q.x(), dy = p.y() - q.y();
+            least = std::min(least, dx * dx + dy * dy);
+        }
+    return std::sqrt(least);
+}
 
-TEST_P(PallodexReadableChartOf101Points, LinesWholeNumbersApartEachByItsOwnMarker) {
-    const Drawing chart = chartOf101Points(GetParam());
+// Commands drawn over the whole chart: whether an ink touches theirs (comes within `within`
+// pixels of it).
+class Layer {
+public:
+    explicit Layer(const std::vector<std::string>& commands) : m_image(drawn(commands, kWhole)) {}
+
+    bool touches(const Ink& ink, int within) const {
+        for (const QPoint& p : ink.pixels)
+            for (int dy = -within; dy <= within; ++dy)
+                for (int dx = -within; dx <= within; ++dx) {
+                    const QPoint q = p + QPoint(dx, dy);
+                    if (dx * dx + dy * dy < within * within && m_image.rect().contains(q) &&
+                        m_image.pixel(q) != qRgb(255, 255, 255))
+                        return true;
+                }
+        return false;
+    }
+
+private:
+    QImage m_image;
+};
+
+// A chart as the page shows it, in parts: the chart's own lines and texts, each marker, each
+// point number with its circle and the line that joins them, if any.
+struct MeasuredChart {
+    std::vector<std::string> solid, dotted, texts;  // frame and boundaries, grid, own texts
+    int frameFoot = 0;                              // the top row of the frame's lower edge
+    std::vector<Ink> markers;
+    struct Number {
+        std::string text;
+        Ink ink;
+        size_t marker = 0;
+        std::optional<Ink> leader;
+        int width = 0, height = 0;  // as its command sets it
+    };
+    std::vector<Number> numbers;
+};
+
+// The window of pixels round a command's points (units), `margin` units wider each way.
+QRect windowOf(const std::vector<QPointF>& points, double margin) {
+    QRectF r;
+    for (const QPointF& p : points) r |= QRectF(p, QSizeF(1, 1));
+    r.adjust(-margin, -margin, margin, margin);
+    return QRect(QPoint(static_cast<int>(std::floor(r.left() * kScale)),
+                        static_cast<int>(std::floor(r.top() * kScale))),
+                 QPoint(static_cast<int>(std::ceil(r.right() * kScale)),
+                        static_cast<int>(std::ceil(r.bottom() * kScale))));
+}
+
+MeasuredChart measured(const Drawing& shown) {
+    MeasuredChart chart;
+    const auto& lines = shown.lines;
+    std::optional<std::string> leader;
+    bool circle = false;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::istringstream in(lines[i]);
+        std::string kind;
+        in >> kind;
+        if (kind == "D") {
+            int count = 0;
+            in >> count;
+            std::vector<std::string> marker(lines.begin() + i, lines.begin() + i + count + 1);
+            std::vector<QPointF> corners;
+            for (int k = 1; k <= count; ++k) {
+                double x = 0, y = 0;
+                std::istringstream(lines[i + k]) >> x >> y;
+                corners.emplace_back(x, y);
+            }
+            // Its outline: the circle round it, or the sides along a triangle.
+            const bool triangle = lines[i].rfind("D 04", 0) == 0;
+            i += count;
+            circle = i + 1 < lines.size() && lines[i + 1].rfind("A ", 0) == 0;
+            const size_t outline = circle ? 1 : triangle ? 3 : 0;
+            for (size_t k = 0; k < outline; ++k) marker.push_back(lines[++i]);
+            chart.markers.push_back(inkOf(marker, windowOf(corners, 20)));
+            continue;
+        }
+        if (kind == "L") {
+            double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+            int style = 0;
+            in >> x1 >> y1 >> x2 >> y2 >> style;
+            if (!chart.markers.empty()) {
+                leader = lines[i];
+                continue;
+            }
+            (style == 1 ? chart.dotted : chart.solid).push_back(lines[i]);
+            // The frame's lower edge: the lowest line across.
+            if (style == 0 && y1 == y2 && y1 >= 3000)
+                chart.frameFoot =
+                    inkOf({lines[i]}, windowOf({{x1, y1}, {x2, y2}}, 20)).bounds.top();
+            continue;
+        }
+        if (kind != "K") continue;
+        double x = 0, y = 0, w = 0, h = 0;
+        in >> x >> y >> w >> h;
+        const std::string text = lines[++i];
+        if (!circle || h != 70) {
+            chart.texts.insert(chart.texts.end(), {lines[i - 1], text});
+            continue;
+        }
+        MeasuredChart::Number n{text,
+                                inkOf({lines[i - 1], text}, windowOf({{x, y}}, 300)),
+                                chart.markers.size() - 1,
+                                std::nullopt,
+                                static_cast<int>(w),
+                                static_cast<int>(h)};
+        if (leader) {
+            double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+            std::string l;
+            std::istringstream(*leader) >> l >> x1 >> y1 >> x2 >> y2;
+            n.leader = inkOf({*leader}, windowOf({{x1, y1}, {x2, y2}}, 20));
+        }
+        leader.reset();
+        circle = false;
+        chart.numbers.push_back(n);
+    }
+    return chart;
+}
+
+// A drawing as the page draws it, without a page around it.
+QImage rendered(const Drawing& drawing) { return drawn(drawing.lines, kWhole); }
+
+struct ChartCase {
+    const char* name;
+    Drawing (*chart)();
+    // Room round every circle: each line that joins a number is short and runs over nothing.
+    bool roomy;
+};
+
+class PallodexChartAsShown : public testsupport::GuiTest,
+                             public ::testing::WithParamInterface<ChartCase> {};
+
+TEST_P(PallodexChartAsShown, EachNumberReadsWithItsOwnCircleOffTheLinesAndAboveTheScales) {
+    const Drawing chart = GetParam().chart();
     const Drawing shown = asShown(chart);
+    // Kept to be looked at.
+    const QString shots = QCoreApplication::applicationDirPath() + "/screenshots";
+    QDir().mkpath(shots);
+    rendered(shown).save(shots + "/judgement_chart_" + GetParam().name + ".png");
 
     // Whatever the chart's own part draws (frame, grid, boundaries, scales, axis titles, region
     // names: everything before the first marker) is still drawn: no pixel of it turns white.
@@ -240,11 +449,6 @@ TEST_P(PallodexReadableChartOf101Points, LinesWholeNumbersApartEachByItsOwnMarke
                                    [](const std::string& l) { return l.rfind("D ", 0) == 0; }),
                       fixed.lines.end());
     const QImage alone = rendered(fixed), whole = rendered(shown);
-    // Kept to be looked at.
-    const QString shots = QCoreApplication::applicationDirPath() + "/screenshots";
-    QDir().mkpath(shots);
-    whole.save(shots + (GetParam() ? "/judgement_chart_101_corrected.png"
-                                   : "/judgement_chart_101_scattered.png"));
     int lost = 0;
     for (int y = 0; y < alone.height(); ++y)
         for (int x = 0; x < alone.width(); ++x)
@@ -252,92 +456,91 @@ TEST_P(PallodexReadableChartOf101Points, LinesWholeNumbersApartEachByItsOwnMarke
                     whole.pixel(x, y) == qRgb(255, 255, 255);
     EXPECT_EQ(lost, 0);
 
-    // The boxes of the shown chart: markers (polygons), the chart's texts, the point numbers
-    // (the only texts 70 units high) with the circle before each, and the lines it adds.
-    struct Number {
-        std::string text;
-        Box box;
-        double x, y;  // its circle's centre
-        size_t line;
-    };
-    std::vector<Box> markers, texts;
-    std::vector<Number> numbers;
-    std::vector<std::array<double, 4>> added;
-    double cx = 0, cy = 0;
-    const auto& lines = shown.lines;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        std::istringstream in(lines[i]);
-        std::string kind;
-        in >> kind;
-        if (kind == "D") {
-            int count = 0;
-            in >> count;
-            Box b{1e9, 1e9, -1e9, -1e9};
-            for (int k = 1; k <= count; ++k) {
-                double x = 0, y = 0;
-                std::istringstream(lines[i + k]) >> x >> y;
-                b = {std::min(b.left, x), std::min(b.top, y), std::max(b.right, x),
-                     std::max(b.bottom, y)};
-            }
-            markers.push_back(b);
-            i += count;
-        } else if (kind == "A") {
-            in >> cx >> cy;
-        } else if (kind == "L") {
-            if (std::find(chart.lines.begin(), chart.lines.end(), lines[i]) == chart.lines.end()) {
-                std::array<double, 4> l{};
-                in >> l[0] >> l[1] >> l[2] >> l[3];
-                added.push_back(l);
-            }
-        } else if (kind == "K") {
-            double x = 0, y = 0, w = 0, h = 0, angle = 0;
-            in >> x >> y >> w >> h >> angle;
-            const std::string text = lines[++i];
-            const double length = textColumns(text) * w / 2;
-            if (angle == 90) {
-                texts.push_back({x - h, y - length, x, y});
-            } else if (h == 70) {
-                numbers.push_back({text, {x, y - h, x + length, y}, cx, cy, i - 1});
-                EXPECT_EQ(w, 70) << text;  // at its own size
-            } else {
-                texts.push_back({x, y - h, x + length, y});
-            }
-        }
-    }
-    ASSERT_GE(numbers.size(), GetParam() ? 95u : 101u);
-    const std::map<size_t, TextLook> looks = textLooks(shown);
-    for (const Number& n : numbers) {
+    const MeasuredChart page = measured(shown);
+    ASSERT_GT(page.frameFoot, 0);
+    ASSERT_FALSE(page.numbers.empty());
+    const Layer solid(page.solid), dotted(page.dotted), texts(page.texts);
+    const double mm = kPixelsOfMm;
+    for (const auto& n : page.numbers) {
         SCOPED_TRACE(n.text);
-        // Kept at its size, inside the drawing.
-        EXPECT_TRUE(looks.count(n.line) == 0 || looks.at(n.line).scale == 1);
-        EXPECT_GE(n.box.left, 0);
-        EXPECT_LE(n.box.right, 4600);
-        EXPECT_GE(n.box.top, 0);
-        EXPECT_LE(n.box.bottom, 3400);
-        // No two texts touch; no number stands on a marker.
-        for (const Number& other : numbers) {
+        ASSERT_FALSE(n.ink.pixels.empty());
+        // At its own size; never in the scales' rows below the frame.
+        EXPECT_EQ(n.width, 70);
+        EXPECT_EQ(n.height, 70);
+        EXPECT_LT(n.ink.bounds.bottom(), page.frameFoot);
+        // No ink on or touching a frame or region line, a text, a marker, another number or a
+        // line that joins another number.
+        EXPECT_FALSE(solid.touches(n.ink, 2));
+        EXPECT_FALSE(texts.touches(n.ink, 2));
+        for (const Ink& m : page.markers) EXPECT_GE(gapOf(n.ink, m, 2), 2);
+        for (const auto& other : page.numbers) {
             if (&other == &n) continue;
-            EXPECT_GT(gap(n.box, other.box), 0) << other.text;
+            EXPECT_GE(gapOf(n.ink, other.ink, 2), 2) << other.text;
+            if (other.leader) {
+                EXPECT_GE(gapOf(n.ink, *other.leader, 2), 2) << other.text;
+            }
         }
-        for (const Box& t : texts) EXPECT_GT(gap(n.box, t), 0) << t.left << " " << t.bottom;
-        for (const Box& m : markers) EXPECT_GT(gap(n.box, m), 0) << m.left << " " << m.top;
-        // Nearest its own marker, or joined to it by a line from its circle to its box.
-        double own = 1e9, other = 1e9;
-        for (const Box& m : markers) {
-            const bool mine = std::abs((m.left + m.right) / 2 - n.x) < 2 &&
-                              std::abs((m.top + m.bottom) / 2 - n.y) < 2;
-            (mine ? own : other) = std::min(mine ? own : other, gap(n.box, m));
+        // Nearest its own marker, else joined to it by a line.
+        const Ink& mine = page.markers[n.marker];
+        const double own = gapOf(n.ink, mine);
+        double other = 1e9;
+        for (size_t j = 0; j < page.markers.size(); ++j)
+            if (j != n.marker) other = std::min(other, gapOf(n.ink, page.markers[j], other));
+        if (!n.leader) {
+            EXPECT_LT(own, other);
+            continue;
         }
-        const bool leader = std::any_of(added.begin(), added.end(), [&](const auto& l) {
-            const Box end{l[2], l[3], l[2], l[3]};
-            return std::hypot(l[0] - n.x, l[1] - n.y) < 35 && gap(n.box, end) < 10;
-        });
-        EXPECT_TRUE(own < other || leader) << own << " " << other;
+        // The line: from just outside the circle's outline to the number, at least half a
+        // millimetre beyond the outline, over no text or number.
+        const Ink& l = *n.leader;
+        const QPointF centre = QRectF(mine.bounds).center();
+        double outline = 0, reach = 0;
+        for (const QPoint& p : mine.pixels)
+            outline = std::max(outline, std::hypot(p.x() - centre.x(), p.y() - centre.y()));
+        for (const QPoint& p : l.pixels)
+            reach = std::max(reach, std::hypot(p.x() - centre.x(), p.y() - centre.y()));
+        EXPECT_GE(gapOf(l, mine), 1);
+        EXPECT_LE(gapOf(l, mine), 0.3 * mm);
+        EXPECT_GE(gapOf(l, n.ink), 1);
+        EXPECT_LE(gapOf(l, n.ink), 0.4 * mm);
+        EXPECT_GE(reach - outline, 0.5 * mm);
+        EXPECT_FALSE(texts.touches(l, 1));
+        for (const auto& o : page.numbers) {
+            if (&o != &n) {
+                EXPECT_GE(gapOf(l, o.ink, 1), 1) << o.text;
+            }
+        }
+        // Where the chart leaves room: short, and over no marker, line or other such line.
+        if (!GetParam().roomy) continue;
+        EXPECT_LE(reach - outline, 3 * mm);
+        EXPECT_FALSE(solid.touches(l, 1));
+        EXPECT_FALSE(dotted.touches(l, 1));
+        for (size_t j = 0; j < page.markers.size(); ++j) {
+            if (j != n.marker) {
+                EXPECT_GE(gapOf(l, page.markers[j], 1), 1);
+            }
+        }
+        for (const auto& o : page.numbers) {
+            if (&o != &n && o.leader) {
+                EXPECT_GE(gapOf(l, *o.leader, 1), 1) << o.text;
+            }
+        }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BeforeAndAfterTheCorrection, PallodexReadableChartOf101Points,
-                         ::testing::Values(true, false));
+INSTANTIATE_TEST_SUITE_P(
+    ThreeCharts, PallodexChartAsShown,
+    ::testing::Values(ChartCase{"101_points", [] { return chartOf101Points(false); }, false},
+                      ChartCase{"bench", [] { return chartOf101Points(true); }, false},
+                      ChartCase{"quay", chartOfAQuay, true}),
+    [](const ::testing::TestParamInfo<ChartCase>& chart) { return std::string(chart.param.name); });
+
+TEST_F(PallodexReadableChart, AnOrdinaryChartKeepsEveryNumberWhereTheChartPutsIt) {
+    // A quay's five points, each number clear beside its circle: nothing moves, nothing is
+    // added.
+    const Drawing chart = chartOfAQuay();
+    EXPECT_EQ(asShown(chart).lines, chart.lines);
+}
 
 // A soil column: the heading, two points 0.3 and 0.45 m apart and one 9.75 m below them, a
 // layer boundary 0.4 m down and the last one 0.5 m above the last point, the groundwater 2 m
