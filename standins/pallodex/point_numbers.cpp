@@ -543,7 +543,8 @@ private:
     }
 
     // A number beside its circle, without a line: near it, nearer to it than to any other
-    // marker, and on its side of every solid line that does not run through the circle.
+    // marker, and, when moved, on its side of every solid line that does not run through the
+    // circle.
     Place beside(const PointNumber& n, const Near& around, const Box& ink, Where where,
                  int bound) const {
         int dotted = 0;
@@ -555,10 +556,13 @@ private:
         p.cost = gap + kDottedUnder * dotted;
         int breaks = where == Where::Moved && gap > kMostBeside;
         breaks += otherWithin(around, ink, gap + kNearer);
+        // A moved number stays on its circle's side of the solid lines; the chart's own place
+        // is the chart's, wherever the lines run, as long as nothing stands in it.
         const Segment way{m.centre, ink.nearestTo(m.centre)};
-        for (const Segment* s : around.lines)
-            breaks +=
-                !s->dotted && distance(m.centre, *s) > reach(m) + s->halfPen && cross(way, *s);
+        if (where == Where::Moved)
+            for (const Segment* s : around.lines)
+                breaks += !s->dotted && distance(m.centre, *s) > reach(m) + s->halfPen &&
+                          cross(way, *s);
         p.faults += kBlocked * breaks;
         return p;
     }
