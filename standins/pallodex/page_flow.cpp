@@ -290,7 +290,8 @@ bool PageFlow::captionsTable(const std::vector<Directive>& all, size_t index) {
 }
 
 // Lines of the block that starts at `index`: a table with its head and first row (its first
-// two rows when a page heads it), else the directive itself.
+// two rows when a page heads them), a page that heads rows with the first two, else the
+// directive itself.
 int PageFlow::heightOf(const std::vector<Directive>& all, size_t index) {
     const Directive& d = all[index];
     if (d.kind != DirectiveKind::TableStart) {
@@ -305,9 +306,13 @@ int PageFlow::heightOf(const std::vector<Directive>& all, size_t index) {
         if (next.kind == DirectiveKind::TableEnd) break;
         if (next.kind != DirectiveKind::Place) continue;
         // The header page itself is counted once, in the table's head.
-        if (!(rows == 0 && next.page == d.page)) lines += linesOf(next);
+        if (next.page != d.page) {
+            // A page that heads rows of its own (a curve's number and name) comes with them.
+            lines += heightOf(all, k);
+            break;
+        }
+        if (rows > 0) lines += linesOf(next);
         ++rows;
-        if (next.page != d.page) break;
     }
     return lines;
 }
@@ -349,6 +354,12 @@ void PageFlow::keepWithNext(const std::vector<Directive>& all, size_t index) {
             ensure(total);
             m_groupEnd = index + 1;
         }
+        return;
+    }
+    // A page that heads rows of another page (a curve's number and name over its points)
+    // starts where its first two rows fit under it, never alone at the foot of a page.
+    if (kind == DirectiveKind::Place && rowsAfter(all, index) >= 2) {
+        if (const int total = heightOf(all, index); total <= kLinesPerPage) ensure(total);
         return;
     }
     if (kind != DirectiveKind::Banner && kind != DirectiveKind::ChapterHeading &&

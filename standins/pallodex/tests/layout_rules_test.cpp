@@ -319,6 +319,33 @@ TEST_F(PallodexLayoutRules, AContinuedNaturalPeriodTableRepeatsItsColumnHead) {
     EXPECT_EQ(page(4).find("層厚"), std::string::npos) << page(4);
 }
 
+// A user curve's table ("$H" head, the curve's number and name, its points) that comes to the
+// foot of a page starts on the next one whole: its head never stands there alone.
+TEST_F(PallodexLayoutRules, ACurveTablesHeadGoesWithItsNameAndFirstPoints) {
+    if (!tool("pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
+    for (int filler = kLinesPerPage - 8; filler < kLinesPerPage; ++filler) {
+        SCOPED_TRACE(filler);
+        auto lines = filled(filler);
+        lines.insert(lines.end(), {"$H  DOSOU30H.PFM", "$0  DOSOU30.PFM", "01  3:曲線1"});
+        for (int r = 1; r <= 30; ++r)
+            lines.insert(lines.end(), {"$0  DOSOU31.PFM", "01  " + std::to_string(r) + " ",
+                                       "02  0.00000" + std::to_string(r % 10) + " ", "03  1.000 ",
+                                       "04  0.000 "});
+        chapter(lines);
+        ASSERT_TRUE(lay().ok);
+        int named = 0;
+        for (int p = 1; p <= pages() && named == 0; ++p)
+            if (page(p).find("3:曲線1") != std::string::npos) named = p;
+        ASSERT_GT(named, 0);
+        const std::string text = page(named);
+        EXPECT_LT(text.find("ひずみ"), text.find("3:曲線1")) << text;
+        EXPECT_NE(text.find("0.000002"), std::string::npos) << text;
+        if (named > 1) {
+            EXPECT_EQ(page(named - 1).find("ひずみ"), std::string::npos);
+        }
+    }
+}
+
 TEST_F(PallodexLayoutRules, ACaptionStandsClearOfTheFrameOfItsDrawing) {
     if (!tool("pdftoppm")) GTEST_SKIP() << "pdftoppm is not installed";
     // A drawing framed from its top edge right under its caption (the wave editor's polar
