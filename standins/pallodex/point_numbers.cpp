@@ -561,8 +561,8 @@ private:
         const Segment way{m.centre, ink.nearestTo(m.centre)};
         if (where == Where::Moved)
             for (const Segment* s : around.lines)
-                breaks += !s->dotted && distance(m.centre, *s) > reach(m) + s->halfPen &&
-                          cross(way, *s);
+                breaks +=
+                    !s->dotted && distance(m.centre, *s) > reach(m) + s->halfPen && cross(way, *s);
         p.faults += kBlocked * breaks;
         return p;
     }
