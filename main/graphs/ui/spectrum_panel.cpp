@@ -118,13 +118,15 @@ void SpectrumGraphPanel::setLogSwitch(QCheckBox* box) {
 
 void SpectrumGraphPanel::setSelectOnFocus(bool on) { m_selectOnFocus = on; }
 
+// A range box's number as typed numbers read: a typo is no range (0) rather than the number it
+// begins with.
+double SpectrumGraphPanel::rangeValue(int index) const {
+    return common::enteredValue(m_ranges[static_cast<size_t>(index)]->text().toStdString())
+        .value_or(0);
+}
+
 SpectrumRange SpectrumGraphPanel::range() const {
-    auto value = [this](int i) {
-        // As typed numbers read: a typo is no range (0) rather than the number it begins with.
-        return common::enteredValue(m_ranges[static_cast<size_t>(i)]->text().toStdString())
-            .value_or(0);
-    };
-    SpectrumRange r{value(0), value(1), value(2), value(3), true};
+    SpectrumRange r{rangeValue(0), rangeValue(1), rangeValue(2), rangeValue(3), true};
     if (m_kind != SpectrumPanelKind::Pier && m_log) r.logY = m_log->isChecked();
     return r;
 }
@@ -159,10 +161,7 @@ bool SpectrumGraphPanel::rescale() {
 }
 
 void SpectrumGraphPanel::rangeChanged(int index) {
-    const double v =
-        common::enteredValue(m_ranges[static_cast<size_t>(index)]->text().toStdString())
-            .value_or(0);
-    if (!(v > 0)) return;
+    if (!(rangeValue(index) > 0)) return;
     if (!rescale()) emit rescaleRefused();
 }
 

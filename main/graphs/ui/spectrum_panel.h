@@ -84,6 +84,7 @@ protected:
 
 private:
     void rangeChanged(int index);
+    double rangeValue(int index) const;
 
     SpectrumPanelKind m_kind;
     SpectrumBoxes m_boxes;
