@@ -1,6 +1,7 @@
 #include "main/app/main_window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QFrame>
@@ -25,7 +26,9 @@
 #include "main/platform/named_controls.h"
 #include "main/platform/picture_box.h"
 #include "main/waves/ui/input_wave_page.h"
+#include "main/waves/ui/target_box.h"
 #include "main/waves/ui/wave_editor_dialog.h"
+#include "main/widgets/number_box.h"
 
 namespace app {
 
@@ -462,6 +465,12 @@ void MainWindow::switchPage(int index) {
 }
 
 void MainWindow::storePages() {
+    // The box being typed in is read as if it were left (a command from the menu or the tool
+    // bar takes no focus): a typo there is named and goes back to what the box held, instead
+    // of the run or the save taking the held value while the box still shows the typo.
+    QWidget* typing = QApplication::focusWidget();
+    if (auto* box = qobject_cast<widgets::NumberBox*>(typing)) box->reformat();
+    if (auto* target = qobject_cast<waves::TargetBox*>(typing)) target->leave();
     for (int i = 0; i <= 3; ++i) m_pages[i]->storeData(m_data);
 }
 

@@ -219,6 +219,33 @@ TEST_F(CalculationTest, ATargetMaximumOfTextIsNamedAndTheBatchRefused) {
     saveScreenshot(shot, "target_maximum_refused.png");
 }
 
+// A command from the tool bar takes no focus from the box being typed in: a typo there is named
+// and the box goes back to what it held before the command reads the pages, so that neither the
+// run nor the save takes a value the box does not show.
+TEST_F(CalculationTest, ATypoInTheBoxBeingTypedInIsNamedBeforeTheCommandReadsIt) {
+    enterModel();
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    window->selectPage(3);
+    window->findChild<QCheckBox*>("Check1")->setChecked(true);
+    auto* box = window->findChild<QLineEdit*>("txt_gm3(0)");
+    ASSERT_NE(box, nullptr);
+    box->setText("300");
+    box->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), box);
+    box->selectAll();
+    box->insert("1,000");  // as typed: the box still has the focus
+    prompter.clear();
+    window->action("cal")->trigger();
+    ASSERT_FALSE(prompter.texts().empty());
+    EXPECT_EQ(
+        prompter.texts()[0],
+        QStringLiteral("「最大値(gal)」の「1,000」は数値ではありません。入力を取り消しました。"));
+    EXPECT_EQ(box->text(), "300.000");
+    EXPECT_DOUBLE_EQ(window->data().working.inputWave.targetMax, 300);
+}
+
 // Closing the window during a run is refused with a word on why: while a worker runs (the window
 // shown) and between the workers (a close that reaches the window itself).
 TEST_F(CalculationTest, ClosingDuringARunSaysWhyTheWindowStays) {

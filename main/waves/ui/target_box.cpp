@@ -21,6 +21,10 @@ void TargetBox::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     // A popup (the box's own context menu) takes the focus only for a moment.
     if (event->reason() == Qt::PopupFocusReason) return;
+    leave();
+}
+
+void TargetBox::leave() {
     const QString typo = m_held->restoreTypo();
     setText(m_format(number()));
     if (!typo.isEmpty()) emit notANumber(widgets::notANumberWarning(m_caption, typo));

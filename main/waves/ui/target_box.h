@@ -19,6 +19,9 @@ public:
     // `format` writes the box's number when the box is left.
     TargetBox(std::function<QString(double)> format, QWidget* parent = nullptr);
     double number() const;
+    // Takes the text as if the box were left: a typo is named and goes back, a number is
+    // written again in the box's form.
+    void leave();
     // What the box is called in the warning (the label beside it).
     void setCaption(const QString& caption) { m_caption = caption; }
 
