@@ -45,7 +45,9 @@ int StagingJournal::start() {
     fs::create_directories(m_file.parent_path(), ec);
     std::lock_guard lock(m_mutex);
     if (m_fd >= 0) ::close(m_fd);
-    m_fd = ::open(m_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0600);
+    // Never through a link at its name: the list is the program's own file.
+    m_fd = ::open(m_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC | O_NOFOLLOW,
+                  0600);
     m_listed.clear();
     listing = this;
     StagedFile::beforeStage = recordStage;

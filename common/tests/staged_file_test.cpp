@@ -264,6 +264,14 @@ TEST(StagingJournal, TheNextStartRemovesWhatAKilledSaveLeftWhereverItSaved) {
     EXPECT_TRUE(stagedCopies(waves.path()).empty());
     common::StagingJournal after(journal);
     EXPECT_EQ(after.start(), 0);
+
+    // A link at the list's name is not followed: what it names stays as it was.
+    testsupport::writeBytes(settings / "precious.txt", "kept");
+    fs::create_symlink("precious.txt", settings / "linked.lst");
+    common::StagingJournal linked(settings / "linked.lst");
+    linked.start();
+    common::writeFileAtomic(waves / "other.txt", "a wave");
+    EXPECT_EQ(testsupport::readBytes(settings / "precious.txt"), "kept");
 }
 
 }  // namespace
