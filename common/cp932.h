@@ -9,6 +9,8 @@
 #include <system_error>
 #include <vector>
 
+#include "common/result.h"
+
 namespace common {
 
 // Conversions through iconv "CP932". A character that cannot be converted becomes one '?',
@@ -41,6 +43,11 @@ std::string writeFailureCause(const std::filesystem::path& path, const std::erro
 // "<file name> を書き込めません。" with the cause on the next line: a work file that a step could
 // not write, as the step names it.
 std::string unwrittenFileText(const std::filesystem::path& path, const std::error_code& why);
+// A work file of a fixed name in `dir` (a file the program and its workers exchange) through a
+// staged copy; once it is in place, the other spellings of its name go, as a reader that ignores
+// case could find one first. The error names the file with why (unwrittenFileText).
+Status writeWorkFile(const std::filesystem::path& dir, const std::string& name,
+                     std::string_view bytes);
 // The failure of a commit whose staged copy another program removed before the rename.
 std::error_code stagedCopyVanished();
 

@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "common/cp932.h"
+#include "common/filecase.h"
 
 namespace common {
 
@@ -126,6 +127,16 @@ std::string writeFailureCause(const std::filesystem::path& path, const std::erro
     for (const Cause& cause : kCauses)
         if (numbered && why.value() == cause.error) return cause.text;
     return "書き込み中にエラーが発生しました（エラー番号 " + std::to_string(why.value()) + "）。";
+}
+
+Status writeWorkFile(const std::filesystem::path& dir, const std::string& name,
+                     std::string_view bytes) {
+    const std::filesystem::path file = dir / name;
+    std::error_code why;
+    if (!writeFileAtomic(file, bytes, why))
+        return fail(unwrittenFileText(file, why), file.string());
+    removeOtherSpellings(dir, name);
+    return {};
 }
 
 std::string unwrittenFileText(const std::filesystem::path& path, const std::error_code& why) {

@@ -123,15 +123,6 @@ const char* const kCrLf = "\r\n";
 // Codes whose run ends with sek_kh.dat: every code from 0 on except the wave-only filter.
 bool writesKh(int filterCode) { return filterCode >= 0 && filterCode != code::kSmacB2; }
 
-common::Status replaceFile(const std::filesystem::path& dir, const std::string& name,
-                           std::string_view bytes) {
-    // A differently cased copy of the file would be found first by some readers.
-    common::removeNoCase(dir, name);
-    if (!common::writeFileAtomic(dir / name, bytes))
-        return common::fail(name + " cannot be written", (dir / name).string());
-    return {};
-}
-
 bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
@@ -312,8 +303,8 @@ std::string smacWaveText(size_t count, std::span<const double> samples, double d
 
 common::Status writeSmacInputs(const std::filesystem::path& dir, size_t count,
                                std::span<const double> samples, double dt) {
-    if (auto st = replaceFile(dir, kSettingsFile, smacSettingsText(dt)); !st) return st;
-    return replaceFile(dir, kSmacWaveFile, smacWaveText(count, samples, dt));
+    if (auto st = common::writeWorkFile(dir, kSettingsFile, smacSettingsText(dt)); !st) return st;
+    return common::writeWorkFile(dir, kSmacWaveFile, smacWaveText(count, samples, dt));
 }
 
 common::Status readSettingsFile(const std::filesystem::path& folder, CCalculate& calc) {

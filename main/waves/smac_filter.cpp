@@ -32,33 +32,11 @@ common::Error unreadable(const std::filesystem::path& file, std::string cause) {
     return common::fail(file.filename().string() + " を読み込めません。\n" + cause, file.string());
 }
 
-// The file in place of the old one, whatever the case of the old one's name.
-common::Status replaceFile(const std::filesystem::path& dir, const char* name,
-                           std::string_view bytes) {
-    if (auto written = writeFilterFile(dir / name, bytes); !written) return written;
-    common::removeOtherSpellings(dir, name);
-    return {};
-}
-
 }  // namespace
-
-common::Status writeFilterFile(const std::filesystem::path& file, std::string_view bytes) {
-    std::error_code why;
-    if (!common::writeFileAtomic(file, bytes, why))
-        return common::fail(common::unwrittenFileText(file, why), file.string());
-    return {};
-}
 
 std::string smacFilterFailureText(const std::string& fileReason) {
     return fileReason.empty() ? std::string(kSmacFilterFailed)
                               : std::string(kSmacFilterFailed) + "\n" + fileReason;
-}
-
-common::Status writeFilterInputs(const std::filesystem::path& dir, size_t count,
-                                 std::span<const double> samples, double dt) {
-    if (auto st = replaceFile(dir, merenix::kSettingsFile, merenix::smacSettingsText(dt)); !st)
-        return st;
-    return replaceFile(dir, merenix::kSmacWaveFile, merenix::smacWaveText(count, samples, dt));
 }
 
 common::Result<std::string> readSmacOutBytes(const std::filesystem::path& dir) {
@@ -92,10 +70,10 @@ FilterOutcome runSmacFilter(const std::filesystem::path& dir, const FilterInput&
     // count line.
     auto samples = samplesForFilter(input.samples, input.scaleToMax, input.peak, input.targetMax);
     if (!samples) {
-        (void)writeFilterInputs(dir, input.samples.size(), {}, input.dt);
+        (void)merenix::writeSmacInputs(dir, input.samples.size(), {}, input.dt);
         return failed("最大加速度が 0 の波形は変換できません");
     }
-    if (auto written = writeFilterInputs(dir, samples->size(), *samples, input.dt); !written)
+    if (auto written = merenix::writeSmacInputs(dir, samples->size(), *samples, input.dt); !written)
         return failed(written.error());
     if (samples->empty()) return failed("入力地震波がありません");
     if (!(input.dt >= 0.0001)) return failed("時間間隔が 0.0001 秒未満です");
@@ -113,9 +91,9 @@ FilterOutcome runSmacFilter(const std::filesystem::path& dir, const FilterInput&
     if (!filtered) return failed(filtered.error(), std::move(out));
     out.filtered = std::move(filtered).value();
     out.filteredPeak = findPeak(out.filtered).value;
-    const std::string wave =
-        dravolt::waveFileText(out.filtered, input.dt, std::fabs(out.filteredPeak * 0.01));
-    if (auto written = replaceFile(dir, dravolt::kWaveFile, wave); !written) {
+    if (auto written =
+            dravolt::writeWaveFile(dir, out.filtered, input.dt, std::fabs(out.filteredPeak * 0.01));
+        !written) {
         common::removeNoCase(dir, dravolt::kWaveFile);
         return failed(written.error(), std::move(out));
     }

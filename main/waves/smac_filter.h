@@ -19,16 +19,10 @@ inline constexpr const char* kSmacFilterFailed = "SMAC相当フィルタの処�
 // `fileReason` below it (the file that could not be written or read, and why).
 std::string smacFilterFailureText(const std::string& fileReason);
 
-// The files of the filter-only run and its result. A file that could not be written or read is
-// the error's file, and its message names the file with why, in the user's words ("wave_in を
-// 書き込めません。" and the cause on the next line).
+// The filter-only run's result. A file that could not be read is the error's file, and its
+// message names the file with why, in the user's words ("SMAC_OUT を読み込めません。" and the
+// cause on the next line); the calculator's input files are written by merenix::writeSmacInputs.
 //
-// One file, through a staged copy renamed over the old one.
-common::Status writeFilterFile(const std::filesystem::path& file, std::string_view bytes);
-// ksq_dat.ksq (time step and code 99) and wave_in for the calculator, in place of the files in
-// whatever case their names have.
-common::Status writeFilterInputs(const std::filesystem::path& dir, size_t count,
-                                 std::span<const double> samples, double dt);
 // The calculator's SMAC_OUT in `dir`, whatever the case of its name.
 common::Result<std::string> readSmacOutBytes(const std::filesystem::path& dir);
 // The filtered record of `count` samples in `bytes`, which the step read from `file`.

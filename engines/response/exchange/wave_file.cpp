@@ -24,12 +24,7 @@ std::string waveFileText(std::span<const double> samples, double dt, double peak
 
 common::Status writeWaveFile(const std::filesystem::path& dir, std::span<const double> samples,
                              double dt, double peakMs2) {
-    // A differently cased copy of the file would be found first by some readers.
-    common::removeNoCase(dir, kWaveFile);
-    if (!common::writeFileAtomic(dir / kWaveFile, waveFileText(samples, dt, peakMs2)))
-        return common::fail(std::string(kWaveFile) + " cannot be written",
-                            (dir / kWaveFile).string());
-    return {};
+    return common::writeWorkFile(dir, kWaveFile, waveFileText(samples, dt, peakMs2));
 }
 
 }  // namespace dravolt

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "calculator/exchange/input_files.h"
 #include "calculator/exchange/output_files.h"
 #include "common/cp932.h"
 #include "common/filecase.h"
@@ -22,7 +23,8 @@ public:
         if (!common::existsNoCase(m_dir, merenix::kSmacOut)) return {};
         auto bytes = readSmacOutBytes(m_dir);
         if (!bytes) return bytes.error();
-        if (auto saved = writeFilterFile(m_dir / kSavedResultName, *bytes); !saved) return saved;
+        if (auto saved = common::writeWorkFile(m_dir, kSavedResultName, *bytes); !saved)
+            return saved;
         m_original = std::move(*bytes);
         common::removeNoCase(m_dir, merenix::kSmacOut);
         if (common::existsNoCase(m_dir, merenix::kSmacOut)) {
@@ -55,7 +57,7 @@ common::Result<std::vector<double>> runEditorFilter(const std::filesystem::path&
                                                     const CalculatorRun& runCalculator) {
     SetAside aside(dir);
     if (auto taken = aside.take(); !taken) return taken.error();
-    if (auto written = writeFilterInputs(dir, samples.size(), samples, dt); !written)
+    if (auto written = merenix::writeSmacInputs(dir, samples.size(), samples, dt); !written)
         return written.error();
     if (samples.empty()) return common::fail("波形がありません");
     if (!(dt >= 0.0001)) return common::fail("時間間隔が 0.0001 秒未満です");
@@ -68,7 +70,8 @@ common::Result<std::vector<double>> runEditorFilter(const std::filesystem::path&
     auto bytes = readSmacOutBytes(dir);
     if (!bytes) return bytes.error();
     const auto result = dir / kEditorResultName;
-    if (auto saved = writeFilterFile(result, *bytes); !saved) return saved.error();
+    if (auto saved = common::writeWorkFile(dir, kEditorResultName, *bytes); !saved)
+        return saved.error();
     aside.restore();
     return filteredRecord(common::cp932ToUtf8(*bytes), result, samples.size());
 }
