@@ -70,21 +70,10 @@ private:
     bool m_afterItem = false;
 };
 
-// The numeric value of a text: the number formed by its leading characters, blanks ignored;
-// 0 when it does not begin with a number (as a text box or a fixed column is read).
+// The numeric value of a data file's field: the number formed by its leading characters, blanks
+// ignored; 0 when it does not begin with a number (as a fixed column is read). What the user
+// types is read by typedNumber (typed_number.h).
 double leadingNumber(std::string_view text);
-// A number typed into a table cell or a text box: the ASCII text of its leading number (blanks
-// around the text dropped), whatever unit follows it ("12.5m", "1.5 m", "18kN/m3" and
-// "20 kN/m2" are "12.5", "1.5", "18" and "20"). What an input method types in full width reads
-// as its ASCII form ("１２．５" is "12.5", "１２ｍ" is "12"). Nullopt when the text does not
-// begin with a number ("abc", "m12", "O.5"), or when what follows names no unit: O, o, l, I or
-// L right after the number ("1O.5", "2.O", "1L.5"); after any blanks, anything but a Latin
-// letter, a percent sign or a squared unit sign ("1,000", "1 2", "12-5", "3/4", "12。5", and
-// "12万", a word being maybe a multiplier); a unit that goes on with a decimal mark and a digit
-// ("12m.5"). Such a text is a typo, never a shorter number. An empty or blank text is "".
-std::optional<std::string> enteredNumber(std::string_view text);
-// The value of such a text (0 for an empty one); nullopt where enteredNumber refuses it.
-std::optional<double> enteredValue(std::string_view text);
 // A whole list item as a number, for data files: unlike a text box, a data file must not turn
 // "12a" or "abc" into a value silently, so the item has to be a number and nothing else. One
 // leading '+' is allowed, a Fortran D exponent reads as E, and infinities and NaN are refused.

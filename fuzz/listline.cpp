@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/typed_number.h"
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     common::ListReader reader(text);
@@ -29,8 +31,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const double lead = common::leadingNumber(text);
     (void)common::roundHalfEven(lead);
-    // A typed number is a finite value whenever it is taken.
-    if (auto typed = common::enteredValue(text); typed && !std::isfinite(*typed)) __builtin_trap();
+    // A typed number is a finite value whenever it is taken, and its text reads as that value.
+    if (auto typed = common::typedNumber(text)) {
+        if (!std::isfinite(typed->value)) __builtin_trap();
+        const auto again = common::typedNumber(typed->text);
+        if (!again || again->value != typed->value) __builtin_trap();
+    }
     if (auto v = common::strictNumber(text)) {
         (void)common::roundHalfEven(*v);
         (void)common::formatGeneral(*v);

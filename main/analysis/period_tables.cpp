@@ -4,15 +4,20 @@
 
 #include "common/listline.h"
 #include "common/numfmt.h"
+#include "common/typed_number.h"
 
 namespace analysis {
 
 int readPeriodRows(const std::vector<std::pair<std::string, std::string>>& cells,
                    PeriodTable& table) {
     const size_t n = std::min(cells.size(), table.size());
+    // The table's cells hold only texts that read as numbers (or blanks, 0).
+    const auto number = [](const std::string& cell) {
+        return common::typedNumber(cell).value_or(common::TypedNumber{}).value;
+    };
     for (size_t k = 0; k < n; ++k) {
-        table[k].thickness = common::leadingNumber(cells[k].first);
-        table[k].vs = common::leadingNumber(cells[k].second);
+        table[k].thickness = number(cells[k].first);
+        table[k].vs = number(cells[k].second);
     }
     return static_cast<int>(n);
 }

@@ -24,9 +24,9 @@
 #include "main/flip/ui/navigator_page.h"
 #include "main/input/basic_conditions_page.h"
 #include "main/platform/named_controls.h"
+#include "main/platform/number_entry.h"
 #include "main/platform/picture_box.h"
 #include "main/waves/ui/input_wave_page.h"
-#include "main/waves/ui/target_box.h"
 #include "main/waves/ui/wave_editor_dialog.h"
 #include "main/widgets/number_box.h"
 
@@ -464,14 +464,13 @@ void MainWindow::switchPage(int index) {
     m_shownPage = index;
 }
 
-void MainWindow::storePages() {
+bool MainWindow::storePages() {
     // The box being typed in is read as if it were left (a command from the menu or the tool
-    // bar takes no focus): a typo there is named and goes back to what the box held, instead
-    // of the run or the save taking the held value while the box still shows the typo.
-    QWidget* typing = QApplication::focusWidget();
-    if (auto* box = qobject_cast<widgets::NumberBox*>(typing)) box->reformat();
-    if (auto* target = qobject_cast<waves::TargetBox*>(typing)) target->leave();
+    // bar takes no focus): a typo there is named and goes back to what the box held, and the
+    // command stops, instead of running or saving with a value the user did not type.
+    if (!platform::leaveBoxBeingTyped()) return false;
     for (int i = 0; i <= 3; ++i) m_pages[i]->storeData(m_data);
+    return true;
 }
 
 void MainWindow::showPages() {

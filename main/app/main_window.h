@@ -68,7 +68,9 @@ public:
     void selectPage(int index);  // as a click on the page's selector button
     int currentPage() const { return m_shownPage; }
     platform::ProjectPage* page(int index) const { return m_pages[index]; }
-    void storePages();
+    // Stores the pages into the data. False, storing nothing, when the box being typed in held a
+    // typo (named, and gone back): the command that asked stops there.
+    bool storePages();
     void showPages();
     // The window sized to its widest and tallest page, but no larger than `available` (a
     // screen's working area) less a title bar, and placed inside it; a page taller or wider

@@ -228,7 +228,7 @@ void MainWindow::buildCalculationCommands() {
     hooks.storeAndAskToSave = [this] {
         return askToSaveChanges(QStringLiteral("検討条件が更新されています。保存しますか？"), true);
     };
-    hooks.storePages = [this] { storePages(); };
+    hooks.storePages = [this] { return storePages(); };
     hooks.setCommandsEnabled = [this](bool enabled) { setCommandsEnabled(enabled); };
     hooks.writeSnapshot = [this](const char* ext) { return writeSnapshot(ext); };
     hooks.runSmacFilterStep = [this] {

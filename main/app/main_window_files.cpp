@@ -107,6 +107,7 @@ void MainWindow::removeLeftoverSaves() {
 }
 
 bool MainWindow::askToSaveChanges(const QString& text, bool goOnWhateverTheSave) {
+    if (!storePages()) return false;
     if (!changedSinceSave()) return true;
     platform::Answer answer =
         m_prompter.question(kSaveTitle, text, platform::Buttons::YesNoCancel, platform::Answer::No,
@@ -228,7 +229,7 @@ void MainWindow::openProjectFile(const QString& path) {
 }
 
 bool MainWindow::save() {
-    storePages();
+    if (!storePages()) return false;
     if (m_data.projectPath == project::kUntitled) return saveAs();
     if (!writeProjectFile(fromStd(m_data.projectPath))) return false;
     writeSnapshot("ORG");
@@ -236,7 +237,7 @@ bool MainWindow::save() {
 }
 
 bool MainWindow::saveAs() {
-    storePages();
+    if (!storePages()) return false;
     QString initialDir;
     QString initialName = fromStd(m_data.projectPath);
     if (m_data.projectPath == project::kUntitled) {

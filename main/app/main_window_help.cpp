@@ -50,6 +50,7 @@ void MainWindow::showRevisionHistory() {
 }
 
 void MainWindow::checkForUpdate() {
+    if (!storePages()) return;
     if (changedSinceSave()) {
         m_prompter.warning(
             QStringLiteral("確認"),

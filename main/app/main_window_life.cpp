@@ -90,6 +90,7 @@ void MainWindow::loadFailed() {
 
 bool MainWindow::queryClose() {
     if (m_endedByUpdater || m_loadFailed) return true;
+    if (!storePages()) return false;
     if (!changedSinceSave()) return true;
     platform::Answer answer = m_prompter.question(
         kSaveTitle, QStringLiteral("検討条件が更新されています。保存しますか？"),

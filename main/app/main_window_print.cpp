@@ -7,6 +7,7 @@
 namespace app {
 
 void MainWindow::printReport() {
+    if (!storePages()) return;
     widgets::PrintServices services{m_prompter, m_runner, m_programDir,
                                     [this](bool enabled) { setCommandsEnabled(enabled); }};
     const bool flipPage = m_pageButtons[5]->isChecked();

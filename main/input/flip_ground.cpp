@@ -2,15 +2,20 @@
 
 #include <algorithm>
 
+#include "common/typed_number.h"
 #include "main/widgets/number_box.h"
 
 namespace input {
 
 using widgets::formatNumber;
-using widgets::leadingCount;
-using widgets::leadingNumber;
 
 namespace {
+
+// The number of a text the dialogs' cells and box took; one that is none (the box's typo) is 0.
+double number(const QString& text) {
+    const auto typed = common::typedNumber(text.toStdString());
+    return typed ? typed->value : 0;
+}
 
 int layerCount(const project::DataSet& flip) {
     return std::clamp<int>(flip.counts.layerCount, 0, project::kTableRows);
@@ -34,14 +39,14 @@ QString flipSurfaceLayerText(const project::SiteRecord& site) {
 
 common::Status storeFlipUnitWeights(project::DataSet& flip, const FlipUnitWeightInput& input) {
     const int n = layerCount(flip);
-    const int k = leadingCount(input.surfaceLayer);
+    const int k = widgets::wholeCount(number(input.surfaceLayer));
     if (k > n || k < 1) return common::fail(kSurfaceLayerError);
     const int rows = std::min<int>(n, static_cast<int>(input.weights.size()));
     flip.site.sptOwnSurface = static_cast<std::int16_t>(k - 1);
     flip.site.sptGroundElevation = flip.layers[k - 1].topElevation;
     for (int i = 0; i < rows; ++i) {
-        flip.layers[i].unitWeight = leadingNumber(input.weights[i].first);
-        flip.layers[i].submergedUnitWeight = leadingNumber(input.weights[i].second);
+        flip.layers[i].unitWeight = number(input.weights[i].first);
+        flip.layers[i].submergedUnitWeight = number(input.weights[i].second);
     }
     return {};
 }
@@ -57,7 +62,7 @@ void storeFlipVs(project::ProjectData& data, const std::vector<QString>& vsTexts
     // gets every value instead of writing past the end.
     if (vsColumn.size() < static_cast<size_t>(n) + 1) vsColumn.resize(static_cast<size_t>(n) + 1);
     for (int i = 0; i < n; ++i) {
-        data.flip.layers[i].vs = leadingNumber(vsTexts[i]);
+        data.flip.layers[i].vs = number(vsTexts[i]);
         vsColumn[i] = data.flip.layers[i].vs;
     }
 }

@@ -21,8 +21,6 @@
 namespace input {
 
 using widgets::formatNumber;
-using widgets::leadingCount;
-using widgets::leadingNumber;
 
 namespace {
 
@@ -47,7 +45,7 @@ const char* const kK0Hint =
 const char* const kCurveFileMessage = "オリジナルの材料特性ﾌｧｲﾙ(.csv)に書き込み出来ません。";
 const char* const kCurveFilter = "材料特性ﾃﾞｰﾀ (*.csv)|*.csv";
 
-std::int16_t count16(const QString& text) { return static_cast<std::int16_t>(leadingCount(text)); }
+std::int16_t count16(double value) { return static_cast<std::int16_t>(widgets::wholeCount(value)); }
 
 QString layerRowText(int i, const project::LayerRecord& l) {
     const QStringList cells = {QString::number(i + 1),
@@ -138,13 +136,13 @@ void GroundPage::storeData(project::ProjectData& d) {
     int i = 0;
     for (int r = m_layers->firstDataRow(); r <= last; ++r, ++i) {
         auto& l = set.layers[i];
-        const auto cell = [&](int c) { return leadingNumber(m_layers->cellText(c, r)); };
+        const auto cell = [&](int c) { return m_layers->cellNumber(c, r); };
         l.topElevation = cell(1);
         l.unitWeight = cell(2);
         l.submergedUnitWeight = cell(3);
         l.vs = cell(4);
-        l.materialNo = count16(m_layers->cellText(5, r));
-        l.dampingNo = count16(m_layers->cellText(6, r));
+        l.materialNo = count16(cell(5));
+        l.dampingNo = count16(cell(6));
         l.rayleighAlpha = cell(7);
         l.rayleighBeta = cell(8);
         l.k0 = cell(9);
@@ -227,7 +225,7 @@ void GroundPage::curveCellEdited(int column, int row) {
     if (!d || row < 1 || row > project::kCurvePoints) return;
     auto& curve = d->materialCurves[selectedCurve()];
     // The table refuses a text that is no number where it is typed.
-    const double value = leadingNumber(m_curveTable->cellText(column, row));
+    const double value = m_curveTable->cellNumber(column, row);
     if (column == 1) curve.strain[row - 1] = value;
     if (column == 2) curve.gRatio[row - 1] = value;
     if (column == 3) curve.damping[row - 1] = value;
@@ -240,9 +238,9 @@ void GroundPage::storeCurveTable(project::ProjectData& d) {
     auto& curve = d.materialCurves[selectedCurve()];
     const int last = std::min(m_curveTable->lastFilledRow(), project::kCurvePoints);
     for (int r = m_curveTable->firstDataRow(), n = 0; r <= last; ++r, ++n) {
-        curve.strain[n] = leadingNumber(m_curveTable->cellText(1, r));
-        curve.gRatio[n] = leadingNumber(m_curveTable->cellText(2, r));
-        curve.damping[n] = leadingNumber(m_curveTable->cellText(3, r));
+        curve.strain[n] = m_curveTable->cellNumber(1, r);
+        curve.gRatio[n] = m_curveTable->cellNumber(2, r);
+        curve.damping[n] = m_curveTable->cellNumber(3, r);
     }
     curve.pointCount = static_cast<std::int16_t>(std::max(last, 0));
 }

@@ -16,7 +16,6 @@
 namespace input {
 
 using widgets::formatNumber;
-using widgets::leadingCount;
 using widgets::NumberBox;
 
 namespace {
@@ -96,7 +95,10 @@ RoundingDialog::RoundingDialog(project::ProjectData& projectData, std::filesyste
     markDefault(m_data.switches.roundingDefaultMark);
 }
 
-int RoundingDialog::boxDigits() const { return std::clamp(leadingCount(m_digits->text()), 1, 3); }
+// A text that is no number counts 0, as an empty box does: the clamp makes it 1 decimal.
+int RoundingDialog::boxDigits() const {
+    return std::clamp(widgets::wholeCount(m_digits->number()), 1, 3);
+}
 
 int RoundingDialog::selectedRule() const {
     for (int i = 0; i < 4; ++i) {

@@ -14,6 +14,9 @@ class QRadioButton;
 namespace platform {
 class Prompter;
 }
+namespace widgets {
+class NumberBox;
+}
 
 namespace input {
 
@@ -41,7 +44,7 @@ private:
     project::ProjectData& m_data;
     std::filesystem::path m_programDir;
     platform::Prompter* m_prompter;
-    QLineEdit* m_digits = nullptr;
+    widgets::NumberBox* m_digits = nullptr;
     std::array<QRadioButton*, 4> m_rules{};
 };
 

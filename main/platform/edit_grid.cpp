@@ -21,6 +21,7 @@
 
 #include "common/listline.h"
 #include "common/numfmt.h"
+#include "common/typed_number.h"
 #include "main/platform/picture_box.h"
 #include "main/platform/prompter.h"
 
@@ -375,6 +376,11 @@ QString GridBase::cellText(int column, int row) const {
     return rawText(item(toViewRow(row), toViewColumn(column)));
 }
 
+double GridBase::cellNumber(int column, int row) const {
+    const auto number = common::typedNumber(cellText(column, row).toStdString());
+    return number ? number->value : 0;
+}
+
 void GridBase::setCellText(int column, int row, const QString& text) {
     if (row < 0 || column < 0 || row >= rows() || column >= columns()) return;
     if (row < m_fixedRows && column < headerColumns()) {
@@ -639,7 +645,7 @@ bool EditGrid::pasteBlock(const QString& text) {
     }
     for (int r = 0; r < height; ++r)
         for (int k = 0; k < static_cast<int>(block[r].size()); ++k) {
-            if (!isNumberColumn(targets[k]) || common::enteredNumber(block[r][k].toStdString()))
+            if (!isNumberColumn(targets[k]) || common::typedNumber(block[r][k].toStdString()))
                 continue;
             refusePaste(notANumberText(targets[k], firstRow + r, block[r][k]) +
                         QStringLiteral("貼り付けを中止しました。"));
@@ -685,7 +691,7 @@ void EditGrid::onItemChanged(QTableWidgetItem* item) {
     if (isNumberColumn(column)) {
         // A typo is refused where it is typed and the cell keeps what it held: no table holds a
         // text in place of its number. A number with a unit keeps the number alone.
-        const std::optional<std::string> number = common::enteredNumber(text.toStdString());
+        const std::optional<common::TypedNumber> number = common::typedNumber(text.toStdString());
         if (!number) {
             m_entryRefused = isEditing();
             const QString previous = item->data(kCommittedRole).toString();
@@ -696,10 +702,10 @@ void EditGrid::onItemChanged(QTableWidgetItem* item) {
             refuseEntry(column, row, text);
             return;
         }
-        text = QString::fromStdString(*number);
+        text = QString::fromStdString(number->text);
         if (format != m_formats.end() && !text.isEmpty())
-            text = QString::fromStdString(common::formatPattern(common::leadingNumber(*number),
-                                                                format->second.toStdString()));
+            text = QString::fromStdString(
+                common::formatPattern(number->value, format->second.toStdString()));
     } else if (format != m_formats.end() && looksNumeric(text)) {
         text = QString::fromStdString(common::formatPattern(
             common::leadingNumber(text.toStdString()), format->second.toStdString()));

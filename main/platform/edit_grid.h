@@ -75,6 +75,9 @@ public:
     void setFixedAlignment(int column, GridAlign align);
 
     QString cellText(int column, int row) const;
+    // A cell's number as a typed number reads (a blank cell 0). A number column holds only
+    // texts that read so: it refuses a typo where it is typed.
+    double cellNumber(int column, int row) const;
     void setCellText(int column, int row, const QString& text);
     // The cells of a row from column 0, joined by TAB. Setting fills the cells from the left;
     // extra parts are ignored and the cells after the last part are left as they were.
@@ -117,7 +120,7 @@ public:
     // the edit is committed; empty text stays empty.
     void setColumnFormat(int column, const QString& pattern);
     // Columns `first` to `last` take numbers only. A text typed into one that is no number
-    // (common::enteredNumber: "O.5", "1O.5", "abc") is refused where it is typed: the cell keeps
+    // (common::typedNumber: "O.5", "1O.5", "abc") is refused where it is typed: the cell keeps
     // the text it held and a message names the table, row, column and text. A number followed
     // by a unit ("12.5m") keeps the number alone. A pasted block holding such a text is refused
     // whole.

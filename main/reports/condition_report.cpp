@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "common/listline.h"
+#include "common/typed_number.h"
 #include "main/reports/report_files.h"
 
 namespace reports {
@@ -90,10 +91,9 @@ void liquefactionSection(ReportFile& file, const ProjectData& data) {
 }  // namespace
 
 double flipCellValue(const std::string& text) {
-    // A grid cell reads as a text box does: the number its text begins with, never through the
-    // locale (a German LC_NUMERIC would cut "1.5" to 1) and never as a hexadecimal or "inf".
-    const double value = common::leadingNumber(text);
-    return std::isfinite(value) ? value : 0;
+    // A grid cell reads as a typed number does, never through the locale (a German LC_NUMERIC
+    // would cut "1.5" to 1) and never as a hexadecimal or "inf"; a blank cell is 0.
+    return common::typedNumber(text).value_or(common::TypedNumber{}).value;
 }
 
 common::Status writeConditionReport(const ProjectData& data, const ConditionWidgets& widgets,

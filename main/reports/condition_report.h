@@ -43,7 +43,8 @@ std::vector<common::Error> writeFlipGroundReport(const project::ProjectData& dat
                                                  const ConditionWidgets& widgets,
                                                  const std::filesystem::path& programDir);
 
-// The number that a FLIP grid cell's text begins with (blanks ignored), 0 when none.
+// The number of a FLIP grid cell's text as a typed number reads; 0 for a blank cell or one that
+// is no number.
 double flipCellValue(const std::string& text);
 
 }  // namespace reports

@@ -1,5 +1,6 @@
 #include "main/widgets/number_box.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -12,16 +13,19 @@
 #include "common/cp932.h"
 #include "common/listline.h"
 #include "common/numfmt.h"
+#include "common/typed_number.h"
 
 namespace widgets {
 
-double leadingNumber(const QString& text) { return common::leadingNumber(text.toStdString()); }
+namespace {
 
-std::optional<double> typedNumber(const QString& text) {
-    return common::enteredValue(text.toStdString());
+std::optional<double> typedValue(const QString& text) {
+    const std::optional<common::TypedNumber> typed = common::typedNumber(text.toStdString());
+    if (!typed) return std::nullopt;
+    return typed->value;
 }
 
-int leadingCount(const QString& text) { return wholeCount(typedNumber(text).value_or(0)); }
+}  // namespace
 
 int wholeCount(double value) {
     const long long n = common::roundHalfEven(value);
@@ -35,31 +39,6 @@ QString formatNumber(double value, const char* pattern) {
     return QString::fromStdString(common::formatPattern(value, pattern));
 }
 
-bool isNumberText(const QString& text) { return typedNumber(text).has_value(); }
-
-QString notANumberWarning(const QString& field, const QString& text) {
-    return QStringLiteral("「%1」の「%2」は数値ではありません。入力を取り消しました。")
-        .arg(field, text.trimmed());
-}
-
-HeldText::HeldText(QLineEdit* box) : QObject(box), m_box(box) {
-    if (isNumberText(box->text())) m_text = box->text();
-    // The text the program sets resets the modified flag before textChanged: what the user
-    // types keeps it set, so only the program's texts (and the box's own rewrites) are held.
-    connect(box, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (!m_box->isModified() && isNumberText(text)) m_text = text;
-    });
-}
-
-double HeldText::boxNumber() const { return typedNumber(m_box->text()).value_or(number()); }
-
-QString HeldText::restoreTypo() {
-    const QString typed = m_box->text();
-    if (isNumberText(typed)) return QString();
-    m_box->setText(m_text);
-    return typed;
-}
-
 QString unheldCharactersWarning(const QString& field, const QString& characters) {
     return QStringLiteral(
                "「%1」の「%2」は条件ﾌｧｲﾙに保存できない文字のため、入力を取り消しました。")
@@ -67,10 +46,21 @@ QString unheldCharactersWarning(const QString& field, const QString& characters)
 }
 
 NumberBox::NumberBox(const QString& objectName, const char* pattern, QWidget* parent)
-    : QLineEdit(parent), m_pattern(pattern), m_held(new HeldText(this)) {
+    : QLineEdit(parent), m_pattern(pattern) {
     setObjectName(objectName);
     setAlignment(pattern ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
-    if (!pattern) connect(this, &QLineEdit::textEdited, this, &NumberBox::keepFileCharacters);
+    if (!pattern) {
+        connect(this, &QLineEdit::textEdited, this, &NumberBox::keepFileCharacters);
+        return;
+    }
+    m_entry = new platform::NumberEntry(this);
+    m_entry->setCaption([this] { return caption(); });
+    m_entry->setRewrite([this] { rewrite(); });
+    connect(m_entry, &platform::NumberEntry::notANumber, this, &NumberBox::notANumber);
+}
+
+double NumberBox::number() const {
+    return m_entry ? m_entry->number() : typedValue(text()).value_or(0);
 }
 
 void NumberBox::keepFileCharacters(const QString& text) {
@@ -121,10 +111,9 @@ QString NumberBox::caption() const {
     return objectName();
 }
 
-void NumberBox::reformat() {
-    if (!m_pattern) return;
-    if (const QString typo = m_held->restoreTypo(); !typo.isEmpty())
-        emit notANumber(notANumberWarning(caption(), typo));
+bool NumberBox::reformat() { return !m_entry || m_entry->leave(); }
+
+void NumberBox::rewrite() {
     if (m_clamp) {
         // The upper clamp rewrites the text first; the lower one then reads the new text.
         if (number() > m_clamp->second) setText(formatNumber(m_clamp->second, "0"));
@@ -145,7 +134,7 @@ void NumberBox::focusInEvent(QFocusEvent* event) {
 
 void NumberBox::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
-    if (event->reason() != Qt::PopupFocusReason) reformat();
+    if (m_entry) m_entry->focusLeft(event->reason());
 }
 
 void connectNumberWarnings(QWidget* owner, const std::function<void(const QString&)>& show) {

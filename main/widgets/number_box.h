@@ -9,49 +9,17 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+
+#include "main/platform/number_entry.h"
 
 namespace widgets {
 
-// The number at the start of a text (blanks skipped, point and exponent accepted, 0 when the
-// text does not begin with a number): the reading of table cells, which hold ASCII numbers.
-double leadingNumber(const QString& text);
-// The number a box's text reads as, as a table cell reads a typed number: full width as ASCII
-// ("１２．５" is 12.5), a unit after it dropped ("12m" is 12), an empty text 0; nullopt for a
-// typo that would otherwise be cut short ("1,000", "12-5", "1O.5", "abc").
-std::optional<double> typedNumber(const QString& text);
 // A 16-bit count taken from a number: to the nearest integer, halves to even, held at the
 // 16-bit range's ends.
 int wholeCount(double value);
-// The count of a box's text; a typo counts 0.
-int leadingCount(const QString& text);
 // A number written with a display pattern ("###0.000", "###0", "0.000" ...).
 QString formatNumber(double value, const char* pattern);
-// Whether a text reads as a number (typedNumber): a text such as "1O.5" or "1,000" does not,
-// and the user must hear of it.
-bool isNumberText(const QString& text);
-// The warning that names such a text left in a box, as the tables name a refused cell; the box
-// then shows what it held before.
-QString notANumberWarning(const QString& field, const QString& text);
-
-// The last text of a box that read as a number and was not being typed (set by the program, or
-// put there when the box was left), so that a typo left in the box goes back to it instead of
-// being read as the number it begins with.
-class HeldText : public QObject {
-public:
-    explicit HeldText(QLineEdit* box);
-    QString text() const { return m_text; }
-    double number() const { return typedNumber(m_text).value_or(0); }
-    // The box's number: its text's while that reads whole (also while it is being typed),
-    // else the held one.
-    double boxNumber() const;
-    // Puts the held text back when the box holds a typo; returns the typo, or an empty text when
-    // the box read whole.
-    QString restoreTypo();
-
-private:
-    QLineEdit* m_box;
-    QString m_text;
-};
 
 // The warning of a free-text box that refused characters the project file cannot hold.
 QString unheldCharactersWarning(const QString& field, const QString& characters);
@@ -69,11 +37,11 @@ public:
     void clearClamp() { m_clamp.reset(); }
 
     // The number the box holds; a typo not yet refused reads as what the box held before it.
-    double number() const { return m_held->boxNumber(); }
+    double number() const;
     void setNumber(double value);
     // Applies the leaving rule as if the box lost the focus; a text that does not read as a
-    // number is named through notANumber and the box goes back to what it held.
-    void reformat();
+    // number is named through notANumber and the box goes back to what it held. False then.
+    bool reformat();
     // What the box is called on its page: its caption set here, else the label beside it in
     // its frame's grid, else the frame's title.
     void setCaption(const QString& caption) { m_caption = caption; }
@@ -96,8 +64,10 @@ protected:
 private:
     // Drops from a typed text the characters the project file cannot hold.
     void keepFileCharacters(const QString& text);
+    // Writes the box's number in its pattern, after the clamp.
+    void rewrite();
     const char* m_pattern;
-    HeldText* m_held;
+    platform::NumberEntry* m_entry = nullptr;  // none for a free-text box
     QString m_caption;
     std::optional<std::pair<double, double>> m_clamp;
 };

@@ -134,7 +134,7 @@ RunEnd CalculationCommands::run(bool batch) {
     if (batch) {
         // The legends follow the stored switch before the save question, so that a Cancel there
         // still leaves them as the pages now say.
-        if (m_hooks.storePages) m_hooks.storePages();
+        if (m_hooks.storePages && !m_hooks.storePages()) return RunEnd::Refused;
         m_views->showRangeLegends(m_services.data->options.nRangeCheck != 0);
     }
     if (m_hooks.storeAndAskToSave && !m_hooks.storeAndAskToSave()) return RunEnd::Refused;
@@ -165,7 +165,7 @@ void CalculationCommands::showResponseList() {
             {platform::kProductTitle, QStringLiteral("未解析のため表示する項目がありません")});
         return;
     }
-    if (m_hooks.storePages) m_hooks.storePages();
+    if (m_hooks.storePages && !m_hooks.storePages()) return;
     // An EDT that could not be written is an older state: it never vouches for the results.
     const bool current = !m_hooks.writeSnapshot || m_hooks.writeSnapshot("EDT");
     const auto& dir = m_services.programDir;

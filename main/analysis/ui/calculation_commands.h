@@ -26,7 +26,8 @@ namespace analysis {
 struct CommandHooks {
     // Stores pages 0 to 3 and asks the save question; false: the command stops (Cancel).
     std::function<bool()> storeAndAskToSave;
-    std::function<void()> storePages;
+    // Stores pages 0 to 3; false when the box being typed in held a typo: the command stops.
+    std::function<bool()> storePages;
     std::function<void(bool)> setCommandsEnabled;
     // Writes "ZQT_JKN." + ext; false after its own message.
     std::function<bool(const char*)> writeSnapshot;

@@ -18,6 +18,7 @@
 #include "main/analysis/ui/flip_period_dialog.h"
 #include "main/platform/dialog_buttons.h"
 #include "main/platform/named_controls.h"
+#include "main/platform/number_entry.h"
 #include "main/platform/picture_canvas.h"
 #include "main/platform/project_page.h"
 #include "main/platform/prompter.h"
@@ -114,10 +115,6 @@ FlipResultBlock flipResultBlock(int type, bool pierRetaining) {
             break;
     }
     return b;
-}
-
-std::int16_t flipPeriodDivisions(const QString& text) {
-    return flipPeriodDivisions(widgets::typedNumber(text).value_or(0));
 }
 
 std::int16_t flipPeriodDivisions(double value) {
@@ -392,6 +389,8 @@ void FlipFilterDialog::editGroundPeriods() {
 }
 
 void FlipFilterDialog::store() {
+    // OK by its key leaves the focus in the box being typed in: a typo there stops the store.
+    if (!platform::leaveBoxBeingTyped()) return;
     project::ConditionsRecord& c = m_data.flip.conditions;
     project::AnalysisOptions& o = m_data.options;
     widgets::storeStructureValues(m_frames, c, [this] {

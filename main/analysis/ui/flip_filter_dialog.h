@@ -35,9 +35,8 @@ struct FlipResultBlock {
 };
 FlipResultBlock flipResultBlock(int structureType, bool pierRetaining);
 
-// The number of period divisions a box's text or number gives: rounded (halves to even) and kept
-// within 2 to 1024, which the spectrum computation can take; a typo gives the least.
-std::int16_t flipPeriodDivisions(const QString& text);
+// The number of period divisions a box's number gives: rounded (halves to even) and kept within
+// 2 to 1024, which the spectrum computation can take.
 std::int16_t flipPeriodDivisions(double value);
 
 class FlipFilterDialog : public QDialog {

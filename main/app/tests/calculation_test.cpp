@@ -219,10 +219,10 @@ TEST_F(CalculationTest, ATargetMaximumOfTextIsNamedAndTheBatchRefused) {
     saveScreenshot(shot, "target_maximum_refused.png");
 }
 
-// A command from the tool bar takes no focus from the box being typed in: a typo there is named
-// and the box goes back to what it held before the command reads the pages, so that neither the
-// run nor the save takes a value the box does not show.
-TEST_F(CalculationTest, ATypoInTheBoxBeingTypedInIsNamedBeforeTheCommandReadsIt) {
+// A command from the menu or the tool bar takes no focus from the box being typed in: a typo there
+// is named, the box goes back to what it held, and the command stops there. Nothing runs, asks,
+// is saved or printed: the user asked for a result of what they typed, and mends the box first.
+TEST_F(CalculationTest, ATypoInTheBoxBeingTypedInStopsTheCommand) {
     enterModel();
     window->show();
     QApplication::setActiveWindow(window.get());
@@ -234,16 +234,29 @@ TEST_F(CalculationTest, ATypoInTheBoxBeingTypedInIsNamedBeforeTheCommandReadsIt)
     box->setFocus();
     QApplication::processEvents();
     ASSERT_EQ(QApplication::focusWidget(), box);
+    for (const char* command : {"cal", "save", "add_save", "printout", "new"}) {
+        box->selectAll();
+        box->insert("1,000");  // as typed: the box still has the focus
+        prompter.clear();
+        window->action(command)->trigger();
+        EXPECT_EQ(prompter.texts(),
+                  std::vector<QString>{QStringLiteral(
+                      "「最大値(gal)」の「1,000」は数値ではありません。入力を取り消しました。")})
+            << command;
+        EXPECT_EQ(box->text(), "300.000") << command;
+        EXPECT_EQ(QApplication::focusWidget(), box) << command;
+    }
+    EXPECT_TRUE(dialogs.requests().empty());
+    EXPECT_FALSE(project::snapshotExists(dir(), "CAL"));
+    EXPECT_FALSE(fs::exists(dir() / "WAVE_ANS"));
+    EXPECT_EQ(window->data().projectPath, project::kUntitled);
+    // Mended, the same command runs.
     box->selectAll();
-    box->insert("1,000");  // as typed: the box still has the focus
+    box->insert("250");
     prompter.clear();
     window->action("cal")->trigger();
-    ASSERT_FALSE(prompter.texts().empty());
-    EXPECT_EQ(
-        prompter.texts()[0],
-        QStringLiteral("「最大値(gal)」の「1,000」は数値ではありません。入力を取り消しました。"));
-    EXPECT_EQ(box->text(), "300.000");
-    EXPECT_DOUBLE_EQ(window->data().working.inputWave.targetMax, 300);
+    EXPECT_TRUE(project::snapshotExists(dir(), "CAL"));
+    EXPECT_DOUBLE_EQ(window->data().working.inputWave.targetMax, 250);
 }
 
 // Closing the window during a run is refused with a word on why: while a worker runs (the window

@@ -20,6 +20,8 @@
 #include "main/analysis/kh_frame.h"
 #include "main/graphs/ui/filter_legend.h"
 #include "main/platform/named_controls.h"
+#include "main/platform/number_entry.h"
+#include "main/platform/prompter.h"
 #include "main/platform/window_state.h"
 #include "main/project/model.h"
 
@@ -34,11 +36,6 @@ using platform::namedLabel;
 namespace {
 
 using platform::px;
-
-// A box's number as typed numbers read ("１２０" is 120); a typo reads 0 and redraws nothing.
-double boxNumber(const QLineEdit* box) {
-    return common::enteredValue(box->text().toStdString()).value_or(0);
-}
 
 SpectrumPanelNames namesOf(const QString& plot, const QString& x, const QString& y,
                            const QString& title, const QString& label, const QString& ranges,
@@ -103,8 +100,8 @@ QWidget* graphTab(QWidget* graph, const std::vector<QWidget*>& side, QWidget* pa
     return tab;
 }
 
-// txt_gm4(11): selected on entry and written "###0" when left.
-class AxisMaxFilter : public QObject {
+// txt_gm4(11) selects its text on entry.
+class SelectOnEntry : public QObject {
 public:
     using QObject::QObject;
 
@@ -113,8 +110,6 @@ protected:
         auto* box = qobject_cast<QLineEdit*>(watched);
         if (box && event->type() == QEvent::FocusIn)
             QTimer::singleShot(0, box, [box] { box->selectAll(); });
-        if (box && event->type() == QEvent::FocusOut)
-            box->setText(QString::fromStdString(common::formatPattern(boxNumber(box), "###0")));
         return QObject::eventFilter(watched, event);
     }
 };
@@ -155,9 +150,22 @@ OutputWavePage::OutputWavePage(platform::PageServices& services, QWidget* parent
             drawFourierSpectrum(b, r, {&f.freq, &f.amp, &f.ampFiltered, f.count}, filtered());
         m_fourierLegend->setVisible(legend);
     });
+    for (SpectrumGraphPanel* panel : {m_outputSpectrum, m_pier, m_fourier})
+        connect(panel, &SpectrumGraphPanel::notANumber, this, &OutputWavePage::showWarning);
     rescaleOutputSpectrum();
     rescalePierSpectrum();
     rescaleFourier();
+}
+
+void OutputWavePage::setInputSpectrum(const InputSpectrumTab& tab) {
+    m_inputSpectrum = tab;
+    if (tab.panel)
+        connect(tab.panel, &SpectrumGraphPanel::notANumber, this, &OutputWavePage::showWarning);
+}
+
+void OutputWavePage::showWarning(const QString& warning) {
+    if (platform::Prompter* prompter = services().prompter)
+        prompter->warning(platform::kProductTitle, warning);
 }
 
 project::ProjectData& OutputWavePage::data() { return *services().data; }
@@ -241,7 +249,15 @@ QWidget* OutputWavePage::buildTopBand(QWidget* parent) {
     m_axisMax->setObjectName(element("txt_gm4", 11));
     m_axisMax->setAlignment(Qt::AlignRight);
     m_axisMax->setFixedWidth(px(735));
-    m_axisMax->installEventFilter(new AxisMaxFilter(m_axisMax));
+    m_axisMax->installEventFilter(new SelectOnEntry(m_axisMax));
+    // Written "###0" when left; a text that is no number is named and goes back.
+    m_axisMaxEntry = new platform::NumberEntry(m_axisMax, true);
+    m_axisMaxEntry->setCaption(QStringLiteral("最大値(gal)"));
+    m_axisMaxEntry->setRewrite([this] {
+        m_axisMax->setText(
+            QString::fromStdString(common::formatPattern(m_axisMaxEntry->number(), "###0")));
+    });
+    connect(m_axisMaxEntry, &platform::NumberEntry::notANumber, this, &OutputWavePage::showWarning);
     axis->addWidget(m_check3, 0, 0);
     axis->addWidget(
         namedLabel(element("lbl_gm4", 5), QStringLiteral("最大値(gal)"), m_axisMaxFrame), 0, 1);
@@ -249,7 +265,7 @@ QWidget* OutputWavePage::buildTopBand(QWidget* parent) {
     // The original Click also ran when code set the box; toggled fires in both cases.
     connect(m_check3, &QCheckBox::toggled, this, [this] { fixedMaximumClicked(); });
     connect(m_axisMax, &QLineEdit::textChanged, this, [this] {
-        if (boxNumber(m_axisMax) > 0) fixedMaximumClicked();
+        if (m_axisMaxEntry->number() > 0) fixedMaximumClicked();
     });
     row->addWidget(m_axisMaxFrame, 0, Qt::AlignTop);
     row->addStretch(1);
@@ -353,7 +369,7 @@ void OutputWavePage::drawOutputWave() {
     const project::ProjectData& d = data();
     OutputWaveOptions options;
     options.filtered = d.switches.filterSw;
-    if (m_check3->isChecked()) options.fixedMax = boxNumber(m_axisMax);
+    if (m_check3->isChecked()) options.fixedMax = m_axisMaxEntry->number();
     const OutputWaveDrawn drawn = drawOutputWaveGraph(m_wave, d.working.outputWave, options);
     if (!drawn.drawn) return;
     m_waveLegend->setVisible(drawn.legendVisible);
@@ -368,7 +384,7 @@ void OutputWavePage::redrawOutputWave() {
 }
 
 void OutputWavePage::fixedMaximumClicked() {
-    if (std::fabs(boxNumber(m_axisMax)) < 1000) redrawOutputWave();
+    if (std::fabs(m_axisMaxEntry->number()) < 1000) redrawOutputWave();
 }
 
 bool OutputWavePage::rescaleOutputSpectrum() { return m_outputSpectrum->rescale(); }

@@ -25,6 +25,10 @@ class QProgressBar;
 class QPushButton;
 class QTabWidget;
 
+namespace platform {
+class NumberEntry;
+}
+
 namespace graphs {
 
 class FilterLegend;
@@ -74,7 +78,7 @@ public:
     void resetGraphs();
 
     // The input-wave page's spectrum graph, which the response-spectrum pictures take as well.
-    void setInputSpectrum(const InputSpectrumTab& tab) { m_inputSpectrum = tab; }
+    void setInputSpectrum(const InputSpectrumTab& tab);
     const InputSpectrumTab& inputSpectrum() const { return m_inputSpectrum; }
 
     // Report pictures into the program folder. The output-wave picture writes nothing in
@@ -119,6 +123,8 @@ private:
     project::ProjectData& data();
     bool filtered();
     bool flip();
+    // A box of the page named a text that is no number.
+    void showWarning(const QString& warning);
 
     QTabWidget* m_tabs = nullptr;
     OutputWaveGraphBoxes m_wave;
@@ -139,6 +145,7 @@ private:
     std::array<QProgressBar*, 2> m_progress{};
     QCheckBox* m_check3 = nullptr;
     QLineEdit* m_axisMax = nullptr;
+    platform::NumberEntry* m_axisMaxEntry = nullptr;
     std::function<bool()> m_backAnalysis;
     InputSpectrumTab m_inputSpectrum;
 };

@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QTimer>
 
-#include "common/listline.h"
+#include "main/platform/number_entry.h"
 #include "main/platform/text_fit.h"
 
 namespace graphs {
@@ -26,6 +26,15 @@ platform::PictureBox* makeBox(QWidget* parent, const QString& name, QPoint place
     // Every box of a spectrum graph is copied into its report picture.
     box->setPrintRatio(platform::kReportPrintRatio);
     return box;
+}
+
+// What a range box is called when it names a typo: the axis and its end.
+QString rangeCaption(SpectrumPanelKind kind, int index) {
+    const bool fourier = kind == SpectrumPanelKind::Fourier;
+    const char* axis = index < 2 ? (fourier ? "振動数" : "周期")
+                                 : (fourier ? "フーリエスペクトル" : "加速度応答スペクトル");
+    return QString::fromUtf8(axis) +
+           (index % 2 == 0 ? QStringLiteral("の最小値") : QStringLiteral("の最大値"));
 }
 
 }  // namespace
@@ -104,6 +113,12 @@ SpectrumGraphPanel::SpectrumGraphPanel(SpectrumPanelKind kind, const SpectrumPan
         // A maximum of nine or ten digits in a box sized for four.
         platform::fitTextToBox(box);
         m_ranges[static_cast<size_t>(i)] = box;
+        // The box keeps what is typed; a text left in it that is no number is named and goes
+        // back to the range the graph is drawn with.
+        auto* entry = new platform::NumberEntry(box, true);
+        entry->setCaption(rangeCaption(kind, i));
+        connect(entry, &platform::NumberEntry::notANumber, this, &SpectrumGraphPanel::notANumber);
+        m_entries[static_cast<size_t>(i)] = entry;
         // The range boxes' Change handler: a new value above 0 redraws the graph.
         connect(box, &QLineEdit::textChanged, this, [this, i] { rangeChanged(i); });
     }
@@ -118,11 +133,9 @@ void SpectrumGraphPanel::setLogSwitch(QCheckBox* box) {
 
 void SpectrumGraphPanel::setSelectOnFocus(bool on) { m_selectOnFocus = on; }
 
-// A range box's number as typed numbers read: a typo is no range (0) rather than the number it
-// begins with.
+// A range box's number; a typo not yet left reads as the range the box held.
 double SpectrumGraphPanel::rangeValue(int index) const {
-    return common::enteredValue(m_ranges[static_cast<size_t>(index)]->text().toStdString())
-        .value_or(0);
+    return m_entries[static_cast<size_t>(index)]->number();
 }
 
 SpectrumRange SpectrumGraphPanel::range() const {

@@ -13,6 +13,10 @@
 #include "main/graphs/spectrum_graph.h"
 #include "main/platform/picture_box.h"
 
+namespace platform {
+class NumberEntry;
+}
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -62,7 +66,7 @@ public:
     // The range boxes of the Fourier view select their text when entered.
     void setSelectOnFocus(bool on);
 
-    // The range boxes' leading numbers and the log switch.
+    // The range boxes' numbers and the log switch.
     SpectrumRange range() const;
     // What the graph draws on boxes that the scaling has cleared.
     void setDrawing(std::function<void(const SpectrumBoxes&, const SpectrumRange&)> draw) {
@@ -78,6 +82,8 @@ public:
 signals:
     // A rescale that a range change or the log switch started was refused.
     void rescaleRefused();
+    // A range box was left with a text that is no number; `warning` names the box and the text.
+    void notANumber(const QString& warning);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -91,6 +97,7 @@ private:
     platform::PictureBox* m_title = nullptr;
     QLabel* m_xTitle = nullptr;
     std::array<QLineEdit*, 4> m_ranges{};
+    std::array<platform::NumberEntry*, 4> m_entries{};
     QCheckBox* m_log = nullptr;
     bool m_selectOnFocus = false;
     std::function<void(const SpectrumBoxes&, const SpectrumRange&)> m_draw;

@@ -153,7 +153,8 @@ void FlipJudgementDialog::showHistoryView() {
     project::saveNormalModel(model);
     project::loadFlipModel(model);
     {
-        StressHistoryView view(flipJudgedHistories(model), *m_services.dialogs, this);
+        StressHistoryView view(flipJudgedHistories(model), *m_services.dialogs,
+                               *m_services.prompter, this);
         view.exec();
     }
     project::saveFlipModel(model);

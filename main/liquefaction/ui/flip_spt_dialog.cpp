@@ -11,6 +11,7 @@
 #include "main/liquefaction/ui/spt_grid.h"
 #include "main/platform/edit_grid.h"
 #include "main/platform/named_controls.h"
+#include "main/platform/number_entry.h"
 #include "main/platform/picture_canvas.h"
 #include "main/platform/project_page.h"
 #include "main/project/model.h"
@@ -139,6 +140,8 @@ FlipSptDialog::FlipSptDialog(platform::PageServices& services, QWidget* parent)
 }
 
 void FlipSptDialog::store() {
+    // OK by its key leaves the focus in the box being typed in: a typo there stops the store.
+    if (!platform::leaveBoxBeingTyped()) return;
     project::ProjectData& model = *m_services.data;
     storeSptGrid(*m_grid, model.flip);
     model.options.keepSoilPropsOnFlipRead = m_keepOnRead->isChecked();

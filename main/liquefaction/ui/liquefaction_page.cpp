@@ -194,7 +194,7 @@ void LiquefactionPage::showJudgement(const JudgementStep& step) {
 
 void LiquefactionPage::showHistoryView() {
     if (!services().dialogs) return;
-    StressHistoryView view(m_histories, *services().dialogs, window());
+    StressHistoryView view(m_histories, *services().dialogs, *services().prompter, window());
     view.exec();
 }
 

@@ -5,6 +5,7 @@
 
 #include "common/listline.h"
 #include "common/numfmt.h"
+#include "common/typed_number.h"
 #include "main/platform/edit_grid.h"
 
 namespace liquefaction {
@@ -37,10 +38,14 @@ std::array<std::string, 6> sptRowCells(int number, const project::SptRecord& p) 
 }
 
 void storeSptRowCells(project::SptRecord& p, const std::array<std::string, 5>& cells) {
-    p.depth = common::leadingNumber(cells[0]);
-    p.n = common::leadingNumber(cells[1]);
-    p.fc = common::leadingNumber(cells[2]);
-    p.ip = common::leadingNumber(cells[3]);
+    // The grid's number columns hold only texts that read as numbers (or blanks, 0).
+    const auto number = [](const std::string& cell) {
+        return common::typedNumber(cell).value_or(common::TypedNumber{}).value;
+    };
+    p.depth = number(cells[0]);
+    p.n = number(cells[1]);
+    p.fc = number(cells[2]);
+    p.ip = number(cells[3]);
     if (cells[4] == kJudgedWord) p.excluded = false;
     if (cells[4] == kExcludedWord) p.excluded = true;
 }

@@ -18,7 +18,9 @@
 #include "main/liquefaction/waveform.h"
 #include "main/platform/file_dialogs.h"
 #include "main/platform/named_controls.h"
+#include "main/platform/number_entry.h"
 #include "main/platform/picture_box.h"
+#include "main/platform/prompter.h"
 
 namespace liquefaction {
 
@@ -31,12 +33,6 @@ const QColor kGrey(224, 224, 224);
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 using platform::px;
-
-// The integer part of a box's number, as the window boxes are read.
-// A box's number as typed numbers read ("１２" is 12); a typo reads 0.
-double boxNumber(const QLineEdit* box) {
-    return common::enteredValue(box->text().toStdString()).value_or(0);
-}
 
 }  // namespace
 
@@ -99,7 +95,7 @@ std::string historyText(std::span<const double> h, double dt) {
 }
 
 StressHistoryView::StressHistoryView(JudgedHistories histories, platform::FileDialogs& dialogs,
-                                     QWidget* parent)
+                                     platform::Prompter& prompter, QWidget* parent)
     : QDialog(parent), m_data(std::move(histories)), m_dialogs(dialogs) {
     setObjectName("Dialog15");
     setWindowTitle(QStringLiteral("せん断応力時刻歴"));
@@ -196,9 +192,18 @@ StressHistoryView::StressHistoryView(JudgedHistories histories, platform::FileDi
     connect(m_points, &QComboBox::activated, this, [this] { load(); });
     connect(m_points, &QComboBox::currentIndexChanged, this, [this] { load(); });
     connect(m_waveType, &QRadioButton::toggled, this, [this] { load(); });
+    // The time boxes keep what is typed; a text left in one that is no number is named and goes
+    // back to the time the view is drawn with.
+    m_startEntry = new platform::NumberEntry(m_start, true);
+    m_startEntry->setCaption(QStringLiteral("開始"));
+    m_endEntry = new platform::NumberEntry(m_end, true);
+    m_endEntry->setCaption(m_endLabel->text());
+    for (platform::NumberEntry* entry : {m_startEntry, m_endEntry})
+        connect(entry, &platform::NumberEntry::notANumber, this,
+                [&prompter](const QString& w) { prompter.warning(platform::kProductTitle, w); });
     connect(m_start, &QLineEdit::textChanged, this, [this] { redraw(); });
     connect(m_end, &QLineEdit::textChanged, this, [this] {
-        if (boxNumber(m_end) <= static_cast<double>(recordSeconds(m_data.steps, m_data.dt)))
+        if (m_endEntry->number() <= static_cast<double>(recordSeconds(m_data.steps, m_data.dt)))
             redraw();
     });
     connect(m_endAtPeak, &QCheckBox::toggled, this, [this](bool on) {
@@ -234,11 +239,11 @@ void StressHistoryView::clearPictures() {
 }
 
 void StressHistoryView::load() {
-    const int b = static_cast<int>(
-        common::roundHalfEven(common::leadingNumber(m_points->currentText().toStdString())));
+    // The list holds the point numbers the view wrote.
+    const int b = m_points->currentText().toInt();
     if (b < 1 || b > static_cast<int>(m_data.columns.size()) || m_data.steps <= 0) return;
     m_history = &m_data.columns[b - 1];
-    if (boxNumber(m_end) == 0) {
+    if (m_endEntry->number() == 0) {
         // Setting the end redraws through its own change.
         m_end->setText(QString::number(recordSeconds(m_data.steps, m_data.dt)));
     }
@@ -270,12 +275,12 @@ void StressHistoryView::redraw() {
     if (m_endAtPeak->isChecked()) {
         tEnd = static_cast<long long>(std::floor(peak.time + 0.999));
     } else {
-        tEnd = common::roundHalfEven(boxNumber(m_end));
+        tEnd = common::roundHalfEven(m_endEntry->number());
         if (tEnd > record) tEnd = record;
     }
     // A window never starts before the record.
     const long long tStart =
-        std::max<long long>(0, static_cast<long long>(std::floor(boxNumber(m_start))));
+        std::max<long long>(0, static_cast<long long>(std::floor(m_startEntry->number())));
     const long long length = tEnd - tStart;
     if (length <= 0) return;
     const double l = static_cast<double>(length);

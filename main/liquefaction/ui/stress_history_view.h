@@ -17,7 +17,9 @@ class QRadioButton;
 
 namespace platform {
 class FileDialogs;
+class NumberEntry;
 class PictureBox;
+class Prompter;
 }  // namespace platform
 
 namespace liquefaction {
@@ -56,8 +58,9 @@ std::string historyText(std::span<const double> history, double dt);
 class StressHistoryView : public QDialog {
     Q_OBJECT
 public:
+    // `prompter` shows what the time boxes refuse.
     StressHistoryView(JudgedHistories histories, platform::FileDialogs& dialogs,
-                      QWidget* parent = nullptr);
+                      platform::Prompter& prompter, QWidget* parent = nullptr);
 
     // Chooses point `number` (1-based) in the list; false when it is not listed.
     bool choosePoint(int number);
@@ -89,6 +92,8 @@ private:
     QRadioButton* m_excursions = nullptr;
     QLineEdit* m_start = nullptr;
     QLineEdit* m_end = nullptr;
+    platform::NumberEntry* m_startEntry = nullptr;
+    platform::NumberEntry* m_endEntry = nullptr;
     QCheckBox* m_endAtPeak = nullptr;
     QLabel* m_endLabel = nullptr;
     QLabel* m_endUnit = nullptr;

@@ -189,15 +189,16 @@ TEST(ConditionReport, FlipGroundFromGridCells) {
                                                "$0  V2_GYO01.PFM"}));
 }
 
-TEST(ConditionReport, FlipGridCellReadsItsLeadingNumberWhateverTheLocale) {
+TEST(ConditionReport, FlipGridCellReadsAsATypedNumberWhateverTheLocale) {
     // Qt takes LC_NUMERIC from the environment; a decimal comma must not cut the cells.
     const std::string before = std::setlocale(LC_NUMERIC, nullptr);
     if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) std::setlocale(LC_NUMERIC, "de_DE.utf8");
     const struct {
         const char* cell;
         double value;
-    } cases[] = {{"1.5", 1.5}, {"1.5E+04", 15000}, {" 1 2.5x", 12.5}, {"0x1A", 0},       {"inf", 0},
-                 {"nan", 0},   {"abc", 0},         {"", 0},           {"-10.25", -10.25}};
+    } cases[] = {{"1.5", 1.5}, {"1.5E+04", 15000}, {" 2.5 m", 2.5}, {"1 2.5", 0},
+                 {"0x1A", 0},  {"inf", 0},         {"nan", 0},      {"abc", 0},
+                 {"", 0},      {"-10.25", -10.25}};
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(flipCellValue(c.cell), c.value) << c.cell;
     std::setlocale(LC_NUMERIC, before.c_str());
 }

@@ -12,6 +12,7 @@
 #include "common/listline.h"
 #include "common/numfmt.h"
 #include "main/platform/named_controls.h"
+#include "main/platform/number_entry.h"
 #include "main/platform/picture_box.h"
 #include "main/platform/project_page.h"
 #include "main/platform/prompter.h"
@@ -217,6 +218,9 @@ void FlipInputWaveDialog::targetChanged() {
 }
 
 void FlipInputWaveDialog::closeAndStore() {
+    // Closed by its key, the focus is still in the box being typed in: a typo there is named
+    // and the dialog stays.
+    if (!platform::leaveBoxBeingTyped()) return;
     project::WaveRecord& wave = m_data.flip.inputWave;
     wave.scaleToMax = m_scale->isChecked();
     wave.targetMax = std::fabs(m_target->number());

@@ -3,14 +3,19 @@
 #include <QFocusEvent>
 #include <QTimer>
 
-#include "main/widgets/number_box.h"
+#include "main/platform/number_entry.h"
 
 namespace waves {
 
 TargetBox::TargetBox(std::function<QString(double)> format, QWidget* parent)
-    : QLineEdit(parent), m_format(std::move(format)), m_held(new widgets::HeldText(this)) {}
+    : QLineEdit(parent), m_format(std::move(format)), m_entry(new platform::NumberEntry(this)) {
+    m_entry->setRewrite([this] { setText(m_format(number())); });
+    connect(m_entry, &platform::NumberEntry::notANumber, this, &TargetBox::notANumber);
+}
 
-double TargetBox::number() const { return m_held->boxNumber(); }
+double TargetBox::number() const { return m_entry->number(); }
+
+void TargetBox::setCaption(const QString& caption) { m_entry->setCaption(caption); }
 
 void TargetBox::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
@@ -19,15 +24,9 @@ void TargetBox::focusInEvent(QFocusEvent* event) {
 
 void TargetBox::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
-    // A popup (the box's own context menu) takes the focus only for a moment.
-    if (event->reason() == Qt::PopupFocusReason) return;
-    leave();
+    m_entry->focusLeft(event->reason());
 }
 
-void TargetBox::leave() {
-    const QString typo = m_held->restoreTypo();
-    setText(m_format(number()));
-    if (!typo.isEmpty()) emit notANumber(widgets::notANumberWarning(m_caption, typo));
-}
+bool TargetBox::leave() { return m_entry->leave(); }
 
 }  // namespace waves

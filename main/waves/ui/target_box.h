@@ -7,8 +7,8 @@
 #include <QString>
 #include <functional>
 
-namespace widgets {
-class HeldText;
+namespace platform {
+class NumberEntry;
 }
 
 namespace waves {
@@ -19,11 +19,11 @@ public:
     // `format` writes the box's number when the box is left.
     TargetBox(std::function<QString(double)> format, QWidget* parent = nullptr);
     double number() const;
-    // Takes the text as if the box were left: a typo is named and goes back, a number is
-    // written again in the box's form.
-    void leave();
+    // Takes the text as if the box were left: a typo is named and goes back (false then), a
+    // number is written again in the box's form.
+    bool leave();
     // What the box is called in the warning (the label beside it).
-    void setCaption(const QString& caption) { m_caption = caption; }
+    void setCaption(const QString& caption);
 
 signals:
     // The text being left was no number; `warning` names the box and the text.
@@ -35,8 +35,7 @@ protected:
 
 private:
     std::function<QString(double)> m_format;
-    widgets::HeldText* m_held;
-    QString m_caption;
+    platform::NumberEntry* m_entry;
 };
 
 }  // namespace waves

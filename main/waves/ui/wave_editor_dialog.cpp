@@ -359,8 +359,8 @@ void WaveEditorDialog::combine() {
 
 void WaveEditorDialog::rotate() {
     if (m_busy) return;
-    // Read as the box reads it once left.
-    m_angle->reformat();
+    // Read as the box reads it once left; a typo there is named and nothing turns.
+    if (!m_angle->reformat()) return;
     const double angle = m_angle->number();
     if (!checkComponents(true)) return;
     BusyCursor busy;

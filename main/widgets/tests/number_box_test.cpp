@@ -35,13 +35,12 @@ TEST(NumberBox, RealBoxesTakeThreeDecimalsAndTextBoxesKeepTheirText) {
     EXPECT_EQ(name.text(), "  業務 1.5 ");
 }
 
-TEST(LeadingCount, RoundsHalvesToEvenWithinSixteenBits) {
-    EXPECT_EQ(leadingCount("256.5"), 256);
-    EXPECT_EQ(leadingCount("257.5"), 258);
-    EXPECT_EQ(leadingCount("99999"), 32767);
-    EXPECT_EQ(leadingCount("1e19"), 32767);
-    EXPECT_EQ(leadingCount("-1e300"), -32768);
-    EXPECT_EQ(leadingCount("x"), 0);
+TEST(WholeCount, RoundsHalvesToEvenWithinSixteenBits) {
+    EXPECT_EQ(wholeCount(256.5), 256);
+    EXPECT_EQ(wholeCount(257.5), 258);
+    EXPECT_EQ(wholeCount(99999), 32767);
+    EXPECT_EQ(wholeCount(1e19), 32767);
+    EXPECT_EQ(wholeCount(-1e300), -32768);
 }
 
 }  // namespace

@@ -63,12 +63,12 @@ TEST(FlipResultBlockOfType, CaptionsAndBoxes) {
 }
 
 TEST(FlipPeriodDivisions, KeptWithinTwoTo1024) {
-    EXPECT_EQ(analysis::flipPeriodDivisions("0"), 2);
-    EXPECT_EQ(analysis::flipPeriodDivisions("abc"), 2);
-    EXPECT_EQ(analysis::flipPeriodDivisions("512.5"), 512);
-    EXPECT_EQ(analysis::flipPeriodDivisions("200"), 200);
-    EXPECT_EQ(analysis::flipPeriodDivisions("5000"), 1024);
-    EXPECT_EQ(analysis::flipPeriodDivisions("99999999"), 1024);
+    EXPECT_EQ(analysis::flipPeriodDivisions(0), 2);
+    EXPECT_EQ(analysis::flipPeriodDivisions(-3), 2);
+    EXPECT_EQ(analysis::flipPeriodDivisions(512.5), 512);
+    EXPECT_EQ(analysis::flipPeriodDivisions(200), 200);
+    EXPECT_EQ(analysis::flipPeriodDivisions(5000), 1024);
+    EXPECT_EQ(analysis::flipPeriodDivisions(99999999), 1024);
 }
 
 TEST(FlipLowerGround, CaptionFollowsTheType) {

@@ -195,6 +195,43 @@ TEST_F(OutputWavePageTest, FixedMaximumBoxIsRewrittenWhenLeft) {
     EXPECT_EQ(page->outputSpectrum()->rangeBox(1)->text(), "10.50");
 }
 
+// 最大値(gal) and a range box left with a text that is no number name it and go back to the
+// value the graph is drawn with; 適用する off and on then draws the axis there again.
+TEST_F(OutputWavePageTest, ABoxLeftWithATextThatIsNoNumberGoesBackToTheDrawnValue) {
+    page->fixedMaximumBox()->setText("300");
+    page->fixedMaximumSwitch()->setChecked(true);
+    graphs::SpectrumGraphPanel* panel = page->outputSpectrum();
+    ASSERT_TRUE(page->rescaleOutputSpectrum());
+    const QImage spectrum = panel->boxes().plot->image();
+    const struct {
+        QLineEdit* box;
+        QString caption;
+        QString held;
+    } boxes[] = {{page->fixedMaximumBox(), QStringLiteral("最大値(gal)"), "300"},
+                 {panel->rangeBox(1), QStringLiteral("周期の最大値"), "10"}};
+    for (const auto& b : boxes)
+        for (const char* typo : {"1,000", "12-5", "abc", "1e999", "0x10", "2 O"}) {
+            prompter.clear();
+            b.box->selectAll();
+            b.box->insert("2");  // read whole: drawn as typed
+            b.box->selectAll();
+            b.box->insert(QString::fromUtf8(typo));
+            QFocusEvent out(QEvent::FocusOut);
+            QCoreApplication::sendEvent(b.box, &out);
+            EXPECT_EQ(b.box->text(), b.held) << typo;
+            EXPECT_EQ(prompter.texts(),
+                      std::vector<QString>{QStringLiteral("「%1」の「%2」は数値ではありません。"
+                                                          "入力を取り消しました。")
+                                               .arg(b.caption, QString::fromUtf8(typo))})
+                << typo;
+            EXPECT_EQ(page->outputWaveBoxes().plot->scaleTop(), 319) << typo;
+            EXPECT_EQ(panel->boxes().plot->image(), spectrum) << typo;
+        }
+    page->fixedMaximumSwitch()->setChecked(false);
+    page->fixedMaximumSwitch()->setChecked(true);
+    EXPECT_EQ(page->outputWaveBoxes().plot->scaleTop(), 319);
+}
+
 TEST_F(OutputWavePageTest, TitleFollowsTheOutputPoint) {
     page->redrawOutputWave();
     EXPECT_EQ(page->titleLabel()->text(), "地表面の応答加速度波形");

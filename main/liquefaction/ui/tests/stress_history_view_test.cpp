@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include "main/platform/picture_box.h"
 #include "tests/support/application.h"
 #include "tests/support/scripted_file_dialogs.h"
+#include "tests/support/scripted_prompter.h"
 #include "tests/support/temp_dir.h"
 
 namespace liquefaction {
@@ -49,15 +51,16 @@ protected:
         return j;
     }
     platform::ScriptedFileDialogs dialogs;
+    platform::ScriptedPrompter prompter;
     testsupport::TempDir dir;
 };
 
 TEST_F(View, ListsJudgedPointsOnlyAndNothingWithoutResults) {
-    StressHistoryView view(histories(), dialogs);
+    StressHistoryView view(histories(), dialogs, prompter);
     ASSERT_EQ(view.pointList()->count(), 2);
     EXPECT_EQ(view.pointList()->itemText(1), "3");
     EXPECT_FALSE(view.choosePoint(2));
-    StressHistoryView empty(JudgedHistories{}, dialogs);
+    StressHistoryView empty(JudgedHistories{}, dialogs, prompter);
     EXPECT_EQ(empty.pointList()->count(), 0);
 }
 
@@ -65,7 +68,7 @@ TEST_F(View, ListsJudgedPointsOnlyAndNothingWithoutResults) {
 // as far as the frame's caption needs to show whole above it.
 TEST_F(View, ControlsStandAtTheirPlacesAndTheFrameCaptionShowsWhole) {
     using platform::px;
-    StressHistoryView view(histories(), dialogs);
+    StressHistoryView view(histories(), dialogs, prompter);
     struct Place {
         const char* name;
         int x, y, width, height;
@@ -94,7 +97,7 @@ TEST_F(View, ControlsStandAtTheirPlacesAndTheFrameCaptionShowsWhole) {
 // A window from 5 to 15 s is 10 s long: a tick every second, each labelled with its time in the
 // record, Format(5 + k, "##0") padded to 3 characters, its top-left corner at (k - 10/60, 5).
 TEST_F(View, TimeLabelsTellTheRecordTimeAtTheirPlaces) {
-    StressHistoryView view(histories(), dialogs);
+    StressHistoryView view(histories(), dialogs, prompter);
     ASSERT_TRUE(view.choosePoint(1));
     view.setWindow(5, 15);
     auto* strip = view.findChild<platform::PictureBox*>("Pic_gm6y");
@@ -109,7 +112,7 @@ TEST_F(View, TimeLabelsTellTheRecordTimeAtTheirPlaces) {
 }
 
 TEST_F(View, ExportsTheWholeHistoryAndThePicture) {
-    StressHistoryView view(histories(), dialogs);
+    StressHistoryView view(histories(), dialogs, prompter);
     ASSERT_TRUE(view.choosePoint(3));
     EXPECT_EQ(view.findChild<QLineEdit*>("Text2")->text(), "15");  // the record length
     EXPECT_EQ(view.findChild<QLabel*>("lbl_title3")->text(), "No.3 せん断応力時刻歴");
@@ -125,7 +128,7 @@ TEST_F(View, ExportsTheWholeHistoryAndThePicture) {
 
 // Enter in the start or end box opens no export: the view has redrawn on the change already.
 TEST_F(View, EnterInTheTimeBoxesOpensNothing) {
-    StressHistoryView view(histories(), dialogs);
+    StressHistoryView view(histories(), dialogs, prompter);
     view.show();
     ASSERT_TRUE(view.choosePoint(1));
     for (const char* name : {"Text1", "Text2"}) {
@@ -142,8 +145,43 @@ TEST_F(View, EnterInTheTimeBoxesOpensNothing) {
     EXPECT_TRUE(view.isVisible());
 }
 
+// A time box left with a text that is no number names it and goes back to the time the view is
+// drawn with; while it is typed, the view is drawn with that time, never with the number the typo
+// begins with.
+TEST_F(View, ATimeBoxLeftWithATextThatIsNoNumberGoesBack) {
+    StressHistoryView view(histories(), dialogs, prompter);
+    ASSERT_TRUE(view.choosePoint(1));
+    view.setWindow(5, 15);
+    const QImage drawn = view.plot()->image();
+    const struct {
+        const char* name;
+        const char* caption;
+        const char* held;
+    } boxes[] = {{"Text1", "開始", "5"}, {"Text2", "終了", "15"}};
+    for (const auto& b : boxes) {
+        auto* box = view.findChild<QLineEdit*>(b.name);
+        ASSERT_NE(box, nullptr);
+        for (const char* typo : {"2,000", "12-5", "1e", "0x1"}) {
+            prompter.clear();
+            box->selectAll();
+            box->insert(QString::fromUtf8(typo));
+            EXPECT_EQ(view.plot()->image(), drawn) << b.name << " " << typo;
+            QFocusEvent out(QEvent::FocusOut);
+            QCoreApplication::sendEvent(box, &out);
+            EXPECT_EQ(box->text(), b.held) << typo;
+            EXPECT_EQ(prompter.texts(),
+                      std::vector<QString>{
+                          QStringLiteral("「%1」の「%2」は数値ではありません。"
+                                         "入力を取り消しました。")
+                              .arg(QString::fromUtf8(b.caption), QString::fromUtf8(typo))})
+                << typo;
+            EXPECT_EQ(view.plot()->image(), drawn) << b.name << " " << typo;
+        }
+    }
+}
+
 TEST_F(View, NegativeStartIsClampedAndAnEmptyWindowDrawsNoCurve) {
-    StressHistoryView view(histories(), dialogs);
+    StressHistoryView view(histories(), dialogs, prompter);
     ASSERT_TRUE(view.choosePoint(1));
     view.setWindow(-5, 4);
     auto* plot = view.plot();
@@ -169,7 +207,7 @@ TEST_F(View, WaveTypeTakesThePeakTheViewShows) {
     j.steps = 9;
     j.columns = {{8, -1, 9, -1, 7, -10.0000001, 1, 10.0000002, 0}};
     j.listed = {true};
-    StressHistoryView view(j, dialogs);
+    StressHistoryView view(j, dialogs, prompter);
     ASSERT_TRUE(view.choosePoint(1));
     QStringList texts;
     for (const auto& t : view.plot()->printedTexts()) texts << t.text;
@@ -182,7 +220,7 @@ TEST_F(View, WaveTypeTakesThePeakTheViewShows) {
 TEST_F(View, Screenshots) {
     const QString shots = QCoreApplication::applicationDirPath() + "/screenshots";
     QDir().mkpath(shots);
-    StressHistoryView view(histories(), dialogs);
+    StressHistoryView view(histories(), dialogs, prompter);
     view.show();
     ASSERT_TRUE(view.choosePoint(3));
     QCoreApplication::processEvents();

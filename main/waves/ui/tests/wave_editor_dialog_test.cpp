@@ -196,6 +196,30 @@ TEST(WaveEditorDialog, RotationUsesTheBoxText) {
     EXPECT_FALSE(f.has("角度補正.csv"));
 }
 
+// A rotation asked while the angle box holds a typo names it and turns nothing: the box goes
+// back to the angle it held, and the combined wave and its report stay as they were.
+TEST(WaveEditorDialog, ARotationStopsAtATypoInTheAngleBox) {
+    EditorFixture f("rotate_typo");
+    f.read("cmd_ns", f.wave("ns.txt", 400, 0.02, nsSample));
+    f.read("cmd_ew", f.wave("ew.txt", 400, 0.02, ewSample));
+    auto* box = f.dialog->findChild<QLineEdit*>("txt_rad");
+    box->setText("30");
+    f.click("Command1");
+    const std::vector<double> turned = f.data.combinedWave.acc;
+    const std::string report = testsupport::readBytes(f.dir / "WAVE_EDIT.PDR");
+    box->selectAll();
+    box->insert("45度");  // typed: the box has not been left
+    f.prompter.clear();
+    f.click("Command1");
+    EXPECT_EQ(f.prompter.texts(),
+              std::vector<QString>{QStringLiteral(
+                  "「N軸回転角」の「45度」は数値ではありません。入力を取り消しました。")});
+    EXPECT_EQ(box->text(), "30");
+    EXPECT_EQ(f.data.combinedWave.acc, turned);
+    EXPECT_EQ(f.data.combinedWave.title, "30");
+    EXPECT_EQ(testsupport::readBytes(f.dir / "WAVE_EDIT.PDR"), report);
+}
+
 // The angle box shows whole degrees when it is left; a typo left there is named and the box
 // goes back to the angle it held, never to the number the typo begins with.
 TEST(WaveEditorDialog, AngleBoxShowsWholeDegreesWhenLeft) {

@@ -1,0 +1,100 @@
+#include "main/platform/number_entry.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QTimer>
+
+#include "common/typed_number.h"
+
+namespace platform {
+
+namespace {
+
+std::optional<double> typedValue(const QString& text) {
+    const std::optional<common::TypedNumber> typed = common::typedNumber(text.toStdString());
+    if (!typed) return std::nullopt;
+    return typed->value;
+}
+
+// Takes the mouse press that is on its way when it is made, and goes with the next turn of the
+// event loop whether it took one or not.
+class PressTaker : public QObject {
+public:
+    PressTaker() {
+        qApp->installEventFilter(this);
+        QTimer::singleShot(0, this, [this] { deleteLater(); });
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::MouseButtonPress &&
+            event->type() != QEvent::MouseButtonDblClick)
+            return false;
+        qApp->removeEventFilter(this);
+        return true;
+    }
+};
+
+}  // namespace
+
+QString notANumberWarning(const QString& field, const QString& text) {
+    return QStringLiteral("「%1」の「%2」は数値ではありません。入力を取り消しました。")
+        .arg(field, text.trimmed());
+}
+
+NumberEntry::NumberEntry(QLineEdit* box, bool leaveOnFocusOut)
+    : QObject(box), m_box(box), m_caption([box] { return box->objectName(); }) {
+    if (typedValue(box->text())) m_text = box->text();
+    // The text the program sets resets the modified flag before textChanged: what the user
+    // types keeps it set, so only the program's texts (and the box's own rewrites) are held.
+    connect(box, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!m_box->isModified() && typedValue(text)) m_text = text;
+    });
+    if (leaveOnFocusOut) box->installEventFilter(this);
+}
+
+NumberEntry* NumberEntry::of(const QWidget* box) {
+    return box ? box->findChild<NumberEntry*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+void NumberEntry::setCaption(const QString& caption) {
+    m_caption = [caption] { return caption; };
+}
+
+std::optional<double> NumberEntry::typed() const { return typedValue(m_box->text()); }
+
+double NumberEntry::number() const { return typed().value_or(typedValue(m_text).value_or(0)); }
+
+bool NumberEntry::leave() {
+    const QString text = m_box->text();
+    const bool whole = typedValue(text).has_value();
+    if (whole) {
+        m_text = text;
+    } else {
+        m_box->setText(m_text);
+    }
+    if (m_rewrite) m_rewrite();
+    // Named once the box shows what it went back to.
+    if (!whole) emit notANumber(notANumberWarning(m_caption(), text));
+    return whole;
+}
+
+void NumberEntry::focusLeft(Qt::FocusReason reason) {
+    // A popup (the box's own context menu) takes the focus only for a moment.
+    if (reason == Qt::PopupFocusReason) return;
+    if (!leave() && QApplication::mouseButtons() != Qt::NoButton) new PressTaker;
+}
+
+bool NumberEntry::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_box && event->type() == QEvent::FocusOut)
+        focusLeft(static_cast<QFocusEvent*>(event)->reason());
+    return QObject::eventFilter(watched, event);
+}
+
+bool leaveBoxBeingTyped() {
+    NumberEntry* entry = NumberEntry::of(QApplication::focusWidget());
+    return !entry || entry->leave();
+}
+
+}  // namespace platform
