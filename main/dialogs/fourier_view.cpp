@@ -85,6 +85,9 @@ FourierView::FourierView(project::ProjectData& model, const std::filesystem::pat
     connect(m_panel, &graphs::SpectrumGraphPanel::rescaleRefused, this, [this] {
         m_prompter.info(platform::kProductTitle, QString::fromUtf8(kFourierDrawFailed));
     });
+    connect(m_panel, &graphs::SpectrumGraphPanel::notANumber, this, [this](const QString& warning) {
+        m_prompter.warning(platform::kProductTitle, warning);
+    });
     rescale();
 }
 

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -99,6 +100,16 @@ TEST_F(ResultViews, FourierViewRangeFailureShowsItsMessage) {
     EXPECT_EQ(prompter.asked().size(), 2u);
     v.panel()->rangeBox(0)->setText("0.1");
     EXPECT_FALSE(v.panel()->rangeBox(2)->isVisibleTo(&v));
+    // A text left in a range box that is no number is named; the box goes back.
+    prompter.clear();
+    v.panel()->rangeBox(1)->selectAll();
+    v.panel()->rangeBox(1)->insert("1,000");
+    QFocusEvent out(QEvent::FocusOut);
+    QCoreApplication::sendEvent(v.panel()->rangeBox(1), &out);
+    EXPECT_EQ(v.panel()->rangeBox(1)->text(), "10");
+    EXPECT_EQ(prompter.texts(),
+              std::vector<QString>{QStringLiteral(
+                  "「振動数の最大値」の「1,000」は数値ではありません。入力を取り消しました。")});
 }
 
 // The chain views have no default and no cancel button: Enter typed into a range box or the
