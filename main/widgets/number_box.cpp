@@ -17,16 +17,6 @@
 
 namespace widgets {
 
-namespace {
-
-std::optional<double> typedValue(const QString& text) {
-    const std::optional<common::TypedNumber> typed = common::typedNumber(text.toStdString());
-    if (!typed) return std::nullopt;
-    return typed->value;
-}
-
-}  // namespace
-
 int wholeCount(double value) {
     const long long n = common::roundHalfEven(value);
     // The fields are 16-bit; a count beyond that range is held at its edge, not wrapped.
@@ -60,7 +50,9 @@ NumberBox::NumberBox(const QString& objectName, const char* pattern, QWidget* pa
 }
 
 double NumberBox::number() const {
-    return m_entry ? m_entry->number() : typedValue(text()).value_or(0);
+    if (m_entry) return m_entry->number();
+    // A free-text box (the number of decimals): a text that is no number counts 0.
+    return common::typedNumber(text().toStdString()).value_or(common::TypedNumber{}).value;
 }
 
 void NumberBox::keepFileCharacters(const QString& text) {
