@@ -906,8 +906,7 @@ void makeRoom(NumberPlacer& placer, const Chart& read,
         for (const auto& [freedom, k] : order) {
             if (placer.placed(k)->faults < NumberPlacer::kHard) continue;
             if (budget <= 0) return;
-            for (const Place& free :
-                 placer.freePlaces(read.numbers[k], 3, kTried, kApartAcross)) {
+            for (const Place& free : placer.freePlaces(read.numbers[k], 3, kTried, kApartAcross)) {
                 std::vector<size_t> group{k};
                 for (size_t j = 0; j < read.numbers.size(); ++j)
                     if (j != k && NumberPlacer::clash(free, *placer.placed(j))) group.push_back(j);
@@ -962,6 +961,8 @@ Drawing withPointNumbersClear(const Drawing& chart, double width) {
         }
         if (!better) break;
     }
+    // Numbers still against the rules: all are placed anew at once where that finds room for
+    // every one, else the numbers in their way make room where they can.
     bool broken = false;
     for (size_t k = 0; k < count; ++k)
         broken = broken || placer.placed(k)->faults >= NumberPlacer::kHard;
