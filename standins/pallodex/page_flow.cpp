@@ -140,9 +140,11 @@ void PageFlow::chapter(const std::string& name) {
     m_skip = std::nullopt;
     m_groupEnd = 0;
     m_headedRowsEnd.reset();
+    m_headBefore.clear();
     for (size_t i = 0; i < file.directives.size(); ++i) {
         if (m_headedRowsEnd && i >= *m_headedRowsEnd) {
-            m_tableHeader.clear();
+            m_tableHeader = std::move(m_headBefore);
+            m_headBefore.clear();
             m_headedRowsEnd.reset();
         }
         if (m_skip == i) continue;
@@ -319,6 +321,10 @@ int PageFlow::heightOf(const std::vector<Directive>& all, size_t index) {
 
 void PageFlow::keepWithNext(const std::vector<Directive>& all, size_t index) {
     const DirectiveKind kind = all[index].kind;
+    // The last row of rows a page heads never stands alone on a page: the row before it goes
+    // with it.
+    if (m_headedRowsEnd && index + 2 == *m_headedRowsEnd)
+        ensure(linesOf(all[index]) + linesOf(all[index + 1]));
     // The last row of rows a page heads goes with the table's foot (the period's sum), which
     // never starts a page of its own.
     if (m_headedRowsEnd && index + 1 == *m_headedRowsEnd && index + 1 < all.size()) {
@@ -394,12 +400,17 @@ void PageFlow::tableStart(const std::vector<Directive>& all, size_t index) {
 
 // A page of the viewer's that heads the rows after it (a natural-period table's column head,
 // placed before its rows without "$H") heads each page the rows continue on, as a table's
-// header page does, until the rows end.
+// header page does, until the rows end. Such a page right after a table's head (a user curve's
+// number and name) goes with that head on each page the rows continue on.
 void PageFlow::headRows(const std::vector<Directive>& all, size_t index) {
     const Directive& d = all[index];
     const size_t rows = rowsAfter(all, index);
-    if (rows < 2 || !m_tableHeader.empty() || dataPageLines(d.page)) return;
-    m_tableHeader = templateLines(d.page, d.fields);
+    if (rows < 2 || dataPageLines(d.page)) return;
+    const bool underHead = index > 0 && all[index - 1].kind == DirectiveKind::TableStart;
+    if (!m_tableHeader.empty() && !underHead) return;
+    m_headBefore = m_tableHeader;
+    const std::vector<std::string> lines = templateLines(d.page, d.fields);
+    m_tableHeader.insert(m_tableHeader.end(), lines.begin(), lines.end());
     m_headedRowsEnd = index + 1 + rows;
 }
 

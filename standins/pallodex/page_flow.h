@@ -3,9 +3,9 @@
 // 63 lines of 92 half-width columns under a header, with a footer. A heading, a caption or a
 // banner keeps with the block that follows it (a table's caption with the table's head and
 // first rows); a table's header page heads each page of the table, the first one included, and
-// a page that heads rows without "$H" (a natural-period table's column head) each page they
-// continue on, their last row going with the table's foot; a data page longer than what is
-// left of a page runs on.
+// a page that heads rows without "$H" (a natural-period table's column head, a user curve's
+// name under its table's head) each page they continue on, their last row going with the
+// table's foot and never alone; a data page longer than what is left of a page runs on.
 #include <QFont>
 #include <QPainter>
 #include <QPdfWriter>
@@ -127,6 +127,7 @@ private:
     QString m_drawn;
     std::optional<size_t> m_skip;           // a header page that the table's start printed already
     std::optional<size_t> m_headedRowsEnd;  // the directive after the rows a page heads
+    std::vector<std::string> m_headBefore;  // the table's head before that page joined it
     size_t m_groupEnd = 0;                  // directives kept with the group laid out last
     std::map<std::string, std::optional<std::vector<std::string>>> m_templates;
     std::map<std::string, std::optional<std::vector<std::string>>> m_dataPages;

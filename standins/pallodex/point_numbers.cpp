@@ -28,15 +28,18 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 // kApartAcross apart side by side, a digit's width less a little, so that two numbers never read as
 // one, or kApartUpDown one above the other.
 constexpr double kLineClear = 5, kMarkerClear = 5, kOwnClear = 3, kTouching = 1e-6;
-constexpr double kApartAcross = 20, kApartUpDown = 10;
+constexpr double kApartAcross = 20, kApartUpDown = 8;
 // A number reads as its circle's without a line when it stands at most kMostBeside from it
 // and kNearer nearer to it than to any other marker.
 constexpr double kMostBeside = 30, kNearer = 10;
+// A number further than kFarFromOwn (1.4 mm) from its circle keeps kFarClear (0.55 mm) from
+// every other point's marker: so near one, it would read as that one's.
+constexpr double kFarFromOwn = 36, kFarClear = 14;
 // A joining line starts kLeaderStart outside its circle's outline and ends kLeaderEnd short of
-// its number; it reaches from kLeastReach (0.6 mm: more than half a millimetre) to kLongestReach
+// its number; it reaches from kLeastReach (so that 1.2 mm of it shows) to kLongestReach
 // (2.5 mm) beyond the outline, kLastReach where no shorter one finds room, and keeps
 // kLeaderClear from everything else.
-constexpr double kLeaderStart = 2, kLeaderEnd = 4, kLeastReach = 16, kLongestReach = 64,
+constexpr double kLeaderStart = 2, kLeaderEnd = 4, kLeastReach = 32, kLongestReach = 64,
                  kLastReach = 260, kLeaderClear = 4;
 constexpr double kLeaderHalfPen = 1.5;  // "0 1": a pen of 3 units
 constexpr const char* kLeaderColour = "0x606060";
@@ -46,10 +49,14 @@ constexpr double kDottedUnder = 12, kDottedAcross = 30, kJoined = 1000;
 // The gaps between a circle's outline and its number's ink at which places are looked for:
 // beside it, and at the end of a line.
 constexpr double kBesideGaps[] = {kOwnClear, 6, 10, 15, 21, kMostBeside};
-constexpr double kJoinedReaches[] = {kLeastReach, 20, 27, 35, 44, 54, kLongestReach};
+constexpr double kJoinedReaches[] = {kLeastReach, 38, 45, 54, kLongestReach};
 constexpr double kLastReaches[] = {76, 90, 105, 121, 138, 156, 175, 195, 216, 238, kLastReach};
 // Further out, for a number that finds no place free of everything in its way nearer.
 constexpr double kFarReaches[] = {285, 310, 340, 370, 400};
+// How far round from the way to its number a joining line may leave its circle (under or over
+// the point's triangle beside it), and what each radian of that costs.
+constexpr double kTurns[] = {0, 0.4, -0.4, 0.8, -0.8, 1.2, -1.2, 1.55, -1.55};
+constexpr double kTurned = 20;
 // How often the numbers placed against the rules are looked at again.
 constexpr int kRounds = 3;
 
@@ -159,9 +166,10 @@ double distance(const Segment& a, const Segment& b) {
 struct Marker {
     std::vector<Point> corners;
     Point centre;
-    double radius = 0;   // of the circle drawn round it; 0 for a polygon alone
-    double outline = 0;  // half the width of the pen of its outline
-    Box bounds;          // of its ink
+    double radius = 0;             // of the circle drawn round it; 0 for a polygon alone
+    double outline = 0;            // half the width of the pen of its outline
+    Box bounds;                    // of its ink
+    const Marker* twin = nullptr;  // the same point's other marker (before the correction)
 
     void bound() {
         const double r = radius + outline;
@@ -231,6 +239,28 @@ struct Chart {
     std::vector<PointNumber> numbers;
     std::optional<Box> frame;  // the bounds of its solid lines: the plot's frame
 };
+
+// The corrected chart draws each point twice, in the same order: all the triangles before the
+// correction, then the circles after it, each at its point's N value (the legend's pair last).
+// Paired as far as each triangle meets its circle so.
+void pairTwins(std::vector<Marker>& markers) {
+    std::vector<Marker*> triangles, circles;
+    for (Marker& m : markers) {
+        if (m.radius > 0) {
+            circles.push_back(&m);
+        } else if (circles.empty()) {
+            triangles.push_back(&m);
+        }
+    }
+    // A triangle's corners stand 30 above its point and 15 below: their middle, 7.5 above.
+    constexpr double kTriangleRise = 7.5, kSameHeight = 2;
+    for (size_t k = 0; k < std::min(triangles.size(), circles.size()); ++k) {
+        if (std::abs(triangles[k]->centre.y + kTriangleRise - circles[k]->centre.y) > kSameHeight)
+            return;
+        triangles[k]->twin = circles[k];
+        circles[k]->twin = triangles[k];
+    }
+}
 
 Box boxOf(const QRectF& r) { return {r.left(), r.top(), r.right(), r.bottom()}; }
 
@@ -315,6 +345,7 @@ Chart readChart(const std::vector<std::string>& lines) {
         i += following;
     }
     for (Marker& m : chart.markers) m.bound();
+    pairTwins(chart.markers);
     return chart;
 }
 
@@ -326,8 +357,9 @@ public:
         Box ink;
         std::optional<Segment> leader;
         double cost = kInfinity;
-        // How badly it breaks the rules: 0 for none (kBlocked for each thing in its way, less
-        // for a line that crosses a marker or runs long); only where the chart leaves no room.
+        // How badly it breaks the rules: 0 for none; a little for a line that runs long or over
+        // a grid line, which they allow; kHard and more for what they forbid, only where the
+        // chart leaves no room.
         int faults = 0;
 
         bool betterThan(const Place& p) const {
@@ -341,7 +373,9 @@ public:
     // Where the chart puts the number, when nothing is in its way there and it reads as its
     // circle's.
     std::optional<Place> asPut(const PointNumber& n) const {
-        const Place p = beside(n, near(n, 0), n.ink, Where::AsPut, 0);
+        // What stands as near the number as its circle does, wherever the chart puts it.
+        const double gap = distance(own(n), n.ink);
+        const Place p = beside(n, near(n, 2 * gap + kNearer), n.ink, Where::AsPut, 0);
         if (p.faults > 0) return std::nullopt;
         return p;
     }
@@ -382,8 +416,57 @@ public:
         };
         joinedAt(kJoinedReaches);
         if (found.faults > 0) joinedAt(kLastReaches);
-        if (found.faults >= kBlocked) joinedAt(kFarReaches);
+        if (found.faults >= kLong) joinedAt(kFarReaches);
         return found;
+    }
+
+    // A number's best few places among what the chart draws, the other numbers and their
+    // lines left out: where it could stand if those moved, the chart's own place first where
+    // it is free; beside its circle, and at the end of lines of `lines` of the sets of reaches
+    // (short, longer, far). Each stands at least `apart` from those before it.
+    std::vector<Place> freePlaces(const PointNumber& n, int lines, size_t most, double apart) {
+        m_alone = true;
+        std::vector<Place> found;
+        if (auto p = asPut(n)) found.push_back(*p);
+        const size_t own = found.size();
+        auto consider = [&](const Place& p) {
+            if (p.faults < kHard) found.push_back(p);
+        };
+        const Near besides = near(n, kMostBeside);
+        for (const double gap : kBesideGaps)
+            for (const Box& ink : ring(n, gap))
+                consider(beside(n, besides, ink, Where::Moved, kHard - 1));
+        const std::span<const double> sets[] = {kJoinedReaches, kLastReaches, kFarReaches};
+        for (int k = 0; k < std::min(lines, 3); ++k) {
+            const Near around = near(n, sets[k].back() + kLeaderEnd);
+            for (const double reach : sets[k])
+                for (const Box& ink : ring(n, reach + kLeaderEnd))
+                    consider(joined(n, around, ink, kHard - 1));
+        }
+        m_alone = false;
+        std::stable_sort(found.begin() + own, found.end(),
+                         [](const Place& a, const Place& b) { return a.betterThan(b); });
+        std::vector<Place> kept;
+        for (const Place& p : found) {
+            if (kept.size() == most) break;
+            if (std::all_of(kept.begin(), kept.end(), [&](const Place& q) {
+                    return distance(p.ink.centre(), q.ink.centre()) >= apart;
+                }))
+                kept.push_back(p);
+        }
+        return kept;
+    }
+
+    // Whether two numbers' places stand in each other's way: their inks, a number on the
+    // other's line, or their lines.
+    static bool clash(const Place& a, const Place& b) {
+        auto on = [](const Box& ink, const std::optional<Segment>& l) {
+            return l && distance(*l, ink) < l->halfPen + kLeaderClear;
+        };
+        return !apart(a.ink, b.ink) || on(a.ink, b.leader) || on(b.ink, a.leader) ||
+               (a.leader && b.leader &&
+                distance(*a.leader, *b.leader) <
+                    a.leader->halfPen + b.leader->halfPen + kLeaderClear);
     }
 
     // The numbers placed, by their order in the chart.
@@ -395,12 +478,19 @@ private:
     // A number where the chart puts it, or moved: the chart's own place may stand further from
     // its circle than a place looked for, and just touch its outline.
     enum class Where { AsPut, Moved };
-    // What a fault weighs: a thing in a number's way or a line over a text; a number on a line
-    // that joins another; a line over a solid line, another such line, a marker or a grid
-    // line; a line longer than a short one.
-    static constexpr int kBlocked = 10000, kOnLeader = 300, kOverSolid = 200, kOverLeader = 100,
-                         kOverMarker = 10, kOverGrid = 3, kLong = 1;
+    // What a fault weighs: a thing in a number's way or a line over a text or a number; a
+    // number on a line that joins another; a number joined across a solid line from its circle,
+    // its line over a solid line, another such line or a marker, or it near another marker; a
+    // line longer than a short one; a line over a grid line.
+    static constexpr int kBlocked = 10000, kOnLeader = 1000, kAcross = 300, kOverSolid = 200,
+                         kOverLeader = 150, kOverMarker = 100, kNearOther = 100, kLong = 2,
+                         kOverGrid = 1;
 
+public:
+    // Faults from this one up break the rules that a chart with room keeps.
+    static constexpr int kHard = kOverMarker;
+
+private:
     const Marker& own(const PointNumber& n) const { return m_chart.markers[n.marker]; }
     static double reach(const Marker& m) { return m.radius + m.outline; }
 
@@ -494,7 +584,7 @@ private:
         for (const Box& t : m_chart.texts)
             if (distance(t, region) == 0) out.texts.push_back(&t);
         for (const auto& p : m_placed) {
-            if (!p) continue;
+            if (!p || m_alone) continue;
             if (distance(p->ink, region) == 0) out.texts.push_back(&p->ink);
             if (p->leader && distance(*p->leader, region) <= p->leader->halfPen)
                 out.leaders.push_back(&*p->leader);
@@ -542,9 +632,27 @@ private:
         });
     }
 
+    // Whether a marker of another point stands within `gap` of a number's ink.
+    bool otherPointWithin(const PointNumber& n, const Near& around, const Box& ink,
+                          double gap) const {
+        return std::any_of(around.markers.begin(), around.markers.end(), [&](const Marker* m) {
+            return m != own(n).twin && distance(m->bounds, ink) < gap && distance(*m, ink) < gap;
+        });
+    }
+
+    // How many solid lines that run clear of a number's circle stand between the two: a number
+    // across the frame or a region line reads as a point of the other side's.
+    int across(const PointNumber& n, const Near& around, const Box& ink) const {
+        const Marker& m = own(n);
+        const Segment way{m.centre, ink.nearestTo(m.centre)};
+        int lines = 0;
+        for (const Segment* s : around.lines)
+            lines += !s->dotted && distance(m.centre, *s) > reach(m) + s->halfPen && cross(way, *s);
+        return lines;
+    }
+
     // A number beside its circle, without a line: near it, nearer to it than to any other
-    // marker, and, when moved, on its side of every solid line that does not run through the
-    // circle.
+    // marker, and on its side of every solid line that does not run through the circle.
     Place beside(const PointNumber& n, const Near& around, const Box& ink, Where where,
                  int bound) const {
         int dotted = 0;
@@ -555,14 +663,11 @@ private:
         const double gap = distance(m, ink);
         p.cost = gap + kDottedUnder * dotted;
         int breaks = where == Where::Moved && gap > kMostBeside;
-        breaks += otherWithin(around, ink, gap + kNearer);
-        // A moved number stays on its circle's side of the solid lines; the chart's own place
-        // is the chart's, wherever the lines run, as long as nothing stands in it.
-        const Segment way{m.centre, ink.nearestTo(m.centre)};
-        if (where == Where::Moved)
-            for (const Segment* s : around.lines)
-                breaks +=
-                    !s->dotted && distance(m.centre, *s) > reach(m) + s->halfPen && cross(way, *s);
+        // Nearer its circle than any other marker by the glyphs themselves, which may stand
+        // further from the circle than their box.
+        const double glyphs = distance(m.centre, facing(n, ink, m.centre)) - reach(m);
+        breaks += otherWithin(around, ink, std::max(gap, glyphs) + kNearer);
+        breaks += across(n, around, ink);
         p.faults += kBlocked * breaks;
         return p;
     }
@@ -591,34 +696,69 @@ private:
         Place p{ink, std::nullopt, kInfinity, blocked(n, around, ink, kOwnClear, bound, dotted)};
         if (p.faults > bound) return p;
         const Marker& m = own(n);
-        const Point to = facing(n, ink, m.centre);
-        const double d = distance(m.centre, to);
-        const double start = reach(m) + kLeaderStart, end = d - kLeaderEnd;
-        const double stretch = end - reach(m);
-        if (stretch < kLeastReach) return {ink, std::nullopt, kInfinity, p.faults + kBlocked};
-        auto at = [&](double r) {
-            return Point{std::round(m.centre.x + (to.x - m.centre.x) * r / d),
-                         std::round(m.centre.y + (to.y - m.centre.y) * r / d)};
-        };
-        const Segment leader{at(start), at(end), kLeaderHalfPen, false};
+        // The line leaves the circle straight towards the number; where that runs over
+        // something, it leaves from another point of the outline, further round each time.
+        const Point straight = facing(n, ink, m.centre);
+        const double toward = std::atan2(straight.y - m.centre.y, straight.x - m.centre.x);
+        Place found{ink, std::nullopt, kInfinity, p.faults + kBlocked};
+        for (const double turn : kTurns) {
+            if (found.faults < p.faults + kHard) break;
+            const double angle = toward + turn, start = reach(m) + kLeaderStart;
+            const Point from{std::round(m.centre.x + start * std::cos(angle)),
+                             std::round(m.centre.y + start * std::sin(angle))};
+            const Place q = line(n, around, p, turn == 0 ? straight : facing(n, ink, from), from,
+                                 dotted, std::min(bound, found.faults));
+            if (q.betterThan(found))
+                found = {q.ink, q.leader, q.cost + kTurned * std::abs(turn), q.faults};
+        }
+        return found;
+    }
+
+    // A number at `p` joined to its circle by a line from `from`, just outside the circle's
+    // outline, to `to`, the point of its glyphs nearest there: long enough to show, leaving the
+    // circle without running back over it, and past no marker, text, number, line or other
+    // such line. Counting stops beyond `bound`.
+    Place line(const PointNumber& n, const Near& around, Place p, Point to, Point from, int dotted,
+               int bound) const {
+        const Marker& m = own(n);
+        const double d = distance(from, to);
+        if (d - kLeaderEnd < kLeastReach - kLeaderStart)
+            return {p.ink, std::nullopt, kInfinity, p.faults + kBlocked};
+        const Point end{std::round(to.x - (to.x - from.x) * kLeaderEnd / d),
+                        std::round(to.y - (to.y - from.y) * kLeaderEnd / d)};
+        const Segment leader{from, end, kLeaderHalfPen, false};
+        if (distance(m.centre, leader) < reach(m) + kLeaderStart - 1)
+            return {p.ink, std::nullopt, kInfinity, p.faults + kBlocked};
+        const double stretch = distance(m.centre, end) - reach(m);
         p.leader = leader;
         const Box span{std::min(leader.a.x, leader.b.x), std::min(leader.a.y, leader.b.y),
                        std::max(leader.a.x, leader.b.x), std::max(leader.a.y, leader.b.y)};
-        int texts = 0, solid = 0, leaders = 0, markers = 0, grid = 0;
-        for (const Marker* o : around.markers)
-            markers += distance(o->bounds, span) < kLeaderClear + leader.halfPen &&
-                       distance(*o, leader) < kLeaderClear;
-        for (const Box* t : around.texts)
-            texts += distance(*t, span) < kLeaderClear && distance(leader, *t) < kLeaderClear;
+        p.faults += kLong * (stretch > kLongestReach) + kAcross * across(n, around, p.ink);
+        // Far from its circle, the number keeps well clear of every other point's marker.
+        p.faults += kNearOther * (distance(m.centre, to) - reach(m) > kFarFromOwn &&
+                                  otherPointWithin(n, around, p.ink, kFarClear));
+        for (const Box* t : around.texts) {
+            if (p.faults > bound) return p;
+            p.faults += kBlocked *
+                        (distance(*t, span) < kLeaderClear && distance(leader, *t) < kLeaderClear);
+        }
+        for (const Marker* o : around.markers) {
+            if (p.faults > bound) return p;
+            p.faults += kOverMarker * (distance(o->bounds, span) < kLeaderClear + leader.halfPen &&
+                                       distance(*o, leader) < kLeaderClear);
+        }
+        int grid = 0;
         for (const Segment* s : around.lines) {
+            if (p.faults > bound) return p;
             const bool on = distance(leader, *s) < s->halfPen + leader.halfPen + kLeaderClear;
-            solid += on && !s->dotted;
+            p.faults += kOverSolid * (on && !s->dotted) + kOverGrid * (on && s->dotted);
             grid += on && s->dotted;
         }
-        for (const Segment* s : around.leaders)
-            leaders += distance(leader, *s) < s->halfPen + leader.halfPen + kLeaderClear;
-        p.faults += kBlocked * texts + kOverSolid * solid + kOverLeader * leaders +
-                    kOverMarker * markers + kOverGrid * grid + kLong * (stretch > kLongestReach);
+        for (const Segment* s : around.leaders) {
+            if (p.faults > bound) return p;
+            p.faults +=
+                kOverLeader * (distance(leader, *s) < s->halfPen + leader.halfPen + kLeaderClear);
+        }
         p.cost = kJoined + 2 * stretch + kDottedAcross * grid + kDottedUnder * dotted;
         return p;
     }
@@ -626,7 +766,168 @@ private:
     const Chart& m_chart;
     Box m_drawing;
     std::vector<std::optional<Place>> m_placed;
+    bool m_alone = false;  // the other numbers left out of what stands near a number
 };
+
+// The place of a number anew: the chart's own where it is free, else the best.
+NumberPlacer::Place placeAnew(const NumberPlacer& placer, const PointNumber& n) {
+    if (auto p = placer.asPut(n)) return *p;
+    return placer.best(n);
+}
+
+// Every number at once at one of its free places, no two in each other's way, where the
+// numbers placed one after the other broke the rules: the number with the fewest places left
+// goes first, each at its best place first, and a number that finds none sends the one before
+// it to its next. None where that finds nothing within kMostSteps steps.
+class Solver {
+public:
+    using Place = NumberPlacer::Place;
+
+    // Each number's places: those of a number placed against the rules looked for far and
+    // wide, first of all (none found, nothing is solved); those of the others near their
+    // circles, the place it has first.
+    Solver(NumberPlacer& placer, const Chart& read) {
+        constexpr size_t kPlaces = 40;
+        constexpr double kApartPlaces = 12;
+        const size_t count = read.numbers.size();
+        std::vector<std::vector<Place>> of(count);
+        for (size_t k = 0; k < count; ++k) {
+            if (placer.placed(k)->faults < NumberPlacer::kHard) continue;
+            of[k] = placer.freePlaces(read.numbers[k], 3, kPlaces, kApartPlaces);
+            m_hopeless = m_hopeless || of[k].empty();
+        }
+        if (m_hopeless) return;
+        for (size_t k = 0; k < count; ++k) {
+            if (placer.placed(k)->faults >= NumberPlacer::kHard) continue;
+            of[k] = {*placer.placed(k)};
+            for (const Place& p : placer.freePlaces(read.numbers[k], 0, kPlaces, kApartPlaces))
+                if (distance(p.ink.centre(), of[k].front().ink.centre()) > 0 ||
+                    p.leader.has_value() != of[k].front().leader.has_value())
+                    of[k].push_back(p);
+        }
+        for (size_t k = 0; k < count; ++k)
+            for (const Place& p : of[k]) m_places.push_back({p, k});
+        m_of.resize(read.numbers.size());
+        for (size_t c = 0; c < m_places.size(); ++c) m_of[m_places[c].number].push_back(c);
+        m_clashes.resize(m_places.size());
+        std::vector<Box> reach(m_places.size());
+        for (size_t c = 0; c < m_places.size(); ++c) {
+            const Place& p = m_places[c].place;
+            Box b{p.ink.left - kApartAcross, p.ink.top - kApartAcross, p.ink.right + kApartAcross,
+                  p.ink.bottom + kApartAcross};
+            if (p.leader) b = b.with(p.leader->a, kApartAcross).with(p.leader->b, kApartAcross);
+            reach[c] = b;
+        }
+        for (size_t a = 0; a < m_places.size(); ++a)
+            for (size_t b = a + 1; b < m_places.size(); ++b)
+                if (m_places[a].number != m_places[b].number && distance(reach[a], reach[b]) == 0 &&
+                    NumberPlacer::clash(m_places[a].place, m_places[b].place)) {
+                    m_clashes[a].push_back(b);
+                    m_clashes[b].push_back(a);
+                }
+        m_blocked.assign(m_places.size(), 0);
+        m_left.resize(m_of.size());
+        for (size_t k = 0; k < m_of.size(); ++k) m_left[k] = m_of[k].size();
+        m_chosen.assign(m_of.size(), std::nullopt);
+    }
+
+    std::optional<std::vector<Place>> solve() {
+        if (m_hopeless) return std::nullopt;
+        if (!step(0)) return std::nullopt;
+        std::vector<Place> out;
+        for (const auto& c : m_chosen) out.push_back(m_places[*c].place);
+        return out;
+    }
+
+private:
+    static constexpr long kMostSteps = 20000;
+
+    struct Candidate {
+        Place place;
+        size_t number;
+    };
+
+    bool step(size_t done) {
+        if (done == m_of.size()) return true;
+        if (++m_steps > kMostSteps) return false;
+        std::optional<size_t> next;
+        for (size_t k = 0; k < m_of.size(); ++k)
+            if (!m_chosen[k] && (!next || m_left[k] < m_left[*next])) next = k;
+        const size_t k = *next;
+        for (const size_t c : m_of[k]) {
+            if (m_blocked[c] > 0) continue;
+            m_chosen[k] = c;
+            bool dead = false;
+            for (const size_t o : m_clashes[c])
+                if (m_blocked[o]++ == 0) {
+                    const size_t j = m_places[o].number;
+                    dead = dead || (--m_left[j] == 0 && !m_chosen[j]);
+                }
+            if (!dead && step(done + 1)) return true;
+            for (const size_t o : m_clashes[c])
+                if (--m_blocked[o] == 0) ++m_left[m_places[o].number];
+            m_chosen[k].reset();
+            if (m_steps > kMostSteps) return false;
+        }
+        return false;
+    }
+
+    std::vector<Candidate> m_places;
+    std::vector<std::vector<size_t>> m_of;       // each number's places, best first
+    std::vector<std::vector<size_t>> m_clashes;  // the places in each place's way
+    std::vector<int> m_blocked;                  // how many places chosen stand in its way
+    std::vector<size_t> m_left;                  // each number's places free
+    std::vector<std::optional<size_t>> m_chosen;
+    long m_steps = 0;
+    bool m_hopeless = false;  // a number without a free place
+};
+
+// A number still placed against the rules takes one of the places it would have if the other
+// numbers moved, when the numbers in its way there find other places and the rules are then
+// broken less in all (the places nearest their circles the tie-break). Looked at again while
+// that helps.
+void makeRoom(NumberPlacer& placer, const Chart& read,
+              const std::vector<std::pair<int, size_t>>& order) {
+    using Place = NumberPlacer::Place;
+    // The places tried for each such number, and the numbers placed anew in all: a chart
+    // crowded beyond room is not looked at for long.
+    constexpr size_t kTried = 8;
+    int budget = 40;
+    auto worth = [&](const std::vector<size_t>& group) {
+        std::pair<long, double> sum{0, 0};
+        for (const size_t j : group) {
+            sum.first += placer.placed(j)->faults;
+            sum.second += placer.placed(j)->cost;
+        }
+        return sum;
+    };
+    for (int round = 0; round < kRounds; ++round) {
+        bool better = false;
+        for (const auto& [freedom, k] : order) {
+            if (placer.placed(k)->faults < NumberPlacer::kHard) continue;
+            if (budget <= 0) return;
+            for (const Place& free : placer.freePlaces(read.numbers[k], 3, kTried, kApartAcross)) {
+                std::vector<size_t> group{k};
+                for (size_t j = 0; j < read.numbers.size(); ++j)
+                    if (j != k && NumberPlacer::clash(free, *placer.placed(j))) group.push_back(j);
+                std::vector<Place> was;
+                for (const size_t j : group) was.push_back(*placer.placed(j));
+                const auto before = worth(group);
+                for (const size_t j : group) placer.drop(j);
+                placer.take(k, free);
+                budget -= static_cast<int>(group.size()) - 1;
+                for (size_t g = 1; g < group.size(); ++g)
+                    placer.take(group[g], placeAnew(placer, read.numbers[group[g]]));
+                if (worth(group) < before) {
+                    better = true;
+                    break;
+                }
+                for (size_t g = 0; g < group.size(); ++g) placer.take(group[g], was[g]);
+            }
+        }
+        if (!better) break;
+    }
+}
 
 }  // namespace
 
@@ -660,32 +961,16 @@ Drawing withPointNumbersClear(const Drawing& chart, double width) {
         }
         if (!better) break;
     }
-    // A number joined by a line that breaks the rules or runs long may take the place of a
-    // number moved beside its circle nearby, when that one finds another place and the two
-    // then break the rules less.
-    auto pairBetter = [](const NumberPlacer::Place& a, const NumberPlacer::Place& b,
-                         const NumberPlacer::Place& c, const NumberPlacer::Place& d) {
-        return std::pair(a.faults + b.faults, a.cost + b.cost) <
-               std::pair(c.faults + d.faults, c.cost + d.cost);
-    };
-    for (const auto& [freedom, k] : order) {
-        const PointNumber& n = read.numbers[k];
-        const Point centre = read.markers[n.marker].centre;
-        for (const auto& [unused, j] : order) {
-            const NumberPlacer::Place was = *placer.placed(k), other = *placer.placed(j);
-            if (!was.leader || was.faults == 0) break;
-            if (j == k || other.leader ||
-                distance(centre, other.ink) > kLongestReach + kLeaderEnd + 30)
-                continue;
-            placer.drop(j);
-            placer.drop(k);
-            const NumberPlacer::Place mine = placer.best(n);
-            placer.take(k, mine);
-            const NumberPlacer::Place theirs = placer.best(read.numbers[j]);
-            placer.take(j, theirs);
-            if (pairBetter(mine, theirs, was, other)) continue;
-            placer.take(k, was);
-            placer.take(j, other);
+    // Numbers still against the rules: all are placed anew at once where that finds room for
+    // every one, else the numbers in their way make room where they can.
+    bool broken = false;
+    for (size_t k = 0; k < count; ++k)
+        broken = broken || placer.placed(k)->faults >= NumberPlacer::kHard;
+    if (broken) {
+        if (const auto all = Solver(placer, read).solve()) {
+            for (size_t k = 0; k < count; ++k) placer.take(k, (*all)[k]);
+        } else {
+            makeRoom(placer, read, order);
         }
     }
 

@@ -19,16 +19,21 @@ namespace pallodex {
 // The judgement chart as shown. Each point number (the text that follows a circle's outline)
 // stays where the drawing puts it when nothing is in its way there: its ink (inkBox, the box
 // the painter fills) on no marker and no solid line (the frame, a region boundary), apart from
-// every text and the numbers kept before it, and nearer its own circle than any other marker.
-// Else it goes to the nearest free place beside its circle, on the circle's side of every solid
-// line: inside the frame when its circle is, never in the scales' rows below the frame or left
-// of it. Only where no such place is left does a thin grey line join it to its circle: it
-// starts outside the circle's outline, reaches at least half a millimetre beyond it, is short,
-// and runs past no marker, text, number, solid line or other such line. The numbers with the
-// fewest free places go first; where the chart leaves no room for that, a line rather crosses a
-// marker than a line or a text, and a number that needs one may take the place of a moved
-// number nearby that finds another. Nothing is laid under a number, so every line of the chart
-// stays whole, and every number keeps its size (the drawing's texts count as placed). The
+// every text and the numbers kept before it, nearer its own circle than any other marker and on
+// the circle's side of every solid line that runs clear of the circle. Else it goes to the
+// nearest free place beside its circle, on the circle's side of every solid line as well:
+// inside the frame when its circle is, above it when its circle is drawn above it, never in the
+// scales' rows below the frame or left of it. Only where no such place is left does a thin grey
+// line join it to its circle: it starts just outside the circle's outline (towards the number,
+// else from further round it, under or over the point's triangle), shows at least 1.2 mm, and
+// runs past no marker, text, number, solid line or other such line; a number further than
+// 1.4 mm from its circle keeps 0.55 mm from every other point's marker. The numbers with the
+// fewest free places go first; where that leaves some against the rules, every number is
+// placed anew at once among the places each would have if the others moved, no two in each
+// other's way. Only where the chart leaves no room for that (markers on markers across region
+// lines) does a number stand against the rules, the least: a line rather crosses a marker than
+// another line, a solid line or a text. Nothing is laid under a number, so every line of the
+// chart stays whole, and every number keeps its size (the drawing's texts count as placed). The
 // drawing is `width` units wide, its height as it gives it.
 Drawing withPointNumbersClear(const Drawing& chart, double width);
 

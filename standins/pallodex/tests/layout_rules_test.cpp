@@ -346,6 +346,41 @@ TEST_F(PallodexLayoutRules, ACurveTablesHeadGoesWithItsNameAndFirstPoints) {
     }
 }
 
+TEST_F(PallodexLayoutRules, AContinuedCurveTableRepeatsItsNameWithItsHeadAndLeavesNoRowAlone) {
+    if (!tool("pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
+    // A curve of 101 points after a few lines or more: 59 rows fill a page under the head and
+    // the name, so that after 19 lines its last row would be left alone.
+    constexpr int kRows = 101;
+    auto strain = [](int r) {
+        char text[16];
+        std::snprintf(text, sizeof text, "0.%06d", r);
+        return std::string(text);
+    };
+    for (const int filler : {0, 18, 19, 40, 57}) {
+        SCOPED_TRACE(filler);
+        auto lines = filled(filler);
+        lines.insert(lines.end(), {"$H  DOSOU30H.PFM", "$0  DOSOU30.PFM", "01  3:曲線1"});
+        for (int r = 1; r <= kRows; ++r)
+            lines.insert(lines.end(), {"$0  DOSOU31.PFM", "01  " + std::to_string(r) + " ",
+                                       "02  " + strain(r) + " ", "03  1.000 ", "04  0.000 "});
+        chapter(lines);
+        ASSERT_TRUE(lay().ok);
+        int shown = 0;
+        for (int p = 1; p <= pages(); ++p) {
+            const std::string text = page(p);
+            int rows = 0;
+            for (int r = 1; r <= kRows; ++r) rows += text.find(strain(r)) != std::string::npos;
+            if (rows == 0) continue;
+            SCOPED_TRACE(p);
+            shown += rows;
+            EXPECT_GE(rows, 2) << text;
+            EXPECT_NE(text.find("3:曲線1"), std::string::npos) << text;
+            EXPECT_LT(text.find("ひずみ"), text.find("3:曲線1")) << text;
+        }
+        EXPECT_EQ(shown, kRows);
+    }
+}
+
 TEST_F(PallodexLayoutRules, ACaptionStandsClearOfTheFrameOfItsDrawing) {
     if (!tool("pdftoppm")) GTEST_SKIP() << "pdftoppm is not installed";
     // A drawing framed from its top edge right under its caption (the wave editor's polar

@@ -7,12 +7,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
+#include <QLineF>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <optional>
 #include <sstream>
+#include <tuple>
 
 #include "common/cp932.h"
 #include "main/reports/liquefaction_drawings.h"
@@ -232,6 +234,77 @@ Drawing chartOf101Points(bool corrected) {
     return chartOf(points, corrected);
 }
 
+// The region of a chart's place, by the region lines above it (those of the chart's writer,
+// from region IV at the top to region I at the foot).
+int regionAt(double acc, double n) {
+    using Polyline = std::vector<std::pair<double, double>>;
+    static const Polyline lines[3] = {{{300, 3100}, {630, 2400}, {1965, 600}, {3300, 600}},
+                                      {{300, 3100}, {800, 2400}, {1800, 1500}, {3300, 1500}},
+                                      {{300, 3100}, {1050, 2400}, {2550, 1500}, {3300, 1500}}};
+    const double x = acc / 600 * 3000 + 300, y = 3100 - n / 30 * 3000;
+    auto heightAt = [&](const Polyline& l) {
+        for (size_t k = 1; k < l.size(); ++k)
+            if (x <= l[k].first)
+                return l[k - 1].second + (l[k].second - l[k - 1].second) * (x - l[k - 1].first) /
+                                             (l[k].first - l[k - 1].first);
+        return l.back().second;
+    };
+    for (int k = 0; k < 3; ++k)
+        if (y < heightAt(lines[k])) return 4 - k;
+    return 1;
+}
+
+// A site of 45 one-metre layers, SPT points every 0.45 m down to 45.3 m, judged with the wave-form
+// correction: each layer's points about its own N value, the acceleration falling with depth,
+// and gravel whose points count above 30 (drawn above the frame: points 4, 7, 8, 11, 15, 19 and
+// two deeper ones). Crowded, but no marker hides another's point: two markers of different
+// points stand kApartPoints apart at least.
+constexpr double kApartPoints = 50;
+
+Drawing chartOfASite() {
+    unsigned seed = 17;
+    auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return ((seed >> 8) % 10000) / 10000.0;
+    };
+    double layerN[46];
+    for (double& n : layerN) n = 3 + 24 * next();
+    // The gravel's points, each at its own acceleration, little changed by the correction.
+    const std::pair<int, double> gravel[] = {{8, 130},  {52, 190}, {4, 250}, {11, 310},
+                                             {77, 370}, {15, 430}, {7, 490}, {19, 550}};
+    // Where the chart draws a point's marker.
+    auto at = [](double acc, double n) {
+        return QPointF(std::min(acc, 605.0) / 600 * 3000 + 300, 3100 - std::min(n, 30.5) * 100);
+    };
+    std::vector<QPointF> drawn;
+    auto clear = [&](const QPointF& p) {
+        return std::all_of(drawn.begin(), drawn.end(), [&](const QPointF& q) {
+            return std::hypot(p.x() - q.x(), p.y() - q.y()) >= kApartPoints;
+        });
+    };
+    std::vector<ChartPoint> points;
+    for (int i = 0; i < 101; ++i) {
+        const double depth = 0.3 + 0.45 * i;
+        double acc = 0, n = 0, corrected = 0;
+        // A point another one's markers would hide is measured again.
+        for (int tries = 0; tries < 20; ++tries) {
+            acc = 400 - 5.2 * depth + 90 * (next() - 0.5);
+            n = std::clamp(layerN[static_cast<int>(depth)] + 4 * (next() - 0.5), 1.0, 29.5);
+            corrected = acc * (0.86 + 0.1 * next());
+            for (const auto& [number, gravelAcc] : gravel)
+                if (number == i + 1) {
+                    acc = gravelAcc;
+                    n = 31 + 10 * next();
+                    corrected = acc * (0.95 + 0.03 * next());
+                }
+            if (clear(at(acc, n)) && clear(at(corrected, n))) break;
+        }
+        drawn.insert(drawn.end(), {at(acc, n), at(corrected, n)});
+        points.push_back({n, acc, corrected, regionAt(corrected, n)});
+    }
+    return chartOf(points, true);
+}
+
 // An ordinary quay's chart: five points of six layers, before and after the correction.
 Drawing chartOfAQuay() {
     return chartOf({{6.0, 330, 305, 4},
@@ -240,6 +313,15 @@ Drawing chartOfAQuay() {
                     {23.5, 420, 398, 3},
                     {27.0, 250, 262, 4}},
                    true);
+}
+
+// A quay of three points, before and after the correction.
+Drawing chartOfASmallQuay() {
+    std::vector<ChartPoint> points;
+    for (const auto& [n, acc, corrected] :
+         {std::tuple{7.5, 280.0, 262.0}, {14.0, 230.0, 214.0}, {22.5, 160.0, 151.0}})
+        points.push_back({n, acc, corrected, regionAt(corrected, n)});
+    return chartOf(points, true);
 }
 
 // ---- a chart measured as the page draws it --------------------------------------------------
@@ -328,8 +410,12 @@ private:
 // point number with its circle and the line that joins them, if any.
 struct MeasuredChart {
     std::vector<std::string> solid, dotted, texts;  // frame and boundaries, grid, own texts
+    std::vector<QLineF> solidLines;                 // the frame and boundaries, in pixels
     int frameFoot = 0;                              // the top row of the frame's lower edge
     std::vector<Ink> markers;
+    // The same point's other marker: the corrected chart draws every point's triangle (before
+    // the correction), then its circle, in the same order and at the same N value.
+    std::vector<std::optional<size_t>> twins;
     struct Number {
         std::string text;
         Ink ink;
@@ -353,6 +439,7 @@ QRect windowOf(const std::vector<QPointF>& points, double margin) {
 
 MeasuredChart measured(const Drawing& shown) {
     MeasuredChart chart;
+    std::vector<std::pair<double, size_t>> triangleHeights, circleHeights;
     const auto& lines = shown.lines;
     std::optional<std::string> leader;
     bool circle = false;
@@ -377,6 +464,10 @@ MeasuredChart measured(const Drawing& shown) {
             const size_t outline = circle ? 1 : triangle ? 3 : 0;
             for (size_t k = 0; k < outline; ++k) marker.push_back(lines[++i]);
             chart.markers.push_back(inkOf(marker, windowOf(corners, 20)));
+            // Its point's height: a circle's centre, 30 below a triangle's top corner.
+            double x = 0, y = corners.front().y() + 30;
+            if (circle) std::istringstream(marker.back().substr(2)) >> x >> y;
+            (circle ? circleHeights : triangleHeights).emplace_back(y, chart.markers.size() - 1);
             continue;
         }
         if (kind == "L") {
@@ -388,6 +479,8 @@ MeasuredChart measured(const Drawing& shown) {
                 continue;
             }
             (style == 1 ? chart.dotted : chart.solid).push_back(lines[i]);
+            if (style != 1)
+                chart.solidLines.emplace_back(x1 * kScale, y1 * kScale, x2 * kScale, y2 * kScale);
             // The frame's lower edge: the lowest line across.
             if (style == 0 && y1 == y2 && y1 >= 3000)
                 chart.frameFoot =
@@ -418,7 +511,93 @@ MeasuredChart measured(const Drawing& shown) {
         circle = false;
         chart.numbers.push_back(n);
     }
+    chart.twins.resize(chart.markers.size());
+    for (size_t k = 0; k < std::min(triangleHeights.size(), circleHeights.size()); ++k) {
+        if (std::abs(triangleHeights[k].first - circleHeights[k].first) > 2) break;
+        chart.twins[triangleHeights[k].second] = circleHeights[k].second;
+        chart.twins[circleHeights[k].second] = triangleHeights[k].second;
+    }
     return chart;
+}
+
+double distanceTo(QPointF p, const QLineF& line) {
+    const QPointF d = line.p2() - line.p1();
+    const double squared = QPointF::dotProduct(d, d);
+    const double t =
+        squared > 0 ? std::clamp(QPointF::dotProduct(p - line.p1(), d) / squared, 0.0, 1.0) : 0;
+    const QPointF off = p - (line.p1() + t * d);
+    return std::hypot(off.x(), off.y());
+}
+
+// The longest stretch of an ink: the two pixels furthest apart.
+double extentOf(const Ink& ink) {
+    double most = 0;
+    for (const QPoint& p : ink.pixels)
+        for (const QPoint& q : ink.pixels)
+            most = std::max(most, std::hypot(p.x() - q.x(), p.y() - q.y()));
+    return most;
+}
+
+// What breaks the rules of a shown chart's numbers, a line for each: a number more than 1.5 mm
+// from its own circle within 0.5 mm of another point's marker; a joining line shorter than 1 mm;
+// and where the chart leaves `room` for it, a joining line over a marker, a frame or region
+// line, a number or another such line, or a number across a frame or region line from its circle
+// (one that runs clear of the circle).
+std::vector<std::string> problemsOf(const MeasuredChart& page, bool room) {
+    const double mm = kPixelsOfMm;
+    const Layer solid(page.solid);
+    std::vector<std::string> problems;
+    auto mmOf = [&](double pixels) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%.2f mm", pixels / mm);
+        return std::string(text);
+    };
+    // A marker by the number of its circle, else by its place in the drawing.
+    auto markerName = [&](size_t j) {
+        for (const auto& o : page.numbers)
+            if (o.marker == j) return "circle " + o.text;
+        return "marker " + std::to_string(j);
+    };
+    for (const auto& n : page.numbers) {
+        auto say = [&](const std::string& what) {
+            problems.push_back('"' + n.text + "\" " + what);
+        };
+        const Ink& mine = page.markers[n.marker];
+        const QPointF centre = QRectF(mine.bounds).center();
+        double outline = 0;
+        for (const QPoint& p : mine.pixels)
+            outline = std::max(outline, std::hypot(p.x() - centre.x(), p.y() - centre.y()));
+        if (const double own = gapOf(n.ink, mine); own > 1.5 * mm) {
+            for (size_t j = 0; j < page.markers.size(); ++j)
+                if (const double gap = gapOf(n.ink, page.markers[j], 0.5 * mm);
+                    j != n.marker && page.twins[n.marker] != j && gap < 0.5 * mm)
+                    say("stands " + mmOf(own) + " from its circle, " + mmOf(gap) + " from " +
+                        markerName(j));
+        }
+        if (n.leader) {
+            if (const double length = extentOf(*n.leader); length < 1 * mm)
+                say("has a line of " + mmOf(length));
+        }
+        if (!room) continue;
+        const QLineF way(centre, QRectF(n.ink.bounds).center());
+        for (const QLineF& line : page.solidLines)
+            if (distanceTo(centre, line) > outline + 1 &&
+                way.intersects(line, nullptr) == QLineF::BoundedIntersection)
+                say("stands across a frame or region line from its circle");
+        if (!n.leader) continue;
+        const Ink& l = *n.leader;
+        if (solid.touches(l, 1)) say("has a line across a frame or region line");
+        for (size_t j = 0; j < page.markers.size(); ++j)
+            if (j != n.marker && gapOf(l, page.markers[j], 1) < 1)
+                say("has a line across " + markerName(j));
+        for (const auto& o : page.numbers) {
+            if (&o == &n) continue;
+            if (gapOf(l, o.ink, 1) < 1) say("has a line across \"" + o.text + '"');
+            if (o.leader && gapOf(l, *o.leader, 1) < 1)
+                say("has a line across the line of \"" + o.text + '"');
+        }
+    }
+    return problems;
 }
 
 // A drawing as the page draws it, without a page around it.
@@ -429,6 +608,9 @@ struct ChartCase {
     Drawing (*chart)();
     // Room round every circle: each line that joins a number is short and runs over nothing.
     bool roomy;
+    // Room for every number to read as its own point's with a line that crosses nothing, on
+    // its circle's side of every line.
+    bool room = true;
 };
 
 class PallodexChartAsShown : public testsupport::GuiTest,
@@ -510,36 +692,37 @@ TEST_P(PallodexChartAsShown, EachNumberReadsWithItsOwnCircleOffTheLinesAndAboveT
                 EXPECT_GE(gapOf(l, o.ink, 1), 1) << o.text;
             }
         }
-        // Where the chart leaves room: short, and over no marker, line or other such line.
+        // Where the chart leaves room: short, and over no grid line either.
         if (!GetParam().roomy) continue;
         EXPECT_LE(reach - outline, 3 * mm);
-        EXPECT_FALSE(solid.touches(l, 1));
         EXPECT_FALSE(dotted.touches(l, 1));
-        for (size_t j = 0; j < page.markers.size(); ++j) {
-            if (j != n.marker) {
-                EXPECT_GE(gapOf(l, page.markers[j], 1), 1);
-            }
-        }
-        for (const auto& o : page.numbers) {
-            if (&o != &n && o.leader) {
-                EXPECT_GE(gapOf(l, *o.leader, 1), 1) << o.text;
-            }
-        }
     }
+}
+
+TEST_P(PallodexChartAsShown, NoNumberReadsAsAnotherPointsAndNoLineCrossesAnything) {
+    const MeasuredChart page = measured(asShown(GetParam().chart()));
+    ASSERT_FALSE(page.numbers.empty());
+    std::string all;
+    const std::vector<std::string> problems = problemsOf(page, GetParam().room);
+    for (const std::string& p : problems) all += p + "\n";
+    EXPECT_TRUE(problems.empty()) << problems.size() << " problems:\n" << all;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     ThreeCharts, PallodexChartAsShown,
-    ::testing::Values(ChartCase{"101_points", [] { return chartOf101Points(false); }, false},
+    // The crowd of twenty points of the first chart, markers on markers across two region
+    // lines, leaves no room for every rule.
+    ::testing::Values(ChartCase{"101_points", [] { return chartOf101Points(false); }, false, false},
                       ChartCase{"bench", [] { return chartOf101Points(true); }, false},
-                      ChartCase{"quay", chartOfAQuay, true}),
+                      ChartCase{"site", chartOfASite, false}, ChartCase{"quay", chartOfAQuay, true},
+                      ChartCase{"small_quay", chartOfASmallQuay, true}),
     [](const ::testing::TestParamInfo<ChartCase>& chart) { return std::string(chart.param.name); });
 
 TEST_F(PallodexReadableChart, AnOrdinaryChartKeepsEveryNumberWhereTheChartPutsIt) {
-    // A quay's five points, each number clear beside its circle: nothing moves, nothing is
-    // added.
-    const Drawing chart = chartOfAQuay();
-    EXPECT_EQ(asShown(chart).lines, chart.lines);
+    // A quay's five or three points, each number clear beside its circle: nothing moves,
+    // nothing is added.
+    for (const Drawing& chart : {chartOfAQuay(), chartOfASmallQuay()})
+        EXPECT_EQ(asShown(chart).lines, chart.lines);
 }
 
 // A soil column: the heading, two points 0.3 and 0.45 m apart and one 9.75 m below them, a
