@@ -469,7 +469,8 @@ bool StagedFile::open(const std::filesystem::path& path) {
 
 bool StagedFile::append(std::string_view bytes) {
     if (!m_file) return false;
-    if (m_appended && std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size()) {
+    if (m_appended && !bytes.empty() &&
+        std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size()) {
         m_appended = false;
         m_error = lastError();
     }
