@@ -92,7 +92,7 @@ private:
     struct Staged {
         explicit Staged(fs::path p) : path(std::move(p)) {}
         fs::path path;
-        common::StagedFile file;
+        common::StagedFile file{common::FileRole::Work};
     };
 
     // The original platform ignored case: an existing file of any spelling is the one to

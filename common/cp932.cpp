@@ -130,13 +130,13 @@ bool writeCp932Lines(const std::filesystem::path& path, const std::vector<std::s
 }
 
 bool writeCp932Lines(const std::filesystem::path& path, const std::vector<std::string>& lines,
-                     std::error_code& why) {
+                     std::error_code& why, FileRole role) {
     std::string text;
     for (const auto& l : lines) {
         text += l;
         text += "\r\n";
     }
-    return writeFileAtomic(path, utf8ToCp932(text), why);
+    return writeFileAtomic(path, utf8ToCp932(text), why, role);
 }
 
 }  // namespace common

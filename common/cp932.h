@@ -1,5 +1,6 @@
 #pragma once
 // Shift-JIS (code page 932) at the file boundary; UTF-8 everywhere inside the programs.
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -27,25 +28,56 @@ std::string cp932Held(std::string_view utf8);
 
 // Whole-file helpers. readFileBytes returns nullopt when the file cannot be opened.
 std::optional<std::string> readFileBytes(const std::filesystem::path& path);
-// Writes to a staged copy beside `path` and renames it over the old one, so a failed write
-// never destroys the previous file. A link is written through to the file it names; an existing
-// file keeps its permissions, and one without owner write permission, or one this user may not
-// write (another user's), is refused; a new file gets the permissions new files get.
-// Returns false on any failure; `why` (where given) then holds the system's reason.
+
+// Whose file a write replaces, chosen where the file is written.
+enum class FileRole {
+    // A file the user saves (a project, a wave, a curve, an export): one this user may not
+    // replace is refused (replaceRefusal), and the file keeps its owner, group and permissions.
+    Saved,
+    // A file the programs make anew on every run (the exchange and result files of the program
+    // folder, FLIP's run files, the report files and pictures): replaced wherever the folder
+    // lets this user write, whoever wrote the one before.
+    Work,
+};
+
+// Writes to a staged copy beside `path` and puts it in place of the old one, so a failed write
+// never destroys the previous file. A link is written through to the file it names. An
+// existing file keeps its permissions, and its owner and group where the copy can take them; a
+// new file gets the permissions new files get. A file the user saves (FileRole::Saved, the
+// default) that replaceRefusal refuses is left as it was, and one whose owner or group the copy
+// cannot take (another user's that this one may write, a group this user is not in) keeps them
+// all the same: its new contents go whole to the disk in the copy first and are then written
+// into the file itself (StagedFile). Returns false on any failure; `why` (where given) then
+// holds the reason.
 bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes);
+bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes, FileRole role);
 bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes,
-                     std::error_code& why);
+                     std::error_code& why, FileRole role = FileRole::Saved);
+// Why this user may not replace the existing file `path` (links followed) with a save of
+// theirs: a folder of that name, a file without its owner's write permission, one this user may
+// not write (another user's, one on a read-only drive), or another user's file in a folder that
+// lets each user replace only their own (a sticky folder such as /tmp). None where they may, or
+// where there is no such file. The save dialogs ask it before they ask about replacing a file,
+// and a save asks it again before it writes.
+std::error_code replaceRefusal(const std::filesystem::path& path);
+// The refusal of another user's file in a folder that lets each user replace only their own.
+std::error_code othersFileInOwnFilesFolder();
 // Why a write of `path` failed with `why`, in the user's words, one line: what to do differs
 // for a missing folder, a full disk, a read-only drive, a folder without write permission, a
 // name too long, a folder of that name... A failure without a text of its own is told with its
-// number, never in the system's English.
+// number, never in the system's English. A failure that left the new contents in a copy beside
+// the file names that copy.
 std::string writeFailureCause(const std::filesystem::path& path, const std::error_code& why);
 // "<file name> を書き込めません。" with the cause on the next line: a work file that a step could
 // not write, as the step names it.
 std::string unwrittenFileText(const std::filesystem::path& path, const std::error_code& why);
+// The copy that holds the new contents of a file whose write into the file itself failed half
+// way (the file may be cut short), as a failure `why` names it; none for any other failure.
+std::optional<std::filesystem::path> keptCopy(const std::error_code& why);
 // A work file of a fixed name in `dir` (a file the program and its workers exchange) through a
-// staged copy; once it is in place, the other spellings of its name go, as a reader that ignores
-// case could find one first. The error names the file with why (unwrittenFileText).
+// staged copy (FileRole::Work); once it is in place, the other spellings of its name go, as a
+// reader that ignores case could find one first. The error names the file with why
+// (unwrittenFileText).
 Status writeWorkFile(const std::filesystem::path& dir, const std::string& name,
                      std::string_view bytes);
 // The failure of a commit whose staged copy another program removed before the rename.
@@ -61,8 +93,14 @@ std::error_code stagedCopyVanished();
 // whatever already has a name there (a link, another program's staged copy) is never opened,
 // followed or replaced, two programs writing the same file at once each write their own copy
 // (the last commit stands), and a file whose name is as long as the folder allows can be saved.
-// Only its owner may read the copy until it is whole and has the permissions of the file it
-// replaces.
+// Only its owner may read the copy until it is whole and has the permissions, owner and group
+// of the file it replaces.
+//
+// A file the user saves whose owner or group the copy cannot take is not replaced: commit()
+// gives the whole copy a name that no program removes as a leftover ("<name>（新しい内容）<ext>"
+// beside the file), writes its bytes into the file itself, syncs it and removes the copy. So
+// the file or that copy holds a whole version at every moment; where the write into the file
+// fails once the file was cut short, the copy stays, and the failure names it (keptCopy).
 //
 // The file a commit replaces is kept open until release() or the destructor: it is removed
 // from the disk there and not inside the rename (on a disk mounted with "discard" that is a wait
@@ -80,22 +118,33 @@ public:
     // see. Each stage does this in its file's folder; a program that starts does it where it
     // works. Returns how many were removed.
     static int removeLeftovers(const std::filesystem::path& folder);
+    // This process as the names of its staged copies mark it: "<machine>-<process id>", the
+    // process id read when asked (a forked child is marked as itself).
+    static std::string processMark();
+    // Whether the process a mark of processMark() names may still run: one of this machine that
+    // runs, and any of another machine, whose processes this one cannot see; not a text that is
+    // no such mark.
+    static bool markedProcessMayRun(std::string_view mark);
     // Called, where set, with the folder of a staged copy before the copy is made there: a
     // program that keeps the folders it stages in removes what a kill left in them when it
-    // starts again. It may be called from several threads at once.
-    static inline void (*beforeStage)(const std::filesystem::path& folder) = nullptr;
+    // starts again. It may be called from several threads at once, and set while they stage.
+    static inline std::atomic<void (*)(const std::filesystem::path& folder)> beforeStage{nullptr};
 
     // Fault points for tests. beforeRename is called, where set, by commit() just before the
-    // rename, with the staged copy's path: tests stop the program there as a kill would.
-    static inline void (*beforeRename)(const std::filesystem::path& staged) = nullptr;
-    // diskFault is called, where set, when a staged copy is about to be made (Step::Make) and
-    // when its writing ends (Step::Finish), with the file it is for; an error it returns fails
-    // that step as the disk would (a full disk gives std::errc::no_space_on_device).
-    enum class Step { Make, Finish };
-    static inline std::error_code (*diskFault)(Step step,
-                                               const std::filesystem::path& target) = nullptr;
+    // rename (or before the copy is written into the file itself), with the staged copy's path:
+    // tests stop the program there as a kill would.
+    static inline std::atomic<void (*)(const std::filesystem::path& staged)> beforeRename{nullptr};
+    // diskFault is called, where set, when a staged copy is about to be made (Step::Make), when
+    // its writing ends (Step::Finish), when it is to take the replaced file's owner and group
+    // (Step::Own: an error is a copy that cannot take them) and when its bytes are written into
+    // the file itself, after the file was cut short (Step::Write), with the file it is for; an
+    // error it returns fails that step as the disk would (a full disk gives
+    // std::errc::no_space_on_device).
+    enum class Step { Make, Finish, Own, Write };
+    static inline std::atomic<std::error_code (*)(Step step, const std::filesystem::path& target)>
+        diskFault{nullptr};
 
-    StagedFile() = default;
+    explicit StagedFile(FileRole role = FileRole::Saved) : m_role(role) {}
     StagedFile(const StagedFile&) = delete;
     StagedFile& operator=(const StagedFile&) = delete;
     ~StagedFile();
@@ -121,12 +170,23 @@ public:
     const std::error_code& error() const { return m_error; }
 
 private:
+    // The replaced file as open() found it.
+    struct Replaced {
+        unsigned mode;
+        unsigned uid, gid;
+    };
+    bool takeOwner(int fd);
+    bool writeIntoFile();
+    bool copyInto(int to, std::error_code& why);
+
+    FileRole m_role;
     std::filesystem::path m_target, m_tmp;
-    std::filesystem::perms m_permissions = std::filesystem::perms::unknown;
-    std::FILE* m_file = nullptr;  // the staged copy from open() to finish()
-    bool m_appended = true;       // every append() since open() went through
-    std::uint64_t m_size = 0;     // bytes appended since open()
-    std::uint64_t m_written = 0;  // of them, those the disk was started on
+    std::optional<Replaced> m_old;  // none for a new file
+    bool m_inPlace = false;         // the copy could not take the owner: written into the file
+    std::FILE* m_file = nullptr;    // the staged copy from open() to finish()
+    bool m_appended = true;         // every append() since open() went through
+    std::uint64_t m_size = 0;       // bytes appended since open()
+    std::uint64_t m_written = 0;    // of them, those the disk was started on
     bool m_staged = false;
     int m_replaced = -1;
     std::error_code m_error;
@@ -141,6 +201,6 @@ std::optional<std::vector<std::string>> readCp932Lines(const std::filesystem::pa
 // Joins UTF-8 lines with CR LF after every line, converts to CP932 and writes atomically.
 bool writeCp932Lines(const std::filesystem::path& path, const std::vector<std::string>& lines);
 bool writeCp932Lines(const std::filesystem::path& path, const std::vector<std::string>& lines,
-                     std::error_code& why);
+                     std::error_code& why, FileRole role = FileRole::Saved);
 
 }  // namespace common

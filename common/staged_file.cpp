@@ -12,6 +12,8 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -22,13 +24,17 @@
 namespace common {
 
 bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes) {
+    return writeFileAtomic(path, bytes, FileRole::Saved);
+}
+
+bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes, FileRole role) {
     std::error_code why;
-    return writeFileAtomic(path, bytes, why);
+    return writeFileAtomic(path, bytes, why, role);
 }
 
 bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes,
-                     std::error_code& why) {
-    StagedFile file;
+                     std::error_code& why, FileRole role) {
+    StagedFile file(role);
     const bool written = file.stage(path, bytes) && file.commit();
     why = written ? std::error_code() : file.error();
     return written;
@@ -87,10 +93,15 @@ constexpr Cause kCauses[] = {
 };
 
 // The failures of a stage that the system has no number for.
+enum StageFailure { kVanished = 1, kOthersFileInOwnFilesFolder };
+
 class StageCategory : public std::error_category {
 public:
     const char* name() const noexcept override { return "stage"; }
-    std::string message(int) const override { return "the staged copy vanished before its rename"; }
+    std::string message(int failure) const override {
+        return failure == kVanished ? "the staged copy vanished before its rename"
+                                    : "another user's file in a folder of own files only";
+    }
 };
 
 const StageCategory& stageCategory() {
@@ -98,14 +109,107 @@ const StageCategory& stageCategory() {
     return category;
 }
 
+// A write into the file itself that failed once the file was cut short: the system's number,
+// and the copy beside the file that holds the new contents. Each such failure has a category
+// of its own that names its copy, so that every message made of the failure names the copy; a
+// failure is rare, and its category is kept for as long as the program runs, as an error code
+// may be.
+class KeptCopyCategory : public std::error_category {
+public:
+    explicit KeptCopyCategory(std::filesystem::path copy) : m_copy(std::move(copy)) {}
+    const char* name() const noexcept override { return "kept copy"; }
+    std::string message(int error) const override {
+        return std::generic_category().message(error) + "; the new contents are in " +
+               m_copy.string();
+    }
+    // Compared with std::errc as the system's number.
+    std::error_condition default_error_condition(int error) const noexcept override {
+        return std::error_condition(error, std::generic_category());
+    }
+    const std::filesystem::path& copy() const { return m_copy; }
+
+private:
+    std::filesystem::path m_copy;
+};
+
+std::error_code keptCopyFailure(const std::error_code& why, const std::filesystem::path& copy) {
+    static std::mutex guard;
+    static std::deque<KeptCopyCategory> categories;
+    std::lock_guard lock(guard);
+    return std::error_code(why.value(), categories.emplace_back(copy));
+}
+
+// Through a link to the file it names, so the link stays a link.
+std::filesystem::path linkTarget(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (std::filesystem::is_symlink(path, ec)) {
+        std::filesystem::path resolved = std::filesystem::weakly_canonical(path, ec);
+        if (!ec) return resolved;
+    }
+    return path;
+}
+
+std::filesystem::path folderOf(const std::filesystem::path& path) {
+    return path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
+}
+
+// Whether the file is another user's in a folder that lets each user replace only their own
+// files ("sticky", as /tmp is): its owner, the folder's owner and root may replace it, nobody
+// else, whatever the file's permissions say.
+bool othersFileInStickyFolder(const std::filesystem::path& file) {
+    struct stat own {};
+    struct stat folder {};
+    if (::lstat(file.c_str(), &own) != 0 || ::stat(folderOf(file).c_str(), &folder) != 0 ||
+        (folder.st_mode & S_ISVTX) == 0)
+        return false;
+    const uid_t me = ::geteuid();
+    return me != 0 && own.st_uid != me && folder.st_uid != me;
+}
+
+std::string othersFileText(const std::filesystem::path& path) {
+    return "ファイル「" + path.filename().string() +
+           "」はほかのユーザーのファイルで、保存先のフォルダではファイルを置き換えられるのはその"
+           "持ち主だけです。";
+}
+
 }  // namespace
 
-std::error_code stagedCopyVanished() { return std::error_code(1, stageCategory()); }
+std::error_code stagedCopyVanished() { return std::error_code(kVanished, stageCategory()); }
+
+std::error_code othersFileInOwnFilesFolder() {
+    return std::error_code(kOthersFileInOwnFilesFolder, stageCategory());
+}
+
+std::optional<std::filesystem::path> keptCopy(const std::error_code& why) {
+    if (const auto* kept = dynamic_cast<const KeptCopyCategory*>(&why.category()))
+        return kept->copy();
+    return std::nullopt;
+}
+
+std::error_code replaceRefusal(const std::filesystem::path& path) {
+    const std::filesystem::path target = linkTarget(path);
+    struct stat file {};
+    // A file that cannot be looked at is for the write to tell (a folder this user may not
+    // enter, a name too long).
+    if (::stat(target.c_str(), &file) != 0) return {};
+    if (S_ISDIR(file.st_mode)) return std::make_error_code(std::errc::is_a_directory);
+    // A rename would get past a file its owner made read-only, and past one of another user that
+    // this one may not write: the folder's right is not the file's.
+    if ((file.st_mode & S_IWUSR) == 0) return std::make_error_code(std::errc::permission_denied);
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 &&
+        (errno == EACCES || errno == EPERM || errno == EROFS))
+        return std::error_code(errno, std::generic_category());
+    if (othersFileInStickyFolder(target)) return othersFileInOwnFilesFolder();
+    return {};
+}
 
 std::string writeFailureCause(const std::filesystem::path& path, const std::error_code& why) {
     std::error_code ec;
-    const std::filesystem::path folder =
-        path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
+    const std::filesystem::path folder = folderOf(path);
+    if (const auto copy = keptCopy(why))
+        return writeFailureCause(path, std::error_code(why.value(), std::generic_category())) +
+               "保存する内容は「" + copy->string() + "」に残してあります。";
+    if (why == othersFileInOwnFilesFolder()) return othersFileText(path);
     if (why == stagedCopyVanished())
         return "保存途中の一時ファイルが置き換えの前に消えました（ほかのプログラムが削除した"
                "可能性があります）。保存し直してください。";
@@ -114,8 +218,12 @@ std::string writeFailureCause(const std::filesystem::path& path, const std::erro
         return "保存先のフォルダがありません。";
     if (why == std::errc::permission_denied || why == std::errc::operation_not_permitted) {
         // A folder that takes new files while the file itself may not be replaced (a file made
-        // unchangeable, one of another user) is the file's fault, not the folder's.
-        if (std::filesystem::exists(path, ec) && ::access(folder.c_str(), W_OK | X_OK) == 0)
+        // unchangeable, one of another user) is the file's fault, not the folder's; in a folder
+        // where each user replaces only their own files, it is that rule.
+        const bool folderTakesFiles = ::access(folder.c_str(), W_OK | X_OK) == 0;
+        if (folderTakesFiles && othersFileInStickyFolder(linkTarget(path)))
+            return othersFileText(path);
+        if (std::filesystem::exists(path, ec) && folderTakesFiles)
             return "ファイル「" + path.filename().string() +
                    "」は置き換えが許可されていません（変更できないファイルです）。";
         return "保存先のフォルダに書き込む権限がありません（読み取り専用）。";
@@ -133,7 +241,7 @@ Status writeWorkFile(const std::filesystem::path& dir, const std::string& name,
                      std::string_view bytes) {
     const std::filesystem::path file = dir / name;
     std::error_code why;
-    if (!writeFileAtomic(file, bytes, why))
+    if (!writeFileAtomic(file, bytes, why, FileRole::Work))
         return fail(unwrittenFileText(file, why), file.string());
     removeOtherSpellings(dir, name);
     return {};
@@ -146,16 +254,6 @@ std::string unwrittenFileText(const std::filesystem::path& path, const std::erro
 namespace {
 
 std::error_code lastError() { return std::error_code(errno, std::generic_category()); }
-
-// Through a link to the file it names, so the link stays a link.
-std::filesystem::path linkTarget(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (std::filesystem::is_symlink(path, ec)) {
-        std::filesystem::path resolved = std::filesystem::weakly_canonical(path, ec);
-        if (!ec) return resolved;
-    }
-    return path;
-}
 
 constexpr std::string_view kStagedHead = ".~";
 constexpr std::string_view kStagedTail = ".tmp";
@@ -185,7 +283,7 @@ const std::string& machineMark() {
 // A name of this process that no stage of it has used: short whatever the file's own name.
 std::string freshStagedName() {
     static std::atomic<unsigned long> next{0};
-    return std::string(kStagedHead) + machineMark() + "-" + std::to_string(::getpid()) + "-" +
+    return std::string(kStagedHead) + StagedFile::processMark() + "-" +
            std::to_string(next.fetch_add(1, std::memory_order_relaxed)) + std::string(kStagedTail);
 }
 
@@ -194,32 +292,44 @@ struct StagedCopyOwner {
     pid_t pid;
 };
 
+bool digitsOnly(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+std::optional<pid_t> processId(std::string_view text) {
+    pid_t pid = 0;
+    if (!digitsOnly(text)) return std::nullopt;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), pid);
+    if (ec != std::errc() || end != text.data() + text.size() || pid <= 0) return std::nullopt;
+    return pid;
+}
+
+// Who a mark "<machine>-<pid>" of processMark() names.
+std::optional<StagedCopyOwner> markOwner(std::string_view mark) {
+    const size_t dash = mark.find('-');
+    if (dash == std::string_view::npos) return std::nullopt;
+    const std::string_view machine = mark.substr(0, dash);
+    if (machine.size() != machineMark().size() ||
+        machine.find_first_not_of("0123456789abcdef") != std::string_view::npos)
+        return std::nullopt;
+    const auto pid = processId(mark.substr(dash + 1));
+    if (!pid) return std::nullopt;
+    return StagedCopyOwner{machine == machineMark(), *pid};
+}
+
 // Who made a staged copy of that name: ".~<machine>-<pid>-<n>.tmp", or ".~<pid>-<n>.tmp" of the
 // versions that named no machine (taken for this one's); none for another name.
 std::optional<StagedCopyOwner> stagedCopyOwner(std::string_view name) {
     if (!name.starts_with(kStagedHead) || !name.ends_with(kStagedTail)) return std::nullopt;
     name.remove_prefix(kStagedHead.size());
     name.remove_suffix(kStagedTail.size());
-    bool thisMachine = true;
-    if (std::count(name.begin(), name.end(), '-') == 2) {
-        const std::string_view machine = name.substr(0, name.find('-'));
-        if (machine.size() != machineMark().size() ||
-            machine.find_first_not_of("0123456789abcdef") != std::string_view::npos)
-            return std::nullopt;
-        thisMachine = machine == machineMark();
-        name.remove_prefix(machine.size() + 1);
-    }
-    const size_t dash = name.find('-');
-    if (dash == std::string_view::npos || dash + 1 == name.size()) return std::nullopt;
-    const auto digitsOnly = [](std::string_view text) {
-        return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
-    };
-    if (!digitsOnly(name.substr(0, dash)) || !digitsOnly(name.substr(dash + 1)))
-        return std::nullopt;
-    pid_t pid = 0;
-    const auto [end, ec] = std::from_chars(name.data(), name.data() + dash, pid);
-    if (ec != std::errc() || end != name.data() + dash || pid <= 0) return std::nullopt;
-    return StagedCopyOwner{thisMachine, pid};
+    const size_t last = name.rfind('-');
+    if (last == std::string_view::npos || !digitsOnly(name.substr(last + 1))) return std::nullopt;
+    const std::string_view mark = name.substr(0, last);
+    if (mark.find('-') != std::string_view::npos) return markOwner(mark);
+    const auto pid = processId(mark);
+    if (!pid) return std::nullopt;
+    return StagedCopyOwner{true, *pid};
 }
 
 // Whether the process runs (one of another user included); a process id of a program that
@@ -251,6 +361,13 @@ mode_t newFileMode() {
 
 bool StagedFile::isStagedName(std::string_view fileName) {
     return stagedCopyOwner(fileName).has_value();
+}
+
+std::string StagedFile::processMark() { return machineMark() + "-" + std::to_string(::getpid()); }
+
+bool StagedFile::markedProcessMayRun(std::string_view mark) {
+    const auto owner = markOwner(mark);
+    return owner && (!owner->thisMachine || running(owner->pid));
 }
 
 int StagedFile::removeLeftovers(const std::filesystem::path& folder) {
@@ -295,30 +412,28 @@ bool StagedFile::open(const std::filesystem::path& path) {
     discard();
     m_target = linkTarget(path);
     m_error.clear();
-    std::error_code ec;
-    auto status = fs::status(m_target, ec);
-    m_permissions = fs::exists(status) ? status.permissions() : fs::perms::unknown;
-    if (fs::is_directory(status)) {
-        m_error = std::make_error_code(std::errc::is_a_directory);
-        return false;
+    m_old.reset();
+    m_inPlace = false;
+    struct stat old {};
+    if (::stat(m_target.c_str(), &old) == 0) {
+        if (S_ISDIR(old.st_mode)) {
+            m_error = std::make_error_code(std::errc::is_a_directory);
+            return false;
+        }
+        m_old = Replaced{old.st_mode & 07777u, old.st_uid, old.st_gid};
     }
-    // A rename would get past a file its owner made read-only, and past one of another user that
-    // this one may not write: the folder's right is not the file's.
-    if (m_permissions != fs::perms::unknown) {
-        const bool ownerMay = (m_permissions & fs::perms::owner_write) != fs::perms::none;
-        const int refused =
-            ::faccessat(AT_FDCWD, m_target.c_str(), W_OK, AT_EACCESS) == 0 ? 0 : errno;
-        if (!ownerMay || refused == EACCES || refused == EPERM || refused == EROFS) {
-            m_error = std::error_code(ownerMay ? refused : EACCES, std::generic_category());
+    if (m_role == FileRole::Saved) {
+        if (const std::error_code refused = replaceRefusal(m_target)) {
+            m_error = refused;
             return false;
         }
     }
-    const fs::path folder = m_target.parent_path();
-    if (beforeStage) beforeStage(folder.empty() ? fs::path(".") : folder);
-    removeLeftovers(folder.empty() ? fs::path(".") : folder);
-    if (diskFault) {
-        if (const std::error_code fault = diskFault(Step::Make, m_target)) {
-            m_error = fault;
+    const fs::path folder = folderOf(m_target);
+    if (const auto hook = beforeStage.load()) hook(folder);
+    removeLeftovers(folder);
+    if (const auto fault = diskFault.load()) {
+        if (const std::error_code failed = fault(Step::Make, m_target)) {
+            m_error = failed;
             return false;
         }
     }
@@ -339,6 +454,7 @@ bool StagedFile::open(const std::filesystem::path& path) {
         if (!m_file) {
             m_error = lastError();
             ::close(fd);
+            std::error_code ec;
             fs::remove(staged, ec);
             m_tmp.clear();
             return false;
@@ -353,7 +469,8 @@ bool StagedFile::open(const std::filesystem::path& path) {
 
 bool StagedFile::append(std::string_view bytes) {
     if (!m_file) return false;
-    if (m_appended && std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size()) {
+    if (m_appended && !bytes.empty() &&
+        std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size()) {
         m_appended = false;
         m_error = lastError();
     }
@@ -389,19 +506,22 @@ bool StagedFile::finish() {
         ok = ok && done;
     };
     step(std::fflush(f) == 0);
-    if (ok && diskFault) {
-        if (const std::error_code fault = diskFault(Step::Finish, m_target)) {
-            m_error = fault;
+    if (const auto fault = diskFault.load(); ok && fault) {
+        if (const std::error_code failed = fault(Step::Finish, m_target)) {
+            m_error = failed;
             ok = false;
         }
     }
-    // The replaced file's permissions (a new file's, for a new one), on the copy itself rather
-    // than on a name, once it is whole.
-    // A disk without permissions (a USB stick) may refuse it: the file is saved all the same.
-    if (ok)
-        (void)::fchmod(fileno(f), m_permissions != fs::perms::unknown
-                                      ? static_cast<mode_t>(m_permissions & fs::perms::mask)
-                                      : newFileMode());
+    // The replaced file's owner and group, then its permissions (a new file's, for a new one),
+    // on the copy itself rather than on a name, once it is whole: a change of owner takes away
+    // the set-id bits, which the permissions give back. A disk without permissions (a USB stick)
+    // may refuse them: the file is saved all the same. A file the user saves whose owner or group
+    // the copy cannot take gets the copy's bytes written into it (commit()); until then the copy
+    // stays its owner's only.
+    if (ok) {
+        m_inPlace = m_old && !takeOwner(fileno(f)) && m_role == FileRole::Saved;
+        if (!m_inPlace) (void)::fchmod(fileno(f), m_old ? m_old->mode : newFileMode());
+    }
     step(fsync(fileno(f)) == 0);
     step(std::fclose(f) == 0);
     if (!ok) {
@@ -414,29 +534,36 @@ bool StagedFile::finish() {
     return true;
 }
 
+bool StagedFile::takeOwner(int fd) {
+    if (const auto fault = diskFault.load(); fault && fault(Step::Own, m_target)) return false;
+    struct stat copy {};
+    if (::fstat(fd, &copy) != 0) return false;
+    if (copy.st_uid == m_old->uid && copy.st_gid == m_old->gid) return true;
+    return ::fchown(fd, m_old->uid, m_old->gid) == 0;
+}
+
 bool StagedFile::commit() {
     namespace fs = std::filesystem;
     if (!std::exchange(m_staged, false)) return false;
     release();
+    if (m_inPlace) return writeIntoFile();
 #ifdef O_PATH
     // Only a reference to the old file, for no other use: it needs no access right, and a file
     // that is not there simply has none.
     m_replaced = ::open(m_target.c_str(), O_PATH | O_CLOEXEC);
 #endif
-    if (beforeRename) beforeRename(m_tmp);
+    if (const auto hook = beforeRename.load()) hook(m_tmp);
     std::error_code ec;
     fs::rename(m_tmp, m_target, ec);
     if (ec) {
         // Removed by another program (one on another machine that shares the folder) while the
         // folder is still there: not a folder that is gone.
         std::error_code gone;
-        m_error =
-            ec == std::errc::no_such_file_or_directory &&
-                    !fs::exists(fs::symlink_status(m_tmp, gone)) &&
-                    fs::is_directory(
-                        m_tmp.parent_path().empty() ? fs::path(".") : m_tmp.parent_path(), gone)
-                ? stagedCopyVanished()
-                : ec;
+        m_error = ec == std::errc::no_such_file_or_directory &&
+                          !fs::exists(fs::symlink_status(m_tmp, gone)) &&
+                          fs::is_directory(folderOf(m_tmp), gone)
+                      ? stagedCopyVanished()
+                      : ec;
         release();
         fs::remove(m_tmp, ec);
         m_tmp.clear();
@@ -444,6 +571,110 @@ bool StagedFile::commit() {
     }
     m_tmp.clear();
     return true;
+}
+
+namespace {
+
+// "kobe.zqt" -> "kobe（新しい内容）.zqt", the second "kobe（新しい内容 2）.zqt"...; a name too long
+// for the folder takes the short form "新しい内容 2.zqt".
+std::filesystem::path keptCopyName(const std::filesystem::path& file, int number, bool shortForm) {
+    const std::string count = number > 1 ? " " + std::to_string(number) : std::string();
+    const std::string extension = file.extension().string();
+    const std::string name = shortForm
+                                 ? "新しい内容" + count + extension
+                                 : file.stem().string() + "（新しい内容" + count + "）" + extension;
+    return file.parent_path() / name;
+}
+
+// Gives the staged copy `staged` a name of its own beside `file` that no sweep of leftovers
+// takes and that replaces nothing; the new name, or the reason none could be given.
+std::filesystem::path keepCopy(const std::filesystem::path& staged,
+                               const std::filesystem::path& file, std::error_code& why) {
+    bool shortForm = false;
+    constexpr int kNamesTried = 100;
+    for (int number = 1; number <= kNamesTried; ++number) {
+        const std::filesystem::path kept = keptCopyName(file, number, shortForm);
+        int moved = ::renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, kept.c_str(), RENAME_NOREPLACE);
+        // A file system that cannot rename without replacing can still link a second name.
+        if (moved != 0 && (errno == EINVAL || errno == ENOSYS)) {
+            moved = ::link(staged.c_str(), kept.c_str());
+            if (moved == 0) ::unlink(staged.c_str());
+        }
+        if (moved == 0) return kept;
+        if (errno == ENAMETOOLONG && !shortForm) {
+            shortForm = true;
+            number = 0;
+            continue;
+        }
+        if (errno != EEXIST) break;
+    }
+    why = errno == EEXIST ? std::make_error_code(std::errc::file_exists) : lastError();
+    return {};
+}
+
+}  // namespace
+
+bool StagedFile::copyInto(int to, std::error_code& why) {
+    const int from = ::open(m_tmp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (from < 0) {
+        why = lastError();
+        return false;
+    }
+    if (const auto fault = diskFault.load()) why = fault(Step::Write, m_target);
+    char buffer[1 << 16];
+    while (!why) {
+        const ssize_t got = ::read(from, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            if (got < 0) why = lastError();
+            break;
+        }
+        for (ssize_t put = 0; put < got && !why;) {
+            const ssize_t n = ::write(to, buffer + put, static_cast<size_t>(got - put));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) why = n < 0 ? lastError() : std::make_error_code(std::errc::io_error);
+            put += std::max<ssize_t>(n, 0);
+        }
+    }
+    ::close(from);
+    return !why;
+}
+
+bool StagedFile::writeIntoFile() {
+    namespace fs = std::filesystem;
+    if (const auto hook = beforeRename.load()) hook(m_tmp);
+    // From the moment the file is cut short the copy may be its only whole version: it takes a
+    // name that no sweep of leftovers removes, also when this program is killed half way.
+    std::error_code why;
+    const fs::path kept = keepCopy(m_tmp, m_target, why);
+    std::error_code ec;
+    if (kept.empty()) {
+        m_error = why;
+        fs::remove(m_tmp, ec);
+        m_tmp.clear();
+        return false;
+    }
+    m_tmp = kept;
+    bool cut = false;
+    // Never through a link put at its name since, and never a pipe that would hold the save.
+    const int fd = ::open(m_target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat file {};
+    if (fd < 0 || ::fstat(fd, &file) != 0) {
+        why = lastError();
+    } else if (!S_ISREG(file.st_mode)) {
+        why = std::make_error_code(std::errc::is_a_directory);
+    } else if (::ftruncate(fd, 0) != 0) {
+        why = lastError();
+    } else {
+        cut = true;
+        if (copyInto(fd, why) && ::fsync(fd) != 0) why = lastError();
+    }
+    if (fd >= 0 && ::close(fd) != 0 && !why) why = lastError();
+    m_tmp.clear();
+    if (!why || !cut) fs::remove(kept, ec);
+    if (!why) return true;
+    m_error = cut ? keptCopyFailure(why, kept) : why;
+    return false;
 }
 
 std::vector<std::string> splitLines(std::string_view text) {

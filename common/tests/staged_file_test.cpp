@@ -1,15 +1,21 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/cp932.h"
 #include "common/staging_journal.h"
+#include "tests/support/other_user.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -210,31 +216,217 @@ TEST(StagedFile, ACopyIsTheOwnersOnlyUntilItHasTheReplacedFilesPermissions) {
     }
 }
 
-// A file this user may not write (another user's, in a folder everyone may write to) is refused
-// like a read-only one, naming the file; it stays as it was, and its owner's.
+struct Owner {
+    uid_t uid;
+    gid_t gid;
+    mode_t mode;
+};
+
+Owner ownerOf(const fs::path& path) {
+    struct stat s {};
+    EXPECT_EQ(::stat(path.c_str(), &s), 0) << path;
+    return {s.st_uid, s.st_gid, static_cast<mode_t>(s.st_mode & 07777)};
+}
+
+void expectOwner(const fs::path& path, const Owner& expected) {
+    const Owner owner = ownerOf(path);
+    EXPECT_EQ(owner.uid, expected.uid) << path;
+    EXPECT_EQ(owner.gid, expected.gid) << path;
+    EXPECT_EQ(owner.mode, expected.mode) << path;
+}
+
+// Every name in the folder but `kept`.
+std::vector<std::string> othersIn(const fs::path& dir, const std::string& kept) {
+    std::vector<std::string> others;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.path().filename() != kept) others.push_back(entry.path().filename().string());
+    return others;
+}
+
+// A file this user may not replace is refused naming it, whatever TMPDIR is: another user's that
+// this one may not write, in a folder everyone may write to, and another user's that anyone may
+// write, in a folder where each user replaces only their own files (as in /tmp). The save dialog
+// asks the same question before it asks about replacing the file. The file stays as it was,
+// and its owner's.
 TEST(StagedFile, AFileOfAnotherUserIsRefusedAndStays) {
-    if (::geteuid() != 0) GTEST_SKIP() << "needs a second user, which only root can become";
-    testsupport::TempDir temp("staged_other_user");
-    const fs::path file = temp / "root.zqt";
-    testsupport::writeBytes(file, "root's project");
-    ::chmod(file.c_str(), 0644);
-    ::chmod(temp.path().c_str(), 0777);
-    constexpr uid_t kNobody = 65534;
-    EXPECT_EXIT(
-        {
-            if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) std::_Exit(2);
+    if (!testsupport::canBecomeAnotherUser()) GTEST_SKIP() << "only root can become another user";
+    const struct {
+        const char* what;
+        mode_t folder, file;
+        const char* cause;
+    } cases[] = {
+        {"may not write", 0777, 0644,
+         "ファイル「root.zqt」は置き換えが許可されていません（変更できないファイルです）。"},
+        {"sticky folder", 01777, 0666,
+         "ファイル「root.zqt」はほかのユーザーのファイルで、保存先のフォルダではファイルを置き換え"
+         "られるのはその持ち主だけです。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempDir temp("staged_other_user", testsupport::TempDir::Reach::AllUsers);
+        const fs::path file = temp / "root.zqt";
+        testsupport::writeBytes(file, "root's project");
+        ASSERT_EQ(::chmod(file.c_str(), c.file), 0);
+        ASSERT_EQ(::chmod(temp.path().c_str(), c.folder), 0);
+        const int saved = testsupport::runAsNobody([&] {
+            const std::error_code refused = common::replaceRefusal(file);
             std::error_code why;
             const bool written = common::writeFileAtomic(file, "another user's", why);
-            const bool named = common::writeFailureCause(file, why) ==
-                               "ファイル「root.zqt」は置き換えが許可されていません（変更できない"
-                               "ファイルです）。";
-            std::_Exit(!written && named ? 0 : 1);
+            if (written || !refused || why != refused) return 1;
+            return common::writeFailureCause(file, why) == c.cause ? 0 : 2;
+        });
+        EXPECT_EQ(saved, 0);
+        EXPECT_EQ(testsupport::readBytes(file), "root's project");
+        expectOwner(file, {0, 0, c.file});
+        EXPECT_TRUE(othersIn(temp.path(), "root.zqt").empty());
+    }
+}
+
+// A save keeps the owner, group and permissions of the file it replaces: root saving another
+// user's project of a shared group, and a user saving another user's file that everyone may
+// write, or a file of theirs in a group they are not in (the copy cannot take that owner or
+// group: the new bytes are written into the file itself, after they are whole in a copy beside
+// it), also through a link to it.
+TEST(StagedFile, ASaveKeepsTheOwnerGroupAndPermissionsOfTheFileItReplaces) {
+    if (!testsupport::canBecomeAnotherUser()) GTEST_SKIP() << "only root can become another user";
+    const testsupport::OtherUser nobody = testsupport::nobody();
+    constexpr gid_t kSharedGroup = 50;  // neither root's group nor nobody's
+    const struct {
+        const char* what;
+        bool byNobody;
+        Owner owner;
+        bool throughLink;
+    } cases[] = {
+        {"root over a shared project", false, {nobody.uid, kSharedGroup, 0640}, false},
+        {"another user's file everyone writes", true, {0, 0, 0666}, false},
+        {"own file of a group not one's own", true, {nobody.uid, kSharedGroup, 0664}, false},
+        {"through a link", true, {0, 0, 0666}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempDir temp("staged_owner", testsupport::TempDir::Reach::AllUsers);
+        const fs::path file = temp / "site.zqt";
+        testsupport::writeBytes(file, "the old project, longer than the new one");
+        ASSERT_EQ(::chown(file.c_str(), c.owner.uid, c.owner.gid), 0);
+        ASSERT_EQ(::chmod(file.c_str(), c.owner.mode), 0);
+        const fs::path saved = c.throughLink ? temp / "link.zqt" : file;
+        if (c.throughLink) fs::create_symlink("site.zqt", saved);
+        const auto save = [&] {
+            std::error_code why;
+            return common::writeFileAtomic(saved, "new project", why) ? 0 : 1;
+        };
+        EXPECT_EQ(c.byNobody ? testsupport::runAsNobody(save) : save(), 0);
+        EXPECT_EQ(testsupport::readBytes(file), "new project");
+        expectOwner(file, c.owner);
+        EXPECT_EQ(fs::is_symlink(saved), c.throughLink);
+        EXPECT_EQ(othersIn(temp.path(), "site.zqt").size(), c.throughLink ? 1u : 0u);
+    }
+}
+
+// The files the programs make anew on every run are replaced whoever made the last ones (a
+// program folder two users share): another user's work file goes where the folder lets this
+// user write, while a save of the user's own refuses it.
+TEST(StagedFile, AWorkFileOfAnotherUserIsReplacedWhereTheFolderLetsThisUserWrite) {
+    if (!testsupport::canBecomeAnotherUser()) GTEST_SKIP() << "only root can become another user";
+    testsupport::TempDir temp("staged_work", testsupport::TempDir::Reach::AllUsers);
+    for (const char* name : {"WAVE", "ZQT_JKN.EDT"}) {
+        testsupport::writeBytes(temp / name, "root's run");
+        ASSERT_EQ(::chmod((temp / name).c_str(), 0644), 0);
+    }
+    const int run = testsupport::runAsNobody([&] {
+        std::error_code why;
+        const bool saved = common::writeFileAtomic(temp / "ZQT_JKN.EDT", "a save", why);
+        const bool work = static_cast<bool>(common::writeWorkFile(temp.path(), "WAVE", "nobody's"));
+        const bool staged =
+            common::writeFileAtomic(temp / "ZQT_JKN.EDT", "nobody's", why, common::FileRole::Work);
+        return !saved && work && staged ? 0 : 1;
+    });
+    EXPECT_EQ(run, 0);
+    const testsupport::OtherUser nobody = testsupport::nobody();
+    for (const char* name : {"WAVE", "ZQT_JKN.EDT"}) {
+        EXPECT_EQ(testsupport::readBytes(temp / name), "nobody's") << name;
+        expectOwner(temp / name, {nobody.uid, nobody.gid, 0644});
+    }
+}
+
+// The disk's faults of a test, gone at its end whatever way it ends.
+struct DiskFault {
+    explicit DiskFault(std::error_code (*fault)(StagedFile::Step, const fs::path&)) {
+        StagedFile::diskFault = fault;
+    }
+    ~DiskFault() { StagedFile::diskFault = nullptr; }
+    DiskFault(const DiskFault&) = delete;
+    DiskFault& operator=(const DiskFault&) = delete;
+};
+
+// A copy that cannot take the file's owner.
+std::error_code foreignOwner(StagedFile::Step step, const fs::path&) {
+    return step == StagedFile::Step::Own ? std::make_error_code(std::errc::operation_not_permitted)
+                                         : std::error_code();
+}
+
+// A file whose owner the copy cannot take gets the new bytes written into it, once they are
+// whole in a copy beside it under a name no sweep of leftovers takes. A write into the file that
+// fails leaves the copy and names it; a save killed in the middle of it leaves the copy for the
+// user too; a write that goes through leaves the file itself (written in place) and no copy.
+TEST(StagedFile, AWriteIntoTheFileThatFailsLeavesTheNewContentsInACopyItNames) {
+    testsupport::TempDir temp("staged_in_place");
+    const fs::path file = temp / "kobe.zqt";
+    const fs::path copy = temp / "kobe（新しい内容）.zqt";
+    const auto oldProject = [&] {
+        testsupport::writeBytes(file, "the old project");
+        ::chmod(file.c_str(), 0640);
+    };
+    // The copy cannot take the file's owner; the disk takes no bytes written into the file.
+    std::optional<DiskFault> fault(std::in_place, [](StagedFile::Step step, const fs::path& f) {
+        return step == StagedFile::Step::Write ? std::make_error_code(std::errc::no_space_on_device)
+                                               : foreignOwner(step, f);
+    });
+    oldProject();
+    std::error_code why;
+    EXPECT_FALSE(common::writeFileAtomic(file, "the new project", why));
+    ASSERT_EQ(common::keptCopy(why), copy);
+    EXPECT_EQ(why, std::errc::no_space_on_device);
+    EXPECT_EQ(common::writeFailureCause(file, why),
+              "ディスクの空き容量が足りません。保存する内容は「" + copy.string() +
+                  "」に残してあります。");
+    EXPECT_EQ(testsupport::readBytes(copy), "the new project");
+    EXPECT_EQ(testsupport::readBytes(file), "");
+    // A second failure keeps the first copy and names its own.
+    EXPECT_FALSE(common::writeFileAtomic(file, "the newer project", why));
+    EXPECT_EQ(common::keptCopy(why), temp / "kobe（新しい内容 2）.zqt");
+    EXPECT_EQ(testsupport::readBytes(copy), "the new project");
+    fs::remove(temp / "kobe（新しい内容 2）.zqt");
+
+    // Killed while the bytes go into the file.
+    fault.reset();
+    oldProject();
+    fs::remove(copy);
+    EXPECT_EXIT(
+        {
+            StagedFile::diskFault = [](StagedFile::Step step, const fs::path& f) {
+                if (step == StagedFile::Step::Write) std::raise(SIGKILL);
+                return foreignOwner(step, f);
+            };
+            common::writeFileAtomic(file, "the new project");
         },
-        ::testing::ExitedWithCode(0), "");
-    EXPECT_EQ(testsupport::readBytes(file), "root's project");
-    struct stat s {};
-    ASSERT_EQ(::stat(file.c_str(), &s), 0);
-    EXPECT_EQ(s.st_uid, 0u);
+        ::testing::KilledBySignal(SIGKILL), "");
+    StagedFile::removeLeftovers(temp.path());
+    EXPECT_EQ(testsupport::readBytes(copy), "the new project");
+
+    // Written through: the file itself takes the bytes, its permissions stay, no copy is left.
+    fault.emplace(foreignOwner);
+    oldProject();
+    fs::remove(copy);
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    EXPECT_TRUE(common::writeFileAtomic(file, "the new project", why)) << why.message();
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_EQ(testsupport::readBytes(file), "the new project");
+    EXPECT_TRUE(othersIn(temp.path(), "kobe.zqt").empty());
 }
 
 void killHere(const fs::path&) { std::raise(SIGKILL); }
@@ -272,6 +464,80 @@ TEST(StagingJournal, TheNextStartRemovesWhatAKilledSaveLeftWhereverItSaved) {
     linked.start();
     common::writeFileAtomic(waves / "other.txt", "a wave");
     EXPECT_EQ(testsupport::readBytes(settings / "precious.txt"), "kept");
+}
+
+// The end of a pipe that a process half-way through a save writes to when it gets there.
+int halfWaySignal = -1;
+
+// Two processes of the program that share one list (one settings folder) keep each other's
+// entries: a start while another process runs, half-way through a save, leaves that process's
+// copy and its entry; once that process is killed, the next start removes the copy.
+TEST(StagingJournal, ProcessesThatShareTheListKeepEachOthersEntries) {
+    testsupport::TempDir settings("journal_shared");
+    testsupport::TempDir waves("journal_shared_waves");
+    const fs::path list = settings / "staging.lst";
+    int halfWay[2];
+    ASSERT_EQ(::pipe(halfWay), 0);
+    const pid_t other = ::fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        ::close(halfWay[0]);
+        halfWaySignal = halfWay[1];
+        common::StagingJournal journal(list);
+        journal.start();
+        StagedFile::beforeRename = [](const fs::path&) {
+            (void)!::write(halfWaySignal, "!", 1);
+            for (;;) ::pause();
+        };
+        common::writeFileAtomic(waves / "kobe_ns.txt", "a wave");
+        std::_Exit(1);
+    }
+    ::close(halfWay[1]);
+    char got = 0;
+    EXPECT_EQ(::read(halfWay[0], &got, 1), 1);
+    ::close(halfWay[0]);
+    {
+        testsupport::TempDir mine("journal_shared_mine");
+        common::StagingJournal journal(list);
+        EXPECT_EQ(journal.start(), 0);
+        common::writeFileAtomic(mine / "mine.txt", "my wave");
+    }
+    EXPECT_EQ(stagedCopies(waves.path()).size(), 1u);
+    ::kill(other, SIGKILL);
+    ::waitpid(other, nullptr, 0);
+
+    common::StagingJournal next(list);
+    EXPECT_EQ(next.start(), 1);
+    EXPECT_TRUE(stagedCopies(waves.path()).empty());
+}
+
+// Stages on other threads go on while journals start and stop (each on the heap, as a program
+// keeps it): a journal stops only once the listings under way in it are done, so that nothing
+// reaches a journal that is gone, and a stage that comes once it stopped adds nothing to its
+// list. The threads call the hook as each stage does, as fast as they can.
+TEST(StagingJournal, AJournalStopsWhileOtherThreadsStage) {
+    testsupport::TempDir settings("journal_threads");
+    constexpr int kThreads = 4;
+    std::atomic<bool> done{false};
+    std::vector<std::thread> stagers;
+    for (int t = 0; t < kThreads; ++t)
+        stagers.emplace_back([&, t] {
+            const fs::path folder = settings / ("stage" + std::to_string(t));
+            for (int k = 0; !done; ++k)
+                if (const auto hook = StagedFile::beforeStage.load())
+                    hook(folder / std::to_string(k % 64));
+        });
+    std::vector<std::pair<fs::path, std::uintmax_t>> stopped;
+    for (int round = 0; round < 1000; ++round) {
+        const fs::path list = settings / ("list" + std::to_string(round));
+        auto journal = std::make_unique<common::StagingJournal>(list);
+        journal->start();
+        journal.reset();
+        stopped.emplace_back(list, fs::file_size(list));
+    }
+    done = true;
+    for (std::thread& t : stagers) t.join();
+    for (const auto& [list, size] : stopped) EXPECT_EQ(fs::file_size(list), size) << list;
 }
 
 }  // namespace

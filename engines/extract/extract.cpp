@@ -119,7 +119,8 @@ int runExtraction(const std::filesystem::path& folder, std::ostream& console) {
             return extractExitCode(extraction.error());
         }
         if (!common::writeFileAtomic(common::findNoCase(folder, kWaveAnsFile),
-                                     formatWaveAns(selection, *extraction))) {
+                                     formatWaveAns(selection, *extraction),
+                                     common::FileRole::Work)) {
             console << "tarvix_f: " << kWaveAnsFile << " cannot be written\n";
             return kReadErrorExitCode;
         }

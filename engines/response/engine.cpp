@@ -182,6 +182,11 @@ private:
 
     void open() {
         m_fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+        // The file of another user's run (a program folder two users share) is made anew, empty
+        // and this user's, where the folder lets this one write: the run writes it whole anyway.
+        if (m_fd < 0 && (errno == EACCES || errno == EPERM) &&
+            common::writeFileAtomic(m_path, std::string_view(), common::FileRole::Work))
+            m_fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
         if (m_fd < 0) fail();
     }
     [[noreturn]] void fail() { throw WriteError(m_name + ": the file cannot be written"); }
@@ -520,14 +525,15 @@ int respond(const std::filesystem::path& folder, std::ostream& console, Files& f
     const int listingPieces = std::max(workers, 4);
     std::vector<std::string> listing(listingPieces);
     std::string waveAns, acspAns;
-    common::StagedFile transFile;
+    common::StagedFile transFile(common::FileRole::Work);
     bool transStaged = false;
     std::promise<void> madeUp, placed;
     const std::shared_future<void> inPlace = placed.get_future().share();
     Background texts([&, made = madeUp.get_future()]() mutable {
         // EPSMAX and TRANS need only the iteration: they go to the disk while the others are
         // made up. The files are put in place in the order they were always written in.
-        common::StagedFile epsmaxFile, waveFile, acspFile;
+        common::StagedFile epsmaxFile(common::FileRole::Work), waveFile(common::FileRole::Work),
+            acspFile(common::FileRole::Work);
         bool epsmaxStaged = false, waveStaged = false, acspStaged = false;
         try {
             // Each file is synced on a thread of its own: the disk takes the syncs together.
@@ -620,7 +626,7 @@ int respond(const std::filesystem::path& folder, std::ostream& console, Files& f
     files.flush();
     // SOEP_ANS goes to the disk while the text thread puts its files in place; it follows them.
     const bool finite = layersFinite(res);
-    common::StagedFile soepFile;
+    common::StagedFile soepFile(common::FileRole::Work);
     const bool soepStaged = finite && soepFile.stage(common::findNoCase(folder, kSoepAnsFile),
                                                      soepAnsText(in, it, res));
     inPlace.get();

@@ -20,7 +20,7 @@ common::Status replace(const std::filesystem::path& dir, const char* name, const
                        common::FileHolds& holds) {
     holds.removeNoCase(dir, name);
     std::error_code why;
-    if (!common::writeFileAtomic(dir / name, text, why))
+    if (!common::writeFileAtomic(dir / name, text, why, common::FileRole::Work))
         return calculationFileError(dir / name, why);
     return {};
 }

@@ -395,7 +395,7 @@ common::Status writeAnalysisInput(const std::filesystem::path& dir, project::Pro
         Output(const char* n, const std::string* t) : name(n), text(t) {}
         const char* name;
         const std::string* text;  // none: the file is not written
-        common::StagedFile file;
+        common::StagedFile file{common::FileRole::Work};
         bool staged = false;
     };
     std::array<Output, 5> outputs{

@@ -100,7 +100,8 @@ common::Status applyLoadedWave(const std::filesystem::path& dir, project::Projec
     auto read = parseSurfaceWave(wave.waveAnsText);
     if (!read) return refused(read.error().message, 0, kWaveAnsUnreadable);
     common::removeNoCase(dir, dravolt::kWaveAnsFile);
-    if (!common::writeFileAtomic(dir / dravolt::kWaveAnsFile, wave.waveAnsText))
+    if (!common::writeFileAtomic(dir / dravolt::kWaveAnsFile, wave.waveAnsText,
+                                 common::FileRole::Work))
         return refused("WAVE_ANS not written");
     auto& set = data.working;
     set.inputWave.resultDt = wave.resultDt;

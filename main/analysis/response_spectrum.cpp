@@ -252,7 +252,8 @@ common::Status store(project::ProjectData& data, SpectrumMode mode,
     if (writeFile) {
         common::removeNoCase(dir, dravolt::kAcspAnsFile);
         if (!common::writeFileAtomic(dir / dravolt::kAcspAnsFile,
-                                     common::utf8ToCp932(spectrumFileText(mode, result))))
+                                     common::utf8ToCp932(spectrumFileText(mode, result)),
+                                     common::FileRole::Work))
             return common::inFile(common::fail("応答スペクトルのファイルに書き込み出来ません。"),
                                   dravolt::kAcspAnsFile);
     }

@@ -47,7 +47,7 @@ common::Status savePicture(const platform::PictureCanvas& container,
     // stage text, which may name an earlier step. saveBmp stages the file and puts it in place
     // whole.
     std::error_code why;
-    if (!container.saveBmp(target, &why)) {
+    if (!container.saveBmp(target, &why, common::FileRole::Work)) {
         std::string message = name + " を保存できません。";
         if (why) message += "\n" + common::writeFailureCause(target, why);
         return common::Error{message, target.string(), 0, "picture not written"};

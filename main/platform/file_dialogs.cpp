@@ -13,9 +13,12 @@
 #include <QSplitter>
 #include <QTreeView>
 #include <QUrl>
+#include <filesystem>
 #include <memory>
 #include <utility>
 #include <vector>
+
+#include "common/cp932.h"
 
 namespace platform {
 
@@ -133,10 +136,56 @@ bool describesOwnPatterns(const QString& qtFilter) {
     return true;
 }
 
+// A name as the user typed it, without the blanks after it: a desktop's dialog drops them, and
+// "trail.zqt " would otherwise save a file "trail.zqt .zqt" that the eye cannot tell from
+// trail.zqt.
+QString withoutTrailingBlanks(QString typed) {
+    while (!typed.isEmpty() && typed.back().category() == QChar::Separator_Space) typed.chop(1);
+    return typed;
+}
+
+bool isLineBreak(char16_t c) {
+    return c == u'\n' || c == u'\r' || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
+// Why a typed name cannot be a file's name: the line breaks and other control characters that
+// a name pasted from a text brings along would reach the window's caption and the recent-file
+// list, and no other program shows such a name. The message names the name (each such
+// character shown by a sign) and what the characters are; empty for a name without them.
+QString unusableCharactersText(const QString& typed) {
+    QStringList kinds;
+    QString shown;
+    for (qsizetype i = 0; i < typed.size(); ++i) {
+        const char16_t c = typed[i].unicode();
+        const bool lineBreak = isLineBreak(c);
+        if (!lineBreak && typed[i].category() != QChar::Other_Control) {
+            shown += typed[i];
+            continue;
+        }
+        QString kind = lineBreak ? QStringLiteral("改行") : QStringLiteral("タブ");
+        if (!lineBreak && c != u'\t')
+            kind = QStringLiteral("制御文字 U+") +
+                   QString::number(c, 16).toUpper().rightJustified(4, QLatin1Char('0'));
+        if (!kinds.contains(kind)) kinds << kind;
+        // CR LF is one line break; a control character is shown by its sign where it has one.
+        if (c == u'\r' && i + 1 < typed.size() && typed[i + 1] == QLatin1Char('\n')) ++i;
+        shown += lineBreak   ? QChar(0x21B5)
+                 : c < 0x20  ? QChar(0x2400 + c)
+                 : c == 0x7F ? QChar(0x2421)
+                             : QChar(0xFFFD);
+    }
+    if (kinds.isEmpty()) return {};
+    return QStringLiteral(
+               "ファイル名「%1」には使えない文字（%2）が含まれています。別の名前を入力してく"
+               "ださい。")
+        .arg(shown, kinds.join(QStringLiteral("、")));
+}
+
 // Qt's own dialog reads quotes in the name box as several names ("a" "b"), of which it takes
 // the first: `report "victim2".zqt` would replace victim2.zqt, unasked. Here the name typed is
 // one name, as the system takes it (quotes and blanks are legal in a name), and the question
-// names the file that the save will replace.
+// names the file that the save will replace. A file that this user may not replace is refused
+// before that question, naming the file and why: a "yes" would only lead to the refusal.
 class SaveFileDialog : public QFileDialog {
 public:
     SaveFileDialog(QWidget* parent, const QString& title, const QString& start,
@@ -147,8 +196,13 @@ public:
 
     void accept() override {
         auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        if (!name || name->text().isEmpty()) return;
-        const QString typed = name->text();
+        if (!name) return;
+        const QString typed = withoutTrailingBlanks(name->text());
+        if (typed.isEmpty()) return;
+        if (const QString unusable = unusableCharactersText(typed); !unusable.isEmpty()) {
+            QMessageBox::warning(this, windowTitle(), unusable);
+            return;
+        }
         QString path = directory().absoluteFilePath(typed);
         // "~" is the home folder when no file of that name is here, as in Qt's own dialog.
         if ((typed == QLatin1String("~") || typed.startsWith(QLatin1String("~/"))) &&
@@ -160,6 +214,12 @@ public:
             return;
         }
         if (m_written) path = m_written(path);
+        const std::filesystem::path file(path.toStdString());
+        if (const std::error_code refused = common::replaceRefusal(file)) {
+            QMessageBox::warning(this, windowTitle(),
+                                 QString::fromStdString(common::unwrittenFileText(file, refused)));
+            return;
+        }
         const QFileInfo target(path);
         if (target.exists() && !target.isDir() &&
             QMessageBox::warning(this, windowTitle(),

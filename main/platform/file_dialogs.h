@@ -21,9 +21,11 @@ public:
     // Each returns the chosen path, or an empty text when the user cancelled.
     virtual QString openFile(const QString& title, const QString& initialDir, const QString& filter,
                              const QString& initialName = {}) = 0;
-    // The name typed is one name, whatever it holds (quotes, blanks): the file returned is that
-    // name in the dialog's folder, or the file `written` makes of it. When that file exists,
-    // the dialog asks, naming it, before it may be replaced.
+    // The name typed is one name, whatever it holds (quotes, blanks), without the blanks after
+    // it: the file returned is that name in the dialog's folder, or the file `written` makes of
+    // it. A name with a line break or another control character is refused, naming it. When
+    // that file exists, a file this user may not replace (common::replaceRefusal) is refused
+    // naming it and why, and any other is asked about, naming it, before it may be replaced.
     virtual QString saveFile(const QString& title, const QString& initialDir, const QString& filter,
                              const QString& initialName = {}, const SaveTarget& written = {}) = 0;
     virtual QString chooseFolder(const QString& title, const QString& initialDir) = 0;

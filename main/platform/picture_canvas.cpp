@@ -456,8 +456,9 @@ bool PictureCanvas::loadPicture(const std::filesystem::path& file) {
     return true;
 }
 
-bool PictureCanvas::saveBmp(const std::filesystem::path& file, std::error_code* why) const {
-    return writeBmp24(printImage(), file, why);
+bool PictureCanvas::saveBmp(const std::filesystem::path& file, std::error_code* why,
+                            common::FileRole role) const {
+    return writeBmp24(printImage(), file, why, role);
 }
 
 namespace {
@@ -479,7 +480,8 @@ double savedPictureRatio(const QImage& picture) {
     return std::round(ratio * 4) / 4;
 }
 
-bool writeBmp24(const QImage& source, const std::filesystem::path& file, std::error_code* why) {
+bool writeBmp24(const QImage& source, const std::filesystem::path& file, std::error_code* why,
+                common::FileRole role) {
     if (source.isNull()) return false;
     const QImage image = source.convertToFormat(QImage::Format_RGB32);
     const std::uint32_t width = static_cast<std::uint32_t>(image.width());
@@ -516,7 +518,7 @@ bool writeBmp24(const QImage& source, const std::filesystem::path& file, std::er
         out.append(stride - width * 3, '\0');
     }
     std::error_code failed;
-    const bool written = common::writeFileAtomic(file, out, failed);
+    const bool written = common::writeFileAtomic(file, out, failed, role);
     if (why) *why = failed;
     return written;
 }

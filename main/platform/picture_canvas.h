@@ -18,6 +18,8 @@
 #include <system_error>
 #include <vector>
 
+#include "common/cp932.h"
+
 class QPainter;
 
 namespace platform {
@@ -178,10 +180,11 @@ public:
     void paintPixels(const std::function<void(QPainter&)>& draw);
     // Draws a picture from a file at the top-left corner; false when it cannot be read.
     bool loadPicture(const std::filesystem::path& file);
-    // Saves the image as a 24-bit Windows bitmap, replacing the file; false on failure, with
-    // the system's reason in `why` where given. A canvas with a print image saves that one, at
-    // its finer resolution.
-    bool saveBmp(const std::filesystem::path& file, std::error_code* why = nullptr) const;
+    // Saves the image as a 24-bit Windows bitmap, replacing the file (a picture of the user's,
+    // or a work file: common::FileRole); false on failure, with the system's reason in `why`
+    // where given. A canvas with a print image saves that one, at its finer resolution.
+    bool saveBmp(const std::filesystem::path& file, std::error_code* why = nullptr,
+                 common::FileRole role = common::FileRole::Saved) const;
     // Shows the image on screen (the drawing calls already do this).
     void refresh() { changed(); }
     // A screen of more than one device pixel a pixel (a scaled desktop) gets a second image,
@@ -241,9 +244,9 @@ private:
 double savedPictureRatio(const QImage& picture);
 
 // Writes an image as a 24-bit bottom-up Windows bitmap; its resolution in the header is 96 dots
-// per inch times the image's device pixel ratio. A failure to write puts the system's reason in
-// `why` where given.
+// per inch times the image's device pixel ratio, and it replaces the file as `role` says. A
+// failure to write puts the system's reason in `why` where given.
 bool writeBmp24(const QImage& image, const std::filesystem::path& file,
-                std::error_code* why = nullptr);
+                std::error_code* why = nullptr, common::FileRole role = common::FileRole::Saved);
 
 }  // namespace platform

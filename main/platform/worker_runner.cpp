@@ -85,8 +85,11 @@ private:
 class ConsoleOutput {
 public:
     explicit ConsoleOutput(const std::filesystem::path& log) : m_log(toQString(log)) {
-        // A log that cannot be written loses only the log: the program still runs.
-        (void)m_log.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        // The log of another user's run (a program folder two users share) is made anew where
+        // the folder lets this one write. A log that cannot be written loses only the log: the
+        // program still runs.
+        if (!m_log.open(QIODevice::WriteOnly | QIODevice::Truncate) && m_log.remove())
+            (void)m_log.open(QIODevice::WriteOnly | QIODevice::Truncate);
     }
 
     void take(const QByteArray& bytes) {

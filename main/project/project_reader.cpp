@@ -481,8 +481,8 @@ common::Status readProjectFile(ProjectData& data, const std::string& basePath,
 
     // The whole file is read: only now touch the program folder.
     const fs::path folder = flipFolder(programDir);
-    if (!deck.empty() &&
-        !common::writeFileAtomic(common::findNoCase(folder, flip::kDeckFile), joinLines(deck)))
+    if (!deck.empty() && !common::writeFileAtomic(common::findNoCase(folder, flip::kDeckFile),
+                                                  joinLines(deck), common::FileRole::Work))
         return common::Error{kProjectReadFailed, (folder / flip::kDeckFile).string(), 0,
                              "the FLIP deck cannot be written"};
     // The FLIP folder is cleared even when a program-folder file stayed: a previous project's

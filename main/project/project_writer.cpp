@@ -341,10 +341,11 @@ common::Result<std::string> formatConditionFile(ProjectData& data, const fs::pat
 
 namespace {
 
-// Why the file could not be written, under the fixed message (the file is left as it was);
-// nothing when it was written.
+// Why the file could not be written, under the fixed message; nothing when it was written. The
+// system's reason goes to `why` where there is one.
 std::optional<common::Error> writeFailure(ProjectData& data, const fs::path& path,
-                                          const char* message, const fs::path& programDir) {
+                                          const char* message, const fs::path& programDir,
+                                          common::FileRole role, std::error_code& why) {
     auto bytes = formatBytes(data, programDir);
     if (!bytes) {
         common::Error failed = bytes.error();
@@ -356,27 +357,31 @@ std::optional<common::Error> writeFailure(ProjectData& data, const fs::path& pat
     // in place would.
     std::error_code ec;
     const fs::file_status existing = fs::status(path, ec);
-    if (!ec && fs::is_regular_file(existing) &&
+    if (role == common::FileRole::Saved && !ec && fs::is_regular_file(existing) &&
         (existing.permissions() & fs::perms::owner_write) == fs::perms::none)
         return common::Error{headline(message, "ファイルが読み取り専用です。"), path.string(), 0,
                              "the file is read-only"};
-    std::error_code why;
-    if (!common::writeFileAtomic(path, *bytes, why))
+    if (!common::writeFileAtomic(path, *bytes, why, role))
         return common::Error{headline(message, common::writeFailureCause(path, why)), path.string(),
                              0, "the file cannot be written: " + why.message()};
     return std::nullopt;
 }
 
-// A project (`snapshot` false) or one of the program's work files. A project saved before is
-// never cut short by a failed save: the user is told it stands.
+// A project (`snapshot` false) or one of the program's work files, which the program writes
+// anew whoever wrote the one before (a folder of programs that two users share). A project
+// saved before is never cut short by a failed save: the user is told it stands, or, where its
+// new contents went whole to a copy beside it and the write into the file itself failed half
+// way, where they are (the cause names the copy).
 common::Status writeFileAt(ProjectData& data, const fs::path& path, bool snapshot,
                            const fs::path& programDir) {
     std::error_code ec;
     const bool hadFile = !snapshot && fs::is_regular_file(fs::status(path, ec));
+    std::error_code why;
     std::optional<common::Error> failure =
-        writeFailure(data, path, snapshot ? kSnapshotWriteFailed : kProjectWriteFailed, programDir);
+        writeFailure(data, path, snapshot ? kSnapshotWriteFailed : kProjectWriteFailed, programDir,
+                     snapshot ? common::FileRole::Work : common::FileRole::Saved, why);
     if (!failure) return {};
-    if (hadFile)
+    if (hadFile && !common::keptCopy(why))
         failure->message += "\n以前の " + path.filename().string() + " はそのまま残っています。";
     return *failure;
 }

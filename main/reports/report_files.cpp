@@ -134,7 +134,7 @@ bool ReportFile::write() const {
         bytes += common::utf8ToCp932(line);
         bytes += "\r\n";
     }
-    return common::writeFileAtomic(m_path, bytes);
+    return common::writeFileAtomic(m_path, bytes, common::FileRole::Work);
 }
 
 }  // namespace reports

@@ -55,7 +55,8 @@ std::error_code writeResult(const fs::path& folder, const std::string& name,
     std::ostringstream out;
     body(out);
     std::error_code why;
-    const bool written = out && common::writeFileAtomic(folder / name, std::move(out).str(), why);
+    const bool written = out && common::writeFileAtomic(folder / name, std::move(out).str(), why,
+                                                        common::FileRole::Work);
     if (!written && !why) why = std::make_error_code(std::errc::io_error);
     return why;
 }

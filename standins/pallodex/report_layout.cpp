@@ -268,8 +268,10 @@ LayoutResult layoutReport(const LayoutRequest& request) {
     // The PDF is staged under a name of its own beside it, made new: never through a link,
     // never another viewer's copy. The copy goes on every way out but the one that puts it in
     // place. A folder that cannot take the file is told before the whole report is laid out for
-    // nothing.
-    common::StagedFile staged;
+    // nothing. The PDF is made anew on every print: one another user printed in a shared
+    // program folder is replaced where the folder lets this user write (one made read-only was
+    // refused above).
+    common::StagedFile staged(common::FileRole::Work);
     bool opened = staged.open(request.output);
     std::unique_ptr<QIODevice> pending;
     if (opened && request.openPending) {

@@ -169,7 +169,7 @@ int runPointExtraction(PointKind kind, const std::filesystem::path& folder, std:
         Records data =
             readRecords(records, names.recordFile, pairs, kind == PointKind::ShearStress);
         if (!common::writeFileAtomic(common::findNoCase(folder, names.textFile),
-                                     pointText(kind, data, pairs))) {
+                                     pointText(kind, data, pairs), common::FileRole::Work)) {
             console << names.program << ": " << names.textFile << " cannot be written\n";
             return kStandInReadError;
         }

@@ -12,12 +12,15 @@
 namespace testsupport {
 namespace fs = std::filesystem;
 
-TempDir::TempDir(const std::string& prefix) {
-    std::string pattern = (fs::temp_directory_path() / (prefix + "_XXXXXX")).string();
+TempDir::TempDir(const std::string& prefix, Reach reach) {
+    // /tmp is there for every user; TMPDIR may be a folder of this user's only.
+    const fs::path base = reach == Reach::AllUsers ? fs::path("/tmp") : fs::temp_directory_path();
+    std::string pattern = (base / (prefix + "_XXXXXX")).string();
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     if (!::mkdtemp(buffer.data())) throw std::runtime_error("no temporary folder: " + pattern);
     m_path = buffer.data();
+    if (reach == Reach::AllUsers) fs::permissions(m_path, fs::perms::all);
 }
 
 TempDir::~TempDir() {

@@ -9,7 +9,15 @@ namespace testsupport {
 // everything in it when the object ends. Tests running side by side never share one.
 class TempDir {
 public:
-    explicit TempDir(const std::string& prefix = "sorvenda_test");
+    // Who must reach the folder.
+    enum class Reach {
+        // In the system temporary folder (TMPDIR), which may be this user's alone.
+        ThisUser,
+        // In /tmp whatever TMPDIR says, and every user may enter and write it: for the tests
+        // that run a part as another user.
+        AllUsers,
+    };
+    explicit TempDir(const std::string& prefix = "sorvenda_test", Reach reach = Reach::ThisUser);
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;

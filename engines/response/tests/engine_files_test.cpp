@@ -12,6 +12,7 @@
 #include "engines/response/exchange/record_file.h"
 #include "engines/response/results.h"
 #include "engines/response/tests/engine_fixture.h"
+#include "tests/support/other_user.h"
 
 namespace dravolt {
 namespace {
@@ -471,6 +472,45 @@ TEST(EngineFiles, StagedCopiesOfAKilledRunGoWithTheNextRun) {
     for (const auto& name : staged) EXPECT_FALSE(f.exists(name)) << name;
     EXPECT_TRUE(f.exists(running));
     EXPECT_TRUE(f.exists("kekks.csv.tmp~"));
+}
+
+// A program folder that two users share: the results of one user's run (that user's files,
+// which the other may not write) are replaced by the other user's next run, whole, as in a
+// folder of their own.
+TEST(EngineFiles, ASecondUsersRunReplacesTheFirstUsersResults) {
+    if (!testsupport::canBecomeAnotherUser()) GTEST_SKIP() << "only root can become another user";
+    Column c;
+    EngineFolder shared(testsupport::TempDir::Reach::AllUsers);
+    writeRun(shared, c);
+    ASSERT_EQ(shared.run(), 0) << shared.console();
+    // The second user's run reads another wave, as that user's project would give.
+    EngineFolder own;
+    own.write(dravolt::kInputFile, c.inputDat());
+    own.write(dravolt::kWaveFile, wave(300, 0.01, 3.0));
+    ASSERT_EQ(own.run(), 0) << own.console();
+    shared.write(dravolt::kWaveFile, wave(300, 0.01, 3.0));
+    const char* results[] = {dravolt::kEpsmaxFile, dravolt::kWaveAnsFile, dravolt::kSoepAnsFile,
+                             dravolt::kTransFile,  dravolt::kAccelFile,   dravolt::kAcce2File,
+                             dravolt::kStrasFile};
+    for (const char* name : results) {
+        ASSERT_NE(shared.read(name), own.read(name)) << name;
+        ASSERT_EQ(::chmod((shared.dir() / name).c_str(), 0644), 0) << name;
+    }
+    // The test's own record of the console, not a file of the program.
+    std::filesystem::remove(shared.dir() / "console.out");
+    // A copy of the program where the other user reaches it, wherever the build is.
+    testsupport::TempDir programs("dravolt_program", testsupport::TempDir::Reach::AllUsers);
+    std::filesystem::copy_file(EngineFolder::builtProgram(), programs / "Dravolt");
+
+    EXPECT_EQ(testsupport::runAsNobody([&] { return shared.run(programs / "Dravolt"); }), 0)
+        << shared.read("console.out");
+    const testsupport::OtherUser nobody = testsupport::nobody();
+    for (const char* name : results) {
+        EXPECT_EQ(shared.read(name), own.read(name)) << name;
+        struct stat s {};
+        ASSERT_EQ(::stat((shared.dir() / name).c_str(), &s), 0) << name;
+        EXPECT_EQ(s.st_uid, nobody.uid) << name;
+    }
 }
 
 TEST(EngineFiles, FilesAreFoundWhateverTheirCase) {

@@ -17,7 +17,8 @@ namespace dravolt::testing {
 
 class EngineFolder {
 public:
-    EngineFolder() : m_dir(m_temp.path()) {}
+    explicit EngineFolder(testsupport::TempDir::Reach reach = testsupport::TempDir::Reach::ThisUser)
+        : m_temp("dravolt_test", reach), m_dir(m_temp.path()) {}
     EngineFolder(const EngineFolder&) = delete;
     EngineFolder& operator=(const EngineFolder&) = delete;
 
@@ -34,11 +35,15 @@ public:
     }
     bool exists(const std::string& name) const { return std::filesystem::exists(m_dir / name); }
 
-    // Runs the program in the folder: it finds its files there, not beside itself.
-    int run() {
-        const std::string cmd = "cd \"" + m_dir.string() + "\" && \"" +
-                                (std::filesystem::path(SORVENDA_PROGRAM_DIR) / "Dravolt").string() +
-                                "\" > console.out 2>&1";
+    // The program as built.
+    static std::filesystem::path builtProgram() {
+        return std::filesystem::path(SORVENDA_PROGRAM_DIR) / "Dravolt";
+    }
+    // Runs the program (the one built, or a copy of it) in the folder: it finds its files there,
+    // not beside itself.
+    int run(const std::filesystem::path& program = builtProgram()) {
+        const std::string cmd =
+            "cd \"" + m_dir.string() + "\" && \"" + program.string() + "\" > console.out 2>&1";
         const int status = std::system(cmd.c_str());
         m_console = read("console.out");
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -46,7 +51,7 @@ public:
     const std::string& console() const { return m_console; }
 
 private:
-    testsupport::TempDir m_temp{"dravolt_test"};
+    testsupport::TempDir m_temp;
     std::filesystem::path m_dir;
     std::string m_console;
 };

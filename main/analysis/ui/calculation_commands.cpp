@@ -287,7 +287,7 @@ common::Status saveFilterPicture(const std::filesystem::path& dir, const FilterP
     std::error_code why;
     // Written whole in place of the old picture (writeBmp24 stages it); the picture is then
     // the only one of its name, whatever the case of another.
-    if (!platform::writeBmp24(image, target, &why))
+    if (!platform::writeBmp24(image, target, &why, common::FileRole::Work))
         return common::inFile(
             common::fail(name + " を保存できません。\n" + common::writeFailureCause(target, why)),
             target.string());

@@ -1,8 +1,12 @@
 // The commands that compare snapshots, when a snapshot cannot be written (a full or read-only
 // program folder): the file left on disk is an older state and never stands for the current one.
 #include <functional>
+#include <optional>
+#include <set>
+#include <string>
 
 #include "main/app/tests/app_fixture.h"
+#include "tests/support/full_disk.h"
 
 namespace app::testing {
 namespace {
@@ -16,21 +20,26 @@ const QString kUpdated = QStringLiteral("検討条件が更新されています
 
 class UnwritableSnapshotTest : public AppFixture {
 protected:
-    // Leaves "ZQT_JKN." + ext as `from` holds it, read-only, so that the writer refuses it: the
-    // state of a folder that filled up after that file was written.
+    // Leaves "ZQT_JKN." + ext as `from` holds it, on a disk that takes no more of it: the state
+    // of a folder that filled up after that file was written. (A read-only file would not do:
+    // the program writes its work files anew whoever wrote the one before.)
     void freeze(const std::string& ext, const std::string& from) {
         const fs::path file = path("ZQT_JKN." + ext);
         if (from != ext)
             fs::copy_file(path("ZQT_JKN." + from), file, fs::copy_options::overwrite_existing);
-        fs::permissions(file,
-                        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        m_full.emplace(std::set<std::string>{file.filename().string()});
     }
+    // The disk takes every file again.
+    void thaw() { m_full.reset(); }
     // Whether a message starting with `text` was shown.
     bool shown(const QString& text) const {
         for (const auto& p : prompter.asked())
             if (p.text.startsWith(text)) return true;
         return false;
     }
+
+private:
+    std::optional<testsupport::FullDisk> m_full;
 };
 
 struct Caller {
@@ -63,7 +72,7 @@ TEST_F(UnwritableSnapshotTest, EveryCallerAsksTheSaveQuestion) {
         EXPECT_EQ(w.data().options.jobName, "未保存の変更");
         EXPECT_TRUE(dialogs.requests().empty());
         EXPECT_TRUE(runner.requests().empty());
-        fs::permissions(path("ZQT_JKN.EDT"), fs::perms::owner_all);
+        thaw();
         window.reset();
     }
 }

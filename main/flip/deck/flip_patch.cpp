@@ -111,9 +111,10 @@ common::Status patchFlipCalStressOutput(const fs::path& programDir, std::int32_t
         return e;
     };
     std::error_code why;
-    if (!common::writeFileAtomic(backup, joined(lines), why))
+    if (!common::writeFileAtomic(backup, joined(lines), why, common::FileRole::Work))
         return unwritten(backup, why, "the copy of the deck cannot be written");
-    if (!common::writeFileAtomic(deck, joined(patched(lines, inputWaveCount)), why))
+    if (!common::writeFileAtomic(deck, joined(patched(lines, inputWaveCount)), why,
+                                 common::FileRole::Work))
         return unwritten(deck, why, "the patched deck cannot be written");
     return {};
 }

@@ -31,7 +31,7 @@ std::string folderOfEntry(const std::string& entry) {
 // the whole new one.
 bool copyReplacing(const fs::path& from, const fs::path& to) {
     const auto bytes = common::readFileBytes(from);
-    return bytes && common::writeFileAtomic(to, *bytes);
+    return bytes && common::writeFileAtomic(to, *bytes, common::FileRole::Work);
 }
 
 }  // namespace

@@ -144,7 +144,7 @@ common::Status importFlipResultWave(const fs::path& programDir, project::Project
     // Read back before the file is replaced: what is stored is what the calculator will read.
     auto wave = analysis::parseSurfaceWave(text);
     if (!wave) return fail(0, "surface wave does not read back");
-    if (!common::writeFileAtomic(programDir / dravolt::kWaveAnsFile, text))
+    if (!common::writeFileAtomic(programDir / dravolt::kWaveAnsFile, text, common::FileRole::Work))
         return fail(0, "WAVE_ANS not written");
     common::removeOtherSpellings(programDir, dravolt::kWaveAnsFile);
 

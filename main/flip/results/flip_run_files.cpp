@@ -51,7 +51,9 @@ std::optional<FlipProgramSetting> prepareFlipWorkFolder(const fs::path& programD
     if (!fs::exists(file, ec)) {
         common::ListWriter line;
         line.text(kProgramUnset);
-        if (!common::writeCp932Lines(file, {line.str()})) return std::nullopt;
+        std::error_code why;
+        if (!common::writeCp932Lines(file, {line.str()}, why, common::FileRole::Work))
+            return std::nullopt;
     }
     auto bytes = common::readFileBytes(file);
     if (!bytes) return std::nullopt;
@@ -71,7 +73,8 @@ common::Status writeExeNameFile(const fs::path& programDir, const std::string& p
     common::ListWriter bits;
     bits.integer(is64Bit ? 64 : 32);
     std::error_code why;
-    if (!common::writeCp932Lines(folder / kExeNameFile, {name.str(), bits.str()}, why))
+    if (!common::writeCp932Lines(folder / kExeNameFile, {name.str(), bits.str()}, why,
+                                 common::FileRole::Work))
         return unwritten(folder / kExeNameFile, why);
     common::removeOtherSpellings(folder, kExeNameFile);
     return {};
@@ -120,7 +123,8 @@ common::Status writeFlipWaveFile(const fs::path& programDir, const project::Proj
         }
     }
     std::error_code why;
-    if (!common::writeFileAtomic(file, out, why)) return unwritten(file, why);
+    if (!common::writeFileAtomic(file, out, why, common::FileRole::Work))
+        return unwritten(file, why);
     common::removeOtherSpellings(file.parent_path(), kWaveFile);
     return {};
 }
@@ -233,7 +237,7 @@ common::Status convertFf21ToFf24(const fs::path& programDir) {
     if (!bytes) return failure(kVer33Message, std::string(kFf21) + " not readable", kFf21);
     auto text = ff24TextOf(*bytes);
     if (!text) return text.error();
-    if (!common::writeFileAtomic(folder / kFf24, *text))
+    if (!common::writeFileAtomic(folder / kFf24, *text, common::FileRole::Work))
         return failure(kVer33Message, std::string(kFf24) + " not written", kFf24);
     common::removeOtherSpellings(folder, kFf24);
     return {};

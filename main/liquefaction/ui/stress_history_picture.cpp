@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "common/cp932.h"
 #include "common/numfmt.h"
 #include "main/project/caltool.h"
 #include "main/reports/exchange/report_names.h"
@@ -229,7 +230,7 @@ PictureRun saveStressPictures(project::DataSet& set,
         point.sptExtraC = signedPeak(history);  // TauPeak
         if (drawStressHistory(picture, history, dt, mirroredLine)) {
             const std::string name = stressPictureName(k, flip);
-            if (picture.panel.saveBmp(programDir / name))
+            if (picture.panel.saveBmp(programDir / name, nullptr, common::FileRole::Work))
                 ++run.saved;
             else
                 run.unwritable.push_back(name);

@@ -8,18 +8,20 @@
 #include <QDateTime>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QStyleOptionViewItem>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 #include <QTreeView>
+#include <chrono>
 #include <map>
 #include <memory>
 
@@ -113,6 +115,38 @@ bool hasJapanese(const QString& text) {
     return false;
 }
 
+// The folders a dialog's file model has read, as its own signal tells them: the model reads a
+// folder on a thread of its own, and the folder's rows, with their sizes and dates, are in when
+// it says so. Made with the dialog, before any event is processed: the signal comes through the
+// event loop.
+class LoadedFolders : public QObject {
+public:
+    explicit LoadedFolders(QFileDialog& dialog) {
+        auto* model = dialog.findChild<QFileSystemModel*>();
+        EXPECT_NE(model, nullptr);
+        if (model)
+            connect(model, &QFileSystemModel::directoryLoaded, this, [this](const QString& folder) {
+                m_loaded << QFileInfo(folder).canonicalFilePath();
+                m_loop.quit();
+            });
+    }
+    // Waits until `folder` is read. The deadline, far beyond any load, only keeps a model that
+    // never says so from holding the suite.
+    bool wait(const QString& folder) {
+        const QString wanted = QFileInfo(folder).canonicalFilePath();
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        connect(&deadline, &QTimer::timeout, &m_loop, &QEventLoop::quit);
+        deadline.start(std::chrono::minutes(2));
+        while (!m_loaded.contains(wanted) && deadline.isActive()) m_loop.exec();
+        return m_loaded.contains(wanted);
+    }
+
+private:
+    QStringList m_loaded;
+    QEventLoop m_loop;
+};
+
 // Qt's own dialog, as the program shows it: Japanese texts, the file list's columns whole, and
 // the question before an existing file is replaced, also in Japanese.
 TEST(QtFileDialogs, SaveAsSpeaksJapaneseAndAsksBeforeReplacing) {
@@ -126,6 +160,7 @@ TEST(QtFileDialogs, SaveAsSpeaksJapaneseAndAsksBeforeReplacing) {
         nullptr, FileDialogKind::Save, QStringLiteral("名前を付けて保存"), dir.path(),
         QStringLiteral("プロジェクトファイル (*.zqt)|*.zqt|すべてのファイル (*.*)|*.*"),
         QStringLiteral("○○港岸壁.zqt")));
+    LoadedFolders loaded(*dialog);
     dialog->setViewMode(QFileDialog::Detail);
     dialog->show();
     QApplication::processEvents();
@@ -141,11 +176,7 @@ TEST(QtFileDialogs, SaveAsSpeaksJapaneseAndAsksBeforeReplacing) {
     }
     auto* list = dialog->findChild<QTreeView*>("treeView");
     ASSERT_NE(list, nullptr);
-    // The folder is listed by a thread of the model.
-    for (int i = 0; i < 200 && list->model()->rowCount(list->rootIndex()) < 2; ++i) {
-        QApplication::processEvents();
-        QThread::msleep(10);
-    }
+    ASSERT_TRUE(loaded.wait(dir.path()));
     QApplication::processEvents();
     ASSERT_EQ(list->model()->rowCount(list->rootIndex()), 2);
     const QHeaderView* header = list->header();
@@ -181,7 +212,10 @@ TEST(QtFileDialogs, SaveAsSpeaksJapaneseAndAsksBeforeReplacing) {
 
 // Types a name into a save dialog (shown) and presses its Save button; any question before
 // replacing a file is answered `answer`, and its text is returned (empty when none was asked).
-QString typeAndSave(QFileDialog& dialog, const QString& name, QMessageBox::StandardButton answer) {
+// A message without that answer (a refusal) is closed; `asked` (where given) then tells whether
+// it was a question.
+QString typeAndSave(QFileDialog& dialog, const QString& name, QMessageBox::StandardButton answer,
+                    bool* asked = nullptr) {
     auto* box = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     EXPECT_NE(box, nullptr);
     if (!box) return {};
@@ -192,14 +226,18 @@ QString typeAndSave(QFileDialog& dialog, const QString& name, QMessageBox::Stand
     EXPECT_TRUE(box->hasFocus());
     box->setText(name);
     QString question;
-    QTimer::singleShot(0, [&question, answer] {
-        if (auto* asked = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            question = asked->text();
-            asked->button(answer)->click();
+    bool withAnswer = false;
+    QTimer::singleShot(0, [&question, &withAnswer, answer] {
+        if (auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            question = shown->text();
+            QAbstractButton* button = shown->button(answer);
+            withAnswer = button != nullptr;
+            (button ? button : shown->button(QMessageBox::Ok))->click();
         }
     });
     static_cast<QDialog&>(dialog).accept();  // the Save button
     QApplication::processEvents();
+    if (asked) *asked = withAnswer;
     return question;
 }
 
@@ -273,6 +311,120 @@ TEST(QtFileDialogs, TheQuestionNamesTheFileTheSaveWrites) {
     }
 }
 
+// A name pasted with a line break, or with another control character, is refused naming it and
+// the character, and the dialog stays open: such a name would reach the window's caption and the
+// recent-file list.
+TEST(QtFileDialogs, ANameWithALineBreakOrAnotherControlCharacterIsRefusedNamingIt) {
+    testsupport::ensureApplication();
+    QTemporaryDir dir;
+    const struct {
+        QString typed;
+        QString message;
+    } cases[] = {
+        {QStringLiteral("line1\nline2.zqt"),
+         QStringLiteral(
+             "ファイル名「line1↵line2.zqt」には使えない文字（改行）が含まれています。別の名"
+             "前を入力してください。")},
+        {QStringLiteral("line1\r\nline2\u2028.zqt"),
+         QStringLiteral("ファイル名「line1↵line2↵.zqt」には使えない文字（改行）が含まれています。別"
+                        "の名前を入力してください。")},
+        {QStringLiteral("tab\there\u0007.zqt"),
+         QStringLiteral("ファイル名「tab␉here␇.zqt」には使えない文字（タブ、制御文字 U+0007）が含ま"
+                        "れています。別の名前を入力してください。")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        std::unique_ptr<QFileDialog> dialog(
+            makeFileDialog(nullptr, FileDialogKind::Save, QStringLiteral("名前を付けて保存"),
+                           dir.path(), QStringLiteral("ﾃﾞｰﾀ ﾌｧｲﾙ (*.zqt)|*.zqt"), {}));
+        dialog->show();
+        bool asked = true;
+        EXPECT_EQ(typeAndSave(*dialog, c.typed, QMessageBox::Yes, &asked), c.message);
+        EXPECT_FALSE(asked);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(acceptedFile(*dialog), QString());
+    }
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+}
+
+// Blanks after a typed name are dropped, as a desktop's dialog drops them, before the save adds
+// its extension: "trail.zqt " saves trail.zqt (and asks about it where it exists), never a file
+// "trail.zqt .zqt".
+TEST(QtFileDialogs, BlanksAfterATypedNameAreDropped) {
+    testsupport::ensureApplication();
+    QTemporaryDir dir;
+    QFile(dir.filePath("trail.zqt")).open(QIODevice::WriteOnly);
+    const SaveTarget written = [](const QString& chosen) {
+        return withExtension(chosen, QStringLiteral(".zqt"));
+    };
+    const struct {
+        QString typed;
+        QString saved;
+        bool asked;
+    } cases[] = {
+        {QStringLiteral("trail.zqt "), QStringLiteral("trail.zqt"), true},
+        {QStringLiteral("trail  "), QStringLiteral("trail.zqt"), true},
+        {QStringLiteral("new　 "), QStringLiteral("new.zqt"), false},  // a full-width blank too
+        {QStringLiteral(" lead"), QStringLiteral(" lead.zqt"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        std::unique_ptr<QFileDialog> dialog(
+            makeFileDialog(nullptr, FileDialogKind::Save, QStringLiteral("名前を付けて保存"),
+                           dir.path(), QStringLiteral("ﾃﾞｰﾀ ﾌｧｲﾙ (*.zqt)|*.zqt"), {}, written));
+        dialog->show();
+        const QString question = typeAndSave(*dialog, c.typed, QMessageBox::Yes);
+        EXPECT_EQ(!question.isEmpty(), c.asked) << question.toStdString();
+        // The question names the file whole, in Qt's English or its Japanese.
+        if (c.asked) {
+            EXPECT_TRUE(question.startsWith(c.saved + " already") ||
+                        question.startsWith(c.saved + " は"))
+                << question.toStdString();
+        }
+        EXPECT_EQ(acceptedFile(*dialog), dir.filePath(c.saved));
+    }
+}
+
+// A file that the save may not replace is refused before the question whether to replace it,
+// naming the file and why; the dialog stays open for another name.
+TEST(QtFileDialogs, AFileThatMayNotBeReplacedIsRefusedBeforeTheQuestion) {
+    testsupport::ensureApplication();
+    QTemporaryDir dir;
+    QFile readOnly(dir.filePath("ro.zqt"));
+    ASSERT_TRUE(readOnly.open(QIODevice::WriteOnly));
+    readOnly.write("kept");
+    readOnly.close();
+    ASSERT_TRUE(readOnly.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.zqt"));
+    const SaveTarget written = [](const QString& chosen) {
+        return withExtension(chosen, QStringLiteral(".zqt"));
+    };
+    const struct {
+        QString typed;
+        QString message;
+    } cases[] = {
+        {QStringLiteral("ro.zqt"),
+         QStringLiteral("ro.zqt を書き込めません。\nファイル「ro.zqt」は置き換えが許可されていませ"
+                        "ん（変更できないファイルです）。")},
+        {QStringLiteral("folder"),
+         QStringLiteral("folder.zqt を書き込めません。\n同じ名前のフォルダがあります。")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        std::unique_ptr<QFileDialog> dialog(
+            makeFileDialog(nullptr, FileDialogKind::Save, QStringLiteral("名前を付けて保存"),
+                           dir.path(), QStringLiteral("ﾃﾞｰﾀ ﾌｧｲﾙ (*.zqt)|*.zqt"), {}, written));
+        dialog->show();
+        bool asked = true;
+        EXPECT_EQ(typeAndSave(*dialog, c.typed, QMessageBox::Yes, &asked), c.message);
+        EXPECT_FALSE(asked);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(acceptedFile(*dialog), QString());
+    }
+    ASSERT_TRUE(readOnly.open(QIODevice::ReadOnly));
+    EXPECT_EQ(readOnly.readAll(), "kept");
+}
+
 // Sizes and dates in the file list are shown as a Japanese dialog shows them, whatever the
 // machine's locale.
 TEST(QtFileDialogs, SizesAndDatesAreShownTheJapaneseWay) {
@@ -287,14 +439,12 @@ TEST(QtFileDialogs, SizesAndDatesAreShownTheJapaneseWay) {
     QFile(dir.filePath("short.txt")).open(QIODevice::WriteOnly);
     std::unique_ptr<QFileDialog> dialog(makeFileDialog(nullptr, FileDialogKind::Open, QString(),
                                                        dir.path(), "波形 (*.txt)|*.txt", {}));
+    LoadedFolders loaded(*dialog);
     dialog->setViewMode(QFileDialog::Detail);
     dialog->show();
     auto* list = dialog->findChild<QTreeView*>("treeView");
     ASSERT_NE(list, nullptr);
-    for (int i = 0; i < 200 && list->model()->rowCount(list->rootIndex()) < 2; ++i) {
-        QApplication::processEvents();
-        QThread::msleep(10);
-    }
+    ASSERT_TRUE(loaded.wait(dir.path()));
     ASSERT_EQ(list->model()->rowCount(list->rootIndex()), 2);
     std::map<QString, std::pair<QString, QString>> shown;  // name: size, date
     for (int row = 0; row < 2; ++row) {

@@ -150,27 +150,30 @@ Written writeAngleCsv(const std::filesystem::path& dir, const std::string& rows)
     bytes.reserve(bytes.size() + rows.size());
     bytes += rows;  // digits, signs and commas only: the same bytes in CP932
     std::error_code why;
-    return written(common::writeFileAtomic(file, bytes, why), file, why);
+    return written(common::writeFileAtomic(file, bytes, why, common::FileRole::Work), file, why);
 }
 
 Written writeMaximumCsv(const std::filesystem::path& dir, const DirectionResults& r) {
     const auto file = dir / kMaximumCsvName;
     std::error_code why;
-    return written(common::writeCp932Lines(file, maximumCsvLines(r), why), file, why);
+    return written(common::writeCp932Lines(file, maximumCsvLines(r), why, common::FileRole::Work),
+                   file, why);
 }
 
 Written writeReport(const std::filesystem::path& dir, ReportForm form, const ReportValues& v) {
     const auto file = dir / kReportName;
     std::error_code why;
-    return written(common::writeCp932Lines(file, reportLines(form, v), why), file, why);
+    return written(common::writeCp932Lines(file, reportLines(form, v), why, common::FileRole::Work),
+                   file, why);
 }
 
 Written writePolar(const std::filesystem::path& dir, const std::array<double, kDirections>& maximum,
                    double peakMagnitude) {
     const auto file = dir / kPolarName;
     std::error_code why;
-    return written(common::writeCp932Lines(file, polarLines(maximum, peakMagnitude), why), file,
-                   why);
+    return written(common::writeCp932Lines(file, polarLines(maximum, peakMagnitude), why,
+                                           common::FileRole::Work),
+                   file, why);
 }
 
 }  // namespace waves::editor

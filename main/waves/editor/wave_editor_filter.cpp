@@ -41,7 +41,8 @@ public:
         if (m_restored) return;
         m_restored = true;
         common::removeNoCase(m_dir, merenix::kSmacOut);
-        if (m_original) common::writeFileAtomic(m_dir / merenix::kSmacOut, *m_original);
+        if (m_original)
+            common::writeFileAtomic(m_dir / merenix::kSmacOut, *m_original, common::FileRole::Work);
     }
 
 private:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/cp932.h"
 #include "common/listline.h"
 #include "common/numfmt.h"
 #include "main/graphs/axis_strips.h"
@@ -246,7 +247,7 @@ Written composeAndSave(platform::PictureCanvas& container, const platform::Pictu
     timeAxis.copyInto(container, kPlotX, kTimeY);
     container.refresh();
     std::error_code why;
-    const bool saved = container.saveBmp(file, &why);
+    const bool saved = container.saveBmp(file, &why, common::FileRole::Work);
     return written(saved, file, why);
 }
 
