@@ -241,6 +241,23 @@ QString typeAndSave(QFileDialog& dialog, const QString& name, QMessageBox::Stand
     return question;
 }
 
+// Types `typed` into a new save dialog of the project files in `folder` and presses Save: the
+// message shown must be `message`, with no question whether to replace, and the dialog stays
+// open with no file accepted.
+void expectRefusedBeforeAsking(const QString& folder, const SaveTarget& written,
+                               const QString& typed, const QString& message) {
+    SCOPED_TRACE(typed.toStdString());
+    std::unique_ptr<QFileDialog> dialog(
+        makeFileDialog(nullptr, FileDialogKind::Save, QStringLiteral("名前を付けて保存"), folder,
+                       QStringLiteral("ﾃﾞｰﾀ ﾌｧｲﾙ (*.zqt)|*.zqt"), {}, written));
+    dialog->show();
+    bool asked = true;
+    EXPECT_EQ(typeAndSave(*dialog, typed, QMessageBox::Yes, &asked), message);
+    EXPECT_FALSE(asked);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(acceptedFile(*dialog), QString());
+}
+
 // The name typed is the name saved, quotes and blanks and all (Qt's own reading takes the quoted
 // part for the name): no other file is replaced, and where the file typed exists the question
 // names it.
@@ -332,18 +349,7 @@ TEST(QtFileDialogs, ANameWithALineBreakOrAnotherControlCharacterIsRefusedNamingI
          QStringLiteral("ファイル名「tab␉here␇.zqt」には使えない文字（タブ、制御文字 U+0007）が含ま"
                         "れています。別の名前を入力してください。")},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.typed.toStdString());
-        std::unique_ptr<QFileDialog> dialog(
-            makeFileDialog(nullptr, FileDialogKind::Save, QStringLiteral("名前を付けて保存"),
-                           dir.path(), QStringLiteral("ﾃﾞｰﾀ ﾌｧｲﾙ (*.zqt)|*.zqt"), {}));
-        dialog->show();
-        bool asked = true;
-        EXPECT_EQ(typeAndSave(*dialog, c.typed, QMessageBox::Yes, &asked), c.message);
-        EXPECT_FALSE(asked);
-        EXPECT_TRUE(dialog->isVisible());
-        EXPECT_EQ(acceptedFile(*dialog), QString());
-    }
+    for (const auto& c : cases) expectRefusedBeforeAsking(dir.path(), {}, c.typed, c.message);
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
 }
 
@@ -409,18 +415,7 @@ TEST(QtFileDialogs, AFileThatMayNotBeReplacedIsRefusedBeforeTheQuestion) {
         {QStringLiteral("folder"),
          QStringLiteral("folder.zqt を書き込めません。\n同じ名前のフォルダがあります。")},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.typed.toStdString());
-        std::unique_ptr<QFileDialog> dialog(
-            makeFileDialog(nullptr, FileDialogKind::Save, QStringLiteral("名前を付けて保存"),
-                           dir.path(), QStringLiteral("ﾃﾞｰﾀ ﾌｧｲﾙ (*.zqt)|*.zqt"), {}, written));
-        dialog->show();
-        bool asked = true;
-        EXPECT_EQ(typeAndSave(*dialog, c.typed, QMessageBox::Yes, &asked), c.message);
-        EXPECT_FALSE(asked);
-        EXPECT_TRUE(dialog->isVisible());
-        EXPECT_EQ(acceptedFile(*dialog), QString());
-    }
+    for (const auto& c : cases) expectRefusedBeforeAsking(dir.path(), written, c.typed, c.message);
     ASSERT_TRUE(readOnly.open(QIODevice::ReadOnly));
     EXPECT_EQ(readOnly.readAll(), "kept");
 }
