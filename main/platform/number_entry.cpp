@@ -83,7 +83,9 @@ bool NumberEntry::leave() {
 void NumberEntry::focusLeft(Qt::FocusReason reason) {
     // A popup (the box's own context menu) takes the focus only for a moment.
     if (reason == Qt::PopupFocusReason) return;
-    if (!leave() && QApplication::mouseButtons() != Qt::NoButton) new PressTaker;
+    // Known before the warning: the button is let go while the warning is up.
+    const bool byPress = reason == Qt::MouseFocusReason;
+    if (!leave() && byPress) new PressTaker;
 }
 
 bool NumberEntry::eventFilter(QObject* watched, QEvent* event) {

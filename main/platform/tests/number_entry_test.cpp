@@ -82,13 +82,20 @@ TEST_F(NumberEntryTest, TheBoxBeingTypedInIsReadAsIfLeft) {
 }
 
 // A click that takes the focus from a box left with a typo only brings the warning: the button
-// it pressed does not run on the value the box went back to. The next click does.
+// it pressed does not run on the value the box went back to, nor stays pressed. The next click
+// runs it.
 TEST_F(NumberEntryTest, TheClickThatLeavesATypoPressesNothing) {
     window.show();
     QApplication::setActiveWindow(&window);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     type(QStringLiteral("1,000"));
-    QTest::mouseClick(button, Qt::LeftButton);
+    // The user lets the mouse go while the warning is up, as a real message box waits.
+    const auto letGo = QObject::connect(entry, &NumberEntry::notANumber, [this] {
+        QTest::mouseRelease(&window, Qt::LeftButton, {}, QPoint(1, 1));
+    });
+    QTest::mousePress(button, Qt::LeftButton);
+    QObject::disconnect(letGo);
+    EXPECT_EQ(QApplication::mouseButtons(), Qt::NoButton);
     EXPECT_EQ(warnings.size(), 1u);
     EXPECT_EQ(box->text(), "300");
     EXPECT_EQ(clicks, 0);
