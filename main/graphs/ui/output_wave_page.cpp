@@ -265,7 +265,7 @@ QWidget* OutputWavePage::buildTopBand(QWidget* parent) {
     // The original Click also ran when code set the box; toggled fires in both cases.
     connect(m_check3, &QCheckBox::toggled, this, [this] { fixedMaximumClicked(); });
     connect(m_axisMax, &QLineEdit::textChanged, this, [this] {
-        if (m_axisMaxEntry->number() > 0) fixedMaximumClicked();
+        if (m_axisMaxEntry->typed().value_or(0) > 0) fixedMaximumClicked();
     });
     row->addWidget(m_axisMaxFrame, 0, Qt::AlignTop);
     row->addStretch(1);

@@ -174,7 +174,8 @@ bool SpectrumGraphPanel::rescale() {
 }
 
 void SpectrumGraphPanel::rangeChanged(int index) {
-    if (!(rangeValue(index) > 0)) return;
+    // A text that is no number (yet) redraws nothing, as one of 0 does.
+    if (!(m_entries[static_cast<size_t>(index)]->typed().value_or(0) > 0)) return;
     if (!rescale()) emit rescaleRefused();
 }
 

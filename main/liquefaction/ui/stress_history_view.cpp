@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "common/cp932.h"
 #include "common/listline.h"
@@ -201,10 +202,13 @@ StressHistoryView::StressHistoryView(JudgedHistories histories, platform::FileDi
     for (platform::NumberEntry* entry : {m_startEntry, m_endEntry})
         connect(entry, &platform::NumberEntry::notANumber, this,
                 [&prompter](const QString& w) { prompter.warning(platform::kProductTitle, w); });
-    connect(m_start, &QLineEdit::textChanged, this, [this] { redraw(); });
+    // A text that is no number (yet) redraws nothing: the view stays as it is drawn.
+    connect(m_start, &QLineEdit::textChanged, this, [this] {
+        if (m_startEntry->typed()) redraw();
+    });
     connect(m_end, &QLineEdit::textChanged, this, [this] {
-        if (m_endEntry->number() <= static_cast<double>(recordSeconds(m_data.steps, m_data.dt)))
-            redraw();
+        const std::optional<double> end = m_endEntry->typed();
+        if (end && *end <= static_cast<double>(recordSeconds(m_data.steps, m_data.dt))) redraw();
     });
     connect(m_endAtPeak, &QCheckBox::toggled, this, [this](bool on) {
         redraw();

@@ -214,8 +214,12 @@ TEST_F(OutputWavePageTest, ABoxLeftWithATextThatIsNoNumberGoesBackToTheDrawnValu
             prompter.clear();
             b.box->selectAll();
             b.box->insert("2");  // read whole: drawn as typed
+            const double typedTop = page->outputWaveBoxes().plot->scaleTop();
+            const QImage typedSpectrum = panel->boxes().plot->image();
             b.box->selectAll();
-            b.box->insert(QString::fromUtf8(typo));
+            b.box->insert(QString::fromUtf8(typo));  // no number: nothing redrawn
+            EXPECT_EQ(page->outputWaveBoxes().plot->scaleTop(), typedTop) << typo;
+            EXPECT_EQ(panel->boxes().plot->image(), typedSpectrum) << typo;
             QFocusEvent out(QEvent::FocusOut);
             QCoreApplication::sendEvent(b.box, &out);
             EXPECT_EQ(b.box->text(), b.held) << typo;
