@@ -513,6 +513,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
     unload();
     event->accept();
+    emit closed();
 }
 
 }  // namespace app

@@ -124,6 +124,11 @@ public:
     // exists and the options allow it.
     static bool commandExists(platform::WindowCommand command);
 
+signals:
+    // The window has closed for good: the program ends with it, whatever is still queued (a
+    // message that would show with no window to go back to).
+    void closed();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 

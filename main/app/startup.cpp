@@ -54,6 +54,9 @@ int runQuorvane(int argc, char* argv[]) {
         return 0;
     }
     if (QScreen* screen = window.screen()) window.fitToScreen(screen->availableGeometry());
+    // The program never runs on without its window: every loop ends with it, also that of a
+    // message box a queued step would show next.
+    QObject::connect(&window, &MainWindow::closed, &application, [] { QCoreApplication::exit(0); });
     window.show();
     return application.exec();
 }

@@ -19,9 +19,9 @@
 #include <optional>
 #include <utility>
 
-#include "common/listline.h"
 #include "common/numfmt.h"
 #include "common/typed_number.h"
+#include "main/platform/number_entry.h"
 #include "main/platform/picture_box.h"
 #include "main/platform/prompter.h"
 
@@ -52,12 +52,10 @@ void setHeaderText(QTableWidgetItem* item, const QString& text) {
     item->setText(displayText(text));
 }
 
-bool looksNumeric(const QString& text) {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return false;
-    bool ok = false;
-    QLocale::c().toDouble(t, &ok);
-    return ok;
+// Whether a cell's text is a number, to be put to the right where the column has no alignment.
+bool showsNumber(const QString& text) {
+    const std::optional<common::TypedNumber> number = common::typedNumber(text.toStdString());
+    return number && !number->text.empty();
 }
 
 Qt::Alignment toQt(GridAlign align) {
@@ -337,7 +335,7 @@ void GridBase::setFixedAlignment(int column, GridAlign align) {
 Qt::Alignment GridBase::alignmentFor(int column, const QString& text) const {
     const auto it = m_alignments.find(column);
     if (it == m_alignments.end() || it->second == GridAlign::General)
-        return (looksNumeric(text) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+        return (showsNumber(text) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
     return toQt(it->second);
 }
 
@@ -465,10 +463,19 @@ public:
                     });
         }
         m_editor = editor;
+        m_index = index;
         return editor;
     }
 
     bool eventFilter(QObject* object, QEvent* event) override {
+        // A click elsewhere that leaves a typo in the cell only brings the warning: the control
+        // it pressed runs nothing on the value the cell goes back to.
+        if (event->type() == QEvent::FocusOut &&
+            static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
+            if (auto* line = qobject_cast<QLineEdit*>(object);
+                line && m_index.isValid() &&
+                m_grid->refuses(m_grid->toGridColumn(m_index.column()), line->text()))
+                takePressOnItsWay();
         if (event->type() == QEvent::KeyPress &&
             static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste))
             if (auto* line = qobject_cast<QLineEdit*>(object)) {
@@ -497,6 +504,7 @@ public:
     }
 
     QWidget* editor() const { return m_editor; }
+    QModelIndex editedIndex() const { return m_index; }
 
 protected:
     // Cells of fixed columns look like the headers.
@@ -509,6 +517,7 @@ protected:
 private:
     EditGrid* m_grid;
     mutable QPointer<QWidget> m_editor;
+    mutable QPersistentModelIndex m_index;
 };
 
 EditGrid::EditGrid(QWidget* parent) : GridBase(parent) {
@@ -560,13 +569,48 @@ QStringList EditGrid::columnChoices(int column) const {
     return it == m_choices.end() ? QStringList{} : it->second;
 }
 
+QWidget* EditGrid::openEditor() const {
+    if (!isEditing()) return nullptr;
+    return static_cast<ChoiceDelegate*>(itemDelegate())->editor();
+}
+
 void EditGrid::commitEdit() {
-    if (state() != QAbstractItemView::EditingState) return;
-    auto* delegate = static_cast<ChoiceDelegate*>(itemDelegate());
-    if (QWidget* editor = delegate->editor()) {
+    if (QWidget* editor = openEditor()) {
         commitData(editor);
         closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
+}
+
+EditGrid* EditGrid::ofEditor(const QWidget* widget) {
+    for (const QWidget* w = widget; w; w = w->parentWidget())
+        if (auto* grid = qobject_cast<EditGrid*>(const_cast<QWidget*>(w))) {
+            const QWidget* editor = grid->openEditor();
+            return editor && (editor == widget || editor->isAncestorOf(widget)) ? grid : nullptr;
+        }
+    return nullptr;
+}
+
+bool EditGrid::leaveEdit() {
+    QWidget* editor = openEditor();
+    if (!editor) return true;
+    const QModelIndex index = static_cast<ChoiceDelegate*>(itemDelegate())->editedIndex();
+    const auto* line = qobject_cast<QLineEdit*>(editor);
+    const int column = toGridColumn(index.column());
+    if (!line || !index.isValid() || !refuses(column, line->text())) {
+        commitEdit();
+        return true;
+    }
+    // Named at once, with the editor closed first: the command that asked waits for the answer
+    // and stops, and no open editor stores the typo while the message box has the focus.
+    const QString typed = line->text();
+    const int row = index.row() + fixedRows();
+    closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    showRefusal(column, row, typed);
+    return false;
+}
+
+bool EditGrid::refuses(int column, const QString& text) const {
+    return isNumberColumn(column) && !common::typedNumber(text.toStdString());
 }
 
 namespace {
@@ -605,16 +649,19 @@ QString EditGrid::notANumberText(int column, int row, const QString& text) const
     return m_tableName.isEmpty() ? cell : m_tableName + QLatin1Char(' ') + cell;
 }
 
+void EditGrid::showRefusal(int column, int row, const QString& text) {
+    prompter().warning(kProductTitle, notANumberText(column, row, text) +
+                                          QStringLiteral("入力を取り消しました。"));
+    // The cell is typed again: the focus left on a control clicked meanwhile would take the keys.
+    setCurrentGridCell(column, row);
+    setFocus(Qt::OtherFocusReason);
+}
+
 void EditGrid::refuseEntry(int column, int row, const QString& text) {
     // Said once the edit has ended: a message box opened while the editor is being closed would
     // take its focus and have the editor store the text a second time.
     QMetaObject::invokeMethod(
-        this,
-        [this,
-         message = notANumberText(column, row, text) + QStringLiteral("入力を取り消しました。")] {
-            prompter().warning(kProductTitle, message);
-        },
-        Qt::QueuedConnection);
+        this, [this, column, row, text] { showRefusal(column, row, text); }, Qt::QueuedConnection);
 }
 
 bool EditGrid::pasteBlock(const QString& text) {
@@ -706,9 +753,6 @@ void EditGrid::onItemChanged(QTableWidgetItem* item) {
         if (format != m_formats.end() && !text.isEmpty())
             text = QString::fromStdString(
                 common::formatPattern(number->value, format->second.toStdString()));
-    } else if (format != m_formats.end() && looksNumeric(text)) {
-        text = QString::fromStdString(common::formatPattern(
-            common::leadingNumber(text.toStdString()), format->second.toStdString()));
     }
     m_applyingFormat = true;
     if (text != item->text()) item->setText(text);

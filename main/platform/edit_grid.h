@@ -116,8 +116,8 @@ public:
     // The lowest row with text in any data cell; 0 when no data row holds text.
     int lastFilledRow() const;
 
-    // A number pattern ("0", "0.0", "0.00000") that a value typed into the column takes when
-    // the edit is committed; empty text stays empty.
+    // A number pattern ("0", "0.0", "0.00000") that a value typed into a number column takes
+    // when the edit is committed; empty text stays empty.
     void setColumnFormat(int column, const QString& pattern);
     // Columns `first` to `last` take numbers only. A text typed into one that is no number
     // (common::typedNumber: "O.5", "1O.5", "abc") is refused where it is typed: the cell keeps
@@ -134,6 +134,13 @@ public:
 
     // Ends an edit in progress, storing its text, so that readers see what was typed.
     void commitEdit();
+    // Ends an edit in progress as leaving the cell would, for a command given while it is open
+    // (from the menu, the tool bar or a key, none of which takes the focus from the cell). A typo
+    // is named before this returns, the cell keeps what it held and has the focus again, and
+    // the answer is false: the command stops there.
+    bool leaveEdit();
+    // The grid whose open cell editor is `widget` or holds it; null for any other widget.
+    static EditGrid* ofEditor(const QWidget* widget);
 
     // Pastes a block copied from a table: its lines fill rows and its TAB-separated parts
     // columns, from the current cell, each cell stored as if typed. A block that does not fit
@@ -171,6 +178,11 @@ private:
     // "地盤条件 2行目「層上限標高(m)」の「O.5」は数値ではありません。"
     QString notANumberText(int column, int row, const QString& text) const;
     void refuseEntry(int column, int row, const QString& text);
+    // The warning of a refused entry, then the focus back on its cell.
+    void showRefusal(int column, int row, const QString& text);
+    // Whether the column refuses the text as no number.
+    bool refuses(int column, const QString& text) const;
+    QWidget* openEditor() const;
     Prompter* m_prompter = nullptr;
     std::unique_ptr<Prompter> m_ownPrompter;
     std::map<int, QString> m_formats;

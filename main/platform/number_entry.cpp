@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "common/typed_number.h"
+#include "main/platform/edit_grid.h"
 
 namespace platform {
 
@@ -76,8 +77,11 @@ bool NumberEntry::leave() {
     }
     if (m_rewrite) m_rewrite();
     // Named once the box shows what it went back to.
-    if (!whole) emit notANumber(notANumberWarning(m_caption(), text));
-    return whole;
+    if (whole) return true;
+    emit notANumber(notANumberWarning(m_caption(), text));
+    // The box is typed again: the focus left on a control clicked meanwhile would take the keys.
+    m_box->setFocus(Qt::OtherFocusReason);
+    return false;
 }
 
 void NumberEntry::focusLeft(Qt::FocusReason reason) {
@@ -85,7 +89,7 @@ void NumberEntry::focusLeft(Qt::FocusReason reason) {
     if (reason == Qt::PopupFocusReason) return;
     // Known before the warning: the button is let go while the warning is up.
     const bool byPress = reason == Qt::MouseFocusReason;
-    if (!leave() && byPress) new PressTaker;
+    if (!leave() && byPress) takePressOnItsWay();
 }
 
 bool NumberEntry::eventFilter(QObject* watched, QEvent* event) {
@@ -95,8 +99,12 @@ bool NumberEntry::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool leaveBoxBeingTyped() {
-    NumberEntry* entry = NumberEntry::of(QApplication::focusWidget());
-    return !entry || entry->leave();
+    QWidget* focus = QApplication::focusWidget();
+    if (NumberEntry* entry = NumberEntry::of(focus)) return entry->leave();
+    if (EditGrid* grid = EditGrid::ofEditor(focus)) return grid->leaveEdit();
+    return true;
 }
+
+void takePressOnItsWay() { new PressTaker; }
 
 }  // namespace platform

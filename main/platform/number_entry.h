@@ -61,9 +61,15 @@ private:
     std::function<void()> m_rewrite;
 };
 
-// Reads the box being typed in (the focus widget) as if it were left: a command from the menu,
-// the tool bar or a key takes no focus from it. False when it held a typo: the warning has been
-// given, the box shows what it held, and the command that asked stops there.
+// Reads the box being typed in (the focus widget, or a table cell's open editor) as if it were
+// left: a command from the menu, the tool bar or a key takes no focus from it. False when it
+// held a typo: the warning has been given, the box or cell shows what it held and has the focus
+// again, and the command that asked stops there.
 bool leaveBoxBeingTyped();
+
+// Takes the mouse press on its way: a click that took the focus from a box or cell holding a
+// typo only brings the warning, so that the button or check box it pressed does nothing and is
+// not left pressed.
+void takePressOnItsWay();
 
 }  // namespace platform

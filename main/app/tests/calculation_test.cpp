@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <string_view>
 
 #include "common/cp932.h"
 #include "common/numfmt.h"
@@ -25,6 +26,7 @@
 #include "main/app/tests/real_workers_fixture.h"
 #include "main/dialogs/response_list_dialog.h"
 #include "main/graphs/ui/output_wave_page.h"
+#include "main/platform/edit_grid.h"
 #include "main/project/snapshot.h"
 #include "main/widgets/progress_window.h"
 
@@ -257,6 +259,71 @@ TEST_F(CalculationTest, ATypoInTheBoxBeingTypedInStopsTheCommand) {
     window->action("cal")->trigger();
     EXPECT_TRUE(project::snapshotExists(dir(), "CAL"));
     EXPECT_DOUBLE_EQ(window->data().working.inputWave.targetMax, 250);
+}
+
+// A typo left in a table cell's editor, with no Return, stops a command as one in a box does:
+// the cell is named before anything is read, nothing runs, asks or is written, and the cell is
+// typed again. Closing the window stops there too and keeps the window.
+TEST_F(CalculationTest, ATypoLeftInACellsEditorStopsTheCommandAndTheClose) {
+    enterModel();
+    const fs::path project = dir() / "site.zqt";
+    dialogs.queue(QString::fromStdString(project.string()));
+    ASSERT_TRUE(window->saveAs());
+    const std::string saved = readBytes(project);
+    const size_t requests = dialogs.requests().size();
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    window->selectPage(1);
+    auto* grid = window->page(1)->findChild<platform::EditGrid*>("Aflg_Ds");
+    ASSERT_NE(grid, nullptr);
+    int vs = 1;
+    while (vs < grid->columns() && !grid->cellText(vs, 0).contains(QStringLiteral("せん断波速度")))
+        ++vs;
+    ASSERT_LT(vs, grid->columns());
+    const QString held = grid->cellText(vs, 1);
+    const QString refusal = QStringLiteral(
+                                "地盤条件 1行目「%1」の「1,000」は数値ではありません。"
+                                "入力を取り消しました。")
+                                .arg(grid->cellText(vs, 0).simplified());
+    const auto typeWithoutReturn = [&](const QString& text) {
+        grid->setCurrentGridCell(vs, 1);
+        grid->setFocus();
+        grid->editItem(grid->item(0, grid->toViewColumn(vs)));
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        editor->insert(text);
+    };
+    for (const char* command : {"save", "add_save", "cal", "printout", "ans", "new", "close"}) {
+        SCOPED_TRACE(command);
+        typeWithoutReturn("1,000");
+        prompter.clear();
+        if (std::string_view(command) == "close") {
+            EXPECT_FALSE(window->close());
+            EXPECT_TRUE(window->isVisible());
+        } else {
+            window->action(command)->trigger();
+        }
+        EXPECT_EQ(prompter.texts(), std::vector<QString>{refusal});
+        EXPECT_EQ(grid->cellText(vs, 1), held);
+        EXPECT_FALSE(grid->isEditing());
+        EXPECT_EQ(QApplication::focusWidget(), grid);
+        QApplication::processEvents();
+        EXPECT_EQ(prompter.texts().size(), 1u);  // no second word after the command
+    }
+    EXPECT_EQ(dialogs.requests().size(), requests);
+    EXPECT_EQ(readBytes(project), saved);
+    EXPECT_FALSE(fs::exists(dir() / "WAVE_ANS"));
+    EXPECT_EQ(window->data().projectPath, project.string());
+    EXPECT_EQ(window->data().working.layers[0].vs, 150);
+    // Mended, the save writes what was typed.
+    typeWithoutReturn("160");
+    prompter.clear();
+    window->action("save")->trigger();
+    EXPECT_TRUE(prompter.texts().empty());
+    EXPECT_EQ(window->data().working.layers[0].vs, 160);
+    EXPECT_NE(readBytes(project), saved);
+    window->hide();
 }
 
 // Closing the window during a run is refused with a word on why: while a worker runs (the window

@@ -7,7 +7,11 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
 
+#include "main/platform/number_entry.h"
 #include "main/platform/picture_canvas.h"
 #include "tests/support/application.h"
 #include "tests/support/scripted_prompter.h"
@@ -168,6 +172,80 @@ TEST_F(EditGridTest, EnterStoresTheTypedTextAndMovesDownARow) {
     EXPECT_EQ(grid.cellText(1, 2), "7");
     EXPECT_EQ(grid.currentGridRow(), 3);
     EXPECT_EQ(grid.currentGridColumn(), 1);
+}
+
+// The table in an active window beside a button, as a page holds it.
+class GridInAWindowTest : public EditGridTest {
+protected:
+    void SetUp() override {
+        EditGridTest::SetUp();
+        auto* column = new QVBoxLayout(&window);
+        column->addWidget(&grid);
+        button = new QPushButton(QStringLiteral("実行"), &window);
+        column->addWidget(button);
+        QObject::connect(button, &QPushButton::clicked, [this] { ++clicks; });
+        grid.setRowText(2, "2\t2.500\t12.0");
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+    void TearDown() override { grid.setParent(nullptr); }  // the fixture owns the grid
+
+    // Opens the cell's editor and types into it, without Return.
+    void typeWithoutReturn(int column, int row, const QString& text) {
+        grid.setCurrentGridCell(column, row);
+        grid.setFocus();
+        grid.editItem(grid.item(row - 1, column - 1));
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        editor->insert(text);
+    }
+    void expectTypedAgain(int column, int row) {
+        EXPECT_FALSE(grid.isEditing());
+        EXPECT_EQ(QApplication::focusWidget(), &grid);
+        EXPECT_EQ(grid.currentGridColumn(), column);
+        EXPECT_EQ(grid.currentGridRow(), row);
+    }
+
+    QWidget window;
+    QPushButton* button = nullptr;
+    int clicks = 0;
+};
+
+const QString kRefusal = QStringLiteral(
+    "液状化条件 2行目「Ｎ値」の「1,000」は数値ではありません。入力を取り消しました。");
+
+// A command from the menu, the tool bar or a key takes no focus from the cell being typed in: a
+// typo there is named before the command reads anything, and the command stops. The cell keeps
+// what it held and is typed again; a number is stored as if Return had been pressed.
+TEST_F(GridInAWindowTest, TheCellBeingTypedInIsReadAsIfLeft) {
+    typeWithoutReturn(2, 2, "1,000");
+    EXPECT_FALSE(leaveBoxBeingTyped());
+    EXPECT_EQ(prompter.texts(), std::vector<QString>{kRefusal});
+    EXPECT_EQ(grid.cellText(2, 2), "12.0");
+    expectTypedAgain(2, 2);
+    QApplication::processEvents();
+    EXPECT_EQ(prompter.texts().size(), 1u);  // named once
+    typeWithoutReturn(2, 2, "15");
+    EXPECT_TRUE(leaveBoxBeingTyped());
+    EXPECT_EQ(grid.cellText(2, 2), "15.0");
+    EXPECT_EQ(prompter.texts().size(), 1u);
+}
+
+// A click that takes the focus from a cell left with a typo only brings the warning: the
+// button it pressed does nothing, and the cell has the focus again. The next click runs it.
+TEST_F(GridInAWindowTest, TheClickThatLeavesATypoInACellPressesNothing) {
+    typeWithoutReturn(2, 2, "1,000");
+    QTest::mouseClick(button, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(clicks, 0);
+    EXPECT_FALSE(button->isDown());
+    EXPECT_EQ(prompter.texts(), std::vector<QString>{kRefusal});
+    EXPECT_EQ(grid.cellText(2, 2), "12.0");
+    expectTypedAgain(2, 2);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(EditGridTest, AChoiceColumnOffersItsListAndStoresTheChoice) {

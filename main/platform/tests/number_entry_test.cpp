@@ -77,6 +77,7 @@ TEST_F(NumberEntryTest, TheBoxBeingTypedInIsReadAsIfLeft) {
     ASSERT_EQ(QApplication::focusWidget(), box);
     EXPECT_FALSE(leaveBoxBeingTyped());
     EXPECT_EQ(box->text(), "300");
+    EXPECT_EQ(QApplication::focusWidget(), box);
     EXPECT_TRUE(leaveBoxBeingTyped());
     EXPECT_EQ(warnings.size(), 1u);
 }
@@ -100,6 +101,8 @@ TEST_F(NumberEntryTest, TheClickThatLeavesATypoPressesNothing) {
     EXPECT_EQ(box->text(), "300");
     EXPECT_EQ(clicks, 0);
     EXPECT_FALSE(button->isDown());
+    // The box is typed again, not the button it left the focus on.
+    EXPECT_EQ(QApplication::focusWidget(), box);
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(warnings.size(), 1u);
