@@ -72,7 +72,7 @@ std::string writeFailureCause(const std::filesystem::path& path, const std::erro
 // not write, as the step names it.
 std::string unwrittenFileText(const std::filesystem::path& path, const std::error_code& why);
 // The copy that holds the new contents of a file whose write into the file itself failed half
-// way (the file may be cut short), as a failure `why` names it; none for any other failure.
+// way (the file is neither version), as a failure `why` names it; none for any other failure.
 std::optional<std::filesystem::path> keptCopy(const std::error_code& why);
 // A work file of a fixed name in `dir` (a file the program and its workers exchange) through a
 // staged copy (FileRole::Work); once it is in place, the other spellings of its name go, as a
@@ -98,9 +98,11 @@ std::error_code stagedCopyVanished();
 //
 // A file the user saves whose owner or group the copy cannot take is not replaced: commit()
 // gives the whole copy a name that no program removes as a leftover ("<name>（新しい内容）<ext>"
-// beside the file), writes its bytes into the file itself, syncs it and removes the copy. So
-// the file or that copy holds a whole version at every moment; where the write into the file
-// fails once the file was cut short, the copy stays, and the failure names it (keptCopy).
+// beside the file, readable by whoever may read the file), takes the room for the new bytes in
+// the file, writes them over it from its start, cuts what is left of the old ones, syncs it and
+// removes the copy. So the file or that copy holds a whole version at every moment. A disk
+// without that room leaves the file as it was and the copy goes; a write that fails once the
+// file has changed leaves the copy, and the failure names it (keptCopy).
 //
 // The file a commit replaces is kept open until release() or the destructor: it is removed
 // from the disk there and not inside the rename (on a disk mounted with "discard" that is a wait
@@ -136,11 +138,11 @@ public:
     static inline std::atomic<void (*)(const std::filesystem::path& staged)> beforeRename{nullptr};
     // diskFault is called, where set, when a staged copy is about to be made (Step::Make), when
     // its writing ends (Step::Finish), when it is to take the replaced file's owner and group
-    // (Step::Own: an error is a copy that cannot take them) and when its bytes are written into
-    // the file itself, after the file was cut short (Step::Write), with the file it is for; an
-    // error it returns fails that step as the disk would (a full disk gives
-    // std::errc::no_space_on_device).
-    enum class Step { Make, Finish, Own, Write };
+    // (Step::Own: an error is a copy that cannot take them), when the room for its bytes is to be
+    // taken in the file itself (Step::Reserve) and after each piece of them went into that file
+    // (Step::Write), with the file it is for; an error it returns fails that step as the disk
+    // would (a full disk gives std::errc::no_space_on_device).
+    enum class Step { Make, Finish, Own, Reserve, Write };
     static inline std::atomic<std::error_code (*)(Step step, const std::filesystem::path& target)>
         diskFault{nullptr};
 
@@ -177,7 +179,8 @@ private:
     };
     bool takeOwner(int fd);
     bool writeIntoFile();
-    bool copyInto(int to, std::error_code& why);
+    // Writes the staged copy into the open file from its start; `put` counts the bytes written.
+    bool copyInto(int to, std::error_code& why, std::uint64_t& put);
 
     FileRole m_role;
     std::filesystem::path m_target, m_tmp;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -208,7 +209,10 @@ std::string writeFailureCause(const std::filesystem::path& path, const std::erro
     const std::filesystem::path folder = folderOf(path);
     if (const auto copy = keptCopy(why))
         return writeFailureCause(path, std::error_code(why.value(), std::generic_category())) +
-               "保存する内容は「" + copy->string() + "」に残してあります。";
+               "ファイル「" + path.filename().string() +
+               "」は書き換えの途中で止まったため、元の内容も新しい内容もそろっていません。"
+               "保存する内容は「" +
+               copy->string() + "」に残してあります。";
     if (why == othersFileInOwnFilesFolder()) return othersFileText(path);
     if (why == stagedCopyVanished())
         return "保存途中の一時ファイルが置き換えの前に消えました（ほかのプログラムが削除した"
@@ -516,11 +520,18 @@ bool StagedFile::finish() {
     // on the copy itself rather than on a name, once it is whole: a change of owner takes away
     // the set-id bits, which the permissions give back. A disk without permissions (a USB stick)
     // may refuse them: the file is saved all the same. A file the user saves whose owner or group
-    // the copy cannot take gets the copy's bytes written into it (commit()); until then the copy
-    // stays its owner's only.
+    // the copy cannot take gets the copy's bytes written into it (commit()); the copy, which may
+    // stay beside it, takes the file's group where it can and its permissions without set-id
+    // bits, so that whoever could read the file can read the copy.
     if (ok) {
-        m_inPlace = m_old && !takeOwner(fileno(f)) && m_role == FileRole::Saved;
-        if (!m_inPlace) (void)::fchmod(fileno(f), m_old ? m_old->mode : newFileMode());
+        const int fd = fileno(f);
+        m_inPlace = m_old && !takeOwner(fd) && m_role == FileRole::Saved;
+        if (m_inPlace) {
+            (void)::fchown(fd, static_cast<uid_t>(-1), m_old->gid);
+            (void)::fchmod(fd, m_old->mode & 0777u);
+        } else {
+            (void)::fchmod(fd, m_old ? m_old->mode : newFileMode());
+        }
     }
     step(fsync(fileno(f)) == 0);
     step(std::fclose(f) == 0);
@@ -614,13 +625,37 @@ std::filesystem::path keepCopy(const std::filesystem::path& staged,
 
 }  // namespace
 
-bool StagedFile::copyInto(int to, std::error_code& why) {
+namespace {
+
+// Makes sure the disk has room for `size` bytes of the open file before any of them changes, so
+// that a full disk leaves the file as it was. The room is taken where the file system can take
+// it; where it cannot, its free room must hold what the file grows by.
+std::error_code reserveRoom(int fd, std::uint64_t size) {
+    if (size == 0) return {};
+    int reserved = 0;
+    do {
+        reserved = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size));
+    } while (reserved != 0 && errno == EINTR);
+    if (reserved == 0) return {};
+    if (errno != EOPNOTSUPP && errno != ENOSYS) return lastError();
+    struct stat file {};
+    struct statvfs disk {};
+    if (::fstat(fd, &file) != 0 || ::fstatvfs(fd, &disk) != 0) return lastError();
+    const std::uint64_t held = static_cast<std::uint64_t>(file.st_blocks) * 512;
+    const std::uint64_t free = static_cast<std::uint64_t>(disk.f_bavail) * disk.f_frsize;
+    if (size > held && size - held > free)
+        return std::make_error_code(std::errc::no_space_on_device);
+    return {};
+}
+
+}  // namespace
+
+bool StagedFile::copyInto(int to, std::error_code& why, std::uint64_t& put) {
     const int from = ::open(m_tmp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (from < 0) {
         why = lastError();
         return false;
     }
-    if (const auto fault = diskFault.load()) why = fault(Step::Write, m_target);
     char buffer[1 << 16];
     while (!why) {
         const ssize_t got = ::read(from, buffer, sizeof buffer);
@@ -629,12 +664,14 @@ bool StagedFile::copyInto(int to, std::error_code& why) {
             if (got < 0) why = lastError();
             break;
         }
-        for (ssize_t put = 0; put < got && !why;) {
-            const ssize_t n = ::write(to, buffer + put, static_cast<size_t>(got - put));
+        for (ssize_t done = 0; done < got && !why;) {
+            const ssize_t n = ::write(to, buffer + done, static_cast<size_t>(got - done));
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) why = n < 0 ? lastError() : std::make_error_code(std::errc::io_error);
-            put += std::max<ssize_t>(n, 0);
+            done += std::max<ssize_t>(n, 0);
+            put += static_cast<std::uint64_t>(std::max<ssize_t>(n, 0));
         }
+        if (const auto fault = diskFault.load(); fault && !why) why = fault(Step::Write, m_target);
     }
     ::close(from);
     return !why;
@@ -643,8 +680,8 @@ bool StagedFile::copyInto(int to, std::error_code& why) {
 bool StagedFile::writeIntoFile() {
     namespace fs = std::filesystem;
     if (const auto hook = beforeRename.load()) hook(m_tmp);
-    // From the moment the file is cut short the copy may be its only whole version: it takes a
-    // name that no sweep of leftovers removes, also when this program is killed half way.
+    // From the moment the file changes the copy may be its only whole version: it takes a name
+    // that no sweep of leftovers removes, also when this program is killed half way.
     std::error_code why;
     const fs::path kept = keepCopy(m_tmp, m_target, why);
     std::error_code ec;
@@ -655,7 +692,8 @@ bool StagedFile::writeIntoFile() {
         return false;
     }
     m_tmp = kept;
-    bool cut = false;
+    // Whether the file's bytes changed: until they do, a failure leaves it as it was.
+    bool changed = false;
     // Never through a link put at its name since, and never a pipe that would hold the save.
     const int fd = ::open(m_target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     struct stat file {};
@@ -663,17 +701,27 @@ bool StagedFile::writeIntoFile() {
         why = lastError();
     } else if (!S_ISREG(file.st_mode)) {
         why = std::make_error_code(std::errc::is_a_directory);
-    } else if (::ftruncate(fd, 0) != 0) {
-        why = lastError();
+    } else if (const auto fault = diskFault.load();
+               (why = fault ? fault(Step::Reserve, m_target) : std::error_code()) ||
+               (why = reserveRoom(fd, m_size))) {
+        // Part of the room may have been taken: it goes again.
+        (void)::ftruncate(fd, file.st_size);
     } else {
-        cut = true;
-        if (copyInto(fd, why) && ::fsync(fd) != 0) why = lastError();
+        std::uint64_t put = 0;
+        const bool copied = copyInto(fd, why, put);
+        changed = put > 0;
+        if (copied && static_cast<std::uint64_t>(file.st_size) != m_size) {
+            changed = true;
+            if (::ftruncate(fd, static_cast<off_t>(m_size)) != 0) why = lastError();
+        }
+        if (!why && ::fsync(fd) != 0) why = lastError();
     }
     if (fd >= 0 && ::close(fd) != 0 && !why) why = lastError();
     m_tmp.clear();
-    if (!why || !cut) fs::remove(kept, ec);
+    // The copy goes with a file that took its bytes, and with one that stands as it was.
+    if (!why || !changed) fs::remove(kept, ec);
     if (!why) return true;
-    m_error = cut ? keptCopyFailure(why, kept) : why;
+    m_error = changed ? keptCopyFailure(why, kept) : why;
     return false;
 }
 

@@ -366,32 +366,50 @@ std::error_code foreignOwner(StagedFile::Step step, const fs::path&) {
 }
 
 // A file whose owner the copy cannot take gets the new bytes written into it, once they are
-// whole in a copy beside it under a name no sweep of leftovers takes. A write into the file that
-// fails leaves the copy and names it; a save killed in the middle of it leaves the copy for the
-// user too; a write that goes through leaves the file itself (written in place) and no copy.
+// whole in a copy beside it under a name no sweep of leftovers takes, and once the room for them
+// in the file is sure. A disk without that room leaves the file as it was and the copy goes; a
+// write into the file that fails once it has changed leaves the copy and names it with the
+// file's state; a save killed in the middle of it leaves the copy too, readable by whoever may
+// read the file; a write that goes through leaves the file itself (written in place) and no copy.
 TEST(StagedFile, AWriteIntoTheFileThatFailsLeavesTheNewContentsInACopyItNames) {
     testsupport::TempDir temp("staged_in_place");
     const fs::path file = temp / "kobe.zqt";
     const fs::path copy = temp / "kobe（新しい内容）.zqt";
+    const std::string oldBytes = "the old project, longer than the new one";
     const auto oldProject = [&] {
-        testsupport::writeBytes(file, "the old project");
+        testsupport::writeBytes(file, oldBytes);
         ::chmod(file.c_str(), 0640);
     };
-    // The copy cannot take the file's owner; the disk takes no bytes written into the file.
+    // The copy cannot take the file's owner; the disk has no room for the bytes in the file.
     std::optional<DiskFault> fault(std::in_place, [](StagedFile::Step step, const fs::path& f) {
-        return step == StagedFile::Step::Write ? std::make_error_code(std::errc::no_space_on_device)
-                                               : foreignOwner(step, f);
+        return step == StagedFile::Step::Reserve
+                   ? std::make_error_code(std::errc::no_space_on_device)
+                   : foreignOwner(step, f);
     });
     oldProject();
     std::error_code why;
     EXPECT_FALSE(common::writeFileAtomic(file, "the new project", why));
-    ASSERT_EQ(common::keptCopy(why), copy);
     EXPECT_EQ(why, std::errc::no_space_on_device);
+    EXPECT_EQ(common::keptCopy(why), std::nullopt);
+    EXPECT_EQ(common::writeFailureCause(file, why), "ディスクの空き容量が足りません。");
+    EXPECT_EQ(testsupport::readBytes(file), oldBytes);
+    EXPECT_TRUE(othersIn(temp.path(), "kobe.zqt").empty());
+
+    // The room was there, and the disk failed once the first bytes had gone into the file.
+    fault.emplace([](StagedFile::Step step, const fs::path& f) {
+        return step == StagedFile::Step::Write ? std::make_error_code(std::errc::io_error)
+                                               : foreignOwner(step, f);
+    });
+    EXPECT_FALSE(common::writeFileAtomic(file, "the new project", why));
+    ASSERT_EQ(common::keptCopy(why), copy);
+    EXPECT_EQ(why, std::errc::io_error);
     EXPECT_EQ(common::writeFailureCause(file, why),
-              "ディスクの空き容量が足りません。保存する内容は「" + copy.string() +
-                  "」に残してあります。");
+              "ディスクの読み書きでエラーが発生しました（装置の異常）。ファイル「kobe.zqt」は書き"
+              "換えの途中で止まったため、元の内容も新しい内容もそろっていません。保存する内容は「" +
+                  copy.string() + "」に残してあります。");
     EXPECT_EQ(testsupport::readBytes(copy), "the new project");
-    EXPECT_EQ(testsupport::readBytes(file), "");
+    EXPECT_NE(testsupport::readBytes(file), oldBytes);
+    EXPECT_NE(testsupport::readBytes(file), "the new project");
     // A second failure keeps the first copy and names its own.
     EXPECT_FALSE(common::writeFileAtomic(file, "the newer project", why));
     EXPECT_EQ(common::keptCopy(why), temp / "kobe（新しい内容 2）.zqt");
@@ -413,6 +431,9 @@ TEST(StagedFile, AWriteIntoTheFileThatFailsLeavesTheNewContentsInACopyItNames) {
         ::testing::KilledBySignal(SIGKILL), "");
     StagedFile::removeLeftovers(temp.path());
     EXPECT_EQ(testsupport::readBytes(copy), "the new project");
+    struct stat kept {};
+    ASSERT_EQ(::stat(copy.c_str(), &kept), 0);
+    EXPECT_EQ(kept.st_mode & 07777, 0640u);
 
     // Written through: the file itself takes the bytes, its permissions stay, no copy is left.
     fault.emplace(foreignOwner);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -11,6 +12,9 @@
 #include "engines/response/exchange/files.h"
 #include "main/project/reset.h"
 #include "main/project/tests/test_support.h"
+#include "tests/support/other_user.h"
+#include "tests/support/small_disk.h"
+#include "tests/support/temp_dir.h"
 
 namespace project {
 namespace {
@@ -495,6 +499,56 @@ TEST(ProjectFile, FailedSaveKeepsTheOldFile) {
     // A snapshot is the program's own work file: its failure names the cause alone.
     EXPECT_EQ(writeConditionFile(d, "CAL", 1, dir.path() / "missing").error().message,
               std::string(kSnapshotWriteFailed) + "\n保存先のフォルダがありません。");
+}
+
+// A user's save over another user's project that everyone may write, on a disk with room for
+// the new contents once but not twice: they go whole to a copy beside the file, the room for
+// them in the file itself is not there, and the file is never cut. It stays as it was, the copy
+// goes, and the message says why and that the file stands.
+TEST(ProjectFile, ASaveIntoAnotherUsersFileOnANearlyFullDiskLeavesItAsItWas) {
+    if (!testsupport::canBecomeAnotherUser()) GTEST_SKIP() << "only root can become another user";
+    testsupport::SmallDisk disk(512 * 1024);
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small disk here";
+    testsupport::TempDir program("project_disk", testsupport::TempDir::Reach::AllUsers);
+    ProjectData d = test::sampleProject();
+    const int samples = 6000;
+    d.working.inputWave.acc.assign(samples + 1, -123.456789);
+    d.working.counts.inputWaveCount = samples;
+    const auto bytes = formatConditionFile(d, program.path());
+    ASSERT_TRUE(bytes.ok());
+    ASSERT_GT(bytes->size(), 64u * 1024);
+    const fs::path file = disk / "site.ZQT";
+    const std::string old(145, 'o');
+    writeBytes(file, old);
+    ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+    disk.leaveFree(bytes->size() * 3 / 2);
+    const std::string expected = std::string(kProjectWriteFailed) +
+                                 "\nディスクの空き容量が足りません。\n以前の site.ZQT はそのまま"
+                                 "残っています。";
+    const int saved = testsupport::runAsNobody([&] {
+        const common::Status status =
+            writeConditionFile(d, (disk / "site").string(), 0, program.path());
+        return status.ok() ? 1 : status.error().message == expected ? 0 : 2;
+    });
+    EXPECT_EQ(saved, 0);
+    EXPECT_TRUE(readBytes(file) == old);
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_uid, 0u);
+    EXPECT_EQ(after.st_mode & 07777, 0666u);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(disk.path()))
+        left.push_back(entry.path().filename());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{testsupport::SmallDisk::kFiller, "site.ZQT"}));
+    // With the room, the same save goes into the file.
+    fs::remove(disk / testsupport::SmallDisk::kFiller);
+    EXPECT_EQ(
+        testsupport::runAsNobody([&] {
+            return writeConditionFile(d, (disk / "site").string(), 0, program.path()).ok() ? 0 : 1;
+        }),
+        0);
+    EXPECT_TRUE(readBytes(file) == *bytes);
 }
 
 // A project file holds a FLIP deck of 32767 lines at most (its count is a 16-bit item): a longer
