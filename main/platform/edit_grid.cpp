@@ -652,8 +652,10 @@ QString EditGrid::notANumberText(int column, int row, const QString& text) const
 void EditGrid::showRefusal(int column, int row, const QString& text) {
     prompter().warning(kProductTitle, notANumberText(column, row, text) +
                                           QStringLiteral("入力を取り消しました。"));
-    // The cell is typed again: the focus left on a control clicked meanwhile would take the keys.
+    // The cell is typed again: the focus left on a control clicked meanwhile would take the keys,
+    // and a window that the closed message box did not give back its activation none.
     setCurrentGridCell(column, row);
+    activateWindow();
     setFocus(Qt::OtherFocusReason);
 }
 

@@ -79,7 +79,9 @@ bool NumberEntry::leave() {
     // Named once the box shows what it went back to.
     if (whole) return true;
     emit notANumber(notANumberWarning(m_caption(), text));
-    // The box is typed again: the focus left on a control clicked meanwhile would take the keys.
+    // The box is typed again: the focus left on a control clicked meanwhile would take the keys,
+    // and a window that the closed message box did not give back its activation none.
+    m_box->activateWindow();
     m_box->setFocus(Qt::OtherFocusReason);
     return false;
 }
