@@ -14,6 +14,7 @@
 #include "main/input/flip_ground.h"
 #include "main/platform/dialog_buttons.h"
 #include "main/platform/edit_grid.h"
+#include "main/platform/number_entry.h"
 #include "main/platform/picture_box.h"
 #include "main/platform/project_page.h"
 #include "main/platform/prompter.h"
@@ -147,10 +148,12 @@ FlipUnitWeightDialog::FlipUnitWeightDialog(platform::PageServices& services, QWi
 }
 
 void FlipUnitWeightDialog::store() {
+    // An OK given by its key takes no focus from the cell or box being typed in: a typo there
+    // stops it, and a number is read as if the edit had ended.
+    if (!platform::leaveBoxBeingTyped()) return;
     project::ProjectData& model = *m_services.data;
     FlipUnitWeightInput input;
     input.surfaceLayer = m_surfaceLayer->text();
-    // Cells are read as they stand; an edit still open counts with its old text.
     for (int i = 0; i < layerCount(model); ++i)
         input.weights.emplace_back(m_grid->cellText(2, i + 1), m_grid->cellText(3, i + 1));
     if (auto stored = storeFlipUnitWeights(model.flip, input); !stored) {
@@ -253,6 +256,7 @@ FlipVsDialog::FlipVsDialog(platform::PageServices& services, QWidget* parent)
 }
 
 void FlipVsDialog::store() {
+    if (!platform::leaveBoxBeingTyped()) return;
     std::vector<QString> texts;
     for (int i = 0; i < layerCount(*m_services.data); ++i)
         texts.push_back(m_grid->cellText(1, i + 1));

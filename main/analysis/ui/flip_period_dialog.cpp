@@ -14,6 +14,7 @@
 #include "main/platform/dialog_buttons.h"
 #include "main/platform/edit_grid.h"
 #include "main/platform/named_controls.h"
+#include "main/platform/number_entry.h"
 #include "main/platform/picture_canvas.h"
 #include "main/platform/project_page.h"
 #include "main/platform/prompter.h"
@@ -123,6 +124,8 @@ void FlipPeriodDialog::fillFromLayers(int index) {
 }
 
 void FlipPeriodDialog::store() {
+    // An OK given by its key takes no focus from the cell being typed in: a typo there stops it.
+    if (!platform::leaveBoxBeingTyped()) return;
     project::DataSet& flip = m_services.data->flip;
     flip.counts.tbLayerCount = to16(widgets::readPeriodGrid(m_tb, flip.tbLayers));
     const double tb = groundPeriod(std::span<const project::PeriodLayerRecord>(flip.tbLayers),

@@ -196,6 +196,39 @@ TEST_F(FlipGroundDialogs, VsStoresOnOk) {
     EXPECT_EQ(data.flip.layers[0].vs, 150.0);
 }
 
+// OK given while a cell is being typed in (its key takes no focus from the cell): a typo there
+// is named and OK stops, with the cell typed again; a number is read as if the edit had ended.
+TEST_F(FlipGroundDialogs, OkStopsAtATypoInTheCellBeingTypedIn) {
+    FlipVsDialog dialog(services);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    platform::EditGrid* grid = dialog.grid();
+    const auto typeWithoutReturn = [&](const QString& text) {
+        grid->setCurrentGridCell(1, 3);
+        grid->setFocus();
+        grid->editItem(grid->item(2, grid->toViewColumn(1)));
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        editor->insert(text);
+    };
+    typeWithoutReturn("1,000");
+    child<QPushButton>(dialog, "OKButton")->click();
+    EXPECT_EQ(prompter.texts(), std::vector<QString>{QStringLiteral(
+                                    "せん断波速度Vsの編集 3行目「せん断波速度 Vs」の「1,000」は"
+                                    "数値ではありません。入力を取り消しました。")});
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(grid->cellText(1, 3), "230.000");
+    EXPECT_EQ(QApplication::focusWidget(), grid);
+    EXPECT_EQ(data.flip.layers[2].vs, 230.0);
+    typeWithoutReturn("180");
+    child<QPushButton>(dialog, "OKButton")->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(data.flip.layers[2].vs, 180.0);
+    EXPECT_EQ(prompter.texts().size(), 1u);
+}
+
 TEST_F(FlipGroundDialogs, SoilColumnShowsTheFlipSetAndLeavesTheWorkingSet) {
     data.normalModelLoaded = true;
     const project::ProjectData before = data;

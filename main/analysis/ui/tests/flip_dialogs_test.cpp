@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -300,6 +301,33 @@ TEST_F(FlipDialogs, ThePeriodGridsRefusalNamesTheTableAsItsFrame) {
                                                 " 1行目「層厚(m)」の「1O」は数値ではありません。"
                                                 "入力を取り消しました。");
     }
+}
+
+// OK given while a cell is being typed in stops at a typo there: nothing is stored.
+TEST_F(FlipDialogs, ThePeriodDialogsOkStopsAtATypoInTheCellBeingTypedIn) {
+    data.flip.tbLayers[0] = {2.0, 100.0};
+    data.flip.counts.tbLayerCount = 1;
+    int shown = 0;
+    FlipPeriodDialog d(services, project::kGravityQuayWall, [&shown](bool, double) { ++shown; });
+    d.show();
+    QApplication::setActiveWindow(&d);
+    platform::EditGrid* tb = d.grid(true);
+    tb->setCurrentGridCell(1, 1);
+    tb->setFocus();
+    tb->editItem(tb->item(0, 0));
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    editor->insert("12-5");
+    prompter.clear();
+    d.store();
+    ASSERT_EQ(prompter.asked().size(), 1u);
+    EXPECT_EQ(prompter.asked()[0].text, d.grid(true)->parentWidget()->property("title").toString() +
+                                            " 1行目「層厚(m)」の「12-5」は数値ではありません。"
+                                            "入力を取り消しました。");
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(d.result(), QDialog::Rejected);
+    EXPECT_EQ(tb->cellText(1, 1), "2.000");
 }
 
 TEST_F(FlipDialogs, GroundButtonOpensThePeriodDialogWhoseOkWritesTheLabels) {
