@@ -2,9 +2,11 @@
 #include <QFont>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QRawFont>
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <numeric>
 #include <optional>
 #include <span>
@@ -60,7 +62,7 @@ constexpr double kReaches[] = {kLeastReach, 38,         45,  54,  kLongestReach,
                                238,         kLastReach, 285, 310, 340,           370, 400};
 // How far round from the way to its number a joining line may leave its circle (under or over
 // the point's triangle beside it), and what each radian of that costs.
-constexpr double kTurns[] = {0, 0.4, -0.4, 0.8, -0.8, 1.2, -1.2, 1.55, -1.55};
+constexpr double kTurns[] = {0, 0.4, -0.4, 0.8, -0.8, 1.2, -1.2};
 constexpr double kTurned = 20;
 // How often the numbers placed against the rules are looked at again.
 constexpr int kRounds = 3;
@@ -263,13 +265,34 @@ double distance(const Marker& m, const Segment& line) {
                              m.outline - line.halfPen);
 }
 
+// Whether a segment's centre line comes nearer than `gap` to a box.
+bool nearer(const Segment& s, const Box& b, double gap) {
+    if (!meets(s, grown(b, gap))) return false;
+    if (meets(s, b)) return true;
+    const double squared = gap * gap;
+    auto near = [&](Point p) {
+        const Point q = b.nearestTo(p);
+        return (p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y) < squared;
+    };
+    if (near(s.a) || near(s.b)) return true;
+    for (const Point c : {Point{b.left, b.top}, Point{b.right, b.top}, Point{b.left, b.bottom},
+                          Point{b.right, b.bottom}})
+        if (squaredDistance(c, s) < squared) return true;
+    return false;
+}
+
 // Whether a marker's ink comes nearer than `gap` to a box.
 bool nearer(const Marker& m, const Box& b, double gap) {
     const Point q = b.nearestTo(m.centre);
     const double ex = q.x - m.centre.x, ey = q.y - m.centre.y;
     const double round = (m.radius > 0 ? m.radius + m.outline : m.extent) + gap;
     if (gap <= 0 || ex * ex + ey * ey >= round * round) return false;
-    return m.radius > 0 || distance(m, b) < gap;
+    if (m.radius > 0 || m.corners.empty() || b.holds(m.corners.front()) || inside(m, b.centre()))
+        return true;
+    const size_t n = m.corners.size();
+    for (size_t k = 0; k + 1 < n + (n > 2); ++k)
+        if (nearer(Segment{m.corners[k], m.corners[(k + 1) % n]}, b, gap + m.outline)) return true;
+    return false;
 }
 
 bool nearer(const Marker& m, const Segment& line, double gap) {
@@ -388,9 +411,93 @@ double halfPen(const std::vector<std::string>& f, size_t k) {
     return 1.5 * std::max(1, k < f.size() ? toInt(f[k]).value_or(1) : 1);
 }
 
+// The glyphs of the report's font, each measured once: its characters stand side by side at
+// their advances (a font of fixed widths, set without kerning), so that a text's outline is
+// its glyphs' outlines in a row, the same as the painter's (inkOutline). Texts set turned,
+// narrowed or widened, or with a character the font lacks, are measured whole.
+class Glyphs {
+public:
+    explicit Glyphs(const QFont& font) : m_font(font) {
+        QFont measured = font;
+        measured.setPixelSize(kMeasured);
+        m_raw = QRawFont::fromFont(measured);
+    }
+
+    // The box that the outline of `shown` at `spot` covers, and (where `outlined`) the
+    // outline's points, two units or so apart.
+    std::pair<Box, std::vector<Point>> measure(const TextSpot& spot, const std::string& shown,
+                                               bool outlined) {
+        const QString text = QString::fromStdString(markup(shown));
+        const QList<quint32> indexes = spot.turned || spot.stretch != 1 || !m_raw.isValid()
+                                           ? QList<quint32>()
+                                           : m_raw.glyphIndexesForString(text);
+        if (indexes.isEmpty() || indexes.contains(0)) return whole(spot, shown);
+        const QList<QPointF> advances = m_raw.advancesForGlyphIndexes(indexes);
+        // From the glyphs' own frame to the drawing's, as inkOutline sets a text.
+        const double scale = spot.size / kMeasured;
+        auto place = [&](double x, double y) {
+            return Point{spot.x + x * scale, spot.y - spot.rise + y * scale};
+        };
+        Box ink{kInfinity, kInfinity, -kInfinity, -kInfinity};
+        std::vector<Point> points;
+        double along = 0;
+        for (qsizetype k = 0; k < indexes.size(); ++k) {
+            const Shape& shape = shapeOf(indexes[k], outlined);
+            if (!shape.bounds.isEmpty()) {
+                ink = ink.with(place(shape.bounds.left() + along, shape.bounds.top()))
+                          .with(place(shape.bounds.right() + along, shape.bounds.bottom()));
+                for (const QPointF& q : outlined ? shape.points : std::vector<QPointF>{}) {
+                    const Point p = place(q.x() + along, q.y());
+                    if (points.empty() || distance(points.back(), p) >= 2) points.push_back(p);
+                }
+            }
+            along += advances[k].x();
+        }
+        return {ink, std::move(points)};
+    }
+
+private:
+    static constexpr int kMeasured = 1000;  // as inkOutline measures
+    struct Shape {
+        QRectF bounds;
+        std::vector<QPointF> points;
+        bool outlined = false;  // its points found
+    };
+
+    const Shape& shapeOf(quint32 index, bool outlined) {
+        Shape& shape = m_shapes[index];
+        if (shape.bounds.isNull() || (outlined && !shape.outlined)) {
+            const QPainterPath path = m_raw.pathForGlyph(index);
+            shape.bounds = path.boundingRect();
+            if (outlined) {
+                for (const QPolygonF& part : path.toSubpathPolygons())
+                    shape.points.insert(shape.points.end(), part.begin(), part.end());
+                shape.outlined = true;
+            }
+        }
+        return shape;
+    }
+
+    std::pair<Box, std::vector<Point>> whole(const TextSpot& spot, const std::string& shown) const {
+        const QPainterPath outline = inkOutline(m_font, spot, shown);
+        std::vector<Point> points;
+        for (const QPolygonF& part : outline.toSubpathPolygons())
+            for (const QPointF& p : part)
+                if (points.empty() || distance(points.back(), Point{p.x(), p.y()}) >= 2)
+                    points.push_back({p.x(), p.y()});
+        const QRectF r = outline.boundingRect();
+        return {r.isEmpty() ? Box{kInfinity, kInfinity, -kInfinity, -kInfinity} : boxOf(r),
+                std::move(points)};
+    }
+
+    QFont m_font;
+    QRawFont m_raw;
+    std::map<quint32, Shape> m_shapes;
+};
+
 Chart readChart(const std::vector<std::string>& lines) {
     Chart chart;
-    const QFont font = reportFont();
+    Glyphs glyphs(reportFont());
     std::optional<size_t> circle;  // the marker whose outline was just drawn
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::vector<std::string> f = splitFields(lines[i]);
@@ -448,21 +555,15 @@ Chart readChart(const std::vector<std::string>& lines) {
             }
         } else if (kind == "K" && following == 1 && number(4).value_or(0) > 0) {
             const std::string text = trimRight(lines[i + 1]);
-            const QPainterPath outline = inkOutline(font, textSpot(f, text), text);
-            const QRectF ink = outline.boundingRect();
-            if (!ink.isEmpty()) {
-                if (afterCircle && isPointNumber(text)) {
-                    // A point of the outline every two units or so is as good as all of them.
-                    std::vector<Point> points;
-                    for (const QPolygonF& part : outline.toSubpathPolygons())
-                        for (const QPointF& p : part)
-                            if (points.empty() || distance(points.back(), Point{p.x(), p.y()}) >= 2)
-                                points.push_back({p.x(), p.y()});
-                    chart.numbers.push_back({i, *afterCircle, boxOf(ink),
-                                             1.0 * number(2).value_or(0),
-                                             Outline(std::move(points), boxOf(ink))});
+            // A point of the outline every two units or so is as good as all of them.
+            const bool pointNumber = afterCircle && isPointNumber(text);
+            auto [ink, points] = glyphs.measure(textSpot(f, text), text, pointNumber);
+            if (ink.right > ink.left && ink.bottom > ink.top) {
+                if (pointNumber) {
+                    chart.numbers.push_back({i, *afterCircle, ink, 1.0 * number(2).value_or(0),
+                                             Outline(std::move(points), ink)});
                 } else {
-                    chart.texts.push_back(boxOf(ink));
+                    chart.texts.push_back(ink);
                 }
             }
         }
@@ -568,7 +669,7 @@ public:
     // number far from its circle near another marker; a number joined across a solid line from
     // its circle; its line over a solid line, another such line or a marker; a line longer
     // than a short one; a line over a grid line.
-    static constexpr int kBlocked = 10000, kNearOther = 5000, kAcross = 300, kOverSolid = 200,
+    static constexpr int kBlocked = 10000, kNearOther = 5000, kAcross = 1000, kOverSolid = 500,
                          kOverLeader = 150, kOverMarker = 100, kLong = 2, kOverGrid = 1;
     // Faults from this one up break the rules that a chart with room keeps.
     static constexpr int kHard = kOverMarker;
@@ -587,6 +688,7 @@ public:
         for (const Segment& s : chart.lines) m_lineBounds.push_back(boundsOf(s));
         m_rings.resize(chart.numbers.size());
         m_anyRings.resize(chart.numbers.size());
+        m_every.resize(chart.numbers.size());
         // The solid lines that run clear of each circle with a number: the lines its number
         // stays on the circle's side of.
         m_clearOf.resize(chart.markers.size());
@@ -603,6 +705,7 @@ public:
         m_top = open ? -kRowRoom : 0;
         m_rings.assign(m_chart.numbers.size(), {});
         m_anyRings.assign(m_chart.numbers.size(), {});
+        m_every.assign(m_chart.numbers.size(), {});
     }
 
     Side side(const PointNumber& n) const {
@@ -661,6 +764,23 @@ public:
         return kept();
     }
 
+    // Every place of the number on every ring that stands on nothing of the chart's, those
+    // that break the rules least first: looked for once.
+    const std::vector<Place>& everyPlace(const PointNumber& n) const {
+        auto& every = m_every[static_cast<size_t>(&n - m_chart.numbers.data())];
+        if (!every) {
+            std::vector<Place> all;
+            for (size_t r = 0; r < std::size(kBesideGaps) + std::size(kReaches); ++r) {
+                const std::vector<Place>& ring = ringAt(n, r, true);
+                all.insert(all.end(), ring.begin(), ring.end());
+            }
+            std::stable_sort(all.begin(), all.end(),
+                             [](const Place& a, const Place& b) { return a.betterThan(b); });
+            every = std::move(all);
+        }
+        return *every;
+    }
+
     // The place that breaks the rules least among what the chart draws and the numbers
     // `placed` (what it breaks where they stand, and what they break over it): the nearest free
     // place beside its circle; else at the end of the shortest line that finds room, a longer
@@ -711,6 +831,12 @@ public:
             return {ink, std::nullopt, kInfinity, kOutside};
         const Marker& m = own(n);
         const Point straight = facing(n, ink, m.centre);
+        // Across a solid line from its circle, or far from it and near another point's marker,
+        // wherever its line leaves the circle.
+        p.faults += kAcross * across(n, ink);
+        p.faults += kNearOther * (distance(m.centre, straight) - reach(m) > kFarFromOwn &&
+                                  otherWithin(n, ink, kFarClear, false));
+        if (p.faults > bound) return {ink, std::nullopt, kInfinity, kOutside};
         const double toward = std::atan2(straight.y - m.centre.y, straight.x - m.centre.x);
         // No place at all until a line finds a way there.
         Place found{ink, std::nullopt, kInfinity, kOutside};
@@ -973,22 +1099,19 @@ private:
         const double stretch = distance(m.centre, end) - reach(m);
         p.leader = leader;
         const Box span = boundsOf(leader);
-        p.faults += kLong * (stretch > kLongestReach) + kAcross * across(n, p.ink);
-        // Far from its circle, the number keeps well clear of every other point's marker.
-        p.faults += kNearOther * (distance(m.centre, to) - reach(m) > kFarFromOwn &&
-                                  otherWithin(n, p.ink, kFarClear, false));
-        if (p.faults > bound) return p;
-        m_texts.near(grown(span, kLeaderClear), [&](size_t t) {
-            const Box& b = m_chart.texts[t];
-            p.faults += kBlocked * meets(leader, grown(b, kLeaderClear));
-            return p.faults <= bound;
-        });
+        p.faults += kLong * (stretch > kLongestReach);
         if (p.faults > bound) return p;
         const double markerRoom = kLeaderClear + leader.halfPen;
         m_markers.near(grown(span, markerRoom), [&](size_t k) {
             const Marker& o = m_chart.markers[k];
             p.faults += kOverMarker * (&o != &m && within(o.bounds, span, markerRoom) &&
                                        nearer(o, leader, kLeaderClear));
+            return p.faults <= bound;
+        });
+        if (p.faults > bound) return p;
+        m_texts.near(grown(span, kLeaderClear), [&](size_t t) {
+            const Box& b = m_chart.texts[t];
+            p.faults += kBlocked * meets(leader, grown(b, kLeaderClear));
             return p.faults <= bound;
         });
         if (p.faults > bound) return p;
@@ -1015,6 +1138,7 @@ private:
     std::vector<std::vector<std::pair<const Segment*, Box>>> m_clearOf;
     // By number, the rings looked at so far.
     mutable std::vector<std::vector<std::optional<std::vector<Place>>>> m_rings, m_anyRings;
+    mutable std::vector<std::optional<std::vector<Place>>> m_every;  // by number
 };
 
 // Every number at once at one of its free places, no two in each other's way: the number with
@@ -1301,7 +1425,7 @@ private:
         m_linesCross = true;
         bool all = false;
         // Those that cross the least come first in each number's places.
-        for (const int below : {Placer::kNearOther}) {
+        for (const int below : {Placer::kAcross}) {
             std::vector<bool> moves(count, false);
             for (size_t k = 0; k < count; ++k)
                 if (!kept[k]) {
@@ -1351,26 +1475,24 @@ private:
     }
 
     // The number's place that breaks the rules least where the others stand, among its best
-    // places anywhere.
-    Place leastBroken(size_t k) {
-        const std::vector<Place> all = scanned(k, 3);
-        if (all.empty()) return m_placer.best(number(k), others(k));
-        const Place* found = nullptr;
-        int least = std::numeric_limits<int>::max();
-        for (const Place& p : all) {
-            if (p.faults > least) break;  // best first: none after it breaks less
-            const int faults = broken(k, p);
-            if (faults < least) {
-                found = &p;
-                least = faults;
+    // places and the one it has (`was`); where each of those stands on another number or its
+    // line, among all its places that stand on nothing of the chart's.
+    Place leastBroken(size_t k, const Place* was = nullptr) {
+        const Place* found = was;
+        int least = was ? broken(k, *was) : std::numeric_limits<int>::max();
+        auto among = [&](const std::vector<Place>& places) {
+            for (const Place& p : places) {
+                if (p.faults > least) break;  // best first: none after it breaks less
+                if (const int faults = broken(k, p, least); faults < least) {
+                    found = &p;
+                    least = faults;
+                }
             }
-        }
-        // On another number or its line there: looked for everywhere among the others.
-        if (least >= Placer::kBlocked) {
-            const Place anywhere = m_placer.best(number(k), others(k));
-            if (broken(k, anywhere) < least) return anywhere;
-        }
-        return *found;
+        };
+        const std::vector<Place> best = scanned(k, 3);
+        among(best);
+        if (least >= Placer::kBlocked) among(m_placer.everyPlace(number(k)));
+        return found ? *found : m_placer.best(number(k), others(k));
     }
 
     static bool samePlace(const Place& a, const Place& b) {
@@ -1394,9 +1516,10 @@ private:
     }
 
     // What the number's place `p` breaks where the others stand.
-    int broken(size_t k, const Place& p) const {
+    // Counting stops beyond `bound`.
+    int broken(size_t k, const Place& p, int bound = std::numeric_limits<int>::max()) const {
         int faults = p.faults;
-        for (size_t j = 0; j < m_chosen.size(); ++j)
+        for (size_t j = 0; j < m_chosen.size() && faults <= bound; ++j)
             if (j != k && m_chosen[j]) faults += Placer::among(p, *m_chosen[j]);
         return faults;
     }
@@ -1411,7 +1534,7 @@ private:
                 const int before = broken(k, was);
                 if (before < Placer::kHard) continue;
                 m_chosen[k].reset();
-                const Place now = leastBroken(k);
+                const Place now = leastBroken(k, &was);
                 const int after = broken(k, now);
                 const bool takes = after < before || (after == before && now.cost < was.cost);
                 moved = moved || takes;
@@ -1426,7 +1549,7 @@ private:
     // while that helps, within a budget: a chart crowded beyond room is not looked at for long.
     void makeRoom() {
         constexpr size_t kTried = 8;
-        int budget = 40;
+        int budget = 8;
         auto brokenBy = [&](const std::vector<size_t>& group) {
             int faults = 0;
             for (const size_t g : group) faults += broken(g, *m_chosen[g]);
