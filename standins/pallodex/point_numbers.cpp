@@ -1695,15 +1695,17 @@ std::optional<std::vector<Place>> edgeRow(const Placer& placer, const Chart& cha
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
         return along(side, centre(a)) < along(side, centre(b));
     });
-    // The row stands its lines' least reach beyond the outermost marker drawn on the edge's
-    // side: above every marker, or right of those right of the frame.
+    // The row stands its lines' least reach beyond the outermost marker of its points (their
+    // circles and triangles): what else stands there (the legend) it keeps clear of as any
+    // number does.
     const Box& frame = placer.frame();
     double outermost = side == Side::Above ? kInfinity : -kInfinity;
-    for (const Marker& m : chart.markers) {
-        if (side == Side::Above) {
-            outermost = std::min(outermost, m.bounds.top);
-        } else if (m.centre.x >= frame.right) {
-            outermost = std::max(outermost, m.bounds.right);
+    for (const size_t n : members) {
+        const Marker& circle = placer.own(chart.numbers[n]);
+        for (const Marker* m : {&circle, circle.twin}) {
+            if (!m) continue;
+            outermost = side == Side::Above ? std::min(outermost, m->bounds.top)
+                                            : std::max(outermost, m->bounds.right);
         }
     }
     const double edge = side == Side::Above ? outermost - kRowReach - kLeaderEnd

@@ -346,6 +346,16 @@ Drawing chartOfATopRow() {
     return chartOf(points, true);
 }
 
+// Points whose acceleration passes 600 gal, drawn on the frame's right edge, four of them
+// overlapping; three others inside the frame.
+Drawing chartOfARightColumn() {
+    std::vector<ChartPoint> points;
+    for (const double n : {10.0, 10.3, 10.6, 11.0, 14.0, 20.0, 25.0, 27.5, 29.2})
+        points.push_back({n, 640, 620, 4});
+    for (const double n : {8.0, 12.0, 22.0}) points.push_back({n, 420, 400, regionAt(400, n)});
+    return chartOf(points, true);
+}
+
 // Thirty points crowded into the frame's lower left corner, in the narrow regions between the
 // region lines that meet there, before and after the correction: no marker lies on a region
 // line or hides another's point, but markers of different points stand as little as
@@ -842,6 +852,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ChartCase{"site", chartOfASite, false}, ChartCase{"quay", chartOfAQuay, true},
                       ChartCase{"small_quay", chartOfASmallQuay, true},
                       ChartCase{"top_row", chartOfATopRow, false},
+                      ChartCase{"right_column", chartOfARightColumn, false},
                       ChartCase{"crowded_corner", chartOfACrowdedCorner, false, false}),
     [](const ::testing::TestParamInfo<ChartCase>& chart) { return std::string(chart.param.name); });
 
