@@ -1,12 +1,17 @@
 // The report-viewer stand-in on the largest report: the checklist, 101 layers, ten user curves
 // of 101 points, the liquefaction chapter of 101 judged points with the waveform correction
 // (their shear-stress figures included), the response list and drawing of 101 points and every
-// picture, at the pixels Quorvane saves them. Target: under 1 s.
+// picture, at the pixels Quorvane saves them. Target: under 1 s. The same report again with the
+// judgement chart of a crowded site in place (its gravel drawn in one row above the frame,
+// circles overlapping there), and the time the viewer takes to place the chart's point numbers,
+// the crowded chart's beside the report's own and beside thirty points crowded into a corner.
+// Target: placing the crowded chart's numbers takes under a tenth of the report's layout.
 //   reports_bench [folder]   (the folder is kept when given, to look at the PDF)
 #include <QColor>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -17,12 +22,16 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
+#include "common/cp932.h"
 #include "main/platform/picture_canvas.h"
 #include "main/reports/check_list_report.h"
 #include "main/reports/condition_report.h"
 #include "main/reports/kh_report.h"
+#include "main/reports/liquefaction_drawings.h"
 #include "main/reports/liquefaction_report.h"
 #include "main/reports/response_report.h"
+#include "standins/pallodex/readable_layout.h"
 #include "standins/pallodex/report_layout.h"
 
 namespace fs = std::filesystem;
@@ -154,6 +163,90 @@ bool savePictures(const fs::path& dir) {
     return ok;
 }
 
+// A pseudo-random number in [0, 1): the same sites on every run.
+class Draws {
+public:
+    explicit Draws(unsigned seed) : m_seed(seed) {}
+    double operator()() {
+        m_seed = m_seed * 1103515245u + 12345u;
+        return ((m_seed >> 8) % 10000) / 10000.0;
+    }
+
+private:
+    unsigned m_seed;
+};
+
+void judged(project::SptRecord& p, double n, double acc, double corrected) {
+    p.equivN = n;
+    p.equivAcc = acc;
+    p.correctedEquivAcc = corrected;
+    // Beyond the regions' lines the region matters only for the marker's colour.
+    p.resultClass = p.correctedClass = static_cast<std::int16_t>(n > 30 ? 4 : 1 + (acc > 300));
+}
+
+// The largest project's points as a crowded site judges them: each one-metre layer's points
+// about its own N value, the acceleration falling with depth, and gravel whose points count
+// above 30: thirteen points in one row above the frame, their circles overlapping in places.
+project::ProjectData crowdedSite() {
+    project::ProjectData data = largestProject();
+    Draws next(17);
+    double layerN[46];
+    for (double& n : layerN) n = 3 + 24 * next();
+    const std::pair<int, double> gravel[] = {{4, 250},  {7, 262},  {8, 130},  {11, 141}, {15, 430},
+                                             {19, 436}, {20, 520}, {24, 256}, {28, 330}, {40, 340},
+                                             {52, 152}, {77, 560}, {90, 650}};
+    for (int i = 0; i < 101; ++i) {
+        auto& p = data.working.sptRecords[i];
+        const double acc = 400 - 5.2 * p.depth + 90 * (next() - 0.5);
+        judged(p, std::clamp(layerN[static_cast<int>(p.depth)] + 4 * (next() - 0.5), 1.0, 29.5),
+               acc, acc * (0.86 + 0.1 * next()));
+        for (const auto& [number, gravelAcc] : gravel)
+            if (number == i + 1) judged(p, 31 + 10 * next(), gravelAcc, gravelAcc * 0.96);
+    }
+    return data;
+}
+
+// Thirty points crowded into the judgement chart's lower left corner.
+project::ProjectData crowdedCorner() {
+    project::ProjectData data = largestProject();
+    data.working.counts.sptCount = data.working.counts.judgedSptCount = 30;
+    Draws next(29);
+    for (int i = 0; i < 30; ++i) {
+        const double acc = 15 + 100 * next();
+        judged(data.working.sptRecords[i], 0.4 + 5.6 * next(), acc, acc * (0.85 + 0.1 * next()));
+    }
+    return data;
+}
+
+pallodex::Drawing judgementChart(const project::ProjectData& data) {
+    std::vector<std::string> file;
+    reports::judgementChartLines(data, file);
+    pallodex::Drawing chart;
+    chart.name = file[0];
+    chart.height = 34;
+    chart.lines.assign(file.begin() + 2, file.end());
+    return chart;
+}
+
+// The median time the viewer takes to show a judgement chart's numbers readably.
+double placingSeconds(const pallodex::Drawing& chart) {
+    std::vector<double> times;
+    for (int run = 0; run < 5; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        const pallodex::Drawing shown = pallodex::asShown(chart);
+        times.push_back(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        if (shown.lines.empty()) return -1;
+    }
+    return bench_support::median(times);
+}
+
+double layoutSeconds(const pallodex::LayoutRequest& request, pallodex::LayoutResult& result) {
+    const auto start = std::chrono::steady_clock::now();
+    result = pallodex::layoutReport(request);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -184,13 +277,33 @@ int main(int argc, char* argv[]) {
     request.chapters = pallodex::presentChapters(dir);
     request.output = dir / "帳票.pdf";
     request.footer = QStringLiteral("Pallodex2007 代替版 (Sorvenda)");
-    const auto start = std::chrono::steady_clock::now();
-    const pallodex::LayoutResult result = pallodex::layoutReport(request);
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    pallodex::LayoutResult result;
+    const double seconds = layoutSeconds(request, result);
     std::printf("layout of the largest report: %.3f s, %d pages (target < 1 s)%s\n", seconds,
                 result.pages, result.ok ? "" : " FAILED");
     for (const auto& p : result.placeholders) std::printf("  placeholder: %s\n", p.c_str());
+
+    // The same report with the crowded site's chart in place of its own.
+    const project::ProjectData crowded = crowdedSite();
+    std::vector<std::string> chartFile;
+    reports::judgementChartLines(crowded, chartFile);
+    ok = common::writeCp932Lines(dir / reports::judgementChartDrawing(false), chartFile);
+    pallodex::LayoutResult crowdedResult;
+    const double crowdedSeconds = layoutSeconds(request, crowdedResult);
+    std::printf("the same with the crowded chart:  %.3f s, %d pages%s\n", crowdedSeconds,
+                crowdedResult.pages, crowdedResult.ok && ok ? "" : " FAILED");
+
+    const double own = placingSeconds(judgementChart(data));
+    const double site = placingSeconds(judgementChart(crowded));
+    const double corner = placingSeconds(judgementChart(crowdedCorner()));
+    std::printf(
+        "placing the chart's numbers: crowded site (101) %.1f ms, the report's own (101) "
+        "%.1f ms, crowded corner (30) %.1f ms (target for the crowded site < %.1f ms, a "
+        "tenth of its report's layout)\n",
+        1000 * site, 1000 * own, 1000 * corner, 100 * crowdedSeconds);
     if (!keep) fs::remove_all(dir);
-    return result.ok && seconds < 1.0 ? 0 : 1;
+    return result.ok && crowdedResult.ok && ok && seconds < 1.0 && site >= 0 &&
+                   site < 0.1 * crowdedSeconds
+               ? 0
+               : 1;
 }

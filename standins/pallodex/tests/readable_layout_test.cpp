@@ -236,11 +236,12 @@ Drawing chartOf101Points(bool corrected) {
 
 // The region of a chart's place, by the region lines above it (those of the chart's writer,
 // from region IV at the top to region I at the foot).
+using Polyline = std::vector<std::pair<double, double>>;
+const Polyline kRegionLines[3] = {{{300, 3100}, {630, 2400}, {1965, 600}, {3300, 600}},
+                                  {{300, 3100}, {800, 2400}, {1800, 1500}, {3300, 1500}},
+                                  {{300, 3100}, {1050, 2400}, {2550, 1500}, {3300, 1500}}};
+
 int regionAt(double acc, double n) {
-    using Polyline = std::vector<std::pair<double, double>>;
-    static const Polyline lines[3] = {{{300, 3100}, {630, 2400}, {1965, 600}, {3300, 600}},
-                                      {{300, 3100}, {800, 2400}, {1800, 1500}, {3300, 1500}},
-                                      {{300, 3100}, {1050, 2400}, {2550, 1500}, {3300, 1500}}};
     const double x = acc / 600 * 3000 + 300, y = 3100 - n / 30 * 3000;
     auto heightAt = [&](const Polyline& l) {
         for (size_t k = 1; k < l.size(); ++k)
@@ -250,7 +251,7 @@ int regionAt(double acc, double n) {
         return l.back().second;
     };
     for (int k = 0; k < 3; ++k)
-        if (y < heightAt(lines[k])) return 4 - k;
+        if (y < heightAt(kRegionLines[k])) return 4 - k;
     return 1;
 }
 
@@ -324,17 +325,93 @@ Drawing chartOfASmallQuay() {
     return chartOf(points, true);
 }
 
+// A site whose gravel (N above 30) the chart draws in one row above the frame: thirteen points,
+// their circles and triangles overlapping in places, in an order along the row that is not
+// their depths'; the last beyond the right edge as well. Sand points just under the top line
+// between them.
+Drawing chartOfATopRow() {
+    const double gravel[] = {250, 130, 262, 141, 430, 256, 520, 437, 152, 330, 560, 341, 650};
+    const double sand[][2] = {{28.5, 240}, {27.0, 300}, {29.0, 160}, {26.0, 420},
+                              {28.0, 520}, {29.3, 360}, {27.5, 200}, {26.5, 480}};
+    std::vector<ChartPoint> points;
+    size_t g = 0, s = 0;
+    while (g < std::size(gravel) || s < std::size(sand)) {
+        for (int k = 0; k < 2 && g < std::size(gravel); ++k, ++g)
+            points.push_back({31.0 + static_cast<double>(g % 5), gravel[g], gravel[g] * 0.96, 4});
+        if (s < std::size(sand)) {
+            const auto [n, acc] = sand[s++];
+            points.push_back({n, acc, acc * 0.9, regionAt(acc * 0.9, n)});
+        }
+    }
+    return chartOf(points, true);
+}
+
+// Points whose acceleration passes 600 gal, drawn on the frame's right edge, four of them
+// overlapping; three others inside the frame.
+Drawing chartOfARightColumn() {
+    std::vector<ChartPoint> points;
+    for (const double n : {10.0, 10.3, 10.6, 11.0, 14.0, 20.0, 25.0, 27.5, 29.2})
+        points.push_back({n, 640, 620, 4});
+    for (const double n : {8.0, 12.0, 22.0}) points.push_back({n, 420, 400, regionAt(400, n)});
+    return chartOf(points, true);
+}
+
+// Thirty points crowded into the frame's lower left corner, in the narrow regions between the
+// region lines that meet there, before and after the correction: no marker lies on a region
+// line or hides another's point, but markers of different points stand as little as
+// kApartCorner apart, too close for a line to pass between them.
+Drawing chartOfACrowdedCorner() {
+    constexpr double kApartCorner = 55, kApartTwins = 30, kOffLines = 30;
+    unsigned seed = 4;
+    auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return ((seed >> 8) % 10000) / 10000.0;
+    };
+    auto at = [](double acc, double n) { return QPointF(acc / 600 * 3000 + 300, 3100 - n * 100); };
+    auto offLines = [&](const QPointF& p) {
+        for (const Polyline& l : kRegionLines)
+            for (size_t k = 1; k < l.size(); ++k) {
+                const QPointF a(l[k - 1].first, l[k - 1].second);
+                const QPointF d = QPointF(l[k].first, l[k].second) - a;
+                const double t =
+                    std::clamp(QPointF::dotProduct(p - a, d) / QPointF::dotProduct(d, d), 0.0, 1.0);
+                const QPointF off = p - (a + t * d);
+                if (std::hypot(off.x(), off.y()) < kOffLines) return false;
+            }
+        return true;
+    };
+    std::vector<QPointF> drawn;
+    auto clear = [&](const QPointF& p) {
+        return offLines(p) && std::all_of(drawn.begin(), drawn.end(), [&](const QPointF& q) {
+                   return std::hypot(p.x() - q.x(), p.y() - q.y()) >= kApartCorner;
+               });
+    };
+    std::vector<ChartPoint> points;
+    while (points.size() < 30) {
+        const double acc = 10 + 150 * next(), n = 0.3 + 8 * next();
+        const double corrected = acc * (0.85 + 0.1 * next());
+        const QPointF before = at(acc, n), after = at(corrected, n);
+        if (!clear(before) || !clear(after) ||
+            std::hypot(before.x() - after.x(), before.y() - after.y()) < kApartTwins)
+            continue;
+        drawn.insert(drawn.end(), {before, after});
+        points.push_back({n, acc, corrected, regionAt(corrected, n)});
+    }
+    return chartOf(points, true);
+}
+
 // ---- a chart measured as the page draws it --------------------------------------------------
 
 // Pixels of a drawing unit: half a pixel keeps a grid of 0.08 mm (the page's 600 dots per inch
 // draw 0.92 dots to a unit).
 constexpr double kScale = 0.5;
 constexpr double kPixelsOfMm = 4600 / 180.0 * kScale;
-const QRect kWhole(0, 0, static_cast<int>(4600 * kScale), static_cast<int>(3400 * kScale));
+// A chart of 34 lines, and one the page opens by a line above its frame.
+const QRect kWhole(0, 0, static_cast<int>(4600 * kScale), static_cast<int>(3500 * kScale));
 
 // Some of a drawing's commands drawn by themselves as the page draws them, `window` of the
-// drawing's pixels.
-QImage drawn(const std::vector<std::string>& commands, const QRect& window) {
+// drawing's pixels, `lift` units lower.
+QImage drawn(const std::vector<std::string>& commands, const QRect& window, double lift = 0) {
     QImage image(window.size(), QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
@@ -343,10 +420,10 @@ QImage drawn(const std::vector<std::string>& commands, const QRect& window) {
     std::vector<std::string> problems;
     Drawing part;
     part.lines = commands;
-    part.height = 34;
+    part.height = 35;
     part.textsPlaced = true;
     DrawingPainter(painter, reportFont(), kScale, fs::path(), problems, pictures)
-        .draw(part, QPointF(-window.x(), -window.y()), 4600);
+        .draw(part, QPointF(-window.x(), -window.y() + lift * kScale), 4600);
     return image;
 }
 
@@ -412,7 +489,12 @@ struct MeasuredChart {
     std::vector<std::string> solid, dotted, texts;  // frame and boundaries, grid, own texts
     std::vector<QLineF> solidLines;                 // the frame and boundaries, in pixels
     int frameFoot = 0;                              // the top row of the frame's lower edge
+    // The frame's other edges, in units, and their ink: where the scales' column ends, and
+    // where what stands above or right of the frame begins.
+    QRectF frame;
+    QRect frameInk;
     std::vector<Ink> markers;
+    std::vector<QPointF> points;  // each marker's point, in units
     // The same point's other marker: the corrected chart draws every point's triangle (before
     // the correction), then its circle, in the same order and at the same N value.
     std::vector<std::optional<size_t>> twins;
@@ -422,6 +504,7 @@ struct MeasuredChart {
         size_t marker = 0;
         std::optional<Ink> leader;
         int width = 0, height = 0;  // as its command sets it
+        QPointF at;                 // where its command sets it
     };
     std::vector<Number> numbers;
 };
@@ -464,9 +547,10 @@ MeasuredChart measured(const Drawing& shown) {
             const size_t outline = circle ? 1 : triangle ? 3 : 0;
             for (size_t k = 0; k < outline; ++k) marker.push_back(lines[++i]);
             chart.markers.push_back(inkOf(marker, windowOf(corners, 20)));
-            // Its point's height: a circle's centre, 30 below a triangle's top corner.
-            double x = 0, y = corners.front().y() + 30;
+            // Its point: a circle's centre, 30 below a triangle's top corner.
+            double x = corners.front().x(), y = corners.front().y() + 30;
             if (circle) std::istringstream(marker.back().substr(2)) >> x >> y;
+            chart.points.emplace_back(x, y);
             (circle ? circleHeights : triangleHeights).emplace_back(y, chart.markers.size() - 1);
             continue;
         }
@@ -479,8 +563,11 @@ MeasuredChart measured(const Drawing& shown) {
                 continue;
             }
             (style == 1 ? chart.dotted : chart.solid).push_back(lines[i]);
-            if (style != 1)
+            if (style != 1) {
                 chart.solidLines.emplace_back(x1 * kScale, y1 * kScale, x2 * kScale, y2 * kScale);
+                chart.frame |= QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized();
+                chart.frameInk |= inkOf({lines[i]}, windowOf({{x1, y1}, {x2, y2}}, 20)).bounds;
+            }
             // The frame's lower edge: the lowest line across.
             if (style == 0 && y1 == y2 && y1 >= 3000)
                 chart.frameFoot =
@@ -500,7 +587,8 @@ MeasuredChart measured(const Drawing& shown) {
                                 chart.markers.size() - 1,
                                 std::nullopt,
                                 static_cast<int>(w),
-                                static_cast<int>(h)};
+                                static_cast<int>(h),
+                                {x, y}};
         if (leader) {
             double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
             std::string l;
@@ -600,8 +688,10 @@ std::vector<std::string> problemsOf(const MeasuredChart& page, bool room) {
     return problems;
 }
 
-// A drawing as the page draws it, without a page around it.
-QImage rendered(const Drawing& drawing) { return drawn(drawing.lines, kWhole); }
+// A drawing as the page draws it, without a page around it, `lift` units lower.
+QImage rendered(const Drawing& drawing, double lift = 0) {
+    return drawn(drawing.lines, kWhole, lift);
+}
 
 struct ChartCase {
     const char* name;
@@ -626,11 +716,16 @@ TEST_P(PallodexChartAsShown, EachNumberReadsWithItsOwnCircleOffTheLinesAndAboveT
 
     // Whatever the chart's own part draws (frame, grid, boundaries, scales, axis titles, region
     // names: everything before the first marker) is still drawn: no pixel of it turns white.
+    // A chart that the page opens above its frame, for a row of numbers, shows it all lower by
+    // as much.
     Drawing fixed = chart;
     fixed.lines.erase(std::find_if(fixed.lines.begin(), fixed.lines.end(),
                                    [](const std::string& l) { return l.rfind("D ", 0) == 0; }),
                       fixed.lines.end());
-    const QImage alone = rendered(fixed), whole = rendered(shown);
+    ASSERT_GE(shown.height, chart.height);
+    ASSERT_LE(shown.height, chart.height + 1);
+    const QImage alone = rendered(fixed, (shown.height - chart.height) * 100.0),
+                 whole = rendered(shown);
     int lost = 0;
     for (int y = 0; y < alone.height(); ++y)
         for (int x = 0; x < alone.width(); ++x)
@@ -638,18 +733,20 @@ TEST_P(PallodexChartAsShown, EachNumberReadsWithItsOwnCircleOffTheLinesAndAboveT
                     whole.pixel(x, y) == qRgb(255, 255, 255);
     EXPECT_EQ(lost, 0);
 
-    const MeasuredChart page = measured(shown);
+    const MeasuredChart page = measured(shown), written = measured(chart);
     ASSERT_GT(page.frameFoot, 0);
     ASSERT_FALSE(page.numbers.empty());
+    ASSERT_EQ(page.numbers.size(), written.numbers.size());
     const Layer solid(page.solid), dotted(page.dotted), texts(page.texts);
     const double mm = kPixelsOfMm;
     for (const auto& n : page.numbers) {
         SCOPED_TRACE(n.text);
         ASSERT_FALSE(n.ink.pixels.empty());
-        // At its own size; never in the scales' rows below the frame.
+        // At its own size; never in the scales' rows below the frame or their column left of it.
         EXPECT_EQ(n.width, 70);
         EXPECT_EQ(n.height, 70);
         EXPECT_LT(n.ink.bounds.bottom(), page.frameFoot);
+        EXPECT_GT(n.ink.bounds.left(), page.frame.left() * kScale + 3);
         // No ink on or touching a frame or region line, a text, a marker, another number or a
         // line that joins another number.
         EXPECT_FALSE(solid.touches(n.ink, 2));
@@ -670,6 +767,10 @@ TEST_P(PallodexChartAsShown, EachNumberReadsWithItsOwnCircleOffTheLinesAndAboveT
             if (j != n.marker) other = std::min(other, gapOf(n.ink, page.markers[j], other));
         if (!n.leader) {
             EXPECT_LT(own, other);
+            // Where the chart puts it, else beside its circle: a number further away has a line.
+            const QPointF lift(0, (shown.height - chart.height) * 100.0);
+            const bool asWritten = n.at == written.numbers[&n - page.numbers.data()].at + lift;
+            EXPECT_TRUE(asWritten || own <= 1.5 * mm) << own / mm << " mm from its circle";
             continue;
         }
         // The line: from just outside the circle's outline to the number, at least half a
@@ -708,14 +809,51 @@ TEST_P(PallodexChartAsShown, NoNumberReadsAsAnotherPointsAndNoLineCrossesAnythin
     EXPECT_TRUE(problems.empty()) << problems.size() << " problems:\n" << all;
 }
 
+TEST_P(PallodexChartAsShown, TheNumbersOfPointsOnOrBeyondAnEdgeStandBeyondItInTheirPointsOrder) {
+    // The chart of markers on markers leaves no room for that either.
+    if (!GetParam().room) return;
+    const MeasuredChart page = measured(asShown(GetParam().chart()));
+    ASSERT_FALSE(page.numbers.empty());
+    // The points drawn on or above the frame's top edge, and those on or right of its right
+    // edge below that: each number beyond its edge.
+    std::vector<const MeasuredChart::Number*> above, right;
+    for (const auto& n : page.numbers) {
+        const QPointF point = page.points[n.marker];
+        if (point.y() <= page.frame.top()) {
+            above.push_back(&n);
+            EXPECT_LT(n.ink.bounds.bottom(), page.frameInk.top()) << n.text;
+        } else if (point.x() >= page.frame.right()) {
+            right.push_back(&n);
+            EXPECT_GT(n.ink.bounds.left(), page.frameInk.right()) << n.text;
+        }
+    }
+    // Along the edge, in the order of their points (those of one place in any order), so that
+    // their lines cross none of one another's.
+    auto inOrder = [&](const std::vector<const MeasuredChart::Number*>& row, auto along) {
+        for (const auto* a : row)
+            for (const auto* b : row)
+                if (along(page.points[b->marker]) - along(page.points[a->marker]) > 1) {
+                    EXPECT_LE(along(QRectF(a->ink.bounds).center()),
+                              along(QRectF(b->ink.bounds).center()))
+                        << a->text << " before " << b->text;
+                }
+    };
+    inOrder(above, [](const QPointF& p) { return p.x(); });
+    inOrder(right, [](const QPointF& p) { return p.y(); });
+}
+
 INSTANTIATE_TEST_SUITE_P(
     ThreeCharts, PallodexChartAsShown,
     // The crowd of twenty points of the first chart, markers on markers across two region
-    // lines, leaves no room for every rule.
+    // lines, leaves no room for every rule, nor the crowded corner, its markers too close for
+    // a line to pass between them.
     ::testing::Values(ChartCase{"101_points", [] { return chartOf101Points(false); }, false, false},
                       ChartCase{"bench", [] { return chartOf101Points(true); }, false},
                       ChartCase{"site", chartOfASite, false}, ChartCase{"quay", chartOfAQuay, true},
-                      ChartCase{"small_quay", chartOfASmallQuay, true}),
+                      ChartCase{"small_quay", chartOfASmallQuay, true},
+                      ChartCase{"top_row", chartOfATopRow, false},
+                      ChartCase{"right_column", chartOfARightColumn, false},
+                      ChartCase{"crowded_corner", chartOfACrowdedCorner, false, false}),
     [](const ::testing::TestParamInfo<ChartCase>& chart) { return std::string(chart.param.name); });
 
 TEST_F(PallodexReadableChart, AnOrdinaryChartKeepsEveryNumberWhereTheChartPutsIt) {
