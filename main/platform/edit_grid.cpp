@@ -581,9 +581,9 @@ void EditGrid::commitEdit() {
     }
 }
 
-EditGrid* EditGrid::ofEditor(const QWidget* widget) {
-    for (const QWidget* w = widget; w; w = w->parentWidget())
-        if (auto* grid = qobject_cast<EditGrid*>(const_cast<QWidget*>(w))) {
+EditGrid* EditGrid::ofEditor(QWidget* widget) {
+    for (QWidget* w = widget; w; w = w->parentWidget())
+        if (auto* grid = qobject_cast<EditGrid*>(w)) {
             const QWidget* editor = grid->openEditor();
             return editor && (editor == widget || editor->isAncestorOf(widget)) ? grid : nullptr;
         }

@@ -140,7 +140,7 @@ public:
     // the answer is false: the command stops there.
     bool leaveEdit();
     // The grid whose open cell editor is `widget` or holds it; null for any other widget.
-    static EditGrid* ofEditor(const QWidget* widget);
+    static EditGrid* ofEditor(QWidget* widget);
 
     // Pastes a block copied from a table: its lines fill rows and its TAB-separated parts
     // columns, from the current cell, each cell stored as if typed. A block that does not fit
