@@ -197,9 +197,13 @@ project::ProjectData crowdedSite() {
                                              {52, 152}, {77, 560}, {90, 650}};
     for (int i = 0; i < 101; ++i) {
         auto& p = data.working.sptRecords[i];
+        // One draw a statement: the order of draws within one call's arguments is the
+        // compiler's to choose, and the site must be the same whichever builds it.
         const double acc = 400 - 5.2 * p.depth + 90 * (next() - 0.5);
-        judged(p, std::clamp(layerN[static_cast<int>(p.depth)] + 4 * (next() - 0.5), 1.0, 29.5),
-               acc, acc * (0.86 + 0.1 * next()));
+        const double n =
+            std::clamp(layerN[static_cast<int>(p.depth)] + 4 * (next() - 0.5), 1.0, 29.5);
+        const double corrected = acc * (0.86 + 0.1 * next());
+        judged(p, n, acc, corrected);
         for (const auto& [number, gravelAcc] : gravel)
             if (number == i + 1) judged(p, 31 + 10 * next(), gravelAcc, gravelAcc * 0.96);
     }
@@ -212,8 +216,10 @@ project::ProjectData crowdedCorner() {
     data.working.counts.sptCount = data.working.counts.judgedSptCount = 30;
     Draws next(29);
     for (int i = 0; i < 30; ++i) {
+        // One draw a statement, in the order the corner has always been drawn in.
         const double acc = 15 + 100 * next();
-        judged(data.working.sptRecords[i], 0.4 + 5.6 * next(), acc, acc * (0.85 + 0.1 * next()));
+        const double corrected = acc * (0.85 + 0.1 * next());
+        judged(data.working.sptRecords[i], 0.4 + 5.6 * next(), acc, corrected);
     }
     return data;
 }

@@ -76,6 +76,12 @@ constexpr double kRowRoom = 100, kInRow = 4, kRowReach = kLeastReach + 6;
 // the rules; kept kApartPlaces apart.
 constexpr size_t kEnoughPlaces = 4, kMostPlaces = 16, kMostWidePlaces = 24, kMostScanned = 60;
 constexpr double kApartPlaces = 12;
+// As many as there are.
+constexpr size_t kEveryPlace = std::numeric_limits<size_t>::max();
+// A number left without a free place is placed anew with at most kMostJoint numbers near it,
+// looked at in order for at most kJointSteps steps.
+constexpr size_t kMostJoint = 16;
+constexpr long kJointSteps = 500;
 
 struct Point {
     double x = 0, y = 0;
@@ -1143,12 +1149,16 @@ private:
 
 // Every number at once at one of its free places, no two in each other's way: the number with
 // the fewest places left goes first, each at its best place first, and a number that finds none
-// sends the one before it to its next. None where that finds nothing within kMostSteps steps.
+// sends the one before it to its next; where that finds nothing within so many steps, numbers
+// in one another's way move until none is. None where that finds nothing either.
 class Solver {
 public:
-    // `of`: each number's places, best first; their lines may cross where `linesCross`.
-    Solver(const std::vector<std::vector<Place>>& of, const Box& drawing, bool linesCross)
-        : m_of(of.size()) {
+    // `of`: each number's places, best first; their lines may cross where `linesCross`. The
+    // search in order takes at most `steps` steps: few for a few numbers, whose moves soon find
+    // what there is.
+    Solver(const std::vector<std::vector<Place>>& of, const Box& drawing, bool linesCross,
+           long steps = kMostSteps)
+        : m_of(of.size()), m_mostSteps(steps) {
         for (size_t k = 0; k < of.size(); ++k) {
             m_hopeless = m_hopeless || of[k].empty();
             for (const Place& p : of[k]) {
@@ -1183,8 +1193,14 @@ public:
     }
 
     // Each number's place, by its index among the number's places.
-    std::optional<std::vector<size_t>> solve() {
-        if (m_hopeless || !(step(0) || repair())) return std::nullopt;
+    // Where the search in order ends within its steps without a way, there is none: the moves
+    // are made all the same where `fewest` asks for the places that leave the fewest numbers
+    // in one another's way (mostPlaced).
+    std::optional<std::vector<size_t>> solve(bool fewest = true) {
+        if (m_hopeless) return std::nullopt;
+        const bool stepped = step(0);
+        if (!stepped && !fewest && m_steps <= m_mostSteps) return std::nullopt;
+        if (!(stepped || repair())) return std::nullopt;
         std::vector<size_t> out;
         for (size_t k = 0; k < m_of.size(); ++k) out.push_back(*m_chosen[k] - m_of[k].front());
         return out;
@@ -1276,7 +1292,7 @@ private:
 
     bool step(size_t done) {
         if (done == m_of.size()) return true;
-        if (++m_steps > kMostSteps) return false;
+        if (++m_steps > m_mostSteps) return false;
         std::optional<size_t> next;
         for (size_t k = 0; k < m_of.size(); ++k)
             if (!m_chosen[k] && (!next || m_left[k] < m_left[*next])) next = k;
@@ -1294,7 +1310,7 @@ private:
             for (const size_t o : m_clashes[c])
                 if (--m_blocked[o] == 0) ++m_left[m_places[o].number];
             m_chosen[k].reset();
-            if (m_steps > kMostSteps) return false;
+            if (m_steps > m_mostSteps) return false;
         }
         return false;
     }
@@ -1305,6 +1321,7 @@ private:
     std::vector<int> m_blocked;                  // how many places chosen stand in its way
     std::vector<size_t> m_left;                  // each number's places free
     std::vector<std::optional<size_t>> m_chosen;
+    long m_mostSteps;
     long m_steps = 0;
     bool m_hopeless = false;                    // a number without a free place
     std::vector<std::optional<size_t>> m_best;  // the moves' places with the fewest in the way
@@ -1323,7 +1340,9 @@ public:
     // sets of reaches: first each where it stands best among those placed before it, the
     // chart's own places first, then those with the fewest places; where that leaves some
     // without a place, those and the numbers near them look further; where that still leaves
-    // some, all are placed anew at once. None where that finds no way.
+    // some, each is placed anew together with the numbers near it, among all its places if need
+    // be; where that still leaves some, all are placed anew at once. None where that finds no
+    // way.
     std::optional<std::vector<Place>> free(int sets) {
         const size_t count = m_members.size();
         m_solved = false;
@@ -1366,6 +1385,7 @@ public:
             if (inWay[k] && m_of[k].size() < kMostPlaces)
                 m_of[k] = m_placer.places(number(k), sets, kMostPlaces, kMostPlaces);
         if (oneByOne()) return chosen();
+        if (together(sets)) return chosen();
         // All at once: each number's place of the last try first.
         for (size_t k = 0; k < count; ++k) {
             if (!m_chosen[k]) continue;
@@ -1584,6 +1604,121 @@ private:
             }
             if (!moved) break;
         }
+    }
+
+    // The numbers still without a free place, each placed anew together with the numbers near
+    // it, a neighbourhood at a time: numbers that share one in their way, or stand in one
+    // another's, go together. Whether every number then has a place.
+    bool together(int sets) {
+        std::vector<size_t> left;
+        for (const size_t k : m_order)
+            if (!m_chosen[k] && !m_of[k].empty()) left.push_back(k);
+        std::vector<std::vector<size_t>> inWay(left.size());
+        for (size_t a = 0; a < left.size(); ++a)
+            for (size_t j = 0; j < m_chosen.size(); ++j)
+                if (m_chosen[j] && clashesAny(m_of[left[a]], *m_chosen[j])) inWay[a].push_back(j);
+        std::vector<size_t> cluster(left.size());
+        std::iota(cluster.begin(), cluster.end(), size_t{0});
+        auto root = [&](size_t a) {
+            while (cluster[a] != a) a = cluster[a] = cluster[cluster[a]];
+            return a;
+        };
+        for (size_t a = 0; a < left.size(); ++a)
+            for (size_t b = a + 1; b < left.size(); ++b) {
+                const bool shared =
+                    std::find_first_of(inWay[a].begin(), inWay[a].end(), inWay[b].begin(),
+                                       inWay[b].end()) != inWay[a].end();
+                if (shared ||
+                    std::any_of(m_of[left[a]].begin(), m_of[left[a]].end(),
+                                [&](const Place& p) { return clashesAny(m_of[left[b]], p); }))
+                    cluster[root(b)] = root(a);
+            }
+        for (size_t a = 0; a < left.size(); ++a) {
+            if (root(a) != a) continue;
+            std::vector<size_t> members;
+            for (size_t b = 0; b < left.size(); ++b)
+                if (root(b) == a) members.push_back(left[b]);
+            // Among the places they have looked at so far first, then among more and more of
+            // theirs: the one that finds room may stand far out.
+            for (const size_t most : {kMostWidePlaces, 2 * kMostWidePlaces, kEveryPlace})
+                if (jointly(members, sets, most)) break;
+        }
+        return std::all_of(m_chosen.begin(), m_chosen.end(), [](const auto& c) { return c; });
+    }
+
+    // Whether a place stands in the way of any of `places`.
+    static bool clashesAny(const std::vector<Place>& places, const Place& q) {
+        const Box extent = q.extent();
+        return std::any_of(places.begin(), places.end(), [&](const Place& p) {
+            return distance(grown(p.extent(), kApartAcross), extent) == 0 && Placer::clash(p, q);
+        });
+    }
+
+    // The numbers `members`, without a place, placed anew together with the numbers near them:
+    // each at one of its free places clear of the numbers that stay, no two in each other's
+    // way; the members among their first `most` places, the others at the place they have
+    // where they can, else among their first few. Those near are those in the way of the
+    // members' places, and those in the way of theirs: at most kMostJoint in all, looked at
+    // for at most kJointSteps steps. Each then takes its best place the others leave free,
+    // the chart's own first.
+    bool jointly(const std::vector<size_t>& members, int sets, size_t most) {
+        std::vector<size_t> group = members;
+        std::vector<std::vector<Place>> of;
+        for (const size_t k : members) of.push_back(m_placer.places(number(k), sets, most, most));
+        for (size_t from = 0, level = 0; level < 2; ++level) {
+            const size_t to = group.size();
+            for (size_t g = from; g < to; ++g)
+                for (size_t j = 0; j < m_chosen.size() && group.size() < kMostJoint; ++j) {
+                    if (!m_chosen[j] || std::find(group.begin(), group.end(), j) != group.end() ||
+                        !clashesAny(of[g], *m_chosen[j]))
+                        continue;
+                    group.push_back(j);
+                    std::vector<Place> its{*m_chosen[j]};
+                    for (const Place& p :
+                         m_placer.places(number(j), sets, kMostWidePlaces, kMostWidePlaces))
+                        if (!samePlace(p, *m_chosen[j])) its.push_back(p);
+                    of.push_back(std::move(its));
+                }
+            from = to;
+        }
+        // Each one's free places clear of the numbers that stay.
+        auto stays = [&](size_t j) {
+            return m_chosen[j] && std::find(group.begin(), group.end(), j) == group.end();
+        };
+        for (auto& places : of)
+            std::erase_if(places, [&](const Place& p) {
+                if (p.faults >= Placer::kHard) return true;
+                const Box reach = grown(p.extent(), kApartAcross);
+                for (size_t j = 0; j < m_chosen.size(); ++j)
+                    if (stays(j) && distance(reach, m_chosen[j]->extent()) == 0 &&
+                        Placer::clash(p, *m_chosen[j]))
+                        return true;
+                return false;
+            });
+        const auto found =
+            Solver(of, grown(m_placer.drawing(), kRowRoom), false, kJointSteps).solve(false);
+        if (!found) return false;
+        std::vector<const Place*> at(group.size());
+        for (size_t g = 0; g < group.size(); ++g) at[g] = &of[g][(*found)[g]];
+        for (int round = 0; round < kRounds; ++round) {
+            bool moved = false;
+            for (size_t g = 0; g < group.size(); ++g) {
+                if (at[g]->asPut) continue;
+                for (const Place& p : of[g]) {
+                    if (!p.asPut && !p.betterThan(*at[g])) continue;
+                    bool clear = true;
+                    for (size_t h = 0; h < group.size() && clear; ++h)
+                        clear = h == g || !Placer::clash(p, *at[h]);
+                    if (!clear) continue;
+                    at[g] = &p;
+                    moved = true;
+                    break;
+                }
+            }
+            if (!moved) break;
+        }
+        for (size_t g = 0; g < group.size(); ++g) m_chosen[group[g]] = *at[g];
+        return true;
     }
 
     // Each number at its first place clear of those placed before it: the numbers that keep

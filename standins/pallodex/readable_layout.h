@@ -35,16 +35,18 @@ namespace pallodex {
 // points along the edge; else they stand in a row beyond the edge in that order (above the
 // frame, in a line the drawing opens above it; right of it, a column), each joined to its
 // circle, so that no line crosses another. Inside the frame the numbers with the fewest free
-// places go first; where that leaves some against the rules, every number is placed anew at
-// once among the places each would have if the others moved, no two in each other's way. Only
-// where the chart leaves no room for that (markers on markers, or too close for a line to pass
-// between them) does a number stand against the rules, the least: a line rather crosses a
-// marker than another line, a solid line or a text, and never a number. Nothing is laid under a
-// number, so every line of the chart stays whole, and every number keeps its size (the
-// drawing's texts count as placed). Each place is looked at once, and only among what stands
-// near it: a chart of a hundred crowded points is placed in tens of milliseconds, the same on
-// every run. The drawing is `width` units wide, its height as it gives it (a line more where a
-// row above the frame opens one).
+// places go first; a number that finds no free place so is placed anew together with the
+// numbers near it (those in the way of its places, and those in the way of theirs), among all
+// of its places, the far ones too, the others at theirs where they can; where that leaves some
+// against the rules, every number is placed anew at once among the places each would have if
+// the others moved, no two in each other's way. Only where the chart leaves no room for that
+// (markers on markers, or too close for a line to pass between them) does a number stand
+// against the rules, the least: a line rather crosses a marker than another line, a solid line
+// or a text, and never a number. Nothing is laid under a number, so every line of the chart
+// stays whole, and every number keeps its size (the drawing's texts count as placed). Each
+// place is looked at once, and only among what stands near it: a chart of a hundred crowded
+// points is placed in tens of milliseconds, the same on every run. The drawing is `width` units
+// wide, its height as it gives it (a line more where a row above the frame opens one).
 Drawing withPointNumbersClear(const Drawing& chart, double width);
 
 // The soil column as shown: each box of a row below the heading row that is lower than a line

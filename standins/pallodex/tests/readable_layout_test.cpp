@@ -163,6 +163,7 @@ struct ChartPoint {
     double n, acc, corrected;
     int cls;
     bool flag = false;
+    bool excluded = false;
 };
 
 Drawing chartOf(const std::vector<ChartPoint>& points, bool corrected) {
@@ -182,6 +183,7 @@ Drawing chartOf(const std::vector<ChartPoint>& points, bool corrected) {
         p.correctedEquivAcc = points[i].corrected;
         p.resultClass = p.correctedClass = static_cast<std::int16_t>(points[i].cls);
         p.chartFlag = points[i].flag;
+        p.excluded = points[i].excluded;
     }
     std::vector<std::string> file;
     reports::judgementChartLines(data, file);
@@ -342,6 +344,35 @@ Drawing chartOfATopRow() {
             const auto [n, acc] = sand[s++];
             points.push_back({n, acc, acc * 0.9, regionAt(acc * 0.9, n)});
         }
+    }
+    return chartOf(points, true);
+}
+
+// The reports bench's crowded site: each one-metre layer's points about its own N value, the
+// acceleration falling with depth, and gravel whose points count above 30, drawn in one row
+// above the frame, their circles overlapping there.
+Drawing chartOfACrowdedSite() {
+    unsigned seed = 17;
+    auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return ((seed >> 8) % 10000) / 10000.0;
+    };
+    double layerN[46];
+    for (double& n : layerN) n = 3 + 24 * next();
+    const std::pair<int, double> gravel[] = {{4, 250},  {7, 262},  {8, 130},  {11, 141}, {15, 430},
+                                             {19, 436}, {20, 520}, {24, 256}, {28, 330}, {40, 340},
+                                             {52, 152}, {77, 560}, {90, 650}};
+    std::vector<ChartPoint> points;
+    for (int i = 0; i < 101; ++i) {
+        const double depth = 0.3 + 0.45 * i;
+        const double acc = 400 - 5.2 * depth + 90 * (next() - 0.5);
+        double n = std::clamp(layerN[static_cast<int>(depth)] + 4 * (next() - 0.5), 1.0, 29.5);
+        ChartPoint p{n, acc, acc * (0.86 + 0.1 * next()), 0};
+        for (const auto& [number, gravelAcc] : gravel)
+            if (number == i + 1) p = {31 + 10 * next(), gravelAcc, gravelAcc * 0.96, 0};
+        p.cls = p.n > 30 ? 4 : 1 + (p.acc > 300);
+        p.excluded = i % 17 == 16;  // the bench's project leaves these out of the judgement
+        points.push_back(p);
     }
     return chartOf(points, true);
 }
@@ -852,6 +883,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ChartCase{"site", chartOfASite, false}, ChartCase{"quay", chartOfAQuay, true},
                       ChartCase{"small_quay", chartOfASmallQuay, true},
                       ChartCase{"top_row", chartOfATopRow, false},
+                      ChartCase{"crowded_site", chartOfACrowdedSite, false},
                       ChartCase{"right_column", chartOfARightColumn, false},
                       ChartCase{"crowded_corner", chartOfACrowdedCorner, false, false}),
     [](const ::testing::TestParamInfo<ChartCase>& chart) { return std::string(chart.param.name); });
