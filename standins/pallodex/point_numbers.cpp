@@ -348,7 +348,11 @@ public:
             const Point q = m_parts[k].bounds.nearestTo(p);
             order[parts++] = {(q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y), k};
         }
-        std::sort(order, order + parts);
+        // Nine at most: sorted in place by insertion (std::sort's sixteen-element first pass
+        // has GCC warn of bounds it never reaches).
+        for (size_t k = 1; k < parts; ++k)
+            for (size_t j = k; j > 0 && order[j] < order[j - 1]; --j)
+                std::swap(order[j], order[j - 1]);
         std::optional<Point> nearest;
         double least = kInfinity;
         for (size_t k = 0; k < parts && order[k].first < least; ++k)
