@@ -33,6 +33,7 @@
 #include "main/reports/response_report.h"
 #include "standins/pallodex/readable_layout.h"
 #include "standins/pallodex/report_layout.h"
+#include "tests/support/draws.h"
 
 namespace fs = std::filesystem;
 
@@ -163,19 +164,6 @@ bool savePictures(const fs::path& dir) {
     return ok;
 }
 
-// A pseudo-random number in [0, 1): the same sites on every run.
-class Draws {
-public:
-    explicit Draws(unsigned seed) : m_seed(seed) {}
-    double operator()() {
-        m_seed = m_seed * 1103515245u + 12345u;
-        return ((m_seed >> 8) % 10000) / 10000.0;
-    }
-
-private:
-    unsigned m_seed;
-};
-
 void judged(project::SptRecord& p, double n, double acc, double corrected) {
     p.equivN = n;
     p.equivAcc = acc;
@@ -189,7 +177,7 @@ void judged(project::SptRecord& p, double n, double acc, double corrected) {
 // above 30: thirteen points in one row above the frame, their circles overlapping in places.
 project::ProjectData crowdedSite() {
     project::ProjectData data = largestProject();
-    Draws next(17);
+    testsupport::Draws next(17);
     double layerN[46];
     for (double& n : layerN) n = 3 + 24 * next();
     const std::pair<int, double> gravel[] = {{4, 250},  {7, 262},  {8, 130},  {11, 141}, {15, 430},
@@ -214,7 +202,7 @@ project::ProjectData crowdedSite() {
 project::ProjectData crowdedCorner() {
     project::ProjectData data = largestProject();
     data.working.counts.sptCount = data.working.counts.judgedSptCount = 30;
-    Draws next(29);
+    testsupport::Draws next(29);
     for (int i = 0; i < 30; ++i) {
         // One draw a statement, in the order the corner has always been drawn in.
         const double acc = 15 + 100 * next();

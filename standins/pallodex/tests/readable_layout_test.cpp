@@ -21,6 +21,7 @@
 #include "standins/pallodex/drawing_commands.h"
 #include "standins/pallodex/picture_store.h"
 #include "tests/support/application.h"
+#include "tests/support/draws.h"
 #include "tests/support/temp_dir.h"
 
 namespace pallodex {
@@ -201,11 +202,7 @@ Drawing chartOf(const std::vector<ChartPoint>& points, bool corrected) {
 // edge and along the 100-gal line, some of them counted as region III ("(Ⅲ)" after the
 // number).
 Drawing chartOf101Points(bool corrected) {
-    unsigned seed = 7;
-    auto next = [&] {
-        seed = seed * 1103515245u + 12345u;
-        return ((seed >> 8) % 10000) / 10000.0;
-    };
+    testsupport::Draws next(7);
     std::vector<ChartPoint> points;
     for (int i = 0; i < 101; ++i) {
         ChartPoint p{0, 0, 0, 1 + i % 4};
@@ -265,11 +262,7 @@ int regionAt(double acc, double n) {
 constexpr double kApartPoints = 50;
 
 Drawing chartOfASite() {
-    unsigned seed = 17;
-    auto next = [&] {
-        seed = seed * 1103515245u + 12345u;
-        return ((seed >> 8) % 10000) / 10000.0;
-    };
+    testsupport::Draws next(17);
     double layerN[46];
     for (double& n : layerN) n = 3 + 24 * next();
     // The gravel's points, each at its own acceleration, little changed by the correction.
@@ -352,11 +345,7 @@ Drawing chartOfATopRow() {
 // acceleration falling with depth, and gravel whose points count above 30, drawn in one row
 // above the frame, their circles overlapping there.
 Drawing chartOfACrowdedSite() {
-    unsigned seed = 17;
-    auto next = [&] {
-        seed = seed * 1103515245u + 12345u;
-        return ((seed >> 8) % 10000) / 10000.0;
-    };
+    testsupport::Draws next(17);
     double layerN[46];
     for (double& n : layerN) n = 3 + 24 * next();
     const std::pair<int, double> gravel[] = {{4, 250},  {7, 262},  {8, 130},  {11, 141}, {15, 430},
@@ -393,11 +382,7 @@ Drawing chartOfARightColumn() {
 // kApartCorner apart, too close for a line to pass between them.
 Drawing chartOfACrowdedCorner() {
     constexpr double kApartCorner = 55, kApartTwins = 30, kOffLines = 30;
-    unsigned seed = 4;
-    auto next = [&] {
-        seed = seed * 1103515245u + 12345u;
-        return ((seed >> 8) % 10000) / 10000.0;
-    };
+    testsupport::Draws next(4);
     auto at = [](double acc, double n) { return QPointF(acc / 600 * 3000 + 300, 3100 - n * 100); };
     auto offLines = [&](const QPointF& p) {
         for (const Polyline& l : kRegionLines)
