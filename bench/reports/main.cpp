@@ -11,7 +11,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -172,29 +171,12 @@ void judged(project::SptRecord& p, double n, double acc, double corrected) {
     p.resultClass = p.correctedClass = static_cast<std::int16_t>(n > 30 ? 4 : 1 + (acc > 300));
 }
 
-// The largest project's points as a crowded site judges them: each one-metre layer's points
-// about its own N value, the acceleration falling with depth, and gravel whose points count
-// above 30: thirteen points in one row above the frame, their circles overlapping in places.
+// The largest project's points as the crowded site judges them.
 project::ProjectData crowdedSite() {
     project::ProjectData data = largestProject();
-    testsupport::Draws next(17);
-    double layerN[46];
-    for (double& n : layerN) n = 3 + 24 * next();
-    const std::pair<int, double> gravel[] = {{4, 250},  {7, 262},  {8, 130},  {11, 141}, {15, 430},
-                                             {19, 436}, {20, 520}, {24, 256}, {28, 330}, {40, 340},
-                                             {52, 152}, {77, 560}, {90, 650}};
-    for (int i = 0; i < 101; ++i) {
-        auto& p = data.working.sptRecords[i];
-        // One draw a statement: the order of draws within one call's arguments is the
-        // compiler's to choose, and the site must be the same whichever builds it.
-        const double acc = 400 - 5.2 * p.depth + 90 * (next() - 0.5);
-        const double n =
-            std::clamp(layerN[static_cast<int>(p.depth)] + 4 * (next() - 0.5), 1.0, 29.5);
-        const double corrected = acc * (0.86 + 0.1 * next());
-        judged(p, n, acc, corrected);
-        for (const auto& [number, gravelAcc] : gravel)
-            if (number == i + 1) judged(p, 31 + 10 * next(), gravelAcc, gravelAcc * 0.96);
-    }
+    const std::vector<testsupport::JudgedPoint> site = testsupport::crowdedSite();
+    for (size_t i = 0; i < site.size(); ++i)
+        judged(data.working.sptRecords[i], site[i].n, site[i].acc, site[i].corrected);
     return data;
 }
 

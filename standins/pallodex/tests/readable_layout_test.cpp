@@ -341,26 +341,14 @@ Drawing chartOfATopRow() {
     return chartOf(points, true);
 }
 
-// The reports bench's crowded site: each one-metre layer's points about its own N value, the
-// acceleration falling with depth, and gravel whose points count above 30, drawn in one row
-// above the frame, their circles overlapping there.
+// The reports bench's crowded site; every seventeenth point is left out of the judgement, as
+// the bench's project leaves it out.
 Drawing chartOfACrowdedSite() {
-    testsupport::Draws next(17);
-    double layerN[46];
-    for (double& n : layerN) n = 3 + 24 * next();
-    const std::pair<int, double> gravel[] = {{4, 250},  {7, 262},  {8, 130},  {11, 141}, {15, 430},
-                                             {19, 436}, {20, 520}, {24, 256}, {28, 330}, {40, 340},
-                                             {52, 152}, {77, 560}, {90, 650}};
     std::vector<ChartPoint> points;
-    for (int i = 0; i < 101; ++i) {
-        const double depth = 0.3 + 0.45 * i;
-        const double acc = 400 - 5.2 * depth + 90 * (next() - 0.5);
-        double n = std::clamp(layerN[static_cast<int>(depth)] + 4 * (next() - 0.5), 1.0, 29.5);
-        ChartPoint p{n, acc, acc * (0.86 + 0.1 * next()), 0};
-        for (const auto& [number, gravelAcc] : gravel)
-            if (number == i + 1) p = {31 + 10 * next(), gravelAcc, gravelAcc * 0.96, 0};
+    for (const testsupport::JudgedPoint& judged : testsupport::crowdedSite()) {
+        ChartPoint p{judged.n, judged.acc, judged.corrected, 0};
         p.cls = p.n > 30 ? 4 : 1 + (p.acc > 300);
-        p.excluded = i % 17 == 16;  // the bench's project leaves these out of the judgement
+        p.excluded = points.size() % 17 == 16;
         points.push_back(p);
     }
     return chartOf(points, true);
