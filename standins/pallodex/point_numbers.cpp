@@ -4,6 +4,7 @@
 #include <QPolygonF>
 #include <QRawFont>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -57,9 +58,14 @@ constexpr double kLastReaches[] = {76, 90, 105, 121, 138, 156, 175, 195, 216, 23
 // Further out, for a number that finds no place free of everything in its way nearer.
 constexpr double kFarReaches[] = {285, 310, 340, 370, 400};
 // All of them, in that order.
-constexpr double kReaches[] = {kLeastReach, 38,         45,  54,  kLongestReach, 76,  90,
-                               105,         121,        138, 156, 175,           195, 216,
-                               238,         kLastReach, 285, 310, 340,           370, 400};
+constexpr auto kReaches = [] {
+    std::array<double, std::size(kJoinedReaches) + std::size(kLastReaches) + std::size(kFarReaches)>
+        all{};
+    auto to = std::copy(std::begin(kJoinedReaches), std::end(kJoinedReaches), all.begin());
+    to = std::copy(std::begin(kLastReaches), std::end(kLastReaches), to);
+    std::copy(std::begin(kFarReaches), std::end(kFarReaches), to);
+    return all;
+}();
 // How far round from the way to its number a joining line may leave its circle (under or over
 // the point's triangle beside it), and what each radian of that costs.
 constexpr double kTurns[] = {0, 0.4, -0.4, 0.8, -0.8, 1.2, -1.2};
@@ -1447,39 +1453,36 @@ private:
         const size_t count = m_members.size();
         const std::vector<std::optional<Place>> kept = m_chosen;
         m_linesCross = true;
-        bool all = false;
-        // Those that cross the least come first in each number's places.
-        for (const int below : {Placer::kAcross}) {
-            std::vector<bool> moves(count, false);
-            for (size_t k = 0; k < count; ++k)
-                if (!kept[k]) {
-                    moves[k] = true;
-                    m_of[k] = scanned(k, sets, below);
-                }
-            for (size_t k = 0; k < count; ++k)
-                for (size_t j = 0; kept[k] && !moves[k] && j < count; ++j)
-                    if (!kept[j])
-                        moves[k] = std::any_of(m_of[j].begin(), m_of[j].end(), [&](auto& p) {
-                            return Placer::clash(p, *kept[k], true);
-                        });
-            for (size_t k = 0; k < count; ++k) {
-                if (!kept[k]) continue;
-                m_of[k] = {*kept[k]};
-                // Those in the way move to their free places.
-                if (!moves[k]) continue;
-                for (const Place& p :
-                     m_placer.places(number(k), sets, kMostWidePlaces, kMostWidePlaces))
-                    if (!samePlace(p, *kept[k])) m_of[k].push_back(p);
+        // Those left without a place look among their places whose only fault is a line that
+        // crosses something.
+        std::vector<bool> moves(count, false);
+        for (size_t k = 0; k < count; ++k)
+            if (!kept[k]) {
+                moves[k] = true;
+                m_of[k] = scanned(k, sets, Placer::kAcross);
             }
-            all = oneByOne();
-            if (all) break;
-            const auto found = Solver(m_of, grown(m_placer.drawing(), kRowRoom), true).solve();
-            if (found) {
+        for (size_t k = 0; k < count; ++k)
+            for (size_t j = 0; kept[k] && !moves[k] && j < count; ++j)
+                if (!kept[j])
+                    moves[k] = std::any_of(m_of[j].begin(), m_of[j].end(), [&](auto& p) {
+                        return Placer::clash(p, *kept[k], true);
+                    });
+        for (size_t k = 0; k < count; ++k) {
+            if (!kept[k]) continue;
+            m_of[k] = {*kept[k]};
+            // Those in the way move to their free places.
+            if (!moves[k]) continue;
+            for (const Place& p :
+                 m_placer.places(number(k), sets, kMostWidePlaces, kMostWidePlaces))
+                if (!samePlace(p, *kept[k])) m_of[k].push_back(p);
+        }
+        bool all = oneByOne();
+        if (!all)
+            if (const auto found =
+                    Solver(m_of, grown(m_placer.drawing(), kRowRoom), true).solve()) {
                 for (size_t k = 0; k < count; ++k) m_chosen[k] = m_of[k][(*found)[k]];
                 all = true;
-                break;
             }
-        }
         m_linesCross = false;
         if (!all) m_chosen = kept;
         return all;
@@ -1923,9 +1926,11 @@ std::vector<std::string> lowered(const std::vector<std::string>& lines, double b
         auto y = [&](size_t k) { return coordinate(toInt(f[k]).value_or(0) + by); };
         auto numeric = [&](size_t k) { return k < f.size() && toInt(f[k]).has_value(); };
         std::string line = lines[i];
-        if ((kind == "L" || kind == "Q" || kind == "B") && numeric(2) && numeric(4)) {
+        // Lines and boxes give two ends; texts, circles and pictures one corner or centre (a
+        // picture's size follows it).
+        if ((kind == "L" || kind == "Q") && numeric(2) && numeric(4)) {
             line = kind + " " + f[1] + " " + y(2) + " " + f[3] + " " + y(4) + fieldsFrom(f, 5);
-        } else if ((kind == "K" || kind == "A") && numeric(2)) {
+        } else if ((kind == "K" || kind == "A" || kind == "B") && numeric(2)) {
             line = kind + " " + f[1] + " " + y(2) + fieldsFrom(f, 3);
         }
         out.push_back(line);

@@ -868,6 +868,19 @@ TEST_F(PallodexReadableChart, AnOrdinaryChartKeepsEveryNumberWhereTheChartPutsIt
         EXPECT_EQ(asShown(chart).lines, chart.lines);
 }
 
+// A chart that opens a line above its frame for a row of numbers shows all it draws that much
+// lower and as large: lines and boxes by both ends, texts, circles and pictures by their place.
+TEST_F(PallodexReadableChart, AChartOpenedAboveItsFrameShowsAllItDrawsALineLower) {
+    Drawing chart = chartOfATopRow();
+    chart.lines.insert(chart.lines.begin(), {"B 3400 0200 0600 0300", "LEGEND.BMP",
+                                             "Q 3400 0600 4000 0900 0 1", "A 3700 1000 0020 0 1"});
+    const Drawing shown = asShown(chart);
+    ASSERT_EQ(shown.height, chart.height + 1);
+    EXPECT_EQ(std::vector<std::string>(shown.lines.begin(), shown.lines.begin() + 4),
+              (std::vector<std::string>{"B 3400 0300 0600 0300", "LEGEND.BMP",
+                                        "Q 3400 0700 4000 1000 0 1", "A 3700 1100 0020 0 1"}));
+}
+
 // A soil column: the heading, two points 0.3 and 0.45 m apart and one 9.75 m below them, a
 // layer boundary 0.4 m down and the last one 0.5 m above the last point, the groundwater 2 m
 // down with its mark.
