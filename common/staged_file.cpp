@@ -206,7 +206,9 @@ std::error_code replaceRefusal(const std::filesystem::path& path) {
 
 std::string writeFailureCause(const std::filesystem::path& path, const std::error_code& why) {
     std::error_code ec;
-    const std::filesystem::path folder = folderOf(path);
+    // A link is saved through to the file it names: the folder of that file takes the copy.
+    const std::filesystem::path target = linkTarget(path);
+    const std::filesystem::path folder = folderOf(target);
     if (const auto copy = keptCopy(why))
         return writeFailureCause(path, std::error_code(why.value(), std::generic_category())) +
                "ファイル「" + path.filename().string() +
@@ -225,11 +227,14 @@ std::string writeFailureCause(const std::filesystem::path& path, const std::erro
         // unchangeable, one of another user) is the file's fault, not the folder's; in a folder
         // where each user replaces only their own files, it is that rule.
         const bool folderTakesFiles = ::access(folder.c_str(), W_OK | X_OK) == 0;
-        if (folderTakesFiles && othersFileInStickyFolder(linkTarget(path)))
-            return othersFileText(path);
-        if (std::filesystem::exists(path, ec) && folderTakesFiles)
+        if (folderTakesFiles && othersFileInStickyFolder(target)) return othersFileText(path);
+        if (std::filesystem::exists(target, ec) && folderTakesFiles)
             return "ファイル「" + path.filename().string() +
                    "」は置き換えが許可されていません（変更できないファイルです）。";
+        // The link's own folder, the one the user sees, may well take files.
+        if (target != path)
+            return "リンク先のフォルダ「" + folder.string() +
+                   "」に書き込む権限がありません（読み取り専用）。";
         return "保存先のフォルダに書き込む権限がありません（読み取り専用）。";
     }
     // The system's numbers are the C library's on this system, also those that std::errc has no

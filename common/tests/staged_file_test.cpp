@@ -323,6 +323,34 @@ TEST(StagedFile, ASaveKeepsTheOwnerGroupAndPermissionsOfTheFileItReplaces) {
     }
 }
 
+// A save through a link to another user's file that this user may write, in a folder this user
+// may not write: no copy can be made beside the file, so the save is refused, for that folder,
+// which the cause names (the link's own folder takes files). Everything stays as it was.
+TEST(StagedFile, ASaveThroughALinkIntoAFolderThisUserMayNotWriteNamesThatFolder) {
+    if (!testsupport::canBecomeAnotherUser()) GTEST_SKIP() << "only root can become another user";
+    testsupport::TempDir temp("staged_link_folder", testsupport::TempDir::Reach::AllUsers);
+    const fs::path locked = temp / "locked";
+    fs::create_directory(locked);
+    ASSERT_EQ(::chmod(locked.c_str(), 0755), 0);
+    const fs::path file = locked / "root.zqt";
+    testsupport::writeBytes(file, "root's project");
+    ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+    const fs::path link = temp / "link.zqt";
+    fs::create_symlink("locked/root.zqt", link);
+    const std::string cause = "リンク先のフォルダ「" + fs::canonical(locked).string() +
+                              "」に書き込む権限がありません（読み取り専用）。";
+    const int saved = testsupport::runAsNobody([&] {
+        std::error_code why;
+        if (common::writeFileAtomic(link, "another user's", why)) return 1;
+        return common::writeFailureCause(link, why) == cause ? 0 : 2;
+    });
+    EXPECT_EQ(saved, 0);
+    EXPECT_EQ(testsupport::readBytes(file), "root's project");
+    expectOwner(file, {0, 0, 0666});
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_TRUE(othersIn(locked, "root.zqt").empty());
+}
+
 // The files the programs make anew on every run are replaced whoever made the last ones (a
 // program folder two users share): another user's work file goes where the folder lets this
 // user write, while a save of the user's own refuses it.
