@@ -98,11 +98,11 @@ std::error_code stagedCopyVanished();
 //
 // A file the user saves whose owner or group the copy cannot take is not replaced: commit()
 // gives the whole copy a name that no program removes as a leftover ("<name>（新しい内容）<ext>"
-// beside the file, readable by whoever may read the file), takes the room for the new bytes in
-// the file, writes them over it from its start, cuts what is left of the old ones, syncs it and
-// removes the copy. So the file or that copy holds a whole version at every moment. A disk
-// without that room leaves the file as it was and the copy goes; a write that fails once the
-// file has changed leaves the copy, and the failure names it (keptCopy).
+// beside the file, readable by whoever may read the file and by its writer), takes the room for
+// the new bytes in the file, writes them over it from its start, cuts what is left of the old
+// ones, syncs it and removes the copy. So the file or that copy holds a whole version at every
+// moment. A disk without that room leaves the file as it was and the copy goes; a write that fails
+// once the file has changed leaves the copy, and the failure names it (keptCopy).
 //
 // The file a commit replaces is kept open until release() or the destructor: it is removed
 // from the disk there and not inside the rename (on a disk mounted with "discard" that is a wait

@@ -527,13 +527,14 @@ bool StagedFile::finish() {
     // may refuse them: the file is saved all the same. A file the user saves whose owner or group
     // the copy cannot take gets the copy's bytes written into it (commit()); the copy, which may
     // stay beside it, takes the file's group where it can and its permissions without set-id
-    // bits, so that whoever could read the file can read the copy.
+    // bits, so that whoever could read the file can read the copy; its writer, who reads it back
+    // into the file, keeps the right to read it (a file its owner may write but not read, 0266).
     if (ok) {
         const int fd = fileno(f);
         m_inPlace = m_old && !takeOwner(fd) && m_role == FileRole::Saved;
         if (m_inPlace) {
             (void)::fchown(fd, static_cast<uid_t>(-1), m_old->gid);
-            (void)::fchmod(fd, m_old->mode & 0777u);
+            (void)::fchmod(fd, (m_old->mode & 0777u) | S_IRUSR);
         } else {
             (void)::fchmod(fd, m_old ? m_old->mode : newFileMode());
         }

@@ -284,9 +284,9 @@ TEST(StagedFile, AFileOfAnotherUserIsRefusedAndStays) {
 
 // A save keeps the owner, group and permissions of the file it replaces: root saving another
 // user's project of a shared group, and a user saving another user's file that everyone may
-// write, or a file of theirs in a group they are not in (the copy cannot take that owner or
-// group: the new bytes are written into the file itself, after they are whole in a copy beside
-// it), also through a link to it.
+// write (also one that this user may write but not read, nor its owner), or a file of theirs in
+// a group they are not in (the copy cannot take that owner or group: the new bytes are written
+// into the file itself, after they are whole in a copy beside it), also through a link to it.
 TEST(StagedFile, ASaveKeepsTheOwnerGroupAndPermissionsOfTheFileItReplaces) {
     if (!testsupport::canBecomeAnotherUser()) GTEST_SKIP() << "only root can become another user";
     const testsupport::OtherUser nobody = testsupport::nobody();
@@ -299,6 +299,8 @@ TEST(StagedFile, ASaveKeepsTheOwnerGroupAndPermissionsOfTheFileItReplaces) {
     } cases[] = {
         {"root over a shared project", false, {nobody.uid, kSharedGroup, 0640}, false},
         {"another user's file everyone writes", true, {0, 0, 0666}, false},
+        {"another user's file others may write and read", true, {0, 0, 0266}, false},
+        {"another user's file no one may read", true, {0, 0, 0222}, false},
         {"own file of a group not one's own", true, {nobody.uid, kSharedGroup, 0664}, false},
         {"through a link", true, {0, 0, 0666}, true},
     };
@@ -398,7 +400,8 @@ std::error_code foreignOwner(StagedFile::Step step, const fs::path&) {
 // in the file is sure. A disk without that room leaves the file as it was and the copy goes; a
 // write into the file that fails once it has changed leaves the copy and names it with the
 // file's state; a save killed in the middle of it leaves the copy too, readable by whoever may
-// read the file; a write that goes through leaves the file itself (written in place) and no copy.
+// read the file and by its writer; a write that goes through leaves the file itself (written in
+// place) and no copy.
 TEST(StagedFile, AWriteIntoTheFileThatFailsLeavesTheNewContentsInACopyItNames) {
     testsupport::TempDir temp("staged_in_place");
     const fs::path file = temp / "kobe.zqt";
@@ -444,24 +447,30 @@ TEST(StagedFile, AWriteIntoTheFileThatFailsLeavesTheNewContentsInACopyItNames) {
     EXPECT_EQ(testsupport::readBytes(copy), "the new project");
     fs::remove(temp / "kobe（新しい内容 2）.zqt");
 
-    // Killed while the bytes go into the file.
+    // Killed while the bytes go into the file: the copy has the file's permissions, and its writer
+    // may read it also where the file's owner may not read the file.
     fault.reset();
-    oldProject();
-    fs::remove(copy);
-    EXPECT_EXIT(
-        {
-            StagedFile::diskFault = [](StagedFile::Step step, const fs::path& f) {
-                if (step == StagedFile::Step::Write) std::raise(SIGKILL);
-                return foreignOwner(step, f);
-            };
-            common::writeFileAtomic(file, "the new project");
-        },
-        ::testing::KilledBySignal(SIGKILL), "");
-    StagedFile::removeLeftovers(temp.path());
-    EXPECT_EQ(testsupport::readBytes(copy), "the new project");
-    struct stat kept {};
-    ASSERT_EQ(::stat(copy.c_str(), &kept), 0);
-    EXPECT_EQ(kept.st_mode & 07777, 0640u);
+    const struct { mode_t file, copy; } modes[] = {{0640, 0640}, {0260, 0660}};
+    for (const auto& mode : modes) {
+        SCOPED_TRACE(testing::Message() << "mode " << std::oct << mode.file);
+        oldProject();
+        ::chmod(file.c_str(), mode.file);
+        fs::remove(copy);
+        EXPECT_EXIT(
+            {
+                StagedFile::diskFault = [](StagedFile::Step step, const fs::path& f) {
+                    if (step == StagedFile::Step::Write) std::raise(SIGKILL);
+                    return foreignOwner(step, f);
+                };
+                common::writeFileAtomic(file, "the new project");
+            },
+            ::testing::KilledBySignal(SIGKILL), "");
+        StagedFile::removeLeftovers(temp.path());
+        EXPECT_EQ(testsupport::readBytes(copy), "the new project");
+        struct stat kept {};
+        ASSERT_EQ(::stat(copy.c_str(), &kept), 0);
+        EXPECT_EQ(kept.st_mode & 07777, mode.copy);
+    }
 
     // Written through: the file itself takes the bytes, its permissions stay, no copy is left.
     fault.emplace(foreignOwner);
