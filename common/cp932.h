@@ -101,8 +101,10 @@ std::error_code stagedCopyVanished();
 // beside the file, readable by whoever may read the file and by its writer), takes the room for
 // the new bytes in the file, writes them over it from its start, cuts what is left of the old
 // ones, syncs it and removes the copy. So the file or that copy holds a whole version at every
-// moment. A disk without that room leaves the file as it was and the copy goes; a write that fails
-// once the file has changed leaves the copy, and the failure names it (keptCopy).
+// moment. A disk without that room leaves the file as it was, its date included, and the copy
+// goes; a write that fails once the file has changed leaves the copy, and the failure names it
+// (keptCopy). Every failure gives back the room it took in the file, and one whose copy could
+// not be removed names the copy too (writeFailureCause).
 //
 // The file a commit replaces is kept open until release() or the destructor: it is removed
 // from the disk there and not inside the rename (on a disk mounted with "discard" that is a wait

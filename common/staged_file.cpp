@@ -110,34 +110,44 @@ const StageCategory& stageCategory() {
     return category;
 }
 
-// A write into the file itself that failed once the file was cut short: the system's number,
-// and the copy beside the file that holds the new contents. Each such failure has a category
-// of its own that names its copy, so that every message made of the failure names the copy; a
+// A write into the file itself that failed and left the copy beside the file that holds the new
+// contents: once the file had changed (it is neither version), or where the copy could not be
+// removed from beside a file that stands as it was. Each such failure has a category of its own
+// that holds the failure and names its copy, so that every message made of it names the copy; a
 // failure is rare, and its category is kept for as long as the program runs, as an error code
 // may be.
 class KeptCopyCategory : public std::error_category {
 public:
-    explicit KeptCopyCategory(std::filesystem::path copy) : m_copy(std::move(copy)) {}
+    KeptCopyCategory(std::error_code why, std::filesystem::path copy, bool halfWay)
+        : m_why(why), m_copy(std::move(copy)), m_halfWay(halfWay) {}
     const char* name() const noexcept override { return "kept copy"; }
-    std::string message(int error) const override {
-        return std::generic_category().message(error) + "; the new contents are in " +
-               m_copy.string();
+    std::string message(int) const override {
+        return m_why.message() + "; the new contents are in " + m_copy.string();
     }
-    // Compared with std::errc as the system's number.
-    std::error_condition default_error_condition(int error) const noexcept override {
-        return std::error_condition(error, std::generic_category());
+    // Compared with std::errc as the failure it holds.
+    std::error_condition default_error_condition(int) const noexcept override {
+        return m_why.default_error_condition();
     }
+    const std::error_code& why() const { return m_why; }
     const std::filesystem::path& copy() const { return m_copy; }
+    bool halfWay() const { return m_halfWay; }
 
 private:
+    std::error_code m_why;
     std::filesystem::path m_copy;
+    bool m_halfWay;
 };
 
-std::error_code keptCopyFailure(const std::error_code& why, const std::filesystem::path& copy) {
+std::error_code keptCopyFailure(const std::error_code& why, const std::filesystem::path& copy,
+                                bool halfWay) {
     static std::mutex guard;
     static std::deque<KeptCopyCategory> categories;
     std::lock_guard lock(guard);
-    return std::error_code(why.value(), categories.emplace_back(copy));
+    return std::error_code(why.value(), categories.emplace_back(why, copy, halfWay));
+}
+
+const KeptCopyCategory* keptCopyOf(const std::error_code& why) {
+    return dynamic_cast<const KeptCopyCategory*>(&why.category());
 }
 
 // Through a link to the file it names, so the link stays a link.
@@ -182,8 +192,7 @@ std::error_code othersFileInOwnFilesFolder() {
 }
 
 std::optional<std::filesystem::path> keptCopy(const std::error_code& why) {
-    if (const auto* kept = dynamic_cast<const KeptCopyCategory*>(&why.category()))
-        return kept->copy();
+    if (const auto* kept = keptCopyOf(why); kept && kept->halfWay()) return kept->copy();
     return std::nullopt;
 }
 
@@ -209,12 +218,16 @@ std::string writeFailureCause(const std::filesystem::path& path, const std::erro
     // A link is saved through to the file it names: the folder of that file takes the copy.
     const std::filesystem::path target = linkTarget(path);
     const std::filesystem::path folder = folderOf(target);
-    if (const auto copy = keptCopy(why))
-        return writeFailureCause(path, std::error_code(why.value(), std::generic_category())) +
-               "ファイル「" + path.filename().string() +
+    if (const KeptCopyCategory* kept = keptCopyOf(why)) {
+        const std::string cause = writeFailureCause(path, kept->why());
+        if (!kept->halfWay())
+            return cause + "保存する内容は「" + kept->copy().string() +
+                   "」に残っています（削除できませんでした）。";
+        return cause + "ファイル「" + path.filename().string() +
                "」は書き換えの途中で止まったため、元の内容も新しい内容もそろっていません。"
                "保存する内容は「" +
-               copy->string() + "」に残してあります。";
+               kept->copy().string() + "」に残してあります。";
+    }
     if (why == othersFileInOwnFilesFolder()) return othersFileText(path);
     if (why == stagedCopyVanished())
         return "保存途中の一時ファイルが置き換えの前に消えました（ほかのプログラムが削除した"
@@ -634,24 +647,41 @@ std::filesystem::path keepCopy(const std::filesystem::path& staged,
 namespace {
 
 // Makes sure the disk has room for `size` bytes of the open file before any of them changes, so
-// that a full disk leaves the file as it was. The room is taken where the file system can take
-// it; where it cannot, its free room must hold what the file grows by.
+// that a full disk leaves the file as it was. A disk whose free room cannot hold what the file
+// grows by refuses before the file is touched: taking room changes the file's date, which only
+// its owner may set back, and a file system may keep part of what it took. The room is then
+// taken where the file system can take it (a failure may leave part of it: giveBackRoom).
 std::error_code reserveRoom(int fd, std::uint64_t size) {
     if (size == 0) return {};
-    int reserved = 0;
-    do {
-        reserved = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size));
-    } while (reserved != 0 && errno == EINTR);
-    if (reserved == 0) return {};
-    if (errno != EOPNOTSUPP && errno != ENOSYS) return lastError();
     struct stat file {};
     struct statvfs disk {};
     if (::fstat(fd, &file) != 0 || ::fstatvfs(fd, &disk) != 0) return lastError();
     const std::uint64_t held = static_cast<std::uint64_t>(file.st_blocks) * 512;
     const std::uint64_t free = static_cast<std::uint64_t>(disk.f_bavail) * disk.f_frsize;
-    if (size > held && size - held > free)
+    // A file system that tells no size tells no free room either.
+    if (disk.f_blocks > 0 && size > held && size - held > free)
         return std::make_error_code(std::errc::no_space_on_device);
-    return {};
+    int reserved = 0;
+    do {
+        reserved = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size));
+    } while (reserved != 0 && errno == EINTR);
+    if (reserved == 0 || errno == EOPNOTSUPP || errno == ENOSYS) return {};
+    return lastError();
+}
+
+// After a failed write into the open file: gives back the room the write took beyond the file's
+// end, and to a file whose bytes did not change the dates it had (`before`). The system lets
+// only the file's owner set them: another user's file keeps the date the room gave it.
+void giveBackRoom(int fd, const struct stat& before, bool changed) {
+    struct stat now {};
+    if (::fstat(fd, &now) != 0) return;
+    if (now.st_blocks > before.st_blocks) (void)::ftruncate(fd, now.st_size);
+    if (changed || ::fstat(fd, &now) != 0) return;
+    if (now.st_mtim.tv_sec == before.st_mtim.tv_sec &&
+        now.st_mtim.tv_nsec == before.st_mtim.tv_nsec)
+        return;
+    const timespec dates[2] = {before.st_atim, before.st_mtim};
+    (void)::futimens(fd, dates);
 }
 
 }  // namespace
@@ -659,7 +689,8 @@ std::error_code reserveRoom(int fd, std::uint64_t size) {
 bool StagedFile::copyInto(int to, std::error_code& why, std::uint64_t& put) {
     const int from = ::open(m_tmp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (from < 0) {
-        why = lastError();
+        // Removed by another program since it took its name.
+        why = errno == ENOENT ? stagedCopyVanished() : lastError();
         return false;
     }
     char buffer[1 << 16];
@@ -707,27 +738,30 @@ bool StagedFile::writeIntoFile() {
         why = lastError();
     } else if (!S_ISREG(file.st_mode)) {
         why = std::make_error_code(std::errc::is_a_directory);
-    } else if (const auto fault = diskFault.load();
-               (why = fault ? fault(Step::Reserve, m_target) : std::error_code()) ||
-               (why = reserveRoom(fd, m_size))) {
-        // Part of the room may have been taken: it goes again.
-        (void)::ftruncate(fd, file.st_size);
     } else {
+        const auto fault = diskFault.load();
+        why = fault ? fault(Step::Reserve, m_target) : std::error_code();
+        if (!why) why = reserveRoom(fd, m_size);
         std::uint64_t put = 0;
-        const bool copied = copyInto(fd, why, put);
+        const bool copied = !why && copyInto(fd, why, put);
         changed = put > 0;
         if (copied && static_cast<std::uint64_t>(file.st_size) != m_size) {
             changed = true;
             if (::ftruncate(fd, static_cast<off_t>(m_size)) != 0) why = lastError();
         }
         if (!why && ::fsync(fd) != 0) why = lastError();
+        if (why) giveBackRoom(fd, file, changed);
     }
     if (fd >= 0 && ::close(fd) != 0 && !why) why = lastError();
     m_tmp.clear();
-    // The copy goes with a file that took its bytes, and with one that stands as it was.
-    if (!why || !changed) fs::remove(kept, ec);
+    // The copy goes with a file that took its bytes, and with one that stands as it was; one that
+    // cannot go beside a file that failed is named.
+    if (!why || !changed) {
+        const bool removed = fs::remove(kept, ec) || !ec;
+        if (why && !removed) why = keptCopyFailure(why, kept, false);
+    }
     if (!why) return true;
-    m_error = changed ? keptCopyFailure(why, kept) : why;
+    m_error = changed ? keptCopyFailure(why, kept, true) : why;
     return false;
 }
 

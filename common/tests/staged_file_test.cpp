@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -5,7 +6,9 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -395,13 +398,40 @@ std::error_code foreignOwner(StagedFile::Step step, const fs::path&) {
                                          : std::error_code();
 }
 
+// A date long past, given to a file so that any change of its date shows, whatever the clock's
+// tick.
+constexpr timespec kPastDate{1000000000, 0};
+
+void datePast(const fs::path& file) {
+    const timespec dates[2] = {kPastDate, kPastDate};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), dates, 0), 0) << file;
+}
+
+struct stat statOf(const fs::path& file) {
+    struct stat s {};
+    EXPECT_EQ(::stat(file.c_str(), &s), 0) << file;
+    return s;
+}
+
+// The file is the one it was, of the size, room on the disk and date it had (`before`, of a file
+// given datePast).
+void expectUntouched(const fs::path& file, const struct stat& before) {
+    const struct stat after = statOf(file);
+    EXPECT_EQ(after.st_ino, before.st_ino) << file;
+    EXPECT_EQ(after.st_size, before.st_size) << file;
+    EXPECT_EQ(after.st_blocks, before.st_blocks) << file;
+    EXPECT_EQ(after.st_mtim.tv_sec, kPastDate.tv_sec) << file;
+    EXPECT_EQ(after.st_mtim.tv_nsec, kPastDate.tv_nsec) << file;
+}
+
 // A file whose owner the copy cannot take gets the new bytes written into it, once they are
 // whole in a copy beside it under a name no sweep of leftovers takes, and once the room for them
-// in the file is sure. A disk without that room leaves the file as it was and the copy goes; a
-// write into the file that fails once it has changed leaves the copy and names it with the
-// file's state; a save killed in the middle of it leaves the copy too, readable by whoever may
-// read the file and by its writer; a write that goes through leaves the file itself (written in
-// place) and no copy.
+// in the file is sure. A disk without that room leaves the file as it was, its date included, and
+// the copy goes; a write into the file that fails once it has changed leaves the copy and names
+// it with the file's state; the room taken goes again with every failure, and a failure before
+// the file changed (the copy removed by another program) leaves it as it was; a save killed in
+// the middle of it leaves the copy too, readable by whoever may read the file and by its writer;
+// a write that goes through leaves the file itself (written in place) and no copy.
 TEST(StagedFile, AWriteIntoTheFileThatFailsLeavesTheNewContentsInACopyItNames) {
     testsupport::TempDir temp("staged_in_place");
     const fs::path file = temp / "kobe.zqt";
@@ -418,12 +448,15 @@ TEST(StagedFile, AWriteIntoTheFileThatFailsLeavesTheNewContentsInACopyItNames) {
                    : foreignOwner(step, f);
     });
     oldProject();
+    datePast(file);
+    struct stat before = statOf(file);
     std::error_code why;
     EXPECT_FALSE(common::writeFileAtomic(file, "the new project", why));
     EXPECT_EQ(why, std::errc::no_space_on_device);
     EXPECT_EQ(common::keptCopy(why), std::nullopt);
     EXPECT_EQ(common::writeFailureCause(file, why), "ディスクの空き容量が足りません。");
     EXPECT_EQ(testsupport::readBytes(file), oldBytes);
+    expectUntouched(file, before);
     EXPECT_TRUE(othersIn(temp.path(), "kobe.zqt").empty());
 
     // The room was there, and the disk failed once the first bytes had gone into the file.
@@ -446,6 +479,31 @@ TEST(StagedFile, AWriteIntoTheFileThatFailsLeavesTheNewContentsInACopyItNames) {
     EXPECT_EQ(common::keptCopy(why), temp / "kobe（新しい内容 2）.zqt");
     EXPECT_EQ(testsupport::readBytes(copy), "the new project");
     fs::remove(temp / "kobe（新しい内容 2）.zqt");
+    // Contents of many pieces: the room taken for all of them goes with the failure after the
+    // first, and the file holds no more than what went into it.
+    const std::string large(std::size_t{1} << 20, 'n');
+    oldProject();
+    fs::remove(copy);
+    EXPECT_FALSE(common::writeFileAtomic(file, large, why));
+    EXPECT_EQ(common::keptCopy(why), copy);
+    EXPECT_LT(static_cast<std::uint64_t>(statOf(file).st_blocks) * 512, large.size());
+
+    // The room was taken, and the copy was gone before the first byte went into the file: the file
+    // stands as it was, the room goes again and the date it had comes back.
+    fault.emplace([](StagedFile::Step step, const fs::path& f) {
+        if (step == StagedFile::Step::Reserve)
+            fs::remove(f.parent_path() / "kobe（新しい内容）.zqt");
+        return foreignOwner(step, f);
+    });
+    oldProject();
+    fs::remove(copy);
+    datePast(file);
+    before = statOf(file);
+    EXPECT_FALSE(common::writeFileAtomic(file, large, why));
+    EXPECT_EQ(why, common::stagedCopyVanished());
+    EXPECT_EQ(testsupport::readBytes(file), oldBytes);
+    expectUntouched(file, before);
+    EXPECT_TRUE(othersIn(temp.path(), "kobe.zqt").empty());
 
     // Killed while the bytes go into the file: the copy has the file's permissions, and its writer
     // may read it also where the file's owner may not read the file.
@@ -467,17 +525,14 @@ TEST(StagedFile, AWriteIntoTheFileThatFailsLeavesTheNewContentsInACopyItNames) {
             ::testing::KilledBySignal(SIGKILL), "");
         StagedFile::removeLeftovers(temp.path());
         EXPECT_EQ(testsupport::readBytes(copy), "the new project");
-        struct stat kept {};
-        ASSERT_EQ(::stat(copy.c_str(), &kept), 0);
-        EXPECT_EQ(kept.st_mode & 07777, mode.copy);
+        EXPECT_EQ(statOf(copy).st_mode & 07777, mode.copy);
     }
 
     // Written through: the file itself takes the bytes, its permissions stay, no copy is left.
     fault.emplace(foreignOwner);
     oldProject();
     fs::remove(copy);
-    struct stat before {};
-    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    before = statOf(file);
     EXPECT_TRUE(common::writeFileAtomic(file, "the new project", why)) << why.message();
     struct stat after {};
     ASSERT_EQ(::stat(file.c_str(), &after), 0);
@@ -485,6 +540,39 @@ TEST(StagedFile, AWriteIntoTheFileThatFailsLeavesTheNewContentsInACopyItNames) {
     EXPECT_EQ(after.st_mode & 07777, 0640u);
     EXPECT_EQ(testsupport::readBytes(file), "the new project");
     EXPECT_TRUE(othersIn(temp.path(), "kobe.zqt").empty());
+}
+
+// A failed write into the file whose copy cannot be removed after it (its folder was made
+// read-only meanwhile) names the copy left beside the file, which stands as it was.
+TEST(StagedFile, ACopyThatCannotBeRemovedAfterAFailureIsNamed) {
+    if (!testsupport::canBecomeAnotherUser()) GTEST_SKIP() << "only root can become another user";
+    const testsupport::OtherUser nobody = testsupport::nobody();
+    testsupport::TempDir temp("staged_copy_left", testsupport::TempDir::Reach::AllUsers);
+    const fs::path folder = temp / "nobody";
+    fs::create_directory(folder);
+    ASSERT_EQ(::chown(folder.c_str(), nobody.uid, nobody.gid), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    const fs::path file = folder / "kobe.zqt";
+    const fs::path copy = folder / "kobe（新しい内容）.zqt";
+    testsupport::writeBytes(file, "root's project");
+    ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+    DiskFault fault([](StagedFile::Step step, const fs::path& f) {
+        if (step != StagedFile::Step::Reserve) return std::error_code();
+        ::chmod(f.parent_path().c_str(), 0555);
+        return std::make_error_code(std::errc::no_space_on_device);
+    });
+    const std::string cause = "ディスクの空き容量が足りません。保存する内容は「" + copy.string() +
+                              "」に残っています（削除できませんでした）。";
+    const int saved = testsupport::runAsNobody([&] {
+        std::error_code why;
+        if (common::writeFileAtomic(file, "nobody's project", why)) return 1;
+        if (why != std::errc::no_space_on_device || common::keptCopy(why)) return 2;
+        return common::writeFailureCause(file, why) == cause ? 0 : 3;
+    });
+    EXPECT_EQ(saved, 0);
+    EXPECT_EQ(testsupport::readBytes(file), "root's project");
+    EXPECT_EQ(testsupport::readBytes(copy), "nobody's project");
+    ::chmod(folder.c_str(), 0755);
 }
 
 void killHere(const fs::path&) { std::raise(SIGKILL); }

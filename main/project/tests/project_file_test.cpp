@@ -1,5 +1,6 @@
 #include "main/project/project_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -501,14 +502,14 @@ TEST(ProjectFile, FailedSaveKeepsTheOldFile) {
               std::string(kSnapshotWriteFailed) + "\n保存先のフォルダがありません。");
 }
 
-// A user's save over another user's project that everyone may write, on a disk with room for
-// the new contents once but not twice: they go whole to a copy beside the file, the room for
-// them in the file itself is not there, and the file is never cut. It stays as it was, the copy
-// goes, and the message says why and that the file stands.
+// A user's save over another user's project that everyone may write (also one that its owner
+// may not read), on a disk with room for the new contents once but not twice: they go whole to a
+// copy beside the file, the room for them in the file itself is not there, and the file is never
+// cut. It stays as it was, its date and the room it holds included, the copy goes, and the message
+// says why and that the file stands. With the room, the save goes into the file, which keeps its
+// owner and permissions and holds no more room than its contents need.
 TEST(ProjectFile, ASaveIntoAnotherUsersFileOnANearlyFullDiskLeavesItAsItWas) {
     if (!testsupport::canBecomeAnotherUser()) GTEST_SKIP() << "only root can become another user";
-    testsupport::SmallDisk disk(512 * 1024);
-    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small disk here";
     testsupport::TempDir program("project_disk", testsupport::TempDir::Reach::AllUsers);
     ProjectData d = test::sampleProject();
     const int samples = 6000;
@@ -517,38 +518,59 @@ TEST(ProjectFile, ASaveIntoAnotherUsersFileOnANearlyFullDiskLeavesItAsItWas) {
     const auto bytes = formatConditionFile(d, program.path());
     ASSERT_TRUE(bytes.ok());
     ASSERT_GT(bytes->size(), 64u * 1024);
-    const fs::path file = disk / "site.ZQT";
-    const std::string old(145, 'o');
-    writeBytes(file, old);
-    ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
-    disk.leaveFree(bytes->size() * 3 / 2);
     const std::string expected = std::string(kProjectWriteFailed) +
                                  "\nディスクの空き容量が足りません。\n以前の site.ZQT はそのまま"
                                  "残っています。";
-    const int saved = testsupport::runAsNobody([&] {
-        const common::Status status =
-            writeConditionFile(d, (disk / "site").string(), 0, program.path());
-        return status.ok() ? 1 : status.error().message == expected ? 0 : 2;
-    });
-    EXPECT_EQ(saved, 0);
-    EXPECT_TRUE(readBytes(file) == old);
-    struct stat after {};
-    ASSERT_EQ(::stat(file.c_str(), &after), 0);
-    EXPECT_EQ(after.st_uid, 0u);
-    EXPECT_EQ(after.st_mode & 07777, 0666u);
-    std::vector<std::string> left;
-    for (const auto& entry : fs::directory_iterator(disk.path()))
-        left.push_back(entry.path().filename());
-    std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{testsupport::SmallDisk::kFiller, "site.ZQT"}));
-    // With the room, the same save goes into the file.
-    fs::remove(disk / testsupport::SmallDisk::kFiller);
-    EXPECT_EQ(
-        testsupport::runAsNobody([&] {
-            return writeConditionFile(d, (disk / "site").string(), 0, program.path()).ok() ? 0 : 1;
-        }),
-        0);
-    EXPECT_TRUE(readBytes(file) == *bytes);
+    for (const mode_t mode : {0666, 0266}) {
+        SCOPED_TRACE(testing::Message() << "mode " << std::oct << mode);
+        testsupport::SmallDisk disk(512 * 1024);
+        if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small disk here";
+        const fs::path file = disk / "site.ZQT";
+        const std::string old(145, 'o');
+        writeBytes(file, old);
+        ASSERT_EQ(::chmod(file.c_str(), mode), 0);
+        const timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), past, 0), 0);
+        struct stat before {};
+        ASSERT_EQ(::stat(file.c_str(), &before), 0);
+        disk.leaveFree(bytes->size() * 3 / 2);
+        const int saved = testsupport::runAsNobody([&] {
+            const common::Status status =
+                writeConditionFile(d, (disk / "site").string(), 0, program.path());
+            return status.ok() ? 1 : status.error().message == expected ? 0 : 2;
+        });
+        EXPECT_EQ(saved, 0);
+        EXPECT_TRUE(readBytes(file) == old);
+        struct stat after {};
+        ASSERT_EQ(::stat(file.c_str(), &after), 0);
+        EXPECT_EQ(after.st_uid, 0u);
+        EXPECT_EQ(after.st_mode & 07777, mode);
+        EXPECT_EQ(after.st_blocks, before.st_blocks);
+        EXPECT_EQ(after.st_mtim.tv_sec, past[1].tv_sec);
+        EXPECT_EQ(after.st_mtim.tv_nsec, past[1].tv_nsec);
+        const auto left = [&] {
+            std::vector<std::string> names;
+            for (const auto& entry : fs::directory_iterator(disk.path()))
+                names.push_back(entry.path().filename());
+            std::sort(names.begin(), names.end());
+            return names;
+        };
+        EXPECT_EQ(left(), (std::vector<std::string>{testsupport::SmallDisk::kFiller, "site.ZQT"}));
+        // With the room, the same save goes into the file.
+        fs::remove(disk / testsupport::SmallDisk::kFiller);
+        EXPECT_EQ(testsupport::runAsNobody([&] {
+                      return writeConditionFile(d, (disk / "site").string(), 0, program.path()).ok()
+                                 ? 0
+                                 : 1;
+                  }),
+                  0);
+        EXPECT_TRUE(readBytes(file) == *bytes);
+        ASSERT_EQ(::stat(file.c_str(), &after), 0);
+        EXPECT_EQ(after.st_uid, 0u);
+        EXPECT_EQ(after.st_mode & 07777, mode);
+        EXPECT_LE(static_cast<std::uint64_t>(after.st_blocks) * 512, bytes->size() + 4096);
+        EXPECT_EQ(left(), std::vector<std::string>{"site.ZQT"});
+    }
 }
 
 // A project file holds a FLIP deck of 32767 lines at most (its count is a 16-bit item): a longer
