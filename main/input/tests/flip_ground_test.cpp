@@ -16,6 +16,7 @@
 #include "main/input/tests/page_fixture.h"
 #include "main/platform/edit_grid.h"
 #include "main/platform/picture_box.h"
+#include "tests/support/typing.h"
 
 namespace input {
 namespace {
@@ -203,16 +204,7 @@ TEST_F(FlipGroundDialogs, OkStopsAtATypoInTheCellBeingTypedIn) {
     dialog.show();
     QApplication::setActiveWindow(&dialog);
     platform::EditGrid* grid = dialog.grid();
-    const auto typeWithoutReturn = [&](const QString& text) {
-        grid->setCurrentGridCell(1, 3);
-        grid->setFocus();
-        grid->editItem(grid->item(2, grid->toViewColumn(1)));
-        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        ASSERT_NE(editor, nullptr);
-        editor->selectAll();
-        editor->insert(text);
-    };
-    typeWithoutReturn("1,000");
+    testsupport::typeIntoCell(*grid, 1, 3, "1,000");
     child<QPushButton>(dialog, "OKButton")->click();
     EXPECT_EQ(prompter.texts(), std::vector<QString>{QStringLiteral(
                                     "せん断波速度Vsの編集 3行目「せん断波速度 Vs」の「1,000」は"
@@ -222,7 +214,7 @@ TEST_F(FlipGroundDialogs, OkStopsAtATypoInTheCellBeingTypedIn) {
     EXPECT_EQ(grid->cellText(1, 3), "230.000");
     EXPECT_EQ(QApplication::focusWidget(), grid);
     EXPECT_EQ(data.flip.layers[2].vs, 230.0);
-    typeWithoutReturn("180");
+    testsupport::typeIntoCell(*grid, 1, 3, "180");
     child<QPushButton>(dialog, "OKButton")->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(data.flip.layers[2].vs, 180.0);

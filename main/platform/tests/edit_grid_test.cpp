@@ -15,6 +15,7 @@
 #include "main/platform/picture_canvas.h"
 #include "tests/support/application.h"
 #include "tests/support/scripted_prompter.h"
+#include "tests/support/typing.h"
 
 namespace platform {
 namespace {
@@ -191,16 +192,6 @@ protected:
     }
     void TearDown() override { grid.setParent(nullptr); }  // the fixture owns the grid
 
-    // Opens the cell's editor and types into it, without Return.
-    void typeWithoutReturn(int column, int row, const QString& text) {
-        grid.setCurrentGridCell(column, row);
-        grid.setFocus();
-        grid.editItem(grid.item(row - 1, column - 1));
-        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        ASSERT_NE(editor, nullptr);
-        editor->selectAll();
-        editor->insert(text);
-    }
     void expectTypedAgain(int column, int row) {
         EXPECT_FALSE(grid.isEditing());
         EXPECT_EQ(QApplication::focusWidget(), &grid);
@@ -220,14 +211,14 @@ const QString kRefusal = QStringLiteral(
 // typo there is named before the command reads anything, and the command stops. The cell keeps
 // what it held and is typed again; a number is stored as if Return had been pressed.
 TEST_F(GridInAWindowTest, TheCellBeingTypedInIsReadAsIfLeft) {
-    typeWithoutReturn(2, 2, "1,000");
+    testsupport::typeIntoCell(grid, 2, 2, "1,000");
     EXPECT_FALSE(leaveBoxBeingTyped());
     EXPECT_EQ(prompter.texts(), std::vector<QString>{kRefusal});
     EXPECT_EQ(grid.cellText(2, 2), "12.0");
     expectTypedAgain(2, 2);
     QApplication::processEvents();
     EXPECT_EQ(prompter.texts().size(), 1u);  // named once
-    typeWithoutReturn(2, 2, "15");
+    testsupport::typeIntoCell(grid, 2, 2, "15");
     EXPECT_TRUE(leaveBoxBeingTyped());
     EXPECT_EQ(grid.cellText(2, 2), "15.0");
     EXPECT_EQ(prompter.texts().size(), 1u);
@@ -236,7 +227,7 @@ TEST_F(GridInAWindowTest, TheCellBeingTypedInIsReadAsIfLeft) {
 // A click that takes the focus from a cell left with a typo only brings the warning: the
 // button it pressed does nothing, and the cell has the focus again. The next click runs it.
 TEST_F(GridInAWindowTest, TheClickThatLeavesATypoInACellPressesNothing) {
-    typeWithoutReturn(2, 2, "1,000");
+    testsupport::typeIntoCell(grid, 2, 2, "1,000");
     QTest::mouseClick(button, Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_EQ(clicks, 0);
