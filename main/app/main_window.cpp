@@ -26,6 +26,7 @@
 #include "main/platform/named_controls.h"
 #include "main/platform/number_entry.h"
 #include "main/platform/picture_box.h"
+#include "main/platform/prompter.h"
 #include "main/waves/ui/input_wave_page.h"
 #include "main/waves/ui/wave_editor_dialog.h"
 #include "main/widgets/number_box.h"
@@ -92,6 +93,8 @@ MainWindow::MainWindow(const WindowServices& services, QWidget* parent)
     m_pageServices.runner = &m_runner;
     m_pageServices.windowState = &m_windowState;
     m_pageServices.programDir = m_programDir;
+    // What a box or table refuses, in a page or in a dialog the window owns, is said here.
+    platform::setPrompterOf(this, &m_prompter);
 
     buildMenus();
     buildToolBar();

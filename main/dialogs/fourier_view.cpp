@@ -25,6 +25,8 @@ FourierView::FourierView(project::ProjectData& model, const std::filesystem::pat
       m_programDir(programDir),
       m_prompter(prompter) {
     setObjectName("Dialog10");
+    // What its boxes and tables refuse is said through the prompter it was given.
+    platform::setPrompterOf(this, &prompter);
     setWindowTitle(QStringLiteral("加速度フーリエスペクトル"));
     setFixedSize(px(10200), px(7290));
     setFont(platform::japaneseUiFont(9));
@@ -84,9 +86,6 @@ FourierView::FourierView(project::ProjectData& model, const std::filesystem::pat
     m_panel->setLogSwitch(m_log);
     connect(m_panel, &graphs::SpectrumGraphPanel::rescaleRefused, this, [this] {
         m_prompter.info(platform::kProductTitle, QString::fromUtf8(kFourierDrawFailed));
-    });
-    connect(m_panel, &graphs::SpectrumGraphPanel::notANumber, this, [this](const QString& warning) {
-        m_prompter.warning(platform::kProductTitle, warning);
     });
     rescale();
 }

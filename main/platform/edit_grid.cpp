@@ -16,6 +16,7 @@
 #include <QStyledItemDelegate>
 #include <QTextLayout>
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -632,13 +633,7 @@ bool isBlock(const QString& text) {
 
 }  // namespace
 
-Prompter& EditGrid::prompter() {
-    if (!m_prompter) {
-        m_ownPrompter = std::make_unique<QtPrompter>(this);
-        m_prompter = m_ownPrompter.get();
-    }
-    return *m_prompter;
-}
+Prompter& EditGrid::prompter() { return prompterOf(this); }
 
 void EditGrid::refusePaste(const QString& text) { prompter().warning(kProductTitle, text); }
 

@@ -7,6 +7,7 @@
 
 #include "common/typed_number.h"
 #include "main/platform/edit_grid.h"
+#include "main/platform/prompter.h"
 
 namespace platform {
 
@@ -78,7 +79,7 @@ bool NumberEntry::leave() {
     if (m_rewrite) m_rewrite();
     // Named once the box shows what it went back to.
     if (whole) return true;
-    emit notANumber(notANumberWarning(m_caption(), text));
+    prompterOf(m_box).warning(kProductTitle, notANumberWarning(m_caption(), text));
     // The box is typed again: the focus left on a control clicked meanwhile would take the keys,
     // and a window that the closed message box did not give back its activation none.
     m_box->activateWindow();
@@ -100,8 +101,9 @@ bool NumberEntry::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-bool leaveBoxBeingTyped() {
+bool leaveBoxBeingTyped(const QWidget* window) {
     QWidget* focus = QApplication::focusWidget();
+    if (window && (!focus || focus->window() != window)) return true;
     if (NumberEntry* entry = NumberEntry::of(focus)) return entry->leave();
     if (EditGrid* grid = EditGrid::ofEditor(focus)) return grid->leaveEdit();
     return true;

@@ -197,8 +197,8 @@ TEST_F(FlipGroundDialogs, VsStoresOnOk) {
     EXPECT_EQ(data.flip.layers[0].vs, 150.0);
 }
 
-// OK given while a cell is being typed in (its key takes no focus from the cell): a typo there
-// is named and OK stops, with the cell typed again; a number is read as if the edit had ended.
+// OK's store run while a cell is still being typed in (no click has left it): a typo there is
+// named and OK stops, with the cell typed again; a number is read as if the edit had ended.
 TEST_F(FlipGroundDialogs, OkStopsAtATypoInTheCellBeingTypedIn) {
     FlipVsDialog dialog(services);
     dialog.show();
@@ -219,6 +219,40 @@ TEST_F(FlipGroundDialogs, OkStopsAtATypoInTheCellBeingTypedIn) {
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(data.flip.layers[2].vs, 180.0);
     EXPECT_EQ(prompter.texts().size(), 1u);
+}
+
+// The same for the unit weights, whose layer-number box takes a number as the cells do: a typo
+// in the cell or the box being typed in is named, goes back and is typed again, and nothing is
+// stored; mended, OK stores.
+TEST_F(FlipGroundDialogs, UnitWeightsOkStopsAtATypoInTheCellOrBoxBeingTypedIn) {
+    const project::DataSet flip = data.flip;
+    FlipUnitWeightDialog dialog(services);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    auto* box = child<QLineEdit>(dialog, "txt_th");
+    auto* ok = child<QPushButton>(dialog, "OKButton");
+    testsupport::typeIntoCell(*dialog.grid(), 3, 2, "9,75");
+    ok->click();
+    EXPECT_EQ(QApplication::focusWidget(), dialog.grid());
+    testsupport::typeIntoBox(*box, "1,000");
+    ok->click();
+    EXPECT_EQ(QApplication::focusWidget(), box);
+    EXPECT_EQ(prompter.texts(),
+              (std::vector<QString>{QStringLiteral("単位体積重量の設定 2行目「水中重量 (kN/m3)」の"
+                                                   "「9,75」は数値ではありません。"
+                                                   "入力を取り消しました。"),
+                                    QStringLiteral("「地表面とする土層No.」の「1,000」は数値では"
+                                                   "ありません。入力を取り消しました。")}));
+    EXPECT_EQ(dialog.grid()->cellText(3, 2), "10.000");
+    EXPECT_EQ(box->text(), "1");
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(data.flip, flip);
+    testsupport::typeIntoBox(*box, "3");
+    ok->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(data.flip.site.sptOwnSurface, 2);
+    EXPECT_EQ(prompter.texts().size(), 2u);
 }
 
 TEST_F(FlipGroundDialogs, SoilColumnShowsTheFlipSetAndLeavesTheWorkingSet) {

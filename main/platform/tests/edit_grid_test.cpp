@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -35,7 +36,7 @@ protected:
         grid.setNumberColumns(1, 4);
         grid.setTableName("液状化条件");
         grid.setColumnChoices(5, {"する", "しない"});
-        grid.setPrompter(&prompter);
+        setPrompterOf(&grid, &prompter);
         grid.setRedraw(true);
     }
 
