@@ -9,6 +9,7 @@
 #include "main/graphs/report_pictures.h"
 #include "main/graphs/ui/filter_legend.h"
 #include "main/platform/named_controls.h"
+#include "main/platform/number_entry.h"
 #include "main/platform/prompter.h"
 
 namespace dialogs {
@@ -111,6 +112,7 @@ common::Status FourierView::savePicture() {
 }
 
 void FourierView::leaveBy(ChainExit exit) {
+    if (!platform::leaveBoxBeingTyped(this)) return;
     m_exit = exit;
     accept();
 }
@@ -120,6 +122,9 @@ void FourierView::keyPressEvent(QKeyEvent* event) {
 }
 
 void FourierView::done(int result) {
+    // A range being typed is read as if left, the close box's way out too: a typo there is named
+    // and the view stays, so that no picture is drawn from a range the user did not finish.
+    if (!platform::leaveBoxBeingTyped(this)) return;
     // Every way out saves the picture of the view as it is left; the chain goes on whatever
     // the save gave.
     (void)savePicture();

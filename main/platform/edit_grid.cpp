@@ -469,6 +469,12 @@ public:
     }
 
     bool eventFilter(QObject* object, QEvent* event) override {
+        // A window that loses its activation (to a message box, to another program, or as it
+        // closes) keeps the cell being typed in, as a number box keeps its text: the edit goes
+        // on when the window comes back, and a closed window's typo goes unsaid.
+        if (event->type() == QEvent::FocusOut &&
+            static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason)
+            return false;
         // A click elsewhere that leaves a typo in the cell only brings the warning: the control
         // it pressed runs nothing on the value the cell goes back to.
         if (event->type() == QEvent::FocusOut &&

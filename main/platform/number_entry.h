@@ -4,6 +4,7 @@
 // (common::typedNumber), and one way a typo left in a box is named and undone.
 #include <QLineEdit>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -21,12 +22,15 @@ QString notANumberWarning(const QString& field, const QString& text);
 // with, and until the box is left the program reads that held number, never the typo's.
 //
 // The entry names a typo itself, through the prompter of the box's window (prompterOf), when
-// the box is left and when a command reads it (leaveBoxBeingTyped).
+// the box is left, when Return or Enter is typed into it (the key then goes no further: no
+// default button is pressed), and when a command reads it (leaveBoxBeingTyped). A window that
+// closes takes back a typo in its boxes without a word, as it does one in a table's cell.
 class NumberEntry : public QObject {
     Q_OBJECT
 public:
-    // With `leaveOnFocusOut`, the box is left (leave()) whenever the focus goes elsewhere but to
-    // a popup; the boxes that rewrite their text when left call focusLeft() themselves.
+    // With `leaveOnFocusOut`, the box is left (leave()) whenever the focus goes elsewhere in its
+    // window but to a popup; the boxes that rewrite their text when left call focusLeft()
+    // themselves.
     explicit NumberEntry(QLineEdit* box, bool leaveOnFocusOut = false);
     // The entry of a box, or null for a widget that takes no typed number.
     static NumberEntry* of(const QWidget* box);
@@ -55,7 +59,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The box's text goes back to the held one (a typo, or the held text in the box's own form).
+    void goBack();
     QLineEdit* m_box;
+    bool m_leaveOnFocusOut;
+    QPointer<QWidget> m_window;  // the window watched for its close
     QString m_text;
     std::function<QString()> m_caption;
     std::function<void()> m_rewrite;

@@ -28,4 +28,11 @@ void typeIntoBox(QLineEdit& box, const QString& text) {
     box.insert(text);
 }
 
+void pressKey(QWidget& widget, Qt::Key key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &release);
+}
+
 }  // namespace testsupport

@@ -2,8 +2,10 @@
 // Typing as a user types, for the widget tests: into a table's cell or a box, without Return,
 // so that the cell's editor or the box keeps the focus and what was typed is not yet taken.
 #include <QString>
+#include <Qt>
 
 class QLineEdit;
+class QWidget;
 
 namespace platform {
 class EditGrid;
@@ -16,5 +18,7 @@ namespace testsupport {
 void typeIntoCell(platform::EditGrid& grid, int column, int row, const QString& text);
 // Gives the box the focus and types `text` over what it held.
 void typeIntoBox(QLineEdit& box, const QString& text);
+// A key (Return, Escape ...) pressed and let go in the widget that has the focus, `widget`.
+void pressKey(QWidget& widget, Qt::Key key);
 
 }  // namespace testsupport

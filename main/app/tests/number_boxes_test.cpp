@@ -125,7 +125,7 @@ TEST_F(NumberBoxesTest, EveryBoxOfEveryDialogNamesATypo) {
     struct Dialog {
         const char* name;
         std::function<std::unique_ptr<QDialog>()> open;
-        const char* command;  // the button that reads the boxes; none for a view
+        const char* command;  // the button that reads the boxes
     };
     QWidget* owner = window.get();
     const Dialog opened[] = {
@@ -146,13 +146,13 @@ TEST_F(NumberBoxesTest, EveryBoxOfEveryDialogNamesATypo) {
              return std::make_unique<dialogs::FourierView>(window->data(), dir(), prompter,
                                                            dialogs::ChainDisplay::Result, owner);
          },
-         nullptr},
+         "OKButton"},
         {"せん断応力時刻歴",
          [&] {
              return std::make_unique<liquefaction::StressHistoryView>(
                  liquefaction::JudgedHistories{}, dialogs, prompter, owner);
          },
-         nullptr},
+         "OKButton"},
     };
     window->data().flip.inputWave.scaleToMax = true;  // the target box takes a number
     std::set<QString> captions;
@@ -162,20 +162,20 @@ TEST_F(NumberBoxesTest, EveryBoxOfEveryDialogNamesATypo) {
         dialog->show();
         QApplication::setActiveWindow(dialog.get());
         QApplication::processEvents();
-        auto* command = d.command ? dialog->findChild<QPushButton*>(d.command) : nullptr;
-        ASSERT_TRUE(command || !d.command);
+        auto* command = dialog->findChild<QPushButton*>(d.command);
+        ASSERT_NE(command, nullptr);
         const std::vector<QLineEdit*> boxes = numberBoxes(*dialog);
         EXPECT_FALSE(boxes.empty());
         int reached = 0;
         for (QLineEdit* box : boxes) {
             captions.insert(leaveWithATypo(*box));
-            if (!command || !box->isVisible() || !box->isEnabled()) continue;
+            if (!box->isVisible() || !box->isEnabled()) continue;
             ++reached;
             commandWithATypo(*box, [command] { command->click(); });
             EXPECT_TRUE(dialog->isVisible()) << box->objectName().toStdString();
             EXPECT_EQ(dialog->result(), QDialog::Rejected) << box->objectName().toStdString();
         }
-        EXPECT_TRUE(reached > 0 || !command);
+        EXPECT_GT(reached, 0);
         dialog->hide();
     }
     for (const char* caption :

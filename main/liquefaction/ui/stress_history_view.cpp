@@ -235,6 +235,11 @@ void StressHistoryView::setWindow(double start, double end) {
 
 void StressHistoryView::setEndAtPeak(bool on) { m_endAtPeak->setChecked(on); }
 
+void StressHistoryView::done(int result) {
+    if (!platform::leaveBoxBeingTyped(this)) return;
+    QDialog::done(result);
+}
+
 void StressHistoryView::clearPictures() {
     m_plot->clear();
     m_stressAxis->clear();

@@ -225,6 +225,25 @@ TEST_F(GridInAWindowTest, TheCellBeingTypedInIsReadAsIfLeft) {
     EXPECT_EQ(prompter.texts().size(), 1u);
 }
 
+// A window that loses its activation (to a message box, to another program) keeps the cell
+// being typed in: nothing is named or taken, and the edit goes on when the window comes back.
+TEST_F(GridInAWindowTest, AWindowThatLosesItsActivationKeepsTheCellBeingTypedIn) {
+    testsupport::typeIntoCell(grid, 2, 2, "1,000");
+    QWidget* editor = QApplication::focusWidget();
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    QApplication::processEvents();
+    EXPECT_TRUE(grid.isEditing());
+    QApplication::setActiveWindow(&window);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), editor);
+    EXPECT_TRUE(prompter.texts().empty());
+    EXPECT_EQ(grid.cellText(2, 2), "12.0");
+    EXPECT_FALSE(leaveBoxBeingTyped());
+    EXPECT_EQ(prompter.texts(), std::vector<QString>{kRefusal});
+}
+
 // A click that takes the focus from a cell left with a typo only brings the warning: the
 // button it pressed does nothing, and the cell has the focus again. The next click runs it.
 TEST_F(GridInAWindowTest, TheClickThatLeavesATypoInACellPressesNothing) {

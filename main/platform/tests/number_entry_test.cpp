@@ -94,6 +94,57 @@ TEST_F(NumberEntryTest, TheBoxBeingTypedInIsReadAsIfLeft) {
     EXPECT_EQ(warnings(), std::vector<QString>{warningOf(QStringLiteral("12。5"))});
 }
 
+// A window that loses its activation (to a message box, to another program) keeps the box being
+// typed in: nothing is named or taken until the box is left or a command reads it.
+TEST_F(NumberEntryTest, AWindowThatLosesItsActivationKeepsTheBoxBeingTypedIn) {
+    showWindow();
+    type(QStringLiteral("1,000"));
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    QApplication::processEvents();
+    EXPECT_TRUE(warnings().empty());
+    EXPECT_EQ(box->text(), "1,000");
+    QApplication::setActiveWindow(&window);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), box);
+    EXPECT_FALSE(leaveBoxBeingTyped());
+    EXPECT_EQ(warnings(), std::vector<QString>{warningOf("1,000")});
+}
+
+// Return ends the typing: a typo is named there and the key goes no further, so that the
+// window's default button is not pressed; a number passes the key on as before.
+TEST_F(NumberEntryTest, ReturnOnATypoNamesItAndPressesNothing) {
+    showWindow();
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        prompter.clear();
+        type(QStringLiteral("1,000"));
+        QTest::keyClick(box, key);
+        EXPECT_EQ(warnings(), std::vector<QString>{warningOf("1,000")}) << key;
+        EXPECT_EQ(box->text(), "300") << key;
+        EXPECT_EQ(QApplication::focusWidget(), box) << key;
+        EXPECT_EQ(clicks, 0) << key;
+        EXPECT_TRUE(window.isVisible()) << key;
+    }
+    type(QStringLiteral("250"));
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(warnings().size(), 1u);
+}
+
+// A window that closes (Escape, its close box, a Cancel) takes back a typo in its box without a
+// word, as a table's cell.
+TEST_F(NumberEntryTest, AWindowThatClosesTakesBackATypoUnsaid) {
+    showWindow();
+    type(QStringLiteral("12-5"));
+    QTest::keyClick(box, Qt::Key_Escape);
+    EXPECT_FALSE(window.isVisible());
+    QApplication::processEvents();
+    EXPECT_TRUE(warnings().empty());
+    EXPECT_EQ(box->text(), "300");
+    EXPECT_EQ(entry->number(), 300);
+}
+
 // A click that takes the focus from a box left with a typo only brings the warning: the button
 // it pressed does not run on the value the box went back to, nor stays pressed. The next click
 // runs it.
