@@ -150,7 +150,11 @@ void MainWindow::buildMenus() {
     for (int i = 0; i < kPageCount; ++i) {
         QAction* item = input->addAction(QString::fromUtf8(kPageMenuCaptions[i]));
         item->setObjectName(platform::element("inp_menu", i));
-        connect(item, &QAction::triggered, this, [this, i] { selectPage(i); });
+        // The menu takes no focus from the box or cell being typed in: a typo there stops the
+        // switch, as it stops the page's button that a click leaves it for.
+        connect(item, &QAction::triggered, this, [this, i] {
+            if (platform::leaveBoxBeingTyped()) selectPage(i);
+        });
         m_pageItems[i] = item;
     }
 
