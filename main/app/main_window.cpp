@@ -26,6 +26,7 @@
 #include "main/platform/named_controls.h"
 #include "main/platform/number_entry.h"
 #include "main/platform/picture_box.h"
+#include "main/platform/prompter.h"
 #include "main/waves/ui/input_wave_page.h"
 #include "main/waves/ui/wave_editor_dialog.h"
 #include "main/widgets/number_box.h"
@@ -92,6 +93,8 @@ MainWindow::MainWindow(const WindowServices& services, QWidget* parent)
     m_pageServices.runner = &m_runner;
     m_pageServices.windowState = &m_windowState;
     m_pageServices.programDir = m_programDir;
+    // What a box or table refuses, in a page or in a dialog the window owns, is said here.
+    platform::setPrompterOf(this, &m_prompter);
 
     buildMenus();
     buildToolBar();
@@ -147,7 +150,11 @@ void MainWindow::buildMenus() {
     for (int i = 0; i < kPageCount; ++i) {
         QAction* item = input->addAction(QString::fromUtf8(kPageMenuCaptions[i]));
         item->setObjectName(platform::element("inp_menu", i));
-        connect(item, &QAction::triggered, this, [this, i] { selectPage(i); });
+        // The menu takes no focus from the box or cell being typed in: a typo there stops the
+        // switch, as it stops the page's button that a click leaves it for.
+        connect(item, &QAction::triggered, this, [this, i] {
+            if (platform::leaveBoxBeingTyped()) selectPage(i);
+        });
         m_pageItems[i] = item;
     }
 

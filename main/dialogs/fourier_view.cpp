@@ -9,6 +9,7 @@
 #include "main/graphs/report_pictures.h"
 #include "main/graphs/ui/filter_legend.h"
 #include "main/platform/named_controls.h"
+#include "main/platform/number_entry.h"
 #include "main/platform/prompter.h"
 
 namespace dialogs {
@@ -25,6 +26,8 @@ FourierView::FourierView(project::ProjectData& model, const std::filesystem::pat
       m_programDir(programDir),
       m_prompter(prompter) {
     setObjectName("Dialog10");
+    // What its boxes and tables refuse is said through the prompter it was given.
+    platform::setPrompterOf(this, &prompter);
     setWindowTitle(QStringLiteral("加速度フーリエスペクトル"));
     setFixedSize(px(10200), px(7290));
     setFont(platform::japaneseUiFont(9));
@@ -85,9 +88,6 @@ FourierView::FourierView(project::ProjectData& model, const std::filesystem::pat
     connect(m_panel, &graphs::SpectrumGraphPanel::rescaleRefused, this, [this] {
         m_prompter.info(platform::kProductTitle, QString::fromUtf8(kFourierDrawFailed));
     });
-    connect(m_panel, &graphs::SpectrumGraphPanel::notANumber, this, [this](const QString& warning) {
-        m_prompter.warning(platform::kProductTitle, warning);
-    });
     rescale();
 }
 
@@ -112,6 +112,7 @@ common::Status FourierView::savePicture() {
 }
 
 void FourierView::leaveBy(ChainExit exit) {
+    if (!platform::leaveBoxBeingTyped(this)) return;
     m_exit = exit;
     accept();
 }
@@ -121,6 +122,9 @@ void FourierView::keyPressEvent(QKeyEvent* event) {
 }
 
 void FourierView::done(int result) {
+    // A range being typed is read as if left, the close box's way out too: a typo there is named
+    // and the view stays, so that no picture is drawn from a range the user did not finish.
+    if (!platform::leaveBoxBeingTyped(this)) return;
     // Every way out saves the picture of the view as it is left; the chain goes on whatever
     // the save gave.
     (void)savePicture();

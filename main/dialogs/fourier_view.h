@@ -1,7 +1,8 @@
 #pragma once
 // The Fourier view "加速度フーリエスペクトル" of the FLIP surface wave, before and after the
 // filter, with the axes of the main window's Fourier graph. One station of the FLIP view chain:
-// every way out saves its report picture first.
+// every way out saves its report picture first, once a range being typed has been read (a typo
+// there is named and keeps the view open).
 #include <QDialog>
 #include <filesystem>
 #include <optional>

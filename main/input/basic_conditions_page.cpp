@@ -26,7 +26,6 @@ using platform::namedFrame;
 using platform::namedLabel;
 using platform::namedRadio;
 using widgets::buildStructureFrames;
-using widgets::connectNumberWarnings;
 using widgets::isFishingType;
 using widgets::kBoxWidth;
 using widgets::makeFormulaPicture;
@@ -73,10 +72,6 @@ BasicConditionsPage::BasicConditionsPage(platform::PageServices& services, QWidg
     layout->addWidget(m_tabs, 1);
 
     connectHandlers();
-    connectNumberWarnings(this, [this](const QString& warning) {
-        if (auto* prompter = this->services().prompter)
-            prompter->warning(platform::kProductTitle, warning);
-    });
     graphs::drawVsLegend(*m_legend);
     setOutputFolder(QString::fromStdString(services.programDir.string()));
 }
@@ -327,8 +322,6 @@ QWidget* BasicConditionsPage::buildPeriodTab() {
     m_frames[32] = namedFrame("Fra_sonota(32)", "背後地の地盤条件", tab);
     m_gridTu = makePeriodGrid("Aflg_Tu", "海底面下の地盤条件", m_frames[31]);
     m_gridTb = makePeriodGrid("Aflg_Tb", "背後地の地盤条件", m_frames[32]);
-    m_gridTu->setPrompter(services().prompter);
-    m_gridTb->setPrompter(services().prompter);
     m_groundCallButtons[0] =
         namedButton(element("cmd_gm1", 0), "地盤条件を呼出して上書き", m_frames[31]);
     m_groundCallButtons[1] =

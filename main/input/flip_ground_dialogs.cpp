@@ -67,6 +67,8 @@ int visibleGridHeight(const platform::EditGrid& grid, int headerTwips, int rows)
 FlipUnitWeightDialog::FlipUnitWeightDialog(platform::PageServices& services, QWidget* parent)
     : QDialog(parent), m_services(services) {
     fixedDialog(this, "Dialog", QStringLiteral("地盤条件"));
+    // What its boxes and tables refuse is said through the prompter it was given.
+    platform::setPrompterOf(this, services.prompter);
     const project::ProjectData& model = *services.data;
     const project::DataSet& flip = model.flip;
     const int n = layerCount(model);
@@ -75,7 +77,6 @@ FlipUnitWeightDialog::FlipUnitWeightDialog(platform::PageServices& services, QWi
     auto* wv = new QVBoxLayout(weights);
     m_grid = new platform::EditGrid(weights);
     m_grid->setObjectName("Aflg_feki");
-    m_grid->setPrompter(services.prompter);
     m_grid->setNumberColumns(2, 3);
     m_grid->setTableName(weights->title());
     m_grid->setRedraw(false);
@@ -110,9 +111,14 @@ FlipUnitWeightDialog::FlipUnitWeightDialog(platform::PageServices& services, QWi
     values->addWidget(new QLabel(QStringLiteral("地下水位 標高"), surface), 0, 0);
     auto* water = namedLabel("lbl_sonota(0)", flipGroundWaterText(flip.site), surface);
     values->addWidget(water, 0, 1);
-    values->addWidget(new QLabel(QStringLiteral("地表面とする土層No."), surface), 1, 0);
+    auto* surfaceLabel = new QLabel(QStringLiteral("地表面とする土層No."), surface);
+    values->addWidget(surfaceLabel, 1, 0);
     m_surfaceLayer = new QLineEdit(flipSurfaceLayerText(flip.site), surface);
     m_surfaceLayer->setObjectName("txt_th");
+    // A text that is no number is refused where it is left, as a cell's is; the number taken
+    // is checked against the layers on OK.
+    auto* surfaceEntry = new platform::NumberEntry(m_surfaceLayer, true);
+    surfaceEntry->setCaption(surfaceLabel->text());
     m_surfaceLayer->setFixedWidth(px(855));
     m_surfaceLayer->setAlignment(Qt::AlignRight);
     values->addWidget(m_surfaceLayer, 1, 1);
@@ -148,9 +154,10 @@ FlipUnitWeightDialog::FlipUnitWeightDialog(platform::PageServices& services, QWi
 }
 
 void FlipUnitWeightDialog::store() {
-    // An OK given by its key takes no focus from the cell or box being typed in: a typo there
-    // stops it, and a number is read as if the edit had ended.
-    if (!platform::leaveBoxBeingTyped()) return;
+    // OK is clicked, and the click leaves the cell or box being typed in before this runs; what
+    // is still being typed when the store runs otherwise is read as if left: a typo there stops
+    // the store, and a number is read as if the edit had ended.
+    if (!platform::leaveBoxBeingTyped(this)) return;
     project::ProjectData& model = *m_services.data;
     FlipUnitWeightInput input;
     input.surfaceLayer = m_surfaceLayer->text();
@@ -190,12 +197,13 @@ FlipSoilColumnDialog::FlipSoilColumnDialog(const QImage& column, QWidget* parent
 FlipVsDialog::FlipVsDialog(platform::PageServices& services, QWidget* parent)
     : QDialog(parent), m_services(services) {
     fixedDialog(this, "Dialog13", QStringLiteral("せん断波速度Vsの編集"));
+    // What its boxes and tables refuse is said through the prompter it was given.
+    platform::setPrompterOf(this, services.prompter);
     const project::ProjectData& model = *services.data;
     const int n = layerCount(model);
 
     m_grid = new platform::EditGrid(this);
     m_grid->setObjectName("Aflg_FP");
-    m_grid->setPrompter(services.prompter);
     m_grid->setNumberColumns(1, 1);
     m_grid->setTableName(windowTitle());
     m_grid->setRedraw(false);
@@ -256,7 +264,7 @@ FlipVsDialog::FlipVsDialog(platform::PageServices& services, QWidget* parent)
 }
 
 void FlipVsDialog::store() {
-    if (!platform::leaveBoxBeingTyped()) return;
+    if (!platform::leaveBoxBeingTyped(this)) return;
     std::vector<QString> texts;
     for (int i = 0; i < layerCount(*m_services.data); ++i)
         texts.push_back(m_grid->cellText(1, i + 1));

@@ -19,7 +19,6 @@ using platform::namedButton;
 using platform::namedFrame;
 using platform::namedLabel;
 using platform::namedRadio;
-using widgets::connectNumberWarnings;
 using widgets::ElidingLabel;
 using widgets::kBoxWidth;
 using widgets::NumberBox;
@@ -64,10 +63,6 @@ GroundPage::GroundPage(platform::PageServices& services, QWidget* parent)
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(m_tabs);
     connect(m_tabs, &QTabWidget::currentChanged, this, &GroundPage::innerTabChanged);
-    connectNumberWarnings(this, [this](const QString& warning) {
-        if (auto* prompter = this->services().prompter)
-            prompter->warning(platform::kProductTitle, warning);
-    });
 }
 
 QGroupBox* GroundPage::buildMaterialList() {
@@ -134,7 +129,6 @@ QWidget* GroundPage::buildLayerTab() {
 
     m_layers = new platform::EditGrid(tab);
     m_layers->setObjectName("Aflg_Ds");
-    m_layers->setPrompter(services().prompter);
     m_layers->setNumberColumns(1, 10);
     m_layers->setTableName("地盤条件");
     v->addWidget(m_layers, 1);
@@ -272,7 +266,6 @@ QWidget* GroundPage::buildCurveTab() {
     tableColumn->addWidget(tableNote);
     m_curveTable = new platform::EditGrid(tab);
     m_curveTable->setObjectName("Aflg_NM");
-    m_curveTable->setPrompter(services().prompter);
     m_curveTable->setNumberColumns(1, 3);
     m_curveTable->setTableName("任意の材料特性");
     tableColumn->addWidget(m_curveTable, 1);

@@ -38,6 +38,8 @@ RoundingDialog::RoundingDialog(project::ProjectData& projectData, std::filesyste
       m_programDir(std::move(programDir)),
       m_prompter(prompter) {
     setObjectName("Dialog17");
+    // What its boxes and tables refuse is said through the prompter it was given.
+    platform::setPrompterOf(this, prompter);
     setWindowTitle("設計震度の桁数と丸め方法");
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 

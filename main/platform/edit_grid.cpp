@@ -16,6 +16,7 @@
 #include <QStyledItemDelegate>
 #include <QTextLayout>
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -468,6 +469,12 @@ public:
     }
 
     bool eventFilter(QObject* object, QEvent* event) override {
+        // A window that loses its activation (to a message box, to another program, or as it
+        // closes) keeps the cell being typed in, as a number box keeps its text: the edit goes
+        // on when the window comes back, and a closed window's typo goes unsaid.
+        if (event->type() == QEvent::FocusOut &&
+            static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason)
+            return false;
         // A click elsewhere that leaves a typo in the cell only brings the warning: the control
         // it pressed runs nothing on the value the cell goes back to.
         if (event->type() == QEvent::FocusOut &&
@@ -632,13 +639,7 @@ bool isBlock(const QString& text) {
 
 }  // namespace
 
-Prompter& EditGrid::prompter() {
-    if (!m_prompter) {
-        m_ownPrompter = std::make_unique<QtPrompter>(this);
-        m_prompter = m_ownPrompter.get();
-    }
-    return *m_prompter;
-}
+Prompter& EditGrid::prompter() { return prompterOf(this); }
 
 void EditGrid::refusePaste(const QString& text) { prompter().warning(kProductTitle, text); }
 

@@ -13,7 +13,6 @@
 
 class QLineEdit;
 #include <map>
-#include <memory>
 #include <set>
 
 namespace platform {
@@ -147,9 +146,6 @@ public:
     // the grid's rows and editable columns, or that puts a value outside its list of choices,
     // is refused with a message and changes nothing. Returns whether it was pasted.
     bool pasteBlock(const QString& text);
-    // Where the refusal of a paste or an entry is said; the grid's own message box until a page
-    // sets one.
-    void setPrompter(Prompter* prompter) { m_prompter = prompter; }
     bool isEditing() const { return state() == QAbstractItemView::EditingState; }
 
 signals:
@@ -173,6 +169,7 @@ private:
     // A paste into an open cell editor: a single line goes into the editor, a block of lines or
     // columns ends the edit and fills cells, never one cell with the lines joined.
     void pasteIntoEditor(QLineEdit* editor);
+    // Where the refusal of a paste or an entry is said: the prompter of the grid's window.
     Prompter& prompter();
     void refusePaste(const QString& text);
     // "地盤条件 2行目「層上限標高(m)」の「O.5」は数値ではありません。"
@@ -183,8 +180,6 @@ private:
     // Whether the column refuses the text as no number.
     bool refuses(int column, const QString& text) const;
     QWidget* openEditor() const;
-    Prompter* m_prompter = nullptr;
-    std::unique_ptr<Prompter> m_ownPrompter;
     std::map<int, QString> m_formats;
     std::map<int, QStringList> m_choices;
     std::set<int> m_numberColumns;

@@ -4,6 +4,7 @@
 // (common::typedNumber), and one way a typo left in a box is named and undone.
 #include <QLineEdit>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -19,11 +20,17 @@ QString notANumberWarning(const QString& field, const QString& text);
 // that read as a number and was not being typed (set by the program, or taken when the box was
 // left): a typo left in the box goes back to it instead of being read as the number it begins
 // with, and until the box is left the program reads that held number, never the typo's.
+//
+// The entry names a typo itself, through the prompter of the box's window (prompterOf), when
+// the box is left, when Return or Enter is typed into it (the key then goes no further: no
+// default button is pressed), and when a command reads it (leaveBoxBeingTyped). A window that
+// closes takes back a typo in its boxes without a word, as it does one in a table's cell.
 class NumberEntry : public QObject {
     Q_OBJECT
 public:
-    // With `leaveOnFocusOut`, the box is left (leave()) whenever the focus goes elsewhere but to
-    // a popup; the boxes that rewrite their text when left call focusLeft() themselves.
+    // With `leaveOnFocusOut`, the box is left (leave()) whenever the focus goes elsewhere in its
+    // window but to a popup; the boxes that rewrite their text when left call focusLeft()
+    // themselves.
     explicit NumberEntry(QLineEdit* box, bool leaveOnFocusOut = false);
     // The entry of a box, or null for a widget that takes no typed number.
     static NumberEntry* of(const QWidget* box);
@@ -41,21 +48,22 @@ public:
     // The box's number: its text's while that reads whole, else the held one.
     double number() const;
     // Takes the text as the box is left: a number is held; a typo goes back to the held text and
-    // is named (notANumber). False for a typo.
+    // is named, and the box is typed again. False for a typo.
     bool leave();
     // The focus left the box for `reason`. A typo refused there by a mouse press elsewhere also
     // takes that press: the click that left the box only brings the warning, so that the button
     // it pressed runs no command on the value the box went back to.
     void focusLeft(Qt::FocusReason reason);
 
-signals:
-    void notANumber(const QString& warning);
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The box's text goes back to the held one (a typo, or the held text in the box's own form).
+    void goBack();
     QLineEdit* m_box;
+    bool m_leaveOnFocusOut;
+    QPointer<QWidget> m_window;  // the window watched for its close
     QString m_text;
     std::function<QString()> m_caption;
     std::function<void()> m_rewrite;
@@ -64,8 +72,9 @@ private:
 // Reads the box being typed in (the focus widget, or a table cell's open editor) as if it were
 // left: a command from the menu, the tool bar or a key takes no focus from it. False when it
 // held a typo: the warning has been given, the box or cell shows what it held and has the focus
-// again, and the command that asked stops there.
-bool leaveBoxBeingTyped();
+// again, and the command that asked stops there. With `window`, only a box or cell of that
+// window counts (a dialog's own command).
+bool leaveBoxBeingTyped(const QWidget* window = nullptr);
 
 // Takes the mouse press on its way: a click that took the focus from a box or cell holding a
 // typo only brings the warning, so that the button or check box it pressed does nothing and is

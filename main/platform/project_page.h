@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <filesystem>
 
+#include "main/platform/prompter.h"
 #include "main/platform/window_state.h"
 
 namespace project {
@@ -12,7 +13,6 @@ struct ProjectData;
 
 namespace platform {
 
-class Prompter;
 class SettingsStore;
 class FileDialogs;
 class WorkerRunner;
@@ -31,8 +31,12 @@ struct PageServices {
 
 class ProjectPage : public QWidget {
 public:
+    // The page speaks through the services' prompter: what its boxes and tables refuse is said
+    // there.
     ProjectPage(PageServices& services, QWidget* parent = nullptr)
-        : QWidget(parent), m_services(services) {}
+        : QWidget(parent), m_services(services) {
+        if (services.prompter) setPrompterOf(this, services.prompter);
+    }
     // Data to controls.
     virtual void showData(project::ProjectData& data) = 0;
     // Controls to data. Pages without inputs leave the data alone.

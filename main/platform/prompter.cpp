@@ -1,7 +1,9 @@
 #include "main/platform/prompter.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QVariant>
 
 namespace platform {
 
@@ -115,6 +117,30 @@ Answer QtPrompter::ask(const Prompt& prompt) {
         default:
             return escape;
     }
+}
+
+namespace {
+
+constexpr const char* kPrompterProperty = "platform.prompter";
+
+Prompter* prompterSetOn(const QObject* owner) {
+    return owner ? static_cast<Prompter*>(owner->property(kPrompterProperty).value<void*>())
+                 : nullptr;
+}
+
+}  // namespace
+
+void setPrompterOf(QObject* owner, Prompter* prompter) {
+    owner->setProperty(kPrompterProperty, QVariant::fromValue(static_cast<void*>(prompter)));
+}
+
+Prompter& prompterOf(QWidget* widget) {
+    for (QWidget* w = widget; w; w = w->parentWidget())
+        if (Prompter* p = prompterSetOn(w)) return *p;
+    if (Prompter* p = prompterSetOn(QCoreApplication::instance())) return *p;
+    static QtPrompter own;
+    own.setParent(widget ? widget->window() : nullptr);
+    return own;
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 // script the answers and check the exact texts that a user would see.
 #include <QString>
 
+class QObject;
 class QWidget;
 
 namespace platform {
@@ -51,5 +52,15 @@ public:
 private:
     QWidget* m_parent;
 };
+
+// The prompter that `owner` (a window, page or dialog) speaks through: it serves every widget
+// inside it and every window it owns; set on the application, it serves the widgets of windows
+// that have none. A control that refuses what was typed into it (a number box, a table's cell)
+// shows its message itself through prompterOf, so that no page or dialog has a refusal to pass
+// on, nor one to forget.
+void setPrompterOf(QObject* owner, Prompter* prompter);
+// The prompter of the nearest of `widget` and its owners that has one, else the application's;
+// without any, message boxes over `widget`'s window.
+Prompter& prompterOf(QWidget* widget);
 
 }  // namespace platform

@@ -14,6 +14,7 @@
 #include "common/listline.h"
 #include "common/numfmt.h"
 #include "common/typed_number.h"
+#include "main/platform/prompter.h"
 
 namespace widgets {
 
@@ -46,7 +47,6 @@ NumberBox::NumberBox(const QString& objectName, const char* pattern, QWidget* pa
     m_entry = new platform::NumberEntry(this);
     m_entry->setCaption([this] { return caption(); });
     m_entry->setRewrite([this] { rewrite(); });
-    connect(m_entry, &platform::NumberEntry::notANumber, this, &NumberBox::notANumber);
 }
 
 double NumberBox::number() const {
@@ -70,7 +70,7 @@ void NumberBox::keepFileCharacters(const QString& text) {
     QMetaObject::invokeMethod(
         this,
         [this, warning = unheldCharactersWarning(caption(), characters)] {
-            emit textRefused(warning);
+            platform::prompterOf(this).warning(platform::kProductTitle, warning);
         },
         Qt::QueuedConnection);
 }
@@ -127,13 +127,6 @@ void NumberBox::focusInEvent(QFocusEvent* event) {
 void NumberBox::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     if (m_entry) m_entry->focusLeft(event->reason());
-}
-
-void connectNumberWarnings(QWidget* owner, const std::function<void(const QString&)>& show) {
-    for (NumberBox* box : owner->findChildren<NumberBox*>()) {
-        QObject::connect(box, &NumberBox::notANumber, owner, show);
-        QObject::connect(box, &NumberBox::textRefused, owner, show);
-    }
 }
 
 }  // namespace widgets

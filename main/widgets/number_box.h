@@ -3,10 +3,10 @@
 // the focus, so typing replaces it, and the text is rewritten as its number in a fixed pattern
 // when the box loses the focus. Boxes that hold free text (the job name, curve names) keep it,
 // all but the characters the project file (code page 932) cannot hold: those are refused as
-// they are typed or pasted, and the box says so.
+// they are typed or pasted, and the box says so. Both refusals are said by the box itself,
+// through the prompter of its window (platform::prompterOf).
 #include <QLineEdit>
 #include <QString>
-#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -40,7 +40,7 @@ public:
     double number() const;
     void setNumber(double value);
     // Applies the leaving rule as if the box lost the focus; a text that does not read as a
-    // number is named through notANumber and the box goes back to what it held. False then.
+    // number is named and the box goes back to what it held. False then.
     bool reformat();
     // What the box is called on its page: its caption set here, else the label beside it in
     // its frame's grid, else the frame's title.
@@ -48,12 +48,6 @@ public:
     QString caption() const;
 
 signals:
-    // The text being left was no number; `warning` names the box and the text. The pages show
-    // it.
-    void notANumber(const QString& warning);
-    // A free-text box refused characters typed or pasted into it; `warning` names the box and
-    // the characters. Sent once the typing is over; the pages show it.
-    void textRefused(const QString& warning);
     // The box got the focus (the curve name boxes select their curve with it).
     void focused();
 
@@ -71,8 +65,5 @@ private:
     QString m_caption;
     std::optional<std::pair<double, double>> m_clamp;
 };
-
-// Every number box among `owner`'s children hands its warnings to `show`.
-void connectNumberWarnings(QWidget* owner, const std::function<void(const QString&)>& show);
 
 }  // namespace widgets

@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <cstdlib>
 
+#include "main/platform/prompter.h"
+
 namespace testsupport {
 namespace {
 
@@ -14,6 +16,16 @@ char* argv[] = {name, nullptr};
 void choosePlatform() {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
 }
+
+// What a control says in a window to which no test gave a prompter: the test is told, instead
+// of waiting for the click that no test gives a message box.
+class UnclaimedPrompter : public platform::Prompter {
+public:
+    platform::Answer ask(const platform::Prompt& prompt) override {
+        ADD_FAILURE() << "said in a window without a prompter: " << prompt.text.toStdString();
+        return prompt.defaultButton;
+    }
+};
 
 }  // namespace
 
@@ -32,7 +44,9 @@ void ensureApplication() {
         return;
     }
     choosePlatform();
-    new QApplication(argc, argv);
+    auto* application = new QApplication(argc, argv);
+    static UnclaimedPrompter unclaimed;
+    platform::setPrompterOf(application, &unclaimed);
 }
 
 }  // namespace testsupport

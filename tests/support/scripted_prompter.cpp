@@ -4,6 +4,7 @@ namespace platform {
 
 Answer ScriptedPrompter::ask(const Prompt& prompt) {
     m_asked.push_back(prompt);
+    if (m_whileAsked) m_whileAsked(prompt);
     if (prompt.buttons == Buttons::Ok) return Answer::Ok;
     if (m_answers.empty()) return prompt.defaultButton;
     const Answer answer = m_answers.front();

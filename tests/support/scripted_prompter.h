@@ -1,7 +1,9 @@
 #pragma once
 // The scripted Prompter of the tests.
 #include <deque>
+#include <functional>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "main/platform/prompter.h"
@@ -17,6 +19,9 @@ public:
     explicit ScriptedPrompter(std::initializer_list<Answer> answers) : m_answers(answers) {}
 
     void queue(Answer answer) { m_answers.push_back(answer); }
+    // What the user does while each prompt is up, as a real message box waits for them (lets a
+    // mouse button go, clicks elsewhere).
+    void whileAsked(std::function<void(const Prompt&)> act) { m_whileAsked = std::move(act); }
     Answer ask(const Prompt& prompt) override;
 
     const std::vector<Prompt>& asked() const { return m_asked; }
@@ -31,6 +36,7 @@ public:
 private:
     std::deque<Answer> m_answers;
     std::vector<Prompt> m_asked;
+    std::function<void(const Prompt&)> m_whileAsked;
 };
 
 }  // namespace platform

@@ -160,13 +160,14 @@ RunEnd CalculationCommands::runFilter() { return run(false); }
 
 void CalculationCommands::showResponseList() {
     auto& data = *m_services.data;
-    // A typo being typed stops the command before it says anything else.
-    if (m_hooks.storePages && !m_hooks.storePages()) return;
+    // Without results the command says so before it reads the pages: a typo being typed stays
+    // in its box or cell.
     if (data.response.respPointCount < 1) {
         m_services.prompter->ask(
             {platform::kProductTitle, QStringLiteral("未解析のため表示する項目がありません")});
         return;
     }
+    if (m_hooks.storePages && !m_hooks.storePages()) return;
     // An EDT that could not be written is an older state: it never vouches for the results.
     const bool current = !m_hooks.writeSnapshot || m_hooks.writeSnapshot("EDT");
     const auto& dir = m_services.programDir;

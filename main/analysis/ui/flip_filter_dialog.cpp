@@ -131,6 +131,8 @@ FlipFilterDialog::FlipFilterDialog(const platform::PageServices& services,
       m_data(*services.data),
       m_stored(std::move(stored)) {
     setObjectName("Dialog8");
+    // What its boxes and tables refuse is said through the prompter it was given.
+    platform::setPrompterOf(this, services.prompter);
     setWindowTitle(QStringLiteral("フィルター設定"));
     setFont(platform::japaneseUiFont(9));
 
@@ -389,8 +391,10 @@ void FlipFilterDialog::editGroundPeriods() {
 }
 
 void FlipFilterDialog::store() {
-    // OK by its key leaves the focus in the box being typed in: a typo there stops the store.
-    if (!platform::leaveBoxBeingTyped()) return;
+    // OK is clicked (Enter does not reach it), and the click leaves the box being typed in before
+    // this runs; what is still being typed when the store runs otherwise is read as if left, so
+    // that a typo there stops the store instead of reaching the set.
+    if (!platform::leaveBoxBeingTyped(this)) return;
     project::ConditionsRecord& c = m_data.flip.conditions;
     project::AnalysisOptions& o = m_data.options;
     widgets::storeStructureValues(m_frames, c, [this] {

@@ -46,6 +46,8 @@ FlipPeriodDialog::FlipPeriodDialog(const platform::PageServices& services, int s
       m_services(services),
       m_showPeriod(std::move(showPeriod)) {
     setObjectName("Dialog9");
+    // What its boxes and tables refuse is said through the prompter it was given.
+    platform::setPrompterOf(this, services.prompter);
     setWindowTitle(QStringLiteral("地盤の固有周期"));
     setFont(platform::japaneseUiFont(9));
     const project::DataSet& flip = services.data->flip;
@@ -59,8 +61,6 @@ FlipPeriodDialog::FlipPeriodDialog(const platform::PageServices& services, int s
     m_lowerFrame = platform::namedFrame("Frame17", flipLowerGroundCaption(structureType), this);
     m_tb = widgets::makePeriodGrid("Aflg_Tb", QStringLiteral("背後地の地盤条件"), upper);
     m_tu = widgets::makePeriodGrid("Aflg_Tu", m_lowerFrame->title(), m_lowerFrame);
-    m_tb->setPrompter(services.prompter);
-    m_tu->setPrompter(services.prompter);
     for (int index : {1, 0}) {
         QGroupBox* frame = index == 1 ? upper : m_lowerFrame;
         auto* v = new QVBoxLayout(frame);
@@ -124,8 +124,10 @@ void FlipPeriodDialog::fillFromLayers(int index) {
 }
 
 void FlipPeriodDialog::store() {
-    // An OK given by its key takes no focus from the cell being typed in: a typo there stops it.
-    if (!platform::leaveBoxBeingTyped()) return;
+    // OK is clicked, and the click leaves the cell being typed in before this runs; what is still
+    // being typed when the store runs otherwise is read as if left, so that a typo there stops
+    // the store instead of reaching the set.
+    if (!platform::leaveBoxBeingTyped(this)) return;
     project::DataSet& flip = m_services.data->flip;
     flip.counts.tbLayerCount = to16(widgets::readPeriodGrid(m_tb, flip.tbLayers));
     const double tb = groundPeriod(std::span<const project::PeriodLayerRecord>(flip.tbLayers),

@@ -29,6 +29,7 @@
 #include "main/platform/edit_grid.h"
 #include "main/project/snapshot.h"
 #include "main/widgets/progress_window.h"
+#include "tests/support/typing.h"
 
 namespace app::testing {
 namespace {
@@ -285,18 +286,11 @@ TEST_F(CalculationTest, ATypoLeftInACellsEditorStopsTheCommandAndTheClose) {
                                 "地盤条件 1行目「%1」の「1,000」は数値ではありません。"
                                 "入力を取り消しました。")
                                 .arg(grid->cellText(vs, 0).simplified());
-    const auto typeWithoutReturn = [&](const QString& text) {
-        grid->setCurrentGridCell(vs, 1);
-        grid->setFocus();
-        grid->editItem(grid->item(0, grid->toViewColumn(vs)));
-        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        ASSERT_NE(editor, nullptr);
-        editor->selectAll();
-        editor->insert(text);
-    };
+    // Results to list: the response list reads the pages before it shows them.
+    window->data().response.respPointCount = 1;
     for (const char* command : {"save", "add_save", "cal", "printout", "ans", "new", "close"}) {
         SCOPED_TRACE(command);
-        typeWithoutReturn("1,000");
+        testsupport::typeIntoCell(*grid, vs, 1, "1,000");
         prompter.clear();
         if (std::string_view(command) == "close") {
             EXPECT_FALSE(window->close());
@@ -317,7 +311,7 @@ TEST_F(CalculationTest, ATypoLeftInACellsEditorStopsTheCommandAndTheClose) {
     EXPECT_EQ(window->data().projectPath, project.string());
     EXPECT_EQ(window->data().working.layers[0].vs, 150);
     // Mended, the save writes what was typed.
-    typeWithoutReturn("160");
+    testsupport::typeIntoCell(*grid, vs, 1, "160");
     prompter.clear();
     window->action("save")->trigger();
     EXPECT_TRUE(prompter.texts().empty());
@@ -360,10 +354,22 @@ TEST_F(CalculationTest, ClosingDuringARunSaysWhyTheWindowStays) {
     window->hide();
 }
 
+// Before any run the response list says so first, before it reads the pages: a typo being
+// typed stays in its box, unsaid.
 TEST_F(CalculationTest, ResponseListBeforeAnyRun) {
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    window->selectPage(3);
+    window->findChild<QCheckBox*>("Check1")->setChecked(true);
+    auto* box = window->findChild<QLineEdit*>("txt_gm3(0)");
+    ASSERT_NE(box, nullptr);
+    testsupport::typeIntoBox(*box, "1,000");
     window->action("ans")->trigger();
     ASSERT_EQ(prompter.texts().size(), 1u);
     EXPECT_EQ(prompter.texts()[0], QStringLiteral("未解析のため表示する項目がありません"));
+    EXPECT_EQ(box->text(), "1,000");
+    EXPECT_EQ(QApplication::focusWidget(), box);
+    window->hide();
 }
 
 TEST_F(CalculationTest, ClipboardTextOfTheOutputWave) {

@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <cmath>
+#include <functional>
 
 #include "main/app/about_dialog.h"
 #include "main/app/placeholder_pages.h"
@@ -19,7 +20,9 @@
 #include "main/app/tests/app_fixture.h"
 #include "main/graphs/ui/output_wave_page.h"
 #include "main/input/ground_page.h"
+#include "main/platform/edit_grid.h"
 #include "main/project/snapshot.h"
+#include "tests/support/typing.h"
 
 namespace app::testing {
 namespace {
@@ -149,6 +152,48 @@ TEST_F(MainWindowTest, PageSwitchShowsOnePageAndTheSoilColumnOnlyOnPageZero) {
     EXPECT_EQ(w.currentPage(), 0);
     EXPECT_TRUE(w.findChild<QRadioButton*>("opt_menu(0)")->isChecked());
     EXPECT_FALSE(soil->isHidden());
+}
+
+// A page chosen from the データ入力 menu, which takes no focus from the cell or box being typed
+// in, stops at a typo there as the page's button does, whichever page is chosen: the typo is
+// named once, the cell or box goes back and is typed again, and the page stays.
+TEST_F(MainWindowTest, APageChosenFromTheMenuStopsAtATypoBeingTyped) {
+    MainWindow& w = openWindow();
+    w.windowState().setLiquefactionPageEnabled(true);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.selectPage(2);
+    auto* points = w.page(2)->findChild<platform::EditGrid*>("Aflg_ND");
+    auto* extra = w.page(2)->findChild<QLineEdit*>("txt_gm2(1)");
+    ASSERT_TRUE(points && extra);
+    const QString n = points->cellText(2, 1);
+    const QString load = extra->text();
+    const std::function<void()> typings[] = {
+        [&] { testsupport::typeIntoCell(*points, 2, 1, "1,000"); },
+        [&] { testsupport::typeIntoBox(*extra, "1,000"); }};
+    for (int typing = 0; typing < 2; ++typing) {
+        for (int i = 0; i < kPageCount; ++i) {
+            QAction* item = w.action(QString("inp_menu(%1)").arg(i));
+            if (!item->isVisible()) continue;
+            SCOPED_TRACE(i);
+            typings[typing]();
+            QWidget* typed = QApplication::focusWidget();
+            prompter.clear();
+            item->trigger();
+            QApplication::processEvents();
+            ASSERT_EQ(prompter.texts().size(), 1u) << typing;
+            EXPECT_TRUE(
+                prompter.texts()[0].contains(QStringLiteral("「1,000」は数値ではありません")));
+            EXPECT_EQ(w.currentPage(), 2);
+            EXPECT_EQ(points->cellText(2, 1), n);
+            EXPECT_EQ(extra->text(), load);
+            EXPECT_EQ(QApplication::focusWidget(), typing == 0 ? points : typed);
+        }
+    }
+    w.action("inp_menu(0)")->trigger();
+    EXPECT_EQ(w.currentPage(), 0);
+    EXPECT_EQ(prompter.texts().size(), 1u);
+    w.hide();
 }
 
 TEST_F(MainWindowTest, OutputPageHidesPierTabOnEntry) {

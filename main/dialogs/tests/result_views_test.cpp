@@ -23,6 +23,7 @@
 #include "tests/support/application.h"
 #include "tests/support/scripted_prompter.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/typing.h"
 
 namespace {
 
@@ -110,6 +111,40 @@ TEST_F(ResultViews, FourierViewRangeFailureShowsItsMessage) {
     EXPECT_EQ(prompter.texts(),
               std::vector<QString>{QStringLiteral(
                   "「振動数の最大値」の「1,000」は数値ではありません。入力を取り消しました。")});
+}
+
+// Closed from its title bar with a typo in a range box, the view stays as "閉じる" leaves it:
+// the typo is named and no picture is saved from it (the graph, redrawn while "12m" was typed,
+// shows 12 Hz where the axis reads the 10 the box holds). Mended, the close saves the picture
+// of the range held, as a view never typed in saves it.
+TEST_F(ResultViews, FourierViewClosedWithATypoStaysAndSavesNothingOfIt) {
+    const fs::path picture = dir / fs::u8path("加速度フーリエスペクトル1F.BMP");
+    {
+        dialogs::FourierView untouched(data, dir.path(), prompter, dialogs::ChainDisplay::Result);
+        untouched.show();
+        ASSERT_TRUE(untouched.close());
+    }
+    const std::string plain = testsupport::readBytes(picture);
+    ASSERT_FALSE(plain.empty());
+    fs::remove(picture);
+    dialogs::FourierView v(data, dir.path(), prompter, dialogs::ChainDisplay::Result);
+    v.show();
+    QApplication::setActiveWindow(&v);
+    QLineEdit* box = v.panel()->rangeBox(1);
+    testsupport::typeIntoBox(*box, "12m");  // reads as 12 (Hz), and the graph is redrawn
+    box->insert("5");                       // "12m5" is no number
+    prompter.clear();
+    EXPECT_FALSE(v.close());
+    EXPECT_TRUE(v.isVisible());
+    EXPECT_EQ(prompter.texts(),
+              std::vector<QString>{QStringLiteral(
+                  "「振動数の最大値」の「12m5」は数値ではありません。入力を取り消しました。")});
+    EXPECT_FALSE(fs::exists(picture));
+    EXPECT_EQ(box->text(), "10");
+    EXPECT_EQ(QApplication::focusWidget(), box);
+    EXPECT_TRUE(v.close());
+    EXPECT_EQ(testsupport::readBytes(picture), plain);
+    EXPECT_EQ(prompter.texts().size(), 1u);
 }
 
 // The chain views have no default and no cancel button: Enter typed into a range box or the

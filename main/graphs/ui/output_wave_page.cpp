@@ -150,23 +150,12 @@ OutputWavePage::OutputWavePage(platform::PageServices& services, QWidget* parent
             drawFourierSpectrum(b, r, {&f.freq, &f.amp, &f.ampFiltered, f.count}, filtered());
         m_fourierLegend->setVisible(legend);
     });
-    for (SpectrumGraphPanel* panel : {m_outputSpectrum, m_pier, m_fourier})
-        connect(panel, &SpectrumGraphPanel::notANumber, this, &OutputWavePage::showWarning);
     rescaleOutputSpectrum();
     rescalePierSpectrum();
     rescaleFourier();
 }
 
-void OutputWavePage::setInputSpectrum(const InputSpectrumTab& tab) {
-    m_inputSpectrum = tab;
-    if (tab.panel)
-        connect(tab.panel, &SpectrumGraphPanel::notANumber, this, &OutputWavePage::showWarning);
-}
-
-void OutputWavePage::showWarning(const QString& warning) {
-    if (platform::Prompter* prompter = services().prompter)
-        prompter->warning(platform::kProductTitle, warning);
-}
+void OutputWavePage::setInputSpectrum(const InputSpectrumTab& tab) { m_inputSpectrum = tab; }
 
 project::ProjectData& OutputWavePage::data() { return *services().data; }
 bool OutputWavePage::filtered() { return data().switches.filterSw; }
@@ -257,7 +246,6 @@ QWidget* OutputWavePage::buildTopBand(QWidget* parent) {
         m_axisMax->setText(
             QString::fromStdString(common::formatPattern(m_axisMaxEntry->number(), "###0")));
     });
-    connect(m_axisMaxEntry, &platform::NumberEntry::notANumber, this, &OutputWavePage::showWarning);
     axis->addWidget(m_check3, 0, 0);
     axis->addWidget(
         namedLabel(element("lbl_gm4", 5), QStringLiteral("最大値(gal)"), m_axisMaxFrame), 0, 1);

@@ -124,7 +124,6 @@ private:
     bool filtered();
     bool flip();
     // A box of the page named a text that is no number.
-    void showWarning(const QString& warning);
 
     QTabWidget* m_tabs = nullptr;
     OutputWaveGraphBoxes m_wave;

@@ -117,7 +117,6 @@ SpectrumGraphPanel::SpectrumGraphPanel(SpectrumPanelKind kind, const SpectrumPan
         // back to the range the graph is drawn with.
         auto* entry = new platform::NumberEntry(box, true);
         entry->setCaption(rangeCaption(kind, i));
-        connect(entry, &platform::NumberEntry::notANumber, this, &SpectrumGraphPanel::notANumber);
         m_entries[static_cast<size_t>(i)] = entry;
         // The range boxes' Change handler: a new value above 0 redraws the graph.
         connect(box, &QLineEdit::textChanged, this, [this, i] { rangeChanged(i); });

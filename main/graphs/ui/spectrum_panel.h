@@ -82,8 +82,6 @@ public:
 signals:
     // A rescale that a range change or the log switch started was refused.
     void rescaleRefused();
-    // A range box was left with a text that is no number; `warning` names the box and the text.
-    void notANumber(const QString& warning);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -16,6 +16,7 @@
 #include "main/input/tests/page_fixture.h"
 #include "main/platform/edit_grid.h"
 #include "main/platform/picture_box.h"
+#include "tests/support/typing.h"
 
 namespace input {
 namespace {
@@ -196,23 +197,14 @@ TEST_F(FlipGroundDialogs, VsStoresOnOk) {
     EXPECT_EQ(data.flip.layers[0].vs, 150.0);
 }
 
-// OK given while a cell is being typed in (its key takes no focus from the cell): a typo there
-// is named and OK stops, with the cell typed again; a number is read as if the edit had ended.
+// OK's store run while a cell is still being typed in (no click has left it): a typo there is
+// named and OK stops, with the cell typed again; a number is read as if the edit had ended.
 TEST_F(FlipGroundDialogs, OkStopsAtATypoInTheCellBeingTypedIn) {
     FlipVsDialog dialog(services);
     dialog.show();
     QApplication::setActiveWindow(&dialog);
     platform::EditGrid* grid = dialog.grid();
-    const auto typeWithoutReturn = [&](const QString& text) {
-        grid->setCurrentGridCell(1, 3);
-        grid->setFocus();
-        grid->editItem(grid->item(2, grid->toViewColumn(1)));
-        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        ASSERT_NE(editor, nullptr);
-        editor->selectAll();
-        editor->insert(text);
-    };
-    typeWithoutReturn("1,000");
+    testsupport::typeIntoCell(*grid, 1, 3, "1,000");
     child<QPushButton>(dialog, "OKButton")->click();
     EXPECT_EQ(prompter.texts(), std::vector<QString>{QStringLiteral(
                                     "せん断波速度Vsの編集 3行目「せん断波速度 Vs」の「1,000」は"
@@ -222,11 +214,45 @@ TEST_F(FlipGroundDialogs, OkStopsAtATypoInTheCellBeingTypedIn) {
     EXPECT_EQ(grid->cellText(1, 3), "230.000");
     EXPECT_EQ(QApplication::focusWidget(), grid);
     EXPECT_EQ(data.flip.layers[2].vs, 230.0);
-    typeWithoutReturn("180");
+    testsupport::typeIntoCell(*grid, 1, 3, "180");
     child<QPushButton>(dialog, "OKButton")->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(data.flip.layers[2].vs, 180.0);
     EXPECT_EQ(prompter.texts().size(), 1u);
+}
+
+// The same for the unit weights, whose layer-number box takes a number as the cells do: a typo
+// in the cell or the box being typed in is named, goes back and is typed again, and nothing is
+// stored; mended, OK stores.
+TEST_F(FlipGroundDialogs, UnitWeightsOkStopsAtATypoInTheCellOrBoxBeingTypedIn) {
+    const project::DataSet flip = data.flip;
+    FlipUnitWeightDialog dialog(services);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    auto* box = child<QLineEdit>(dialog, "txt_th");
+    auto* ok = child<QPushButton>(dialog, "OKButton");
+    testsupport::typeIntoCell(*dialog.grid(), 3, 2, "9,75");
+    ok->click();
+    EXPECT_EQ(QApplication::focusWidget(), dialog.grid());
+    testsupport::typeIntoBox(*box, "1,000");
+    ok->click();
+    EXPECT_EQ(QApplication::focusWidget(), box);
+    EXPECT_EQ(prompter.texts(),
+              (std::vector<QString>{QStringLiteral("単位体積重量の設定 2行目「水中重量 (kN/m3)」の"
+                                                   "「9,75」は数値ではありません。"
+                                                   "入力を取り消しました。"),
+                                    QStringLiteral("「地表面とする土層No.」の「1,000」は数値では"
+                                                   "ありません。入力を取り消しました。")}));
+    EXPECT_EQ(dialog.grid()->cellText(3, 2), "10.000");
+    EXPECT_EQ(box->text(), "1");
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(data.flip, flip);
+    testsupport::typeIntoBox(*box, "3");
+    ok->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(data.flip.site.sptOwnSurface, 2);
+    EXPECT_EQ(prompter.texts().size(), 2u);
 }
 
 TEST_F(FlipGroundDialogs, SoilColumnShowsTheFlipSetAndLeavesTheWorkingSet) {

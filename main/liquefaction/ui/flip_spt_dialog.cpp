@@ -14,6 +14,7 @@
 #include "main/platform/number_entry.h"
 #include "main/platform/picture_canvas.h"
 #include "main/platform/project_page.h"
+#include "main/platform/prompter.h"
 #include "main/project/model.h"
 #include "main/widgets/number_box.h"
 
@@ -63,6 +64,8 @@ QImage equivalentNFormulaPicture() {
 FlipSptDialog::FlipSptDialog(platform::PageServices& services, QWidget* parent)
     : QDialog(parent), m_services(services) {
     setObjectName("Dialog2");
+    // What its boxes and tables refuse is said through the prompter it was given.
+    platform::setPrompterOf(this, services.prompter);
     setWindowTitle(QStringLiteral("液状化条件　土質諸元の設定"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
@@ -72,7 +75,6 @@ FlipSptDialog::FlipSptDialog(platform::PageServices& services, QWidget* parent)
 
     m_grid = new platform::EditGrid(this);
     m_grid->setObjectName("Aflg_fdos");
-    m_grid->setPrompter(services.prompter);
     showSptGrid(*m_grid, model.flip);
     place(m_grid, 120, 120, 5900, 6315);
 
@@ -106,6 +108,7 @@ FlipSptDialog::FlipSptDialog(platform::PageServices& services, QWidget* parent)
         "lbl_sonota(51)", QStringLiteral("有効上載圧に加算する荷重 （ｋN/m2）"), extra);
     place(extraLabel, 240, 360, 3780, 255);
     m_extraOverburden = new widgets::NumberBox("txt_gm2(1)", "###0.000", extra);
+    m_extraOverburden->setCaption(extraLabel->text());  // placed, not in a grid
     m_extraOverburden->setAlignment(Qt::AlignRight);
     place(m_extraOverburden, 4080, 300, 855, 300);
     place(noteBox("Shape27(1)", extra), 240, 690, 4725, 720);
@@ -140,8 +143,10 @@ FlipSptDialog::FlipSptDialog(platform::PageServices& services, QWidget* parent)
 }
 
 void FlipSptDialog::store() {
-    // OK by its key leaves the focus in the box being typed in: a typo there stops the store.
-    if (!platform::leaveBoxBeingTyped()) return;
+    // OK is clicked, and the click leaves the box or cell being typed in before this runs; what
+    // is still being typed when the store runs otherwise is read as if left, so that a typo
+    // there stops the store instead of reaching the set.
+    if (!platform::leaveBoxBeingTyped(this)) return;
     project::ProjectData& model = *m_services.data;
     storeSptGrid(*m_grid, model.flip);
     model.options.keepSoilPropsOnFlipRead = m_keepOnRead->isChecked();

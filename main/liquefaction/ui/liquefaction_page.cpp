@@ -47,7 +47,6 @@ QWidget* LiquefactionPage::buildConditionsTab() {
     auto* left = new QVBoxLayout;
     m_sptGrid = new platform::EditGrid(tab);
     m_sptGrid->setObjectName("Aflg_ND");
-    m_sptGrid->setPrompter(services().prompter);
     left->addWidget(m_sptGrid, 1);
     left->addWidget(
         new QLabel(QStringLiteral("【深度】 地盤条件で設定した地表面からの深度を入力します")));
@@ -66,6 +65,9 @@ QWidget* LiquefactionPage::buildConditionsTab() {
     auto* elevationRow = new QHBoxLayout;
     m_elevationLabel = new QLabel(QStringLiteral("標準貫入試験地盤高 （m）"), surface);
     m_boxes[0] = new widgets::NumberBox(platform::element("txt_gm2", 0), "###0.000", surface);
+    // The boxes stand in rows of their own, not in their frame's grid: their refusals name them
+    // by the labels beside them.
+    m_boxes[0]->setCaption(m_elevationLabel->text());
     elevationRow->addWidget(m_elevationLabel);
     elevationRow->addWidget(m_boxes[0]);
     sv->addWidget(m_surface[0]);
@@ -80,7 +82,9 @@ QWidget* LiquefactionPage::buildConditionsTab() {
     auto* ev = new QVBoxLayout(extra);
     auto* extraRow = new QHBoxLayout;
     m_boxes[1] = new widgets::NumberBox(platform::element("txt_gm2", 1), "###0.000", extra);
-    extraRow->addWidget(new QLabel(QStringLiteral("有効上載圧に加算する荷重 （ｋN/m2）"), extra));
+    auto* extraLabel = new QLabel(QStringLiteral("有効上載圧に加算する荷重 （ｋN/m2）"), extra);
+    m_boxes[1]->setCaption(extraLabel->text());
+    extraRow->addWidget(extraLabel);
     extraRow->addWidget(m_boxes[1]);
     ev->addLayout(extraRow);
     auto* note =

@@ -99,6 +99,8 @@ StressHistoryView::StressHistoryView(JudgedHistories histories, platform::FileDi
                                      platform::Prompter& prompter, QWidget* parent)
     : QDialog(parent), m_data(std::move(histories)), m_dialogs(dialogs) {
     setObjectName("Dialog15");
+    // What its boxes and tables refuse is said through the prompter it was given.
+    platform::setPrompterOf(this, &prompter);
     setWindowTitle(QStringLiteral("せん断応力時刻歴"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
@@ -199,9 +201,6 @@ StressHistoryView::StressHistoryView(JudgedHistories histories, platform::FileDi
     m_startEntry->setCaption(QStringLiteral("開始"));
     m_endEntry = new platform::NumberEntry(m_end, true);
     m_endEntry->setCaption(m_endLabel->text());
-    for (platform::NumberEntry* entry : {m_startEntry, m_endEntry})
-        connect(entry, &platform::NumberEntry::notANumber, this,
-                [&prompter](const QString& w) { prompter.warning(platform::kProductTitle, w); });
     // A text that is no number (yet) redraws nothing: the view stays as it is drawn.
     connect(m_start, &QLineEdit::textChanged, this, [this] {
         if (m_startEntry->typed()) redraw();
@@ -235,6 +234,11 @@ void StressHistoryView::setWindow(double start, double end) {
 }
 
 void StressHistoryView::setEndAtPeak(bool on) { m_endAtPeak->setChecked(on); }
+
+void StressHistoryView::done(int result) {
+    if (!platform::leaveBoxBeingTyped(this)) return;
+    QDialog::done(result);
+}
 
 void StressHistoryView::clearPictures() {
     m_plot->clear();

@@ -74,6 +74,10 @@ public:
     platform::PictureBox* plot() const { return m_plot; }
     platform::PictureBox* container() const { return m_container; }
 
+    // Closed from its title bar or by Escape as by "閉じる": a time being typed is read as if the
+    // box were left, and a typo there is named and keeps the view open.
+    void done(int result) override;
+
 private:
     void load();
     void redraw();

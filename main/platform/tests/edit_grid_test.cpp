@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 #include "main/platform/picture_canvas.h"
 #include "tests/support/application.h"
 #include "tests/support/scripted_prompter.h"
+#include "tests/support/typing.h"
 
 namespace platform {
 namespace {
@@ -34,7 +36,7 @@ protected:
         grid.setNumberColumns(1, 4);
         grid.setTableName("液状化条件");
         grid.setColumnChoices(5, {"する", "しない"});
-        grid.setPrompter(&prompter);
+        setPrompterOf(&grid, &prompter);
         grid.setRedraw(true);
     }
 
@@ -191,16 +193,6 @@ protected:
     }
     void TearDown() override { grid.setParent(nullptr); }  // the fixture owns the grid
 
-    // Opens the cell's editor and types into it, without Return.
-    void typeWithoutReturn(int column, int row, const QString& text) {
-        grid.setCurrentGridCell(column, row);
-        grid.setFocus();
-        grid.editItem(grid.item(row - 1, column - 1));
-        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        ASSERT_NE(editor, nullptr);
-        editor->selectAll();
-        editor->insert(text);
-    }
     void expectTypedAgain(int column, int row) {
         EXPECT_FALSE(grid.isEditing());
         EXPECT_EQ(QApplication::focusWidget(), &grid);
@@ -220,23 +212,42 @@ const QString kRefusal = QStringLiteral(
 // typo there is named before the command reads anything, and the command stops. The cell keeps
 // what it held and is typed again; a number is stored as if Return had been pressed.
 TEST_F(GridInAWindowTest, TheCellBeingTypedInIsReadAsIfLeft) {
-    typeWithoutReturn(2, 2, "1,000");
+    testsupport::typeIntoCell(grid, 2, 2, "1,000");
     EXPECT_FALSE(leaveBoxBeingTyped());
     EXPECT_EQ(prompter.texts(), std::vector<QString>{kRefusal});
     EXPECT_EQ(grid.cellText(2, 2), "12.0");
     expectTypedAgain(2, 2);
     QApplication::processEvents();
     EXPECT_EQ(prompter.texts().size(), 1u);  // named once
-    typeWithoutReturn(2, 2, "15");
+    testsupport::typeIntoCell(grid, 2, 2, "15");
     EXPECT_TRUE(leaveBoxBeingTyped());
     EXPECT_EQ(grid.cellText(2, 2), "15.0");
     EXPECT_EQ(prompter.texts().size(), 1u);
 }
 
+// A window that loses its activation (to a message box, to another program) keeps the cell
+// being typed in: nothing is named or taken, and the edit goes on when the window comes back.
+TEST_F(GridInAWindowTest, AWindowThatLosesItsActivationKeepsTheCellBeingTypedIn) {
+    testsupport::typeIntoCell(grid, 2, 2, "1,000");
+    QWidget* editor = QApplication::focusWidget();
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    QApplication::processEvents();
+    EXPECT_TRUE(grid.isEditing());
+    QApplication::setActiveWindow(&window);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), editor);
+    EXPECT_TRUE(prompter.texts().empty());
+    EXPECT_EQ(grid.cellText(2, 2), "12.0");
+    EXPECT_FALSE(leaveBoxBeingTyped());
+    EXPECT_EQ(prompter.texts(), std::vector<QString>{kRefusal});
+}
+
 // A click that takes the focus from a cell left with a typo only brings the warning: the
 // button it pressed does nothing, and the cell has the focus again. The next click runs it.
 TEST_F(GridInAWindowTest, TheClickThatLeavesATypoInACellPressesNothing) {
-    typeWithoutReturn(2, 2, "1,000");
+    testsupport::typeIntoCell(grid, 2, 2, "1,000");
     QTest::mouseClick(button, Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_EQ(clicks, 0);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -35,6 +36,28 @@ TEST(ScriptedPrompter, RecordsEveryPromptAndAnswersFromTheQueue) {
 }
 
 // The real box must carry the exact title, text, icon and preselected button.
+// A widget speaks through the prompter of its nearest owner that has one, across the windows
+// its window owns; a window without any gets the application's.
+TEST(PrompterOf, TheNearestOwnerWithAPrompterSpeaks) {
+    testsupport::ensureApplication();
+    ScriptedPrompter ofWindow;
+    ScriptedPrompter ofPage;
+    QWidget window;
+    auto* page = new QWidget(&window);
+    auto* box = new QWidget(page);
+    QDialog dialog(&window);
+    auto* inDialog = new QWidget(&dialog);
+    setPrompterOf(&window, &ofWindow);
+    EXPECT_EQ(&prompterOf(box), &ofWindow);
+    EXPECT_EQ(&prompterOf(inDialog), &ofWindow);
+    setPrompterOf(page, &ofPage);
+    EXPECT_EQ(&prompterOf(box), &ofPage);
+    EXPECT_EQ(&prompterOf(inDialog), &ofWindow);
+    QWidget lonely;
+    EXPECT_EQ(&prompterOf(&lonely), &prompterOf(nullptr));
+    EXPECT_NE(&prompterOf(&lonely), &ofWindow);
+}
+
 TEST(QtPrompter, ShowsTheExactPromptAndReportsTheButton) {
     testsupport::ensureApplication();
     QtPrompter prompter;

@@ -72,6 +72,8 @@ FlipInputWaveDialog::FlipInputWaveDialog(const platform::PageServices& services,
       m_data(*services.data),
       m_longForm(longForm) {
     setObjectName("Dialog3");
+    // What its boxes and tables refuse is said through the prompter it was given.
+    platform::setPrompterOf(this, services.prompter);
     setWindowTitle(QStringLiteral("入力加速度波形"));
     setFont(platform::japaneseUiFont(9));
 
@@ -96,10 +98,6 @@ FlipInputWaveDialog::FlipInputWaveDialog(const platform::PageServices& services,
     bottom->addWidget(ok, 0, Qt::AlignBottom);
     column->addLayout(bottom);
 
-    if (platform::Prompter* prompter = services.prompter)
-        connect(m_target, &TargetBox::notANumber, this, [prompter](const QString& warning) {
-            prompter->warning(platform::kProductTitle, warning);
-        });
     fill();
     setFixedSize(sizeHint());
 }
@@ -218,9 +216,10 @@ void FlipInputWaveDialog::targetChanged() {
 }
 
 void FlipInputWaveDialog::closeAndStore() {
-    // Closed by its key, the focus is still in the box being typed in: a typo there is named
+    // "閉じる" is clicked, and the click leaves the box being typed in before this runs; what is
+    // still being typed when it runs otherwise is read as if left, so that a typo there is named
     // and the dialog stays.
-    if (!platform::leaveBoxBeingTyped()) return;
+    if (!platform::leaveBoxBeingTyped(this)) return;
     project::WaveRecord& wave = m_data.flip.inputWave;
     wave.scaleToMax = m_scale->isChecked();
     wave.targetMax = std::fabs(m_target->number());

@@ -168,10 +168,6 @@ QWidget* InputWavePage::buildScaleFrame(QWidget* parent) {
         [](double v) { return QString::fromStdString(common::formatPattern(v, "###0.000")); },
         frame);
     target->setCaption(m_targetLabel->text());
-    connect(target, &TargetBox::notANumber, this, [this](const QString& warning) {
-        if (auto* prompter = services().prompter)
-            prompter->warning(platform::kProductTitle, warning);
-    });
     m_target = target;
     m_target->setObjectName(element("txt_gm3", 0));
     m_target->setAlignment(Qt::AlignRight);

@@ -10,7 +10,6 @@ namespace waves {
 TargetBox::TargetBox(std::function<QString(double)> format, QWidget* parent)
     : QLineEdit(parent), m_format(std::move(format)), m_entry(new platform::NumberEntry(this)) {
     m_entry->setRewrite([this] { setText(m_format(number())); });
-    connect(m_entry, &platform::NumberEntry::notANumber, this, &TargetBox::notANumber);
 }
 
 double TargetBox::number() const { return m_entry->number(); }

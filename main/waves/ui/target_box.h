@@ -25,10 +25,6 @@ public:
     // What the box is called in the warning (the label beside it).
     void setCaption(const QString& caption);
 
-signals:
-    // The text being left was no number; `warning` names the box and the text.
-    void notANumber(const QString& warning);
-
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;

@@ -64,6 +64,8 @@ struct BusyCursor {
 WaveEditorDialog::WaveEditorDialog(platform::PageServices& services, QWidget* parent)
     : QDialog(parent), m_services(services) {
     setObjectName("Dialog7");
+    // What its boxes and tables refuse is said through the prompter it was given.
+    platform::setPrompterOf(this, services.prompter);
     setWindowTitle(QStringLiteral("地震波形の編集"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
@@ -184,7 +186,6 @@ void WaveEditorDialog::buildCombineFrame() {
     m_angle = new widgets::NumberBox("txt_rad", "###0", m_combineFrame);
     m_angle->setText(QStringLiteral("0"));
     m_angle->setCaption(label->text());
-    connect(m_angle, &widgets::NumberBox::notANumber, this, &WaveEditorDialog::warn);
     placeTwips(m_angle, 360, 1875, 855, 300);
     m_angle->setAlignment(Qt::AlignRight);
     auto* rotate = namedButton("Command1", QStringLiteral("角度補正"), m_combineFrame);

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "main/input/tests/page_fixture.h"
+#include "main/platform/prompter.h"
+#include "tests/support/scripted_prompter.h"
 
 namespace widgets {
 namespace {
 
 TEST(NumberBox, PeriodDivisionsAreClampedThenWrittenAsAWholeNumber) {
     NumberBox box("txt_gm0(2)", "###0");
+    platform::ScriptedPrompter prompter;
+    platform::setPrompterOf(&box, &prompter);
     box.setClamp(2, 1024);
     const std::pair<const char*, const char*> cases[] = {
         {"5000", "1024"}, {"1", "2"},     {"0", "2"},  {"abc", "2"},
@@ -18,6 +22,10 @@ TEST(NumberBox, PeriodDivisionsAreClampedThenWrittenAsAWholeNumber) {
         box.reformat();
         EXPECT_EQ(box.text(), QString(shown)) << typed;
     }
+    // The text that is no number is named by the box itself.
+    EXPECT_EQ(prompter.texts(),
+              std::vector<QString>{QStringLiteral(
+                  "「txt_gm0(2)」の「abc」は数値ではありません。入力を取り消しました。")});
 }
 
 TEST(NumberBox, RealBoxesTakeThreeDecimalsAndTextBoxesKeepTheirText) {

@@ -20,6 +20,7 @@
 #include "main/widgets/number_box.h"
 #include "tests/support/application.h"
 #include "tests/support/scripted_prompter.h"
+#include "tests/support/typing.h"
 
 namespace {
 
@@ -312,13 +313,7 @@ TEST_F(FlipDialogs, ThePeriodDialogsOkStopsAtATypoInTheCellBeingTypedIn) {
     d.show();
     QApplication::setActiveWindow(&d);
     platform::EditGrid* tb = d.grid(true);
-    tb->setCurrentGridCell(1, 1);
-    tb->setFocus();
-    tb->editItem(tb->item(0, 0));
-    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    ASSERT_NE(editor, nullptr);
-    editor->selectAll();
-    editor->insert("12-5");
+    testsupport::typeIntoCell(*tb, 1, 1, "12-5");
     prompter.clear();
     d.store();
     ASSERT_EQ(prompter.asked().size(), 1u);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -16,6 +17,7 @@
 #include "tests/support/scripted_file_dialogs.h"
 #include "tests/support/scripted_prompter.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/typing.h"
 
 namespace liquefaction {
 namespace {
@@ -178,6 +180,37 @@ TEST_F(View, ATimeBoxLeftWithATextThatIsNoNumberGoesBack) {
             EXPECT_EQ(view.plot()->image(), drawn) << b.name << " " << typo;
         }
     }
+}
+
+// Closed from its title bar or by Escape with a typo in a time box, the view stays as "閉じる"
+// leaves it: the typo is named once and goes back, and the box is typed again. Mended, it closes.
+TEST_F(View, ClosingWithATypoStaysAsTheCloseButtonDoes) {
+    StressHistoryView view(histories(), dialogs, prompter);
+    ASSERT_TRUE(view.choosePoint(1));
+    view.setWindow(5, 15);
+    view.show();
+    QApplication::setActiveWindow(&view);
+    auto* box = view.findChild<QLineEdit*>("Text1");
+    ASSERT_NE(box, nullptr);
+    for (bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape" : "close box");
+        prompter.clear();
+        testsupport::typeIntoBox(*box, "2,000");
+        if (escape)
+            testsupport::pressKey(*box, Qt::Key_Escape);
+        else
+            EXPECT_FALSE(view.close());
+        QApplication::processEvents();
+        EXPECT_TRUE(view.isVisible());
+        EXPECT_EQ(prompter.texts(),
+                  std::vector<QString>{QStringLiteral(
+                      "「開始」の「2,000」は数値ではありません。入力を取り消しました。")});
+        EXPECT_EQ(box->text(), "5");
+        EXPECT_EQ(QApplication::focusWidget(), box);
+    }
+    testsupport::typeIntoBox(*box, "6");
+    EXPECT_TRUE(view.close());
+    EXPECT_EQ(prompter.texts().size(), 1u);
 }
 
 TEST_F(View, NegativeStartIsClampedAndAnEmptyWindowDrawsNoCurve) {

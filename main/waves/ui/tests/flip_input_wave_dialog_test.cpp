@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -16,6 +17,7 @@
 #include "main/platform/project_page.h"
 #include "tests/support/application.h"
 #include "tests/support/scripted_prompter.h"
+#include "tests/support/typing.h"
 
 namespace {
 
@@ -182,6 +184,35 @@ TEST_F(FlipInputWave, TheTargetBoxNamesText) {
         prompter.texts()[0],
         QStringLiteral("「最大値(gal)」の「1，000」は数値ではありません。入力を取り消しました。"));
     EXPECT_EQ(d.targetBox()->text(), taken);
+}
+
+// Escape or the close box with a typo in the target box closes the dialog as a table's cell
+// would: the typo goes back unsaid, no message names the box once it has gone, and the target
+// keeps what the box held.
+TEST_F(FlipInputWave, ClosingWithATypoTakesItBackUnsaid) {
+    platform::ScriptedPrompter prompter;
+    services.prompter = &prompter;
+    data.flip.inputWave.scaleToMax = true;
+    data.flip.inputWave.targetMax = 300.0;
+    for (bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "Escape" : "close box");
+        FlipInputWaveDialog d(services, true);
+        d.show();
+        QApplication::setActiveWindow(&d);
+        QLineEdit* box = d.targetBox();
+        const QString held = box->text();
+        testsupport::typeIntoBox(*box, "1,000");
+        ASSERT_EQ(QApplication::focusWidget(), box);
+        if (escape)
+            testsupport::pressKey(*box, Qt::Key_Escape);
+        else
+            d.close();
+        QApplication::processEvents();
+        EXPECT_FALSE(d.isVisible());
+        EXPECT_TRUE(prompter.texts().empty());
+        EXPECT_EQ(box->text(), held);
+        EXPECT_EQ(data.flip.inputWave.targetMax, 300.0);
+    }
 }
 
 TEST_F(FlipInputWave, ShortFormComparesTheMaximumOnly) {

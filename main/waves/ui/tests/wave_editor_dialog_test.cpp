@@ -21,6 +21,7 @@
 #include "main/waves/editor/wave_editor_filter.h"
 #include "main/waves/ui/tests/page_fixture.h"
 #include "tests/support/full_disk.h"
+#include "tests/support/typing.h"
 
 namespace {
 
@@ -243,6 +244,41 @@ TEST(WaveEditorDialog, AngleBoxShowsWholeDegreesWhenLeft) {
     EXPECT_EQ(
         f.prompter.texts().front(),
         QStringLiteral("「N軸回転角」の「30度」は数値ではありません。入力を取り消しました。"));
+}
+
+// Return in the angle box with a typo names it and presses nothing: the dialog's default button
+// ("波形読込") opens no file dialog. Escape and the close box with a typo close the editor as a
+// table's cell would: the typo goes back unsaid, and no message names the box once it has gone.
+TEST(WaveEditorDialog, ReturnWithATypoPressesNothingAndClosingTakesItBackUnsaid) {
+    EditorFixture f("angle_keys");
+    f.dialog->show();
+    QApplication::setActiveWindow(f.dialog.get());
+    auto* box = f.dialog->findChild<QLineEdit*>("txt_rad");
+    testsupport::typeIntoBox(*box, "45度");
+    testsupport::pressKey(*box, Qt::Key_Return);
+    EXPECT_EQ(f.prompter.texts(),
+              std::vector<QString>{QStringLiteral(
+                  "「N軸回転角」の「45度」は数値ではありません。入力を取り消しました。")});
+    EXPECT_TRUE(f.dialogs.requests().empty());
+    EXPECT_TRUE(f.dialog->isVisible());
+    EXPECT_EQ(box->text(), "0");
+    EXPECT_EQ(QApplication::focusWidget(), box);
+    for (bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "Escape" : "close box");
+        f.dialog->show();
+        QApplication::setActiveWindow(f.dialog.get());
+        f.prompter.clear();
+        testsupport::typeIntoBox(*box, "45度");
+        ASSERT_EQ(QApplication::focusWidget(), box);
+        if (escape)
+            testsupport::pressKey(*box, Qt::Key_Escape);
+        else
+            f.dialog->close();
+        QApplication::processEvents();
+        EXPECT_FALSE(f.dialog->isVisible());
+        EXPECT_TRUE(f.prompter.texts().empty());
+        EXPECT_EQ(box->text(), "0");
+    }
 }
 
 TEST(WaveEditorDialog, UnwritableFileIsNamedAndTheEditorGoesOn) {
