@@ -27,6 +27,8 @@ struct Drawing {
     // Its texts stand where the viewer placed them, clear of one another: each is set at the
     // size its command gives.
     bool textsPlaced = false;
+    // Lines the viewer opened above it (rows of numbers above the judgement chart's frame).
+    int opened = 0;
 };
 
 // A drawing of the program folder, else one of the viewer's templates, as the page shows it

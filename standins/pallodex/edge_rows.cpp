@@ -1,0 +1,388 @@
+#include "standins/pallodex/edge_rows.h"
+
+#include <algorithm>
+#include <numeric>
+#include <cstdio>
+#include <cstdlib>
+
+#include "standins/pallodex/number_search.h"
+
+namespace pallodex::chart {
+
+namespace {
+
+// A row's numbers stand kInRow further apart than two texts must; their straight lines reach at
+// least kRowReach beyond the outermost marker of their points.
+constexpr double kInRow = 4, kRowReach = kLeastReach + 6;
+// A straight row's number whose line finds no way there is wanted a little further either way,
+// the nearest first, until its line finds one.
+constexpr double kNudges[] = {12, -12, 24, -24, 36, -36, 54, -54, 80, -80};
+// Rows of lines that bend: each line runs from its circle to its bend, kLeastReach beyond the
+// outermost marker, then straight out from the edge for at least kBendRun to its number, which
+// it meets at its glyphs' point nearest kHang inside the number's end nearer the frame's corner.
+// A line passes between two numbers of a row kPassing apart from each.
+constexpr double kBendRun = 24, kHang = 10,
+                 kPassing = kLeaderHalfPen + kLeaderClear + kApartAcross / 4;
+// Lines that bend run out from the markers at least kRising times as far as along the edge, up
+// to kMostRise.
+constexpr double kRising = 0.25, kMostRise = 300;
+// The most rows beyond an edge, and how far a number steps aside from what stands in its way.
+constexpr int kMostRows = 40;
+constexpr double kStepAside = 4;
+constexpr int kMostSteps = 2000;
+
+// The edge's own frame: `along` the edge and `out`, away from the frame.
+struct EdgeFrame {
+    Side side;
+    double along(Point p) const { return side == Side::Above ? p.x : p.y; }
+    double out(Point p) const { return side == Side::Above ? -p.y : p.x; }
+    Point at(double along, double out) const {
+        return side == Side::Above ? Point{along, -out} : Point{out, along};
+    }
+    double alongLow(const Box& b) const { return side == Side::Above ? b.left : b.top; }
+    double alongHigh(const Box& b) const { return side == Side::Above ? b.right : b.bottom; }
+    double outLow(const Box& b) const { return side == Side::Above ? -b.bottom : b.left; }
+    double outHigh(const Box& b) const { return side == Side::Above ? -b.top : b.right; }
+};
+
+// Whether the numbers of points on or beyond an edge begin in their points' order along it
+// (those of one place in any order).
+bool inOrder(const NumberPlaces& places, const std::vector<size_t>& members,
+             const std::vector<Place>& at, const EdgeFrame& edge) {
+    const auto& numbers = places.chart().numbers;
+    for (size_t a = 0; a < members.size(); ++a)
+        for (size_t b = 0; b < members.size(); ++b) {
+            const Point pa = places.own(numbers[members[a]]).centre,
+                        pb = places.own(numbers[members[b]]).centre;
+            if (edge.along(pb) - edge.along(pa) > kOnePlace &&
+                edge.alongLow(at[b].ink) < edge.alongLow(at[a].ink))
+                return false;
+        }
+    return true;
+}
+
+// What the numbers of an edge share, in the order of their points along it.
+class EdgeGroup {
+public:
+    EdgeGroup(const NumberPlaces& places, const std::vector<size_t>& members, Side side)
+        : m_places(places), m_members(members), m_edge{side}, m_order(members.size()) {
+        std::iota(m_order.begin(), m_order.end(), size_t{0});
+        std::stable_sort(m_order.begin(), m_order.end(), [&](size_t a, size_t b) {
+            return m_edge.along(circle(a).centre) < m_edge.along(circle(b).centre);
+        });
+        // The outermost marker of their points (their circles and triangles).
+        m_outermost = -kInfinity;
+        for (size_t k = 0; k < members.size(); ++k) {
+            const Marker& c = circle(k);
+            m_outermost = std::max(m_outermost, m_edge.outHigh(c.bounds));
+            if (c.twin != Marker::kNoTwin)
+                m_outermost = std::max(m_outermost,
+                                       m_edge.outHigh(places.chart().markers[c.twin].bounds));
+            const Box& ink = number(k).ink;
+            m_depth = std::max(m_depth, m_edge.outHigh(ink) - m_edge.outLow(ink));
+            m_sink = std::max(m_sink, ink.bottom - number(k).foot);
+        }
+        const Box& frame = places.frame();
+        const bool above = side == Side::Above;
+        m_from = above ? frame.left : frame.top;
+        m_to = above ? places.drawing().right : frame.bottom;
+        m_gap = (above ? kApartAcross : kApartUpDown) + kInRow;
+        m_pitch = m_depth + (above ? kApartUpDown : kApartAcross) + kInRow;
+    }
+
+protected:
+    const PointNumber& number(size_t k) const { return m_places.chart().numbers[m_members[k]]; }
+    const Marker& circle(size_t k) const { return m_places.own(number(k)); }
+    double length(size_t k) const {
+        const Box& ink = number(k).ink;
+        return m_edge.alongHigh(ink) - m_edge.alongLow(ink);
+    }
+    // Number `k`'s ink with its side nearer the frame `out` from the edge, its end nearer the
+    // frame's corner at `along`: above the frame the numbers of a row share their foot (their
+    // digits' baseline), right of it their left side.
+    Box inkAt(size_t k, double out, double along) const {
+        const PointNumber& n = number(k);
+        if (m_edge.side == Side::Above)
+            return n.ink.moved(std::round(along - n.ink.left), std::round(-out - m_sink - n.foot));
+        return n.ink.moved(std::round(out - n.ink.left), std::round(along - n.ink.top));
+    }
+    // Where a line leaves circle `k` towards `to`.
+    Point leaving(size_t k, Point to) const {
+        const Marker& m = circle(k);
+        const double d = distance(m.centre, to), start = m.reach() + kLeaderStart;
+        return {std::round(m.centre.x + (to.x - m.centre.x) * start / d),
+                std::round(m.centre.y + (to.y - m.centre.y) * start / d)};
+    }
+
+    const NumberPlaces& m_places;
+    const std::vector<size_t>& m_members;
+    EdgeFrame m_edge;
+    std::vector<size_t> m_order;  // the members along the edge
+    double m_outermost = 0;       // out from the edge
+    double m_depth = 0;           // of the deepest number, out from the edge
+    double m_sink = 0;            // the most a number's ink reaches below its foot
+    double m_from = 0, m_to = 0;  // along the edge, the room for numbers
+    double m_gap = 0;             // between two numbers of a row
+    double m_pitch = 0;           // from one row to the next
+};
+
+// The numbers in one row beyond the markers, each joined to its circle by a straight line, as
+// near as they can to where their circles stand along the edge. None where a number or a line
+// would break a rule there.
+class StraightRow : public EdgeGroup {
+public:
+    using EdgeGroup::EdgeGroup;
+
+    std::optional<std::vector<Place>> place(const PlacedNumbers& placed) const {
+        const double near = m_outermost + kRowReach + kLeaderEnd;
+        std::vector<double> wanted, sizes;
+        for (const size_t k : m_order) {
+            wanted.push_back(m_edge.along(circle(k).centre));
+            sizes.push_back(length(k));
+        }
+        std::vector<Place> at(m_members.size());
+        // The row for the centres `wanted`, or the first number in it (in the row's order) whose
+        // place or line breaks a rule there.
+        auto row = [&]() -> std::optional<size_t> {
+            const auto centres = spread(wanted, sizes, m_gap, m_from, m_to);
+            if (!centres) return 0;
+            for (size_t i = 0; i < m_order.size(); ++i) {
+                const size_t k = m_order[i];
+                const Box ink = inkAt(k, near, (*centres)[i] - length(k) / 2);
+                at[k] = m_places.joined(number(k), ink, kHard - 1);
+                if (at[k].faults >= kHard || !placed.clear(at[k])) return i;
+                for (size_t j = 0; j < i; ++j)
+                    if (clash(at[k], at[m_order[j]])) return i;
+            }
+            return std::nullopt;
+        };
+        for (std::optional<size_t> broken = row(); broken;) {
+            const size_t i = *broken;
+            const double was = wanted[i];
+            for (const double nudge : kNudges) {
+                wanted[i] = was + nudge;
+                broken = row();
+                if (!broken || *broken > i) break;
+            }
+            if (broken && *broken <= i) return std::nullopt;
+        }
+        return at;
+    }
+
+    // The room above the drawing the row needs.
+    double room() const { return m_edge.side == Side::Above ? 100 : 0; }
+};
+
+// The numbers in as many rows beyond the edge as they need, each line bending on its way: from
+// its circle straight to its bend, past the markers, then straight out from the edge between
+// the numbers of the rows nearer the edge to its own number. The numbers take the rows by turns
+// from the outermost in, each next to the one before it along the edge, so that a line passes
+// only the numbers before it in the rows nearer the edge, and those only after they end; the
+// lines from the circles to their bends keep the numbers' order and cross none of one another.
+class BentRows : public EdgeGroup {
+public:
+    using EdgeGroup::EdgeGroup;
+
+    // The places in `rows` rows, if every number finds one.
+    std::optional<std::vector<Place>> place(int rows, const PlacedNumbers& placed) {
+        m_rise = kLeastReach;
+        // Where each would stand along the edge: first at its circle, then all as much nearer
+        // the frame's corner as that pushed them on, on average.
+        std::vector<double> wanted, at;
+        for (const size_t k : m_order) wanted.push_back(m_edge.along(circle(k).centre));
+        if (!alongs(rows, wanted, at)) return std::nullopt;
+        double drift = 0;
+        for (size_t i = 0; i < wanted.size(); ++i) drift += at[i] - wanted[i];
+        drift /= static_cast<double>(wanted.size());
+        for (double& w : wanted) w -= drift;
+        if (!alongs(rows, wanted, at)) return std::nullopt;
+        // Where the rows run past the far end, all of them nearer the corner.
+        const size_t last = m_order.size() - 1;
+        auto over = [&] { return at[last] - hang(m_order[last]) + length(m_order[last]) - m_to; };
+        for (int tries = 0; tries < 4 && over() > 0; ++tries) {
+            const double by = over();
+            for (double& w : wanted) w -= by;
+            if (!alongs(rows, wanted, at)) return std::nullopt;
+        }
+        if (over() > 0) return std::nullopt;
+        // Lines that run far along the edge bend further out, so that they leave the markers
+        // steeply enough to be told apart.
+        double farthest = 0;
+        for (size_t i = 0; i < m_order.size(); ++i)
+            farthest =
+                std::max(farthest, std::abs(at[i] - m_edge.along(circle(m_order[i]).centre)));
+        m_rise = std::clamp(std::ceil(farthest * kRising / 10) * 10, kLeastReach, kMostRise);
+        wanted = at;
+        if (!alongs(rows, wanted, at) || over() > 0) return std::nullopt;
+        std::vector<Place> out(m_members.size());
+        for (size_t i = 0; i < m_order.size(); ++i) {
+            const size_t k = m_order[i];
+            out[k] = placeOf(k, rowOf(i, rows), at[i]);
+            if (out[k].faults >= kBlocked || !placed.clear(out[k])) { if (getenv("DEBUG_EDGE")) fprintf(stderr, "  member %zu (%zu) row %d at %.0f: faults %d clear %d\n", i, k, rowOf(i, rows), at[i], out[k].faults, (int)placed.clear(out[k])); return std::nullopt; }
+        }
+        return out;
+    }
+
+    // The room above the drawing that `rows` rows need, their lines bending as far out as
+    // they do (as far as they may, before they are placed).
+    double room(int rows) const {
+        if (m_edge.side != Side::Above) return 0;
+        double top = 0;
+        for (size_t k = 0; k < m_members.size(); ++k)
+            top = std::max(top, m_edge.outHigh(inkAt(k, rowOut(rows - 1), 0)));
+        return std::ceil(top / 100 - 1e-9) * 100;
+    }
+
+    // Whether `rows` rows fit beyond the edge, however far out their lines bend: above the
+    // frame in `mostAbove` units above the drawing, right of it within the drawing.
+    bool fit(int rows, double mostAbove) {
+        m_rise = kMostRise;
+        if (m_edge.side == Side::Above) return room(rows) <= mostAbove;
+        return rowOut(rows - 1) + m_depth <= m_places.drawing().right;
+    }
+
+private:
+    // How far inside number `k`'s end nearer the frame's corner its line meets its glyphs, and
+    // where, with its ink at `ink`: straight out from the edge at the glyphs' point nearest the
+    // end, so that the line runs out from the edge all the way.
+    double hang(size_t k) const {
+        const Box& ink = number(k).ink;
+        return m_edge.along(glyphAt(k, ink)) - m_edge.alongLow(ink);
+    }
+    Point glyphAt(size_t k, const Box& ink) const {
+        const double low = m_edge.alongLow(ink);
+        return NumberPlaces::facing(number(k), ink,
+                                    m_edge.at(low + kHang, m_edge.outLow(ink) - kHang));
+    }
+
+    double m_rise = kLeastReach;  // from the outermost marker out to where the lines bend
+    double bendOut() const { return m_outermost + m_rise; }
+    double rowOut(int row) const { return bendOut() + kBendRun + row * m_pitch; }
+    // The row of the `i`th number along the edge.
+    static int rowOf(size_t i, int rows) {
+        return rows - 1 - static_cast<int>(i % static_cast<size_t>(rows));
+    }
+
+    // Where each number's line bends, along the edge, each as near `wanted` as the numbers
+    // before it leave room; false where they run past the far end.
+    bool alongs(int rows, const std::vector<double>& wanted, std::vector<double>& at) const {
+        at.assign(m_order.size(), 0);
+        // By row: where the last line through it bends, and where its last number ends.
+        std::vector<double> lastLine(static_cast<size_t>(rows), -kInfinity),
+            lastEnd(static_cast<size_t>(rows), -kInfinity);
+        for (size_t i = 0; i < m_order.size(); ++i) {
+            const size_t k = m_order[i];
+            const int row = rowOf(i, rows);
+            // Its number after the one before it in its row and clear of the lines that pass
+            // its row; its line clear of the numbers of the rows nearer the edge.
+            const auto own = static_cast<size_t>(row);
+            double least = std::max({wanted[i], m_from + hang(k), lastEnd[own] + m_gap + hang(k),
+                                     lastLine[own] + kPassing + hang(k)});
+            for (size_t r = 0; r < own; ++r) least = std::max(least, lastEnd[r] + kPassing);
+            // Clear of what the chart draws there: past the far end the rows are moved back as
+            // a whole.
+            for (int step = 0; least - hang(k) + length(k) <= m_to; ++step) {
+                if (step > kMostSteps) return false;
+                if (placeOf(k, row, least).faults < kBlocked) break;
+                least += kStepAside;
+            }
+            at[i] = least;
+            lastLine[static_cast<size_t>(row)] = least;
+            lastEnd[static_cast<size_t>(row)] = least - hang(k) + length(k);
+            for (int r = row - 1; r >= 0; --r)
+                lastLine[static_cast<size_t>(r)] =
+                    std::max(lastLine[static_cast<size_t>(r)], least);
+        }
+        return true;
+    }
+
+    // Number `k` in `row`, its line bending at `along`: where nothing of the chart's stands in
+    // the way of its ink or its line, its line over fewest markers.
+    Place placeOf(size_t k, int row, double along) const {
+        const PointNumber& n = number(k);
+        const Box ink = inkAt(k, rowOut(row), along - hang(k));
+        Place p = nowhere(ink);
+        p.circle = circle(k).centre;
+        if (m_places.onSomething(n, ink)) return p;
+        const Point bend = m_edge.at(along, bendOut());
+        const Point end = m_edge.at(along, m_edge.out(glyphAt(k, ink)) - kLeaderEnd);
+        const Segment toBend{leaving(k, bend), bend, kLeaderHalfPen, false},
+            toNumber{bend, end, kLeaderHalfPen, false};
+        if (m_places.overText(toBend) || m_places.overText(toNumber)) return p;
+        p.leader = toBend;
+        p.bend = toNumber;
+        p.faults = kOverMarker * m_places.overMarkers(n, toBend);
+        p.cost = 0;
+        return p;
+    }
+};
+
+}  // namespace
+
+std::optional<std::vector<double>> spread(const std::vector<double>& wanted,
+                                          const std::vector<double>& sizes, double gap, double from,
+                                          double to) {
+    const size_t count = wanted.size();
+    if (count == 0) return std::vector<double>{};
+    // Each centre less the room of those before it: these only need to keep their order.
+    std::vector<double> before(count, 0);
+    for (size_t k = 1; k < count; ++k)
+        before[k] = before[k - 1] + (sizes[k - 1] + sizes[k]) / 2 + gap;
+    struct Pool {
+        double sum;
+        size_t count;
+        double mean() const { return sum / static_cast<double>(count); }
+    };
+    std::vector<Pool> pools;
+    for (size_t k = 0; k < count; ++k) {
+        pools.push_back({wanted[k] - before[k], 1});
+        while (pools.size() > 1 && pools[pools.size() - 2].mean() >= pools.back().mean()) {
+            pools[pools.size() - 2].sum += pools.back().sum;
+            pools[pools.size() - 2].count += pools.back().count;
+            pools.pop_back();
+        }
+    }
+    std::vector<double> at;
+    for (const Pool& p : pools)
+        for (size_t k = 0; k < p.count; ++k) at.push_back(p.mean() + before[at.size()]);
+    for (size_t k = 0; k < count; ++k) {
+        double least = from + sizes[k] / 2;
+        if (k > 0) least = std::max(least, at[k - 1] + before[k] - before[k - 1]);
+        at[k] = std::max(at[k], least);
+    }
+    for (size_t k = count; k-- > 0;) {
+        double most = to - sizes[k] / 2;
+        if (k + 1 < count) most = std::min(most, at[k + 1] - (before[k + 1] - before[k]));
+        at[k] = std::min(at[k], most);
+    }
+    if (at.front() - sizes.front() / 2 < from - 1e-9) return std::nullopt;
+    return at;
+}
+
+std::optional<std::vector<Place>> edgePlaces(NumberPlaces& places, const PlacedNumbers& placed,
+                                             const std::vector<size_t>& members, Side side,
+                                             double mostAbove) {
+    const EdgeFrame edge{side};
+    places.openAbove(0);
+    if (const auto beside = freePlaces(places, placed, members, Reach::Beside);
+        beside && inOrder(places, members, *beside, edge))
+        return beside;
+    const StraightRow straight(places, members, side);
+    places.openAbove(straight.room());
+    if (auto row = straight.place(placed)) return row;
+    BentRows bent(places, members, side);
+    for (int rows = 1; rows <= kMostRows && bent.fit(rows, mostAbove); ++rows) {
+        // Room for them however far out their lines bend, while they are looked for; then the
+        // room they take.
+        places.openAbove(bent.room(rows));
+        if (auto at = bent.place(rows, placed)) {
+            places.openAbove(bent.room(rows));
+            return at;
+        }
+        if (getenv("DEBUG_EDGE")) fprintf(stderr, "side %d rows %d failed; next fits %d room %.0f most %.0f\n", (int)side, rows, (int)bent.fit(rows + 1, mostAbove), bent.room(rows + 1), mostAbove);
+    }
+    places.openAbove(0);
+    return std::nullopt;
+}
+
+}  // namespace pallodex::chart

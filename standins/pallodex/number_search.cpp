@@ -1,0 +1,301 @@
+#include "standins/pallodex/number_search.h"
+
+#include <algorithm>
+#include <numeric>
+#include <utility>
+
+#include "standins/pallodex/joint_places.h"
+
+namespace pallodex::chart {
+
+namespace {
+
+// How many places of each number are looked at one by one: enough to look no further, at most,
+// and as many again where those are not enough.
+constexpr size_t kEnoughPlaces = 4, kMostPlaces = 16, kMostWidePlaces = 24;
+constexpr size_t kEveryPlace = static_cast<size_t>(-1);
+// A number left without a free place is placed anew with at most kMostJoint numbers near it,
+// looked at in order for at most kJointSteps steps; then each of them takes its best place the
+// others leave free, looked at again up to kRounds times.
+constexpr size_t kMostJoint = 16;
+constexpr long kJointSteps = 500;
+constexpr int kRounds = 3;
+// A number whose places all break a rule looks this many rings further out for one that
+// breaks less.
+constexpr size_t kFurtherRings = 6;
+
+// The numbers of a part, each at the first of its places clear of those placed before it: the
+// numbers that keep the chart's own place first, in the chart's order, then those with the
+// fewest places.
+class OneByOne {
+public:
+    OneByOne(const NumberPlaces& places, const PlacedNumbers& placed,
+             const std::vector<size_t>& members, Reach reach)
+        : m_places(places),
+          m_placed(placed),
+          m_members(members),
+          m_reach(reach),
+          m_of(members.size()) {}
+
+    std::vector<std::optional<Place>> place() {
+        const size_t count = m_members.size();
+        // A number that keeps the chart's own place needs no other: the others of such a
+        // number are looked for only when a number placed before it takes that place.
+        std::vector<bool> looked(count, false);
+        for (size_t k = 0; k < count; ++k) {
+            if (auto p = m_places.asPut(number(k))) {
+                m_of[k] = {*p};
+            } else {
+                m_of[k] = m_places.places(number(k), m_reach, kEnoughPlaces, kMostPlaces);
+                looked[k] = true;
+            }
+        }
+        for (bool more = true; !pass() && more;) {
+            more = false;
+            for (size_t k = 0; k < count; ++k)
+                if (!m_chosen[k] && !looked[k]) {
+                    m_of[k] = m_places.places(number(k), m_reach, kEnoughPlaces, kMostPlaces);
+                    looked[k] = more = true;
+                }
+        }
+        if (placedAll()) return m_chosen;
+        // Those left without a place look further; then the numbers in their way look for
+        // their other places too.
+        for (size_t k = 0; k < count; ++k)
+            if (!m_chosen[k])
+                m_of[k] = m_places.places(number(k), m_reach, kMostWidePlaces, kMostWidePlaces);
+        if (pass()) return m_chosen;
+        std::vector<bool> inWay(count, false);
+        for (size_t k = 0; k < count; ++k) {
+            if (m_chosen[k]) continue;
+            for (const Place& p : m_of[k])
+                for (size_t j = 0; j < count; ++j)
+                    inWay[j] = inWay[j] || (m_chosen[j] && clash(p, *m_chosen[j]));
+        }
+        for (size_t k = 0; k < count; ++k)
+            if (inWay[k] && m_of[k].size() < kMostPlaces)
+                m_of[k] = m_places.places(number(k), m_reach, kMostPlaces, kMostPlaces);
+        if (!pass()) together();
+        return m_chosen;
+    }
+
+    // The order the last pass placed them in.
+    const std::vector<size_t>& order() const { return m_order; }
+
+private:
+    const PointNumber& number(size_t k) const { return m_places.chart().numbers[m_members[k]]; }
+
+    bool placedAll() const {
+        return std::all_of(m_chosen.begin(), m_chosen.end(), [](const auto& p) { return p; });
+    }
+
+    // The numbers still without a free place, each placed anew together with the numbers near
+    // it, a neighbourhood at a time: numbers that share one in their way, or stand in one
+    // another's, go together.
+    void together() {
+        std::vector<size_t> left;
+        for (const size_t k : m_order)
+            if (!m_chosen[k] && !m_of[k].empty()) left.push_back(k);
+        std::vector<std::vector<size_t>> inWay(left.size());
+        for (size_t a = 0; a < left.size(); ++a)
+            for (size_t j = 0; j < m_chosen.size(); ++j)
+                if (m_chosen[j] && clashesAny(m_of[left[a]], *m_chosen[j])) inWay[a].push_back(j);
+        std::vector<size_t> cluster(left.size());
+        std::iota(cluster.begin(), cluster.end(), size_t{0});
+        auto root = [&](size_t a) {
+            while (cluster[a] != a) a = cluster[a] = cluster[cluster[a]];
+            return a;
+        };
+        for (size_t a = 0; a < left.size(); ++a)
+            for (size_t b = a + 1; b < left.size(); ++b) {
+                const bool shared =
+                    std::find_first_of(inWay[a].begin(), inWay[a].end(), inWay[b].begin(),
+                                       inWay[b].end()) != inWay[a].end();
+                if (shared ||
+                    std::any_of(m_of[left[a]].begin(), m_of[left[a]].end(),
+                                [&](const Place& p) { return clashesAny(m_of[left[b]], p); }))
+                    cluster[root(b)] = root(a);
+            }
+        for (size_t a = 0; a < left.size(); ++a) {
+            if (root(a) != a) continue;
+            std::vector<size_t> members;
+            for (size_t b = 0; b < left.size(); ++b)
+                if (root(b) == a) members.push_back(left[b]);
+            // Among the places they have looked at so far first, then among more and more of
+            // theirs: the one that finds room may stand far out.
+            for (const size_t most : {kMostWidePlaces, 2 * kMostWidePlaces, kEveryPlace})
+                if (jointly(members, most)) break;
+        }
+    }
+
+    // Whether a place stands in the way of any of `places`.
+    static bool clashesAny(const std::vector<Place>& places, const Place& q) {
+        const Box extent = q.extent();
+        return std::any_of(places.begin(), places.end(), [&](const Place& p) {
+            return distance(grown(p.extent(), kApartAcross), extent) == 0 && clash(p, q);
+        });
+    }
+
+    static bool samePlace(const Place& a, const Place& b) {
+        return distance(a.ink.centre(), b.ink.centre()) == 0 &&
+               a.leader.has_value() == b.leader.has_value();
+    }
+
+    // The numbers `members`, without a place, placed anew together with the numbers near them:
+    // each at one of its free places clear of the numbers that stay, no two in each other's
+    // way; the members among their first `most` places, the others at the place they have
+    // where they can, else among their first few. Those near are those in the way of the
+    // members' places, and those in the way of theirs. Each then takes its best place the
+    // others leave free, the chart's own first.
+    bool jointly(const std::vector<size_t>& members, size_t most) {
+        std::vector<size_t> group = members;
+        std::vector<std::vector<Place>> of;
+        for (const size_t k : members) of.push_back(m_places.places(number(k), m_reach, most, most));
+        for (size_t from = 0, level = 0; level < 2; ++level) {
+            const size_t to = group.size();
+            for (size_t g = from; g < to; ++g)
+                for (size_t j = 0; j < m_chosen.size() && group.size() < kMostJoint; ++j) {
+                    if (!m_chosen[j] || std::find(group.begin(), group.end(), j) != group.end() ||
+                        !clashesAny(of[g], *m_chosen[j]))
+                        continue;
+                    group.push_back(j);
+                    std::vector<Place> its{*m_chosen[j]};
+                    for (const Place& p :
+                         m_places.places(number(j), m_reach, kMostWidePlaces, kMostWidePlaces))
+                        if (!samePlace(p, *m_chosen[j])) its.push_back(p);
+                    of.push_back(std::move(its));
+                }
+            from = to;
+        }
+        // Each one's free places clear of the numbers that stay, and of those of other parts.
+        auto stays = [&](size_t j) {
+            return m_chosen[j] && std::find(group.begin(), group.end(), j) == group.end();
+        };
+        for (auto& places : of)
+            std::erase_if(places, [&](const Place& p) {
+                if (!p.free() || !m_placed.clear(p)) return true;
+                const Box reach = grown(p.extent(), kApartAcross);
+                for (size_t j = 0; j < m_chosen.size(); ++j)
+                    if (stays(j) && distance(reach, m_chosen[j]->extent()) == 0 &&
+                        clash(p, *m_chosen[j]))
+                        return true;
+                return false;
+            });
+        const auto found = placeTogether(of, grown(m_places.drawing(), m_places.drawing().height()),
+                                         false, kJointSteps);
+        if (!found) return false;
+        std::vector<const Place*> at(group.size());
+        for (size_t g = 0; g < group.size(); ++g) at[g] = &of[g][(*found)[g]];
+        for (int round = 0; round < kRounds; ++round) {
+            bool moved = false;
+            for (size_t g = 0; g < group.size(); ++g) {
+                if (at[g]->asPut) continue;
+                for (const Place& p : of[g]) {
+                    if (!p.asPut && !p.betterThan(*at[g])) continue;
+                    bool clear = true;
+                    for (size_t h = 0; h < group.size() && clear; ++h)
+                        clear = h == g || !clash(p, *at[h]);
+                    if (!clear) continue;
+                    at[g] = &p;
+                    moved = true;
+                    break;
+                }
+            }
+            if (!moved) break;
+        }
+        for (size_t g = 0; g < group.size(); ++g) m_chosen[group[g]] = *at[g];
+        return true;
+    }
+
+    bool pass() {
+        const size_t count = m_members.size();
+        m_chosen.assign(count, std::nullopt);
+        m_order.clear();
+        for (size_t k = 0; k < count; ++k)
+            if (!m_of[k].empty() && m_of[k].front().asPut) m_order.push_back(k);
+        const size_t own = m_order.size();
+        for (size_t k = 0; k < count; ++k)
+            if (m_of[k].empty() || !m_of[k].front().asPut) m_order.push_back(k);
+        std::stable_sort(m_order.begin() + static_cast<long>(own), m_order.end(),
+                         [&](size_t a, size_t b) {
+                             return std::pair(m_of[a].empty(), m_of[a].size()) <
+                                    std::pair(m_of[b].empty(), m_of[b].size());
+                         });
+        PlacedNumbers here(grown(m_places.drawing(), m_places.drawing().height()));
+        for (const size_t k : m_order)
+            for (const Place& p : m_of[k])
+                if (here.clear(p) && m_placed.clear(p)) {
+                    m_chosen[k] = p;
+                    here.add(p);
+                    break;
+                }
+        return placedAll();
+    }
+
+    const NumberPlaces& m_places;
+    const PlacedNumbers& m_placed;
+    const std::vector<size_t>& m_members;
+    Reach m_reach;
+    std::vector<std::vector<Place>> m_of;  // each one's places, best first
+    std::vector<std::optional<Place>> m_chosen;
+    std::vector<size_t> m_order;
+};
+
+}  // namespace
+
+std::optional<std::vector<Place>> freePlaces(const NumberPlaces& places, const PlacedNumbers& placed,
+                                             const std::vector<size_t>& members, Reach reach) {
+    OneByOne search(places, placed, members, reach);
+    std::vector<Place> out;
+    for (const auto& p : search.place()) {
+        if (!p) return std::nullopt;
+        out.push_back(*p);
+    }
+    return out;
+}
+
+std::vector<Place> placeOneByOne(const NumberPlaces& places, PlacedNumbers& placed,
+                                 const std::vector<size_t>& members) {
+    OneByOne search(places, placed, members, Reach::Far);
+    std::vector<std::optional<Place>> chosen = search.place();
+    for (const auto& p : chosen)
+        if (p) placed.add(*p);
+    // Those still without a place, in the order they were looked at, look further out.
+    for (const size_t k : search.order()) {
+        if (chosen[k]) continue;
+        const PointNumber& n = places.chart().numbers[members[k]];
+        chosen[k] = furthest(places, placed, n);
+        // A number for which the chart leaves no place at all stays where the chart puts it.
+        if (!chosen[k]) chosen[k] = Place{n.ink, std::nullopt, std::nullopt, kInfinity, kBlocked, true, {}};
+        placed.add(*chosen[k]);
+    }
+    std::vector<Place> out;
+    for (const auto& p : chosen) out.push_back(*p);
+    return out;
+}
+
+std::optional<Place> furthest(const NumberPlaces& places, const PlacedNumbers& placed,
+                              const PointNumber& n) {
+    std::optional<Place> best;
+    size_t foundAt = 0;
+    for (size_t r = 0; r < ringCount(); ++r) {
+        if (best && best->free() && ringCost(r) >= best->cost) break;
+        if (best && r > foundAt + kFurtherRings) break;
+        for (const Box& ink : places.ringInks(n, r)) {
+            if (places.onSomething(n, ink)) continue;
+            // Its ink clear of the numbers placed and their lines, before its own line is
+            // looked for.
+            if (!placed.clear(Place{ink, std::nullopt, std::nullopt, 0, 0, false, {}}, true)) continue;
+            Place p = places.placeOnRing(n, r, ink, best ? best->faults : kBlocked - 1);
+            if (p.faults >= kBlocked || !placed.clear(p, true)) continue;
+            p.faults += kOverLeader * placed.linesNear(p);
+            if (!best || p.betterThan(*best)) {
+                if (!best || !best->free()) foundAt = r;
+                best = p;
+            }
+        }
+    }
+    return best;
+}
+
+}  // namespace pallodex::chart
