@@ -22,27 +22,49 @@ constexpr double kNudges[] = {12, -12, 24, -24, 36, -36, 54, -54, 80, -80};
 // it meets at its glyphs' point nearest kHang inside the number's end nearer the frame's corner.
 // A line passes between two numbers of a row kPassing apart from each.
 constexpr double kBendRun = 24, kHang = 10,
-                 kPassing = kLeaderHalfPen + kLeaderClear + kApartAcross / 4;
+                 kPassing = kLeaderHalfPen + kLeaderClear + 1.5;
 // Lines that bend run out from the markers at least kRising times as far as along the edge, up
-// to kMostRise.
+// to kMostRise; where what stands near leaves no room, they bend at one of kRises out.
 constexpr double kRising = 0.25, kMostRise = 300;
+constexpr double kRises[] = {kLeastReach, 120, 250, 500, 900, 1400};
 // The most rows beyond an edge, and how far a number steps aside from what stands in its way.
 constexpr int kMostRows = 40;
 constexpr double kStepAside = 4;
 constexpr int kMostSteps = 2000;
+// How often rows that run past the far end are moved back, each time further.
+constexpr int kMostShifts = 6;
 
 // The edge's own frame: `along` the edge and `out`, away from the frame.
+// The rows' own frame: `along` the edge and `out`, away from it: across the page or down it,
+// out one way or the other.
 struct EdgeFrame {
-    Side side;
-    double along(Point p) const { return side == Side::Above ? p.x : p.y; }
-    double out(Point p) const { return side == Side::Above ? -p.y : p.x; }
+    bool across;  // along the page's width
+    double sign;  // out: down or right (+1), up or left (-1)
+
+    double along(Point p) const { return across ? p.x : p.y; }
+    double out(Point p) const { return sign * (across ? p.y : p.x); }
     Point at(double along, double out) const {
-        return side == Side::Above ? Point{along, -out} : Point{out, along};
+        return across ? Point{along, sign * out} : Point{sign * out, along};
     }
-    double alongLow(const Box& b) const { return side == Side::Above ? b.left : b.top; }
-    double alongHigh(const Box& b) const { return side == Side::Above ? b.right : b.bottom; }
-    double outLow(const Box& b) const { return side == Side::Above ? -b.bottom : b.left; }
-    double outHigh(const Box& b) const { return side == Side::Above ? -b.top : b.right; }
+    double alongLow(const Box& b) const { return across ? b.left : b.top; }
+    double alongHigh(const Box& b) const { return across ? b.right : b.bottom; }
+    double outLow(const Box& b) const {
+        return across ? std::min(sign * b.top, sign * b.bottom)
+                      : std::min(sign * b.left, sign * b.right);
+    }
+    double outHigh(const Box& b) const {
+        return across ? std::max(sign * b.top, sign * b.bottom)
+                      : std::max(sign * b.left, sign * b.right);
+    }
+    // Above the frame, rows of numbers share their digits' baseline.
+    bool upwards() const { return across && sign < 0; }
+};
+
+EdgeFrame frameOf(Side side) { return side == Side::Above ? EdgeFrame{true, -1} : EdgeFrame{false, 1}; }
+
+// Where the rows of an edge stand: along it from `from` to `to`, out from it up to `farthest`.
+struct RowRoom {
+    double from, to, farthest;
 };
 
 // Whether the numbers of points on or beyond an edge begin in their points' order along it
@@ -64,8 +86,17 @@ bool inOrder(const NumberPlaces& places, const std::vector<size_t>& members,
 // What the numbers of an edge share, in the order of their points along it.
 class EdgeGroup {
 public:
-    EdgeGroup(const NumberPlaces& places, const std::vector<size_t>& members, Side side)
-        : m_places(places), m_members(members), m_edge{side}, m_order(members.size()) {
+    // `twins`: the rows stand beyond the points' triangles too.
+    EdgeGroup(const NumberPlaces& places, const PlacedNumbers& placed,
+              const std::vector<size_t>& members, EdgeFrame edge, RowRoom room, bool twins)
+        : m_places(places),
+          m_placed(placed),
+          m_members(members),
+          m_edge(edge),
+          m_order(members.size()),
+          m_from(room.from),
+          m_to(room.to),
+          m_farthest(room.farthest) {
         std::iota(m_order.begin(), m_order.end(), size_t{0});
         std::stable_sort(m_order.begin(), m_order.end(), [&](size_t a, size_t b) {
             return m_edge.along(circle(a).centre) < m_edge.along(circle(b).centre);
@@ -75,19 +106,15 @@ public:
         for (size_t k = 0; k < members.size(); ++k) {
             const Marker& c = circle(k);
             m_outermost = std::max(m_outermost, m_edge.outHigh(c.bounds));
-            if (c.twin != Marker::kNoTwin)
+            if (twins && c.twin != Marker::kNoTwin)
                 m_outermost = std::max(m_outermost,
                                        m_edge.outHigh(places.chart().markers[c.twin].bounds));
             const Box& ink = number(k).ink;
             m_depth = std::max(m_depth, m_edge.outHigh(ink) - m_edge.outLow(ink));
             m_sink = std::max(m_sink, ink.bottom - number(k).foot);
         }
-        const Box& frame = places.frame();
-        const bool above = side == Side::Above;
-        m_from = above ? frame.left : frame.top;
-        m_to = above ? places.drawing().right : frame.bottom;
-        m_gap = (above ? kApartAcross : kApartUpDown) + kInRow;
-        m_pitch = m_depth + (above ? kApartUpDown : kApartAcross) + kInRow;
+        m_gap = (edge.across ? kApartAcross : kApartUpDown) + kInRow;
+        m_pitch = m_depth + (edge.across ? kApartUpDown : kApartAcross) + kInRow;
     }
 
 protected:
@@ -102,9 +129,11 @@ protected:
     // digits' baseline), right of it their left side.
     Box inkAt(size_t k, double out, double along) const {
         const PointNumber& n = number(k);
-        if (m_edge.side == Side::Above)
+        if (m_edge.upwards())
             return n.ink.moved(std::round(along - n.ink.left), std::round(-out - m_sink - n.foot));
-        return n.ink.moved(std::round(out - n.ink.left), std::round(along - n.ink.top));
+        const Point near = m_edge.at(along, out), was = m_edge.at(m_edge.alongLow(n.ink),
+                                                                   m_edge.outLow(n.ink));
+        return n.ink.moved(std::round(near.x - was.x), std::round(near.y - was.y));
     }
     // Where a line leaves circle `k` towards `to`.
     Point leaving(size_t k, Point to) const {
@@ -115,13 +144,15 @@ protected:
     }
 
     const NumberPlaces& m_places;
+    const PlacedNumbers& m_placed;
     const std::vector<size_t>& m_members;
     EdgeFrame m_edge;
     std::vector<size_t> m_order;  // the members along the edge
+    double m_from, m_to;          // along the edge, the room for numbers
+    double m_farthest;            // out from the edge, the room for rows
     double m_outermost = 0;       // out from the edge
     double m_depth = 0;           // of the deepest number, out from the edge
     double m_sink = 0;            // the most a number's ink reaches below its foot
-    double m_from = 0, m_to = 0;  // along the edge, the room for numbers
     double m_gap = 0;             // between two numbers of a row
     double m_pitch = 0;           // from one row to the next
 };
@@ -133,7 +164,7 @@ class StraightRow : public EdgeGroup {
 public:
     using EdgeGroup::EdgeGroup;
 
-    std::optional<std::vector<Place>> place(const PlacedNumbers& placed) const {
+    std::optional<std::vector<Place>> place() const {
         const double near = m_outermost + kRowReach + kLeaderEnd;
         std::vector<double> wanted, sizes;
         for (const size_t k : m_order) {
@@ -150,7 +181,7 @@ public:
                 const size_t k = m_order[i];
                 const Box ink = inkAt(k, near, (*centres)[i] - length(k) / 2);
                 at[k] = m_places.joined(number(k), ink, kHard - 1);
-                if (at[k].faults >= kHard || !placed.clear(at[k])) return i;
+                if (at[k].faults >= kHard || !m_placed.clear(at[k])) return i;
                 for (size_t j = 0; j < i; ++j)
                     if (clash(at[k], at[m_order[j]])) return i;
             }
@@ -170,7 +201,7 @@ public:
     }
 
     // The room above the drawing the row needs.
-    double room() const { return m_edge.side == Side::Above ? 100 : 0; }
+    double room() const { return m_edge.upwards() ? 100 : 0; }
 };
 
 // The numbers in as many rows beyond the edge as they need, each line bending on its way: from
@@ -184,64 +215,89 @@ public:
     using EdgeGroup::EdgeGroup;
 
     // The places in `rows` rows, if every number finds one.
-    std::optional<std::vector<Place>> place(int rows, const PlacedNumbers& placed) {
-        m_rise = kLeastReach;
-        // Where each would stand along the edge: first at its circle, then all as much nearer
-        // the frame's corner as that pushed them on, on average.
-        std::vector<double> wanted, at;
-        for (const size_t k : m_order) wanted.push_back(m_edge.along(circle(k).centre));
-        if (!alongs(rows, wanted, at)) return std::nullopt;
-        double drift = 0;
-        for (size_t i = 0; i < wanted.size(); ++i) drift += at[i] - wanted[i];
-        drift /= static_cast<double>(wanted.size());
-        for (double& w : wanted) w -= drift;
-        if (!alongs(rows, wanted, at)) return std::nullopt;
-        // Where the rows run past the far end, all of them nearer the corner.
-        const size_t last = m_order.size() - 1;
-        auto over = [&] { return at[last] - hang(m_order[last]) + length(m_order[last]) - m_to; };
-        for (int tries = 0; tries < 4 && over() > 0; ++tries) {
-            const double by = over();
-            for (double& w : wanted) w -= by;
-            if (!alongs(rows, wanted, at)) return std::nullopt;
+    std::optional<std::vector<Place>> place(int rows) {
+        // Laid out with the lines bending just past the markers, or further out where what
+        // stands there leaves the rows no room (inside the frame, the rows beside a place hemmed
+        // in by region lines stand beyond them).
+        std::vector<double> at;
+        std::vector<int> rowOfEach;
+        bool laid = false;
+        for (const double rise : kRises) {
+            m_rise = rise;
+            if (!fits(rows)) break;
+            if ((laid = layOut(rows, at, rowOfEach))) break;
         }
-        if (over() > 0) return std::nullopt;
-        // Lines that run far along the edge bend further out, so that they leave the markers
-        // steeply enough to be told apart.
+        if (!laid) return std::nullopt;
+        // Then with the lines bending as far out as the lines that run far along the edge need
+        // to leave the markers steeply enough to be told apart, as far as there is room.
         double farthest = 0;
         for (size_t i = 0; i < m_order.size(); ++i)
             farthest =
                 std::max(farthest, std::abs(at[i] - m_edge.along(circle(m_order[i]).centre)));
-        m_rise = std::clamp(std::ceil(farthest * kRising / 10) * 10, kLeastReach, kMostRise);
-        wanted = at;
-        if (!alongs(rows, wanted, at) || over() > 0) return std::nullopt;
+        const double rise = std::min(std::ceil(farthest * kRising / 10) * 10, kMostRise);
+        for (double tried = rise; tried > m_rise; tried = std::floor(tried / 2 / 10) * 10) {
+            const double was = m_rise;
+            m_rise = tried;
+            std::vector<double> further;
+            std::vector<int> furtherRows;
+            if (fits(rows) && layOut(rows, further, furtherRows)) {
+                at = std::move(further);
+                rowOfEach = std::move(furtherRows);
+                break;
+            }
+            m_rise = was;
+        }
         std::vector<Place> out(m_members.size());
         for (size_t i = 0; i < m_order.size(); ++i) {
             const size_t k = m_order[i];
-            out[k] = placeOf(k, rowOf(i, rows), at[i]);
-            if (out[k].faults >= kBlocked || !placed.clear(out[k])) { if (getenv("DEBUG_EDGE")) fprintf(stderr, "  member %zu (%zu) row %d at %.0f: faults %d clear %d\n", i, k, rowOf(i, rows), at[i], out[k].faults, (int)placed.clear(out[k])); return std::nullopt; }
+            out[k] = placeOf(k, rowOfEach[i], at[i]);
+            if (out[k].faults >= kBlocked) return std::nullopt;
         }
         return out;
     }
 
+    // Whether `rows` rows fit beyond the edge with the lines bending where they do.
+    bool fits(int rows) const { return rowOut(rows - 1) + m_depth + m_sink <= m_farthest; }
+
     // The room above the drawing that `rows` rows need, their lines bending as far out as
     // they do (as far as they may, before they are placed).
     double room(int rows) const {
-        if (m_edge.side != Side::Above) return 0;
+        if (!m_edge.upwards()) return 0;
         double top = 0;
         for (size_t k = 0; k < m_members.size(); ++k)
             top = std::max(top, m_edge.outHigh(inkAt(k, rowOut(rows - 1), 0)));
         return std::ceil(top / 100 - 1e-9) * 100;
     }
 
-    // Whether `rows` rows fit beyond the edge, however far out their lines bend: above the
-    // frame in `mostAbove` units above the drawing, right of it within the drawing.
-    bool fit(int rows, double mostAbove) {
-        m_rise = kMostRise;
-        if (m_edge.side == Side::Above) return room(rows) <= mostAbove;
-        return rowOut(rows - 1) + m_depth <= m_places.drawing().right;
+    // Whether `rows` rows fit beyond the edge, their lines bending just past the markers.
+    bool fit(int rows) {
+        m_rise = kLeastReach;
+        return fits(rows);
     }
 
 private:
+    // Where each number's line bends along the edge: first as near its circle as the numbers
+    // before it leave room, then all as much nearer the frame's corner as that pushed them on,
+    // on average, and further where they run past the far end. False where they do not fit.
+    bool layOut(int rows, std::vector<double>& at, std::vector<int>& rowOfEach) const {
+        std::vector<double> wanted;
+        for (const size_t k : m_order) wanted.push_back(m_edge.along(circle(k).centre));
+        if (!alongs(rows, wanted, at, rowOfEach)) return false;
+        double drift = 0;
+        for (size_t i = 0; i < wanted.size(); ++i) drift += at[i] - wanted[i];
+        drift /= static_cast<double>(wanted.size());
+        for (double& w : wanted) w -= drift;
+        if (!alongs(rows, wanted, at, rowOfEach)) return false;
+        const size_t last = m_order.size() - 1;
+        auto over = [&] { return at[last] - hang(m_order[last]) + length(m_order[last]) - m_to; };
+        for (int tries = 1; tries <= kMostShifts && over() > 0; ++tries) {
+            const double by = over() * tries + kStepAside;
+            for (double& w : wanted) w -= by;
+            if (!alongs(rows, wanted, at, rowOfEach)) return false;
+        }
+        return over() <= 0;
+    }
+
     // How far inside number `k`'s end nearer the frame's corner its line meets its glyphs, and
     // where, with its ink at `ink`: straight out from the edge at the glyphs' point nearest the
     // end, so that the line runs out from the edge all the way.
@@ -258,42 +314,111 @@ private:
     double m_rise = kLeastReach;  // from the outermost marker out to where the lines bend
     double bendOut() const { return m_outermost + m_rise; }
     double rowOut(int row) const { return bendOut() + kBendRun + row * m_pitch; }
-    // The row of the `i`th number along the edge.
-    static int rowOf(size_t i, int rows) {
-        return rows - 1 - static_cast<int>(i % static_cast<size_t>(rows));
-    }
+    struct Span {
+        double from, to;
+    };
+    // No span of the obstacles is longer than this (a line across the whole chart).
+    static constexpr double kLongestSpan = 1e5;
 
     // Where each number's line bends, along the edge, each as near `wanted` as the numbers
     // before it leave room; false where they run past the far end.
-    bool alongs(int rows, const std::vector<double>& wanted, std::vector<double>& at) const {
+    bool alongs(int rows, const std::vector<double>& wanted, std::vector<double>& at,
+                std::vector<int>& rowOfEach) const {
         at.assign(m_order.size(), 0);
+        rowOfEach.assign(m_order.size(), 0);
+        const std::vector<std::vector<Span>> inWay = obstacles(rows);
         // By row: where the last line through it bends, and where its last number ends.
         std::vector<double> lastLine(static_cast<size_t>(rows), -kInfinity),
             lastEnd(static_cast<size_t>(rows), -kInfinity);
         for (size_t i = 0; i < m_order.size(); ++i) {
             const size_t k = m_order[i];
-            const int row = rowOf(i, rows);
-            // Its number after the one before it in its row and clear of the lines that pass
-            // its row; its line clear of the numbers of the rows nearer the edge.
-            const auto own = static_cast<size_t>(row);
-            double least = std::max({wanted[i], m_from + hang(k), lastEnd[own] + m_gap + hang(k),
-                                     lastLine[own] + kPassing + hang(k)});
-            for (size_t r = 0; r < own; ++r) least = std::max(least, lastEnd[r] + kPassing);
-            // Clear of what the chart draws there: past the far end the rows are moved back as
-            // a whole.
-            for (int step = 0; least - hang(k) + length(k) <= m_to; ++step) {
-                if (step > kMostSteps) return false;
-                if (placeOf(k, row, least).faults < kBlocked) break;
-                least += kStepAside;
+            std::optional<std::pair<double, int>> best;
+            for (int row = rows - 1; row >= 0; --row) {
+                // Its number after the one before it in its row and clear of the lines that
+                // pass its row; its line clear of the numbers of the rows nearer the edge.
+                const auto own = static_cast<size_t>(row);
+                double least =
+                    std::max({wanted[i], m_from + hang(k), lastEnd[own] + m_gap + hang(k),
+                              lastLine[own] + kPassing + hang(k)});
+                for (size_t r = 0; r < own; ++r) least = std::max(least, lastEnd[r] + kPassing);
+                if (best && least >= best->first) continue;
+                // Clear of what stands in its row; past the far end the rows are moved back as
+                // a whole.
+                for (int step = 0; step <= kMostSteps; ++step) {
+                    least = clearOf(inWay[own], least - hang(k), length(k)) + hang(k);
+                    if (least - hang(k) + length(k) > m_to ||
+                        placeOf(k, row, least).faults < kBlocked)
+                        break;
+                    least += kStepAside;
+                }
+                if (!best || least < best->first) best = std::pair(least, row);
             }
+            const auto [least, row] = *best;
             at[i] = least;
-            lastLine[static_cast<size_t>(row)] = least;
+            rowOfEach[i] = row;
             lastEnd[static_cast<size_t>(row)] = least - hang(k) + length(k);
             for (int r = row - 1; r >= 0; --r)
                 lastLine[static_cast<size_t>(r)] =
                     std::max(lastLine[static_cast<size_t>(r)], least);
         }
         return true;
+    }
+
+    // The first start along the edge from `from` at which a thing `length` long stands clear of
+    // the spans `inWay` (sorted by their starts).
+    static double clearOf(const std::vector<Span>& inWay, double from, double length) {
+        auto first = std::lower_bound(inWay.begin(), inWay.end(), from - kLongestSpan,
+                                      [](const Span& s, double v) { return s.from < v; });
+        for (auto it = first; it != inWay.end() && it->from < from + length; ++it)
+            if (it->to > from) from = it->to;
+        return from;
+    }
+
+    // By row, the spans along the edge that what the chart draws and the numbers placed take
+    // where the row's numbers stand: sorted by their starts.
+    std::vector<std::vector<Span>> obstacles(int rows) const {
+        std::vector<std::vector<Span>> inWay(static_cast<size_t>(rows));
+        const bool across = m_edge.across;
+        const double alongApart = across ? kApartAcross : kApartUpDown,
+                     outApart = across ? kApartUpDown : kApartAcross;
+        for (int row = 0; row < rows; ++row) {
+            // The row's depth, out from the edge, as its numbers stand in it.
+            double low = kInfinity, high = -kInfinity;
+            for (size_t k = 0; k < m_members.size(); ++k) {
+                const Box ink = inkAt(k, rowOut(row), 0);
+                low = std::min(low, m_edge.outLow(ink));
+                high = std::max(high, m_edge.outHigh(ink));
+            }
+            auto& spans = inWay[static_cast<size_t>(row)];
+            auto box = [&](const Box& b, double alongRoom, double outRoom) {
+                if (m_edge.outHigh(b) + outRoom <= low || m_edge.outLow(b) - outRoom >= high) return;
+                spans.push_back({m_edge.alongLow(b) - alongRoom, m_edge.alongHigh(b) + alongRoom});
+            };
+            auto line = [&](const Segment& s, double room) {
+                const double o1 = m_edge.out(s.a), o2 = m_edge.out(s.b);
+                const double from = std::max(std::min(o1, o2), low - room),
+                             to = std::min(std::max(o1, o2), high + room);
+                if (from > to) return;
+                const double a1 = m_edge.along(s.a), a2 = m_edge.along(s.b);
+                auto at = [&](double o) {
+                    return o1 == o2 ? a1 : a1 + (a2 - a1) * std::clamp((o - o1) / (o2 - o1), 0.0, 1.0);
+                };
+                spans.push_back({std::min(at(from), at(to)) - room, std::max(at(from), at(to)) + room});
+            };
+            const Chart& chart = m_places.chart();
+            for (const Marker& m : chart.markers) box(m.bounds, kMarkerClear, kMarkerClear);
+            for (const Box& t : chart.texts) box(t, alongApart, outApart);
+            for (const Segment& l : chart.lines)
+                if (!l.dotted) line(l, l.halfPen + kLineClear);
+            m_placed.each([&](const Place& p) {
+                box(p.ink, alongApart, outApart);
+                for (const auto& l : {p.leader, p.bend})
+                    if (l) line(*l, l->halfPen + kLeaderClear);
+            });
+            std::sort(spans.begin(), spans.end(),
+                      [](const Span& a, const Span& b) { return a.from < b.from; });
+        }
+        return inWay;
     }
 
     // Number `k` in `row`, its line bending at `along`: where nothing of the chart's stands in
@@ -303,17 +428,19 @@ private:
         const Box ink = inkAt(k, rowOut(row), along - hang(k));
         Place p = nowhere(ink);
         p.circle = circle(k).centre;
-        if (m_places.onSomething(n, ink)) return p;
+        if (m_places.onSomething(n, ink) || !m_placed.clear(p, true)) return p;
         const Point bend = m_edge.at(along, bendOut());
         const Point end = m_edge.at(along, m_edge.out(glyphAt(k, ink)) - kLeaderEnd);
         const Segment toBend{leaving(k, bend), bend, kLeaderHalfPen, false},
             toNumber{bend, end, kLeaderHalfPen, false};
         if (m_places.overText(toBend) || m_places.overText(toNumber)) return p;
-        p.leader = toBend;
-        p.bend = toNumber;
-        p.faults = kOverMarker * m_places.overMarkers(n, toBend);
-        p.cost = 0;
-        return p;
+        Place q = p;
+        q.leader = toBend;
+        q.bend = toNumber;
+        if (!m_placed.clear(q)) return p;
+        q.faults = kOverMarker * m_places.overMarkers(n, toBend);
+        q.cost = 0;
+        return q;
     }
 };
 
@@ -362,26 +489,46 @@ std::optional<std::vector<double>> spread(const std::vector<double>& wanted,
 std::optional<std::vector<Place>> edgePlaces(NumberPlaces& places, const PlacedNumbers& placed,
                                              const std::vector<size_t>& members, Side side,
                                              double mostAbove) {
-    const EdgeFrame edge{side};
+    const EdgeFrame edge = frameOf(side);
     places.openAbove(0);
     if (const auto beside = freePlaces(places, placed, members, Reach::Beside);
         beside && inOrder(places, members, *beside, edge))
         return beside;
-    const StraightRow straight(places, members, side);
+    const Box& frame = places.frame();
+    const RowRoom room = side == Side::Above
+                             ? RowRoom{frame.left, places.drawing().right, mostAbove}
+                             : RowRoom{frame.top, frame.bottom, places.drawing().right};
+    const StraightRow straight(places, placed, members, edge, room, true);
     places.openAbove(straight.room());
-    if (auto row = straight.place(placed)) return row;
-    BentRows bent(places, members, side);
-    for (int rows = 1; rows <= kMostRows && bent.fit(rows, mostAbove); ++rows) {
+    if (auto row = straight.place()) return row;
+    BentRows bent(places, placed, members, edge, room, true);
+    for (int rows = 1; rows <= kMostRows && bent.fit(rows); ++rows) {
         // Room for them however far out their lines bend, while they are looked for; then the
         // room they take.
         places.openAbove(bent.room(rows));
-        if (auto at = bent.place(rows, placed)) {
+        if (auto at = bent.place(rows)) {
             places.openAbove(bent.room(rows));
             return at;
         }
-        if (getenv("DEBUG_EDGE")) fprintf(stderr, "side %d rows %d failed; next fits %d room %.0f most %.0f\n", (int)side, rows, (int)bent.fit(rows + 1, mostAbove), bent.room(rows + 1), mostAbove);
     }
     places.openAbove(0);
+    return std::nullopt;
+}
+
+std::optional<std::vector<Place>> rowsBeside(const NumberPlaces& places, const PlacedNumbers& placed,
+                                             const std::vector<size_t>& members) {
+    const Box& f = places.frame();
+    // Right of the place, left of it, below it, above it: the fewest rows that take them.
+    const std::pair<EdgeFrame, RowRoom> sides[] = {{{false, 1}, {f.top, f.bottom, f.right}},
+                                                   {{false, -1}, {f.top, f.bottom, -f.left}},
+                                                   {{true, 1}, {f.left, f.right, f.bottom}},
+                                                   {{true, -1}, {f.left, f.right, -f.top}}};
+    std::vector<BentRows> ways;
+    for (const auto& [edge, room] : sides) ways.emplace_back(places, placed, members, edge, room, false);
+    for (int rows = 1; rows <= kMostRows; ++rows)
+        for (BentRows& way : ways)
+            if (way.fit(rows))
+                if (auto at = way.place(rows)) return at;
     return std::nullopt;
 }
 

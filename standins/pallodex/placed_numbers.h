@@ -24,6 +24,13 @@ public:
     template <typename Visit>
     void inWay(const Place& p, bool linesCross, Visit visit) const;
 
+    // Each number placed, until the end.
+    template <typename Visit>
+    void each(Visit visit) const {
+        for (size_t k = 0; k < m_places.size(); ++k)
+            if (!m_gone[k]) visit(m_places[k]);
+    }
+
     size_t add(const Place& p);
     void remove(size_t k) { m_gone[k] = true; }
     const Place& operator[](size_t k) const { return m_places[k]; }

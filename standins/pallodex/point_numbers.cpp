@@ -71,8 +71,8 @@ Drawing withPointNumbersClear(const Drawing& chart, double width) {
     auto take = [&](const std::vector<size_t>& members, const std::vector<Place>& found) {
         for (size_t k = 0; k < members.size(); ++k) at[members[k]] = found[k];
     };
-    // Inside the frame: the numbers of points at one place with others go round that place,
-    // the others one by one.
+    // Inside the frame: the numbers of points at one place with others first, in rows beside that
+    // place, where they have the room a block of numbers needs; then the others one by one.
     const std::vector<std::vector<size_t>> stacks = atOnePlace(read, parts[0]);
     std::vector<size_t> single;
     for (const size_t k : parts[0])
@@ -80,8 +80,8 @@ Drawing withPointNumbersClear(const Drawing& chart, double width) {
                 return std::find(s.begin(), s.end(), k) != s.end();
             }))
             single.push_back(k);
+    for (const auto& stack : stacks) take(stack, placeTogether(places, placed, stack));
     take(single, placeOneByOne(places, placed, single));
-    for (const auto& stack : stacks) take(stack, placeRound(places, placed, stack));
     // Those of the points on or beyond the right edge, then the top: beside their circles in
     // their points' order, else in rows beyond the edge; one by one where even that fails.
     double opened = 0;

@@ -1,8 +1,7 @@
 #pragma once
 // Points at one place of the chart (one N value and one acceleration: markers on markers): their
-// numbers stand together round that place, ring after ring outwards, each ring's numbers in
-// the order of their points clockwise from the side the chart puts a number on, each joined to
-// the place by its own line where it does not stand beside it.
+// numbers stand together beside that place, in rows, in the order of their points, each joined
+// to the place by its own line (edge_rows.h: rowsBeside).
 #include <vector>
 
 #include "standins/pallodex/number_places.h"
@@ -16,7 +15,7 @@ std::vector<std::vector<size_t>> atOnePlace(const Chart& chart, const std::vecto
 
 // The places of the numbers `stack` of points at one place, clear of the numbers `placed` and
 // of one another; they are added to `placed`.
-std::vector<Place> placeRound(const NumberPlaces& places, PlacedNumbers& placed,
-                              const std::vector<size_t>& stack);
+std::vector<Place> placeTogether(const NumberPlaces& places, PlacedNumbers& placed,
+                                 const std::vector<size_t>& stack);
 
 }  // namespace pallodex::chart
