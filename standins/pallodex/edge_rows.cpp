@@ -214,6 +214,10 @@ class BentRows : public EdgeGroup {
 public:
     using EdgeGroup::EdgeGroup;
 
+    // The lines of the rows' numbers may cross one another (a crowd of points, not in a row
+    // along an edge).
+    void letLinesCross() { m_linesCross = true; }
+
     // The places in `rows` rows, if every number finds one.
     std::optional<std::vector<Place>> place(int rows) {
         // Laid out with the lines bending just past the markers, or further out where what
@@ -280,20 +284,21 @@ private:
     // before it leave room, then all as much nearer the frame's corner as that pushed them on,
     // on average, and further where they run past the far end. False where they do not fit.
     bool layOut(int rows, std::vector<double>& at, std::vector<int>& rowOfEach) const {
+        const std::vector<std::vector<Span>> inWay = obstacles(rows);
         std::vector<double> wanted;
         for (const size_t k : m_order) wanted.push_back(m_edge.along(circle(k).centre));
-        if (!alongs(rows, wanted, at, rowOfEach)) return false;
+        if (!alongs(rows, inWay, wanted, at, rowOfEach)) return false;
         double drift = 0;
         for (size_t i = 0; i < wanted.size(); ++i) drift += at[i] - wanted[i];
         drift /= static_cast<double>(wanted.size());
         for (double& w : wanted) w -= drift;
-        if (!alongs(rows, wanted, at, rowOfEach)) return false;
+        if (!alongs(rows, inWay, wanted, at, rowOfEach)) return false;
         const size_t last = m_order.size() - 1;
         auto over = [&] { return at[last] - hang(m_order[last]) + length(m_order[last]) - m_to; };
         for (int tries = 1; tries <= kMostShifts && over() > 0; ++tries) {
             const double by = over() * tries + kStepAside;
             for (double& w : wanted) w -= by;
-            if (!alongs(rows, wanted, at, rowOfEach)) return false;
+            if (!alongs(rows, inWay, wanted, at, rowOfEach)) return false;
         }
         return over() <= 0;
     }
@@ -301,17 +306,29 @@ private:
     // How far inside number `k`'s end nearer the frame's corner its line meets its glyphs, and
     // where, with its ink at `ink`: straight out from the edge at the glyphs' point nearest the
     // end, so that the line runs out from the edge all the way.
-    double hang(size_t k) const {
-        const Box& ink = number(k).ink;
-        return m_edge.along(glyphAt(k, ink)) - m_edge.alongLow(ink);
-    }
+    double hang(size_t k) const { return m_glyphs[k].x; }
     Point glyphAt(size_t k, const Box& ink) const {
-        const double low = m_edge.alongLow(ink);
-        return NumberPlaces::facing(number(k), ink,
-                                    m_edge.at(low + kHang, m_edge.outLow(ink) - kHang));
+        const Point corner = m_edge.at(m_edge.alongLow(ink), m_edge.outLow(ink));
+        const Point at = m_edge.at(m_edge.along(corner) + m_glyphs[k].x, m_edge.out(corner) + m_glyphs[k].y);
+        return at;
     }
+    // By number, where its line meets its glyphs, along and out from its ink's corner nearer the
+    // edge and the frame's corner: the same wherever it stands.
+    std::vector<Point> glyphsMet() const {
+        std::vector<Point> met;
+        for (size_t k = 0; k < m_members.size(); ++k) {
+            const Box& ink = number(k).ink;
+            const double low = m_edge.alongLow(ink), near = m_edge.outLow(ink);
+            const Point p =
+                NumberPlaces::facing(number(k), ink, m_edge.at(low + kHang, near - kHang));
+            met.push_back({m_edge.along(p) - low, m_edge.out(p) - near});
+        }
+        return met;
+    }
+    const std::vector<Point> m_glyphs = glyphsMet();
 
     double m_rise = kLeastReach;  // from the outermost marker out to where the lines bend
+    bool m_linesCross = false;
     double bendOut() const { return m_outermost + m_rise; }
     double rowOut(int row) const { return bendOut() + kBendRun + row * m_pitch; }
     struct Span {
@@ -322,44 +339,51 @@ private:
 
     // Where each number's line bends, along the edge, each as near `wanted` as the numbers
     // before it leave room; false where they run past the far end.
-    bool alongs(int rows, const std::vector<double>& wanted, std::vector<double>& at,
+    bool alongs(int rows, const std::vector<std::vector<Span>>& inWay,
+                const std::vector<double>& wanted, std::vector<double>& at,
                 std::vector<int>& rowOfEach) const {
         at.assign(m_order.size(), 0);
         rowOfEach.assign(m_order.size(), 0);
-        const std::vector<std::vector<Span>> inWay = obstacles(rows);
         // By row: where the last line through it bends, and where its last number ends.
         std::vector<double> lastLine(static_cast<size_t>(rows), -kInfinity),
             lastEnd(static_cast<size_t>(rows), -kInfinity);
+        std::vector<double> least(static_cast<size_t>(rows));
+        // The numbers placed so far in these rows: a line from circles on circles may not cross
+        // theirs, whatever their order.
+        PlacedNumbers here(m_places.drawing());
         for (size_t i = 0; i < m_order.size(); ++i) {
             const size_t k = m_order[i];
-            std::optional<std::pair<double, int>> best;
-            for (int row = rows - 1; row >= 0; --row) {
-                // Its number after the one before it in its row and clear of the lines that
-                // pass its row; its line clear of the numbers of the rows nearer the edge.
+            // In each row: its number after the one before it in the row and clear of the lines
+            // that pass the row and of what stands there; its line clear of the numbers of the
+            // rows nearer the edge.
+            for (int row = 0; row < rows; ++row) {
                 const auto own = static_cast<size_t>(row);
-                double least =
-                    std::max({wanted[i], m_from + hang(k), lastEnd[own] + m_gap + hang(k),
-                              lastLine[own] + kPassing + hang(k)});
-                for (size_t r = 0; r < own; ++r) least = std::max(least, lastEnd[r] + kPassing);
-                if (best && least >= best->first) continue;
-                // Clear of what stands in its row; past the far end the rows are moved back as
-                // a whole.
-                for (int step = 0; step <= kMostSteps; ++step) {
-                    least = clearOf(inWay[own], least - hang(k), length(k)) + hang(k);
-                    if (least - hang(k) + length(k) > m_to ||
-                        placeOf(k, row, least).faults < kBlocked)
-                        break;
-                    least += kStepAside;
-                }
-                if (!best || least < best->first) best = std::pair(least, row);
+                double l = std::max({wanted[i], m_from + hang(k), lastEnd[own] + m_gap + hang(k),
+                                     lastLine[own] + kPassing + hang(k)});
+                for (size_t r = 0; r < own; ++r) l = std::max(l, lastEnd[r] + kPassing);
+                least[own] = clearOf(inWay[own], l - hang(k), length(k)) + hang(k);
             }
-            const auto [least, row] = *best;
-            at[i] = least;
+            // The row where it comes first (the outermost of those), as what the chart draws
+            // there lets it; past the far end the rows are moved back as a whole.
+            int row = 0;
+            for (int step = 0;; ++step) {
+                row = rows - 1;
+                for (int r = rows - 1; r >= 0; --r)
+                    if (least[static_cast<size_t>(r)] < least[static_cast<size_t>(row)]) row = r;
+                const auto own = static_cast<size_t>(row);
+                if (least[own] - hang(k) + length(k) > m_to ||
+                    placeOf(k, row, least[own], &here).faults < kBlocked)
+                    break;
+                if (step > kMostSteps) return false;
+                least[own] =
+                    clearOf(inWay[own], least[own] + kStepAside - hang(k), length(k)) + hang(k);
+            }
+            const auto own = static_cast<size_t>(row);
+            at[i] = least[own];
             rowOfEach[i] = row;
-            lastEnd[static_cast<size_t>(row)] = least - hang(k) + length(k);
-            for (int r = row - 1; r >= 0; --r)
-                lastLine[static_cast<size_t>(r)] =
-                    std::max(lastLine[static_cast<size_t>(r)], least);
+            if (least[own] - hang(k) + length(k) <= m_to) here.add(placeOf(k, row, least[own], &here));
+            lastEnd[own] = least[own] - hang(k) + length(k);
+            for (size_t r = 0; r < own; ++r) lastLine[r] = std::max(lastLine[r], least[own]);
         }
         return true;
     }
@@ -423,7 +447,7 @@ private:
 
     // Number `k` in `row`, its line bending at `along`: where nothing of the chart's stands in
     // the way of its ink or its line, its line over fewest markers.
-    Place placeOf(size_t k, int row, double along) const {
+    Place placeOf(size_t k, int row, double along, const PlacedNumbers* here = nullptr) const {
         const PointNumber& n = number(k);
         const Box ink = inkAt(k, rowOut(row), along - hang(k));
         Place p = nowhere(ink);
@@ -437,7 +461,7 @@ private:
         Place q = p;
         q.leader = toBend;
         q.bend = toNumber;
-        if (!m_placed.clear(q)) return p;
+        if (!m_placed.clear(q) || (here && !here->clear(q, m_linesCross))) return p;
         q.faults = kOverMarker * m_places.overMarkers(n, toBend);
         q.cost = 0;
         return q;
@@ -516,7 +540,7 @@ std::optional<std::vector<Place>> edgePlaces(NumberPlaces& places, const PlacedN
 }
 
 std::optional<std::vector<Place>> rowsBeside(const NumberPlaces& places, const PlacedNumbers& placed,
-                                             const std::vector<size_t>& members) {
+                                             const std::vector<size_t>& members, bool crowd) {
     const Box& f = places.frame();
     // Right of the place, left of it, below it, above it: the fewest rows that take them.
     const std::pair<EdgeFrame, RowRoom> sides[] = {{{false, 1}, {f.top, f.bottom, f.right}},
@@ -524,7 +548,10 @@ std::optional<std::vector<Place>> rowsBeside(const NumberPlaces& places, const P
                                                    {{true, 1}, {f.left, f.right, f.bottom}},
                                                    {{true, -1}, {f.left, f.right, -f.top}}};
     std::vector<BentRows> ways;
-    for (const auto& [edge, room] : sides) ways.emplace_back(places, placed, members, edge, room, false);
+    for (const auto& [edge, room] : sides) {
+        ways.emplace_back(places, placed, members, edge, room, false);
+        if (crowd) ways.back().letLinesCross();
+    }
     for (int rows = 1; rows <= kMostRows; ++rows)
         for (BentRows& way : ways)
             if (way.fit(rows))

@@ -237,7 +237,7 @@ Place NumberPlaces::joinedStraight(const PointNumber& n, const Box& ink, int bou
 
 // What a number at `ink` breaks before its line is drawn: what stands in its way (never a
 // place), a solid line between it and its circle, and (far from its circle) another point's
-// marker near it, which it would read as that one's (never a place either).
+// marker near it, which it would read as that one's but for its line.
 Place NumberPlaces::unjoined(const PointNumber& n, const Box& ink, int bound, int& dotted) const {
     const Place none = nowhere(ink);
     Place p = nowhere(ink);
@@ -247,9 +247,9 @@ Place NumberPlaces::unjoined(const PointNumber& n, const Box& ink, int bound, in
     if (p.faults > bound || p.faults >= kBlocked) return none;
     p.faults += kAcross * across(n, ink);
     if (p.faults > bound) return none;
-    if (distance(m.centre, facing(n, ink, m.centre)) - m.reach() > kFarFromOwn &&
-        otherWithin(n, ink, kFarClear, false))
-        return none;
+    p.faults += kNearOther * (distance(m.centre, facing(n, ink, m.centre)) - m.reach() > kFarFromOwn &&
+                              otherWithin(n, ink, kFarClear, false));
+    if (p.faults > bound) return none;
     return p;
 }
 

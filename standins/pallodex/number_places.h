@@ -71,10 +71,11 @@ struct Place {
 };
 
 // What a fault weighs: a thing in a number's way (never a place), a number joined across a
-// solid line from its circle, its line over a solid line, another such line or a marker, a line
-// longer than a short one, a line over a grid line.
-inline constexpr int kBlocked = 10000, kAcross = 1000, kOverSolid = 500, kOverLeader = 150,
-                     kOverMarker = 100, kLong = 2, kOverGrid = 1;
+// solid line from its circle, its line over a solid line, a number far from its circle near
+// another point's marker, its line over another such line or a marker, a line longer than a
+// short one, a line over a grid line.
+inline constexpr int kBlocked = 10000, kAcross = 1000, kOverSolid = 500, kNearOther = 200,
+                     kOverLeader = 150, kOverMarker = 100, kLong = 2, kOverGrid = 1;
 // Faults from this one up break the rules that a chart with room keeps.
 inline constexpr int kHard = kOverMarker;
 

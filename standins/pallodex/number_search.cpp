@@ -4,6 +4,7 @@
 #include <numeric>
 #include <utility>
 
+#include "standins/pallodex/edge_rows.h"
 #include "standins/pallodex/joint_places.h"
 
 namespace pallodex::chart {
@@ -23,6 +24,12 @@ constexpr int kRounds = 3;
 // A number whose places all break a rule looks this many rings further out for one that
 // breaks less.
 constexpr size_t kFurtherRings = 6;
+// The neighbourhoods round a number left without a place whose numbers give way to it.
+constexpr double kNeighbourhoods[] = {200};
+// How often the numbers are placed anew, those left without a place first.
+constexpr int kMostRounds = 3;
+// The points round one whose number finds no place that stand together with it in rows.
+constexpr double kCrowd = 250;
 
 // The numbers of a part, each at the first of its places clear of those placed before it: the
 // numbers that keep the chart's own place first, in the chart's order, then those with the
@@ -221,7 +228,7 @@ private:
                              return std::pair(m_of[a].empty(), m_of[a].size()) <
                                     std::pair(m_of[b].empty(), m_of[b].size());
                          });
-        PlacedNumbers here(grown(m_places.drawing(), m_places.drawing().height()));
+        PlacedNumbers here(m_places.drawing());
         for (const size_t k : m_order)
             for (const Place& p : m_of[k])
                 if (here.clear(p) && m_placed.clear(p)) {
@@ -254,24 +261,165 @@ std::optional<std::vector<Place>> freePlaces(const NumberPlaces& places, const P
     return out;
 }
 
+namespace {
+
+// A number left without a place, its circle hemmed in by the numbers placed round it: those
+// nearest it (of `members`, as `index` files them in `placed`) give way, it takes its place,
+// and they take theirs anew, a wider neighbourhood where a narrow one is not enough. Whether it
+// found its place; where not, everything stays as it was.
+bool makeRoom(const NumberPlaces& places, PlacedNumbers& placed,
+              const std::vector<size_t>& members, std::vector<std::optional<Place>>& chosen,
+              std::vector<size_t>& index, size_t k) {
+    const auto& numbers = places.chart().numbers;
+    const Point centre = places.own(numbers[members[k]]).centre;
+    for (const double near : kNeighbourhoods) {
+        std::vector<size_t> away;  // the members that give way, nearest first
+        for (size_t j = 0; j < members.size(); ++j)
+            if (j != k && chosen[j] && distance(centre, chosen[j]->extent()) < near)
+                away.push_back(j);
+        if (away.empty()) continue;
+        std::sort(away.begin(), away.end(), [&](size_t a, size_t b) {
+            return distance(centre, chosen[a]->extent()) < distance(centre, chosen[b]->extent());
+        });
+        for (const size_t j : away) placed.remove(index[j]);
+        // It first, then they, each at the place that breaks the rules least, if any.
+        std::vector<size_t> again{k};
+        again.insert(again.end(), away.begin(), away.end());
+        struct Taken {
+            size_t member, index;
+            Place place;
+        };
+        std::vector<Taken> taken;
+        for (const size_t j : again) {
+            auto p = furthest(places, placed, numbers[members[j]]);
+            if (!p) break;
+            taken.push_back({j, placed.add(*p), *p});
+        }
+        if (taken.size() == again.size()) {
+            for (const Taken& t : taken) {
+                chosen[t.member] = t.place;
+                index[t.member] = t.index;
+            }
+            return true;
+        }
+        // Undone: those taken go, those that gave way come back.
+        for (const Taken& t : taken) placed.remove(t.index);
+        for (const size_t j : away) placed.restore(index[j]);
+    }
+    return false;
+}
+
+// What placing a part's numbers came to: each one's place and where `placed` files it, and
+// those left without a place.
+struct Outcome {
+    std::vector<std::optional<Place>> chosen;
+    std::vector<size_t> index;
+    std::vector<size_t> stuck;
+
+    explicit Outcome(size_t count) : chosen(count), index(count, PlacedNumbers::kNone) {}
+    void take(size_t k, const Place& p, PlacedNumbers& placed) {
+        chosen[k] = p;
+        index[k] = placed.add(p);
+    }
+    void undo(PlacedNumbers& placed) const {
+        for (const size_t i : index)
+            if (i != PlacedNumbers::kNone) placed.remove(i);
+    }
+};
+
+// The numbers `members`: those of `first` at the places that break the rules least, then the
+// others one by one, then those without a place further out, the numbers round them giving way
+// where they must.
+Outcome oneByOne(const NumberPlaces& places, PlacedNumbers& placed,
+                 const std::vector<size_t>& members, const std::vector<size_t>& first) {
+    const auto& numbers = places.chart().numbers;
+    Outcome out(members.size());
+    for (const size_t k : first)
+        if (auto p = furthest(places, placed, numbers[members[k]])) out.take(k, *p, placed);
+    std::vector<size_t> rest, restMembers;
+    for (size_t k = 0; k < members.size(); ++k)
+        if (std::find(first.begin(), first.end(), k) == first.end()) {
+            rest.push_back(k);
+            restMembers.push_back(members[k]);
+        }
+    OneByOne search(places, placed, restMembers, Reach::Far);
+    const std::vector<std::optional<Place>> found = search.place();
+    for (size_t r = 0; r < rest.size(); ++r)
+        if (found[r]) out.take(rest[r], *found[r], placed);
+    std::vector<size_t> left = first;
+    for (const size_t r : search.order()) left.push_back(rest[r]);
+    for (const size_t k : left) {
+        if (out.chosen[k]) continue;
+        if (auto p = furthest(places, placed, numbers[members[k]])) {
+            out.take(k, *p, placed);
+        } else if (!makeRoom(places, placed, members, out.chosen, out.index, k)) {
+            out.stuck.push_back(k);
+        }
+    }
+    return out;
+}
+
+// The numbers of `members` whose points stand within kCrowd of those of `stuck`.
+std::vector<size_t> crowdOf(const NumberPlaces& places, const std::vector<size_t>& members,
+                            const std::vector<size_t>& stuck) {
+    const auto& numbers = places.chart().numbers;
+    auto centre = [&](size_t k) { return places.own(numbers[members[k]]).centre; };
+    std::vector<size_t> crowd;
+    for (size_t k = 0; k < members.size(); ++k)
+        if (std::any_of(stuck.begin(), stuck.end(),
+                        [&](size_t s) { return distance(centre(s), centre(k)) < kCrowd; }))
+            crowd.push_back(k);
+    return crowd;
+}
+
+}  // namespace
+
 std::vector<Place> placeOneByOne(const NumberPlaces& places, PlacedNumbers& placed,
                                  const std::vector<size_t>& members) {
-    OneByOne search(places, placed, members, Reach::Far);
-    std::vector<std::optional<Place>> chosen = search.place();
-    for (const auto& p : chosen)
-        if (p) placed.add(*p);
-    // Those still without a place, in the order they were looked at, look further out.
-    for (const size_t k : search.order()) {
-        if (chosen[k]) continue;
-        const PointNumber& n = places.chart().numbers[members[k]];
-        chosen[k] = furthest(places, placed, n);
-        // A number for which the chart leaves no place at all stays where the chart puts it.
-        if (!chosen[k]) chosen[k] = Place{n.ink, std::nullopt, std::nullopt, kInfinity, kBlocked, true, {}};
-        placed.add(*chosen[k]);
+    const auto& numbers = places.chart().numbers;
+    Outcome out = oneByOne(places, placed, members, {});
+    // Some left without a place in a crowd: the numbers of the crowd's points go first, in rows
+    // beside it, each line bending on its way; else those left go first among the others, to
+    // take their places while there are ways out.
+    for (int round = 0; !out.stuck.empty() && round < kMostRounds; ++round) {
+        const std::vector<size_t> stuck = out.stuck;
+        out.undo(placed);
+        const std::vector<size_t> crowd = crowdOf(places, members, stuck);
+        std::vector<size_t> crowdMembers;
+        for (const size_t k : crowd) crowdMembers.push_back(members[k]);
+        if (auto rows = round == 0 ? rowsBeside(places, placed, crowdMembers, true) : std::nullopt) {
+            std::vector<size_t> rest, restMembers;
+            for (size_t k = 0; k < members.size(); ++k)
+                if (std::find(crowd.begin(), crowd.end(), k) == crowd.end()) {
+                    rest.push_back(k);
+                    restMembers.push_back(members[k]);
+                }
+            Outcome block(crowd.size());
+            for (size_t c = 0; c < crowd.size(); ++c) block.take(c, (*rows)[c], placed);
+            const Outcome others = oneByOne(places, placed, restMembers, {});
+            out = Outcome(members.size());
+            for (size_t c = 0; c < crowd.size(); ++c) {
+                out.chosen[crowd[c]] = block.chosen[c];
+                out.index[crowd[c]] = block.index[c];
+            }
+            for (size_t r = 0; r < rest.size(); ++r) {
+                out.chosen[rest[r]] = others.chosen[r];
+                out.index[rest[r]] = others.index[r];
+            }
+            for (const size_t r : others.stuck) out.stuck.push_back(rest[r]);
+            continue;
+        }
+        out = oneByOne(places, placed, members, stuck);
     }
-    std::vector<Place> out;
-    for (const auto& p : chosen) out.push_back(*p);
-    return out;
+    // A number for which the chart leaves no place at all stays where the chart puts it.
+    for (const size_t k : out.stuck) {
+        Place p = nowhere(numbers[members[k]].ink);
+        p.asPut = true;
+        out.take(k, p, placed);
+    }
+    std::vector<Place> result;
+    for (const auto& p : out.chosen) result.push_back(*p);
+    return result;
 }
 
 std::optional<Place> furthest(const NumberPlaces& places, const PlacedNumbers& placed,
@@ -285,7 +433,7 @@ std::optional<Place> furthest(const NumberPlaces& places, const PlacedNumbers& p
             if (places.onSomething(n, ink)) continue;
             // Its ink clear of the numbers placed and their lines, before its own line is
             // looked for.
-            if (!placed.clear(Place{ink, std::nullopt, std::nullopt, 0, 0, false, {}}, true)) continue;
+            if (!placed.clear(nowhere(ink), true)) continue;
             Place p = places.placeOnRing(n, r, ink, best ? best->faults : kBlocked - 1);
             if (p.faults >= kBlocked || !placed.clear(p, true)) continue;
             p.faults += kOverLeader * placed.linesNear(p);

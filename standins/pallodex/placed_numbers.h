@@ -33,6 +33,7 @@ public:
 
     size_t add(const Place& p);
     void remove(size_t k) { m_gone[k] = true; }
+    void restore(size_t k) { m_gone[k] = false; }
     const Place& operator[](size_t k) const { return m_places[k]; }
 
     static constexpr size_t kNone = static_cast<size_t>(-1);

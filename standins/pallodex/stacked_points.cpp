@@ -29,7 +29,7 @@ std::vector<std::vector<size_t>> atOnePlace(const Chart& chart, const std::vecto
 std::vector<Place> placeTogether(const NumberPlaces& places, PlacedNumbers& placed,
                                  const std::vector<size_t>& stack) {
     std::vector<Place> at;
-    if (auto rows = rowsBeside(places, placed, stack)) {
+    if (auto rows = rowsBeside(places, placed, stack, false)) {
         at = std::move(*rows);
         for (const Place& p : at) placed.add(p);
         return at;

@@ -165,10 +165,21 @@ inline Site siteOf(SiteKind kind, unsigned seed) {
         }
     };
     if (kind == SiteKind::Mixture) {
+        // Kinds of their own, and one of those beyond the right edge at most: the column right
+        // of the frame holds the numbers of a site's points there, not of two sites'.
+        std::vector<SiteKind> kinds;
         for (int parts = next.between(2, 4); parts > 0; --parts) {
+            const SiteKind k = kSiteKinds[next.between(0, 7)];
+            auto right = [](SiteKind r) {
+                return r == SiteKind::StackedOnRight || r == SiteKind::RightColumn;
+            };
+            if (std::find(kinds.begin(), kinds.end(), k) != kinds.end() ||
+                (right(k) && std::any_of(kinds.begin(), kinds.end(), right)))
+                continue;
+            kinds.push_back(k);
             const int left = 300 - static_cast<int>(points.size());
             if (left <= 0) break;
-            one(kSiteKinds[next.between(0, 7)], std::min(left, 120));
+            one(k, std::min(left, 120));
         }
     } else {
         one(kind, 300);

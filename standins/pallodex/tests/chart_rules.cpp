@@ -273,8 +273,10 @@ std::vector<std::string> brokenChartRules(const Drawing& written, const Drawing&
                 if (distance(part, ink) - o.leaderHalf < kTouch)
                     say("stands on the line of \"" + o.text + '"');
         }
+        // Where the chart puts it, a number may come as near its own circle as the chart has it.
+        const bool asWritten = n.at == w.at + QPointF(0, lift);
         for (size_t j = 0; j < page.markers.size(); ++j)
-            if (page.markers[j].distanceTo(ink) < kTouch)
+            if (page.markers[j].distanceTo(ink) < (j == n.marker && asWritten ? 0 : kTouch))
                 say("stands on marker " + std::to_string(j) +
                     (j == n.marker ? " (its own circle)" : ""));
         for (const auto& [line, half] : page.solid)
@@ -305,7 +307,6 @@ std::vector<std::string> brokenChartRules(const Drawing& written, const Drawing&
         const std::vector<bool> own = ownMarkers(n.marker);
         const double fromOwn = circle.distanceTo(ink);
         if (n.leader.empty()) {
-            const bool asWritten = n.at == w.at + QPointF(0, lift);
             if (asWritten) continue;
             if (fromOwn > 1.5 * kUnitsOfMm) say("stands " + mm(fromOwn) + " from its circle without a line");
             for (size_t j = 0; j < page.markers.size(); ++j)

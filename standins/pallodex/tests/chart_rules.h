@@ -12,8 +12,9 @@ namespace pallodex {
 // `written`: the chart as its file has it; `shown`: as the page shows it (asShown), `width`
 // units wide. The rules:
 // - every number of the chart is shown once, as its own text at its full size (70 units);
-// - its ink touches no other text (a number, a scale, a title, the legend's), no marker, no
-//   frame or region line and no line that joins another number;
+// - its ink touches no other text (a number, a scale, a title, the legend's), no marker (but
+//   its own circle where the chart puts it), no frame or region line and no line that joins
+//   another number;
 // - it stands in its circle's part of the chart: inside the frame, above it (a circle drawn on
 //   or beyond the top edge) or right of it (on or beyond the right edge; a circle beyond both
 //   edges, either), never in the scales below the frame or left of it, and within the drawing;
