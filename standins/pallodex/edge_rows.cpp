@@ -23,6 +23,9 @@ constexpr double kNudges[] = {12, -12, 24, -24, 36, -36, 54, -54, 80, -80};
 // A line passes between two numbers of a row kPassing apart from each.
 constexpr double kBendRun = 24, kHang = 10,
                  kPassing = kLeaderHalfPen + kLeaderClear + 1.5;
+// Rows beside points at one place keep this far from other points' circles, to leave room for
+// their numbers.
+constexpr double kRoomForOthers = 40;
 // Lines that bend run out from the markers at least kRising times as far as along the edge, up
 // to kMostRise; where what stands near leaves no room, they bend at one of kRises out.
 constexpr double kRising = 0.25, kMostRise = 300;
@@ -402,6 +405,10 @@ private:
     // where the row's numbers stand: sorted by their starts.
     std::vector<std::vector<Span>> obstacles(int rows) const {
         std::vector<std::vector<Span>> inWay(static_cast<size_t>(rows));
+        std::vector<bool> numbered(m_places.chart().markers.size(), false);
+        if (!m_linesCross)
+            for (const PointNumber& n : m_places.chart().numbers) numbered[n.marker] = true;
+        for (size_t k = 0; k < m_members.size(); ++k) numbered[number(k).marker] = false;
         const bool across = m_edge.across;
         const double alongApart = across ? kApartAcross : kApartUpDown,
                      outApart = across ? kApartUpDown : kApartAcross;
@@ -430,7 +437,11 @@ private:
                 spans.push_back({std::min(at(from), at(to)) - room, std::max(at(from), at(to)) + room});
             };
             const Chart& chart = m_places.chart();
-            for (const Marker& m : chart.markers) box(m.bounds, kMarkerClear, kMarkerClear);
+            for (size_t k = 0; k < chart.markers.size(); ++k) {
+                // Another point's circle keeps room round it for its own number.
+                const double room = numbered[k] ? kRoomForOthers : kMarkerClear;
+                box(chart.markers[k].bounds, room, room);
+            }
             for (const Box& t : chart.texts) box(t, alongApart, outApart);
             for (const Segment& l : chart.lines)
                 if (!l.dotted) line(l, l.halfPen + kLineClear);

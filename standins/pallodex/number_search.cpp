@@ -25,11 +25,12 @@ constexpr int kRounds = 3;
 // breaks less.
 constexpr size_t kFurtherRings = 6;
 // The neighbourhoods round a number left without a place whose numbers give way to it.
-constexpr double kNeighbourhoods[] = {200};
+constexpr double kNeighbourhoods[] = {200, 350};
 // How often the numbers are placed anew, those left without a place first.
-constexpr int kMostRounds = 3;
-// The points round one whose number finds no place that stand together with it in rows.
-constexpr double kCrowd = 250;
+constexpr int kMostRounds = 4;
+// The points round one whose number finds no place that stand together with it in rows: those
+// this near, else those further.
+constexpr double kCrowds[] = {250, 500};
 
 // The numbers of a part, each at the first of its places clear of those placed before it: the
 // numbers that keep the chart's own place first, in the chart's order, then those with the
@@ -282,20 +283,30 @@ bool makeRoom(const NumberPlaces& places, PlacedNumbers& placed,
             return distance(centre, chosen[a]->extent()) < distance(centre, chosen[b]->extent());
         });
         for (const size_t j : away) placed.remove(index[j]);
-        // It first, then they, each at the place that breaks the rules least, if any.
-        std::vector<size_t> again{k};
-        again.insert(again.end(), away.begin(), away.end());
+        // It first, at the place that breaks the rules least; then they, one by one as the
+        // numbers were first placed, those left without a place further out.
         struct Taken {
             size_t member, index;
             Place place;
         };
         std::vector<Taken> taken;
-        for (const size_t j : again) {
-            auto p = furthest(places, placed, numbers[members[j]]);
-            if (!p) break;
-            taken.push_back({j, placed.add(*p), *p});
+        if (auto p = furthest(places, placed, numbers[members[k]]))
+            taken.push_back({k, placed.add(*p), *p});
+        if (!taken.empty()) {
+            std::vector<size_t> awayMembers;
+            for (const size_t j : away) awayMembers.push_back(members[j]);
+            OneByOne search(places, placed, awayMembers, Reach::Far);
+            const std::vector<std::optional<Place>> found = search.place();
+            for (size_t a = 0; a < away.size(); ++a)
+                if (found[a]) taken.push_back({away[a], placed.add(*found[a]), *found[a]});
+            for (const size_t a : search.order()) {
+                if (found[a]) continue;
+                auto p = furthest(places, placed, numbers[members[away[a]]]);
+                if (!p) break;
+                taken.push_back({away[a], placed.add(*p), *p});
+            }
         }
-        if (taken.size() == again.size()) {
+        if (taken.size() == away.size() + 1) {
             for (const Taken& t : taken) {
                 chosen[t.member] = t.place;
                 index[t.member] = t.index;
@@ -359,15 +370,15 @@ Outcome oneByOne(const NumberPlaces& places, PlacedNumbers& placed,
     return out;
 }
 
-// The numbers of `members` whose points stand within kCrowd of those of `stuck`.
+// The numbers of `members` whose points stand within `reach` of those of `stuck`.
 std::vector<size_t> crowdOf(const NumberPlaces& places, const std::vector<size_t>& members,
-                            const std::vector<size_t>& stuck) {
+                            const std::vector<size_t>& stuck, double reach) {
     const auto& numbers = places.chart().numbers;
     auto centre = [&](size_t k) { return places.own(numbers[members[k]]).centre; };
     std::vector<size_t> crowd;
     for (size_t k = 0; k < members.size(); ++k)
         if (std::any_of(stuck.begin(), stuck.end(),
-                        [&](size_t s) { return distance(centre(s), centre(k)) < kCrowd; }))
+                        [&](size_t s) { return distance(centre(s), centre(k)) < reach; }))
             crowd.push_back(k);
     return crowd;
 }
@@ -384,10 +395,14 @@ std::vector<Place> placeOneByOne(const NumberPlaces& places, PlacedNumbers& plac
     for (int round = 0; !out.stuck.empty() && round < kMostRounds; ++round) {
         const std::vector<size_t> stuck = out.stuck;
         out.undo(placed);
-        const std::vector<size_t> crowd = crowdOf(places, members, stuck);
+        // The crowd round them, the nearer first.
+        const std::vector<size_t> crowd =
+            crowdOf(places, members, stuck, kCrowds[std::min<size_t>(round, std::size(kCrowds) - 1)]);
         std::vector<size_t> crowdMembers;
         for (const size_t k : crowd) crowdMembers.push_back(members[k]);
-        if (auto rows = round == 0 ? rowsBeside(places, placed, crowdMembers, true) : std::nullopt) {
+        if (auto rows = round < static_cast<int>(std::size(kCrowds))
+                            ? rowsBeside(places, placed, crowdMembers, true)
+                            : std::nullopt) {
             std::vector<size_t> rest, restMembers;
             for (size_t k = 0; k < members.size(); ++k)
                 if (std::find(crowd.begin(), crowd.end(), k) == crowd.end()) {

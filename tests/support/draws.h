@@ -140,7 +140,7 @@ inline Site siteOf(SiteKind kind, unsigned seed) {
                 scattered(next.between(1, most));
                 break;
             case SiteKind::CrowdedCorner:
-                crowdedCorner(next.between(5, std::min(most, 60)));
+                crowdedCorner(next.between(5, std::min(most, 40)));
                 break;
             case SiteKind::StackedInside:
                 stack(next.in(0.5, 29), next.in(30, 580), next.between(2, std::min(most, 101)));

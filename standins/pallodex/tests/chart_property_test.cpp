@@ -135,6 +135,7 @@ TEST(DumpChart, Dump) {
     std::vector<std::string> file;
     reports::judgementChartLines(marks, site.corrected, true, file);
     Drawing chart; chart.name = file[0]; chart.height = 34; chart.lines.assign(file.begin() + 2, file.end());
+    for (size_t i = 0; i < chart.lines.size(); ++i) if (getenv("DUMP_TEXT") && chart.lines[i] == getenv("DUMP_TEXT")) fprintf(stderr, "text at line %zu\n", i - 1);
     const Drawing shown = asShown(chart);
     for (auto& l : shown.lines) printf("%s\n", l.c_str());
 }
