@@ -155,7 +155,7 @@ protected:
     double m_farthest;            // out from the edge, the room for rows
     double m_outermost = 0;       // out from the edge
     double m_depth = 0;           // of the deepest number, out from the edge
-    double m_sink = 0;            // the most a number's ink reaches below its foot
+    double m_sink = -kInfinity;   // the most a number's ink reaches below its foot
     double m_gap = 0;             // between two numbers of a row
     double m_pitch = 0;           // from one row to the next
 };

@@ -162,7 +162,7 @@ int NumberPlaces::overMarkers(const PointNumber& n, const Segment& line) const {
     int over = 0;
     m_markers.along(line, kLeaderClear + line.halfPen, [&](size_t k) {
         const Marker& o = m_chart.markers[k];
-        over += distance(o.centre, m.centre) >= m.reach() && nearer(o, line, kLeaderClear);
+        over += !(onePlace(o.centre, m.centre) && o.radius == m.radius) && nearer(o, line, kLeaderClear);
         return true;
     });
     return over;
@@ -174,7 +174,7 @@ bool NumberPlaces::onSomething(const PointNumber& n, const Box& ink) const {
 }
 
 std::vector<Place> NumberPlaces::places(const PointNumber& n, Reach reach, size_t enough,
-                                        size_t most) const {
+                                        size_t most, int below) const {
     std::vector<Place> found;
     if (auto p = asPut(n)) found.push_back(*p);
     const size_t own = found.size();
@@ -194,7 +194,8 @@ std::vector<Place> NumberPlaces::places(const PointNumber& n, Reach reach, size_
     // Ring after ring outwards, until enough are found.
     auto enoughFound = [&] { return found.size() >= enough && kept().size() >= enough; };
     for (size_t r = 0; r < kRingsTo[static_cast<size_t>(reach)] && !enoughFound(); ++r)
-        for (const Place& p : ring(n, r, kHard)) found.push_back(p);
+        for (const Place& p : ring(n, r, below))
+            if (p.faults < below) found.push_back(p);
     return kept();
 }
 
@@ -459,9 +460,8 @@ Place NumberPlaces::line(const PointNumber& n, Place p, Point to, Point from, in
     const double markerRoom = kLeaderClear + leader.halfPen;
     m_markers.along(leader, markerRoom, [&](size_t k) {
         const Marker& o = m_chart.markers[k];
-        // A marker on the circle (its centre within it): every line from the circle runs
-        // over it.
-        const bool on = distance(o.centre, m.centre) < m.reach();
+        // Another point's circle on the circle: every line from the circle runs over it.
+        const bool on = distance(o.centre, m.centre) < 1 && o.radius == m.radius;
         p.faults += kOverMarker * (!on && within(o.bounds, span, markerRoom) &&
                                    nearer(o, leader, kLeaderClear));
         return p.faults <= bound;

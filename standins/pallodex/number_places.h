@@ -70,11 +70,11 @@ struct Place {
     }
 };
 
-// What a fault weighs: a thing in a number's way (never a place), a number joined across a
-// solid line from its circle, its line over a solid line, a number far from its circle near
-// another point's marker, its line over another such line or a marker, a line longer than a
-// short one, a line over a grid line.
-inline constexpr int kBlocked = 10000, kAcross = 1000, kOverSolid = 500, kNearOther = 200,
+// What a fault weighs: a thing in a number's way (never a place), a number far from its circle
+// near another point's marker (it would read as that one's but for its line), a number joined
+// across a solid line from its circle, its line over a solid line, another such line or a
+// marker, a line longer than a short one, a line over a grid line.
+inline constexpr int kBlocked = 10000, kNearOther = 3000, kAcross = 1000, kOverSolid = 500,
                      kOverLeader = 150, kOverMarker = 100, kLong = 2, kOverGrid = 1;
 // Faults from this one up break the rules that a chart with room keeps.
 inline constexpr int kHard = kOverMarker;
@@ -123,10 +123,12 @@ public:
     // The places of the number on ring `r` that break the rules less than `below`, looked
     // for once.
     const std::vector<Place>& ring(const PointNumber& n, size_t r, int below) const;
-    // The number's free places: its own first where it is free, then the best of the rings up
-    // to those of `reach`, ring after ring until `enough` are found; at most `most`, each
-    // kApartPlaces from those before it.
-    std::vector<Place> places(const PointNumber& n, Reach reach, size_t enough, size_t most) const;
+    // The number's places that break the rules less than `below` (free places, by default):
+    // its own first where it is free, then the best of the rings up to those of `reach`, ring
+    // after ring until `enough` are found; at most `most`, each kApartPlaces from those before
+    // it.
+    std::vector<Place> places(const PointNumber& n, Reach reach, size_t enough, size_t most,
+                              int below = kHard) const;
     // A number at `ink` joined to its circle by a thin line that leaves the circle straight
     // towards the number; where that runs over something, from another point of the outline,
     // further round each time. Counting stops beyond `bound`.

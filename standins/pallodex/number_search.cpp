@@ -13,7 +13,9 @@ namespace {
 
 // How many places of each number are looked at one by one: enough to look no further, at most,
 // and as many again where those are not enough.
-constexpr size_t kEnoughPlaces = 4, kMostPlaces = 16, kMostWidePlaces = 24;
+constexpr size_t kEnoughPlaces = 4, kMostPlaces = 16, kMostWidePlaces = 24, kMostScanned = 60;
+// The search in order of a part's numbers all at once gives up after this many steps.
+constexpr long kMostAllSteps = 20000;
 constexpr size_t kEveryPlace = static_cast<size_t>(-1);
 // A number left without a free place is placed anew with at most kMostJoint numbers near it,
 // looked at in order for at most kJointSteps steps; then each of them takes its best place the
@@ -84,6 +86,8 @@ public:
             if (inWay[k] && m_of[k].size() < kMostPlaces)
                 m_of[k] = m_places.places(number(k), m_reach, kMostPlaces, kMostPlaces);
         if (!pass()) together();
+        if (!placedAll()) allAtOnce();
+        if (!placedAll()) crossing();
         return m_chosen;
     }
 
@@ -95,6 +99,70 @@ private:
 
     bool placedAll() const {
         return std::all_of(m_chosen.begin(), m_chosen.end(), [](const auto& p) { return p; });
+    }
+
+    // The numbers still without a place where their lines may cross markers, solid lines or one
+    // another's (places that stand on nothing and read as their own points'): they and the
+    // numbers in their way there take such places or their free ones, all at once where one by
+    // one finds no way; where that finds none either, all stays as it was.
+    void crossing() {
+        const size_t count = m_members.size();
+        const std::vector<std::optional<Place>> kept = m_chosen;
+        std::vector<bool> moves(count, false);
+        for (size_t k = 0; k < count; ++k)
+            if (!kept[k]) {
+                moves[k] = true;
+                m_of[k] = m_places.places(number(k), m_reach, kMostWidePlaces, kMostScanned,
+                                          kAcross);
+                std::erase_if(m_of[k], [&](const Place& p) { return !m_placed.clear(p, true); });
+            }
+        for (size_t k = 0; k < count; ++k)
+            for (size_t j = 0; kept[k] && !moves[k] && j < count; ++j)
+                if (!kept[j])
+                    moves[k] = std::any_of(m_of[j].begin(), m_of[j].end(),
+                                           [&](const Place& p) { return clash(p, *kept[k], true); });
+        for (size_t k = 0; k < count; ++k) {
+            if (!kept[k]) continue;
+            m_of[k] = {*kept[k]};
+            if (!moves[k]) continue;
+            for (const Place& p : m_places.places(number(k), m_reach, kMostWidePlaces, kMostWidePlaces))
+                if (!samePlace(p, *kept[k]) && m_placed.clear(p)) m_of[k].push_back(p);
+        }
+        m_linesCross = true;
+        bool all = pass();
+        if (!all)
+            if (const auto found = placeTogether(m_of, m_places.drawing(), true, kMostAllSteps, true)) {
+                for (size_t k = 0; k < count; ++k) m_chosen[k] = m_of[k][(*found)[k]];
+                all = true;
+            }
+        m_linesCross = false;
+        if (!all) m_chosen = kept;
+    }
+
+    // Every number placed anew at once among its places, each one's place of the last try
+    // first, no two in each other's way; where no way is found, as many as the search leaves
+    // out of one another's way keep theirs.
+    void allAtOnce() {
+        const size_t count = m_members.size();
+        std::vector<size_t> some;
+        std::vector<std::vector<Place>> of;
+        for (size_t k = 0; k < count; ++k) {
+            std::vector<Place> its = m_of[k];
+            if (m_chosen[k]) {
+                const auto was = std::find_if(its.begin(), its.end(), [&](const Place& p) {
+                    return samePlace(p, *m_chosen[k]);
+                });
+                if (was != its.end()) std::rotate(its.begin(), was, was + 1);
+            }
+            std::erase_if(its, [&](const Place& p) { return !m_placed.clear(p); });
+            if (its.empty()) continue;
+            some.push_back(k);
+            of.push_back(std::move(its));
+        }
+        const auto found = placeAllTogether(of, m_places.drawing());
+        m_chosen.assign(count, std::nullopt);
+        for (size_t s = 0; s < some.size(); ++s)
+            if (found[s]) m_chosen[some[s]] = of[s][*found[s]];
     }
 
     // The numbers still without a free place, each placed anew together with the numbers near
@@ -232,7 +300,7 @@ private:
         PlacedNumbers here(m_places.drawing());
         for (const size_t k : m_order)
             for (const Place& p : m_of[k])
-                if (here.clear(p) && m_placed.clear(p)) {
+                if (here.clear(p, m_linesCross) && m_placed.clear(p, m_linesCross)) {
                     m_chosen[k] = p;
                     here.add(p);
                     break;
@@ -244,6 +312,7 @@ private:
     const PlacedNumbers& m_placed;
     const std::vector<size_t>& m_members;
     Reach m_reach;
+    bool m_linesCross = false;  // the numbers' lines may cross one another
     std::vector<std::vector<Place>> m_of;  // each one's places, best first
     std::vector<std::optional<Place>> m_chosen;
     std::vector<size_t> m_order;

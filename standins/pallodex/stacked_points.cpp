@@ -8,6 +8,12 @@
 
 namespace pallodex::chart {
 
+namespace {
+
+constexpr size_t kFewestTogether = 3;
+
+}  // namespace
+
 std::vector<std::vector<size_t>> atOnePlace(const Chart& chart, const std::vector<size_t>& members) {
     auto centre = [&](size_t k) { return chart.markers[chart.numbers[k].marker].centre; };
     // Each joins the first place it stands at.
@@ -22,7 +28,8 @@ std::vector<std::vector<size_t>> atOnePlace(const Chart& chart, const std::vecto
             place->push_back(k);
         }
     }
-    std::erase_if(places, [](const auto& p) { return p.size() < 2; });
+    // Two points at one place find places beside each other as any two neighbours do.
+    std::erase_if(places, [](const auto& p) { return p.size() < kFewestTogether; });
     return places;
 }
 
