@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <span>
 #include <cstdio>
 #include <cstdlib>
 
@@ -35,7 +36,7 @@ constexpr int kMostRows = 40;
 constexpr double kStepAside = 4;
 constexpr int kMostSteps = 2000;
 // How often rows that run past the far end are moved back, each time further.
-constexpr int kMostShifts = 6;
+constexpr int kMostShifts = 4;
 
 // The edge's own frame: `along` the edge and `out`, away from the frame.
 // The rows' own frame: `along` the edge and `out`, away from it: across the page or down it,
@@ -217,19 +218,25 @@ class BentRows : public EdgeGroup {
 public:
     using EdgeGroup::EdgeGroup;
 
-    // The lines of the rows' numbers may cross one another (a crowd of points, not in a row
-    // along an edge).
-    void letLinesCross() { m_linesCross = true; }
+    // The rows of a place's numbers, or of a `crowd`'s: their lines may cross one another (their
+    // order keeps those of one place apart); only a place's keep room round other points'
+    // circles for those points' numbers.
+    void beside(bool crowd) {
+        m_linesCross = true;
+        m_crowd = crowd;
+    }
 
     // The places in `rows` rows, if every number finds one.
-    std::optional<std::vector<Place>> place(int rows) {
+    // Its lines bending at `rises` beyond the markers (the nearest that lays them out).
+    std::optional<std::vector<Place>> place(int rows, std::span<const double> rises = kRises) {
+        if (!roomFor(rows)) return std::nullopt;
         // Laid out with the lines bending just past the markers, or further out where what
         // stands there leaves the rows no room (inside the frame, the rows beside a place hemmed
         // in by region lines stand beyond them).
         std::vector<double> at;
         std::vector<int> rowOfEach;
         bool laid = false;
-        for (const double rise : kRises) {
+        for (const double rise : rises) {
             m_rise = rise;
             if (!fits(rows)) break;
             if ((laid = layOut(rows, at, rowOfEach))) break;
@@ -261,6 +268,15 @@ public:
             if (out[k].faults >= kBlocked) return std::nullopt;
         }
         return out;
+    }
+
+    // Whether the edge is long enough for `rows` rows of the numbers at all: each takes at
+    // least its share of a row and the room a line takes passing the rows nearer the edge.
+    bool roomFor(int rows) const {
+        double least = 0;
+        for (size_t k = 0; k < m_members.size(); ++k)
+            least += std::max(kPassing, (length(k) + m_gap) / rows);
+        return least <= m_to - m_from;
     }
 
     // Whether `rows` rows fit beyond the edge with the lines bending where they do.
@@ -299,7 +315,7 @@ private:
         const size_t last = m_order.size() - 1;
         auto over = [&] { return at[last] - hang(m_order[last]) + length(m_order[last]) - m_to; };
         for (int tries = 1; tries <= kMostShifts && over() > 0; ++tries) {
-            const double by = over() * tries + kStepAside;
+            const double by = over() * (1 + 0.5 * (tries - 1)) + kStepAside;
             for (double& w : wanted) w -= by;
             if (!alongs(rows, inWay, wanted, at, rowOfEach)) return false;
         }
@@ -332,6 +348,7 @@ private:
 
     double m_rise = kLeastReach;  // from the outermost marker out to where the lines bend
     bool m_linesCross = false;
+    bool m_crowd = false;
     double bendOut() const { return m_outermost + m_rise; }
     double rowOut(int row) const { return bendOut() + kBendRun + row * m_pitch; }
     struct Span {
@@ -406,7 +423,7 @@ private:
     std::vector<std::vector<Span>> obstacles(int rows) const {
         std::vector<std::vector<Span>> inWay(static_cast<size_t>(rows));
         std::vector<bool> numbered(m_places.chart().markers.size(), false);
-        if (!m_linesCross)
+        if (m_linesCross && !m_crowd)
             for (const PointNumber& n : m_places.chart().numbers) numbered[n.marker] = true;
         for (size_t k = 0; k < m_members.size(); ++k) numbered[number(k).marker] = false;
         const bool across = m_edge.across;
@@ -561,12 +578,15 @@ std::optional<std::vector<Place>> rowsBeside(const NumberPlaces& places, const P
     std::vector<BentRows> ways;
     for (const auto& [edge, room] : sides) {
         ways.emplace_back(places, placed, members, edge, room, false);
-        if (crowd) ways.back().letLinesCross();
+        ways.back().beside(crowd);
     }
-    for (int rows = 1; rows <= kMostRows; ++rows)
-        for (BentRows& way : ways)
-            if (way.fit(rows))
-                if (auto at = way.place(rows)) return at;
+    // The lines bending just past the place first; further out only where no rows fit so.
+    const std::span<const double> nearest(kRises, 1), further(kRises + 1, std::size(kRises) - 1);
+    for (const auto rises : {nearest, further})
+        for (int rows = 1; rows <= kMostRows; ++rows)
+            for (BentRows& way : ways)
+                if (way.fit(rows))
+                    if (auto at = way.place(rows, rises)) return at;
     return std::nullopt;
 }
 

@@ -182,9 +182,8 @@ private:
 }  // namespace
 
 std::optional<std::vector<size_t>> placeTogether(const std::vector<std::vector<Place>>& of,
-                                                 const Box& area, bool linesCross, long steps,
-                                                 bool repairing) {
-    return Search(of, area, linesCross, steps).solve(repairing);
+                                                 const Box& area, bool linesCross, long steps) {
+    return Search(of, area, linesCross, steps).solve(false);
 }
 
 std::vector<std::optional<size_t>> placeAllTogether(const std::vector<std::vector<Place>>& of,

@@ -174,7 +174,7 @@ bool NumberPlaces::onSomething(const PointNumber& n, const Box& ink) const {
 }
 
 std::vector<Place> NumberPlaces::places(const PointNumber& n, Reach reach, size_t enough,
-                                        size_t most, int below) const {
+                                        size_t most) const {
     std::vector<Place> found;
     if (auto p = asPut(n)) found.push_back(*p);
     const size_t own = found.size();
@@ -194,8 +194,7 @@ std::vector<Place> NumberPlaces::places(const PointNumber& n, Reach reach, size_
     // Ring after ring outwards, until enough are found.
     auto enoughFound = [&] { return found.size() >= enough && kept().size() >= enough; };
     for (size_t r = 0; r < kRingsTo[static_cast<size_t>(reach)] && !enoughFound(); ++r)
-        for (const Place& p : ring(n, r, below))
-            if (p.faults < below) found.push_back(p);
+        for (const Place& p : ring(n, r, kHard)) found.push_back(p);
     return kept();
 }
 
@@ -373,14 +372,15 @@ int NumberPlaces::blocked(const PointNumber& n, const Box& ink, double ownClear,
     if (!ink.within(a)) return kBlocked;
     const Marker& mine = own(n);
     if (nearer(mine, ink, ownClear)) return kBlocked;
-    bool clear = m_texts.near(grown(ink, kApartAcross),
-                              [&](size_t t) { return apart(m_chart.texts[t], ink); });
-    if (!clear) return kBlocked;
-    clear = m_markers.near(grown(ink, kMarkerClear), [&](size_t k) {
+    // The markers first: in a crowd, what stands in a number's way is most often one.
+    bool clear = m_markers.near(grown(ink, kMarkerClear), [&](size_t k) {
         const Marker& m = m_chart.markers[k];
         const bool same = distance(m.centre, mine.centre) < 1 && m.radius == mine.radius;
         return same || !within(m.bounds, ink, kMarkerClear) || !nearer(m, ink, kMarkerClear);
     });
+    if (!clear) return kBlocked;
+    clear = m_texts.near(grown(ink, kApartAcross),
+                         [&](size_t t) { return apart(m_chart.texts[t], ink); });
     if (!clear) return kBlocked;
     clear = m_lines.near(grown(ink, kLineClear + m_widestPen), [&](size_t k) {
         const Segment& s = m_chart.lines[k];

@@ -123,12 +123,10 @@ public:
     // The places of the number on ring `r` that break the rules less than `below`, looked
     // for once.
     const std::vector<Place>& ring(const PointNumber& n, size_t r, int below) const;
-    // The number's places that break the rules less than `below` (free places, by default):
-    // its own first where it is free, then the best of the rings up to those of `reach`, ring
-    // after ring until `enough` are found; at most `most`, each kApartPlaces from those before
-    // it.
-    std::vector<Place> places(const PointNumber& n, Reach reach, size_t enough, size_t most,
-                              int below = kHard) const;
+    // The number's free places: its own first where it is free, then the best of the rings up
+    // to those of `reach`, ring after ring until `enough` are found; at most `most`, each
+    // kApartPlaces from those before it.
+    std::vector<Place> places(const PointNumber& n, Reach reach, size_t enough, size_t most) const;
     // A number at `ink` joined to its circle by a thin line that leaves the circle straight
     // towards the number; where that runs over something, from another point of the outline,
     // further round each time. Counting stops beyond `bound`.
@@ -161,6 +159,7 @@ private:
     std::vector<Box> around(const PointNumber& n, double gap, double step, bool clockwise) const;
     int blocked(const PointNumber& n, const Box& ink, double ownClear, int bound,
                 int& dotted) const;
+
     bool otherWithin(const PointNumber& n, const Box& ink, double gap, bool twinToo) const;
     int across(const PointNumber& n, const Box& ink) const;
     Place line(const PointNumber& n, Place p, Point to, Point from, int dotted, int bound) const;
@@ -173,6 +172,13 @@ private:
     Box m_frame;
     double m_top = 0;  // of the part above the frame: the drawing's, or the room opened above
     Cells m_markers, m_texts, m_lines;
+    // The drawing in small squares, each counted where it lies wholly within what a number may
+    // not come near (a marker, a solid line, a text, with their room round them), summed from
+    // the drawing's top left corner: a place on such a square is no place, found at once.
+    std::vector<int> m_taken;
+    int m_columns = 0, m_rows = 0;
+    void markTaken();
+    bool onTaken(const Box& ink) const;
     double m_widestPen = 0;  // half the widest pen of the chart's lines
     // By the circle's marker, the solid lines that run clear of it: the lines its number stays
     // on the circle's side of.

@@ -13,10 +13,7 @@ namespace {
 
 // How many places of each number are looked at one by one: enough to look no further, at most,
 // and as many again where those are not enough.
-constexpr size_t kEnoughPlaces = 4, kMostPlaces = 16, kMostWidePlaces = 24, kMostScanned = 60;
-// The search in order of a part's numbers all at once gives up after this many steps.
-constexpr long kMostAllSteps = 20000;
-constexpr size_t kEveryPlace = static_cast<size_t>(-1);
+constexpr size_t kEnoughPlaces = 4, kMostPlaces = 16, kMostWidePlaces = 24;
 // A number left without a free place is placed anew with at most kMostJoint numbers near it,
 // looked at in order for at most kJointSteps steps; then each of them takes its best place the
 // others leave free, looked at again up to kRounds times.
@@ -87,7 +84,6 @@ public:
                 m_of[k] = m_places.places(number(k), m_reach, kMostPlaces, kMostPlaces);
         if (!pass()) together();
         if (!placedAll()) allAtOnce();
-        if (!placedAll()) crossing();
         return m_chosen;
     }
 
@@ -99,44 +95,6 @@ private:
 
     bool placedAll() const {
         return std::all_of(m_chosen.begin(), m_chosen.end(), [](const auto& p) { return p; });
-    }
-
-    // The numbers still without a place where their lines may cross markers, solid lines or one
-    // another's (places that stand on nothing and read as their own points'): they and the
-    // numbers in their way there take such places or their free ones, all at once where one by
-    // one finds no way; where that finds none either, all stays as it was.
-    void crossing() {
-        const size_t count = m_members.size();
-        const std::vector<std::optional<Place>> kept = m_chosen;
-        std::vector<bool> moves(count, false);
-        for (size_t k = 0; k < count; ++k)
-            if (!kept[k]) {
-                moves[k] = true;
-                m_of[k] = m_places.places(number(k), m_reach, kMostWidePlaces, kMostScanned,
-                                          kAcross);
-                std::erase_if(m_of[k], [&](const Place& p) { return !m_placed.clear(p, true); });
-            }
-        for (size_t k = 0; k < count; ++k)
-            for (size_t j = 0; kept[k] && !moves[k] && j < count; ++j)
-                if (!kept[j])
-                    moves[k] = std::any_of(m_of[j].begin(), m_of[j].end(),
-                                           [&](const Place& p) { return clash(p, *kept[k], true); });
-        for (size_t k = 0; k < count; ++k) {
-            if (!kept[k]) continue;
-            m_of[k] = {*kept[k]};
-            if (!moves[k]) continue;
-            for (const Place& p : m_places.places(number(k), m_reach, kMostWidePlaces, kMostWidePlaces))
-                if (!samePlace(p, *kept[k]) && m_placed.clear(p)) m_of[k].push_back(p);
-        }
-        m_linesCross = true;
-        bool all = pass();
-        if (!all)
-            if (const auto found = placeTogether(m_of, m_places.drawing(), true, kMostAllSteps, true)) {
-                for (size_t k = 0; k < count; ++k) m_chosen[k] = m_of[k][(*found)[k]];
-                all = true;
-            }
-        m_linesCross = false;
-        if (!all) m_chosen = kept;
     }
 
     // Every number placed anew at once among its places, each one's place of the last try
@@ -199,7 +157,7 @@ private:
                 if (root(b) == a) members.push_back(left[b]);
             // Among the places they have looked at so far first, then among more and more of
             // theirs: the one that finds room may stand far out.
-            for (const size_t most : {kMostWidePlaces, 2 * kMostWidePlaces, kEveryPlace})
+            for (const size_t most : {kMostWidePlaces, 2 * kMostWidePlaces})
                 if (jointly(members, most)) break;
         }
     }
@@ -300,7 +258,7 @@ private:
         PlacedNumbers here(m_places.drawing());
         for (const size_t k : m_order)
             for (const Place& p : m_of[k])
-                if (here.clear(p, m_linesCross) && m_placed.clear(p, m_linesCross)) {
+                if (here.clear(p) && m_placed.clear(p)) {
                     m_chosen[k] = p;
                     here.add(p);
                     break;
@@ -312,7 +270,6 @@ private:
     const PlacedNumbers& m_placed;
     const std::vector<size_t>& m_members;
     Reach m_reach;
-    bool m_linesCross = false;  // the numbers' lines may cross one another
     std::vector<std::vector<Place>> m_of;  // each one's places, best first
     std::vector<std::optional<Place>> m_chosen;
     std::vector<size_t> m_order;
@@ -518,7 +475,11 @@ std::optional<Place> furthest(const NumberPlaces& places, const PlacedNumbers& p
             // Its ink clear of the numbers placed and their lines, before its own line is
             // looked for.
             if (!placed.clear(nowhere(ink), true)) continue;
-            Place p = places.placeOnRing(n, r, ink, best ? best->faults : kBlocked - 1);
+            // Far out, the line leaves its circle straight towards it: turned a little, it would
+            // run over as much.
+            const int bound = best ? best->faults : kBlocked - 1;
+            Place p = reachOf(r) >= Reach::Far ? places.joinedStraight(n, ink, bound)
+                                                : places.placeOnRing(n, r, ink, bound);
             if (p.faults >= kBlocked || !placed.clear(p, true)) continue;
             p.faults += kOverLeader * placed.linesNear(p);
             if (!best || p.betterThan(*best)) {

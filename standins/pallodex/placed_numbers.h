@@ -59,7 +59,9 @@ void PlacedNumbers::inWay(const Place& p, bool linesCross, Visit visit) const {
     for (const auto& line : {p.leader, p.bend}) {
         if (!line) continue;
         if (!m_inks.along(*line, room, look)) return;
-        if (!m_leaders.along(*line, room, look)) return;
+        // Lines that may cross are in each other's way only where one runs over the other's
+        // number, found above.
+        if (!linesCross && !m_leaders.along(*line, room, look)) return;
     }
 }
 

@@ -2,9 +2,6 @@
 // chart, place the numbers of each part of it, and write the chart again with each number at
 // its place and its line before it.
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 
 #include "standins/pallodex/chapter_file.h"
 #include "standins/pallodex/drawing_lines.h"
@@ -82,15 +79,10 @@ Drawing withPointNumbersClear(const Drawing& chart, double width) {
                 return std::find(s.begin(), s.end(), k) != s.end();
             }))
             single.push_back(k);
-    auto t0 = std::chrono::steady_clock::now();
     for (const auto& stack : stacks) take(stack, placeTogether(places, placed, stack));
-    auto t1 = std::chrono::steady_clock::now();
     take(single, placeOneByOne(places, placed, single));
-    auto t2 = std::chrono::steady_clock::now();
-    if (getenv("DEBUG_TIME")) fprintf(stderr, "stacks %.1f ms singles %.1f ms\n", std::chrono::duration<double>(t1-t0).count()*1000, std::chrono::duration<double>(t2-t1).count()*1000);
     // Those of the points on or beyond the right edge, then the top: beside their circles in
     // their points' order, else in rows beyond the edge; one by one where even that fails.
-    auto t3 = std::chrono::steady_clock::now();
     double opened = 0;
     for (const Side side : {Side::Right, Side::Above}) {
         const auto& members = parts[static_cast<int>(side)];
@@ -102,11 +94,9 @@ Drawing withPointNumbersClear(const Drawing& chart, double width) {
             continue;
         }
         places.openAbove(0);
-        if (getenv("DEBUG_TIME")) fprintf(stderr, "side %d: %zu members fall back\n", (int)side, members.size());
         take(members, placeOneByOne(places, placed, members));
     }
 
-    if (getenv("DEBUG_TIME")) fprintf(stderr, "edges %.1f ms\n", std::chrono::duration<double>(std::chrono::steady_clock::now()-t3).count()*1000);
     Drawing shown = chart;
     shown.lines.clear();
     shown.textsPlaced = true;

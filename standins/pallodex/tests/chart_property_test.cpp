@@ -119,24 +119,3 @@ INSTANTIATE_TEST_SUITE_P(Kinds, PallodexChartOnEverySite, ::testing::ValuesIn(te
 
 }  // namespace
 }  // namespace pallodex
-namespace pallodex {
-TEST(DumpChart, Dump) {
-    if (!getenv("DUMP_KIND")) GTEST_SKIP();
-    testsupport::ensureGuiApplication();
-    const Site site = testsupport::siteOf(static_cast<SiteKind>(atoi(getenv("DUMP_KIND"))), atoi(getenv("DUMP_SEED")));
-    std::vector<reports::ChartMark> marks;
-    for (const testsupport::SitePoint& p : site.points) {
-        reports::ChartMark m;
-        m.number = static_cast<int>(marks.size()) + 1;
-        m.equivN = p.n; m.equivAcc = p.acc; m.correctedEquivAcc = p.corrected;
-        m.resultClass = m.correctedClass = p.region; m.chartFlag = p.countsAsThree;
-        marks.push_back(m);
-    }
-    std::vector<std::string> file;
-    reports::judgementChartLines(marks, site.corrected, true, file);
-    Drawing chart; chart.name = file[0]; chart.height = 34; chart.lines.assign(file.begin() + 2, file.end());
-    for (size_t i = 0; i < chart.lines.size(); ++i) if (getenv("DUMP_TEXT") && chart.lines[i] == getenv("DUMP_TEXT")) fprintf(stderr, "text at line %zu\n", i - 1);
-    const Drawing shown = asShown(chart);
-    for (auto& l : shown.lines) printf("%s\n", l.c_str());
-}
-}
