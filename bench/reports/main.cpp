@@ -242,7 +242,8 @@ std::vector<std::pair<double, double>> beyondAnEdge(int count, bool top, int ins
     for (int i = 0; i < count + inside; ++i) {
         const double a = next(), b = next();
         if (i < count) {
-            points.emplace_back(top ? 31 + 9 * a : 0.5 + 29 * a, top ? 30 + 560 * b : 610 + 200 * b);
+            points.emplace_back(top ? 31 + 9 * a : 0.5 + 29 * a,
+                                top ? 30 + 560 * b : 610 + 200 * b);
         } else {
             points.emplace_back(0.5 + 29 * a, 20 + 570 * b);
         }
@@ -331,9 +332,10 @@ int main(int argc, char* argv[]) {
         {"101 at the top right corner", chartOfPoints(atOnePlace(101, 35, 650))},
         {"40 above the frame, 216 inside", chartOfPoints(beyondAnEdge(40, true, 216))},
         {"40 right of the frame", chartOfPoints(beyondAnEdge(40, false, 0))}};
-    std::printf("placing the judgement chart's numbers (target under %.1f ms, a tenth of the "
-                "report's layout):\n",
-                1000 * tenth);
+    std::printf(
+        "placing the judgement chart's numbers (target under %.1f ms, a tenth of the "
+        "report's layout):\n",
+        1000 * tenth);
     bool fast = true;
     for (const auto& [name, chart] : charts) {
         const double placing = placingSeconds(chart);

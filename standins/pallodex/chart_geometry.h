@@ -98,10 +98,10 @@ double distance(const Segment& a, const Segment& b);
 struct Marker {
     std::vector<Point> corners;
     Point centre;
-    double radius = 0;             // of the circle drawn round it; 0 for a polygon alone
-    double outline = 0;            // half the width of the pen of its outline
-    Box bounds;                    // of its ink
-    double extent = 0;             // the furthest its ink reaches from its centre
+    double radius = 0;   // of the circle drawn round it; 0 for a polygon alone
+    double outline = 0;  // half the width of the pen of its outline
+    Box bounds;          // of its ink
+    double extent = 0;   // the furthest its ink reaches from its centre
     // The same point's other marker (before the correction), by its index; kNoTwin for none.
     static constexpr size_t kNoTwin = std::numeric_limits<size_t>::max();
     size_t twin = kNoTwin;

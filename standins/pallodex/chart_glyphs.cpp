@@ -14,15 +14,18 @@ Outline::Outline(std::vector<Point> points, const Box& ink) {
         };
         return 3 * third(p.y, ink.top, ink.bottom) + third(p.x, ink.left, ink.right);
     };
-    std::stable_sort(points.begin(), points.end(),
-                     [&](Point a, Point b) { return part(a) < part(b); });
-    m_points = std::move(points);
-    for (size_t k = 0; k < m_points.size(); ++k) {
-        if (k == 0 || part(m_points[k]) != part(m_points[k - 1]))
-            m_parts.push_back({k, k, Box{m_points[k].x, m_points[k].y, m_points[k].x, m_points[k].y}});
-        m_parts.back().end = k + 1;
-        m_parts.back().bounds = m_parts.back().bounds.with(m_points[k]);
-    }
+    // Filed ninth by ninth, each in the order drawn.
+    size_t count[9] = {};
+    for (const Point& p : points) ++count[part(p)];
+    size_t from[9];
+    for (size_t k = 0, at = 0; k < 9; at += count[k++]) from[k] = at;
+    m_points.resize(points.size());
+    for (size_t k = 0; k < 9; ++k)
+        if (count[k] > 0) m_parts.push_back({from[k], from[k] + count[k], kNoBox});
+    for (const Point& p : points) m_points[from[part(p)]++] = p;
+    for (Part& ninth : m_parts)
+        for (size_t k = ninth.begin; k < ninth.end; ++k)
+            ninth.bounds = ninth.bounds.with(m_points[k]);
 }
 
 std::optional<Point> Outline::nearestTo(Point p) const {
@@ -62,7 +65,6 @@ std::pair<Box, std::vector<Point>> Glyphs::measure(const TextSpot& spot, const s
                                        ? QList<quint32>()
                                        : m_raw.glyphIndexesForString(text);
     if (indexes.isEmpty() || indexes.contains(0)) return whole(spot, shown);
-    const QList<QPointF> advances = m_raw.advancesForGlyphIndexes(indexes);
     // From the glyphs' own frame to the drawing's, as inkOutline sets a text.
     const double scale = spot.size / kMeasured;
     auto place = [&](double x, double y) {
@@ -81,16 +83,18 @@ std::pair<Box, std::vector<Point>> Glyphs::measure(const TextSpot& spot, const s
                 if (points.empty() || distance(points.back(), p) >= 2) points.push_back(p);
             }
         }
-        along += advances[k].x();
+        along += shape.advance;
     }
     return {ink, std::move(points)};
 }
 
 const Glyphs::Shape& Glyphs::shapeOf(quint32 index, bool outlined) {
     Shape& shape = m_shapes[index];
-    if (shape.bounds.isNull() || (outlined && !shape.outlined)) {
+    if (!shape.measured || (outlined && !shape.outlined)) {
         const QPainterPath path = m_raw.pathForGlyph(index);
         shape.bounds = path.boundingRect();
+        shape.advance = m_raw.advancesForGlyphIndexes(QList<quint32>{index}).value(0).x();
+        shape.measured = true;
         if (outlined) {
             for (const QPolygonF& part : path.toSubpathPolygons())
                 shape.points.insert(shape.points.end(), part.begin(), part.end());

@@ -49,6 +49,8 @@ private:
     static constexpr int kMeasured = 1000;  // as inkOutline measures
     struct Shape {
         QRectF bounds;
+        double advance = 0;
+        bool measured = false;  // its bounds and advance found
         std::vector<QPointF> points;
         bool outlined = false;  // its points found
     };

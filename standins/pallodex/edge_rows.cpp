@@ -1,10 +1,10 @@
 #include "standins/pallodex/edge_rows.h"
 
 #include <algorithm>
-#include <numeric>
-#include <span>
 #include <cstdio>
 #include <cstdlib>
+#include <numeric>
+#include <span>
 
 #include "standins/pallodex/number_search.h"
 
@@ -22,8 +22,7 @@ constexpr double kNudges[] = {12, -12, 24, -24, 36, -36, 54, -54, 80, -80};
 // outermost marker, then straight out from the edge for at least kBendRun to its number, which
 // it meets at its glyphs' point nearest kHang inside the number's end nearer the frame's corner.
 // A line passes between two numbers of a row kPassing apart from each.
-constexpr double kBendRun = 24, kHang = 10,
-                 kPassing = kLeaderHalfPen + kLeaderClear + 1.5;
+constexpr double kBendRun = 24, kHang = 10, kPassing = kLeaderHalfPen + kLeaderClear + 1.5;
 // Rows beside points at one place keep this far from other points' circles, to leave room for
 // their numbers.
 constexpr double kRoomForOthers = 40;
@@ -64,7 +63,9 @@ struct EdgeFrame {
     bool upwards() const { return across && sign < 0; }
 };
 
-EdgeFrame frameOf(Side side) { return side == Side::Above ? EdgeFrame{true, -1} : EdgeFrame{false, 1}; }
+EdgeFrame frameOf(Side side) {
+    return side == Side::Above ? EdgeFrame{true, -1} : EdgeFrame{false, 1};
+}
 
 // Where the rows of an edge stand: along it from `from` to `to`, out from it up to `farthest`.
 struct RowRoom {
@@ -111,8 +112,8 @@ public:
             const Marker& c = circle(k);
             m_outermost = std::max(m_outermost, m_edge.outHigh(c.bounds));
             if (twins && c.twin != Marker::kNoTwin)
-                m_outermost = std::max(m_outermost,
-                                       m_edge.outHigh(places.chart().markers[c.twin].bounds));
+                m_outermost =
+                    std::max(m_outermost, m_edge.outHigh(places.chart().markers[c.twin].bounds));
             const Box& ink = number(k).ink;
             m_depth = std::max(m_depth, m_edge.outHigh(ink) - m_edge.outLow(ink));
             m_sink = std::max(m_sink, ink.bottom - number(k).foot);
@@ -135,8 +136,8 @@ protected:
         const PointNumber& n = number(k);
         if (m_edge.upwards())
             return n.ink.moved(std::round(along - n.ink.left), std::round(-out - m_sink - n.foot));
-        const Point near = m_edge.at(along, out), was = m_edge.at(m_edge.alongLow(n.ink),
-                                                                   m_edge.outLow(n.ink));
+        const Point near = m_edge.at(along, out),
+                    was = m_edge.at(m_edge.alongLow(n.ink), m_edge.outLow(n.ink));
         return n.ink.moved(std::round(near.x - was.x), std::round(near.y - was.y));
     }
     // Where a line leaves circle `k` towards `to`.
@@ -328,7 +329,8 @@ private:
     double hang(size_t k) const { return m_glyphs[k].x; }
     Point glyphAt(size_t k, const Box& ink) const {
         const Point corner = m_edge.at(m_edge.alongLow(ink), m_edge.outLow(ink));
-        const Point at = m_edge.at(m_edge.along(corner) + m_glyphs[k].x, m_edge.out(corner) + m_glyphs[k].y);
+        const Point at =
+            m_edge.at(m_edge.along(corner) + m_glyphs[k].x, m_edge.out(corner) + m_glyphs[k].y);
         return at;
     }
     // By number, where its line meets its glyphs, along and out from its ink's corner nearer the
@@ -401,7 +403,8 @@ private:
             const auto own = static_cast<size_t>(row);
             at[i] = least[own];
             rowOfEach[i] = row;
-            if (least[own] - hang(k) + length(k) <= m_to) here.add(placeOf(k, row, least[own], &here));
+            if (least[own] - hang(k) + length(k) <= m_to)
+                here.add(placeOf(k, row, least[own], &here));
             lastEnd[own] = least[own] - hang(k) + length(k);
             for (size_t r = 0; r < own; ++r) lastLine[r] = std::max(lastLine[r], least[own]);
         }
@@ -439,7 +442,8 @@ private:
             }
             auto& spans = inWay[static_cast<size_t>(row)];
             auto box = [&](const Box& b, double alongRoom, double outRoom) {
-                if (m_edge.outHigh(b) + outRoom <= low || m_edge.outLow(b) - outRoom >= high) return;
+                if (m_edge.outHigh(b) + outRoom <= low || m_edge.outLow(b) - outRoom >= high)
+                    return;
                 spans.push_back({m_edge.alongLow(b) - alongRoom, m_edge.alongHigh(b) + alongRoom});
             };
             auto line = [&](const Segment& s, double room) {
@@ -449,9 +453,11 @@ private:
                 if (from > to) return;
                 const double a1 = m_edge.along(s.a), a2 = m_edge.along(s.b);
                 auto at = [&](double o) {
-                    return o1 == o2 ? a1 : a1 + (a2 - a1) * std::clamp((o - o1) / (o2 - o1), 0.0, 1.0);
+                    return o1 == o2 ? a1
+                                    : a1 + (a2 - a1) * std::clamp((o - o1) / (o2 - o1), 0.0, 1.0);
                 };
-                spans.push_back({std::min(at(from), at(to)) - room, std::max(at(from), at(to)) + room});
+                spans.push_back(
+                    {std::min(at(from), at(to)) - room, std::max(at(from), at(to)) + room});
             };
             const Chart& chart = m_places.chart();
             for (size_t k = 0; k < chart.markers.size(); ++k) {
@@ -567,7 +573,8 @@ std::optional<std::vector<Place>> edgePlaces(NumberPlaces& places, const PlacedN
     return std::nullopt;
 }
 
-std::optional<std::vector<Place>> rowsBeside(const NumberPlaces& places, const PlacedNumbers& placed,
+std::optional<std::vector<Place>> rowsBeside(const NumberPlaces& places,
+                                             const PlacedNumbers& placed,
                                              const std::vector<size_t>& members, bool crowd) {
     const Box& f = places.frame();
     // Right of the place, left of it, below it, above it: the fewest rows that take them.

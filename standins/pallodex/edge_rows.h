@@ -33,7 +33,8 @@ std::optional<std::vector<Place>> edgePlaces(NumberPlaces& places, const PlacedN
 // of points near one another, whose lines may cross) in rows beside them (right of them, left,
 // below or above, the fewest rows first), clear of the numbers `placed`, each line bending as
 // the rows beyond an edge have it. None where no rows take them.
-std::optional<std::vector<Place>> rowsBeside(const NumberPlaces& places, const PlacedNumbers& placed,
+std::optional<std::vector<Place>> rowsBeside(const NumberPlaces& places,
+                                             const PlacedNumbers& placed,
                                              const std::vector<size_t>& members, bool crowd);
 
 }  // namespace pallodex::chart

@@ -1,8 +1,13 @@
 #include "standins/pallodex/number_places.h"
 
 #include <array>
+#include <atomic>
 #include <map>
+#include <memory>
+#include <thread>
 #include <tuple>
+
+#include "standins/pallodex/helper_threads.h"
 
 namespace pallodex::chart {
 
@@ -18,7 +23,7 @@ constexpr double kBesideGaps[] = {kOwnClear, 6, 10, 15, 21, kMostBeside};
 constexpr double kShortReaches[] = {kLeastReach, 38, 45, 54, kLongestReach};
 constexpr double kLongerReaches[] = {76, 90, 105, 121, 138, 156, 175, 195, 216, 238, 260};
 constexpr double kFarReaches[] = {285, 310, 340, 370, 400};
-constexpr double kFurtherReaches[] = {450, 510, 580, 660, 750, 850, 960, 1080, 1220,
+constexpr double kFurtherReaches[] = {450,  510,  580,  660,  750,  850,  960,  1080, 1220,
                                       1380, 1560, 1760, 1990, 2250, 2540, 2870, 3240};
 constexpr size_t kBesideRings = std::size(kBesideGaps);
 constexpr size_t kRingsTo[] = {
@@ -86,18 +91,77 @@ NumberPlaces::NumberPlaces(const Chart& chart, double width, double height)
         m_lines.add(k, boundsOf(chart.lines[k]));
         m_widestPen = std::max(m_widestPen, chart.lines[k].halfPen);
     }
-    m_clearOf.resize(chart.markers.size());
+    auto clearOf = std::make_shared<std::vector<std::vector<size_t>>>(chart.markers.size());
     for (const PointNumber& n : chart.numbers) {
         const Marker& m = own(n);
-        if (!m_clearOf[n.marker].empty()) continue;
+        if (!(*clearOf)[n.marker].empty()) continue;
         for (size_t k = 0; k < chart.lines.size(); ++k) {
             const Segment& s = chart.lines[k];
             if (!s.dotted && distance(m.centre, s) > m.reach() + s.halfPen)
-                m_clearOf[n.marker].push_back(k);
+                (*clearOf)[n.marker].push_back(k);
         }
     }
+    m_clearOf = std::move(clearOf);
     m_free.resize(chart.numbers.size());
     m_any.resize(chart.numbers.size());
+}
+
+NumberPlaces::NumberPlaces(const NumberPlaces& from, Helper)
+    : m_chart(from.m_chart),
+      m_drawing(from.m_drawing),
+      m_frame(from.m_frame),
+      m_top(from.m_top),
+      m_markers(from.m_markers),
+      m_texts(from.m_texts),
+      m_lines(from.m_lines),
+      m_widestPen(from.m_widestPen),
+      m_clearOf(from.m_clearOf),
+      m_helped(&from) {
+    m_free.resize(m_chart.numbers.size());
+    m_any.resize(m_chart.numbers.size());
+}
+
+NumberPlaces::~NumberPlaces() = default;
+
+void NumberPlaces::lookAhead(const std::vector<size_t>& asked, Reach reach, size_t enough) const {
+    // A number to each hand at a time (one number's rings are looked at one after another,
+    // until enough places are found). Helpers start for a chart with many numbers to place;
+    // then they help wherever two or more are.
+    constexpr size_t kWorthHelpers = 8;
+    std::vector<size_t> numbers = asked;
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    if (numbers.size() < 2) return;
+    if (!m_helpers) {
+        const unsigned cores = std::thread::hardware_concurrency();
+        if (cores < 2 || numbers.size() < kWorthHelpers) return;
+        m_helpers = std::make_unique<HelperThreads>(cores - 1);
+        for (size_t i = 0; i < m_helpers->size(); ++i)
+            m_helping.push_back(std::unique_ptr<NumberPlaces>(new NumberPlaces(*this, Helper{})));
+    }
+    // Each hand takes the next number left until none is; while they look, each number's
+    // places are looked for by one hand, and no other number's places grow or shrink.
+    const size_t hands = m_helping.size() + 1;
+    std::atomic<size_t> next{0};
+    std::vector<std::vector<size_t>> done(hands);
+    m_helpers->run([&](size_t i) {
+        const NumberPlaces& by = i < m_helping.size() ? *m_helping[i] : *this;
+        for (size_t t = next++; t < numbers.size(); t = next++) {
+            by.places(m_chart.numbers[numbers[t]], reach, enough, enough);
+            done[i].push_back(numbers[t]);
+        }
+    });
+    for (size_t i = 0; i < m_helping.size(); ++i) {
+        auto& theirs = m_helping[i]->m_free;
+        for (const size_t k : done[i]) {
+            if (!m_helpers->failed(i)) {
+                if (m_free[k].empty()) m_free[k].resize(ringCount());
+                for (size_t r = 0; r < theirs[k].size(); ++r)
+                    if (!m_free[k][r] && theirs[k][r]) m_free[k][r] = std::move(theirs[k][r]);
+            }
+            theirs[k].clear();
+        }
+    }
 }
 
 Side NumberPlaces::side(const PointNumber& n) const {
@@ -111,6 +175,7 @@ Side NumberPlaces::side(const PointNumber& n) const {
 void NumberPlaces::openAbove(double room) {
     if (-room == m_top) return;
     m_top = -room;
+    for (const auto& helper : m_helping) helper->openAbove(room);
     // The places above the frame change with the room there.
     for (size_t k = 0; k < m_chart.numbers.size(); ++k)
         if (side(m_chart.numbers[k]) == Side::Above) {
@@ -128,6 +193,12 @@ std::optional<Place> NumberPlaces::asPut(const PointNumber& n) const {
 
 const std::vector<Place>& NumberPlaces::ring(const PointNumber& n, size_t r, int below) const {
     const bool any = below > kHard;
+    // A helper first looks among what the one it helps has looked for: while it helps, that
+    // one touches no number's places but its own share's.
+    if (m_helped) {
+        const auto& theirs = (any ? m_helped->m_any : m_helped->m_free)[indexOf(n)];
+        if (r < theirs.size() && theirs[r]) return *theirs[r];
+    }
     auto& rings = (any ? m_any : m_free)[indexOf(n)];
     if (rings.empty()) rings.resize(ringCount());
     if (!rings[r]) {
@@ -162,7 +233,8 @@ int NumberPlaces::overMarkers(const PointNumber& n, const Segment& line) const {
     int over = 0;
     m_markers.along(line, kLeaderClear + line.halfPen, [&](size_t k) {
         const Marker& o = m_chart.markers[k];
-        over += !(onePlace(o.centre, m.centre) && o.radius == m.radius) && nearer(o, line, kLeaderClear);
+        over += !(onePlace(o.centre, m.centre) && o.radius == m.radius) &&
+                nearer(o, line, kLeaderClear);
         return true;
     });
     return over;
@@ -191,8 +263,14 @@ std::vector<Place> NumberPlaces::places(const PointNumber& n, Reach reach, size_
         }
         return out;
     };
-    // Ring after ring outwards, until enough are found.
-    auto enoughFound = [&] { return found.size() >= enough && kept().size() >= enough; };
+    // Ring after ring outwards, until enough are found (looked at again only where a ring
+    // added some).
+    size_t lookedAt = 0;
+    auto enoughFound = [&] {
+        if (found.size() < enough || found.size() == lookedAt) return false;
+        lookedAt = found.size();
+        return kept().size() >= enough;
+    };
     for (size_t r = 0; r < kRingsTo[static_cast<size_t>(reach)] && !enoughFound(); ++r)
         for (const Place& p : ring(n, r, kHard)) found.push_back(p);
     return kept();
@@ -247,10 +325,21 @@ Place NumberPlaces::unjoined(const PointNumber& n, const Box& ink, int bound, in
     if (p.faults > bound || p.faults >= kBlocked) return none;
     p.faults += kAcross * across(n, ink);
     if (p.faults > bound) return none;
-    p.faults += kNearOther * (distance(m.centre, facing(n, ink, m.centre)) - m.reach() > kFarFromOwn &&
-                              otherWithin(n, ink, kFarClear, false));
+    p.faults += kNearOther * (farFromOwn(n, ink) && otherWithin(n, ink, kFarClear, false));
     if (p.faults > bound) return none;
     return p;
+}
+
+bool NumberPlaces::farFromOwn(const PointNumber& n, const Box& ink) const {
+    const Marker& m = own(n);
+    // The glyphs stand within their box: its nearest and furthest points from the circle
+    // mostly tell without them.
+    constexpr double kSure = 1e-6;
+    if (distance(m.centre, ink) - m.reach() > kFarFromOwn + kSure) return true;
+    const double furthest = length(std::max(m.centre.x - ink.left, ink.right - m.centre.x),
+                                   std::max(m.centre.y - ink.top, ink.bottom - m.centre.y));
+    if (furthest - m.reach() < kFarFromOwn - kSure) return false;
+    return distance(m.centre, facing(n, ink, m.centre)) - m.reach() > kFarFromOwn;
 }
 
 Place NumberPlaces::beside(const PointNumber& n, const Box& ink, int bound) const {
@@ -355,8 +444,9 @@ std::vector<Box> NumberPlaces::around(const PointNumber& n, double gap, double s
     places.reserve(steps);
     for (size_t k = 0; k < steps; ++k) {
         const size_t off = (k + 1) / 2;
-        const Point c = way[clockwise ? (start + k) % steps
-                                      : (k % 2 ? start + off : start + steps - off % steps) % steps];
+        const Point c =
+            way[clockwise ? (start + k) % steps
+                          : (k % 2 ? start + off : start + steps - off % steps) % steps];
         places.push_back(n.ink.moved(std::round(m.centre.x + c.x - from.x),
                                      std::round(m.centre.y + c.y - from.y)));
     }
@@ -372,22 +462,44 @@ int NumberPlaces::blocked(const PointNumber& n, const Box& ink, double ownClear,
     if (!ink.within(a)) return kBlocked;
     const Marker& mine = own(n);
     if (nearer(mine, ink, ownClear)) return kBlocked;
-    // The markers first: in a crowd, what stands in a number's way is most often one.
-    bool clear = m_markers.near(grown(ink, kMarkerClear), [&](size_t k) {
+    // The places looked at one after another stand close together: what stood in the last
+    // one's way most often stands in this one's too, and is looked at first.
+    auto markerOn = [&](size_t k) {
         const Marker& m = m_chart.markers[k];
-        const bool same = distance(m.centre, mine.centre) < 1 && m.radius == mine.radius;
-        return same || !within(m.bounds, ink, kMarkerClear) || !nearer(m, ink, kMarkerClear);
-    });
-    if (!clear) return kBlocked;
-    clear = m_texts.near(grown(ink, kApartAcross),
-                         [&](size_t t) { return apart(m_chart.texts[t], ink); });
-    if (!clear) return kBlocked;
-    clear = m_lines.near(grown(ink, kLineClear + m_widestPen), [&](size_t k) {
+        return within(m.bounds, ink, kMarkerClear) && nearer(m, ink, kMarkerClear) &&
+               !(distance(m.centre, mine.centre) < 1 && m.radius == mine.radius);
+    };
+    auto textOn = [&](size_t t) { return !apart(m_chart.texts[t], ink); };
+    auto lineOn = [&](size_t k) {
         const Segment& s = m_chart.lines[k];
         const double room = s.halfPen + (s.dotted ? 0 : kLineClear);
-        if (!within(boundsOf(s), ink, room) || distance(s, ink) >= room) return true;
-        dotted += s.dotted;
-        return s.dotted;
+        return within(boundsOf(s), ink, room) && distance(s, ink) < room;
+    };
+    if ((m_lastInWay.marker != kNoneInWay && markerOn(m_lastInWay.marker)) ||
+        (m_lastInWay.text != kNoneInWay && textOn(m_lastInWay.text)) ||
+        (m_lastInWay.line != kNoneInWay && lineOn(m_lastInWay.line)))
+        return kBlocked;
+    // The markers first: in a crowd, what stands in a number's way is most often one.
+    bool clear = m_markers.near(grown(ink, kMarkerClear), [&](size_t k) {
+        if (!markerOn(k)) return true;
+        m_lastInWay.marker = k;
+        return false;
+    });
+    if (!clear) return kBlocked;
+    clear = m_texts.near(grown(ink, kApartAcross), [&](size_t t) {
+        if (!textOn(t)) return true;
+        m_lastInWay.text = t;
+        return false;
+    });
+    if (!clear) return kBlocked;
+    clear = m_lines.near(grown(ink, kLineClear + m_widestPen), [&](size_t k) {
+        if (!lineOn(k)) return true;
+        if (m_chart.lines[k].dotted) {
+            ++dotted;
+            return true;
+        }
+        m_lastInWay.line = k;
+        return false;
     });
     return clear ? 0 : kBlocked;
 }
@@ -416,7 +528,7 @@ int NumberPlaces::across(const PointNumber& n, const Box& ink) const {
     const Segment toNearest{m.centre, ink.nearestTo(m.centre)}, toMiddle{m.centre, ink.centre()};
     const Box ways = ink.with(m.centre);
     int lines = 0;
-    for (const size_t k : m_clearOf[n.marker]) {
+    for (const size_t k : (*m_clearOf)[n.marker]) {
         const Segment& s = m_chart.lines[k];
         lines += within(boundsOf(s), ways, 1) && (cross(toNearest, s) || cross(toMiddle, s));
     }
@@ -444,8 +556,7 @@ Place NumberPlaces::line(const PointNumber& n, Place p, Point to, Point from, in
     const Point end{std::round(to.x - (to.x - from.x) * kLeaderEnd / d),
                     std::round(to.y - (to.y - from.y) * kLeaderEnd / d)};
     const Segment leader{from, end, kLeaderHalfPen, false};
-    if (nearer(m.centre, leader, m.reach() + kLeaderStart - 1))
-        return nowhere(p.ink);
+    if (nearer(m.centre, leader, m.reach() + kLeaderStart - 1)) return nowhere(p.ink);
     const double stretch = distance(m.centre, end) - m.reach();
     p.leader = leader;
     const Box span = boundsOf(leader);
@@ -462,8 +573,8 @@ Place NumberPlaces::line(const PointNumber& n, Place p, Point to, Point from, in
         const Marker& o = m_chart.markers[k];
         // Another point's circle on the circle: every line from the circle runs over it.
         const bool on = distance(o.centre, m.centre) < 1 && o.radius == m.radius;
-        p.faults += kOverMarker * (!on && within(o.bounds, span, markerRoom) &&
-                                   nearer(o, leader, kLeaderClear));
+        p.faults += kOverMarker *
+                    (!on && within(o.bounds, span, markerRoom) && nearer(o, leader, kLeaderClear));
         return p.faults <= bound;
     });
     if (p.faults > bound) return p;

@@ -3,6 +3,7 @@
 // puts it, beside its circle, or at the end of a thin line that joins it to its circle; what
 // each place breaks of the chart's rules and what it costs. Where the other numbers stand is
 // not asked here (placed_numbers.h).
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -102,11 +103,19 @@ double ringCost(size_t r);
 enum class Reach { Beside, Short, Longer, Far };
 Reach reachOf(size_t r);
 
+class HelperThreads;
+
 class NumberPlaces {
 public:
     // The chart `width` units wide, `height` high; numbers above its frame may stand up to
     // `above` units above the drawing's top (the lines it opens there).
     NumberPlaces(const Chart& chart, double width, double height);
+    ~NumberPlaces();
+
+    // Looks for the places of the numbers `numbers` (by their index in the chart) ahead, as
+    // places() with `reach` and `enough` looks for them, sharing them out among the machine's
+    // cores: places() then finds them looked for.
+    void lookAhead(const std::vector<size_t>& numbers, Reach reach, size_t enough) const;
 
     const Chart& chart() const { return m_chart; }
     Side side(const PointNumber& n) const;
@@ -153,7 +162,17 @@ public:
 private:
     enum class Where { AsPut, Moved };
 
+    // A helper that looks for places as `from` does, with places looked for of its own.
+    struct Helper {};
+    NumberPlaces(const NumberPlaces& from, Helper);
+
     Place besideAt(const PointNumber& n, const Box& ink, Where where, int bound) const;
+    // As places(); where `unlooked` is given, among the rings looked at so far only: the first
+    // ring it would look at next goes there (kNoRing where it needs none).
+    static constexpr size_t kNoRing = static_cast<size_t>(-1);
+
+    std::vector<Place> search(const PointNumber& n, Reach reach, size_t enough, size_t most,
+                              size_t* unlooked) const;
     Place unjoined(const PointNumber& n, const Box& ink, int bound, int& dotted) const;
     Box area(const PointNumber& n) const;
     std::vector<Box> around(const PointNumber& n, double gap, double step, bool clockwise) const;
@@ -161,6 +180,9 @@ private:
                 int& dotted) const;
 
     bool otherWithin(const PointNumber& n, const Box& ink, double gap, bool twinToo) const;
+    // Whether the number's glyphs at `ink` stand further than kFarFromOwn from its circle.
+    bool farFromOwn(const PointNumber& n, const Box& ink) const;
+
     int across(const PointNumber& n, const Box& ink) const;
     Place line(const PointNumber& n, Place p, Point to, Point from, int dotted, int bound) const;
     size_t indexOf(const PointNumber& n) const {
@@ -172,20 +194,24 @@ private:
     Box m_frame;
     double m_top = 0;  // of the part above the frame: the drawing's, or the room opened above
     Cells m_markers, m_texts, m_lines;
-    // The drawing in small squares, each counted where it lies wholly within what a number may
-    // not come near (a marker, a solid line, a text, with their room round them), summed from
-    // the drawing's top left corner: a place on such a square is no place, found at once.
-    std::vector<int> m_taken;
-    int m_columns = 0, m_rows = 0;
-    void markTaken();
-    bool onTaken(const Box& ink) const;
+    // What stood in the way of the last place found blocked, of each kind.
+    static constexpr size_t kNoneInWay = static_cast<size_t>(-1);
+    struct InWay {
+        size_t marker = kNoneInWay, text = kNoneInWay, line = kNoneInWay;
+    };
+    mutable InWay m_lastInWay;
     double m_widestPen = 0;  // half the widest pen of the chart's lines
     // By the circle's marker, the solid lines that run clear of it: the lines its number stays
     // on the circle's side of.
-    std::vector<std::vector<size_t>> m_clearOf;
+    std::shared_ptr<const std::vector<std::vector<size_t>>> m_clearOf;
     // By number and ring, the places looked at so far (free ones, and all that stand on
     // nothing).
     mutable std::vector<std::vector<std::optional<std::vector<Place>>>> m_free, m_any;
+    // Those that look for places ahead beside this one, each on a thread of its own: started
+    // when first asked, they stop with it.
+    mutable std::vector<std::unique_ptr<NumberPlaces>> m_helping;
+    const NumberPlaces* m_helped = nullptr;  // the one a helper helps
+    mutable std::unique_ptr<HelperThreads> m_helpers;
 };
 
 }  // namespace pallodex::chart

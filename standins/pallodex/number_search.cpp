@@ -49,28 +49,16 @@ public:
         // A number that keeps the chart's own place needs no other: the others of such a
         // number are looked for only when a number placed before it takes that place.
         std::vector<bool> looked(count, false);
-        for (size_t k = 0; k < count; ++k) {
-            if (auto p = m_places.asPut(number(k))) {
-                m_of[k] = {*p};
-            } else {
-                m_of[k] = m_places.places(number(k), m_reach, kEnoughPlaces, kMostPlaces);
-                looked[k] = true;
-            }
-        }
-        for (bool more = true; !pass() && more;) {
-            more = false;
-            for (size_t k = 0; k < count; ++k)
-                if (!m_chosen[k] && !looked[k]) {
-                    m_of[k] = m_places.places(number(k), m_reach, kEnoughPlaces, kMostPlaces);
-                    looked[k] = more = true;
-                }
+        for (size_t k = 0; k < count; ++k)
+            if (auto p = m_places.asPut(number(k))) m_of[k] = {*p};
+        lookFor([&](size_t k) { return m_of[k].empty(); }, kEnoughPlaces, kMostPlaces, looked);
+        while (!pass() && lookFor([&](size_t k) { return !m_chosen[k] && !looked[k]; },
+                                  kEnoughPlaces, kMostPlaces, looked)) {
         }
         if (placedAll()) return m_chosen;
         // Those left without a place look further; then the numbers in their way look for
         // their other places too.
-        for (size_t k = 0; k < count; ++k)
-            if (!m_chosen[k])
-                m_of[k] = m_places.places(number(k), m_reach, kMostWidePlaces, kMostWidePlaces);
+        lookFor([&](size_t k) { return !m_chosen[k]; }, kMostWidePlaces, kMostWidePlaces, looked);
         if (pass()) return m_chosen;
         std::vector<bool> inWay(count, false);
         for (size_t k = 0; k < count; ++k) {
@@ -79,9 +67,8 @@ public:
                 for (size_t j = 0; j < count; ++j)
                     inWay[j] = inWay[j] || (m_chosen[j] && clash(p, *m_chosen[j]));
         }
-        for (size_t k = 0; k < count; ++k)
-            if (inWay[k] && m_of[k].size() < kMostPlaces)
-                m_of[k] = m_places.places(number(k), m_reach, kMostPlaces, kMostPlaces);
+        lookFor([&](size_t k) { return inWay[k] && m_of[k].size() < kMostPlaces; }, kMostPlaces,
+                kMostPlaces, looked);
         if (!pass()) together();
         if (!placedAll()) allAtOnce();
         return m_chosen;
@@ -92,6 +79,27 @@ public:
 
 private:
     const PointNumber& number(size_t k) const { return m_places.chart().numbers[m_members[k]]; }
+
+    // The places of the numbers `these` looked for ahead, all at once.
+    void lookAhead(const std::vector<size_t>& these, size_t enough) const {
+        std::vector<size_t> numbers;
+        for (const size_t k : these) numbers.push_back(m_members[k]);
+        m_places.lookAhead(numbers, m_reach, enough);
+    }
+
+    // The places of the numbers `which` picks, all looked for at once. Whether there were any.
+    template <typename Which>
+    bool lookFor(Which which, size_t enough, size_t most, std::vector<bool>& looked) {
+        std::vector<size_t> these;
+        for (size_t k = 0; k < m_members.size(); ++k)
+            if (which(k)) these.push_back(k);
+        lookAhead(these, enough);
+        for (const size_t k : these) {
+            m_of[k] = m_places.places(number(k), m_reach, enough, most);
+            looked[k] = true;
+        }
+        return !these.empty();
+    }
 
     bool placedAll() const {
         return std::all_of(m_chosen.begin(), m_chosen.end(), [](const auto& p) { return p; });
@@ -184,36 +192,53 @@ private:
     bool jointly(const std::vector<size_t>& members, size_t most) {
         std::vector<size_t> group = members;
         std::vector<std::vector<Place>> of;
-        for (const size_t k : members) of.push_back(m_places.places(number(k), m_reach, most, most));
+        lookAhead(members, most);
+        for (const size_t k : members)
+            of.push_back(m_places.places(number(k), m_reach, most, most));
+        // The numbers placed, filed: those in the way of a place are found without looking at
+        // every one.
+        PlacedNumbers chosen(m_places.drawing());
+        std::vector<size_t> chosenAs;
+        for (size_t j = 0; j < m_chosen.size(); ++j)
+            if (m_chosen[j]) {
+                chosen.add(*m_chosen[j]);
+                chosenAs.push_back(j);
+            }
         for (size_t from = 0, level = 0; level < 2; ++level) {
             const size_t to = group.size();
-            for (size_t g = from; g < to; ++g)
-                for (size_t j = 0; j < m_chosen.size() && group.size() < kMostJoint; ++j) {
-                    if (!m_chosen[j] || std::find(group.begin(), group.end(), j) != group.end() ||
-                        !clashesAny(of[g], *m_chosen[j]))
-                        continue;
+            for (size_t g = from; g < to; ++g) {
+                std::vector<size_t> inWay;
+                for (const Place& p : of[g])
+                    chosen.inWay(p, false, [&](size_t c) {
+                        inWay.push_back(chosenAs[c]);
+                        return true;
+                    });
+                std::sort(inWay.begin(), inWay.end());
+                inWay.erase(std::unique(inWay.begin(), inWay.end()), inWay.end());
+                for (const size_t j : inWay) {
+                    if (group.size() == kMostJoint) break;
+                    if (std::find(group.begin(), group.end(), j) != group.end()) continue;
                     group.push_back(j);
-                    std::vector<Place> its{*m_chosen[j]};
-                    for (const Place& p :
-                         m_places.places(number(j), m_reach, kMostWidePlaces, kMostWidePlaces))
-                        if (!samePlace(p, *m_chosen[j])) its.push_back(p);
-                    of.push_back(std::move(its));
                 }
+            }
+            // Those that joined: where they stand, then their other places.
+            const std::vector<size_t> joined(group.begin() + static_cast<long>(to), group.end());
+            lookAhead(joined, kMostWidePlaces);
+            for (const size_t j : joined) {
+                std::vector<Place> its{*m_chosen[j]};
+                for (const Place& p :
+                     m_places.places(number(j), m_reach, kMostWidePlaces, kMostWidePlaces))
+                    if (!samePlace(p, *m_chosen[j])) its.push_back(p);
+                of.push_back(std::move(its));
+            }
             from = to;
         }
         // Each one's free places clear of the numbers that stay, and of those of other parts.
-        auto stays = [&](size_t j) {
-            return m_chosen[j] && std::find(group.begin(), group.end(), j) == group.end();
-        };
+        for (size_t c = 0; c < chosenAs.size(); ++c)
+            if (std::find(group.begin(), group.end(), chosenAs[c]) != group.end()) chosen.remove(c);
         for (auto& places : of)
             std::erase_if(places, [&](const Place& p) {
-                if (!p.free() || !m_placed.clear(p)) return true;
-                const Box reach = grown(p.extent(), kApartAcross);
-                for (size_t j = 0; j < m_chosen.size(); ++j)
-                    if (stays(j) && distance(reach, m_chosen[j]->extent()) == 0 &&
-                        clash(p, *m_chosen[j]))
-                        return true;
-                return false;
+                return !p.free() || !m_placed.clear(p) || !chosen.clear(p);
             });
         const auto found = placeTogether(of, grown(m_places.drawing(), m_places.drawing().height()),
                                          false, kJointSteps);
@@ -277,7 +302,8 @@ private:
 
 }  // namespace
 
-std::optional<std::vector<Place>> freePlaces(const NumberPlaces& places, const PlacedNumbers& placed,
+std::optional<std::vector<Place>> freePlaces(const NumberPlaces& places,
+                                             const PlacedNumbers& placed,
                                              const std::vector<size_t>& members, Reach reach) {
     OneByOne search(places, placed, members, reach);
     std::vector<Place> out;
@@ -294,9 +320,8 @@ namespace {
 // nearest it (of `members`, as `index` files them in `placed`) give way, it takes its place,
 // and they take theirs anew, a wider neighbourhood where a narrow one is not enough. Whether it
 // found its place; where not, everything stays as it was.
-bool makeRoom(const NumberPlaces& places, PlacedNumbers& placed,
-              const std::vector<size_t>& members, std::vector<std::optional<Place>>& chosen,
-              std::vector<size_t>& index, size_t k) {
+bool makeRoom(const NumberPlaces& places, PlacedNumbers& placed, const std::vector<size_t>& members,
+              std::vector<std::optional<Place>>& chosen, std::vector<size_t>& index, size_t k) {
     const auto& numbers = places.chart().numbers;
     const Point centre = places.own(numbers[members[k]]).centre;
     for (const double near : kNeighbourhoods) {
@@ -422,8 +447,8 @@ std::vector<Place> placeOneByOne(const NumberPlaces& places, PlacedNumbers& plac
         const std::vector<size_t> stuck = out.stuck;
         out.undo(placed);
         // The crowd round them, the nearer first.
-        const std::vector<size_t> crowd =
-            crowdOf(places, members, stuck, kCrowds[std::min<size_t>(round, std::size(kCrowds) - 1)]);
+        const std::vector<size_t> crowd = crowdOf(
+            places, members, stuck, kCrowds[std::min<size_t>(round, std::size(kCrowds) - 1)]);
         std::vector<size_t> crowdMembers;
         for (const size_t k : crowd) crowdMembers.push_back(members[k]);
         if (auto rows = round < static_cast<int>(std::size(kCrowds))
@@ -479,7 +504,7 @@ std::optional<Place> furthest(const NumberPlaces& places, const PlacedNumbers& p
             // run over as much.
             const int bound = best ? best->faults : kBlocked - 1;
             Place p = reachOf(r) >= Reach::Far ? places.joinedStraight(n, ink, bound)
-                                                : places.placeOnRing(n, r, ink, bound);
+                                               : places.placeOnRing(n, r, ink, bound);
             if (p.faults >= kBlocked || !placed.clear(p, true)) continue;
             p.faults += kOverLeader * placed.linesNear(p);
             if (!best || p.betterThan(*best)) {

@@ -14,7 +14,8 @@ namespace pallodex::chart {
 // The free places of the numbers `members` (indexes into the chart's numbers), in that order,
 // each clear of the numbers `placed` and of one another, among the places of each up to
 // `reach`; none where some find none.
-std::optional<std::vector<Place>> freePlaces(const NumberPlaces& places, const PlacedNumbers& placed,
+std::optional<std::vector<Place>> freePlaces(const NumberPlaces& places,
+                                             const PlacedNumbers& placed,
                                              const std::vector<size_t>& members, Reach reach);
 
 // The places of the numbers `members` (indexes into the chart's numbers), in that order, each

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "standins/pallodex/edge_rows.h"
-
 #include "standins/pallodex/number_search.h"
 
 namespace pallodex::chart {
@@ -14,7 +13,8 @@ constexpr size_t kFewestTogether = 3;
 
 }  // namespace
 
-std::vector<std::vector<size_t>> atOnePlace(const Chart& chart, const std::vector<size_t>& members) {
+std::vector<std::vector<size_t>> atOnePlace(const Chart& chart,
+                                            const std::vector<size_t>& members) {
     auto centre = [&](size_t k) { return chart.markers[chart.numbers[k].marker].centre; };
     // Each joins the first place it stands at.
     std::vector<std::vector<size_t>> places;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <ostream>
 #include <utility>
 #include <vector>
 
@@ -79,9 +80,34 @@ enum class SiteKind {
     Mixture
 };
 inline constexpr SiteKind kSiteKinds[] = {
-    SiteKind::Scattered,      SiteKind::CrowdedCorner,   SiteKind::StackedInside,
-    SiteKind::StackedOnTop,   SiteKind::StackedOnRight,  SiteKind::StackedAtCorner,
-    SiteKind::TopRow,         SiteKind::RightColumn,     SiteKind::Mixture};
+    SiteKind::Scattered,    SiteKind::CrowdedCorner,  SiteKind::StackedInside,
+    SiteKind::StackedOnTop, SiteKind::StackedOnRight, SiteKind::StackedAtCorner,
+    SiteKind::TopRow,       SiteKind::RightColumn,    SiteKind::Mixture};
+
+inline const char* nameOf(SiteKind kind) {
+    switch (kind) {
+        case SiteKind::Scattered:
+            return "scattered";
+        case SiteKind::CrowdedCorner:
+            return "crowded corner";
+        case SiteKind::StackedInside:
+            return "stacked inside";
+        case SiteKind::StackedOnTop:
+            return "stacked on the top edge";
+        case SiteKind::StackedOnRight:
+            return "stacked on the right edge";
+        case SiteKind::StackedAtCorner:
+            return "stacked at the top right corner";
+        case SiteKind::TopRow:
+            return "row above the frame";
+        case SiteKind::RightColumn:
+            return "column right of the frame";
+        case SiteKind::Mixture:
+            return "mixture";
+    }
+    return "?";
+}
+inline void PrintTo(SiteKind kind, std::ostream* os) { *os << nameOf(kind); }
 
 // A point as the judgement chart draws it: N value, acceleration before and after the wave-form
 // correction (gal), its region (1 to 4) and whether it counts as region III.

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <filesystem>
 
+#include "main/reports/liquefaction_drawings.h"
 #include "standins/pallodex/picture_store.h"
 
 namespace pallodex {
@@ -25,10 +26,31 @@ QImage drawnCommands(const std::vector<std::string>& commands, const QRect& wind
 }
 
 QImage drawnWhole(const Drawing& drawing, double scale) {
-    return drawnCommands(drawing.lines,
-                         QRect(0, 0, static_cast<int>(4600 * scale),
-                               static_cast<int>(drawing.height * 100 * scale)),
-                         scale);
+    return drawnCommands(
+        drawing.lines,
+        QRect(0, 0, static_cast<int>(4600 * scale), static_cast<int>(drawing.height * 100 * scale)),
+        scale);
+}
+
+Drawing chartOf(const testsupport::Site& site) {
+    std::vector<reports::ChartMark> marks;
+    for (const testsupport::SitePoint& p : site.points) {
+        reports::ChartMark m;
+        m.number = static_cast<int>(marks.size()) + 1;
+        m.equivN = p.n;
+        m.equivAcc = p.acc;
+        m.correctedEquivAcc = p.corrected;
+        m.resultClass = m.correctedClass = p.region;
+        m.chartFlag = p.countsAsThree;
+        marks.push_back(m);
+    }
+    std::vector<std::string> file;
+    reports::judgementChartLines(marks, site.corrected, true, file);
+    Drawing chart;
+    chart.name = file[0];
+    chart.height = 34;
+    chart.lines.assign(file.begin() + 2, file.end());
+    return chart;
 }
 
 }  // namespace pallodex

@@ -18,7 +18,6 @@
 #include <string>
 #include <vector>
 
-#include "main/reports/liquefaction_drawings.h"
 #include "standins/pallodex/drawing_commands.h"
 #include "standins/pallodex/readable_layout.h"
 #include "standins/pallodex/tests/chart_pictures.h"
@@ -31,52 +30,6 @@ namespace {
 
 using testsupport::Site;
 using testsupport::SiteKind;
-
-const char* nameOf(SiteKind kind) {
-    switch (kind) {
-        case SiteKind::Scattered:
-            return "scattered";
-        case SiteKind::CrowdedCorner:
-            return "crowded corner";
-        case SiteKind::StackedInside:
-            return "stacked inside";
-        case SiteKind::StackedOnTop:
-            return "stacked on the top edge";
-        case SiteKind::StackedOnRight:
-            return "stacked on the right edge";
-        case SiteKind::StackedAtCorner:
-            return "stacked at the top right corner";
-        case SiteKind::TopRow:
-            return "row above the frame";
-        case SiteKind::RightColumn:
-            return "column right of the frame";
-        case SiteKind::Mixture:
-            return "mixture";
-    }
-    return "?";
-}
-
-// The chart the report writer draws of a site's points, numbered from 1 in their order.
-Drawing chartOf(const Site& site) {
-    std::vector<reports::ChartMark> marks;
-    for (const testsupport::SitePoint& p : site.points) {
-        reports::ChartMark m;
-        m.number = static_cast<int>(marks.size()) + 1;
-        m.equivN = p.n;
-        m.equivAcc = p.acc;
-        m.correctedEquivAcc = p.corrected;
-        m.resultClass = m.correctedClass = p.region;
-        m.chartFlag = p.countsAsThree;
-        marks.push_back(m);
-    }
-    std::vector<std::string> file;
-    reports::judgementChartLines(marks, site.corrected, true, file);
-    Drawing chart;
-    chart.name = file[0];
-    chart.height = 34;
-    chart.lines.assign(file.begin() + 2, file.end());
-    return chart;
-}
 
 class PallodexChartOnEverySite : public testsupport::GuiTest,
                                  public ::testing::WithParamInterface<SiteKind> {};
@@ -96,9 +49,10 @@ TEST_P(PallodexChartOnEverySite, EveryNumberReadsAsItsOwnPoints) {
         const Drawing shown = asShown(chart);
         const std::vector<std::string> broken = brokenChartRules(chart, shown, 4600);
         if (!pictures.isEmpty())
-            drawnWhole(shown, 0.5).save(QStringLiteral("%1/%2_%3.png")
-                                            .arg(pictures, QString::fromUtf8(nameOf(kind)))
-                                            .arg(seed));
+            drawnWhole(shown, 0.5)
+                .save(QStringLiteral("%1/%2_%3.png")
+                          .arg(pictures, QString::fromUtf8(nameOf(kind)))
+                          .arg(seed));
         if (broken.empty()) continue;
         ++failed;
         std::ostringstream out;
@@ -110,7 +64,8 @@ TEST_P(PallodexChartOnEverySite, EveryNumberReadsAsItsOwnPoints) {
     EXPECT_EQ(failed, 0) << failed << " charts break the rules:\n" << report;
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, PallodexChartOnEverySite, ::testing::ValuesIn(testsupport::kSiteKinds),
+INSTANTIATE_TEST_SUITE_P(Kinds, PallodexChartOnEverySite,
+                         ::testing::ValuesIn(testsupport::kSiteKinds),
                          [](const ::testing::TestParamInfo<SiteKind>& kind) {
                              std::string name = nameOf(kind.param);
                              std::replace(name.begin(), name.end(), ' ', '_');

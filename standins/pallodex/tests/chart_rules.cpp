@@ -184,7 +184,8 @@ Chart read(const Drawing& drawing) {
         }
         if (kind == "K" && i + 1 < lines.size()) {
             const std::string text = lines[++i];
-            const QRectF ink = inkBox(reportFont(), textSpot(splitFields(lines[i - 1]), text), text);
+            const QRectF ink =
+                inkBox(reportFont(), textSpot(splitFields(lines[i - 1]), text), text);
             if (afterCircle && number(f, 4) == 70) {
                 Number n;
                 n.text = text;
@@ -212,8 +213,8 @@ Chart read(const Drawing& drawing) {
     for (size_t k = 0; k < chart.markers.size(); ++k)
         (chart.markers[k].circle ? circles : triangles).push_back(k);
     for (size_t k = 0; k < std::min(triangles.size(), circles.size()); ++k) {
-        if (std::abs(chart.markers[triangles[k]].point.y() -
-                     chart.markers[circles[k]].point.y()) > 2)
+        if (std::abs(chart.markers[triangles[k]].point.y() - chart.markers[circles[k]].point.y()) >
+            2)
             break;
         chart.twins[triangles[k]] = circles[k];
         chart.twins[circles[k]] = triangles[k];
@@ -258,9 +259,7 @@ std::vector<std::string> brokenChartRules(const Drawing& written, const Drawing&
     for (size_t k = 0; k < page.numbers.size(); ++k) {
         const Number& n = page.numbers[k];
         const Number& w = was.numbers[k];
-        auto say = [&](const std::string& what) {
-            broken.push_back('"' + n.text + "\" " + what);
-        };
+        auto say = [&](const std::string& what) { broken.push_back('"' + n.text + "\" " + what); };
         if (n.text != w.text) say("stands where \"" + w.text + "\" should");
         if (n.width != 70 || n.height != 70) say("is not at its full size");
         const QRectF& ink = n.ink;
@@ -288,7 +287,7 @@ std::vector<std::string> brokenChartRules(const Drawing& written, const Drawing&
         const Marker& circle = page.markers[n.marker];
         const bool above = circle.point.y() <= frame.top(),
                    right = circle.point.x() >= frame.right();
-        const bool standsAbove = ink.bottom() < frame.top(), standsRight = ink.left() > frame.right();
+        const bool standsAbove = ink.bottom()<frame.top(), standsRight = ink.left()> frame.right();
         Part part = Part::Inside;
         if (above && right) {
             part = standsAbove ? Part::Above : Part::Right;
@@ -308,7 +307,8 @@ std::vector<std::string> brokenChartRules(const Drawing& written, const Drawing&
         const double fromOwn = circle.distanceTo(ink);
         if (n.leader.empty()) {
             if (asWritten) continue;
-            if (fromOwn > 1.5 * kUnitsOfMm) say("stands " + mm(fromOwn) + " from its circle without a line");
+            if (fromOwn > 1.5 * kUnitsOfMm)
+                say("stands " + mm(fromOwn) + " from its circle without a line");
             for (size_t j = 0; j < page.markers.size(); ++j)
                 if (!own[j] && page.markers[j].distanceTo(ink) <= fromOwn)
                     say("stands nearer marker " + std::to_string(j) + " than its own circle");
@@ -325,7 +325,8 @@ std::vector<std::string> brokenChartRules(const Drawing& written, const Drawing&
         if (distance(to, ink) > 0.4 * kUnitsOfMm) say("has a line that ends away from it");
         double reach = 0;
         for (const QLineF& piece : n.leader)
-            reach = std::max({reach, length(piece.p1() - circle.point), length(piece.p2() - circle.point)});
+            reach = std::max(
+                {reach, length(piece.p1() - circle.point), length(piece.p2() - circle.point)});
         if (reach - outline < 0.5 * kUnitsOfMm) say("has too short a line");
         for (const QLineF& piece : n.leader) {
             for (const Number& o : page.numbers)
@@ -345,7 +346,8 @@ std::vector<std::string> brokenChartRules(const Drawing& written, const Drawing&
                 if (a == b || parts[a] != part || parts[b] != part) continue;
                 const Number& na = page.numbers[a];
                 const Number& nb = page.numbers[b];
-                const QPointF pa = page.markers[na.marker].point, pb = page.markers[nb.marker].point;
+                const QPointF pa = page.markers[na.marker].point,
+                              pb = page.markers[nb.marker].point;
                 if (along(pb) - along(pa) > kOnePlace &&
                     along(na.ink.topLeft()) > along(nb.ink.topLeft()))
                     broken.push_back('"' + na.text + "\" stands after \"" + nb.text +
@@ -354,8 +356,8 @@ std::vector<std::string> brokenChartRules(const Drawing& written, const Drawing&
                 bool crossing = false;
                 for (const QLineF& x : na.leader)
                     for (const QLineF& y : nb.leader)
-                        crossing = crossing ||
-                                   x.intersects(y, nullptr) == QLineF::BoundedIntersection;
+                        crossing =
+                            crossing || x.intersects(y, nullptr) == QLineF::BoundedIntersection;
                 if (crossing)
                     broken.push_back('"' + na.text + "\" has a line across the line of \"" +
                                      nb.text + '"');
