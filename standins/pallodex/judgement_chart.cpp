@@ -8,6 +8,9 @@ namespace pallodex::chart {
 
 namespace {
 
+// The widest marker: the chart's markers are some 50 units across.
+constexpr double kLargestMarker = 200;
+
 // Paired as far as each triangle meets its circle so (the legend's pair last).
 void pairTwins(std::vector<Marker>& markers) {
     std::vector<size_t> triangles, circles;
@@ -59,9 +62,10 @@ Chart readChart(const std::vector<std::string>& lines) {
                 int x = 0, y = 0;
                 if (cornerOf(lines[i + k], x, y)) m.corners.push_back({1.0 * x, 1.0 * y});
             }
-            if (!m.corners.empty()) {
-                Box b = kNoBox;
-                for (const Point& c : m.corners) b = b.with(c);
+            Box b = kNoBox;
+            for (const Point& c : m.corners) b = b.with(c);
+            // A marker is a few units across; a larger polygon is a figure of the chart.
+            if (!m.corners.empty() && b.width() <= kLargestMarker && b.height() <= kLargestMarker) {
                 m.centre = b.centre();
                 m.outline = halfPen(f, 3);
                 chart.markers.push_back(m);
@@ -69,7 +73,7 @@ Chart readChart(const std::vector<std::string>& lines) {
         } else if (kind == "A" && !chart.markers.empty()) {
             const auto x = number(1), y = number(2), r = number(3);
             Marker& last = chart.markers.back();
-            if (x && y && r && *r > 0 && std::abs(last.centre.x - *x) < 2 &&
+            if (x && y && r && *r > 0 && *r <= kLargestMarker && std::abs(last.centre.x - *x) < 2 &&
                 std::abs(last.centre.y - *y) < 2) {
                 last.radius = *r;
                 last.outline = std::max(last.outline, halfPen(f, 4));

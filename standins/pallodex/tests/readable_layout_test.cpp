@@ -807,8 +807,6 @@ TEST_P(PallodexChartAsShown, NoNumberReadsAsAnotherPointsAndNoLineCrossesAnythin
 }
 
 TEST_P(PallodexChartAsShown, TheNumbersOfPointsOnOrBeyondAnEdgeStandBeyondItInTheirPointsOrder) {
-    // The chart of markers on markers leaves no room for that either.
-    if (!GetParam().room) return;
     const MeasuredChart page = measured(asShown(GetParam().chart()));
     ASSERT_FALSE(page.numbers.empty());
     // The points drawn on or above the frame's top edge, and those on or right of its right
@@ -839,8 +837,10 @@ TEST_P(PallodexChartAsShown, TheNumbersOfPointsOnOrBeyondAnEdgeStandBeyondItInTh
     inOrder(right, [](const QPointF& p) { return p.y(); });
 }
 
+void PrintTo(const ChartCase& chart, std::ostream* os) { *os << chart.name; }
+
 INSTANTIATE_TEST_SUITE_P(
-    ThreeCharts, PallodexChartAsShown,
+    NamedCharts, PallodexChartAsShown,
     // The crowd of twenty points of the first chart, markers on markers across two region
     // lines, leaves no room for every rule, nor the crowded corner, its markers too close for
     // a line to pass between them.
@@ -853,6 +853,29 @@ INSTANTIATE_TEST_SUITE_P(
                       ChartCase{"right_column", chartOfARightColumn, false},
                       ChartCase{"crowded_corner", chartOfACrowdedCorner, false, false}),
     [](const ::testing::TestParamInfo<ChartCase>& chart) { return std::string(chart.param.name); });
+
+TEST_F(PallodexReadableChart, AColumnRightOfTheFrameStandsBesideItsPointsNotBeyondTheLegend) {
+    const MeasuredChart page = measured(asShown(chartOfARightColumn()));
+    // The legend's markers: those of no point.
+    std::vector<bool> ofAPoint(page.markers.size(), false);
+    for (const auto& n : page.numbers) {
+        ofAPoint[n.marker] = true;
+        if (const auto twin = page.twins[n.marker]) ofAPoint[*twin] = true;
+    }
+    double legend = 1e9;
+    for (size_t j = 0; j < page.markers.size(); ++j)
+        if (!ofAPoint[j]) legend = std::min<double>(legend, page.markers[j].bounds.left());
+    ASSERT_LT(legend, 1e9);
+    ASSERT_GT(legend, page.frameInk.right());
+    int onTheEdge = 0;
+    for (const auto& n : page.numbers) {
+        if (page.points[n.marker].x() < page.frame.right()) continue;
+        ++onTheEdge;
+        EXPECT_GT(n.ink.bounds.left(), page.frameInk.right()) << n.text;
+        EXPECT_LT(n.ink.bounds.right(), legend) << n.text;
+    }
+    EXPECT_EQ(onTheEdge, 9);
+}
 
 TEST_F(PallodexReadableChart, AnOrdinaryChartKeepsEveryNumberWhereTheChartPutsIt) {
     // A quay's five or three points, each number clear beside its circle: nothing moves,
