@@ -854,7 +854,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ChartCase{"crowded_corner", chartOfACrowdedCorner, false, false}),
     [](const ::testing::TestParamInfo<ChartCase>& chart) { return std::string(chart.param.name); });
 
-TEST_F(PallodexReadableChart, AColumnRightOfTheFrameStandsBesideItsPointsNotBeyondTheLegend) {
+TEST_F(PallodexReadableChart,
+       AColumnRightOfTheFrameStandsBesideItsPointsMarkersNotBeyondTheLegend) {
     const MeasuredChart page = measured(asShown(chartOfARightColumn()));
     // The legend's markers: those of no point.
     std::vector<bool> ofAPoint(page.markers.size(), false);
@@ -871,7 +872,8 @@ TEST_F(PallodexReadableChart, AColumnRightOfTheFrameStandsBesideItsPointsNotBeyo
     for (const auto& n : page.numbers) {
         if (page.points[n.marker].x() < page.frame.right()) continue;
         ++onTheEdge;
-        EXPECT_GT(n.ink.bounds.left(), page.frameInk.right()) << n.text;
+        // In a column right of the markers on the edge, not under or over its own.
+        EXPECT_GT(n.ink.bounds.left(), page.markers[n.marker].bounds.right()) << n.text;
         EXPECT_LT(n.ink.bounds.right(), legend) << n.text;
     }
     EXPECT_EQ(onTheEdge, 9);
