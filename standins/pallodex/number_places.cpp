@@ -128,7 +128,20 @@ void NumberPlaces::lookAhead(const std::vector<size_t>& asked, Reach reach, size
     // until enough places are found). Helpers start for a chart with many numbers to place;
     // then they help wherever two or more are.
     constexpr size_t kWorthHelpers = 8;
-    std::vector<size_t> numbers = asked;
+    // Only those whose places are not all looked for already: no hand wakes for the others.
+    auto known = [&](size_t k) {
+        const auto& rings = m_free[k];
+        size_t found = 0;
+        for (size_t r = 0; r < kRingsTo[static_cast<size_t>(reach)]; ++r) {
+            if (r >= rings.size() || !rings[r]) return false;
+            found += rings[r]->size();
+            if (found >= enough) return true;
+        }
+        return true;
+    };
+    std::vector<size_t> numbers;
+    for (const size_t k : asked)
+        if (!known(k)) numbers.push_back(k);
     std::sort(numbers.begin(), numbers.end());
     numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
     if (numbers.size() < 2) return;

@@ -61,11 +61,14 @@ public:
         lookFor([&](size_t k) { return !m_chosen[k]; }, kMostWidePlaces, kMostWidePlaces, looked);
         if (pass()) return m_chosen;
         std::vector<bool> inWay(count, false);
+        const auto [chosen, chosenAs] = chosenFiled();
         for (size_t k = 0; k < count; ++k) {
             if (m_chosen[k]) continue;
             for (const Place& p : m_of[k])
-                for (size_t j = 0; j < count; ++j)
-                    inWay[j] = inWay[j] || (m_chosen[j] && clash(p, *m_chosen[j]));
+                chosen.inWay(p, false, [&](size_t c) {
+                    inWay[chosenAs[c]] = true;
+                    return true;
+                });
         }
         lookFor([&](size_t k) { return inWay[k] && m_of[k].size() < kMostPlaces; }, kMostPlaces,
                 kMostPlaces, looked);
@@ -138,10 +141,17 @@ private:
         std::vector<size_t> left;
         for (const size_t k : m_order)
             if (!m_chosen[k] && !m_of[k].empty()) left.push_back(k);
+        const auto [chosen, chosenAs] = chosenFiled();
         std::vector<std::vector<size_t>> inWay(left.size());
-        for (size_t a = 0; a < left.size(); ++a)
-            for (size_t j = 0; j < m_chosen.size(); ++j)
-                if (m_chosen[j] && clashesAny(m_of[left[a]], *m_chosen[j])) inWay[a].push_back(j);
+        for (size_t a = 0; a < left.size(); ++a) {
+            for (const Place& p : m_of[left[a]])
+                chosen.inWay(p, false, [&](size_t c) {
+                    inWay[a].push_back(chosenAs[c]);
+                    return true;
+                });
+            std::sort(inWay[a].begin(), inWay[a].end());
+            inWay[a].erase(std::unique(inWay[a].begin(), inWay[a].end()), inWay[a].end());
+        }
         std::vector<size_t> cluster(left.size());
         std::iota(cluster.begin(), cluster.end(), size_t{0});
         auto root = [&](size_t a) {
@@ -158,6 +168,21 @@ private:
                                 [&](const Place& p) { return clashesAny(m_of[left[b]], p); }))
                     cluster[root(b)] = root(a);
             }
+        // The places of every number that may join, looked for at once ahead of the parts.
+        std::vector<size_t> mayJoin = left;
+        for (const auto& way : inWay) mayJoin.insert(mayJoin.end(), way.begin(), way.end());
+        lookAhead(mayJoin, kMostWidePlaces);
+        // And of those in the way of theirs.
+        std::vector<size_t> further;
+        for (const size_t j : mayJoin)
+            if (m_chosen[j])
+                for (const Place& p :
+                     m_places.places(number(j), m_reach, kMostWidePlaces, kMostWidePlaces))
+                    chosen.inWay(p, false, [&](size_t c) {
+                        further.push_back(chosenAs[c]);
+                        return true;
+                    });
+        lookAhead(further, kMostWidePlaces);
         for (size_t a = 0; a < left.size(); ++a) {
             if (root(a) != a) continue;
             std::vector<size_t> members;
@@ -168,6 +193,18 @@ private:
             for (const size_t most : {kMostWidePlaces, 2 * kMostWidePlaces})
                 if (jointly(members, most)) break;
         }
+    }
+
+    // The numbers placed, filed (those in the way of a place are found without looking at
+    // every one), and which each is.
+    std::pair<PlacedNumbers, std::vector<size_t>> chosenFiled() const {
+        std::pair<PlacedNumbers, std::vector<size_t>> filed(PlacedNumbers(m_places.drawing()), {});
+        for (size_t j = 0; j < m_chosen.size(); ++j)
+            if (m_chosen[j]) {
+                filed.first.add(*m_chosen[j]);
+                filed.second.push_back(j);
+            }
+        return filed;
     }
 
     // Whether a place stands in the way of any of `places`.
@@ -195,15 +232,7 @@ private:
         lookAhead(members, most);
         for (const size_t k : members)
             of.push_back(m_places.places(number(k), m_reach, most, most));
-        // The numbers placed, filed: those in the way of a place are found without looking at
-        // every one.
-        PlacedNumbers chosen(m_places.drawing());
-        std::vector<size_t> chosenAs;
-        for (size_t j = 0; j < m_chosen.size(); ++j)
-            if (m_chosen[j]) {
-                chosen.add(*m_chosen[j]);
-                chosenAs.push_back(j);
-            }
+        auto [chosen, chosenAs] = chosenFiled();
         for (size_t from = 0, level = 0; level < 2; ++level) {
             const size_t to = group.size();
             for (size_t g = from; g < to; ++g) {
