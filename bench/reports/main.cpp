@@ -3,10 +3,13 @@
 // (their shear-stress figures included), the response list and drawing of 101 points and every
 // picture, at the pixels Quorvane saves them. Target: under 1 s. The same report again with the
 // judgement chart of a crowded site in place (its gravel drawn in one row above the frame,
-// circles overlapping there), and the time the viewer takes to place the chart's point numbers,
-// the crowded chart's beside the report's own and beside thirty points crowded into a corner.
-// Target: placing the crowded chart's numbers takes under a tenth of the report's layout.
-//   reports_bench [folder]   (the folder is kept when given, to look at the PDF)
+// circles overlapping there), and the time the viewer takes to place the point numbers of the
+// judgement charts of sites that crowd them: the crowded site, the report's own, thirty points
+// in a corner, 101 points at one place inside the frame and at its top right corner, a row of
+// forty above the frame beside 216 points inside and a column of forty right of it. Target:
+// placing each chart's numbers takes under a tenth of the report's layout.
+//   reports_bench [folder]   (the folder is kept when given, to look at the PDF; else the bench
+//                             works in a folder of its own, removed at the end)
 #include <QColor>
 #include <QGuiApplication>
 #include <QImage>
@@ -15,6 +18,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -194,14 +198,57 @@ project::ProjectData crowdedCorner() {
     return data;
 }
 
-pallodex::Drawing judgementChart(const project::ProjectData& data) {
-    std::vector<std::string> file;
-    reports::judgementChartLines(data, file);
+pallodex::Drawing chartOf(const std::vector<std::string>& file) {
     pallodex::Drawing chart;
     chart.name = file[0];
     chart.height = 34;
     chart.lines.assign(file.begin() + 2, file.end());
     return chart;
+}
+
+pallodex::Drawing judgementChart(const project::ProjectData& data) {
+    std::vector<std::string> file;
+    reports::judgementChartLines(data, file);
+    return chartOf(file);
+}
+
+// The judgement chart of points judged at (N value, acceleration), corrected a little.
+pallodex::Drawing chartOfPoints(const std::vector<std::pair<double, double>>& points) {
+    std::vector<reports::ChartMark> marks;
+    for (const auto& [n, acc] : points) {
+        reports::ChartMark m;
+        m.number = static_cast<int>(marks.size()) + 1;
+        m.equivN = n;
+        m.equivAcc = acc;
+        m.correctedEquivAcc = acc * 0.95;
+        m.resultClass = m.correctedClass = n > 30 ? 4 : 1 + (acc > 300);
+        marks.push_back(m);
+    }
+    std::vector<std::string> file;
+    reports::judgementChartLines(marks, true, true, file);
+    return chartOf(file);
+}
+
+// `count` points at one place.
+std::vector<std::pair<double, double>> atOnePlace(int count, double n, double acc) {
+    return std::vector<std::pair<double, double>>(static_cast<size_t>(count), {n, acc});
+}
+
+// Points beyond the frame's top edge (N above 30) or its right edge (above 600 gal), one
+// after another, beside `inside` points spread inside it.
+std::vector<std::pair<double, double>> beyondAnEdge(int count, bool top, int inside) {
+    testsupport::Draws next(top ? 41 : 43);
+    std::vector<std::pair<double, double>> points;
+    for (int i = 0; i < count + inside; ++i) {
+        const double a = next(), b = next();
+        if (i < count) {
+            points.emplace_back(top ? 31 + 9 * a : 0.5 + 29 * a,
+                                top ? 30 + 560 * b : 610 + 200 * b);
+        } else {
+            points.emplace_back(0.5 + 29 * a, 20 + 570 * b);
+        }
+    }
+    return points;
 }
 
 // The median time the viewer takes to show a judgement chart's numbers readably.
@@ -228,7 +275,13 @@ double layoutSeconds(const pallodex::LayoutRequest& request, pallodex::LayoutRes
 int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
     const bool keep = argc > 1;
-    fs::path dir = keep ? fs::path(argv[1]) : fs::temp_directory_path() / "sorvenda_reports_bench";
+    // A folder of its own for each run, so that two runs never share one.
+    std::string made = (fs::temp_directory_path() / "sorvenda_reports_bench_XXXXXX").string();
+    if (!keep && !mkdtemp(made.data())) {
+        std::fprintf(stderr, "no folder of its own in %s\n", fs::temp_directory_path().c_str());
+        return 1;
+    }
+    const fs::path dir = keep ? fs::path(argv[1]) : fs::path(made);
     fs::create_directories(dir);
     std::ofstream(dir / "SOEP_ANS") << "x";
     auto data = largestProject();
@@ -244,6 +297,7 @@ int main(int argc, char* argv[]) {
               reports::writeKhReport(data, dir).ok();
     if (!ok) {
         std::fprintf(stderr, "a writer failed\n");
+        if (!keep) fs::remove_all(dir);
         return 1;
     }
 
@@ -269,17 +323,26 @@ int main(int argc, char* argv[]) {
     std::printf("the same with the crowded chart:  %.3f s, %d pages%s\n", crowdedSeconds,
                 crowdedResult.pages, crowdedResult.ok && ok ? "" : " FAILED");
 
-    const double own = placingSeconds(judgementChart(data));
-    const double site = placingSeconds(judgementChart(crowded));
-    const double corner = placingSeconds(judgementChart(crowdedCorner()));
+    const double tenth = 0.1 * std::min(seconds, crowdedSeconds);
+    const std::pair<const char*, pallodex::Drawing> charts[] = {
+        {"crowded site (101)", judgementChart(crowded)},
+        {"the report's own (101)", judgementChart(data)},
+        {"crowded corner (30)", judgementChart(crowdedCorner())},
+        {"101 at one place inside (N 3, 80 gal)", chartOfPoints(atOnePlace(101, 3, 80))},
+        {"101 at the top right corner", chartOfPoints(atOnePlace(101, 35, 650))},
+        {"40 above the frame, 216 inside", chartOfPoints(beyondAnEdge(40, true, 216))},
+        {"40 right of the frame", chartOfPoints(beyondAnEdge(40, false, 0))}};
     std::printf(
-        "placing the chart's numbers: crowded site (101) %.1f ms, the report's own (101) "
-        "%.1f ms, crowded corner (30) %.1f ms (target for the crowded site < %.1f ms, a "
-        "tenth of its report's layout)\n",
-        1000 * site, 1000 * own, 1000 * corner, 100 * crowdedSeconds);
+        "placing the judgement chart's numbers (target under %.1f ms, a tenth of the "
+        "report's layout):\n",
+        1000 * tenth);
+    bool fast = true;
+    for (const auto& [name, chart] : charts) {
+        const double placing = placingSeconds(chart);
+        const bool within = placing >= 0 && placing < tenth;
+        fast = fast && within;
+        std::printf("  %-40s %7.1f ms%s\n", name, 1000 * placing, within ? "" : "  OVER");
+    }
     if (!keep) fs::remove_all(dir);
-    return result.ok && crowdedResult.ok && ok && seconds < 1.0 && site >= 0 &&
-                   site < 0.1 * crowdedSeconds
-               ? 0
-               : 1;
+    return result.ok && crowdedResult.ok && ok && seconds < 1.0 && fast ? 0 : 1;
 }

@@ -115,7 +115,8 @@ int listedPointCount(const ProjectData& data) { return listedCount(data); }
 
 // ---- judgement chart ---------------------------------------------------------------------
 
-void judgementChartLines(const ProjectData& data, std::vector<std::string>& out) {
+void judgementChartLines(const std::vector<ChartMark>& marks, bool waveform, bool overlay,
+                         std::vector<std::string>& out) {
     static const char* const fixed[] = {"L 0300 0100 3300 0100 0 3",  "L 0300 3100 3300 3100 0 3",
                                         "L 0300 0100 0300 3100 0 3",  "L 3300 0100 3300 3100 0 3",
                                         "L 0300 0600 3300 0600 1 1",  "L 0300 1100 3300 1100 1 1",
@@ -151,15 +152,9 @@ void judgementChartLines(const ProjectData& data, std::vector<std::string>& out)
     out.push_back("46,34");
     for (const char* line : fixed) out.push_back(line);
 
-    const bool waveform = waveformEffect(data);
-    const bool overlay = data.options.liqChartPrintOption == 0;
-    const int listed = listedCount(data);
-    const auto& rows = set(data).sptRecords;
-
     // before: pass 1 of the corrected chart (triangles, no labels).
     auto pass = [&](bool corrected, bool isCircle, bool labelled) {
-        for (int i = 0; i < listed; ++i) {
-            const SptRecord& r = rows[i];
+        for (const ChartMark& r : marks) {
             const int cls = corrected ? r.correctedClass : r.resultClass;
             if (cls < 0) continue;
             const double stored = corrected ? r.correctedEquivAcc : r.equivAcc;
@@ -186,7 +181,7 @@ void judgementChartLines(const ProjectData& data, std::vector<std::string>& out)
                 xl = (cls == 1 || cls == 2) ? x - 200 : x - 80;
             }
             out.push_back("K " + f4s(xl) + f4s(y + 30) + "0070 0070 00 3");
-            out.push_back(pattern(i + 1, "0") +
+            out.push_back(pattern(r.number, "0") +
                           (r.chartFlag != 0 && (cls == 1 || cls == 2) ? "(Ⅲ)" : ""));
         }
     };
@@ -204,6 +199,18 @@ void judgementChartLines(const ProjectData& data, std::vector<std::string>& out)
             out.push_back("補正前");
         }
     }
+}
+
+void judgementChartLines(const ProjectData& data, std::vector<std::string>& out) {
+    const int listed = listedCount(data);
+    const auto& rows = set(data).sptRecords;
+    std::vector<ChartMark> marks;
+    for (int i = 0; i < listed; ++i) {
+        const SptRecord& r = rows[i];
+        marks.push_back({i + 1, r.equivN, r.equivAcc, r.correctedEquivAcc, r.resultClass,
+                         r.correctedClass, r.chartFlag != 0});
+    }
+    judgementChartLines(marks, waveformEffect(data), data.options.liqChartPrintOption == 0, out);
 }
 
 // ---- FL depth chart ------------------------------------------------------------------------

@@ -24,4 +24,17 @@ void judgementChartLines(const project::ProjectData& data, std::vector<std::stri
 void flChartLines(const project::ProjectData& data, std::vector<std::string>& lines);
 void soilColumnLines(const project::ProjectData& data, std::vector<std::string>& lines);
 
+// A point of the judgement chart: its number and what its judgement found.
+struct ChartMark {
+    int number = 0;
+    double equivN = 0, equivAcc = 0, correctedEquivAcc = 0;
+    int resultClass = 0, correctedClass = 0;  // below 0: not drawn
+    bool chartFlag = false;
+};
+// The judgement chart of these points, in their order: with the wave-form correction
+// (`waveform`) its circles are the corrected points, and with `overlay` the points before the
+// correction are drawn first as triangles, with the legend of the two.
+void judgementChartLines(const std::vector<ChartMark>& marks, bool waveform, bool overlay,
+                         std::vector<std::string>& lines);
+
 }  // namespace reports

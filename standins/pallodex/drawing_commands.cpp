@@ -12,6 +12,8 @@
 #include "common/filecase.h"
 #include "common/user_file.h"
 #include "standins/pallodex/chapter_file.h"
+#include "standins/pallodex/drawing_lines.h"
+#include "standins/pallodex/page_flow.h"
 #include "standins/pallodex/pdf_pictures.h"
 #include "standins/pallodex/readable_layout.h"
 #include "standins/pallodex/report_layout.h"
@@ -21,6 +23,43 @@ namespace pallodex {
 namespace fs = std::filesystem;
 
 namespace {
+
+// The first command of `lines` whose figure no page can hold: a coordinate beyond the longest
+// drawing a report takes, a circle of negative radius, a text or picture larger than a page.
+// Such a figure would make the page's painter and the chart's placing work without end.
+std::optional<size_t> unholdableCommand(const std::vector<std::string>& lines) {
+    constexpr long kFarthest = kMostDrawingLines * 100L;
+    constexpr long kPage = kLinesPerPage * 100L;
+    auto within = [](std::optional<int> v, long least, long most) {
+        return !v || (*v >= least && *v <= most);
+    };
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::vector<std::string> f = splitFields(lines[i]);
+        if (f.empty()) continue;
+        auto num = [&](size_t k) { return k < f.size() ? toInt(f[k]) : std::nullopt; };
+        auto place = [&](size_t k) { return within(num(k), -kFarthest, kFarthest); };
+        const std::string& kind = f[0];
+        bool holds = true;
+        if (kind == "L" || kind == "Q") {
+            holds = place(1) && place(2) && place(3) && place(4);
+        } else if (kind == "A") {
+            holds = place(1) && place(2) && within(num(3), 0, kFarthest);
+        } else if (kind == "K" || kind == "B") {
+            holds = place(1) && place(2) && within(num(3), -kPage, kPage) &&
+                    within(num(4), -kPage, kPage);
+        } else if (kind == "D") {
+            const size_t corners = std::min(followingLines(f), lines.size() - 1 - i);
+            for (size_t k = 1; k <= corners && holds; ++k) {
+                const std::vector<std::string> c = splitFields(lines[i + k]);
+                for (size_t j = 0; j < std::min<size_t>(2, c.size()); ++j)
+                    holds = holds && within(toInt(c[j]), -kFarthest, kFarthest);
+            }
+        }
+        if (!holds) return i;
+        i += std::min(followingLines(f), lines.size() - 1 - i);
+    }
+    return std::nullopt;
+}
 
 // A drawing as its file has it.
 std::optional<Drawing> readDrawing(const fs::path& programDir, const fs::path& templateDir,
@@ -35,11 +74,14 @@ std::optional<Drawing> readDrawing(const fs::path& programDir, const fs::path& t
     if (!lines || lines->size() < 2) return std::nullopt;
     const std::string size = trimRight((*lines)[1]);
     if (size.rfind("46,", 0) == 0) d.height = toInt(size.substr(3)).value_or(0);
+    std::vector<size_t> lineNumbers;  // of the file, from 1
     for (size_t i = 2; i < lines->size(); ++i) {
         const std::string& l = (*lines)[i];
         if (trimRight(l).empty() || (d.ownTemplate && l[0] == '#')) continue;
         d.lines.push_back(l);
+        lineNumbers.push_back(i + 1);
     }
+    if (const auto bad = unholdableCommand(d.lines)) d.unholdableLine = lineNumbers[*bad];
     return d;
 }
 
@@ -48,7 +90,7 @@ std::optional<Drawing> readDrawing(const fs::path& programDir, const fs::path& t
 std::optional<Drawing> loadDrawing(const fs::path& programDir, const fs::path& templateDir,
                                    const std::string& name) {
     auto drawing = readDrawing(programDir, templateDir, name);
-    if (drawing) *drawing = asShown(std::move(*drawing));
+    if (drawing && drawing->unholdableLine == 0) *drawing = asShown(std::move(*drawing));
     return drawing;
 }
 
@@ -280,7 +322,8 @@ double cutBefore(const Drawing& drawing, double from, double limit) {
     const auto bands = textBands(drawing);
     double best = limit;
     bool found = false;
-    for (const auto& [top, foot] : bands) {
+    for (const auto& band : bands) {
+        const double foot = band.second;
         if (foot <= from || foot > limit || (found && foot <= best)) continue;
         const bool across = std::any_of(bands.begin(), bands.end(), [&](const auto& other) {
             return other.first < foot && foot < other.second;

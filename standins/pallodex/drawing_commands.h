@@ -27,11 +27,16 @@ struct Drawing {
     // Its texts stand where the viewer placed them, clear of one another: each is set at the
     // size its command gives.
     bool textsPlaced = false;
+    // Lines the viewer opened above it (rows of numbers above the judgement chart's frame).
+    int opened = 0;
+    // The file's line (from 1) of the first figure no page can hold; 0 when every one can. Such
+    // a drawing is not drawn.
+    size_t unholdableLine = 0;
 };
 
 // A drawing of the program folder, else one of the viewer's templates, as the page shows it
 // (readable_layout.h); nothing when neither reads. `height` is 0 when the size line does not
-// read.
+// read; a drawing with a figure no page can hold is given as its file has it.
 std::optional<Drawing> loadDrawing(const std::filesystem::path& programDir,
                                    const std::filesystem::path& templateDir,
                                    const std::string& name);

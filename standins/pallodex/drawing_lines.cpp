@@ -1,6 +1,7 @@
 #include "standins/pallodex/drawing_lines.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -10,8 +11,13 @@
 namespace pallodex {
 
 std::string coordinate(double v) {
-    char text[24];
-    std::snprintf(text, sizeof text, "%04ld", std::lround(v));
+    // As "%04ld" writes it: at least four characters, a minus sign among them, zeros after it.
+    const long whole = std::lround(v);
+    char digits[24];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, whole);
+    std::string text(digits, end);
+    const size_t sign = whole < 0 ? 1 : 0;
+    if (ec == std::errc() && text.size() < 4) text.insert(sign, 4 - text.size(), '0');
     return text;
 }
 

@@ -618,12 +618,28 @@ void PageFlow::drawing(const std::string& name) {
         placeholder("図面 " + name + " の大きさを読めません");
         return;
     }
+    if (drawn->unholdableLine > 0) {
+        placeholder("図面 " + name + " の " + std::to_string(drawn->unholdableLine) +
+                    " 行目の図形はページに収まりません");
+        return;
+    }
     DrawingPainter painter(m_painter, m_font, m_unit, m_request.programDir, m_result.placeholders,
                            m_pictures);
     if (drawn->height <= kLinesPerPage) {
         ensure(drawn->height);
         painter.draw(*drawn, QPointF(m_left, lineTop(m_line)), width() / m_unit);
         m_line += drawn->height;
+    } else if (drawn->opened > 0 && drawn->height - drawn->opened <= kLinesPerPage) {
+        // A chart of one page that grew by the rows opened above it stays one chart: it is
+        // drawn a little smaller, whole on a page of its own, in the middle of the line.
+        ensure(kLinesPerPage);
+        const double factor = static_cast<double>(kLinesPerPage) / drawn->height;
+        DrawingPainter smaller(m_painter, m_font, m_unit * factor, m_request.programDir,
+                               m_result.placeholders, m_pictures);
+        smaller.draw(*drawn, QPointF(m_left + width() * (1 - factor) / 2, lineTop(m_line)),
+                     width() / m_unit);
+        m_drawn += smaller.drawnText();
+        m_line += kLinesPerPage;
     } else {
         // A drawing taller than a page (the soil column of many points) continues over pages,
         // each page cut below a text, never through one. Each continued page starts with the

@@ -59,17 +59,15 @@ int textColumns(const std::string& text) {
 }
 
 std::vector<std::string> splitFields(const std::string& line) {
+    auto between = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
     std::vector<std::string> fields;
-    std::string current;
-    for (char c : line) {
-        if (c == ' ' || c == '\t' || c == '\r') {
-            if (!current.empty()) fields.push_back(std::move(current));
-            current.clear();
-        } else {
-            current += c;
-        }
+    for (size_t at = 0; at < line.size();) {
+        while (at < line.size() && between(line[at])) ++at;
+        size_t end = at;
+        while (end < line.size() && !between(line[end])) ++end;
+        if (end > at) fields.emplace_back(line, at, end - at);
+        at = end;
     }
-    if (!current.empty()) fields.push_back(std::move(current));
     return fields;
 }
 

@@ -17,6 +17,7 @@
 #include "standins/pallodex/drawing_commands.h"
 #include "standins/pallodex/page_flow.h"
 #include "standins/pallodex/report_layout.h"
+#include "standins/pallodex/tests/chart_pictures.h"
 #include "tests/support/application.h"
 #include "tests/support/temp_dir.h"
 
@@ -773,6 +774,75 @@ TEST_F(PallodexLayoutRules, ThePredictionTableShowsNoValueWithoutAHeading) {
         EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
     EXPECT_EQ(text.find("7.777"), std::string::npos) << text;
     EXPECT_EQ(text.find("8.888"), std::string::npos) << text;
+}
+
+// The judgement chart's file of `site` as the report writer would write it, declared `height`
+// lines tall, with `more` commands after the chart's own.
+void writeChart(const fs::path& dir, const testsupport::Site& site, int height,
+                const std::vector<std::string>& more) {
+    const Drawing chart = chartOf(site);
+    std::vector<std::string> file{chart.name, "46," + std::to_string(height)};
+    file.insert(file.end(), chart.lines.begin(), chart.lines.end());
+    file.insert(file.end(), more.begin(), more.end());
+    ASSERT_TRUE(common::writeCp932Lines(dir / chart.name, file));
+}
+
+// Twenty points above the frame, whose numbers need a row above it.
+testsupport::Site aTopRow() {
+    testsupport::Site site;
+    for (int k = 0; k < 20; ++k) site.points.push_back({35, 100.0 + 20 * k, 100.0 + 20 * k, 1});
+    return site;
+}
+
+TEST_F(PallodexLayoutRules, AFigureNoPageCanHoldIsNamedAndTheRestOfTheReportLaidOut) {
+    if (!tool("pdftotext")) GTEST_SKIP() << "poppler tools are not installed";
+    // Each would stop or hang the placing of the chart's numbers or the page's painter.
+    const std::vector<std::string> figures{"A 1500 1500 -200 3",
+                                           "A 1500 1500 2000000000 3",
+                                           "L 0000 0000 999999 0000 0 1",
+                                           "Q 0000 -300000 3000 0100 0 1",
+                                           "K 0100 0100 0050 90000 0\n大きな字",
+                                           "D 3\n0 0\n99999999 0\n0 10"};
+    for (const std::string& figure : figures) {
+        SCOPED_TRACE(figure);
+        std::vector<std::string> more;
+        for (size_t at = 0, end = 0; at <= figure.size(); at = end + 1) {
+            end = std::min(figure.find('\n', at), figure.size());
+            more.push_back(figure.substr(at, end - at));
+        }
+        writeChart(m_dir.path(), aTopRow(), 34, more);
+        chapter({"液状化判定結果", kStamp, "$0                  EKIJYO20.PZK", "0   おわり"});
+        const LayoutResult result = lay();
+        ASSERT_TRUE(result.ok);
+        const size_t line = 2 + chartOf(aTopRow()).lines.size() + 1;
+        EXPECT_EQ(result.placeholders,
+                  std::vector<std::string>{"図面 EKIJYO20.PZK の " + std::to_string(line) +
+                                           " 行目の図形はページに収まりません"});
+        EXPECT_NE(page(1).find("おわり"), std::string::npos);
+    }
+}
+
+TEST_F(PallodexLayoutRules, AChartOfAWholePageThatOpensARowStaysWholeOnOnePage) {
+    if (!tool("pdftotext") || !tool("pdfinfo")) GTEST_SKIP() << "poppler tools are not installed";
+    // A note at the foot of the page the chart declares: below the rows it opens, it would go
+    // to the next page if the chart were cut.
+    writeChart(m_dir.path(), aTopRow(), kLinesPerPage, {"K 0100 6250 0050 0080 0", "脚注の行"});
+    const auto shown = loadDrawing(m_dir.path(), m_dir.path(), "EKIJYO20.PZK");
+    ASSERT_TRUE(shown);
+    ASSERT_GT(shown->opened, 0);
+    auto lines = filled(10);
+    lines.insert(lines.end(), {"$0                  EKIJYO20.PZK", "0   おわり"});
+    chapter(lines);
+    const LayoutResult result = lay();
+    ASSERT_TRUE(result.ok);
+    EXPECT_TRUE(result.placeholders.empty());
+    ASSERT_EQ(pages(), 3);
+    const std::string chartPage = page(2);
+    EXPECT_NE(chartPage.find("脚注の行"), std::string::npos) << chartPage;
+    for (const char* number : {"1", "10", "20"})
+        EXPECT_NE(chartPage.find(number), std::string::npos) << number;
+    EXPECT_EQ(page(3).find("脚注の行"), std::string::npos);
+    EXPECT_NE(page(3).find("おわり"), std::string::npos);
 }
 
 TEST_F(PallodexLayoutRules, ADataPageOfAFullPageOfLinesPrintsOnOnePage) {

@@ -20,6 +20,7 @@
 #include "main/reports/liquefaction_drawings.h"
 #include "standins/pallodex/drawing_commands.h"
 #include "standins/pallodex/picture_store.h"
+#include "standins/pallodex/tests/chart_pictures.h"
 #include "tests/support/application.h"
 #include "tests/support/draws.h"
 #include "tests/support/temp_dir.h"
@@ -416,19 +417,7 @@ const QRect kWhole(0, 0, static_cast<int>(4600 * kScale), static_cast<int>(3500 
 // Some of a drawing's commands drawn by themselves as the page draws them, `window` of the
 // drawing's pixels, `lift` units lower.
 QImage drawn(const std::vector<std::string>& commands, const QRect& window, double lift = 0) {
-    QImage image(window.size(), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    PictureLoader loader({});
-    PictureCache pictures(loader, false);
-    std::vector<std::string> problems;
-    Drawing part;
-    part.lines = commands;
-    part.height = 35;
-    part.textsPlaced = true;
-    DrawingPainter(painter, reportFont(), kScale, fs::path(), problems, pictures)
-        .draw(part, QPointF(-window.x(), -window.y() + lift * kScale), 4600);
-    return image;
+    return drawnCommands(commands, window, kScale, lift);
 }
 
 // The pixels that some of a drawing's commands ink, in the drawing's pixels.
@@ -528,7 +517,7 @@ MeasuredChart measured(const Drawing& shown) {
     MeasuredChart chart;
     std::vector<std::pair<double, size_t>> triangleHeights, circleHeights;
     const auto& lines = shown.lines;
-    std::optional<std::string> leader;
+    std::vector<std::string> leader;  // a line's parts
     bool circle = false;
     for (size_t i = 0; i < lines.size(); ++i) {
         std::istringstream in(lines[i]);
@@ -563,7 +552,7 @@ MeasuredChart measured(const Drawing& shown) {
             int style = 0;
             in >> x1 >> y1 >> x2 >> y2 >> style;
             if (!chart.markers.empty()) {
-                leader = lines[i];
+                leader.push_back(lines[i]);
                 continue;
             }
             (style == 1 ? chart.dotted : chart.solid).push_back(lines[i]);
@@ -593,13 +582,17 @@ MeasuredChart measured(const Drawing& shown) {
                                 static_cast<int>(w),
                                 static_cast<int>(h),
                                 {x, y}};
-        if (leader) {
-            double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-            std::string l;
-            std::istringstream(*leader) >> l >> x1 >> y1 >> x2 >> y2;
-            n.leader = inkOf({*leader}, windowOf({{x1, y1}, {x2, y2}}, 20));
+        if (!leader.empty()) {
+            std::vector<QPointF> ends;
+            for (const std::string& part : leader) {
+                double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+                std::string l;
+                std::istringstream(part) >> l >> x1 >> y1 >> x2 >> y2;
+                ends.insert(ends.end(), {{x1, y1}, {x2, y2}});
+            }
+            n.leader = inkOf(leader, windowOf(ends, 20));
         }
-        leader.reset();
+        leader.clear();
         circle = false;
         chart.numbers.push_back(n);
     }
@@ -814,8 +807,6 @@ TEST_P(PallodexChartAsShown, NoNumberReadsAsAnotherPointsAndNoLineCrossesAnythin
 }
 
 TEST_P(PallodexChartAsShown, TheNumbersOfPointsOnOrBeyondAnEdgeStandBeyondItInTheirPointsOrder) {
-    // The chart of markers on markers leaves no room for that either.
-    if (!GetParam().room) return;
     const MeasuredChart page = measured(asShown(GetParam().chart()));
     ASSERT_FALSE(page.numbers.empty());
     // The points drawn on or above the frame's top edge, and those on or right of its right
@@ -846,8 +837,10 @@ TEST_P(PallodexChartAsShown, TheNumbersOfPointsOnOrBeyondAnEdgeStandBeyondItInTh
     inOrder(right, [](const QPointF& p) { return p.y(); });
 }
 
+void PrintTo(const ChartCase& chart, std::ostream* os) { *os << chart.name; }
+
 INSTANTIATE_TEST_SUITE_P(
-    ThreeCharts, PallodexChartAsShown,
+    NamedCharts, PallodexChartAsShown,
     // The crowd of twenty points of the first chart, markers on markers across two region
     // lines, leaves no room for every rule, nor the crowded corner, its markers too close for
     // a line to pass between them.
@@ -860,6 +853,31 @@ INSTANTIATE_TEST_SUITE_P(
                       ChartCase{"right_column", chartOfARightColumn, false},
                       ChartCase{"crowded_corner", chartOfACrowdedCorner, false, false}),
     [](const ::testing::TestParamInfo<ChartCase>& chart) { return std::string(chart.param.name); });
+
+TEST_F(PallodexReadableChart,
+       AColumnRightOfTheFrameStandsBesideItsPointsMarkersNotBeyondTheLegend) {
+    const MeasuredChart page = measured(asShown(chartOfARightColumn()));
+    // The legend's markers: those of no point.
+    std::vector<bool> ofAPoint(page.markers.size(), false);
+    for (const auto& n : page.numbers) {
+        ofAPoint[n.marker] = true;
+        if (const auto twin = page.twins[n.marker]) ofAPoint[*twin] = true;
+    }
+    double legend = 1e9;
+    for (size_t j = 0; j < page.markers.size(); ++j)
+        if (!ofAPoint[j]) legend = std::min<double>(legend, page.markers[j].bounds.left());
+    ASSERT_LT(legend, 1e9);
+    ASSERT_GT(legend, page.frameInk.right());
+    int onTheEdge = 0;
+    for (const auto& n : page.numbers) {
+        if (page.points[n.marker].x() < page.frame.right()) continue;
+        ++onTheEdge;
+        // In a column right of the markers on the edge, not under or over its own.
+        EXPECT_GT(n.ink.bounds.left(), page.markers[n.marker].bounds.right()) << n.text;
+        EXPECT_LT(n.ink.bounds.right(), legend) << n.text;
+    }
+    EXPECT_EQ(onTheEdge, 9);
+}
 
 TEST_F(PallodexReadableChart, AnOrdinaryChartKeepsEveryNumberWhereTheChartPutsIt) {
     // A quay's five or three points, each number clear beside its circle: nothing moves,

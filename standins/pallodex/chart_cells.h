@@ -1,0 +1,139 @@
+#pragma once
+// What stands on a chart, filed by square cells of the drawing: what stands near a place is
+// found without looking at everything.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "standins/pallodex/chart_geometry.h"
+
+namespace pallodex::chart {
+
+class Cells {
+public:
+    Cells(const Box& area, double size)
+        : m_area(area),
+          m_size(size),
+          m_perCell(1 / size),
+          m_columns(std::clamp(static_cast<int>(std::ceil((area.right - area.left) / size)), 1,
+                               kMostAcross)),
+          m_rows(std::clamp(static_cast<int>(std::ceil((area.bottom - area.top) / size)), 1,
+                            kMostAcross)),
+          m_cells(std::make_shared<Filed>(static_cast<size_t>(m_columns) *
+                                          static_cast<size_t>(m_rows))) {}
+
+    // Files `item` in every cell its extent meets.
+    void add(size_t item, const Box& extent) {
+        Filed& cells = own();
+        const auto [c0, c1, r0, r1] = span(extent);
+        for (int r = r0; r <= r1; ++r)
+            for (int c = c0; c <= c1; ++c) cells[cell(c, r)].push_back(item);
+        if (item >= m_seen.size()) m_seen.resize(item + 1, 0);
+    }
+
+    // Files `item` in every cell that comes within `pad` of a segment's centre line.
+    void addAlong(size_t item, const Segment& s, double pad) {
+        Filed& cells = own();
+        forCellsAlong(s, pad, [&](size_t cell) { cells[cell].push_back(item); });
+        if (item >= m_seen.size()) m_seen.resize(item + 1, 0);
+    }
+
+    // Each item filed in a cell that `box` meets, once, until `visit` returns false. Whether
+    // every one was visited.
+    template <typename Visit>
+    bool near(const Box& box, Visit visit) const {
+        ++m_stamp;
+        const auto [c0, c1, r0, r1] = span(box);
+        for (int r = r0; r <= r1; ++r)
+            for (int c = c0; c <= c1; ++c)
+                for (const size_t item : (*m_cells)[cell(c, r)]) {
+                    if (m_seen[item] == m_stamp) continue;
+                    m_seen[item] = m_stamp;
+                    if (!visit(item)) return false;
+                }
+        return true;
+    }
+
+    // Each item filed in a cell that comes within `pad` of a segment's centre line, once, until
+    // `visit` returns false: the cells along a long line, not those of its whole box. Whether
+    // every one was visited.
+    template <typename Visit>
+    bool along(const Segment& s, double pad, Visit visit) const {
+        ++m_stamp;
+        bool all = true;
+        forCellsAlong(s, pad, [&](size_t cell) {
+            if (!all) return;
+            for (const size_t item : (*m_cells)[cell]) {
+                if (m_seen[item] == m_stamp) continue;
+                m_seen[item] = m_stamp;
+                if (!visit(item)) {
+                    all = false;
+                    return;
+                }
+            }
+        });
+        return all;
+    }
+
+private:
+    // A drawing of a few thousand units has some fifty cells across; one of any size no more
+    // than this.
+    static constexpr int kMostAcross = 1000;
+    struct Span {
+        int c0, c1, r0, r1;
+    };
+    // The cells a box meets; what lies outside the area goes to the cells at its edge.
+    Span span(const Box& b) const {
+        // Clamped first, the cast truncates as floor would (and a NaN goes to the first cell).
+        auto index = [&](double v, double from, int count) {
+            const double k = (v - from) * m_perCell;
+            return k >= 0 ? static_cast<int>(std::min(k, count - 1.0)) : 0;
+        };
+        return {index(b.left, m_area.left, m_columns), index(b.right, m_area.left, m_columns),
+                index(b.top, m_area.top, m_rows), index(b.bottom, m_area.top, m_rows)};
+    }
+    // Each cell that comes within `pad` of a segment's centre line, row by row of cells.
+    template <typename Each>
+    void forCellsAlong(const Segment& s, double pad, Each each) const {
+        const Box box = grown(boundsOf(s), pad);
+        const auto [c0, c1, r0, r1] = span(box);
+        for (int r = r0; r <= r1; ++r) {
+            double from = box.left, to = box.right;
+            // Within a row of cells inside the area, the part of the line in that row.
+            if (s.a.y != s.b.y && r > r0 && r < r1) {
+                const double top = m_area.top + r * m_size, bottom = top + m_size;
+                auto xAt = [&](double y) {
+                    const double t = std::clamp((y - s.a.y) / (s.b.y - s.a.y), 0.0, 1.0);
+                    return s.a.x + t * (s.b.x - s.a.x);
+                };
+                const double x1 = xAt(top - pad), x2 = xAt(bottom + pad);
+                from = std::min(x1, x2) - pad;
+                to = std::max(x1, x2) + pad;
+            }
+            const Span within = span({from, box.top, to, box.top});
+            for (int c = std::max(c0, within.c0); c <= std::min(c1, within.c1); ++c)
+                each(cell(c, r));
+        }
+    }
+    size_t cell(int c, int r) const {
+        return static_cast<size_t>(r) * static_cast<size_t>(m_columns) + static_cast<size_t>(c);
+    }
+
+    // What is filed, shared by copies until one files more.
+    using Filed = std::vector<std::vector<size_t>>;
+    Filed& own() {
+        if (m_cells.use_count() > 1) m_cells = std::make_shared<Filed>(*m_cells);
+        return *m_cells;
+    }
+
+    Box m_area;
+    double m_size, m_perCell;
+    int m_columns, m_rows;
+    std::shared_ptr<Filed> m_cells;
+    mutable std::vector<unsigned> m_seen;
+    mutable unsigned m_stamp = 0;
+};
+
+}  // namespace pallodex::chart

@@ -1,0 +1,600 @@
+#include "standins/pallodex/edge_rows.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <numeric>
+#include <span>
+
+#include "standins/pallodex/number_search.h"
+
+namespace pallodex::chart {
+
+namespace {
+
+// A row's numbers stand kInRow further apart than two texts must; their straight lines reach at
+// least kRowReach beyond the outermost marker of their points.
+constexpr double kInRow = 4, kRowReach = kLeastReach + 6;
+// A straight row's number whose line finds no way there is wanted a little further either way,
+// the nearest first, until its line finds one.
+constexpr double kNudges[] = {12, -12, 24, -24, 36, -36, 54, -54, 80, -80};
+// Rows of lines that bend: each line runs from its circle to its bend, kLeastReach beyond the
+// outermost marker, then straight out from the edge for at least kBendRun to its number, which
+// it meets at its glyphs' point nearest kHang inside the number's end nearer the frame's corner.
+// A line passes between two numbers of a row kPassing apart from each.
+constexpr double kBendRun = 24, kHang = 10, kPassing = kLeaderHalfPen + kLeaderClear + 1.5;
+// Rows beside points at one place keep this far from other points' circles, to leave room for
+// their numbers.
+constexpr double kRoomForOthers = 40;
+// Lines that bend run out from the markers at least kRising times as far as along the edge, up
+// to kMostRise; where what stands near leaves no room, they bend at one of kRises out.
+constexpr double kRising = 0.25, kMostRise = 300;
+constexpr double kRises[] = {kLeastReach, 120, 250, 500, 900, 1400};
+// The most rows beyond an edge, and how far a number steps aside from what stands in its way.
+constexpr int kMostRows = 40;
+constexpr double kStepAside = 4;
+constexpr int kMostSteps = 2000;
+// How often rows that run past the far end are moved back, each time further.
+constexpr int kMostShifts = 4;
+
+// The edge's own frame: `along` the edge and `out`, away from the frame.
+// The rows' own frame: `along` the edge and `out`, away from it: across the page or down it,
+// out one way or the other.
+struct EdgeFrame {
+    bool across;  // along the page's width
+    double sign;  // out: down or right (+1), up or left (-1)
+
+    double along(Point p) const { return across ? p.x : p.y; }
+    double out(Point p) const { return sign * (across ? p.y : p.x); }
+    Point at(double along, double out) const {
+        return across ? Point{along, sign * out} : Point{sign * out, along};
+    }
+    double alongLow(const Box& b) const { return across ? b.left : b.top; }
+    double alongHigh(const Box& b) const { return across ? b.right : b.bottom; }
+    double outLow(const Box& b) const {
+        return across ? std::min(sign * b.top, sign * b.bottom)
+                      : std::min(sign * b.left, sign * b.right);
+    }
+    double outHigh(const Box& b) const {
+        return across ? std::max(sign * b.top, sign * b.bottom)
+                      : std::max(sign * b.left, sign * b.right);
+    }
+    // Above the frame, rows of numbers share their digits' baseline.
+    bool upwards() const { return across && sign < 0; }
+};
+
+EdgeFrame frameOf(Side side) {
+    return side == Side::Above ? EdgeFrame{true, -1} : EdgeFrame{false, 1};
+}
+
+// Where the rows of an edge stand: along it from `from` to `to`, out from it up to `farthest`.
+struct RowRoom {
+    double from, to, farthest;
+};
+
+// Whether the numbers of points on or beyond an edge begin in their points' order along it
+// (those of one place in any order).
+bool inOrder(const NumberPlaces& places, const std::vector<size_t>& members,
+             const std::vector<Place>& at, const EdgeFrame& edge) {
+    const auto& numbers = places.chart().numbers;
+    for (size_t a = 0; a < members.size(); ++a)
+        for (size_t b = 0; b < members.size(); ++b) {
+            const Point pa = places.own(numbers[members[a]]).centre,
+                        pb = places.own(numbers[members[b]]).centre;
+            if (edge.along(pb) - edge.along(pa) > kOnePlace &&
+                edge.alongLow(at[b].ink) < edge.alongLow(at[a].ink))
+                return false;
+        }
+    return true;
+}
+
+// What the numbers of an edge share, in the order of their points along it.
+class EdgeGroup {
+public:
+    // `twins`: the rows stand beyond the points' triangles too.
+    EdgeGroup(const NumberPlaces& places, const PlacedNumbers& placed,
+              const std::vector<size_t>& members, EdgeFrame edge, RowRoom room, bool twins)
+        : m_places(places),
+          m_placed(placed),
+          m_members(members),
+          m_edge(edge),
+          m_order(members.size()),
+          m_from(room.from),
+          m_to(room.to),
+          m_farthest(room.farthest) {
+        std::iota(m_order.begin(), m_order.end(), size_t{0});
+        std::stable_sort(m_order.begin(), m_order.end(), [&](size_t a, size_t b) {
+            return m_edge.along(circle(a).centre) < m_edge.along(circle(b).centre);
+        });
+        // The outermost marker of their points (their circles and triangles).
+        m_outermost = -kInfinity;
+        for (size_t k = 0; k < members.size(); ++k) {
+            const Marker& c = circle(k);
+            m_outermost = std::max(m_outermost, m_edge.outHigh(c.bounds));
+            if (twins && c.twin != Marker::kNoTwin)
+                m_outermost =
+                    std::max(m_outermost, m_edge.outHigh(places.chart().markers[c.twin].bounds));
+            const Box& ink = number(k).ink;
+            m_depth = std::max(m_depth, m_edge.outHigh(ink) - m_edge.outLow(ink));
+            m_sink = std::max(m_sink, ink.bottom - number(k).foot);
+        }
+        m_gap = (edge.across ? kApartAcross : kApartUpDown) + kInRow;
+        m_pitch = m_depth + (edge.across ? kApartUpDown : kApartAcross) + kInRow;
+    }
+
+protected:
+    const PointNumber& number(size_t k) const { return m_places.chart().numbers[m_members[k]]; }
+    const Marker& circle(size_t k) const { return m_places.own(number(k)); }
+    double length(size_t k) const {
+        const Box& ink = number(k).ink;
+        return m_edge.alongHigh(ink) - m_edge.alongLow(ink);
+    }
+    // Number `k`'s ink with its side nearer the frame `out` from the edge, its end nearer the
+    // frame's corner at `along`: above the frame the numbers of a row share their foot (their
+    // digits' baseline), right of it their left side.
+    Box inkAt(size_t k, double out, double along) const {
+        const PointNumber& n = number(k);
+        if (m_edge.upwards())
+            return n.ink.moved(std::round(along - n.ink.left), std::round(-out - m_sink - n.foot));
+        const Point near = m_edge.at(along, out),
+                    was = m_edge.at(m_edge.alongLow(n.ink), m_edge.outLow(n.ink));
+        return n.ink.moved(std::round(near.x - was.x), std::round(near.y - was.y));
+    }
+    // Where a line leaves circle `k` towards `to`.
+    Point leaving(size_t k, Point to) const {
+        const Marker& m = circle(k);
+        const double d = distance(m.centre, to), start = m.reach() + kLeaderStart;
+        return {std::round(m.centre.x + (to.x - m.centre.x) * start / d),
+                std::round(m.centre.y + (to.y - m.centre.y) * start / d)};
+    }
+
+    const NumberPlaces& m_places;
+    const PlacedNumbers& m_placed;
+    const std::vector<size_t>& m_members;
+    EdgeFrame m_edge;
+    std::vector<size_t> m_order;  // the members along the edge
+    double m_from, m_to;          // along the edge, the room for numbers
+    double m_farthest;            // out from the edge, the room for rows
+    double m_outermost = 0;       // out from the edge
+    double m_depth = 0;           // of the deepest number, out from the edge
+    double m_sink = -kInfinity;   // the most a number's ink reaches below its foot
+    double m_gap = 0;             // between two numbers of a row
+    double m_pitch = 0;           // from one row to the next
+};
+
+// The numbers in one row beyond the markers, each joined to its circle by a straight line, as
+// near as they can to where their circles stand along the edge. None where a number or a line
+// would break a rule there.
+class StraightRow : public EdgeGroup {
+public:
+    using EdgeGroup::EdgeGroup;
+
+    std::optional<std::vector<Place>> place() const {
+        const double near = m_outermost + kRowReach + kLeaderEnd;
+        std::vector<double> wanted, sizes;
+        for (const size_t k : m_order) {
+            wanted.push_back(m_edge.along(circle(k).centre));
+            sizes.push_back(length(k));
+        }
+        std::vector<Place> at(m_members.size());
+        // The row for the centres `wanted`, or the first number in it (in the row's order) whose
+        // place or line breaks a rule there.
+        auto row = [&]() -> std::optional<size_t> {
+            const auto centres = spread(wanted, sizes, m_gap, m_from, m_to);
+            if (!centres) return 0;
+            for (size_t i = 0; i < m_order.size(); ++i) {
+                const size_t k = m_order[i];
+                const Box ink = inkAt(k, near, (*centres)[i] - length(k) / 2);
+                at[k] = m_places.joined(number(k), ink, kHard - 1);
+                if (at[k].faults >= kHard || !m_placed.clear(at[k])) return i;
+                for (size_t j = 0; j < i; ++j)
+                    if (clash(at[k], at[m_order[j]])) return i;
+            }
+            return std::nullopt;
+        };
+        for (std::optional<size_t> broken = row(); broken;) {
+            const size_t i = *broken;
+            const double was = wanted[i];
+            for (const double nudge : kNudges) {
+                wanted[i] = was + nudge;
+                broken = row();
+                if (!broken || *broken > i) break;
+            }
+            if (broken && *broken <= i) return std::nullopt;
+        }
+        return at;
+    }
+
+    // The room above the drawing the row needs.
+    double room() const { return m_edge.upwards() ? 100 : 0; }
+};
+
+// The numbers in as many rows beyond the edge as they need, each line bending on its way: from
+// its circle straight to its bend, past the markers, then straight out from the edge between
+// the numbers of the rows nearer the edge to its own number. The numbers take the rows by turns
+// from the outermost in, each next to the one before it along the edge, so that a line passes
+// only the numbers before it in the rows nearer the edge, and those only after they end; the
+// lines from the circles to their bends keep the numbers' order and cross none of one another.
+class BentRows : public EdgeGroup {
+public:
+    using EdgeGroup::EdgeGroup;
+
+    // The rows of a place's numbers, or of a `crowd`'s: their lines may cross one another (their
+    // order keeps those of one place apart); only a place's keep room round other points'
+    // circles for those points' numbers.
+    void beside(bool crowd) {
+        m_linesCross = true;
+        m_crowd = crowd;
+    }
+
+    // The places in `rows` rows, if every number finds one.
+    // Its lines bending at `rises` beyond the markers (the nearest that lays them out).
+    std::optional<std::vector<Place>> place(int rows, std::span<const double> rises = kRises) {
+        if (!roomFor(rows)) return std::nullopt;
+        // Laid out with the lines bending just past the markers, or further out where what
+        // stands there leaves the rows no room (inside the frame, the rows beside a place hemmed
+        // in by region lines stand beyond them).
+        std::vector<double> at;
+        std::vector<int> rowOfEach;
+        bool laid = false;
+        for (const double rise : rises) {
+            m_rise = rise;
+            if (!fits(rows)) break;
+            if ((laid = layOut(rows, at, rowOfEach))) break;
+        }
+        if (!laid) return std::nullopt;
+        // Then with the lines bending as far out as the lines that run far along the edge need
+        // to leave the markers steeply enough to be told apart, as far as there is room.
+        double farthest = 0;
+        for (size_t i = 0; i < m_order.size(); ++i)
+            farthest =
+                std::max(farthest, std::abs(at[i] - m_edge.along(circle(m_order[i]).centre)));
+        const double rise = std::min(std::ceil(farthest * kRising / 10) * 10, kMostRise);
+        for (double tried = rise; tried > m_rise; tried = std::floor(tried / 2 / 10) * 10) {
+            const double was = m_rise;
+            m_rise = tried;
+            std::vector<double> further;
+            std::vector<int> furtherRows;
+            if (fits(rows) && layOut(rows, further, furtherRows)) {
+                at = std::move(further);
+                rowOfEach = std::move(furtherRows);
+                break;
+            }
+            m_rise = was;
+        }
+        std::vector<Place> out(m_members.size());
+        for (size_t i = 0; i < m_order.size(); ++i) {
+            const size_t k = m_order[i];
+            out[k] = placeOf(k, rowOfEach[i], at[i]);
+            if (out[k].faults >= kBlocked) return std::nullopt;
+        }
+        return out;
+    }
+
+    // Whether the edge is long enough for `rows` rows of the numbers at all: each takes at
+    // least its share of a row and the room a line takes passing the rows nearer the edge.
+    bool roomFor(int rows) const {
+        double least = 0;
+        for (size_t k = 0; k < m_members.size(); ++k)
+            least += std::max(kPassing, (length(k) + m_gap) / rows);
+        return least <= m_to - m_from;
+    }
+
+    // Whether `rows` rows fit beyond the edge with the lines bending where they do.
+    bool fits(int rows) const { return rowOut(rows - 1) + m_depth + m_sink <= m_farthest; }
+
+    // The room above the drawing that `rows` rows need, their lines bending as far out as
+    // they do (as far as they may, before they are placed).
+    double room(int rows) const {
+        if (!m_edge.upwards()) return 0;
+        double top = 0;
+        for (size_t k = 0; k < m_members.size(); ++k)
+            top = std::max(top, m_edge.outHigh(inkAt(k, rowOut(rows - 1), 0)));
+        return std::ceil(top / 100 - 1e-9) * 100;
+    }
+
+    // Whether `rows` rows fit beyond the edge, their lines bending just past the markers.
+    bool fit(int rows) {
+        m_rise = kLeastReach;
+        return fits(rows);
+    }
+
+private:
+    // Where each number's line bends along the edge: first as near its circle as the numbers
+    // before it leave room, then all as much nearer the frame's corner as that pushed them on,
+    // on average, and further where they run past the far end. False where they do not fit.
+    bool layOut(int rows, std::vector<double>& at, std::vector<int>& rowOfEach) const {
+        const std::vector<std::vector<Span>> inWay = obstacles(rows);
+        std::vector<double> wanted;
+        for (const size_t k : m_order) wanted.push_back(m_edge.along(circle(k).centre));
+        if (!alongs(rows, inWay, wanted, at, rowOfEach)) return false;
+        double drift = 0;
+        for (size_t i = 0; i < wanted.size(); ++i) drift += at[i] - wanted[i];
+        drift /= static_cast<double>(wanted.size());
+        for (double& w : wanted) w -= drift;
+        if (!alongs(rows, inWay, wanted, at, rowOfEach)) return false;
+        const size_t last = m_order.size() - 1;
+        auto over = [&] { return at[last] - hang(m_order[last]) + length(m_order[last]) - m_to; };
+        for (int tries = 1; tries <= kMostShifts && over() > 0; ++tries) {
+            const double by = over() * (1 + 0.5 * (tries - 1)) + kStepAside;
+            for (double& w : wanted) w -= by;
+            if (!alongs(rows, inWay, wanted, at, rowOfEach)) return false;
+        }
+        return over() <= 0;
+    }
+
+    // How far inside number `k`'s end nearer the frame's corner its line meets its glyphs, and
+    // where, with its ink at `ink`: straight out from the edge at the glyphs' point nearest the
+    // end, so that the line runs out from the edge all the way.
+    double hang(size_t k) const { return m_glyphs[k].x; }
+    Point glyphAt(size_t k, const Box& ink) const {
+        const Point corner = m_edge.at(m_edge.alongLow(ink), m_edge.outLow(ink));
+        const Point at =
+            m_edge.at(m_edge.along(corner) + m_glyphs[k].x, m_edge.out(corner) + m_glyphs[k].y);
+        return at;
+    }
+    // By number, where its line meets its glyphs, along and out from its ink's corner nearer the
+    // edge and the frame's corner: the same wherever it stands.
+    std::vector<Point> glyphsMet() const {
+        std::vector<Point> met;
+        for (size_t k = 0; k < m_members.size(); ++k) {
+            const Box& ink = number(k).ink;
+            const double low = m_edge.alongLow(ink), near = m_edge.outLow(ink);
+            const Point p =
+                NumberPlaces::facing(number(k), ink, m_edge.at(low + kHang, near - kHang));
+            met.push_back({m_edge.along(p) - low, m_edge.out(p) - near});
+        }
+        return met;
+    }
+    const std::vector<Point> m_glyphs = glyphsMet();
+
+    double m_rise = kLeastReach;  // from the outermost marker out to where the lines bend
+    bool m_linesCross = false;
+    bool m_crowd = false;
+    double bendOut() const { return m_outermost + m_rise; }
+    double rowOut(int row) const { return bendOut() + kBendRun + row * m_pitch; }
+    struct Span {
+        double from, to;
+    };
+    // No span of the obstacles is longer than this (a line across the whole chart).
+    static constexpr double kLongestSpan = 1e5;
+
+    // Where each number's line bends, along the edge, each as near `wanted` as the numbers
+    // before it leave room; false where they run past the far end.
+    bool alongs(int rows, const std::vector<std::vector<Span>>& inWay,
+                const std::vector<double>& wanted, std::vector<double>& at,
+                std::vector<int>& rowOfEach) const {
+        at.assign(m_order.size(), 0);
+        rowOfEach.assign(m_order.size(), 0);
+        // By row: where the last line through it bends, and where its last number ends.
+        std::vector<double> lastLine(static_cast<size_t>(rows), -kInfinity),
+            lastEnd(static_cast<size_t>(rows), -kInfinity);
+        std::vector<double> least(static_cast<size_t>(rows));
+        // The numbers placed so far in these rows: a line from circles on circles may not cross
+        // theirs, whatever their order.
+        PlacedNumbers here(m_places.drawing());
+        for (size_t i = 0; i < m_order.size(); ++i) {
+            const size_t k = m_order[i];
+            // In each row: its number after the one before it in the row and clear of the lines
+            // that pass the row and of what stands there; its line clear of the numbers of the
+            // rows nearer the edge.
+            for (int row = 0; row < rows; ++row) {
+                const auto own = static_cast<size_t>(row);
+                double l = std::max({wanted[i], m_from + hang(k), lastEnd[own] + m_gap + hang(k),
+                                     lastLine[own] + kPassing + hang(k)});
+                for (size_t r = 0; r < own; ++r) l = std::max(l, lastEnd[r] + kPassing);
+                least[own] = clearOf(inWay[own], l - hang(k), length(k)) + hang(k);
+            }
+            // The row where it comes first (the outermost of those), as what the chart draws
+            // there lets it; past the far end the rows are moved back as a whole.
+            int row = 0;
+            for (int step = 0;; ++step) {
+                row = rows - 1;
+                for (int r = rows - 1; r >= 0; --r)
+                    if (least[static_cast<size_t>(r)] < least[static_cast<size_t>(row)]) row = r;
+                const auto own = static_cast<size_t>(row);
+                if (least[own] - hang(k) + length(k) > m_to ||
+                    placeOf(k, row, least[own], &here).faults < kBlocked)
+                    break;
+                if (step > kMostSteps) return false;
+                least[own] =
+                    clearOf(inWay[own], least[own] + kStepAside - hang(k), length(k)) + hang(k);
+            }
+            const auto own = static_cast<size_t>(row);
+            at[i] = least[own];
+            rowOfEach[i] = row;
+            if (least[own] - hang(k) + length(k) <= m_to)
+                here.add(placeOf(k, row, least[own], &here));
+            lastEnd[own] = least[own] - hang(k) + length(k);
+            for (size_t r = 0; r < own; ++r) lastLine[r] = std::max(lastLine[r], least[own]);
+        }
+        return true;
+    }
+
+    // The first start along the edge from `from` at which a thing `length` long stands clear of
+    // the spans `inWay` (sorted by their starts).
+    static double clearOf(const std::vector<Span>& inWay, double from, double length) {
+        auto first = std::lower_bound(inWay.begin(), inWay.end(), from - kLongestSpan,
+                                      [](const Span& s, double v) { return s.from < v; });
+        for (auto it = first; it != inWay.end() && it->from < from + length; ++it)
+            if (it->to > from) from = it->to;
+        return from;
+    }
+
+    // By row, the spans along the edge that what the chart draws and the numbers placed take
+    // where the row's numbers stand: sorted by their starts.
+    std::vector<std::vector<Span>> obstacles(int rows) const {
+        std::vector<std::vector<Span>> inWay(static_cast<size_t>(rows));
+        std::vector<bool> numbered(m_places.chart().markers.size(), false);
+        if (m_linesCross && !m_crowd)
+            for (const PointNumber& n : m_places.chart().numbers) numbered[n.marker] = true;
+        for (size_t k = 0; k < m_members.size(); ++k) numbered[number(k).marker] = false;
+        const bool across = m_edge.across;
+        const double alongApart = across ? kApartAcross : kApartUpDown,
+                     outApart = across ? kApartUpDown : kApartAcross;
+        for (int row = 0; row < rows; ++row) {
+            // The row's depth, out from the edge, as its numbers stand in it.
+            double low = kInfinity, high = -kInfinity;
+            for (size_t k = 0; k < m_members.size(); ++k) {
+                const Box ink = inkAt(k, rowOut(row), 0);
+                low = std::min(low, m_edge.outLow(ink));
+                high = std::max(high, m_edge.outHigh(ink));
+            }
+            auto& spans = inWay[static_cast<size_t>(row)];
+            auto box = [&](const Box& b, double alongRoom, double outRoom) {
+                if (m_edge.outHigh(b) + outRoom <= low || m_edge.outLow(b) - outRoom >= high)
+                    return;
+                spans.push_back({m_edge.alongLow(b) - alongRoom, m_edge.alongHigh(b) + alongRoom});
+            };
+            auto line = [&](const Segment& s, double room) {
+                const double o1 = m_edge.out(s.a), o2 = m_edge.out(s.b);
+                const double from = std::max(std::min(o1, o2), low - room),
+                             to = std::min(std::max(o1, o2), high + room);
+                if (from > to) return;
+                const double a1 = m_edge.along(s.a), a2 = m_edge.along(s.b);
+                auto at = [&](double o) {
+                    return o1 == o2 ? a1
+                                    : a1 + (a2 - a1) * std::clamp((o - o1) / (o2 - o1), 0.0, 1.0);
+                };
+                spans.push_back(
+                    {std::min(at(from), at(to)) - room, std::max(at(from), at(to)) + room});
+            };
+            const Chart& chart = m_places.chart();
+            for (size_t k = 0; k < chart.markers.size(); ++k) {
+                // Another point's circle keeps room round it for its own number.
+                const double room = numbered[k] ? kRoomForOthers : kMarkerClear;
+                box(chart.markers[k].bounds, room, room);
+            }
+            for (const Box& t : chart.texts) box(t, alongApart, outApart);
+            for (const Segment& l : chart.lines)
+                if (!l.dotted) line(l, l.halfPen + kLineClear);
+            m_placed.each([&](const Place& p) {
+                box(p.ink, alongApart, outApart);
+                for (const auto& l : {p.leader, p.bend})
+                    if (l) line(*l, l->halfPen + kLeaderClear);
+            });
+            std::sort(spans.begin(), spans.end(),
+                      [](const Span& a, const Span& b) { return a.from < b.from; });
+        }
+        return inWay;
+    }
+
+    // Number `k` in `row`, its line bending at `along`: where nothing of the chart's stands in
+    // the way of its ink or its line, its line over fewest markers.
+    Place placeOf(size_t k, int row, double along, const PlacedNumbers* here = nullptr) const {
+        const PointNumber& n = number(k);
+        const Box ink = inkAt(k, rowOut(row), along - hang(k));
+        Place p = nowhere(ink);
+        p.circle = circle(k).centre;
+        if (m_places.onSomething(n, ink) || !m_placed.clear(p, true)) return p;
+        const Point bend = m_edge.at(along, bendOut());
+        const Point end = m_edge.at(along, m_edge.out(glyphAt(k, ink)) - kLeaderEnd);
+        const Segment toBend{leaving(k, bend), bend, kLeaderHalfPen, false},
+            toNumber{bend, end, kLeaderHalfPen, false};
+        if (m_places.overText(toBend) || m_places.overText(toNumber)) return p;
+        Place q = p;
+        q.leader = toBend;
+        q.bend = toNumber;
+        if (!m_placed.clear(q) || (here && !here->clear(q, m_linesCross))) return p;
+        q.faults = kOverMarker * m_places.overMarkers(n, toBend);
+        q.cost = 0;
+        return q;
+    }
+};
+
+}  // namespace
+
+std::optional<std::vector<double>> spread(const std::vector<double>& wanted,
+                                          const std::vector<double>& sizes, double gap, double from,
+                                          double to) {
+    const size_t count = wanted.size();
+    if (count == 0) return std::vector<double>{};
+    // Each centre less the room of those before it: these only need to keep their order.
+    std::vector<double> before(count, 0);
+    for (size_t k = 1; k < count; ++k)
+        before[k] = before[k - 1] + (sizes[k - 1] + sizes[k]) / 2 + gap;
+    struct Pool {
+        double sum;
+        size_t count;
+        double mean() const { return sum / static_cast<double>(count); }
+    };
+    std::vector<Pool> pools;
+    for (size_t k = 0; k < count; ++k) {
+        pools.push_back({wanted[k] - before[k], 1});
+        while (pools.size() > 1 && pools[pools.size() - 2].mean() >= pools.back().mean()) {
+            pools[pools.size() - 2].sum += pools.back().sum;
+            pools[pools.size() - 2].count += pools.back().count;
+            pools.pop_back();
+        }
+    }
+    std::vector<double> at;
+    for (const Pool& p : pools)
+        for (size_t k = 0; k < p.count; ++k) at.push_back(p.mean() + before[at.size()]);
+    for (size_t k = 0; k < count; ++k) {
+        double least = from + sizes[k] / 2;
+        if (k > 0) least = std::max(least, at[k - 1] + before[k] - before[k - 1]);
+        at[k] = std::max(at[k], least);
+    }
+    for (size_t k = count; k-- > 0;) {
+        double most = to - sizes[k] / 2;
+        if (k + 1 < count) most = std::min(most, at[k + 1] - (before[k + 1] - before[k]));
+        at[k] = std::min(at[k], most);
+    }
+    if (at.front() - sizes.front() / 2 < from - 1e-9) return std::nullopt;
+    return at;
+}
+
+std::optional<std::vector<Place>> edgePlaces(NumberPlaces& places, const PlacedNumbers& placed,
+                                             const std::vector<size_t>& members, Side side,
+                                             double mostAbove) {
+    const EdgeFrame edge = frameOf(side);
+    places.openAbove(0);
+    if (const auto beside = freePlaces(places, placed, members, Reach::Beside);
+        beside && inOrder(places, members, *beside, edge))
+        return beside;
+    const Box& frame = places.frame();
+    const RowRoom room = side == Side::Above
+                             ? RowRoom{frame.left, places.drawing().right, mostAbove}
+                             : RowRoom{frame.top, frame.bottom, places.drawing().right};
+    const StraightRow straight(places, placed, members, edge, room, true);
+    places.openAbove(straight.room());
+    if (auto row = straight.place()) return row;
+    BentRows bent(places, placed, members, edge, room, true);
+    for (int rows = 1; rows <= kMostRows && bent.fit(rows); ++rows) {
+        // Room for them however far out their lines bend, while they are looked for; then the
+        // room they take.
+        places.openAbove(bent.room(rows));
+        if (auto at = bent.place(rows)) {
+            places.openAbove(bent.room(rows));
+            return at;
+        }
+    }
+    places.openAbove(0);
+    return std::nullopt;
+}
+
+std::optional<std::vector<Place>> rowsBeside(const NumberPlaces& places,
+                                             const PlacedNumbers& placed,
+                                             const std::vector<size_t>& members, bool crowd) {
+    const Box& f = places.frame();
+    // Right of the place, left of it, below it, above it: the fewest rows that take them.
+    const std::pair<EdgeFrame, RowRoom> sides[] = {{{false, 1}, {f.top, f.bottom, f.right}},
+                                                   {{false, -1}, {f.top, f.bottom, -f.left}},
+                                                   {{true, 1}, {f.left, f.right, f.bottom}},
+                                                   {{true, -1}, {f.left, f.right, -f.top}}};
+    std::vector<BentRows> ways;
+    for (const auto& [edge, room] : sides) {
+        ways.emplace_back(places, placed, members, edge, room, false);
+        ways.back().beside(crowd);
+    }
+    // The lines bending just past the place first; further out only where no rows fit so.
+    const std::span<const double> nearest(kRises, 1), further(kRises + 1, std::size(kRises) - 1);
+    for (const auto rises : {nearest, further})
+        for (int rows = 1; rows <= kMostRows; ++rows)
+            for (BentRows& way : ways)
+                if (way.fit(rows))
+                    if (auto at = way.place(rows, rises)) return at;
+    return std::nullopt;
+}
+
+}  // namespace pallodex::chart

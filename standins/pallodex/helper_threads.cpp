@@ -1,0 +1,75 @@
+#include "standins/pallodex/helper_threads.h"
+
+namespace pallodex::chart {
+
+HelperThreads::HelperThreads(size_t count) {
+    m_failed.reserve(count);
+    try {
+        for (size_t i = 0; i < count; ++i) {
+            m_failed.push_back(0);
+            m_threads.emplace_back([this, i] { serve(i); });
+        }
+    } catch (...) {
+        // Fewer helpers: those started do the work with the thread that asks.
+    }
+    m_failed.resize(m_threads.size());
+}
+
+HelperThreads::~HelperThreads() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_started.notify_all();
+    for (std::thread& t : m_threads) t.join();
+}
+
+void HelperThreads::run(const std::function<void(size_t)>& work) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_work = &work;
+        m_busy = m_threads.size();
+        ++m_run;
+    }
+    m_started.notify_all();
+    // This thread's share; what it throws is thrown once the helpers are done with `work`.
+    std::exception_ptr thrown;
+    try {
+        work(m_threads.size());
+    } catch (...) {
+        thrown = std::current_exception();
+    }
+    std::unique_lock lock(m_mutex);
+    m_finished.wait(lock, [&] { return m_busy == 0; });
+    m_work = nullptr;
+    lock.unlock();
+    if (thrown) std::rethrow_exception(thrown);
+}
+
+void HelperThreads::serve(size_t i) {
+    unsigned long done = 0;
+    for (;;) {
+        const std::function<void(size_t)>* work = nullptr;
+        {
+            std::unique_lock lock(m_mutex);
+            m_started.wait(lock, [&] { return m_stop || m_run != done; });
+            if (m_stop) return;
+            done = m_run;
+            work = m_work;
+        }
+        bool failed = false;
+        try {
+            (*work)(i);
+        } catch (...) {
+            failed = true;
+        }
+        {
+            std::lock_guard lock(m_mutex);
+            m_failed[i] = failed;
+            --m_busy;
+        }
+        m_finished.notify_one();
+    }
+}
+
+}  // namespace pallodex::chart

@@ -1,0 +1,42 @@
+#pragma once
+// Threads kept for work shared out again and again: each run, every one of them and the thread
+// that asks does a share, and the run ends when all have.
+#include <condition_variable>
+#include <cstddef>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace pallodex::chart {
+
+class HelperThreads {
+public:
+    // Starts up to `count` threads (fewer where the system gives fewer).
+    explicit HelperThreads(size_t count);
+    ~HelperThreads();
+    HelperThreads(const HelperThreads&) = delete;
+    HelperThreads& operator=(const HelperThreads&) = delete;
+
+    // How many helpers there are.
+    size_t size() const { return m_threads.size(); }
+    // Runs `work(i)` on each helper i and `work(size())` on this thread; returns when all are
+    // done. A helper whose work throws has failed that run.
+    void run(const std::function<void(size_t)>& work);
+    bool failed(size_t i) const { return m_failed[i]; }
+
+private:
+    void serve(size_t i);
+
+    std::vector<std::thread> m_threads;
+    std::mutex m_mutex;
+    std::condition_variable m_started, m_finished;
+    const std::function<void(size_t)>* m_work = nullptr;
+    unsigned long m_run = 0;  // counts the runs, so that each helper joins each once
+    size_t m_busy = 0;
+    bool m_stop = false;
+    std::vector<char> m_failed;
+};
+
+}  // namespace pallodex::chart

@@ -1,0 +1,197 @@
+#include "standins/pallodex/joint_places.h"
+
+#include <limits>
+
+#include "standins/pallodex/chart_cells.h"
+#include "standins/pallodex/placed_numbers.h"
+
+namespace pallodex::chart {
+
+namespace {
+
+// The search in order of every number of a part at once gives up after this many steps.
+constexpr long kMostSteps = 20000;
+
+class Search {
+public:
+    Search(const std::vector<std::vector<Place>>& of, const Box& area, bool linesCross, long steps)
+        : m_of(of.size()), m_mostSteps(steps) {
+        for (size_t k = 0; k < of.size(); ++k) {
+            m_hopeless = m_hopeless || of[k].empty();
+            for (const Place& p : of[k]) {
+                m_of[k].push_back(m_places.size());
+                m_places.push_back({&p, k});
+            }
+        }
+        if (m_hopeless) return;
+        // Two places clash only where their extents come within kApartAcross of each other.
+        constexpr double kHalfApart = kApartAcross / 2 + 1;
+        Cells cells(area, 100);
+        std::vector<Box> reach(m_places.size());
+        for (size_t c = 0; c < m_places.size(); ++c) {
+            reach[c] = grown(m_places[c].place->extent(), kHalfApart);
+            cells.add(c, reach[c]);
+        }
+        m_clashes.resize(m_places.size());
+        for (size_t a = 0; a < m_places.size(); ++a)
+            cells.near(reach[a], [&](size_t b) {
+                if (b > a && m_places[a].number != m_places[b].number &&
+                    distance(reach[a], reach[b]) == 0 &&
+                    clash(*m_places[a].place, *m_places[b].place, linesCross)) {
+                    m_clashes[a].push_back(b);
+                    m_clashes[b].push_back(a);
+                }
+                return true;
+            });
+        m_blocked.assign(m_places.size(), 0);
+        m_left.resize(m_of.size());
+        for (size_t k = 0; k < m_of.size(); ++k) m_left[k] = m_of[k].size();
+        m_chosen.assign(m_of.size(), std::nullopt);
+    }
+
+    // Where the search in order ends within its steps without a way, there is none, unless
+    // `fewest` asks for the moves all the same; where it runs out of steps, numbers in one
+    // another's way move until none is (repair).
+    std::optional<std::vector<size_t>> solve(bool fewest) {
+        if (m_hopeless) return std::nullopt;
+        const bool stepped = step(0);
+        if (!stepped && !fewest && m_steps <= m_mostSteps) return std::nullopt;
+        if (!(stepped || repair())) return std::nullopt;
+        std::vector<size_t> out;
+        for (size_t k = 0; k < m_of.size(); ++k) out.push_back(*m_chosen[k] - m_of[k].front());
+        return out;
+    }
+
+    // Where no way is found: the places of the moves that left the fewest numbers in each
+    // other's way, less those in the way of the most others until none is in another's way.
+    std::vector<std::optional<size_t>> mostPlaced() const {
+        std::vector<std::optional<size_t>> kept = m_best;
+        kept.resize(m_of.size());
+        for (;;) {
+            std::optional<size_t> worst;
+            int most = 0;
+            for (size_t k = 0; k < kept.size(); ++k) {
+                if (!kept[k]) continue;
+                int ways = 0;
+                for (const size_t o : m_clashes[*kept[k]]) ways += kept[m_places[o].number] == o;
+                if (ways > most) {
+                    most = ways;
+                    worst = k;
+                }
+            }
+            if (!worst) break;
+            kept[*worst].reset();
+        }
+        for (size_t k = 0; k < kept.size(); ++k)
+            if (kept[k]) kept[k] = *kept[k] - m_of[k].front();
+        return kept;
+    }
+
+private:
+    // Moves of `repair`, and how long a number does not go back to a place it left.
+    static constexpr long kMostMoves = 2000, kTabu = 12;
+
+    // Every number at a place, then, again and again, one of the numbers in another's way (in a
+    // fixed sequence, so that every run moves alike) moves to its place in the way of the fewest
+    // (the best of those first), not back to one it left just before.
+    bool repair() {
+        m_blocked.assign(m_places.size(), 0);
+        auto take = [&](size_t k, size_t c, int by) {
+            m_chosen[k] = c;
+            for (const size_t o : m_clashes[c]) m_blocked[o] += by;
+        };
+        for (size_t k = 0; k < m_of.size(); ++k) {
+            size_t least = m_of[k].front();
+            for (const size_t c : m_of[k])
+                if (m_blocked[c] < m_blocked[least]) least = c;
+            take(k, least, 1);
+        }
+        std::vector<long> left(m_places.size(), -kTabu - 1);  // when each place was left
+        unsigned draw = 1;                                    // the same moves on every run
+        auto next = [&] { return (draw = draw * 1103515245u + 12345u) >> 16; };
+        int fewest = std::numeric_limits<int>::max();
+        for (long move = 0; move < kMostMoves; ++move) {
+            std::vector<size_t> blocked;
+            int ways = 0;
+            for (size_t k = 0; k < m_of.size(); ++k)
+                if (m_blocked[*m_chosen[k]] > 0) {
+                    blocked.push_back(k);
+                    ways += m_blocked[*m_chosen[k]];
+                }
+            if (ways < fewest) {
+                fewest = ways;
+                m_best = m_chosen;
+            }
+            if (blocked.empty()) return true;
+            const size_t k = blocked[next() % blocked.size()], was = *m_chosen[k];
+            std::optional<size_t> to;
+            for (const size_t c : m_of[k])
+                if (c != was && (move - left[c] > kTabu || m_blocked[c] == 0) &&
+                    (!to || m_blocked[c] < m_blocked[*to]))
+                    to = c;
+            if (!to) continue;
+            take(k, was, -1);
+            left[was] = move;
+            take(k, *to, 1);
+        }
+        return false;
+    }
+
+    struct Candidate {
+        const Place* place;
+        size_t number;
+    };
+
+    bool step(size_t done) {
+        if (done == m_of.size()) return true;
+        if (++m_steps > m_mostSteps) return false;
+        std::optional<size_t> next;
+        for (size_t k = 0; k < m_of.size(); ++k)
+            if (!m_chosen[k] && (!next || m_left[k] < m_left[*next])) next = k;
+        const size_t k = *next;
+        for (const size_t c : m_of[k]) {
+            if (m_blocked[c] > 0) continue;
+            m_chosen[k] = c;
+            bool dead = false;
+            for (const size_t o : m_clashes[c])
+                if (m_blocked[o]++ == 0) {
+                    const size_t j = m_places[o].number;
+                    dead = dead || (--m_left[j] == 0 && !m_chosen[j]);
+                }
+            if (!dead && step(done + 1)) return true;
+            for (const size_t o : m_clashes[c])
+                if (--m_blocked[o] == 0) ++m_left[m_places[o].number];
+            m_chosen[k].reset();
+            if (m_steps > m_mostSteps) return false;
+        }
+        return false;
+    }
+
+    std::vector<Candidate> m_places;
+    std::vector<std::vector<size_t>> m_of;       // each number's places, best first
+    std::vector<std::vector<size_t>> m_clashes;  // the places in each place's way
+    std::vector<int> m_blocked;                  // how many places chosen stand in its way
+    std::vector<size_t> m_left;                  // each number's places free
+    std::vector<std::optional<size_t>> m_chosen;
+    long m_mostSteps;
+    long m_steps = 0;
+    bool m_hopeless = false;                    // a number without a place
+    std::vector<std::optional<size_t>> m_best;  // the moves' places with the fewest in the way
+};
+
+}  // namespace
+
+std::optional<std::vector<size_t>> placeTogether(const std::vector<std::vector<Place>>& of,
+                                                 const Box& area, bool linesCross, long steps) {
+    return Search(of, area, linesCross, steps).solve(false);
+}
+
+std::vector<std::optional<size_t>> placeAllTogether(const std::vector<std::vector<Place>>& of,
+                                                    const Box& area) {
+    Search search(of, area, false, kMostSteps);
+    if (const auto all = search.solve(true))
+        return std::vector<std::optional<size_t>>(all->begin(), all->end());
+    return search.mostPlaced();
+}
+
+}  // namespace pallodex::chart

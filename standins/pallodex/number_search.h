@@ -1,0 +1,32 @@
+#pragma once
+// Where the point numbers of one part of the chart go, each its own place clear of every other:
+// one by one at the chart's own place or the nearest free place beside its circle or at the
+// end of a short line, the numbers with the fewest places first; a number that finds none there
+// looks further out, where its line may cross a marker, a solid line or another line rather
+// than leave it without a place. No place where it would stand on anything is ever taken.
+#include <vector>
+
+#include "standins/pallodex/number_places.h"
+#include "standins/pallodex/placed_numbers.h"
+
+namespace pallodex::chart {
+
+// The free places of the numbers `members` (indexes into the chart's numbers), in that order,
+// each clear of the numbers `placed` and of one another, among the places of each up to
+// `reach`; none where some find none.
+std::optional<std::vector<Place>> freePlaces(const NumberPlaces& places,
+                                             const PlacedNumbers& placed,
+                                             const std::vector<size_t>& members, Reach reach);
+
+// The places of the numbers `members` (indexes into the chart's numbers), in that order, each
+// clear of the numbers `placed` already and of one another; they are added to `placed`.
+std::vector<Place> placeOneByOne(const NumberPlaces& places, PlacedNumbers& placed,
+                                 const std::vector<size_t>& members);
+
+// The place of a number clear of those `placed` that breaks the rules least: the nearest free
+// one, else the one whose line crosses the least, however far out; none where every place
+// stands on something.
+std::optional<Place> furthest(const NumberPlaces& places, const PlacedNumbers& placed,
+                              const PointNumber& n);
+
+}  // namespace pallodex::chart

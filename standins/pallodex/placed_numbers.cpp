@@ -1,0 +1,62 @@
+#include "standins/pallodex/placed_numbers.h"
+
+namespace pallodex::chart {
+
+namespace {
+
+constexpr double kCell = 100;
+// Two of the chart's circles (25 units and their outline) this near stand on each other.
+constexpr double kCirclesTouch = 60;
+
+bool on(const Box& ink, const std::optional<Segment>& l) {
+    return l && meets(*l, grown(ink, l->halfPen + kLeaderClear));
+}
+
+}  // namespace
+
+bool clash(const Place& a, const Place& b, bool linesCross) {
+    if (!apart(a.ink, b.ink) || on(a.ink, b.leader) || on(b.ink, a.leader) || on(a.ink, b.bend) ||
+        on(b.ink, a.bend))
+        return true;
+    if (linesCross || !a.leader || !b.leader) return false;
+    // The lines of numbers of one place all leave that place: they meet there. Those of
+    // circles on circles leave them side by side: they only may not cross.
+    if (onePlace(a.circle, b.circle)) return false;
+    if (distance(a.circle, b.circle) < kCirclesTouch) return cross(*a.leader, *b.leader);
+    return distance(*a.leader, *b.leader) < a.leader->halfPen + b.leader->halfPen + kLeaderClear;
+}
+
+PlacedNumbers::PlacedNumbers(const Box& area) : m_inks(area, kCell), m_leaders(area, kCell) {}
+
+bool PlacedNumbers::clear(const Place& p, bool linesCross, size_t except) const {
+    bool found = false;
+    inWay(p, linesCross, [&](size_t k) {
+        found = k != except;
+        return !found;
+    });
+    return !found;
+}
+
+int PlacedNumbers::linesNear(const Place& p) const {
+    if (!p.leader) return 0;
+    int lines = 0;
+    m_leaders.along(*p.leader, kLeaderClear + 2 * kLeaderHalfPen, [&](size_t k) {
+        const auto& l = m_places[k].leader;
+        lines += !m_gone[k] && l &&
+                 distance(*p.leader, *l) < p.leader->halfPen + l->halfPen + kLeaderClear;
+        return true;
+    });
+    return lines;
+}
+
+size_t PlacedNumbers::add(const Place& p) {
+    const size_t k = m_places.size();
+    m_places.push_back(p);
+    m_gone.push_back(false);
+    m_inks.add(k, p.ink);
+    if (p.leader) m_leaders.addAlong(k, *p.leader, p.leader->halfPen);
+    if (p.bend) m_leaders.addAlong(k, *p.bend, p.bend->halfPen);
+    return k;
+}
+
+}  // namespace pallodex::chart

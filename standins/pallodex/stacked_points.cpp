@@ -1,0 +1,54 @@
+#include "standins/pallodex/stacked_points.h"
+
+#include <algorithm>
+
+#include "standins/pallodex/edge_rows.h"
+#include "standins/pallodex/number_search.h"
+
+namespace pallodex::chart {
+
+namespace {
+
+constexpr size_t kFewestTogether = 3;
+
+}  // namespace
+
+std::vector<std::vector<size_t>> atOnePlace(const Chart& chart,
+                                            const std::vector<size_t>& members) {
+    auto centre = [&](size_t k) { return chart.markers[chart.numbers[k].marker].centre; };
+    // Each joins the first place it stands at.
+    std::vector<std::vector<size_t>> places;
+    for (const size_t k : members) {
+        const auto place = std::find_if(places.begin(), places.end(), [&](const auto& p) {
+            return onePlace(centre(p.front()), centre(k));
+        });
+        if (place == places.end()) {
+            places.push_back({k});
+        } else {
+            place->push_back(k);
+        }
+    }
+    // Two points at one place find places beside each other as any two neighbours do.
+    std::erase_if(places, [](const auto& p) { return p.size() < kFewestTogether; });
+    return places;
+}
+
+std::vector<Place> placeTogether(const NumberPlaces& places, PlacedNumbers& placed,
+                                 const std::vector<size_t>& stack) {
+    std::vector<Place> at;
+    if (auto rows = rowsBeside(places, placed, stack, false)) {
+        at = std::move(*rows);
+        for (const Place& p : at) placed.add(p);
+        return at;
+    }
+    // No rows beside the place take them: each as near as room is left anywhere.
+    for (const size_t k : stack) {
+        const PointNumber& n = places.chart().numbers[k];
+        Place p = furthest(places, placed, n).value_or(nowhere(n.ink));
+        placed.add(p);
+        at.push_back(p);
+    }
+    return at;
+}
+
+}  // namespace pallodex::chart

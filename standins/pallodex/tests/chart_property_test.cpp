@@ -1,0 +1,76 @@
+// The judgement chart's point numbers as the page shows them, on hundreds of sites drawn from
+// seeds by kind (tests/support/draws.h): whatever the points, every number is its own text at
+// its full size, touches no other text, marker, frame or region line, nor another number's
+// line, stands in its own part of the chart (never in the scales), reads as its own point's
+// (beside its circle, where the chart put it, or at the end of its own line from its circle),
+// and the numbers of the points on or beyond an edge stand in their points' order, their lines
+// crossing none of one another's. The chart is measured from its commands as the page sets
+// them (inkBox), not from what the placing thought.
+#include <gtest/gtest.h>
+
+#include <QPointF>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "standins/pallodex/drawing_commands.h"
+#include "standins/pallodex/readable_layout.h"
+#include "standins/pallodex/tests/chart_pictures.h"
+#include "standins/pallodex/tests/chart_rules.h"
+#include "tests/support/application.h"
+#include "tests/support/draws.h"
+
+namespace pallodex {
+namespace {
+
+using testsupport::Site;
+using testsupport::SiteKind;
+
+class PallodexChartOnEverySite : public testsupport::GuiTest,
+                                 public ::testing::WithParamInterface<SiteKind> {};
+
+TEST_P(PallodexChartOnEverySite, EveryNumberReadsAsItsOwnPoints) {
+    constexpr unsigned kSeeds = 40;
+    const SiteKind kind = GetParam();
+    // SORVENDA_CHART_SEED=n looks at that seed's chart alone; SORVENDA_CHART_PICTURES=folder
+    // keeps every chart's picture there for a look.
+    const unsigned only = qEnvironmentVariableIntValue("SORVENDA_CHART_SEED");
+    const QString pictures = qEnvironmentVariable("SORVENDA_CHART_PICTURES");
+    int failed = 0;
+    std::string report;
+    for (unsigned seed = only ? only : 1; seed <= (only ? only : kSeeds); ++seed) {
+        const Site site = testsupport::siteOf(kind, seed);
+        const Drawing chart = chartOf(site);
+        const Drawing shown = asShown(chart);
+        const std::vector<std::string> broken = brokenChartRules(chart, shown, 4600);
+        if (!pictures.isEmpty())
+            drawnWhole(shown, 0.5)
+                .save(QStringLiteral("%1/%2_%3.png")
+                          .arg(pictures, QString::fromUtf8(nameOf(kind)))
+                          .arg(seed));
+        if (broken.empty()) continue;
+        ++failed;
+        std::ostringstream out;
+        out << "seed " << seed << " (" << site.points.size() << " points): " << broken.size()
+            << " broken:";
+        for (size_t k = 0; k < std::min<size_t>(broken.size(), 5); ++k) out << "\n  " << broken[k];
+        report += out.str() + "\n";
+    }
+    EXPECT_EQ(failed, 0) << failed << " charts break the rules:\n" << report;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PallodexChartOnEverySite,
+                         ::testing::ValuesIn(testsupport::kSiteKinds),
+                         [](const ::testing::TestParamInfo<SiteKind>& kind) {
+                             std::string name = nameOf(kind.param);
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
+
+}  // namespace
+}  // namespace pallodex

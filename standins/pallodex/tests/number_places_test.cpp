@@ -1,0 +1,124 @@
+// The helpers that look for point numbers' places ahead on threads of their own: each run every
+// one of them and the thread that asks does a share, a helper that throws has failed that run
+// alone, and the places looked for ahead are the places one would find alone.
+#include "standins/pallodex/number_places.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "standins/pallodex/helper_threads.h"
+#include "standins/pallodex/judgement_chart.h"
+#include "standins/pallodex/readable_layout.h"
+#include "standins/pallodex/tests/chart_pictures.h"
+#include "tests/support/application.h"
+#include "tests/support/draws.h"
+
+namespace pallodex::chart {
+namespace {
+
+TEST(HelperThreads, EveryHelperAndTheThreadThatAsksDoAShareOnEveryRun) {
+    HelperThreads helpers(3);
+    ASSERT_EQ(helpers.size(), 3u);
+    for (int run = 0; run < 50; ++run) {
+        std::vector<int> did(helpers.size() + 1, 0);
+        std::vector<std::thread::id> on(helpers.size() + 1);
+        helpers.run([&](size_t i) {
+            ++did[i];
+            on[i] = std::this_thread::get_id();
+        });
+        EXPECT_EQ(did, std::vector<int>(helpers.size() + 1, 1));
+        EXPECT_EQ(on.back(), std::this_thread::get_id());
+        for (size_t i = 0; i < helpers.size(); ++i) {
+            EXPECT_NE(on[i], std::this_thread::get_id());
+            EXPECT_FALSE(helpers.failed(i));
+        }
+    }
+}
+
+TEST(HelperThreads, AHelperThatThrowsHasFailedThatRunAlone) {
+    HelperThreads helpers(2);
+    ASSERT_EQ(helpers.size(), 2u);
+    std::atomic<int> done{0};
+    helpers.run([&](size_t i) {
+        if (i == 1) throw std::runtime_error("no room");
+        ++done;
+    });
+    EXPECT_EQ(done, 2);
+    EXPECT_FALSE(helpers.failed(0));
+    EXPECT_TRUE(helpers.failed(1));
+    // The next run it helps again.
+    helpers.run([&](size_t) { ++done; });
+    EXPECT_EQ(done, 5);
+    EXPECT_FALSE(helpers.failed(1));
+    // What the asking thread throws reaches it once the helpers are done.
+    std::atomic<int> helped{0};
+    EXPECT_THROW(helpers.run([&](size_t i) {
+        if (i == helpers.size()) throw std::runtime_error("asked");
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ++helped;
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(helped, 2);
+}
+
+class LookingAhead : public ::testing::TestWithParam<testsupport::SiteKind> {
+protected:
+    static void SetUpTestSuite() { testsupport::ensureGuiApplication(); }
+};
+
+// Crowded sites, whose numbers' places are looked for far out: each number's places, looked
+// for ahead with the others, are those found looking for them alone (the same rings, the same
+// places, in the same order).
+TEST_P(LookingAhead, FindsThePlacesOneFindsAlone) {
+    for (unsigned seed = 0; seed < 3; ++seed) {
+        const testsupport::Site site = testsupport::siteOf(GetParam(), seed);
+        const Drawing drawing = chartOf(site);
+        const Chart chart = readChart(drawing.lines);
+        if (chart.numbers.size() < 40) continue;
+        const double width = 4600, height = drawing.height * 100.0;
+        const NumberPlaces alone(chart, width, height), ahead(chart, width, height);
+        std::vector<size_t> all(chart.numbers.size());
+        for (size_t k = 0; k < all.size(); ++k) all[k] = k;
+        ahead.lookAhead(all, Reach::Far, 16);
+        for (const PointNumber& n : chart.numbers) {
+            const std::vector<Place> a = alone.places(n, Reach::Far, 16, 24),
+                                     b = ahead.places(n, Reach::Far, 16, 24);
+            ASSERT_EQ(a.size(), b.size()) << "seed " << seed;
+            for (size_t k = 0; k < a.size(); ++k) {
+                EXPECT_EQ(a[k].ink.left, b[k].ink.left);
+                EXPECT_EQ(a[k].ink.top, b[k].ink.top);
+                EXPECT_EQ(a[k].faults, b[k].faults);
+                EXPECT_EQ(a[k].cost, b[k].cost);
+                EXPECT_EQ(a[k].leader.has_value(), b[k].leader.has_value());
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Crowds, LookingAhead,
+                         ::testing::Values(testsupport::SiteKind::Scattered,
+                                           testsupport::SiteKind::CrowdedCorner,
+                                           testsupport::SiteKind::Mixture));
+
+// A chart of hundreds of points, placed with helpers, comes out the same every time.
+TEST(LookingAhead, AChartComesOutTheSameEveryTime) {
+    testsupport::ensureGuiApplication();
+    Drawing drawing;
+    for (unsigned seed = 0; seed < 500 && drawing.lines.empty(); ++seed) {
+        const testsupport::Site site = testsupport::siteOf(testsupport::SiteKind::Scattered, seed);
+        if (site.points.size() >= 200) {
+            drawing = chartOf(site);
+            break;
+        }
+    }
+    ASSERT_FALSE(drawing.lines.empty());
+    const Drawing first = asShown(drawing);
+    for (int again = 0; again < 3; ++again) EXPECT_EQ(asShown(drawing).lines, first.lines);
+}
+
+}  // namespace
+}  // namespace pallodex::chart
