@@ -587,13 +587,40 @@ std::optional<std::vector<Place>> rowsBeside(const NumberPlaces& places,
         ways.emplace_back(places, placed, members, edge, room, false);
         ways.back().beside(crowd);
     }
-    // The lines bending just past the place first; further out only where no rows fit so.
+    // The lines bending just past the place first; further out only where no rows fit so. Of
+    // the sides that take them in as few rows, the one whose lines come near the fewest lines
+    // of the numbers placed, then the one whose lines are the shortest: the rows stand nearest
+    // the place there.
+    auto cost = [&](const std::vector<Place>& at) {
+        int near = 0;
+        double reach = 0;
+        for (const Place& p : at)
+            for (const auto& l : {p.leader, p.bend}) {
+                if (!l) continue;
+                reach += distance(l->a, l->b);
+                placed.each([&](const Place& o) {
+                    for (const auto& m : {o.leader, o.bend})
+                        near += m && distance(*l, *m) < l->halfPen + m->halfPen + kLeaderClear;
+                });
+            }
+        return std::pair(near, reach);
+    };
     const std::span<const double> nearest(kRises, 1), further(kRises + 1, std::size(kRises) - 1);
     for (const auto rises : {nearest, further})
-        for (int rows = 1; rows <= kMostRows; ++rows)
+        for (int rows = 1; rows <= kMostRows; ++rows) {
+            std::optional<std::vector<Place>> best;
+            std::pair<int, double> least;
             for (BentRows& way : ways)
                 if (way.fit(rows))
-                    if (auto at = way.place(rows, rises)) return at;
+                    if (auto at = way.place(rows, rises)) {
+                        const auto c = cost(*at);
+                        if (!best || c < least) {
+                            best = std::move(at);
+                            least = c;
+                        }
+                    }
+            if (best) return best;
+        }
     return std::nullopt;
 }
 

@@ -31,6 +31,8 @@ namespace {
 using testsupport::Site;
 using testsupport::SiteKind;
 
+using PallodexChartOfManyPlaces = testsupport::GuiTest;
+
 class PallodexChartOnEverySite : public testsupport::GuiTest,
                                  public ::testing::WithParamInterface<SiteKind> {};
 
@@ -62,6 +64,35 @@ TEST_P(PallodexChartOnEverySite, EveryNumberReadsAsItsOwnPoints) {
         report += out.str() + "\n";
     }
     EXPECT_EQ(failed, 0) << failed << " charts break the rules:\n" << report;
+}
+
+TEST_F(PallodexChartOfManyPlaces, TheNumbersOfEachPlaceStandTogetherBesideIt) {
+    // Ten places of ten points, two of them close to the frame's top and hemmed in by a third:
+    // the numbers of each stand beside it, on the side where their lines are the shortest, not
+    // across the chart where another place's numbers would have to cross theirs.
+    const std::pair<double, double> places[] = {
+        {5.4398, 204.684}, {14.7114, 287.78}, {12.3688, 164.488}, {24.75, 245.816},
+        {8.4272, 136.98},  {20.837, 330.836}, {26.1358, 238.38},  {19.6358, 545.96},
+        {9.4074, 378.728}, {12.1582, 257.776}};
+    Site site;
+    int region = 0;
+    for (const auto& [n, acc] : places) {
+        for (int k = 0; k < 10; ++k) site.points.push_back({n, acc, acc, 1 + region % 4});
+        ++region;
+    }
+    const Drawing chart = chartOf(site);
+    const Drawing shown = asShown(chart);
+    EXPECT_TRUE(brokenChartRules(chart, shown, 4600).empty());
+    const auto lines = linesOfNumbers(shown);
+    ASSERT_EQ(lines.size(), 100u);
+    // A line runs from its place to its number: its far end is where the number stands.
+    for (size_t k = 0; k < lines.size(); ++k) {
+        ASSERT_FALSE(lines[k].empty()) << k + 1;
+        const QPointF from = lines[k].front().p1(), to = lines[k].back().p2();
+        const double reach = std::hypot(to.x() - from.x(), to.y() - from.y());
+        // Eight lines (about 31 mm): the height of a block of ten beside its place.
+        EXPECT_LT(reach, 800) << "number " << k + 1;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PallodexChartOnEverySite,

@@ -222,6 +222,16 @@ Chart read(const Drawing& drawing) {
     return chart;
 }
 
+}  // namespace
+
+std::vector<std::vector<QLineF>> linesOfNumbers(const Drawing& shown) {
+    std::vector<std::vector<QLineF>> lines;
+    for (const Number& n : read(shown).numbers) lines.push_back(n.leader);
+    return lines;
+}
+
+namespace {
+
 std::string mm(double units) {
     char text[24];
     std::snprintf(text, sizeof text, "%.2f mm", units / kUnitsOfMm);

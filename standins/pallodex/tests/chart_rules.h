@@ -2,6 +2,7 @@
 // What a judgement chart as the page shows it promises of its point numbers, checked from the
 // shown drawing's commands with the page's own measure of a text's ink (inkBox): one line for
 // each number that breaks a rule, naming the number and the rule.
+#include <QLineF>
 #include <string>
 #include <vector>
 
@@ -30,5 +31,9 @@ namespace pallodex {
 // - the drawing keeps its height, or grows by the lines that rows above the frame need.
 std::vector<std::string> brokenChartRules(const Drawing& written, const Drawing& shown,
                                           double width);
+
+// The parts of the line that joins each number of a shown chart to its circle, in the chart's
+// order of the numbers (none for a number without a line).
+std::vector<std::vector<QLineF>> linesOfNumbers(const Drawing& shown);
 
 }  // namespace pallodex
