@@ -61,7 +61,9 @@ public:
         lookFor([&](size_t k) { return !m_chosen[k]; }, kMostWidePlaces, kMostWidePlaces, looked);
         if (pass()) return m_chosen;
         std::vector<bool> inWay(count, false);
-        const auto [chosen, chosenAs] = chosenFiled();
+        const auto filed = chosenFiled();
+        const PlacedNumbers& chosen = filed.first;
+        const std::vector<size_t>& chosenAs = filed.second;
         for (size_t k = 0; k < count; ++k) {
             if (m_chosen[k]) continue;
             for (const Place& p : m_of[k])
@@ -141,7 +143,9 @@ private:
         std::vector<size_t> left;
         for (const size_t k : m_order)
             if (!m_chosen[k] && !m_of[k].empty()) left.push_back(k);
-        const auto [chosen, chosenAs] = chosenFiled();
+        const auto filed = chosenFiled();
+        const PlacedNumbers& chosen = filed.first;
+        const std::vector<size_t>& chosenAs = filed.second;
         std::vector<std::vector<size_t>> inWay(left.size());
         for (size_t a = 0; a < left.size(); ++a) {
             for (const Place& p : m_of[left[a]])
@@ -232,7 +236,9 @@ private:
         lookAhead(members, most);
         for (const size_t k : members)
             of.push_back(m_places.places(number(k), m_reach, most, most));
-        auto [chosen, chosenAs] = chosenFiled();
+        auto filed = chosenFiled();
+        PlacedNumbers& chosen = filed.first;
+        const std::vector<size_t>& chosenAs = filed.second;
         for (size_t from = 0, level = 0; level < 2; ++level) {
             const size_t to = group.size();
             for (size_t g = from; g < to; ++g) {
