@@ -24,6 +24,8 @@ constexpr const char* kLeaderColour = "0x606060";
 constexpr double kMostOpened = 3000;
 // A drawing with more numbers than this is no chart the system draws: it is shown as written.
 constexpr size_t kMostNumbers = 1000;
+// The most numbers beyond an edge that are searched for places together where their rows fail.
+constexpr size_t kMostSearched = 120;
 
 // The drawing's lines `by` units lower.
 std::vector<std::string> lowered(const std::vector<std::string>& lines, double by) {
@@ -94,7 +96,17 @@ Drawing withPointNumbersClear(const Drawing& chart, double width) {
             continue;
         }
         places.openAbove(0);
-        take(members, placeOneByOne(places, placed, members));
+        if (members.size() <= kMostSearched) {
+            take(members, placeOneByOne(places, placed, members));
+            continue;
+        }
+        // More than the rows beyond the edge take: each at the place nearest its circle that
+        // those before it leave, in their points' order.
+        for (const size_t k : members) {
+            const PointNumber& n = read.numbers[k];
+            at[k] = furthest(places, placed, n).value_or(nowhere(n.ink));
+            placed.add(at[k]);
+        }
     }
 
     Drawing shown = chart;
