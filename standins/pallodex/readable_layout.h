@@ -35,9 +35,12 @@ namespace pallodex {
 //   need, so that what follows it on the page moves down whole;
 // - the numbers of points drawn at one place (markers on markers) stand together beside that
 //   place in their order, each with its line from the place.
-// The same chart is always shown the same; a chart of up to 300 points, stacked or not, is
-// placed in a small part of the report's layout. The drawing is `width` units wide; its height
-// is as it gives it and the lines opened above the frame.
+// The same chart is always shown the same. A crowded chart of a hundred points, or of a hundred
+// at one place or beyond a corner of the frame, is placed in about a tenth of the report's
+// layout or less; hundreds of points at one place or on one edge take seconds. Where the rows
+// beyond an edge cannot take its numbers and there are more than a hundred and twenty of them,
+// each goes to the nearest place left, and some may break the rules above. The drawing is
+// `width` units wide; its height is as it gives it and the lines opened above the frame.
 Drawing withPointNumbersClear(const Drawing& chart, double width);
 
 // The soil column as shown: each box of a row below the heading row that is lower than a line
