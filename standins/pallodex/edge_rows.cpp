@@ -7,6 +7,7 @@
 #include <span>
 
 #include "standins/pallodex/number_search.h"
+#include "standins/pallodex/stacked_points.h"
 
 namespace pallodex::chart {
 
@@ -231,11 +232,13 @@ public:
     // Its lines bending at `rises` beyond the markers (the nearest that lays them out).
     std::optional<std::vector<Place>> place(int rows, std::span<const double> rises = kRises) {
         if (!roomFor(rows)) return std::nullopt;
+        std::vector<double> at;
+        std::vector<int> rowOfEach;
+        // Where they do not fit with nothing else in their way, nothing lays them out.
+        if (!layOut(rows, at, rowOfEach, true)) return std::nullopt;
         // Laid out with the lines bending just past the markers, or further out where what
         // stands there leaves the rows no room (inside the frame, the rows beside a place hemmed
         // in by region lines stand beyond them).
-        std::vector<double> at;
-        std::vector<int> rowOfEach;
         bool laid = false;
         for (const double rise : rises) {
             m_rise = rise;
@@ -277,7 +280,7 @@ public:
         double least = 0;
         for (size_t k = 0; k < m_members.size(); ++k)
             least += std::max(kPassing, (length(k) + m_gap) / rows);
-        return least <= m_to - m_from;
+        return least <= m_to - m_from && leastRun(rows) <= m_to - m_from;
     }
 
     // Whether `rows` rows fit beyond the edge with the lines bending where they do.
@@ -300,25 +303,49 @@ public:
     }
 
 private:
+    // The least run along the edge that the numbers take in `rows` rows, however they stand.
+    // Each line stands beyond the one before it: a number in a row nearer the edge than the
+    // one before begins a line's passing beyond that one's line; one in the same row or a
+    // further one stands or passes beyond the whole number before it. Going nearer the edge
+    // row by row, at most `rows` numbers follow one another so.
+    double leastRun(int rows) const {
+        if (m_order.empty()) return 0;
+        double run = hang(m_order.front()) + length(m_order.back()) - hang(m_order.back());
+        double past = kInfinity, deepest = 0;
+        for (size_t i = 1; i < m_order.size(); ++i) {
+            const size_t k = m_order[i], before = m_order[i - 1];
+            const double beyond = length(before) - hang(before);
+            run += kPassing + std::min(hang(k), beyond);
+            past = std::min(past, beyond);
+            deepest = std::max(deepest, hang(k));
+        }
+        const double turns = std::ceil(static_cast<double>(m_order.size()) / rows) - 1;
+        return run + turns * std::max(0.0, past - deepest);
+    }
+
     // Where each number's line bends along the edge: first as near its circle as the numbers
     // before it leave room, then all as much nearer the frame's corner as that pushed them on,
     // on average, and further where they run past the far end. False where they do not fit.
-    bool layOut(int rows, std::vector<double>& at, std::vector<int>& rowOfEach) const {
-        const std::vector<std::vector<Span>> inWay = obstacles(rows);
+    // `alone`: with nothing in their way but one another's numbers and lines, nothing looked at
+    // but where they stand along the edge (quick; where they do not fit so, nothing fits).
+    bool layOut(int rows, std::vector<double>& at, std::vector<int>& rowOfEach,
+                bool alone = false) const {
+        const std::vector<std::vector<Span>> inWay =
+            alone ? std::vector<std::vector<Span>>(static_cast<size_t>(rows)) : obstacles(rows);
         std::vector<double> wanted;
         for (const size_t k : m_order) wanted.push_back(m_edge.along(circle(k).centre));
-        if (!alongs(rows, inWay, wanted, at, rowOfEach)) return false;
+        if (!alongs(rows, inWay, wanted, at, rowOfEach, alone)) return false;
         double drift = 0;
         for (size_t i = 0; i < wanted.size(); ++i) drift += at[i] - wanted[i];
         drift /= static_cast<double>(wanted.size());
         for (double& w : wanted) w -= drift;
-        if (!alongs(rows, inWay, wanted, at, rowOfEach)) return false;
+        if (!alongs(rows, inWay, wanted, at, rowOfEach, alone)) return false;
         const size_t last = m_order.size() - 1;
         auto over = [&] { return at[last] - hang(m_order[last]) + length(m_order[last]) - m_to; };
         for (int tries = 1; tries <= kMostShifts && over() > 0; ++tries) {
             const double by = over() * (1 + 0.5 * (tries - 1)) + kStepAside;
             for (double& w : wanted) w -= by;
-            if (!alongs(rows, inWay, wanted, at, rowOfEach)) return false;
+            if (!alongs(rows, inWay, wanted, at, rowOfEach, alone)) return false;
         }
         return over() <= 0;
     }
@@ -363,7 +390,7 @@ private:
     // before it leave room; false where they run past the far end.
     bool alongs(int rows, const std::vector<std::vector<Span>>& inWay,
                 const std::vector<double>& wanted, std::vector<double>& at,
-                std::vector<int>& rowOfEach) const {
+                std::vector<int>& rowOfEach, bool alone) const {
         at.assign(m_order.size(), 0);
         rowOfEach.assign(m_order.size(), 0);
         // By row: where the last line through it bends, and where its last number ends.
@@ -372,7 +399,8 @@ private:
         std::vector<double> least(static_cast<size_t>(rows));
         // The numbers placed so far in these rows: a line from circles on circles may not cross
         // theirs, whatever their order.
-        PlacedNumbers here(m_places.drawing());
+        std::optional<PlacedNumbers> here;
+        if (!alone) here.emplace(m_places.drawing());
         for (size_t i = 0; i < m_order.size(); ++i) {
             const size_t k = m_order[i];
             // In each row: its number after the one before it in the row and clear of the lines
@@ -393,8 +421,8 @@ private:
                 for (int r = rows - 1; r >= 0; --r)
                     if (least[static_cast<size_t>(r)] < least[static_cast<size_t>(row)]) row = r;
                 const auto own = static_cast<size_t>(row);
-                if (least[own] - hang(k) + length(k) > m_to ||
-                    placeOf(k, row, least[own], &here).faults < kBlocked)
+                if (alone || least[own] - hang(k) + length(k) > m_to ||
+                    placeOf(k, row, least[own], &*here).faults < kBlocked)
                     break;
                 if (step > kMostSteps) return false;
                 least[own] =
@@ -403,8 +431,8 @@ private:
             const auto own = static_cast<size_t>(row);
             at[i] = least[own];
             rowOfEach[i] = row;
-            if (least[own] - hang(k) + length(k) <= m_to)
-                here.add(placeOf(k, row, least[own], &here));
+            if (!alone && least[own] - hang(k) + length(k) <= m_to)
+                here->add(placeOf(k, row, least[own], &*here));
             lastEnd[own] = least[own] - hang(k) + length(k);
             for (size_t r = 0; r < own; ++r) lastLine[r] = std::max(lastLine[r], least[own]);
         }
@@ -502,6 +530,29 @@ private:
     }
 };
 
+// Whether the numbers of the points at some place among `members` are more than the room
+// beside it takes, however they stand: each with the room round it that keeps two texts apart,
+// all within the places beside their circles.
+bool crowdedBeside(const NumberPlaces& places, const std::vector<size_t>& members) {
+    const auto& numbers = places.chart().numbers;
+    for (const auto& group : atOnePlace(places.chart(), members)) {
+        Box room = kNoBox;
+        auto hold = [&](const Box& ink) {
+            room = room.with({ink.left, ink.top}).with({ink.right, ink.bottom});
+        };
+        double taken = 0;
+        for (const size_t k : group) {
+            const PointNumber& n = numbers[k];
+            hold(n.ink);
+            for (size_t r = 0; r < firstJoinedRing(); ++r)
+                for (const Box& ink : places.ringInks(n, r)) hold(ink);
+            taken += (n.ink.width() + kApartAcross) * (n.ink.height() + kApartUpDown);
+        }
+        if (taken > (room.width() + kApartAcross) * (room.height() + kApartUpDown)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::optional<std::vector<double>> spread(const std::vector<double>& wanted,
@@ -549,9 +600,11 @@ std::optional<std::vector<Place>> edgePlaces(NumberPlaces& places, const PlacedN
                                              double mostAbove) {
     const EdgeFrame edge = frameOf(side);
     places.openAbove(0);
-    if (const auto beside = freePlaces(places, placed, members, Reach::Beside);
-        beside && inOrder(places, members, *beside, edge))
-        return beside;
+    if (!crowdedBeside(places, members)) {
+        if (const auto beside = freePlaces(places, placed, members, Reach::Beside);
+            beside && inOrder(places, members, *beside, edge))
+            return beside;
+    }
     const Box& frame = places.frame();
     const RowRoom room = side == Side::Above
                              ? RowRoom{frame.left, places.drawing().right, mostAbove}
