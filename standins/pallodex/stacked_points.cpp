@@ -41,10 +41,15 @@ std::vector<Place> placeTogether(const NumberPlaces& places, PlacedNumbers& plac
         for (const Place& p : at) placed.add(p);
         return at;
     }
-    // No rows beside the place take them: each as near as room is left anywhere.
+    // No rows beside the place take them: each as near as room is left anywhere. Once one finds
+    // no room at all, the numbers before it ring the place: the others stay where the chart puts
+    // them.
+    bool ringed = false;
     for (const size_t k : stack) {
         const PointNumber& n = places.chart().numbers[k];
-        Place p = furthest(places, placed, n).value_or(nowhere(n.ink));
+        const std::optional<Place> found = ringed ? std::nullopt : furthest(places, placed, n);
+        ringed = !found;
+        Place p = found.value_or(nowhere(n.ink));
         placed.add(p);
         at.push_back(p);
     }
