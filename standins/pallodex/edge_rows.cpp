@@ -274,6 +274,11 @@ public:
         return out;
     }
 
+    // Close-packed: each line meets its number at the glyphs' point nearest the number's end
+    // nearer the frame's corner, so that the lines of many numbers pass the rows nearer the
+    // edge closer together.
+    void closePacked() { m_glyphs = glyphsMet(0); }
+
     // Whether the edge is long enough for `rows` rows of the numbers at all: each takes at
     // least its share of a row and the room a line takes passing the rows nearer the edge.
     bool roomFor(int rows) const {
@@ -362,18 +367,18 @@ private:
     }
     // By number, where its line meets its glyphs, along and out from its ink's corner nearer the
     // edge and the frame's corner: the same wherever it stands.
-    std::vector<Point> glyphsMet() const {
+    std::vector<Point> glyphsMet(double hangAt = kHang) const {
         std::vector<Point> met;
         for (size_t k = 0; k < m_members.size(); ++k) {
             const Box& ink = number(k).ink;
             const double low = m_edge.alongLow(ink), near = m_edge.outLow(ink);
             const Point p =
-                NumberPlaces::facing(number(k), ink, m_edge.at(low + kHang, near - kHang));
+                NumberPlaces::facing(number(k), ink, m_edge.at(low + hangAt, near - kHang));
             met.push_back({m_edge.along(p) - low, m_edge.out(p) - near});
         }
         return met;
     }
-    const std::vector<Point> m_glyphs = glyphsMet();
+    std::vector<Point> m_glyphs = glyphsMet();
 
     double m_rise = kLeastReach;  // from the outermost marker out to where the lines bend
     bool m_linesCross = false;
@@ -612,14 +617,17 @@ std::optional<std::vector<Place>> edgePlaces(NumberPlaces& places, const PlacedN
     const StraightRow straight(places, placed, members, edge, room, true);
     places.openAbove(straight.room());
     if (auto row = straight.place()) return row;
-    BentRows bent(places, placed, members, edge, room, true);
-    for (int rows = 1; rows <= kMostRows && bent.fit(rows); ++rows) {
-        // Room for them however far out their lines bend, while they are looked for; then the
-        // room they take.
-        places.openAbove(bent.room(rows));
-        if (auto at = bent.place(rows)) {
+    for (const bool packed : {false, true}) {
+        BentRows bent(places, placed, members, edge, room, true);
+        if (packed) bent.closePacked();
+        for (int rows = 1; rows <= kMostRows && bent.fit(rows); ++rows) {
+            // Room for them however far out their lines bend, while they are looked for; then the
+            // room they take.
             places.openAbove(bent.room(rows));
-            return at;
+            if (auto at = bent.place(rows)) {
+                places.openAbove(bent.room(rows));
+                return at;
+            }
         }
     }
     places.openAbove(0);

@@ -22,7 +22,8 @@ std::optional<std::vector<double>> spread(const std::vector<double>& wanted,
                                           double to);
 
 // The places of the numbers `members` of the points on or beyond the `side` edge, clear of the
-// numbers `placed`: beside their circles in order, else in rows. Rows above the frame stand in
+// numbers `placed`: beside their circles in order, else in rows (closer packed where no rows
+// take them otherwise: each line meeting its number at its end). Rows above the frame stand in
 // room the drawing opens above its top, which `places` is set to (openAbove), at most
 // `mostAbove` units. None where they find no such places.
 std::optional<std::vector<Place>> edgePlaces(NumberPlaces& places, const PlacedNumbers& placed,

@@ -66,6 +66,20 @@ TEST_P(PallodexChartOnEverySite, EveryNumberReadsAsItsOwnPoints) {
     EXPECT_EQ(failed, 0) << failed << " charts break the rules:\n" << report;
 }
 
+TEST_F(PallodexChartOfManyPlaces, ColumnsOfAHundredAndSeventyRightOfTheFrameKeepEveryRule) {
+    // More numbers beyond the right edge than columns of lines that meet their numbers a little
+    // inside them take: their lines meet them at their ends, and they still stand in columns.
+    testsupport::Draws next(17);
+    Site site;
+    for (int k = 0; k < 170; ++k) {
+        const double n = next.in(0.5, 29.5), acc = next.in(610, 810);
+        site.points.push_back({n, acc, acc, 1 + k % 4});
+    }
+    const Drawing chart = chartOf(site);
+    const std::vector<std::string> broken = brokenChartRules(chart, asShown(chart), 4600);
+    EXPECT_TRUE(broken.empty()) << broken.size() << " broken, the first: " << broken.front();
+}
+
 TEST_F(PallodexChartOfManyPlaces, TheNumbersOfEachPlaceStandTogetherBesideIt) {
     // Ten places of ten points, two of them close to the frame's top and hemmed in by a third:
     // the numbers of each stand beside it, on the side where their lines are the shortest, not
