@@ -37,10 +37,13 @@ namespace pallodex {
 //   place in their order, each with its line from the place.
 // The same chart is always shown the same. A crowded chart of a hundred points, or of a hundred
 // at one place or beyond a corner of the frame, is placed in about a tenth of the report's
-// layout or less; hundreds of points at one place or on one edge take seconds. Where the rows
-// beyond an edge cannot take its numbers and there are more than a hundred and twenty of them,
-// each goes to the nearest place left, and some may break the rules above. The drawing is
-// `width` units wide; its height is as it gives it and the lines opened above the frame.
+// layout or less; two or three hundred points on the top edge take up to a third of a second.
+// Beside the frame there is room for the rows of some 180 numbers beyond the right edge and of
+// some 220 at one place. Beyond that, where there are more than a hundred and twenty numbers
+// beyond an edge, each goes to the nearest place left; of a place, the first numbers take the
+// nearest places left and, once one finds none, the others stay where the chart puts them; so
+// some break the rules above. The drawing is `width` units wide; its height is as it gives it
+// and the lines opened above the frame.
 Drawing withPointNumbersClear(const Drawing& chart, double width);
 
 // The soil column as shown: each box of a row below the heading row that is lower than a line
