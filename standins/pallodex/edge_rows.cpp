@@ -325,7 +325,7 @@ private:
             deepest = std::max(deepest, hang(k));
         }
         const double turns = std::ceil(static_cast<double>(m_order.size()) / rows) - 1;
-        return run + turns * std::max(0.0, past - deepest);
+        return turns > 0 ? run + turns * std::max(0.0, past - deepest) : run;
     }
 
     // Where each number's line bends along the edge: first as near its circle as the numbers

@@ -80,6 +80,16 @@ TEST_F(PallodexChartOfManyPlaces, ColumnsOfAHundredAndSeventyRightOfTheFrameKeep
     EXPECT_TRUE(broken.empty()) << broken.size() << " broken, the first: " << broken.front();
 }
 
+TEST_F(PallodexChartOfManyPlaces, ALoneNumberBeyondTheRightEdgeTakesAColumnWhereNoRowTakesIt) {
+    // This site's one point beyond the right edge, 114(III), finds no place beside its circle
+    // and no straight line out to a column: its line bends on the way, as a column's lines do,
+    // rather than the number going wherever room is left.
+    const Drawing shown = asShown(chartOf(testsupport::siteOf(SiteKind::Mixture, 58)));
+    const auto lines = linesOfNumbers(shown);
+    ASSERT_GE(lines.size(), 114u);
+    EXPECT_EQ(lines[113].size(), 2u);
+}
+
 TEST_F(PallodexChartOfManyPlaces, TheNumbersOfEachPlaceStandTogetherBesideIt) {
     // Ten places of ten points, two of them close to the frame's top and hemmed in by a third:
     // the numbers of each stand beside it, on the side where their lines are the shortest, not
