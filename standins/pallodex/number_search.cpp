@@ -551,4 +551,18 @@ std::optional<Place> furthest(const NumberPlaces& places, const PlacedNumbers& p
     return best;
 }
 
+std::vector<Place> eachFurthest(const NumberPlaces& places, PlacedNumbers& placed,
+                                const std::vector<size_t>& members, bool oneRoomlessEndsAll) {
+    std::vector<Place> at;
+    bool ended = false;
+    for (const size_t k : members) {
+        const PointNumber& n = places.chart().numbers[k];
+        const std::optional<Place> found = ended ? std::nullopt : furthest(places, placed, n);
+        ended = oneRoomlessEndsAll && !found;
+        at.push_back(found.value_or(nowhere(n.ink)));
+        placed.add(at.back());
+    }
+    return at;
+}
+
 }  // namespace pallodex::chart

@@ -29,4 +29,11 @@ std::vector<Place> placeOneByOne(const NumberPlaces& places, PlacedNumbers& plac
 std::optional<Place> furthest(const NumberPlaces& places, const PlacedNumbers& placed,
                               const PointNumber& n);
 
+// The numbers `members` in their order, each at the place `furthest` finds it clear of those
+// placed before it, or where the chart puts it where it finds none; they are added to `placed`.
+// `oneRoomlessEndsAll`: once one finds none, those after it stay where the chart puts them too
+// (numbers at one place: the numbers before it ring the place).
+std::vector<Place> eachFurthest(const NumberPlaces& places, PlacedNumbers& placed,
+                                const std::vector<size_t>& members, bool oneRoomlessEndsAll);
+
 }  // namespace pallodex::chart

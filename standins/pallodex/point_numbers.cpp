@@ -102,11 +102,7 @@ Drawing withPointNumbersClear(const Drawing& chart, double width) {
         }
         // More than the rows beyond the edge take: each at the place nearest its circle that
         // those before it leave, in their points' order.
-        for (const size_t k : members) {
-            const PointNumber& n = read.numbers[k];
-            at[k] = furthest(places, placed, n).value_or(nowhere(n.ink));
-            placed.add(at[k]);
-        }
+        take(members, eachFurthest(places, placed, members, false));
     }
 
     Drawing shown = chart;

@@ -44,16 +44,7 @@ std::vector<Place> placeTogether(const NumberPlaces& places, PlacedNumbers& plac
     // No rows beside the place take them: each as near as room is left anywhere. Once one finds
     // no room at all, the numbers before it ring the place: the others stay where the chart puts
     // them.
-    bool ringed = false;
-    for (const size_t k : stack) {
-        const PointNumber& n = places.chart().numbers[k];
-        const std::optional<Place> found = ringed ? std::nullopt : furthest(places, placed, n);
-        ringed = !found;
-        Place p = found.value_or(nowhere(n.ink));
-        placed.add(p);
-        at.push_back(p);
-    }
-    return at;
+    return eachFurthest(places, placed, stack, true);
 }
 
 }  // namespace pallodex::chart
