@@ -35,8 +35,10 @@ constexpr double kRises[] = {kLeastReach, 120, 250, 500, 900, 1400};
 constexpr int kMostRows = 40;
 constexpr double kStepAside = 4;
 constexpr int kMostSteps = 2000;
-// How often rows that run past the far end are moved back, each time further.
+// How often rows that run past the far end are moved back, each time further; runs summed
+// along the edge end past it only by more than their rounding.
 constexpr int kMostShifts = 4;
+constexpr double kSure = 1e-6;
 
 // The edge's own frame: `along` the edge and `out`, away from the frame.
 // The rows' own frame: `along` the edge and `out`, away from it: across the page or down it,
@@ -339,18 +341,29 @@ private:
             alone ? std::vector<std::vector<Span>>(static_cast<size_t>(rows)) : obstacles(rows);
         std::vector<double> wanted;
         for (const size_t k : m_order) wanted.push_back(m_edge.along(circle(k).centre));
-        if (!alongs(rows, inWay, wanted, at, rowOfEach, alone)) return false;
+        const size_t last = m_order.size() - 1;
+        auto over = [&] { return at[last] - hang(m_order[last]) + length(m_order[last]) - m_to; };
+        // Each try only ever wants them nearer the frame's corner than the one before: where
+        // none stood where it was wanted (each pushed on by what came before it, in every row),
+        // nearer wanted lays them out just the same, and no try after one that ran past the far
+        // end so can end nearer.
+        bool wantedAny = false;
+        const std::vector<double> after = runsAfter();
+        auto tried = [&] {
+            wantedAny = false;
+            return alongs(rows, inWay, wanted, after, at, rowOfEach, alone, wantedAny) &&
+                   (wantedAny || over() <= 0);
+        };
+        if (!tried()) return false;
         double drift = 0;
         for (size_t i = 0; i < wanted.size(); ++i) drift += at[i] - wanted[i];
         drift /= static_cast<double>(wanted.size());
         for (double& w : wanted) w -= drift;
-        if (!alongs(rows, inWay, wanted, at, rowOfEach, alone)) return false;
-        const size_t last = m_order.size() - 1;
-        auto over = [&] { return at[last] - hang(m_order[last]) + length(m_order[last]) - m_to; };
+        if (!tried()) return false;
         for (int tries = 1; tries <= kMostShifts && over() > 0; ++tries) {
             const double by = over() * (1 + 0.5 * (tries - 1)) + kStepAside;
             for (double& w : wanted) w -= by;
-            if (!alongs(rows, inWay, wanted, at, rowOfEach, alone)) return false;
+            if (!tried()) return false;
         }
         return over() <= 0;
     }
@@ -391,11 +404,28 @@ private:
     // No span of the obstacles is longer than this (a line across the whole chart).
     static constexpr double kLongestSpan = 1e5;
 
+    // By number along the edge, the least run from where its line bends to the last number's
+    // far end, as leastRun counts it (without the turns).
+    std::vector<double> runsAfter() const {
+        std::vector<double> after(m_order.size());
+        const size_t last = m_order.size() - 1;
+        after[last] = length(m_order[last]) - hang(m_order[last]);
+        for (size_t i = last; i-- > 0;) {
+            const size_t k = m_order[i], next = m_order[i + 1];
+            after[i] = after[i + 1] + kPassing + std::min(hang(next), length(k) - hang(k));
+        }
+        return after;
+    }
+
     // Where each number's line bends, along the edge, each as near `wanted` as the numbers
-    // before it leave room; false where they run past the far end.
+    // before it leave room; false where they run past the far end, or where they must: where
+    // none so far stood where it was wanted and the least run `after` the last of them ends
+    // past it. `wantedAny` is set where some number in some row would stand where it is
+    // wanted, not pushed on by those before it.
     bool alongs(int rows, const std::vector<std::vector<Span>>& inWay,
-                const std::vector<double>& wanted, std::vector<double>& at,
-                std::vector<int>& rowOfEach, bool alone) const {
+                const std::vector<double>& wanted, const std::vector<double>& after,
+                std::vector<double>& at, std::vector<int>& rowOfEach, bool alone,
+                bool& wantedAny) const {
         at.assign(m_order.size(), 0);
         rowOfEach.assign(m_order.size(), 0);
         // By row: where the last line through it bends, and where its last number ends.
@@ -413,22 +443,29 @@ private:
             // rows nearer the edge.
             for (int row = 0; row < rows; ++row) {
                 const auto own = static_cast<size_t>(row);
-                double l = std::max({wanted[i], m_from + hang(k), lastEnd[own] + m_gap + hang(k),
+                double l = std::max({m_from + hang(k), lastEnd[own] + m_gap + hang(k),
                                      lastLine[own] + kPassing + hang(k)});
                 for (size_t r = 0; r < own; ++r) l = std::max(l, lastEnd[r] + kPassing);
+                if (wanted[i] > l) {
+                    l = wanted[i];
+                    wantedAny = true;
+                }
                 least[own] = clearOf(inWay[own], l - hang(k), length(k)) + hang(k);
             }
             // The row where it comes first (the outermost of those), as what the chart draws
             // there lets it; past the far end the rows are moved back as a whole.
             int row = 0;
+            std::optional<Place> found;
             for (int step = 0;; ++step) {
                 row = rows - 1;
                 for (int r = rows - 1; r >= 0; --r)
                     if (least[static_cast<size_t>(r)] < least[static_cast<size_t>(row)]) row = r;
                 const auto own = static_cast<size_t>(row);
-                if (alone || least[own] - hang(k) + length(k) > m_to ||
-                    placeOf(k, row, least[own], &*here).faults < kBlocked)
+                if (alone || least[own] - hang(k) + length(k) > m_to) break;
+                if (Place p = placeOf(k, row, least[own], &*here); p.faults < kBlocked) {
+                    found = std::move(p);
                     break;
+                }
                 if (step > kMostSteps) return false;
                 least[own] =
                     clearOf(inWay[own], least[own] + kStepAside - hang(k), length(k)) + hang(k);
@@ -436,8 +473,8 @@ private:
             const auto own = static_cast<size_t>(row);
             at[i] = least[own];
             rowOfEach[i] = row;
-            if (!alone && least[own] - hang(k) + length(k) <= m_to)
-                here->add(placeOf(k, row, least[own], &*here));
+            if (!wantedAny && at[i] + after[i] > m_to + kSure) return false;
+            if (found) here->add(*found);
             lastEnd[own] = least[own] - hang(k) + length(k);
             for (size_t r = 0; r < own; ++r) lastLine[r] = std::max(lastLine[r], least[own]);
         }

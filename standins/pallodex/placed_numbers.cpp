@@ -8,8 +8,17 @@ constexpr double kCell = 100;
 // Two of the chart's circles (25 units and their outline) this near stand on each other.
 constexpr double kCirclesTouch = 60;
 
+// Whether the boxes of two things stand further apart than `gap`, across or up and down:
+// then nothing of the one comes within `gap` of the other.
+bool apartBy(const Box& a, const Box& b, double gap) {
+    return a.right + gap < b.left || b.right + gap < a.left || a.bottom + gap < b.top ||
+           b.bottom + gap < a.top;
+}
+
 bool on(const Box& ink, const std::optional<Segment>& l) {
-    return l && meets(*l, grown(ink, l->halfPen + kLeaderClear));
+    if (!l) return false;
+    const double pad = l->halfPen + kLeaderClear;
+    return !apartBy(boundsOf(*l), ink, pad) && meets(*l, grown(ink, pad));
 }
 
 }  // namespace
@@ -23,7 +32,9 @@ bool clash(const Place& a, const Place& b, bool linesCross) {
     // circles on circles leave them side by side: they only may not cross.
     if (onePlace(a.circle, b.circle)) return false;
     if (distance(a.circle, b.circle) < kCirclesTouch) return cross(*a.leader, *b.leader);
-    return distance(*a.leader, *b.leader) < a.leader->halfPen + b.leader->halfPen + kLeaderClear;
+    const double gap = a.leader->halfPen + b.leader->halfPen + kLeaderClear;
+    return !apartBy(boundsOf(*a.leader), boundsOf(*b.leader), gap) &&
+           distance(*a.leader, *b.leader) < gap;
 }
 
 PlacedNumbers::PlacedNumbers(const Box& area) : m_inks(area, kCell), m_leaders(area, kCell) {}
@@ -53,6 +64,7 @@ size_t PlacedNumbers::add(const Place& p) {
     const size_t k = m_places.size();
     m_places.push_back(p);
     m_gone.push_back(false);
+    m_seen.push_back(0);
     m_inks.add(k, p.ink);
     if (p.leader) m_leaders.addAlong(k, *p.leader, p.leader->halfPen);
     if (p.bend) m_leaders.addAlong(k, *p.bend, p.bend->halfPen);

@@ -42,14 +42,18 @@ private:
     Cells m_inks, m_leaders;
     std::vector<Place> m_places;
     std::vector<bool> m_gone;
+    // By number, the last look that met it.
+    mutable std::vector<unsigned> m_seen;
+    mutable unsigned m_stamp = 0;
 };
 
 template <typename Visit>
 void PlacedNumbers::inWay(const Place& p, bool linesCross, Visit visit) const {
-    std::vector<size_t> seen;
+    // Each number once, though it is filed with its ink and its line.
+    const unsigned stamp = ++m_stamp;
     auto look = [&](size_t k) {
-        if (m_gone[k] || std::find(seen.begin(), seen.end(), k) != seen.end()) return true;
-        seen.push_back(k);
+        if (m_gone[k] || m_seen[k] == stamp) return true;
+        m_seen[k] = stamp;
         return !clash(p, m_places[k], linesCross) || visit(k);
     };
     // Inks near its ink, lines near its ink; inks and lines near its line.
