@@ -2,6 +2,23 @@
 
 namespace pallodex::chart {
 
+namespace {
+
+// The helpers kept between charts, and whether a chart has them; they stop when the program
+// ends.
+struct Kept {
+    std::mutex mutex;
+    std::unique_ptr<HelperThreads> threads;
+    bool lent = false;
+};
+
+Kept& kept() {
+    static Kept helpers;
+    return helpers;
+}
+
+}  // namespace
+
 HelperThreads::HelperThreads(size_t count) {
     m_failed.reserve(count);
     try {
@@ -70,6 +87,28 @@ void HelperThreads::serve(size_t i) {
         }
         m_finished.notify_one();
     }
+}
+
+LentHelpers::LentHelpers(size_t count) {
+    Kept& k = kept();
+    {
+        std::lock_guard lock(k.mutex);
+        if (!k.lent) {
+            if (!k.threads) k.threads = std::make_unique<HelperThreads>(count);
+            k.lent = true;
+            m_threads = k.threads.get();
+            return;
+        }
+    }
+    m_own = std::make_unique<HelperThreads>(count);
+    m_threads = m_own.get();
+}
+
+LentHelpers::~LentHelpers() {
+    if (m_own) return;
+    Kept& k = kept();
+    std::lock_guard lock(k.mutex);
+    k.lent = false;
 }
 
 }  // namespace pallodex::chart

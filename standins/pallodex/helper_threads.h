@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -37,6 +38,26 @@ private:
     size_t m_busy = 0;
     bool m_stop = false;
     std::vector<char> m_failed;
+};
+
+// Helpers for one chart at a time, kept from one chart to the next: a chart does not wait for
+// threads to start. A chart asking for them while another has them gets threads of its own.
+class LentHelpers {
+public:
+    // The kept helpers where no other chart has them (started with up to `count` threads the
+    // first time), else up to `count` of its own.
+    explicit LentHelpers(size_t count);
+    // Gives the kept helpers back.
+    ~LentHelpers();
+    LentHelpers(const LentHelpers&) = delete;
+    LentHelpers& operator=(const LentHelpers&) = delete;
+
+    HelperThreads& operator*() const { return *m_threads; }
+    HelperThreads* operator->() const { return m_threads; }
+
+private:
+    std::unique_ptr<HelperThreads> m_own;
+    HelperThreads* m_threads = nullptr;
 };
 
 }  // namespace pallodex::chart

@@ -148,8 +148,8 @@ void NumberPlaces::lookAhead(const std::vector<size_t>& asked, Reach reach, size
     if (!m_helpers) {
         const unsigned cores = std::thread::hardware_concurrency();
         if (cores < 2 || numbers.size() < kWorthHelpers) return;
-        m_helpers = std::make_unique<HelperThreads>(cores - 1);
-        for (size_t i = 0; i < m_helpers->size(); ++i)
+        m_helpers = std::make_unique<LentHelpers>(cores - 1);
+        for (size_t i = 0; i < (*m_helpers)->size(); ++i)
             m_helping.push_back(std::unique_ptr<NumberPlaces>(new NumberPlaces(*this, Helper{})));
     }
     // Each hand takes the next number left until none is; while they look, each number's
@@ -157,7 +157,7 @@ void NumberPlaces::lookAhead(const std::vector<size_t>& asked, Reach reach, size
     const size_t hands = m_helping.size() + 1;
     std::atomic<size_t> next{0};
     std::vector<std::vector<size_t>> done(hands);
-    m_helpers->run([&](size_t i) {
+    (*m_helpers)->run([&](size_t i) {
         const NumberPlaces& by = i < m_helping.size() ? *m_helping[i] : *this;
         for (size_t t = next++; t < numbers.size(); t = next++) {
             by.places(m_chart.numbers[numbers[t]], reach, enough, enough);
@@ -167,7 +167,7 @@ void NumberPlaces::lookAhead(const std::vector<size_t>& asked, Reach reach, size
     for (size_t i = 0; i < m_helping.size(); ++i) {
         auto& theirs = m_helping[i]->m_free;
         for (const size_t k : done[i]) {
-            if (!m_helpers->failed(i)) {
+            if (!(*m_helpers)->failed(i)) {
                 if (m_free[k].empty()) m_free[k].resize(ringCount());
                 for (size_t r = 0; r < theirs[k].size(); ++r)
                     if (!m_free[k][r] && theirs[k][r]) m_free[k][r] = std::move(theirs[k][r]);

@@ -103,7 +103,7 @@ double ringCost(size_t r);
 enum class Reach { Beside, Short, Longer, Far };
 Reach reachOf(size_t r);
 
-class HelperThreads;
+class LentHelpers;
 
 class NumberPlaces {
 public:
@@ -207,11 +207,11 @@ private:
     // By number and ring, the places looked at so far (free ones, and all that stand on
     // nothing).
     mutable std::vector<std::vector<std::optional<std::vector<Place>>>> m_free, m_any;
-    // Those that look for places ahead beside this one, each on a thread of its own: started
-    // when first asked, they stop with it.
+    // Those that look for places ahead beside this one, each on a thread of its own: made
+    // when first asked, they stop with it (their threads are kept for the next chart).
     mutable std::vector<std::unique_ptr<NumberPlaces>> m_helping;
     const NumberPlaces* m_helped = nullptr;  // the one a helper helps
-    mutable std::unique_ptr<HelperThreads> m_helpers;
+    mutable std::unique_ptr<LentHelpers> m_helpers;
 };
 
 }  // namespace pallodex::chart

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <stdexcept>
 #include <thread>
@@ -63,6 +64,32 @@ TEST(HelperThreads, AHelperThatThrowsHasFailedThatRunAlone) {
     }),
                  std::runtime_error);
     EXPECT_EQ(helped, 2);
+}
+
+TEST(LentHelpers, OneChartAfterAnotherHasTheSameThreadsTwoAtOnceHaveTheirOwn) {
+    auto threadsOf = [](const LentHelpers& lent) {
+        std::vector<std::thread::id> on(lent->size());
+        lent->run([&](size_t i) {
+            if (i < on.size()) on[i] = std::this_thread::get_id();
+        });
+        return on;
+    };
+    std::vector<std::thread::id> first;
+    {
+        // (Kept from a chart placed before, they may be more.)
+        LentHelpers lent(2);
+        ASSERT_GE(lent->size(), 2u);
+        first = threadsOf(lent);
+        // Another chart placed meanwhile starts its own.
+        LentHelpers other(2);
+        ASSERT_EQ(other->size(), 2u);
+        EXPECT_NE(&*other, &*lent);
+        for (const std::thread::id& id : threadsOf(other))
+            EXPECT_EQ(std::count(first.begin(), first.end(), id), 0);
+    }
+    // The next chart has the first one's threads back.
+    LentHelpers next(2);
+    EXPECT_EQ(threadsOf(next), first);
 }
 
 class LookingAhead : public ::testing::TestWithParam<testsupport::SiteKind> {
