@@ -35,6 +35,10 @@ constexpr double kRises[] = {kLeastReach, 120, 250, 500, 900, 1400};
 constexpr int kMostRows = 40;
 constexpr double kStepAside = 4;
 constexpr int kMostSteps = 2000;
+// Of kMany numbers and more, the rows are not laid out again with their lines bending where
+// some number found no place in fewer rows within kMostSteps: with so many, that costs more
+// than the row or two it may save.
+constexpr size_t kMany = 100;
 // How often rows that run past the far end are moved back, each time further; runs summed
 // along the edge end past it only by more than their rounding.
 constexpr int kMostShifts = 4;
@@ -245,7 +249,12 @@ public:
         for (const double rise : rises) {
             m_rise = rise;
             if (!fits(rows)) break;
+            if (m_members.size() >= kMany &&
+                std::find(m_spent.begin(), m_spent.end(), rise) != m_spent.end())
+                continue;
+            m_ranOut = false;
             if ((laid = layOut(rows, at, rowOfEach))) break;
+            if (m_ranOut) m_spent.push_back(rise);
         }
         if (!laid) return std::nullopt;
         // Then with the lines bending as far out as the lines that run far along the edge need
@@ -396,6 +405,10 @@ private:
     double m_rise = kLeastReach;  // from the outermost marker out to where the lines bend
     bool m_linesCross = false;
     bool m_crowd = false;
+    // Whether a number found no place within kMostSteps in the last layout; the rises at which
+    // one did so.
+    mutable bool m_ranOut = false;
+    std::vector<double> m_spent;
     double bendOut() const { return m_outermost + m_rise; }
     double rowOut(int row) const { return bendOut() + kBendRun + row * m_pitch; }
     struct Span {
@@ -466,7 +479,10 @@ private:
                     found = std::move(p);
                     break;
                 }
-                if (step > kMostSteps) return false;
+                if (step > kMostSteps) {
+                    m_ranOut = true;
+                    return false;
+                }
                 least[own] =
                     clearOf(inWay[own], least[own] + kStepAside - hang(k), length(k)) + hang(k);
             }
