@@ -10,6 +10,7 @@
 
 #include <QPointF>
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -78,6 +79,41 @@ TEST_F(PallodexChartOfManyPlaces, ColumnsOfAHundredAndSeventyRightOfTheFrameKeep
     const Drawing chart = chartOf(site);
     const std::vector<std::string> broken = brokenChartRules(chart, asShown(chart), 4600);
     EXPECT_TRUE(broken.empty()) << broken.size() << " broken, the first: " << broken.front();
+}
+
+TEST_F(PallodexChartOfManyPlaces, BeyondWhatColumnsTakeTheFirstNumbersStillStandInThem) {
+    // More numbers beyond the right edge than the columns beside the frame take, scattered
+    // along it or at one place on it: the first hundred and seventy and more stand in columns,
+    // their rules kept; what breaks a rule is one of the last numbers, for which no column was
+    // left.
+    for (const bool onePlace : {false, true}) {
+        testsupport::Draws next(17);
+        Site site;
+        for (int k = 0; k < 200; ++k) {
+            const double n = onePlace ? 10 : next.in(0.5, 29.5),
+                         acc = onePlace ? 700 : next.in(610, 810);
+            site.points.push_back({n, acc, acc, 1 + k % 4});
+        }
+        const Drawing chart = chartOf(site);
+        std::vector<std::string> ofTheFirst;
+        for (const std::string& rule : brokenChartRules(chart, asShown(chart), 4600)) {
+            // The highest point number the rule names.
+            int highest = 0;
+            for (size_t open = rule.find('"'); open != std::string::npos;) {
+                const size_t close = rule.find('"', open + 1);
+                if (close == std::string::npos) break;
+                const std::string text = rule.substr(open + 1, close - open - 1);
+                auto digit = [](unsigned char c) { return std::isdigit(c) != 0; };
+                if (!text.empty() && std::all_of(text.begin(), text.end(), digit))
+                    highest = std::max(highest, std::stoi(text));
+                open = rule.find('"', close + 1);
+            }
+            if (highest <= 170) ofTheFirst.push_back(rule);
+        }
+        EXPECT_TRUE(ofTheFirst.empty())
+            << (onePlace ? "at one place: " : "along the edge: ") << ofTheFirst.size()
+            << " broken, the first: " << ofTheFirst.front();
+    }
 }
 
 TEST_F(PallodexChartOfManyPlaces, ALoneNumberBeyondTheRightEdgeTakesAColumnWhereNoRowTakesIt) {
