@@ -81,17 +81,25 @@ TEST_F(PallodexChartOfManyPlaces, ColumnsOfAHundredAndSeventyRightOfTheFrameKeep
     EXPECT_TRUE(broken.empty()) << broken.size() << " broken, the first: " << broken.front();
 }
 
-TEST_F(PallodexChartOfManyPlaces, BeyondWhatColumnsTakeTheFirstNumbersStillStandInThem) {
-    // More numbers beyond the right edge than the columns beside the frame take, scattered
-    // along it or at one place on it: the first hundred and seventy and more stand in columns,
-    // their rules kept; what breaks a rule is one of the last numbers, for which no column was
-    // left.
-    for (const bool onePlace : {false, true}) {
+TEST_F(PallodexChartOfManyPlaces, BeyondWhatRowsTakeTheFirstNumbersStillStandInThem) {
+    // More numbers than the rows beside the frame or beside a place take: those beyond the right
+    // edge scattered along it or at one place on it, and those at one place inside the frame.
+    // The first ones (at least `kept`) stand in rows, their rules kept; what breaks a rule is
+    // one of the last numbers, for which no row was left.
+    struct Case {
+        const char* name;
+        int count, kept;
+        std::optional<std::pair<double, double>> at;  // else scattered beyond the right edge
+    };
+    const Case cases[] = {{"along the right edge", 200, 170, std::nullopt},
+                          {"at one place on the right edge", 200, 170, std::pair(10.0, 700.0)},
+                          {"at one place inside the frame", 260, 200, std::pair(3.0, 80.0)}};
+    for (const Case& c : cases) {
         testsupport::Draws next(17);
         Site site;
-        for (int k = 0; k < 200; ++k) {
-            const double n = onePlace ? 10 : next.in(0.5, 29.5),
-                         acc = onePlace ? 700 : next.in(610, 810);
+        for (int k = 0; k < c.count; ++k) {
+            const double n = c.at ? c.at->first : next.in(0.5, 29.5),
+                         acc = c.at ? c.at->second : next.in(610, 810);
             site.points.push_back({n, acc, acc, 1 + k % 4});
         }
         const Drawing chart = chartOf(site);
@@ -103,16 +111,15 @@ TEST_F(PallodexChartOfManyPlaces, BeyondWhatColumnsTakeTheFirstNumbersStillStand
                 const size_t close = rule.find('"', open + 1);
                 if (close == std::string::npos) break;
                 const std::string text = rule.substr(open + 1, close - open - 1);
-                auto digit = [](unsigned char c) { return std::isdigit(c) != 0; };
+                auto digit = [](unsigned char d) { return std::isdigit(d) != 0; };
                 if (!text.empty() && std::all_of(text.begin(), text.end(), digit))
                     highest = std::max(highest, std::stoi(text));
                 open = rule.find('"', close + 1);
             }
-            if (highest <= 170) ofTheFirst.push_back(rule);
+            if (highest <= c.kept) ofTheFirst.push_back(rule);
         }
         EXPECT_TRUE(ofTheFirst.empty())
-            << (onePlace ? "at one place: " : "along the edge: ") << ofTheFirst.size()
-            << " broken, the first: " << ofTheFirst.front();
+            << c.name << ": " << ofTheFirst.size() << " broken, the first: " << ofTheFirst.front();
     }
 }
 
