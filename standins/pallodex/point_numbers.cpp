@@ -103,29 +103,20 @@ Drawing withPointNumbersClear(const Drawing& chart, double width) {
         // More than the rows beyond the edge take: as many of the first as rows take stand in
         // them, the others each at the place nearest its circle that those before it leave, in
         // their points' order.
-        const auto rows = [&](size_t count) {
-            const std::vector<size_t> first(members.begin(),
-                                            members.begin() + static_cast<std::ptrdiff_t>(count));
-            return edgePlaces(places, placed, first, side, kMostOpened);
-        };
-        size_t taken = 0, untaken = members.size();
-        while (untaken - taken > 1) {
-            const size_t count = (taken + untaken) / 2;
-            (rows(count) ? taken : untaken) = count;
-        }
-        const std::vector<size_t> first(members.begin(),
-                                        members.begin() + static_cast<std::ptrdiff_t>(taken)),
-            rest(members.begin() + static_cast<std::ptrdiff_t>(taken), members.end());
-        places.openAbove(0);
-        if (const auto found = taken > 0 ? rows(taken) : std::nullopt) {
-            take(first, *found);
-            for (const Place& p : *found) placed.add(p);
-            opened = std::max(opened, places.openedAbove());
-            take(rest, eachFurthest(places, placed, rest, false));
-            continue;
-        }
-        places.openAbove(0);
-        take(members, eachFurthest(places, placed, members, false));
+        double openedForRows = 0;
+        const std::vector<Place> inRows =
+            mostInRows(members, [&](const std::vector<size_t>& first) {
+                auto found = edgePlaces(places, placed, first, side, kMostOpened);
+                if (found) openedForRows = places.openedAbove();
+                return found;
+            });
+        places.openAbove(openedForRows);
+        opened = std::max(opened, openedForRows);
+        for (const Place& p : inRows) placed.add(p);
+        const auto taken = static_cast<std::ptrdiff_t>(inRows.size());
+        take({members.begin(), members.begin() + taken}, inRows);
+        const std::vector<size_t> rest(members.begin() + taken, members.end());
+        take(rest, eachFurthest(places, placed, rest, false));
     }
 
     Drawing shown = chart;

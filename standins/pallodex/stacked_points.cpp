@@ -10,9 +10,6 @@ namespace pallodex::chart {
 namespace {
 
 constexpr size_t kFewestTogether = 3;
-// Where rows take only some of a place's numbers, as many as they take are found to within one
-// in kWithinFew of the numbers.
-constexpr size_t kWithinFew = 32;
 
 }  // namespace
 
@@ -44,24 +41,15 @@ std::vector<Place> placeTogether(const NumberPlaces& places, PlacedNumbers& plac
         for (const Place& p : at) placed.add(p);
         return at;
     }
-    // No rows beside the place take them all: as many of the first as rows take, to within a
-    // few, stand in them; the others each as near as room is left anywhere. Once one finds no
-    // room at all, the numbers before it ring the place: the others stay where the chart puts
-    // them.
-    size_t taken = 0, untaken = stack.size();
-    while (untaken - taken > std::max<size_t>(1, stack.size() / kWithinFew)) {
-        const size_t count = (taken + untaken) / 2;
-        const std::vector<size_t> first(stack.begin(),
-                                        stack.begin() + static_cast<std::ptrdiff_t>(count));
-        if (auto rows = rowsBeside(places, placed, first, false)) {
-            at = std::move(*rows);
-            taken = count;
-        } else {
-            untaken = count;
-        }
-    }
+    // No rows beside the place take them all: as many of the first as rows take stand in them;
+    // the others each as near as room is left anywhere. Once one finds no room at all, the
+    // numbers before it ring the place: the others stay where the chart puts them.
+    at = mostInRows(stack, [&](const std::vector<size_t>& first) {
+        return rowsBeside(places, placed, first, false);
+    });
     for (const Place& p : at) placed.add(p);
-    const std::vector<size_t> rest(stack.begin() + static_cast<std::ptrdiff_t>(taken), stack.end());
+    const std::vector<size_t> rest(stack.begin() + static_cast<std::ptrdiff_t>(at.size()),
+                                   stack.end());
     const std::vector<Place> each = eachFurthest(places, placed, rest, true);
     at.insert(at.end(), each.begin(), each.end());
     return at;
