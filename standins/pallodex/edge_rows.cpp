@@ -242,6 +242,7 @@ public:
         std::vector<int> rowOfEach;
         // Where they do not fit with nothing else in their way, nothing lays them out.
         if (!layOut(rows, at, rowOfEach, true)) return std::nullopt;
+        m_laidOut = true;
         // Laid out with the lines bending just past the markers, or further out where what
         // stands there leaves the rows no room (inside the frame, the rows beside a place hemmed
         // in by region lines stand beyond them).
@@ -284,6 +285,9 @@ public:
         }
         return out;
     }
+
+    // Whether rows were laid out among what stands where they would be.
+    bool laidOut() const { return m_laidOut; }
 
     // Close-packed: each line meets its number at the glyphs' point nearest the number's end
     // nearer the frame's corner, so that the lines of many numbers pass the rows nearer the
@@ -405,6 +409,7 @@ private:
     double m_rise = kLeastReach;  // from the outermost marker out to where the lines bend
     bool m_linesCross = false;
     bool m_crowd = false;
+    bool m_laidOut = false;
     // Whether a number found no place within kMostSteps in the last layout; the rises at which
     // one did so.
     mutable bool m_ranOut = false;
@@ -689,7 +694,8 @@ std::optional<std::vector<Place>> edgePlaces(NumberPlaces& places, const PlacedN
 
 std::optional<std::vector<Place>> rowsBeside(const NumberPlaces& places,
                                              const PlacedNumbers& placed,
-                                             const std::vector<size_t>& members, bool crowd) {
+                                             const std::vector<size_t>& members, bool crowd,
+                                             bool* laidOut) {
     const Box& f = places.frame();
     // Right of the place, left of it, below it, above it: the fewest rows that take them.
     const std::pair<EdgeFrame, RowRoom> sides[] = {{{false, 1}, {f.top, f.bottom, f.right}},
@@ -735,6 +741,9 @@ std::optional<std::vector<Place>> rowsBeside(const NumberPlaces& places,
                     }
             if (best) return best;
         }
+    if (laidOut)
+        *laidOut =
+            std::any_of(ways.begin(), ways.end(), [](const BentRows& w) { return w.laidOut(); });
     return std::nullopt;
 }
 

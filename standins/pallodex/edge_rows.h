@@ -33,9 +33,12 @@ std::optional<std::vector<Place>> edgePlaces(NumberPlaces& places, const PlacedN
 // The places of the numbers `members` of points at one place inside the frame (or of a `crowd`
 // of points near one another, whose lines may cross) in rows beside them (right of them, left,
 // below or above, the fewest rows first), clear of the numbers `placed`, each line bending as
-// the rows beyond an edge have it. None where no rows take them.
+// the rows beyond an edge have it. None where no rows take them; then `laidOut`, where given,
+// tells whether some rows were laid out among what stands there (else the rows have no room
+// for so many numbers at all).
 std::optional<std::vector<Place>> rowsBeside(const NumberPlaces& places,
                                              const PlacedNumbers& placed,
-                                             const std::vector<size_t>& members, bool crowd);
+                                             const std::vector<size_t>& members, bool crowd,
+                                             bool* laidOut = nullptr);
 
 }  // namespace pallodex::chart

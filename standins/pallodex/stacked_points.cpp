@@ -10,6 +10,7 @@ namespace pallodex::chart {
 namespace {
 
 constexpr size_t kFewestTogether = 3;
+constexpr size_t kMany = 100;
 
 }  // namespace
 
@@ -36,18 +37,23 @@ std::vector<std::vector<size_t>> atOnePlace(const Chart& chart,
 std::vector<Place> placeTogether(const NumberPlaces& places, PlacedNumbers& placed,
                                  const std::vector<size_t>& stack) {
     std::vector<Place> at;
-    if (auto rows = rowsBeside(places, placed, stack, false)) {
+    bool laidOut = false;
+    if (auto rows = rowsBeside(places, placed, stack, false, &laidOut)) {
         at = std::move(*rows);
         for (const Place& p : at) placed.add(p);
         return at;
     }
-    // No rows beside the place take them all: as many of the first as rows take stand in them;
-    // the others each as near as room is left anywhere. Once one finds no room at all, the
-    // numbers before it ring the place: the others stay where the chart puts them.
-    at = mostInRows(stack, [&](const std::vector<size_t>& first) {
-        return rowsBeside(places, placed, first, false);
-    });
-    for (const Place& p : at) placed.add(p);
+    // Rows beside the place take not all of a hundred numbers or more, or have no room for them
+    // all: as many of the first as rows take stand in them. (For fewer numbers, rows that what
+    // stands round the place turned away are not looked for again: that takes long and seldom
+    // finds any.) The others each as near as room is left anywhere; once one finds no room at
+    // all, the numbers before it ring the place and the others stay where the chart puts them.
+    if (!laidOut || stack.size() >= kMany) {
+        at = mostInRows(stack, [&](const std::vector<size_t>& first) {
+            return rowsBeside(places, placed, first, false);
+        });
+        for (const Place& p : at) placed.add(p);
+    }
     const std::vector<size_t> rest(stack.begin() + static_cast<std::ptrdiff_t>(at.size()),
                                    stack.end());
     const std::vector<Place> each = eachFurthest(places, placed, rest, true);
