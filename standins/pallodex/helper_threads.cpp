@@ -94,7 +94,10 @@ LentHelpers::LentHelpers(size_t count) {
     {
         std::lock_guard lock(k.mutex);
         if (!k.lent) {
-            if (!k.threads) k.threads = std::make_unique<HelperThreads>(count);
+            // Fewer kept than asked for (a chart that asked for fewer started them): started
+            // anew.
+            if (!k.threads || k.threads->size() < count)
+                k.threads = std::make_unique<HelperThreads>(count);
             k.lent = true;
             m_threads = k.threads.get();
             return;
