@@ -6,8 +6,10 @@
 // circles overlapping there), and the time the viewer takes to place the point numbers of the
 // judgement charts of sites that crowd them: the crowded site, the report's own, thirty points
 // in a corner, 101 points at one place inside the frame and at its top right corner, a row of
-// forty above the frame beside 216 points inside and a column of forty right of it. Target:
-// placing each chart's numbers takes under a tenth of the report's layout.
+// forty above the frame beside 216 points inside and a column of forty right of it, and the
+// worst of hand-made charts of up to 300 points (300 on the top edge, 300 at one place inside,
+// 200 right of the frame). Target: placing each chart's numbers takes under a tenth of the
+// report's layout.
 //   reports_bench [folder]   (the folder is kept when given, to look at the PDF; else the bench
 //                             works in a folder of its own, removed at the end)
 #include <QColor>
@@ -331,7 +333,11 @@ int main(int argc, char* argv[]) {
         {"101 at one place inside (N 3, 80 gal)", chartOfPoints(atOnePlace(101, 3, 80))},
         {"101 at the top right corner", chartOfPoints(atOnePlace(101, 35, 650))},
         {"40 above the frame, 216 inside", chartOfPoints(beyondAnEdge(40, true, 216))},
-        {"40 right of the frame", chartOfPoints(beyondAnEdge(40, false, 0))}};
+        {"40 right of the frame", chartOfPoints(beyondAnEdge(40, false, 0))},
+        // The worst a hand-made chart of up to 300 points gives.
+        {"300 on the top edge", chartOfPoints(beyondAnEdge(300, true, 0))},
+        {"300 at one place inside", chartOfPoints(atOnePlace(300, 3, 80))},
+        {"200 right of the frame", chartOfPoints(beyondAnEdge(200, false, 0))}};
     std::printf(
         "placing the judgement chart's numbers (target under %.1f ms, a tenth of the "
         "report's layout):\n",
