@@ -39,6 +39,9 @@ constexpr int kMostSteps = 2000;
 // some number found no place in fewer rows within kMostSteps: with so many, that costs more
 // than the row or two it may save.
 constexpr size_t kMany = 100;
+// Rows beside a place of kShared numbers and more are laid out in several counts of rows at
+// once, shared out among the cores; of fewer, sharing them out costs more than it saves.
+constexpr size_t kShared = 48;
 // How often rows that run past the far end are moved back, each time further; runs summed
 // along the edge end past it only by more than their rounding.
 constexpr int kMostShifts = 4;
@@ -128,6 +131,21 @@ public:
         m_gap = (edge.across ? kApartAcross : kApartUpDown) + kInRow;
         m_pitch = m_depth + (edge.across ? kApartUpDown : kApartAcross) + kInRow;
     }
+    // The same group, looking with `places` among `placed` (the same as its own).
+    EdgeGroup(const EdgeGroup& from, const NumberPlaces& places, const PlacedNumbers& placed)
+        : m_places(places),
+          m_placed(placed),
+          m_members(from.m_members),
+          m_edge(from.m_edge),
+          m_order(from.m_order),
+          m_from(from.m_from),
+          m_to(from.m_to),
+          m_farthest(from.m_farthest),
+          m_outermost(from.m_outermost),
+          m_depth(from.m_depth),
+          m_sink(from.m_sink),
+          m_gap(from.m_gap),
+          m_pitch(from.m_pitch) {}
 
 protected:
     const PointNumber& number(size_t k) const { return m_places.chart().numbers[m_members[k]]; }
@@ -225,6 +243,15 @@ public:
 class BentRows : public EdgeGroup {
 public:
     using EdgeGroup::EdgeGroup;
+    BentRows(const BentRows& from, const NumberPlaces& places, const PlacedNumbers& placed)
+        : EdgeGroup(from, places, placed),
+          m_glyphs(from.m_glyphs),
+          m_rise(from.m_rise),
+          m_laidAt(from.m_laidAt),
+          m_linesCross(from.m_linesCross),
+          m_crowd(from.m_crowd),
+          m_laidOut(from.m_laidOut),
+          m_spent(from.m_spent) {}
 
     // The rows of a place's numbers, or of a `crowd`'s: their lines may cross one another (their
     // order keeps those of one place apart); only a place's keep room round other points'
@@ -246,16 +273,24 @@ public:
         // Laid out with the lines bending just past the markers, or further out where what
         // stands there leaves the rows no room (inside the frame, the rows beside a place hemmed
         // in by region lines stand beyond them).
-        bool laid = false;
+        std::vector<double> toTry;
         for (const double rise : rises) {
             m_rise = rise;
             if (!fits(rows)) break;
-            if (m_members.size() >= kMany &&
-                std::find(m_spent.begin(), m_spent.end(), rise) != m_spent.end())
-                continue;
-            m_ranOut = false;
-            if ((laid = layOut(rows, at, rowOfEach))) break;
-            if (m_ranOut) m_spent.push_back(rise);
+            if (m_members.size() < kMany ||
+                std::find(m_spent.begin(), m_spent.end(), rise) == m_spent.end())
+                toTry.push_back(rise);
+        }
+        std::vector<LaidOut> each = layOutAt(rows, toTry);
+        bool laid = false;
+        for (size_t t = 0; t < toTry.size() && !laid; ++t) {
+            if ((laid = each[t].laid)) {
+                m_rise = m_laidAt = toTry[t];
+                at = std::move(each[t].at);
+                rowOfEach = std::move(each[t].rowOfEach);
+            } else if (each[t].ranOut) {
+                m_spent.push_back(toTry[t]);
+            }
         }
         if (!laid) return std::nullopt;
         // Then with the lines bending as far out as the lines that run far along the edge need
@@ -265,18 +300,20 @@ public:
             farthest =
                 std::max(farthest, std::abs(at[i] - m_edge.along(circle(m_order[i]).centre)));
         const double rise = std::min(std::ceil(farthest * kRising / 10) * 10, kMostRise);
-        for (double tried = rise; tried > m_rise; tried = std::floor(tried / 2 / 10) * 10) {
-            const double was = m_rise;
+        std::vector<double> further;
+        for (double tried = rise; tried > m_laidAt; tried = std::floor(tried / 2 / 10) * 10) {
             m_rise = tried;
-            std::vector<double> further;
-            std::vector<int> furtherRows;
-            if (fits(rows) && layOut(rows, further, furtherRows)) {
-                at = std::move(further);
-                rowOfEach = std::move(furtherRows);
+            if (fits(rows)) further.push_back(tried);
+        }
+        m_rise = m_laidAt;
+        each = layOutAt(rows, further);
+        for (size_t t = 0; t < further.size(); ++t)
+            if (each[t].laid) {
+                m_rise = further[t];
+                at = std::move(each[t].at);
+                rowOfEach = std::move(each[t].rowOfEach);
                 break;
             }
-            m_rise = was;
-        }
         std::vector<Place> out(m_members.size());
         for (size_t i = 0; i < m_order.size(); ++i) {
             const size_t k = m_order[i];
@@ -288,6 +325,38 @@ public:
 
     // Whether rows were laid out among what stands where they would be.
     bool laidOut() const { return m_laidOut; }
+
+    // What place() found, and found out on the way (on rows of its own, to be taken in turn).
+    struct Tried {
+        std::optional<std::vector<Place>> at;
+        double laidAt = 0;  // where the lines first bent that laid them out
+        bool laidOut = false;
+        std::vector<double> spent;
+    };
+    // As place(), on a copy of these rows looking with `by` among a copy of the numbers placed
+    // (for another thread): these rows stay as they are.
+    Tried triedWith(const NumberPlaces& by, int rows, std::span<const double> rises) const {
+        const PlacedNumbers placed = m_placed;
+        BentRows mine(*this, by, placed);
+        Tried t;
+        t.at = mine.place(rows, rises);
+        t.laidAt = mine.m_laidAt;
+        t.laidOut = mine.m_laidOut;
+        t.spent = std::move(mine.m_spent);
+        return t;
+    }
+    // Takes in what place() on a copy found out, where the rows would have found the same
+    // (false where they would not: the rise it laid them out at was spent since).
+    bool take(const Tried& t) {
+        if (t.at && m_members.size() >= kMany &&
+            std::find(m_spent.begin(), m_spent.end(), t.laidAt) != m_spent.end())
+            return false;
+        m_laidOut = m_laidOut || t.laidOut;
+        for (const double rise : t.spent)
+            if (std::find(m_spent.begin(), m_spent.end(), rise) == m_spent.end())
+                m_spent.push_back(rise);
+        return true;
+    }
 
     // Close-packed: each line meets its number at the glyphs' point nearest the number's end
     // nearer the frame's corner, so that the lines of many numbers pass the rows nearer the
@@ -406,7 +475,8 @@ private:
     }
     std::vector<Point> m_glyphs = glyphsMet();
 
-    double m_rise = kLeastReach;  // from the outermost marker out to where the lines bend
+    double m_rise = kLeastReach;    // from the outermost marker out to where the lines bend
+    double m_laidAt = kLeastReach;  // the rise that laid them out first
     bool m_linesCross = false;
     bool m_crowd = false;
     bool m_laidOut = false;
@@ -414,6 +484,38 @@ private:
     // one did so.
     mutable bool m_ranOut = false;
     std::vector<double> m_spent;
+    // A layout of the rows: where each line bends along the edge, and each number's row.
+    struct LaidOut {
+        bool laid = false, ranOut = false;
+        std::vector<double> at;
+        std::vector<int> rowOfEach;
+    };
+    // The layouts in `rows` rows with the lines bending at each of `rises` in turn, up to the
+    // first that lays them out; of many numbers, all at once, shared out among the cores.
+    std::vector<LaidOut> layOutAt(int rows, const std::vector<double>& rises) {
+        std::vector<LaidOut> each(rises.size());
+        const double was = m_rise;
+        if (m_members.size() >= kMany && rises.size() > 1 && m_places.hands() > 1) {
+            m_places.shareOut(rises.size(), [&](size_t t, const NumberPlaces& by) {
+                const PlacedNumbers placed = m_placed;
+                BentRows mine(*this, by, placed);
+                mine.m_rise = rises[t];
+                each[t].laid = mine.layOut(rows, each[t].at, each[t].rowOfEach);
+                each[t].ranOut = mine.m_ranOut;
+            });
+        } else {
+            for (size_t t = 0; t < rises.size(); ++t) {
+                m_rise = rises[t];
+                m_ranOut = false;
+                each[t].laid = layOut(rows, each[t].at, each[t].rowOfEach);
+                each[t].ranOut = m_ranOut;
+                if (each[t].laid) break;
+            }
+        }
+        m_rise = was;
+        return each;
+    }
+
     double bendOut() const { return m_outermost + m_rise; }
     double rowOut(int row) const { return bendOut() + kBendRun + row * m_pitch; }
     struct Span {
@@ -726,19 +828,44 @@ std::optional<std::vector<Place>> rowsBeside(const NumberPlaces& places,
         return std::pair(near, reach);
     };
     const std::span<const double> nearest(kRises, 1), further(kRises + 1, std::size(kRises) - 1);
+    // Of many numbers, several counts of rows are looked at together, as many as keep the
+    // cores busy; the fewest that take them win, as one count after another would have it.
+    const size_t hands = members.size() >= kShared ? places.hands() : 1;
     for (const auto rises : {nearest, further})
-        for (int rows = 1; rows <= kMostRows; ++rows) {
+        for (int rows = 1; rows <= kMostRows;) {
+            struct Task {
+                int rows;
+                size_t way;
+                BentRows::Tried tried;
+            };
+            std::vector<Task> tasks;
+            for (; rows <= kMostRows && (tasks.empty() || tasks.size() < hands); ++rows)
+                for (size_t w = 0; w < ways.size(); ++w)
+                    if (ways[w].fit(rows)) tasks.push_back({rows, w, {}});
+            if (tasks.size() > 1 && hands > 1) {
+                places.shareOut(tasks.size(), [&](size_t t, const NumberPlaces& by) {
+                    tasks[t].tried = ways[tasks[t].way].triedWith(by, tasks[t].rows, rises);
+                });
+                for (Task& t : tasks)
+                    if (!ways[t.way].take(t.tried)) {
+                        t.tried = {};
+                        t.tried.at = ways[t.way].place(t.rows, rises);
+                    }
+            } else {
+                for (Task& t : tasks) t.tried.at = ways[t.way].place(t.rows, rises);
+            }
             std::optional<std::vector<Place>> best;
             std::pair<int, double> least;
-            for (BentRows& way : ways)
-                if (way.fit(rows))
-                    if (auto at = way.place(rows, rises)) {
-                        const auto c = cost(*at);
-                        if (!best || c < least) {
-                            best = std::move(at);
-                            least = c;
-                        }
+            for (size_t t = 0; t < tasks.size(); ++t) {
+                if (best && tasks[t].rows > tasks[t - 1].rows) break;
+                if (auto& at = tasks[t].tried.at) {
+                    const auto c = cost(*at);
+                    if (!best || c < least) {
+                        best = std::move(at);
+                        least = c;
                     }
+                }
+            }
             if (best) return best;
         }
     if (laidOut)

@@ -71,13 +71,14 @@ Reach reachOf(size_t r) {
     return static_cast<Reach>(std::size(kRingsTo));
 }
 
-NumberPlaces::NumberPlaces(const Chart& chart, double width, double height)
+NumberPlaces::NumberPlaces(const Chart& chart, double width, double height, size_t mostHands)
     : m_chart(chart),
       m_drawing{0, 0, width, height},
       m_frame(chart.frame.value_or(m_drawing)),
       m_markers(m_drawing, kCell),
       m_texts(m_drawing, kCell),
-      m_lines(m_drawing, kCell) {
+      m_lines(m_drawing, kCell),
+      m_mostHands(mostHands) {
     // Markers on markers (points at one place) are filed once: a place near them is looked at
     // against one of them, not against each.
     std::map<std::tuple<double, double, double, size_t>, size_t> filed;
@@ -145,13 +146,7 @@ void NumberPlaces::lookAhead(const std::vector<size_t>& asked, Reach reach, size
     std::sort(numbers.begin(), numbers.end());
     numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
     if (numbers.size() < 2) return;
-    if (!m_helpers) {
-        const unsigned cores = std::thread::hardware_concurrency();
-        if (cores < 2 || numbers.size() < kWorthHelpers) return;
-        m_helpers = std::make_unique<LentHelpers>(cores - 1);
-        for (size_t i = 0; i < (*m_helpers)->size(); ++i)
-            m_helping.push_back(std::unique_ptr<NumberPlaces>(new NumberPlaces(*this, Helper{})));
-    }
+    if (!m_helpers && (numbers.size() < kWorthHelpers || !helpersReady())) return;
     // Each hand takes the next number left until none is; while they look, each number's
     // places are looked for by one hand, and no other number's places grow or shrink.
     const size_t hands = m_helping.size() + 1;
@@ -175,6 +170,46 @@ void NumberPlaces::lookAhead(const std::vector<size_t>& asked, Reach reach, size
             theirs[k].clear();
         }
     }
+}
+
+bool NumberPlaces::helpersReady() const {
+    if (m_helpers) return true;
+    size_t cores = std::thread::hardware_concurrency();
+    if (m_mostHands > 0) cores = std::min(cores, m_mostHands);
+    if (cores < 2) return false;
+    m_helpers = std::make_unique<LentHelpers>(cores - 1);
+    for (size_t i = 0; i < (*m_helpers)->size(); ++i)
+        m_helping.push_back(std::unique_ptr<NumberPlaces>(new NumberPlaces(*this, Helper{})));
+    return true;
+}
+
+size_t NumberPlaces::hands() const {
+    return m_helped || m_sharing || !helpersReady() ? 1 : m_helping.size() + 1;
+}
+
+void NumberPlaces::shareOut(
+    size_t count, const std::function<void(size_t task, const NumberPlaces& by)>& work) const {
+    std::vector<char> done(count, 0);
+    // A helper, or work already shared out that shares out again, does it all on its own
+    // thread: the helpers are busy.
+    if (count > 1 && hands() > 1) {
+        m_sharing = true;
+        struct Done {
+            bool& sharing;
+            ~Done() { sharing = false; }
+        } shared{m_sharing};
+        std::atomic<size_t> next{0};
+        (*m_helpers)->run([&](size_t i) {
+            const NumberPlaces& by = i < m_helping.size() ? *m_helping[i] : *this;
+            for (size_t t = next++; t < count; t = next++) {
+                work(t, by);
+                done[t] = 1;
+            }
+        });
+    }
+    // What a failed helper left undone, here.
+    for (size_t t = 0; t < count; ++t)
+        if (!done[t]) work(t, *this);
 }
 
 Side NumberPlaces::side(const PointNumber& n) const {

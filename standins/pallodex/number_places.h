@@ -3,6 +3,7 @@
 // puts it, beside its circle, or at the end of a thin line that joins it to its circle; what
 // each place breaks of the chart's rules and what it costs. Where the other numbers stand is
 // not asked here (placed_numbers.h).
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -108,14 +109,21 @@ class LentHelpers;
 class NumberPlaces {
 public:
     // The chart `width` units wide, `height` high; numbers above its frame may stand up to
-    // `above` units above the drawing's top (the lines it opens there).
-    NumberPlaces(const Chart& chart, double width, double height);
+    // `above` units above the drawing's top (the lines it opens there). Work is shared out among
+    // at most `mostHands` threads (0: as many as the machine has cores).
+    NumberPlaces(const Chart& chart, double width, double height, size_t mostHands = 0);
     ~NumberPlaces();
 
     // Looks for the places of the numbers `numbers` (by their index in the chart) ahead, as
     // places() with `reach` and `enough` looks for them, sharing them out among the machine's
     // cores: places() then finds them looked for.
     void lookAhead(const std::vector<size_t>& numbers, Reach reach, size_t enough) const;
+    // Runs `work(task, by)` for each task below `count`, shared out among the machine's cores,
+    // each hand looking with places of its own (`by`, the same as these). Each task runs once.
+    void shareOut(size_t count,
+                  const std::function<void(size_t task, const NumberPlaces& by)>& work) const;
+    // How many hands shareOut() shares work out among now (one where the helpers are busy).
+    size_t hands() const;
 
     const Chart& chart() const { return m_chart; }
     Side side(const PointNumber& n) const;
@@ -166,6 +174,10 @@ private:
     struct Helper {};
     NumberPlaces(const NumberPlaces& from, Helper);
 
+    // Whether helpers stand ready, started where there were none (on a machine of two cores
+    // or more).
+    bool helpersReady() const;
+
     Place besideAt(const PointNumber& n, const Box& ink, Where where, int bound) const;
     // As places(); where `unlooked` is given, among the rings looked at so far only: the first
     // ring it would look at next goes there (kNoRing where it needs none).
@@ -212,6 +224,8 @@ private:
     mutable std::vector<std::unique_ptr<NumberPlaces>> m_helping;
     const NumberPlaces* m_helped = nullptr;  // the one a helper helps
     mutable std::unique_ptr<LentHelpers> m_helpers;
+    mutable bool m_sharing = false;  // while work is shared out
+    size_t m_mostHands = 0;
 };
 
 }  // namespace pallodex::chart

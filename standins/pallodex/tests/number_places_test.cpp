@@ -1,19 +1,26 @@
 // The helpers that look for point numbers' places ahead on threads of their own: each run every
 // one of them and the thread that asks does a share, a helper that throws has failed that run
-// alone, and the places looked for ahead are the places one would find alone.
+// alone, and the places looked for ahead are the places one would find alone. Work shared out
+// runs each task once, and the rows laid out by many hands are those one hand lays out.
 #include "standins/pallodex/number_places.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
+#include <numeric>
+#include <set>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
+#include "standins/pallodex/edge_rows.h"
 #include "standins/pallodex/helper_threads.h"
 #include "standins/pallodex/judgement_chart.h"
+#include "standins/pallodex/placed_numbers.h"
 #include "standins/pallodex/readable_layout.h"
+#include "standins/pallodex/stacked_points.h"
 #include "standins/pallodex/tests/chart_pictures.h"
 #include "tests/support/application.h"
 #include "tests/support/draws.h"
@@ -145,6 +152,86 @@ TEST(LookingAhead, AChartComesOutTheSameEveryTime) {
     ASSERT_FALSE(drawing.lines.empty());
     const Drawing first = asShown(drawing);
     for (int again = 0; again < 3; ++again) EXPECT_EQ(asShown(drawing).lines, first.lines);
+}
+
+// Each task shared out runs once, each hand looking with places of its own; a task that shares
+// work out again does it on its own thread (the helpers are busy), each of that once too.
+TEST(SharingOut, EachTaskRunsOnceAndWorkSharedOutAgainRunsOnItsThread) {
+    testsupport::ensureGuiApplication();
+    const Drawing drawing = chartOf(testsupport::siteOf(testsupport::SiteKind::Scattered, 1));
+    const Chart chart = readChart(drawing.lines);
+    const NumberPlaces places(chart, 4600, drawing.height * 100.0);
+    std::vector<std::atomic<int>> runs(64), again(16);
+    std::mutex mutex;
+    std::set<std::thread::id> threads;
+    std::set<const NumberPlaces*> hands;
+    std::set<std::thread::id> nested;
+    places.shareOut(runs.size(), [&](size_t t, const NumberPlaces& by) {
+        ++runs[t];
+        {
+            std::lock_guard lock(mutex);
+            threads.insert(std::this_thread::get_id());
+            hands.insert(&by);
+        }
+        if (t == 0)
+            places.shareOut(again.size(), [&](size_t u, const NumberPlaces&) {
+                ++again[u];
+                nested.insert(std::this_thread::get_id());
+            });
+    });
+    for (const auto& r : runs) EXPECT_EQ(r, 1);
+    for (const auto& r : again) EXPECT_EQ(r, 1);
+    EXPECT_EQ(nested.size(), 1u);
+    // Every thread that took a task looked with places of its own.
+    EXPECT_EQ(hands.size(), threads.size());
+    EXPECT_LE(threads.size(), places.hands());
+}
+
+// The rows of a hundred numbers and more, laid out at several rises and several counts of rows
+// at once, are those laid out one after another: a place of 230 points (more than its rows
+// take: as many of the first as they take), 150 points beyond the right edge, 150 gathered on a
+// fifth of the top edge.
+TEST(SharingOut, TheRowsOfManyNumbersAreThoseOneHandLaysOut) {
+    testsupport::ensureGuiApplication();
+    testsupport::Draws next(29);
+    auto siteOf = [&](int count, auto point) {
+        testsupport::Site site;
+        for (int k = 0; k < count; ++k) site.points.push_back(point(k));
+        return site;
+    };
+    auto at = [](double n, double acc, int k) {
+        return testsupport::SitePoint{n, acc, acc, 1 + k % 4, false};
+    };
+    const testsupport::Site sites[] = {
+        siteOf(230, [&](int k) { return at(3, 80, k); }),
+        siteOf(150, [&](int k) { return at(next.in(0.5, 29.5), next.in(610, 810), k); }),
+        siteOf(150, [&](int k) { return at(next.in(30.5, 45), next.in(200, 350), k); })};
+    for (size_t s = 0; s < std::size(sites); ++s) {
+        const Drawing drawing = chartOf(sites[s]);
+        const Chart chart = readChart(drawing.lines);
+        auto laidOut = [&](size_t hands) {
+            NumberPlaces places(chart, 4600, drawing.height * 100.0, hands);
+            PlacedNumbers placed(places.drawing());
+            std::vector<size_t> all(chart.numbers.size());
+            std::iota(all.begin(), all.end(), size_t{0});
+            if (s == 0) return std::optional(placeTogether(places, placed, all));
+            return edgePlaces(places, placed, all, s == 1 ? Side::Right : Side::Above, 3000);
+        };
+        const auto alone = laidOut(1), shared = laidOut(0);
+        ASSERT_EQ(alone.has_value(), shared.has_value()) << "site " << s;
+        if (!alone) continue;
+        ASSERT_EQ(alone->size(), shared->size());
+        for (size_t k = 0; k < alone->size(); ++k) {
+            const Place &a = (*alone)[k], &b = (*shared)[k];
+            EXPECT_EQ(a.ink.left, b.ink.left) << "site " << s << " number " << k;
+            EXPECT_EQ(a.ink.top, b.ink.top) << "site " << s << " number " << k;
+            ASSERT_EQ(a.bend.has_value(), b.bend.has_value());
+            if (a.bend) {
+                EXPECT_EQ(a.bend->a.x, b.bend->a.x);
+                EXPECT_EQ(a.bend->a.y, b.bend->a.y);
+            }
+        }
+    }
 }
 
 }  // namespace
