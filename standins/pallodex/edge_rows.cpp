@@ -496,7 +496,7 @@ private:
         std::vector<LaidOut> each(rises.size());
         const double was = m_rise;
         if (m_members.size() >= kMany && rises.size() > 1 && m_places.hands() > 1) {
-            m_places.shareOut(rises.size(), [&](size_t t, const NumberPlaces& by) {
+            m_places.shareOut(rises.size(), [&](size_t t, size_t, const NumberPlaces& by) {
                 const PlacedNumbers placed = m_placed;
                 BentRows mine(*this, by, placed);
                 mine.m_rise = rises[t];
@@ -843,7 +843,7 @@ std::optional<std::vector<Place>> rowsBeside(const NumberPlaces& places,
                 for (size_t w = 0; w < ways.size(); ++w)
                     if (ways[w].fit(rows)) tasks.push_back({rows, w, {}});
             if (tasks.size() > 1 && hands > 1) {
-                places.shareOut(tasks.size(), [&](size_t t, const NumberPlaces& by) {
+                places.shareOut(tasks.size(), [&](size_t t, size_t, const NumberPlaces& by) {
                     tasks[t].tried = ways[tasks[t].way].triedWith(by, tasks[t].rows, rises);
                 });
                 for (Task& t : tasks)

@@ -188,11 +188,14 @@ size_t NumberPlaces::hands() const {
 }
 
 void NumberPlaces::shareOut(
-    size_t count, const std::function<void(size_t task, const NumberPlaces& by)>& work) const {
+    size_t count,
+    const std::function<void(size_t task, size_t hand, const NumberPlaces& by)>& work) const {
     std::vector<char> done(count, 0);
+    // This thread's hand: the last.
+    const size_t here = hands() > 1 ? m_helping.size() : 0;
     // A helper, or work already shared out that shares out again, does it all on its own
     // thread: the helpers are busy.
-    if (count > 1 && hands() > 1) {
+    if (count > 1 && here > 0) {
         m_sharing = true;
         struct Done {
             bool& sharing;
@@ -202,14 +205,14 @@ void NumberPlaces::shareOut(
         (*m_helpers)->run([&](size_t i) {
             const NumberPlaces& by = i < m_helping.size() ? *m_helping[i] : *this;
             for (size_t t = next++; t < count; t = next++) {
-                work(t, by);
+                work(t, i, by);
                 done[t] = 1;
             }
         });
     }
     // What a failed helper left undone, here.
     for (size_t t = 0; t < count; ++t)
-        if (!done[t]) work(t, *this);
+        if (!done[t]) work(t, here, *this);
 }
 
 Side NumberPlaces::side(const PointNumber& n) const {

@@ -118,10 +118,12 @@ public:
     // places() with `reach` and `enough` looks for them, sharing them out among the machine's
     // cores: places() then finds them looked for.
     void lookAhead(const std::vector<size_t>& numbers, Reach reach, size_t enough) const;
-    // Runs `work(task, by)` for each task below `count`, shared out among the machine's cores,
-    // each hand looking with places of its own (`by`, the same as these). Each task runs once.
-    void shareOut(size_t count,
-                  const std::function<void(size_t task, const NumberPlaces& by)>& work) const;
+    // Runs `work(task, hand, by)` for each task below `count`, shared out among the machine's
+    // cores, each `hand` (below hands(); this thread's the last) looking with places of its own
+    // (`by`, the same as these). Each task runs once.
+    void shareOut(
+        size_t count,
+        const std::function<void(size_t task, size_t hand, const NumberPlaces& by)>& work) const;
     // How many hands shareOut() shares work out among now (one where the helpers are busy).
     size_t hands() const;
 

@@ -469,6 +469,27 @@ std::vector<size_t> crowdOf(const NumberPlaces& places, const std::vector<size_t
     return crowd;
 }
 
+// A place of number `n` on ring `r` at `ink` as furthest() weighs it, where it is one: clear
+// of what the chart draws and of the numbers `placed`, its faults (counted up to `bound`)
+// with the lines of those it comes near.
+std::optional<Place> weighed(const NumberPlaces& places, const PlacedNumbers& placed,
+                             const PointNumber& n, size_t r, const Box& ink, int bound) {
+    if (places.onSomething(n, ink)) return std::nullopt;
+    // Its ink clear of the numbers placed and their lines, before its own line is looked for.
+    if (!placed.clear(nowhere(ink), true)) return std::nullopt;
+    // Far out, the line leaves its circle straight towards it: turned a little, it would run
+    // over as much.
+    Place p = reachOf(r) >= Reach::Far ? places.joinedStraight(n, ink, bound)
+                                       : places.placeOnRing(n, r, ink, bound);
+    if (p.faults >= kBlocked || !placed.clear(p, true)) return std::nullopt;
+    p.faults += kOverLeader * placed.linesNear(p);
+    return p;
+}
+
+// Of so many numbers and more (most of them left without a place nearer: rows took what they
+// could), eachFurthest() looks at each one's rings on all the machine's cores at once.
+constexpr size_t kShared = 16;
+
 }  // namespace
 
 std::vector<Place> placeOneByOne(const NumberPlaces& places, PlacedNumbers& placed,
@@ -524,29 +545,37 @@ std::vector<Place> placeOneByOne(const NumberPlaces& places, PlacedNumbers& plac
 }
 
 std::optional<Place> furthest(const NumberPlaces& places, const PlacedNumbers& placed,
-                              const PointNumber& n) {
+                              const PointNumber& n, const std::vector<PlacedNumbers>* copies) {
     std::optional<Place> best;
     size_t foundAt = 0;
+    auto weigh = [&](size_t r, const Place& p) {
+        if (!best || p.betterThan(*best)) {
+            if (!best || !best->free()) foundAt = r;
+            best = p;
+        }
+    };
+    // With copies of the numbers placed for every hand, each ring is looked at on one of them,
+    // all at once (`looked`); then the rings are weighed in turn as they would be one after
+    // another (a place's faults counted further than the best's so far break no tie).
+    std::vector<std::vector<Place>> looked;
+    if (copies && places.hands() > 1 && copies->size() == places.hands()) {
+        looked.resize(ringCount());
+        places.shareOut(looked.size(), [&](size_t r, size_t hand, const NumberPlaces& by) {
+            for (const Box& ink : by.ringInks(n, r))
+                if (auto p = weighed(by, (*copies)[hand], n, r, ink, kBlocked - 1))
+                    looked[r].push_back(*p);
+        });
+    }
     for (size_t r = 0; r < ringCount(); ++r) {
         if (best && best->free() && ringCost(r) >= best->cost) break;
         if (best && r > foundAt + kFurtherRings) break;
-        for (const Box& ink : places.ringInks(n, r)) {
-            if (places.onSomething(n, ink)) continue;
-            // Its ink clear of the numbers placed and their lines, before its own line is
-            // looked for.
-            if (!placed.clear(nowhere(ink), true)) continue;
-            // Far out, the line leaves its circle straight towards it: turned a little, it would
-            // run over as much.
-            const int bound = best ? best->faults : kBlocked - 1;
-            Place p = reachOf(r) >= Reach::Far ? places.joinedStraight(n, ink, bound)
-                                               : places.placeOnRing(n, r, ink, bound);
-            if (p.faults >= kBlocked || !placed.clear(p, true)) continue;
-            p.faults += kOverLeader * placed.linesNear(p);
-            if (!best || p.betterThan(*best)) {
-                if (!best || !best->free()) foundAt = r;
-                best = p;
-            }
+        if (!looked.empty()) {
+            for (const Place& p : looked[r]) weigh(r, p);
+            continue;
         }
+        for (const Box& ink : places.ringInks(n, r))
+            if (auto p = weighed(places, placed, n, r, ink, best ? best->faults : kBlocked - 1))
+                weigh(r, *p);
     }
     return best;
 }
@@ -555,12 +584,17 @@ std::vector<Place> eachFurthest(const NumberPlaces& places, PlacedNumbers& place
                                 const std::vector<size_t>& members, bool oneRoomlessEndsAll) {
     std::vector<Place> at;
     bool ended = false;
+    // A copy of the numbers placed for each hand that looks far out.
+    std::vector<PlacedNumbers> copies;
+    if (members.size() >= kShared) copies.assign(places.hands(), placed);
     for (const size_t k : members) {
         const PointNumber& n = places.chart().numbers[k];
-        const std::optional<Place> found = ended ? std::nullopt : furthest(places, placed, n);
+        const std::optional<Place> found =
+            ended ? std::nullopt : furthest(places, placed, n, copies.empty() ? nullptr : &copies);
         ended = oneRoomlessEndsAll && !found;
         at.push_back(found.value_or(nowhere(n.ink)));
         placed.add(at.back());
+        for (PlacedNumbers& copy : copies) copy.add(at.back());
     }
     return at;
 }

@@ -26,9 +26,11 @@ std::vector<Place> placeOneByOne(const NumberPlaces& places, PlacedNumbers& plac
 
 // The place of a number clear of those `placed` that breaks the rules least: the nearest free
 // one, else the one whose line crosses the least, however far out; none where every place
-// stands on something.
+// stands on something. `copies`: where given, a copy of `placed` for each of the places' hands,
+// with which the places far out are looked at on all of them at once.
 std::optional<Place> furthest(const NumberPlaces& places, const PlacedNumbers& placed,
-                              const PointNumber& n);
+                              const PointNumber& n,
+                              const std::vector<PlacedNumbers>* copies = nullptr);
 
 // The numbers `members` in their order, each at the place `furthest` finds it clear of those
 // placed before it, or where the chart puts it where it finds none; they are added to `placed`.

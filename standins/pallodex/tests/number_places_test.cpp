@@ -166,7 +166,7 @@ TEST(SharingOut, EachTaskRunsOnceAndWorkSharedOutAgainRunsOnItsThread) {
     std::set<std::thread::id> threads;
     std::set<const NumberPlaces*> hands;
     std::set<std::thread::id> nested;
-    places.shareOut(runs.size(), [&](size_t t, const NumberPlaces& by) {
+    places.shareOut(runs.size(), [&](size_t t, size_t, const NumberPlaces& by) {
         ++runs[t];
         {
             std::lock_guard lock(mutex);
@@ -174,7 +174,7 @@ TEST(SharingOut, EachTaskRunsOnceAndWorkSharedOutAgainRunsOnItsThread) {
             hands.insert(&by);
         }
         if (t == 0)
-            places.shareOut(again.size(), [&](size_t u, const NumberPlaces&) {
+            places.shareOut(again.size(), [&](size_t u, size_t, const NumberPlaces&) {
                 ++again[u];
                 nested.insert(std::this_thread::get_id());
             });
