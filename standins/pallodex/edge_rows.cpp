@@ -247,7 +247,6 @@ public:
         : EdgeGroup(from, places, placed),
           m_glyphs(from.m_glyphs),
           m_rise(from.m_rise),
-          m_laidAt(from.m_laidAt),
           m_linesCross(from.m_linesCross),
           m_crowd(from.m_crowd),
           m_laidOut(from.m_laidOut),
@@ -264,11 +263,23 @@ public:
     // The places in `rows` rows, if every number finds one.
     // Its lines bending at `rises` beyond the markers (the nearest that lays them out).
     std::optional<std::vector<Place>> place(int rows, std::span<const double> rises = kRises) {
-        if (!roomFor(rows)) return std::nullopt;
+        std::optional<Laid> laid = layOutFirst(rows, rises);
+        return laid ? finish(rows, std::move(*laid)) : std::nullopt;
+    }
+
+    // Where each number's line bends along the edge and the row of each, with the lines bending
+    // at `rise` beyond the markers.
+    struct Laid {
         std::vector<double> at;
         std::vector<int> rowOfEach;
+        double rise = kLeastReach;
+    };
+    // The rows as place() first lays them out, at the nearest of `rises` that lays them out.
+    std::optional<Laid> layOutFirst(int rows, std::span<const double> rises) {
+        if (!roomFor(rows)) return std::nullopt;
+        Laid laid;
         // Where they do not fit with nothing else in their way, nothing lays them out.
-        if (!layOut(rows, at, rowOfEach, true)) return std::nullopt;
+        if (!layOut(rows, laid.at, laid.rowOfEach, true)) return std::nullopt;
         m_laidOut = true;
         // Laid out with the lines bending just past the markers, or further out where what
         // stands there leaves the rows no room (inside the frame, the rows beside a place hemmed
@@ -282,17 +293,19 @@ public:
                 toTry.push_back(rise);
         }
         std::vector<LaidOut> each = layOutAt(rows, toTry);
-        bool laid = false;
-        for (size_t t = 0; t < toTry.size() && !laid; ++t) {
-            if ((laid = each[t].laid)) {
-                m_rise = m_laidAt = toTry[t];
-                at = std::move(each[t].at);
-                rowOfEach = std::move(each[t].rowOfEach);
-            } else if (each[t].ranOut) {
-                m_spent.push_back(toTry[t]);
-            }
+        for (size_t t = 0; t < toTry.size(); ++t) {
+            if (each[t].laid)
+                return Laid{std::move(each[t].at), std::move(each[t].rowOfEach), toTry[t]};
+            if (each[t].ranOut) m_spent.push_back(toTry[t]);
         }
-        if (!laid) return std::nullopt;
+        return std::nullopt;
+    }
+
+    // The places of the rows `laid` out first in `rows` rows.
+    std::optional<std::vector<Place>> finish(int rows, Laid laid) {
+        std::vector<double>& at = laid.at;
+        std::vector<int>& rowOfEach = laid.rowOfEach;
+        m_rise = laid.rise;
         // Then with the lines bending as far out as the lines that run far along the edge need
         // to leave the markers steeply enough to be told apart, as far as there is room.
         double farthest = 0;
@@ -301,12 +314,12 @@ public:
                 std::max(farthest, std::abs(at[i] - m_edge.along(circle(m_order[i]).centre)));
         const double rise = std::min(std::ceil(farthest * kRising / 10) * 10, kMostRise);
         std::vector<double> further;
-        for (double tried = rise; tried > m_laidAt; tried = std::floor(tried / 2 / 10) * 10) {
+        for (double tried = rise; tried > laid.rise; tried = std::floor(tried / 2 / 10) * 10) {
             m_rise = tried;
             if (fits(rows)) further.push_back(tried);
         }
-        m_rise = m_laidAt;
-        each = layOutAt(rows, further);
+        m_rise = laid.rise;
+        std::vector<LaidOut> each = layOutAt(rows, further);
         for (size_t t = 0; t < further.size(); ++t)
             if (each[t].laid) {
                 m_rise = further[t];
@@ -326,30 +339,29 @@ public:
     // Whether rows were laid out among what stands where they would be.
     bool laidOut() const { return m_laidOut; }
 
-    // What place() found, and found out on the way (on rows of its own, to be taken in turn).
+    // What layOutFirst() found, and found out on the way (on rows of its own, to be taken in
+    // turn).
     struct Tried {
-        std::optional<std::vector<Place>> at;
-        double laidAt = 0;  // where the lines first bent that laid them out
+        std::optional<Laid> laid;
         bool laidOut = false;
         std::vector<double> spent;
     };
-    // As place(), on a copy of these rows looking with `by` among a copy of the numbers placed
-    // (for another thread): these rows stay as they are.
+    // As layOutFirst(), on a copy of these rows looking with `by` among a copy of the numbers
+    // placed (for another thread): these rows stay as they are.
     Tried triedWith(const NumberPlaces& by, int rows, std::span<const double> rises) const {
         const PlacedNumbers placed = m_placed;
         BentRows mine(*this, by, placed);
         Tried t;
-        t.at = mine.place(rows, rises);
-        t.laidAt = mine.m_laidAt;
+        t.laid = mine.layOutFirst(rows, rises);
         t.laidOut = mine.m_laidOut;
         t.spent = std::move(mine.m_spent);
         return t;
     }
-    // Takes in what place() on a copy found out, where the rows would have found the same
+    // Takes in what layOutFirst() on a copy found out, where the rows would have found the same
     // (false where they would not: the rise it laid them out at was spent since).
     bool take(const Tried& t) {
-        if (t.at && m_members.size() >= kMany &&
-            std::find(m_spent.begin(), m_spent.end(), t.laidAt) != m_spent.end())
+        if (t.laid && m_members.size() >= kMany &&
+            std::find(m_spent.begin(), m_spent.end(), t.laid->rise) != m_spent.end())
             return false;
         m_laidOut = m_laidOut || t.laidOut;
         for (const double rise : t.spent)
@@ -475,8 +487,7 @@ private:
     }
     std::vector<Point> m_glyphs = glyphsMet();
 
-    double m_rise = kLeastReach;    // from the outermost marker out to where the lines bend
-    double m_laidAt = kLeastReach;  // the rise that laid them out first
+    double m_rise = kLeastReach;  // from the outermost marker out to where the lines bend
     bool m_linesCross = false;
     bool m_crowd = false;
     bool m_laidOut = false;
@@ -838,10 +849,11 @@ std::optional<std::vector<Place>> rowsBeside(const NumberPlaces& places,
                 size_t way;
                 BentRows::Tried tried;
             };
+            // The ways the edge has room for in so many rows; first laid out, then placed.
             std::vector<Task> tasks;
             for (; rows <= kMostRows && (tasks.empty() || tasks.size() < hands); ++rows)
                 for (size_t w = 0; w < ways.size(); ++w)
-                    if (ways[w].fit(rows)) tasks.push_back({rows, w, {}});
+                    if (ways[w].fit(rows) && ways[w].roomFor(rows)) tasks.push_back({rows, w, {}});
             if (tasks.size() > 1 && hands > 1) {
                 places.shareOut(tasks.size(), [&](size_t t, size_t, const NumberPlaces& by) {
                     tasks[t].tried = ways[tasks[t].way].triedWith(by, tasks[t].rows, rises);
@@ -849,16 +861,18 @@ std::optional<std::vector<Place>> rowsBeside(const NumberPlaces& places,
                 for (Task& t : tasks)
                     if (!ways[t.way].take(t.tried)) {
                         t.tried = {};
-                        t.tried.at = ways[t.way].place(t.rows, rises);
+                        t.tried.laid = ways[t.way].layOutFirst(t.rows, rises);
                     }
             } else {
-                for (Task& t : tasks) t.tried.at = ways[t.way].place(t.rows, rises);
+                for (Task& t : tasks) t.tried.laid = ways[t.way].layOutFirst(t.rows, rises);
             }
             std::optional<std::vector<Place>> best;
             std::pair<int, double> least;
             for (size_t t = 0; t < tasks.size(); ++t) {
                 if (best && tasks[t].rows > tasks[t - 1].rows) break;
-                if (auto& at = tasks[t].tried.at) {
+                if (!tasks[t].tried.laid) continue;
+                if (auto at =
+                        ways[tasks[t].way].finish(tasks[t].rows, std::move(*tasks[t].tried.laid))) {
                     const auto c = cost(*at);
                     if (!best || c < least) {
                         best = std::move(at);
