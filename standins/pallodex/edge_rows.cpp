@@ -1,6 +1,7 @@
 #include "standins/pallodex/edge_rows.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <numeric>
@@ -249,6 +250,7 @@ public:
           m_rise(from.m_rise),
           m_linesCross(from.m_linesCross),
           m_crowd(from.m_crowd),
+          m_roomAbove(from.m_roomAbove),
           m_laidOut(from.m_laidOut),
           m_spent(from.m_spent) {}
 
@@ -274,6 +276,21 @@ public:
         std::vector<int> rowOfEach;
         double rise = kLeastReach;
     };
+    // How many of `rises` rows laid out in `rows` rows are looked at: those that fit, not spent.
+    size_t risesLooked(int rows, std::span<const double> rises) {
+        size_t looked = 0;
+        for (const double rise : rises) {
+            m_rise = rise;
+            if (!fits(rows)) break;
+            looked += !spent(rise);
+        }
+        return looked;
+    }
+    // Whether rows of so many numbers laid out at `rise` have run out of steps in fewer rows.
+    bool spent(double rise) const {
+        return m_members.size() >= kMany &&
+               std::find(m_spent.begin(), m_spent.end(), rise) != m_spent.end();
+    }
     // The rows as place() first lays them out, at the nearest of `rises` that lays them out.
     std::optional<Laid> layOutFirst(int rows, std::span<const double> rises) {
         if (!roomFor(rows)) return std::nullopt;
@@ -288,9 +305,7 @@ public:
         for (const double rise : rises) {
             m_rise = rise;
             if (!fits(rows)) break;
-            if (m_members.size() < kMany ||
-                std::find(m_spent.begin(), m_spent.end(), rise) == m_spent.end())
-                toTry.push_back(rise);
+            if (!spent(rise)) toTry.push_back(rise);
         }
         std::vector<LaidOut> each = layOutAt(rows, toTry);
         for (size_t t = 0; t < toTry.size(); ++t) {
@@ -339,35 +354,76 @@ public:
     // Whether rows were laid out among what stands where they would be.
     bool laidOut() const { return m_laidOut; }
 
-    // What layOutFirst() found, and found out on the way (on rows of its own, to be taken in
-    // turn).
-    struct Tried {
-        std::optional<Laid> laid;
-        bool laidOut = false;
-        std::vector<double> spent;
+    // Rows to be laid out first: `way`'s in `rows` rows, with `roomAbove` open above the drawing
+    // meanwhile (where given; else what the places have open).
+    struct Attempt {
+        BentRows* way;
+        int rows;
+        std::optional<double> roomAbove;
     };
-    // As layOutFirst(), on a copy of these rows looking with `by` among a copy of the numbers
-    // placed (for another thread): these rows stay as they are.
-    Tried triedWith(const NumberPlaces& by, int rows, std::span<const double> rises) const {
-        const PlacedNumbers placed = m_placed;
-        BentRows mine(*this, by, placed);
-        Tried t;
-        t.laid = mine.layOutFirst(rows, rises);
-        t.laidOut = mine.m_laidOut;
-        t.spent = std::move(mine.m_spent);
-        return t;
-    }
-    // Takes in what layOutFirst() on a copy found out, where the rows would have found the same
-    // (false where they would not: the rise it laid them out at was spent since).
-    bool take(const Tried& t) {
-        if (t.laid && m_members.size() >= kMany &&
-            std::find(m_spent.begin(), m_spent.end(), t.laid->rise) != m_spent.end())
-            return false;
-        m_laidOut = m_laidOut || t.laidOut;
-        for (const double rise : t.spent)
-            if (std::find(m_spent.begin(), m_spent.end(), rise) == m_spent.end())
-                m_spent.push_back(rise);
-        return true;
+    // layOutFirst() for each of `attempts` in turn, with the lines bending at `rises`: of
+    // `hands` more than one, each layout at each rise on a hand of its own, all at once, then
+    // taken in turn as one attempt after another would take them.
+    static std::vector<std::optional<Laid>> layOutFirst(const NumberPlaces& places,
+                                                        const std::vector<Attempt>& attempts,
+                                                        std::span<const double> rises,
+                                                        size_t hands) {
+        std::vector<std::optional<Laid>> laid(attempts.size());
+        if (hands <= 1 || attempts.size() <= 1) {
+            for (size_t a = 0; a < attempts.size(); ++a)
+                laid[a] = attempts[a].way->layOutFirst(attempts[a].rows, rises);
+            return laid;
+        }
+        // Each attempt at each rise its rows fit at and none has spent yet (a rise spent on the
+        // way is passed over below); one where none is, to tell whether it lays out at all.
+        struct Task {
+            size_t attempt;
+            double rise;  // NaN: none
+            bool alone = false;
+            LaidOut out;
+        };
+        std::vector<Task> tasks;
+        for (size_t a = 0; a < attempts.size(); ++a) {
+            BentRows& way = *attempts[a].way;
+            const size_t first = tasks.size();
+            for (const double rise : rises) {
+                way.m_rise = rise;
+                if (!way.fits(attempts[a].rows)) break;
+                if (!way.spent(rise)) tasks.push_back({a, rise, false, {}});
+            }
+            if (tasks.size() == first) tasks.push_back({a, std::nan(""), false, {}});
+        }
+        places.shareOut(tasks.size(), [&](size_t t, size_t, const NumberPlaces& by) {
+            Task& task = tasks[t];
+            const Attempt& at = attempts[task.attempt];
+            const PlacedNumbers placed = at.way->m_placed;
+            BentRows mine(*at.way, by, placed);
+            mine.m_roomAbove = at.roomAbove;
+            LaidOut& out = task.out;
+            task.alone = mine.roomFor(at.rows) && mine.layOut(at.rows, out.at, out.rowOfEach, true);
+            if (!task.alone || std::isnan(task.rise)) return;
+            mine.m_rise = task.rise;
+            out.laid = mine.layOut(at.rows, out.at, out.rowOfEach);
+            out.ranOut = mine.m_ranOut;
+        });
+        for (size_t a = 0, t = 0; a < attempts.size(); ++a) {
+            BentRows& way = *attempts[a].way;
+            const size_t first = t;
+            while (t < tasks.size() && tasks[t].attempt == a) ++t;
+            if (!tasks[first].alone) continue;
+            way.m_laidOut = true;
+            for (size_t k = first; k < t && !laid[a]; ++k) {
+                Task& task = tasks[k];
+                if (std::isnan(task.rise) || way.spent(task.rise)) continue;
+                if (task.out.laid) {
+                    laid[a] =
+                        Laid{std::move(task.out.at), std::move(task.out.rowOfEach), task.rise};
+                } else if (task.out.ranOut) {
+                    way.m_spent.push_back(task.rise);
+                }
+            }
+        }
+        return laid;
     }
 
     // Close-packed: each line meets its number at the glyphs' point nearest the number's end
@@ -490,6 +546,9 @@ private:
     double m_rise = kLeastReach;  // from the outermost marker out to where the lines bend
     bool m_linesCross = false;
     bool m_crowd = false;
+    // The room open above the drawing where the rows are looked for on another thread (else
+    // what the places have open).
+    std::optional<double> m_roomAbove;
     bool m_laidOut = false;
     // Whether a number found no place within kMostSteps in the last layout; the rises at which
     // one did so.
@@ -690,7 +749,9 @@ private:
         const Box ink = inkAt(k, rowOut(row), along - hang(k));
         Place p = nowhere(ink);
         p.circle = circle(k).centre;
-        if (m_places.onSomething(n, ink) || !m_placed.clear(p, true)) return p;
+        const bool on =
+            m_roomAbove ? m_places.onSomething(n, ink, *m_roomAbove) : m_places.onSomething(n, ink);
+        if (on || !m_placed.clear(p, true)) return p;
         const Point bend = m_edge.at(along, bendOut());
         const Point end = m_edge.at(along, m_edge.out(glyphAt(k, ink)) - kLeaderEnd);
         const Segment toBend{leaving(k, bend), bend, kLeaderHalfPen, false},
@@ -788,16 +849,38 @@ std::optional<std::vector<Place>> edgePlaces(NumberPlaces& places, const PlacedN
     const StraightRow straight(places, placed, members, edge, room, true);
     places.openAbove(straight.room());
     if (auto row = straight.place()) return row;
+    // Of many numbers, several counts of rows are laid out together, as many as keep the cores
+    // busy; the fewest that take them win, as one count after another would have it.
+    const size_t hands = members.size() >= kShared ? places.hands() : 1;
     for (const bool packed : {false, true}) {
         BentRows bent(places, placed, members, edge, room, true);
         if (packed) bent.closePacked();
-        for (int rows = 1; rows <= kMostRows && bent.fit(rows); ++rows) {
-            // Room for them however far out their lines bend, while they are looked for; then the
-            // room they take.
-            places.openAbove(bent.room(rows));
-            if (auto at = bent.place(rows)) {
-                places.openAbove(bent.room(rows));
-                return at;
+        for (int rows = 1; rows <= kMostRows && bent.fit(rows);) {
+            // The counts of rows the edge has room for, each with the room above the drawing
+            // it has open while it is looked for: however far out the lines bend.
+            std::vector<BentRows::Attempt> attempts;
+            for (size_t load = 0; rows <= kMostRows && load < hands && bent.fit(rows); ++rows)
+                if (bent.roomFor(rows)) {
+                    attempts.push_back({&bent, rows, bent.room(rows)});
+                    load += std::max<size_t>(1, bent.risesLooked(rows, kRises));
+                }
+            std::vector<std::optional<BentRows::Laid>> laid;
+            if (attempts.size() > 1) {
+                laid = BentRows::layOutFirst(places, attempts, kRises, hands);
+            } else {
+                for (const auto& a : attempts) {
+                    places.openAbove(*a.roomAbove);
+                    laid.push_back(bent.layOutFirst(a.rows, kRises));
+                }
+            }
+            for (size_t a = 0; a < attempts.size(); ++a) {
+                if (!laid[a]) continue;
+                places.openAbove(*attempts[a].roomAbove);
+                if (auto at = bent.finish(attempts[a].rows, std::move(*laid[a]))) {
+                    // Then the room they take.
+                    places.openAbove(bent.room(attempts[a].rows));
+                    return at;
+                }
             }
         }
     }
@@ -844,35 +927,22 @@ std::optional<std::vector<Place>> rowsBeside(const NumberPlaces& places,
     const size_t hands = members.size() >= kShared ? places.hands() : 1;
     for (const auto rises : {nearest, further})
         for (int rows = 1; rows <= kMostRows;) {
-            struct Task {
-                int rows;
-                size_t way;
-                BentRows::Tried tried;
-            };
             // The ways the edge has room for in so many rows; first laid out, then placed.
-            std::vector<Task> tasks;
-            for (; rows <= kMostRows && (tasks.empty() || tasks.size() < hands); ++rows)
-                for (size_t w = 0; w < ways.size(); ++w)
-                    if (ways[w].fit(rows) && ways[w].roomFor(rows)) tasks.push_back({rows, w, {}});
-            if (tasks.size() > 1 && hands > 1) {
-                places.shareOut(tasks.size(), [&](size_t t, size_t, const NumberPlaces& by) {
-                    tasks[t].tried = ways[tasks[t].way].triedWith(by, tasks[t].rows, rises);
-                });
-                for (Task& t : tasks)
-                    if (!ways[t.way].take(t.tried)) {
-                        t.tried = {};
-                        t.tried.laid = ways[t.way].layOutFirst(t.rows, rises);
+            std::vector<BentRows::Attempt> attempts;
+            for (size_t load = 0; rows <= kMostRows && (attempts.empty() || load < hands); ++rows)
+                for (BentRows& way : ways)
+                    if (way.fit(rows) && way.roomFor(rows)) {
+                        attempts.push_back({&way, rows, {}});
+                        load += std::max<size_t>(1, way.risesLooked(rows, rises));
                     }
-            } else {
-                for (Task& t : tasks) t.tried.laid = ways[t.way].layOutFirst(t.rows, rises);
-            }
+            std::vector<std::optional<BentRows::Laid>> laid =
+                BentRows::layOutFirst(places, attempts, rises, hands);
             std::optional<std::vector<Place>> best;
             std::pair<int, double> least;
-            for (size_t t = 0; t < tasks.size(); ++t) {
-                if (best && tasks[t].rows > tasks[t - 1].rows) break;
-                if (!tasks[t].tried.laid) continue;
-                if (auto at =
-                        ways[tasks[t].way].finish(tasks[t].rows, std::move(*tasks[t].tried.laid))) {
+            for (size_t a = 0; a < attempts.size(); ++a) {
+                if (best && attempts[a].rows > attempts[a - 1].rows) break;
+                if (!laid[a]) continue;
+                if (auto at = attempts[a].way->finish(attempts[a].rows, std::move(*laid[a]))) {
                     const auto c = cost(*at);
                     if (!best || c < least) {
                         best = std::move(at);

@@ -296,6 +296,11 @@ bool NumberPlaces::onSomething(const PointNumber& n, const Box& ink) const {
     return blocked(n, ink, kOwnClear, 0, dotted) >= kBlocked;
 }
 
+bool NumberPlaces::onSomething(const PointNumber& n, const Box& ink, double roomAbove) const {
+    int dotted = 0;
+    return blocked(n, ink, kOwnClear, 0, dotted, -roomAbove) >= kBlocked;
+}
+
 std::vector<Place> NumberPlaces::places(const PointNumber& n, Reach reach, size_t enough,
                                         size_t most) const {
     std::vector<Place> found;
@@ -423,11 +428,11 @@ Place NumberPlaces::besideAt(const PointNumber& n, const Box& ink, Where where, 
 
 // The part of the drawing a number stands in: inside the frame when its circle is, above it
 // or right of it when its circle is drawn on or beyond that edge.
-Box NumberPlaces::area(const PointNumber& n) const {
+Box NumberPlaces::area(const PointNumber& n, double top) const {
     const Box& f = m_frame;
     switch (side(n)) {
         case Side::Above:
-            return {f.left, m_top, m_drawing.right, f.top};
+            return {f.left, top, m_drawing.right, f.top};
         case Side::Right:
             return {f.right, f.top, m_drawing.right, f.bottom};
         default:
@@ -508,8 +513,8 @@ std::vector<Box> NumberPlaces::around(const PointNumber& n, double gap, double s
 // the drawing, off the solid lines, the other markers and the texts, and `ownClear` off its own
 // circle. The dotted grid lines under it go to `dotted`. Counting stops beyond `bound`.
 int NumberPlaces::blocked(const PointNumber& n, const Box& ink, double ownClear, int bound,
-                          int& dotted) const {
-    const Box a = area(n);
+                          int& dotted, std::optional<double> top) const {
+    const Box a = area(n, top.value_or(m_top));
     if (!ink.within(a)) return kBlocked;
     const Marker& mine = own(n);
     if (nearer(mine, ink, ownClear)) return kBlocked;

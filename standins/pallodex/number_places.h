@@ -162,6 +162,8 @@ public:
     // Whether the ink of a number at `ink` stands on something of the chart's or outside its
     // part of the drawing, whatever joins it to its circle.
     bool onSomething(const PointNumber& n, const Box& ink) const;
+    // The same, with `roomAbove` open above the drawing (whatever openAbove() opened).
+    bool onSomething(const PointNumber& n, const Box& ink, double roomAbove) const;
     // Whether a line runs over a text of the chart's, and how many of its markers (but
     // the circle of `n` and those on it) it runs over.
     bool overText(const Segment& line) const;
@@ -188,10 +190,11 @@ private:
     std::vector<Place> search(const PointNumber& n, Reach reach, size_t enough, size_t most,
                               size_t* unlooked) const;
     Place unjoined(const PointNumber& n, const Box& ink, int bound, int& dotted) const;
-    Box area(const PointNumber& n) const;
+    // `top`: of the part above the frame.
+    Box area(const PointNumber& n, double top) const;
     std::vector<Box> around(const PointNumber& n, double gap, double step, bool clockwise) const;
-    int blocked(const PointNumber& n, const Box& ink, double ownClear, int bound,
-                int& dotted) const;
+    int blocked(const PointNumber& n, const Box& ink, double ownClear, int bound, int& dotted,
+                std::optional<double> top = std::nullopt) const;
 
     bool otherWithin(const PointNumber& n, const Box& ink, double gap, bool twinToo) const;
     // Whether the number's glyphs at `ink` stand further than kFarFromOwn from its circle.
