@@ -487,8 +487,8 @@ private:
     // but where they stand along the edge (quick; where they do not fit so, nothing fits).
     bool layOut(int rows, std::vector<double>& at, std::vector<int>& rowOfEach,
                 bool alone = false) const {
-        const std::vector<std::vector<Span>> inWay =
-            alone ? std::vector<std::vector<Span>>(static_cast<size_t>(rows)) : obstacles(rows);
+        const std::vector<InRow> inWay =
+            alone ? std::vector<InRow>(static_cast<size_t>(rows)) : obstacles(rows);
         std::vector<double> wanted;
         for (const size_t k : m_order) wanted.push_back(m_edge.along(circle(k).centre));
         const size_t last = m_order.size() - 1;
@@ -591,8 +591,11 @@ private:
     struct Span {
         double from, to;
     };
-    // No span of the obstacles is longer than this (a line across the whole chart).
-    static constexpr double kLongestSpan = 1e5;
+    // What stands in a row's way: spans sorted by their starts, none longer than `longest`.
+    struct InRow {
+        std::vector<Span> spans;
+        double longest = 0;
+    };
 
     // By number along the edge, the least run from where its line bends to the last number's
     // far end, as leastRun counts it (without the turns).
@@ -612,10 +615,9 @@ private:
     // none so far stood where it was wanted and the least run `after` the last of them ends
     // past it. `wantedAny` is set where some number in some row would stand where it is
     // wanted, not pushed on by those before it.
-    bool alongs(int rows, const std::vector<std::vector<Span>>& inWay,
-                const std::vector<double>& wanted, const std::vector<double>& after,
-                std::vector<double>& at, std::vector<int>& rowOfEach, bool alone,
-                bool& wantedAny) const {
+    bool alongs(int rows, const std::vector<InRow>& inWay, const std::vector<double>& wanted,
+                const std::vector<double>& after, std::vector<double>& at,
+                std::vector<int>& rowOfEach, bool alone, bool& wantedAny) const {
         at.assign(m_order.size(), 0);
         rowOfEach.assign(m_order.size(), 0);
         // By row: where the last line through it bends, and where its last number ends.
@@ -631,11 +633,12 @@ private:
             // In each row: its number after the one before it in the row and clear of the lines
             // that pass the row and of what stands there; its line clear of the numbers of the
             // rows nearer the edge.
+            double nearerEnd = -kInfinity;  // of the numbers in the rows nearer the edge
             for (int row = 0; row < rows; ++row) {
                 const auto own = static_cast<size_t>(row);
                 double l = std::max({m_from + hang(k), lastEnd[own] + m_gap + hang(k),
-                                     lastLine[own] + kPassing + hang(k)});
-                for (size_t r = 0; r < own; ++r) l = std::max(l, lastEnd[r] + kPassing);
+                                     lastLine[own] + kPassing + hang(k), nearerEnd + kPassing});
+                nearerEnd = std::max(nearerEnd, lastEnd[own]);
                 if (wanted[i] > l) {
                     l = wanted[i];
                     wantedAny = true;
@@ -676,18 +679,21 @@ private:
 
     // The first start along the edge from `from` at which a thing `length` long stands clear of
     // the spans `inWay` (sorted by their starts).
-    static double clearOf(const std::vector<Span>& inWay, double from, double length) {
-        auto first = std::lower_bound(inWay.begin(), inWay.end(), from - kLongestSpan,
+    static double clearOf(const InRow& inWay, double from, double length) {
+        // Those that start further back than the longest (and a unit more, for the rounding)
+        // end before it.
+        const std::vector<Span>& spans = inWay.spans;
+        auto first = std::lower_bound(spans.begin(), spans.end(), from - inWay.longest - 1,
                                       [](const Span& s, double v) { return s.from < v; });
-        for (auto it = first; it != inWay.end() && it->from < from + length; ++it)
+        for (auto it = first; it != spans.end() && it->from < from + length; ++it)
             if (it->to > from) from = it->to;
         return from;
     }
 
     // By row, the spans along the edge that what the chart draws and the numbers placed take
     // where the row's numbers stand: sorted by their starts.
-    std::vector<std::vector<Span>> obstacles(int rows) const {
-        std::vector<std::vector<Span>> inWay(static_cast<size_t>(rows));
+    std::vector<InRow> obstacles(int rows) const {
+        std::vector<InRow> inWay(static_cast<size_t>(rows));
         std::vector<bool> numbered(m_places.chart().markers.size(), false);
         if (m_linesCross && !m_crowd)
             for (const PointNumber& n : m_places.chart().numbers) numbered[n.marker] = true;
@@ -703,7 +709,7 @@ private:
                 low = std::min(low, m_edge.outLow(ink));
                 high = std::max(high, m_edge.outHigh(ink));
             }
-            auto& spans = inWay[static_cast<size_t>(row)];
+            auto& spans = inWay[static_cast<size_t>(row)].spans;
             auto box = [&](const Box& b, double alongRoom, double outRoom) {
                 if (m_edge.outHigh(b) + outRoom <= low || m_edge.outLow(b) - outRoom >= high)
                     return;
@@ -738,6 +744,9 @@ private:
             });
             std::sort(spans.begin(), spans.end(),
                       [](const Span& a, const Span& b) { return a.from < b.from; });
+            for (const Span& span : spans)
+                inWay[static_cast<size_t>(row)].longest =
+                    std::max(inWay[static_cast<size_t>(row)].longest, span.to - span.from);
         }
         return inWay;
     }
