@@ -488,7 +488,7 @@ std::optional<Place> weighed(const NumberPlaces& places, const PlacedNumbers& pl
 
 // Of so many numbers and more (most of them left without a place nearer: rows took what they
 // could), eachFurthest() looks at each one's rings on all the machine's cores at once.
-constexpr size_t kShared = 16;
+constexpr size_t kShared = 4;
 
 }  // namespace
 
