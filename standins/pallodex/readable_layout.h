@@ -37,14 +37,14 @@ namespace pallodex {
 //   place in their order, each with its line from the place.
 // The same chart is always shown the same. A crowded chart of a hundred points, or of a hundred
 // at one place or beyond a corner of the frame, is placed in about a tenth of the report's
-// layout or less; two or three hundred points on the top edge take up to about a tenth of a
-// second. Beside the frame there is room for the rows of some 180 numbers beyond the right edge
-// and of some 220 at one place. Beyond that, as many of the first numbers as the rows take
-// stand in them, and of the others (more than a hundred and twenty beyond an edge, or of a
+// layout or less; the rows of many numbers are laid out on all the machine's cores, and two or
+// three hundred points on an edge or at one place take some 30 to 55 ms on eight (a little more
+// than that tenth). Beside the frame there is room for the rows of some 180 numbers beyond the
+// right edge and of some 220 at one place. Beyond that, as many of the first numbers as the rows
+// take stand in them, and of the others (more than a hundred and twenty beyond an edge, or of a
 // place) each goes to the nearest place left; of a place, once one finds none, those after it
-// stay where the chart puts them; so some of these last break the rules above. Such a chart of
-// three hundred points takes about a tenth of a second. The drawing is `width` units wide; its
-// height is as it gives it and the lines opened above the frame.
+// stay where the chart puts them; so some of these last break the rules above. The drawing is
+// `width` units wide; its height is as it gives it and the lines opened above the frame.
 Drawing withPointNumbersClear(const Drawing& chart, double width);
 
 // The soil column as shown: each box of a row below the heading row that is lower than a line
