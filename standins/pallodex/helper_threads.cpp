@@ -1,8 +1,28 @@
 #include "standins/pallodex/helper_threads.h"
 
+#include <chrono>
+
 namespace pallodex::chart {
 
 namespace {
+
+// Runs come close together: a thread that has done its share looks for the next run, or the
+// asking thread for the helpers' end, for up to kSpin without sleeping (a thread woken from
+// sleep starts late).
+constexpr auto kSpin = std::chrono::microseconds(100);
+
+// Whether `ready` holds within kSpin, looked at again and again.
+template <typename Ready>
+bool readySoon(Ready ready) {
+    const auto until = std::chrono::steady_clock::now() + kSpin;
+    for (unsigned k = 1;; ++k) {
+        if (ready()) return true;
+        if (k % 64 == 0 && std::chrono::steady_clock::now() > until) return false;
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+}
 
 // The helpers kept between charts, and whether a chart has them; they stop when the program
 // ends.
@@ -56,6 +76,7 @@ void HelperThreads::run(const std::function<void(size_t)>& work) {
     } catch (...) {
         thrown = std::current_exception();
     }
+    readySoon([&] { return m_busy.load() == 0; });
     std::unique_lock lock(m_mutex);
     m_finished.wait(lock, [&] { return m_busy == 0; });
     m_work = nullptr;
@@ -67,6 +88,7 @@ void HelperThreads::serve(size_t i) {
     unsigned long done = 0;
     for (;;) {
         const std::function<void(size_t)>* work = nullptr;
+        readySoon([&] { return m_stop.load() || m_run.load() != done; });
         {
             std::unique_lock lock(m_mutex);
             m_started.wait(lock, [&] { return m_stop || m_run != done; });

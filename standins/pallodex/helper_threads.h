@@ -1,6 +1,7 @@
 #pragma once
 // Threads kept for work shared out again and again: each run, every one of them and the thread
 // that asks does a share, and the run ends when all have.
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
@@ -34,9 +35,11 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_started, m_finished;
     const std::function<void(size_t)>* m_work = nullptr;
-    unsigned long m_run = 0;  // counts the runs, so that each helper joins each once
-    size_t m_busy = 0;
-    bool m_stop = false;
+    // Written under the mutex; read without it too, by a thread waiting a little without
+    // sleeping.
+    std::atomic<unsigned long> m_run{0};  // counts the runs, so that each helper joins each once
+    std::atomic<size_t> m_busy{0};
+    std::atomic<bool> m_stop{false};
     std::vector<char> m_failed;
 };
 
