@@ -897,16 +897,22 @@ std::optional<std::vector<Place>> edgePlaces(NumberPlaces& places, const PlacedN
     return std::nullopt;
 }
 
-std::optional<std::vector<Place>> rowsBeside(const NumberPlaces& places,
-                                             const PlacedNumbers& placed,
-                                             const std::vector<size_t>& members, bool crowd,
-                                             bool* laidOut) {
-    const Box& f = places.frame();
-    // Right of the place, left of it, below it, above it: the fewest rows that take them.
-    const std::pair<EdgeFrame, RowRoom> sides[] = {{{false, 1}, {f.top, f.bottom, f.right}},
-                                                   {{false, -1}, {f.top, f.bottom, -f.left}},
-                                                   {{true, 1}, {f.left, f.right, f.bottom}},
-                                                   {{true, -1}, {f.left, f.right, -f.top}}};
+namespace {
+
+// Rows beside a place (or a crowd): right of it, left of it, below it, above it.
+std::vector<std::pair<EdgeFrame, RowRoom>> sidesOf(const Box& f) {
+    return {{{false, 1}, {f.top, f.bottom, f.right}},
+            {{false, -1}, {f.top, f.bottom, -f.left}},
+            {{true, 1}, {f.left, f.right, f.bottom}},
+            {{true, -1}, {f.left, f.right, -f.top}}};
+}
+
+// The places of the numbers `members` in the fewest rows on one of `sides` of them, as
+// rowsBeside() has them.
+std::optional<std::vector<Place>> rowsOn(const NumberPlaces& places, const PlacedNumbers& placed,
+                                         const std::vector<size_t>& members, bool crowd,
+                                         bool* laidOut,
+                                         const std::vector<std::pair<EdgeFrame, RowRoom>>& sides) {
     std::vector<BentRows> ways;
     for (const auto& [edge, room] : sides) {
         ways.emplace_back(places, placed, members, edge, room, false);
@@ -965,6 +971,30 @@ std::optional<std::vector<Place>> rowsBeside(const NumberPlaces& places,
         *laidOut =
             std::any_of(ways.begin(), ways.end(), [](const BentRows& w) { return w.laidOut(); });
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::vector<Place>> rowsBeside(const NumberPlaces& places,
+                                             const PlacedNumbers& placed,
+                                             const std::vector<size_t>& members, bool crowd,
+                                             bool* laidOut) {
+    // The fewest rows that take them.
+    return rowsOn(places, placed, members, crowd, laidOut, sidesOf(places.frame()));
+}
+
+std::optional<std::vector<Place>> rowsOpposite(const NumberPlaces& places,
+                                               const PlacedNumbers& placed,
+                                               const std::vector<size_t>& members,
+                                               const Place& first) {
+    if (!first.bend) return std::nullopt;
+    // The rows' lines run on straight out from the place to their numbers: across the page
+    // for rows right or left of it, up or down for rows below or above it.
+    const Segment& out = *first.bend;
+    const bool upDown = out.a.x == out.b.x;
+    const size_t theirs = upDown ? (out.b.y > out.a.y ? 2 : 3) : (out.b.x > out.a.x ? 0 : 1);
+    const size_t opposite = theirs ^ 1;
+    return rowsOn(places, placed, members, false, nullptr, {sidesOf(places.frame())[opposite]});
 }
 
 }  // namespace pallodex::chart

@@ -41,4 +41,12 @@ std::optional<std::vector<Place>> rowsBeside(const NumberPlaces& places,
                                              const std::vector<size_t>& members, bool crowd,
                                              bool* laidOut = nullptr);
 
+// The places of the numbers `members` of points at one place, the first of whose numbers stand
+// in rows beside it already (`first`, one of them), in rows on the side of the place opposite
+// theirs, as rowsBeside() lays them out. None where no rows take them there.
+std::optional<std::vector<Place>> rowsOpposite(const NumberPlaces& places,
+                                               const PlacedNumbers& placed,
+                                               const std::vector<size_t>& members,
+                                               const Place& first);
+
 }  // namespace pallodex::chart

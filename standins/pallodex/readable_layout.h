@@ -40,8 +40,10 @@ namespace pallodex {
 // layout or less; the rows of many numbers are laid out on all the machine's cores, and two or
 // three hundred points on an edge or at one place take some 25 to 45 ms on eight (a little more
 // than that tenth). Beside the frame there is room for the rows of some 180 numbers beyond the
-// right edge and of some 220 at one place. Beyond that, as many of the first numbers as the rows
-// take stand in them, and of the others (more than a hundred and twenty beyond an edge, or of a
+// right edge, and beside a place for those of some 220 on one side of it; the numbers of a place
+// that those rows leave stand in rows on its other side, as many as they take (some 60 more
+// below a place low in the frame). Beyond that, as many of the first numbers as the rows take
+// stand in them, and of the others (more than a hundred and twenty beyond an edge, or of a
 // place) each goes to the nearest place left; of a place, once one finds none, those after it
 // stay where the chart puts them; so some of these last break the rules above. The drawing is
 // `width` units wide; its height is as it gives it and the lines opened above the frame.

@@ -44,15 +44,28 @@ std::vector<Place> placeTogether(const NumberPlaces& places, PlacedNumbers& plac
         return at;
     }
     // Rows beside the place take not all of a hundred numbers or more, or have no room for them
-    // all: as many of the first as rows take stand in them. (For fewer numbers, rows that what
-    // stands round the place turned away are not looked for again: that takes long and seldom
-    // finds any.) The others each as near as room is left anywhere; once one finds no room at
-    // all, the numbers before it ring the place and the others stay where the chart puts them.
+    // all: as many of the first as rows take stand in them, and of the others as many as rows on
+    // the other side of the place take. (For fewer numbers, rows that what stands round the
+    // place turned away are not looked for again: that takes long and seldom finds any.) The
+    // others each as near as room is left anywhere; once one finds no room at all, the numbers
+    // before it ring the place and the others stay where the chart puts them.
     if (!laidOut || stack.size() >= kMany) {
         at = mostInRows(stack, [&](const std::vector<size_t>& first) {
             return rowsBeside(places, placed, first, false);
         });
         for (const Place& p : at) placed.add(p);
+        if (!at.empty() && at.size() < stack.size()) {
+            const Place first = at.front();
+            auto opposite = [&](const std::vector<size_t>& numbers) {
+                return rowsOpposite(places, placed, numbers, first);
+            };
+            const std::vector<size_t> others(stack.begin() + static_cast<std::ptrdiff_t>(at.size()),
+                                             stack.end());
+            auto all = opposite(others);
+            const std::vector<Place> more = all ? std::move(*all) : mostInRows(others, opposite);
+            for (const Place& p : more) placed.add(p);
+            at.insert(at.end(), more.begin(), more.end());
+        }
     }
     const std::vector<size_t> rest(stack.begin() + static_cast<std::ptrdiff_t>(at.size()),
                                    stack.end());

@@ -83,9 +83,10 @@ TEST_F(PallodexChartOfManyPlaces, ColumnsOfAHundredAndSeventyRightOfTheFrameKeep
 
 TEST_F(PallodexChartOfManyPlaces, BeyondWhatRowsTakeTheFirstNumbersStillStandInThem) {
     // More numbers than the rows beside the frame or beside a place take: those beyond the right
-    // edge scattered along it or at one place on it, and those at one place inside the frame.
-    // The first ones (at least `kept`) stand in rows, their rules kept; what breaks a rule is
-    // one of the last numbers, for which no row was left.
+    // edge scattered along it or at one place on it, and those at one place inside the frame
+    // (the rows on the other side of the place take those that the first rows leave). The first
+    // ones (at least `kept`) stand in rows, their rules kept; what breaks a rule is one of the
+    // last numbers, for which no row was left.
     struct Case {
         const char* name;
         int count, kept;
@@ -93,7 +94,8 @@ TEST_F(PallodexChartOfManyPlaces, BeyondWhatRowsTakeTheFirstNumbersStillStandInT
     };
     const Case cases[] = {{"along the right edge", 200, 170, std::nullopt},
                           {"at one place on the right edge", 200, 170, std::pair(10.0, 700.0)},
-                          {"at one place inside the frame", 260, 200, std::pair(3.0, 80.0)}};
+                          {"at one place inside the frame", 260, 260, std::pair(3.0, 80.0)},
+                          {"300 at one place inside the frame", 300, 280, std::pair(3.0, 80.0)}};
     for (const Case& c : cases) {
         testsupport::Draws next(17);
         Site site;
