@@ -262,13 +262,6 @@ public:
         m_crowd = crowd;
     }
 
-    // The places in `rows` rows, if every number finds one.
-    // Its lines bending at `rises` beyond the markers (the nearest that lays them out).
-    std::optional<std::vector<Place>> place(int rows, std::span<const double> rises = kRises) {
-        std::optional<Laid> laid = layOutFirst(rows, rises);
-        return laid ? finish(rows, std::move(*laid)) : std::nullopt;
-    }
-
     // Where each number's line bends along the edge and the row of each, with the lines bending
     // at `rise` beyond the markers.
     struct Laid {
@@ -291,7 +284,8 @@ public:
         return m_members.size() >= kMany &&
                std::find(m_spent.begin(), m_spent.end(), rise) != m_spent.end();
     }
-    // The rows as place() first lays them out, at the nearest of `rises` that lays them out.
+    // The rows in `rows` rows, if every number finds a place, as first laid out: their lines
+    // bending at the nearest of `rises` beyond the markers that lays them out (then finish()).
     std::optional<Laid> layOutFirst(int rows, std::span<const double> rises) {
         if (!roomFor(rows)) return std::nullopt;
         Laid laid;
@@ -316,7 +310,7 @@ public:
         return std::nullopt;
     }
 
-    // The places of the rows `laid` out first in `rows` rows.
+    // The places of the rows `laid` out first in `rows` rows, if every number finds one.
     std::optional<std::vector<Place>> finish(int rows, Laid laid) {
         std::vector<double>& at = laid.at;
         std::vector<int>& rowOfEach = laid.rowOfEach;
@@ -370,15 +364,20 @@ public:
                                                         size_t hands) {
         std::vector<std::optional<Laid>> laid(attempts.size());
         if (hands <= 1 || attempts.size() <= 1) {
-            for (size_t a = 0; a < attempts.size(); ++a)
-                laid[a] = attempts[a].way->layOutFirst(attempts[a].rows, rises);
+            for (size_t a = 0; a < attempts.size(); ++a) {
+                BentRows& way = *attempts[a].way;
+                const std::optional<double> was = way.m_roomAbove;
+                way.m_roomAbove = attempts[a].roomAbove;
+                laid[a] = way.layOutFirst(attempts[a].rows, rises);
+                way.m_roomAbove = was;
+            }
             return laid;
         }
         // Each attempt at each rise its rows fit at and none has spent yet (a rise spent on the
         // way is passed over below); one where none is, to tell whether it lays out at all.
         struct Task {
             size_t attempt;
-            double rise;  // NaN: none
+            std::optional<double> rise;  // none: only whether they lay out at all
             bool alone = false;
             LaidOut out;
         };
@@ -391,7 +390,7 @@ public:
                 if (!way.fits(attempts[a].rows)) break;
                 if (!way.spent(rise)) tasks.push_back({a, rise, false, {}});
             }
-            if (tasks.size() == first) tasks.push_back({a, std::nan(""), false, {}});
+            if (tasks.size() == first) tasks.push_back({a, std::nullopt, false, {}});
         }
         places.shareOut(tasks.size(), [&](size_t t, size_t, const NumberPlaces& by) {
             Task& task = tasks[t];
@@ -401,8 +400,8 @@ public:
             mine.m_roomAbove = at.roomAbove;
             LaidOut& out = task.out;
             task.alone = mine.roomFor(at.rows) && mine.layOut(at.rows, out.at, out.rowOfEach, true);
-            if (!task.alone || std::isnan(task.rise)) return;
-            mine.m_rise = task.rise;
+            if (!task.alone || !task.rise) return;
+            mine.m_rise = *task.rise;
             out.laid = mine.layOut(at.rows, out.at, out.rowOfEach);
             out.ranOut = mine.m_ranOut;
         });
@@ -414,12 +413,12 @@ public:
             way.m_laidOut = true;
             for (size_t k = first; k < t && !laid[a]; ++k) {
                 Task& task = tasks[k];
-                if (std::isnan(task.rise) || way.spent(task.rise)) continue;
+                if (!task.rise || way.spent(*task.rise)) continue;
                 if (task.out.laid) {
                     laid[a] =
-                        Laid{std::move(task.out.at), std::move(task.out.rowOfEach), task.rise};
+                        Laid{std::move(task.out.at), std::move(task.out.rowOfEach), *task.rise};
                 } else if (task.out.ranOut) {
-                    way.m_spent.push_back(task.rise);
+                    way.m_spent.push_back(*task.rise);
                 }
             }
         }
@@ -873,15 +872,8 @@ std::optional<std::vector<Place>> edgePlaces(NumberPlaces& places, const PlacedN
                     attempts.push_back({&bent, rows, bent.room(rows)});
                     load += std::max<size_t>(1, bent.risesLooked(rows, kRises));
                 }
-            std::vector<std::optional<BentRows::Laid>> laid;
-            if (attempts.size() > 1) {
-                laid = BentRows::layOutFirst(places, attempts, kRises, hands);
-            } else {
-                for (const auto& a : attempts) {
-                    places.openAbove(*a.roomAbove);
-                    laid.push_back(bent.layOutFirst(a.rows, kRises));
-                }
-            }
+            std::vector<std::optional<BentRows::Laid>> laid =
+                BentRows::layOutFirst(places, attempts, kRises, hands);
             for (size_t a = 0; a < attempts.size(); ++a) {
                 if (!laid[a]) continue;
                 places.openAbove(*attempts[a].roomAbove);
