@@ -244,9 +244,10 @@ std::optional<Place> NumberPlaces::asPut(const PointNumber& n) const {
 
 const std::vector<Place>& NumberPlaces::ring(const PointNumber& n, size_t r, int below) const {
     const bool any = below > kHard;
-    // A helper first looks among what the one it helps has looked for: while it helps, that
-    // one touches no number's places but its own share's.
-    if (m_helped) {
+    // A helper first looks among what the one it helps has looked for: while it looks ahead,
+    // that one touches no number's places but its own share's. (Work shared out may look for
+    // any number's places on any hand: then each looks among its own only.)
+    if (m_helped && !m_helped->m_sharing) {
         const auto& theirs = (any ? m_helped->m_any : m_helped->m_free)[indexOf(n)];
         if (r < theirs.size() && theirs[r]) return *theirs[r];
     }

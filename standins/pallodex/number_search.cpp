@@ -599,4 +599,60 @@ std::vector<Place> eachFurthest(const NumberPlaces& places, PlacedNumbers& place
     return at;
 }
 
+std::vector<Place> mostInRows(const std::vector<size_t>& members, const RowsOfFirst& rows,
+                              const NumberPlaces& places, const PlacedNumbers& placed,
+                              bool shared) {
+    auto first = [&](size_t count) {
+        return std::vector<size_t>(members.begin(),
+                                   members.begin() + static_cast<std::ptrdiff_t>(count));
+    };
+    const size_t within = std::max<size_t>(1, members.size() / kWithinFew);
+    // As many levels of the halving at once as the hands have room for: 2^levels - 1 counts.
+    const size_t hands = shared ? places.hands() : 1;
+    size_t levels = 0;
+    while ((size_t{2} << levels) - 1 <= hands) ++levels;
+    std::vector<PlacedNumbers> copies;
+    if (levels > 1) copies.assign(hands, placed);
+    std::vector<Place> at;
+    size_t taken = 0, untaken = members.size();
+    while (untaken - taken > within) {
+        // The counts the next levels may look at, each level's after the one before it.
+        std::vector<size_t> counts;
+        if (levels > 1) {
+            std::vector<std::pair<size_t, size_t>> spans{{taken, untaken}};
+            for (size_t level = 0; level < levels && !spans.empty(); ++level) {
+                std::vector<std::pair<size_t, size_t>> next;
+                for (const auto& [from, to] : spans) {
+                    if (to - from <= within) continue;
+                    const size_t count = (from + to) / 2;
+                    counts.push_back(count);
+                    next.push_back({count, to});
+                    next.push_back({from, count});
+                }
+                spans = std::move(next);
+            }
+        }
+        std::vector<std::optional<std::vector<Place>>> found(counts.size());
+        if (counts.size() > 1)
+            places.shareOut(counts.size(), [&](size_t t, size_t hand, const NumberPlaces& by) {
+                found[t] = rows(first(counts[t]), by, copies[hand]);
+            });
+        // The halving, one level after another: with what was looked at ahead while it lasts.
+        for (size_t level = 0; level < levels && untaken - taken > within; ++level) {
+            const size_t count = (taken + untaken) / 2;
+            const auto ahead = std::find(counts.begin(), counts.end(), count);
+            auto rowsOf = ahead != counts.end()
+                              ? std::move(found[static_cast<size_t>(ahead - counts.begin())])
+                              : rows(first(count), places, placed);
+            if (rowsOf) {
+                at = std::move(*rowsOf);
+                taken = count;
+            } else {
+                untaken = count;
+            }
+        }
+    }
+    return at;
+}
+
 }  // namespace pallodex::chart

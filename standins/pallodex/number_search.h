@@ -4,7 +4,8 @@
 // end of a short line, the numbers with the fewest places first; a number that finds none there
 // looks further out, where its line may cross a marker, a solid line or another line rather
 // than leave it without a place. No place where it would stand on anything is ever taken.
-#include <algorithm>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "standins/pallodex/number_places.h"
@@ -40,25 +41,17 @@ std::vector<Place> eachFurthest(const NumberPlaces& places, PlacedNumbers& place
                                 const std::vector<size_t>& members, bool oneRoomlessEndsAll);
 
 // Of numbers that rows do not take all: the places of as many of the first of `members` as
-// `rows(first)` takes (optional places, in the order of `first`), found by halving their count
-// to within one in kWithinFew of them (where the last number or so would take long to tell);
-// none taken where rows take not even the first.
+// `rows(first, by, placed)` takes (optional places, in the order of `first`), found by halving
+// their count to within one in kWithinFew of them (where the last number or so would take long
+// to tell); none taken where rows take not even the first. `rows` looks with the places `by`
+// and the numbers `placed` it is given: `places` and `placed`, or where `shared`, those of one
+// of the hands of `places` and a copy of `placed` of its own. Shared, the counts the next few
+// halvings may look at are looked at all at once, each on a hand of its own, and then taken as
+// one halving after another takes them.
 inline constexpr size_t kWithinFew = 32;
-template <typename Rows>
-std::vector<Place> mostInRows(const std::vector<size_t>& members, Rows rows) {
-    std::vector<Place> at;
-    size_t taken = 0, untaken = members.size();
-    while (untaken - taken > std::max<size_t>(1, members.size() / kWithinFew)) {
-        const size_t count = (taken + untaken) / 2;
-        if (auto found = rows(std::vector<size_t>(
-                members.begin(), members.begin() + static_cast<std::ptrdiff_t>(count)))) {
-            at = std::move(*found);
-            taken = count;
-        } else {
-            untaken = count;
-        }
-    }
-    return at;
-}
+using RowsOfFirst = std::function<std::optional<std::vector<Place>>(
+    const std::vector<size_t>& first, const NumberPlaces& by, const PlacedNumbers& placed)>;
+std::vector<Place> mostInRows(const std::vector<size_t>& members, const RowsOfFirst& rows,
+                              const NumberPlaces& places, const PlacedNumbers& placed, bool shared);
 
 }  // namespace pallodex::chart

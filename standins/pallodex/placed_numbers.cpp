@@ -68,6 +68,14 @@ size_t PlacedNumbers::add(const Place& p) {
     m_inks.add(k, p.ink);
     if (p.leader) m_leaders.addAlong(k, *p.leader, p.leader->halfPen);
     if (p.bend) m_leaders.addAlong(k, *p.bend, p.bend->halfPen);
+    if (p.leader || p.bend) {
+        if (m_lines == Lines::None) {
+            m_lines = Lines::OnePlace;
+            m_linesLeave = p.circle;
+        } else if (!linesLeaveAsIts(p)) {
+            m_lines = Lines::Many;
+        }
+    }
     return k;
 }
 

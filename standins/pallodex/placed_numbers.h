@@ -45,6 +45,16 @@ private:
     // By number, the last look that met it.
     mutable std::vector<unsigned> m_seen;
     mutable unsigned m_stamp = 0;
+    // The circle every line filed leaves, while all leave the same one.
+    enum class Lines { None, OnePlace, Many } m_lines = Lines::None;
+    Point m_linesLeave{};
+    // Whether every line filed leaves the circle `p`'s leaves: then their lines only meet
+    // there, and none of them is in its way but where its ink or its line meets theirs.
+    bool linesLeaveAsIts(const Place& p) const {
+        return m_lines == Lines::None ||
+               (m_lines == Lines::OnePlace && p.circle.x == m_linesLeave.x &&
+                p.circle.y == m_linesLeave.y);
+    }
 };
 
 template <typename Visit>
@@ -63,9 +73,9 @@ void PlacedNumbers::inWay(const Place& p, bool linesCross, Visit visit) const {
     for (const auto& line : {p.leader, p.bend}) {
         if (!line) continue;
         if (!m_inks.along(*line, room, look)) return;
-        // Lines that may cross are in each other's way only where one runs over the other's
-        // number, found above.
-        if (!linesCross && !m_leaders.along(*line, room, look)) return;
+        // Lines that may cross, or leave one place, are in each other's way only where one
+        // runs over the other's number, found above.
+        if (!linesCross && !linesLeaveAsIts(p) && !m_leaders.along(*line, room, look)) return;
     }
 }
 

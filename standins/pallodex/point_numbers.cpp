@@ -104,12 +104,16 @@ Drawing withPointNumbersClear(const Drawing& chart, double width) {
         // them, the others each at the place nearest its circle that those before it leave, in
         // their points' order.
         double openedForRows = 0;
-        const std::vector<Place> inRows =
-            mostInRows(members, [&](const std::vector<size_t>& first) {
+        const std::vector<Place> inRows = mostInRows(
+            members,
+            // edgePlaces() opens room above the drawing on the places as it looks: one count
+            // after another.
+            [&](const std::vector<size_t>& first, const NumberPlaces&, const PlacedNumbers&) {
                 auto found = edgePlaces(places, placed, first, side, kMostOpened);
                 if (found) openedForRows = places.openedAbove();
                 return found;
-            });
+            },
+            places, placed, false);
         places.openAbove(openedForRows);
         opened = std::max(opened, openedForRows);
         for (const Place& p : inRows) placed.add(p);

@@ -50,19 +50,26 @@ std::vector<Place> placeTogether(const NumberPlaces& places, PlacedNumbers& plac
     // others each as near as room is left anywhere; once one finds no room at all, the numbers
     // before it ring the place and the others stay where the chart puts them.
     if (!laidOut || stack.size() >= kMany) {
-        at = mostInRows(stack, [&](const std::vector<size_t>& first) {
-            return rowsBeside(places, placed, first, false);
-        });
+        at = mostInRows(
+            stack,
+            [](const std::vector<size_t>& first, const NumberPlaces& by,
+               const PlacedNumbers& mine) { return rowsBeside(by, mine, first, false); },
+            places, placed, true);
         for (const Place& p : at) placed.add(p);
         if (!at.empty() && at.size() < stack.size()) {
             const Place first = at.front();
-            auto opposite = [&](const std::vector<size_t>& numbers) {
-                return rowsOpposite(places, placed, numbers, first);
-            };
             const std::vector<size_t> others(stack.begin() + static_cast<std::ptrdiff_t>(at.size()),
                                              stack.end());
-            auto all = opposite(others);
-            const std::vector<Place> more = all ? std::move(*all) : mostInRows(others, opposite);
+            auto all = rowsOpposite(places, placed, others, first);
+            const std::vector<Place> more =
+                all ? std::move(*all)
+                    : mostInRows(
+                          others,
+                          [&](const std::vector<size_t>& numbers, const NumberPlaces& by,
+                              const PlacedNumbers& mine) {
+                              return rowsOpposite(by, mine, numbers, first);
+                          },
+                          places, placed, true);
             for (const Place& p : more) placed.add(p);
             at.insert(at.end(), more.begin(), more.end());
         }

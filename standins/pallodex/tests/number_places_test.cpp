@@ -189,9 +189,10 @@ TEST(SharingOut, EachTaskRunsOnceAndWorkSharedOutAgainRunsOnItsThread) {
 
 // The rows of a hundred numbers and more, laid out at several rises and several counts of rows
 // at once, are those laid out one after another, and so are the places of the numbers they
-// leave, looked for far out on all cores: a place of 260 points (more than its rows take: as
-// many of the first as they take, the others each as near as room is left), 150 points beyond
-// the right edge, 150 gathered on a fifth of the top edge.
+// leave, looked for far out on all cores: a place of 300 points (more than its rows take: as
+// many of the first as they take, halving their count several halvings at once, as many of
+// the others as rows on its other side take, the rest each as near as room is left), 150
+// points beyond the right edge, 150 gathered on a fifth of the top edge.
 TEST(SharingOut, ManyNumbersStandWhereOneHandPutsThem) {
     testsupport::ensureGuiApplication();
     testsupport::Draws next(29);
@@ -204,7 +205,7 @@ TEST(SharingOut, ManyNumbersStandWhereOneHandPutsThem) {
         return testsupport::SitePoint{n, acc, acc, 1 + k % 4, false};
     };
     const testsupport::Site sites[] = {
-        siteOf(260, [&](int k) { return at(3, 80, k); }),
+        siteOf(300, [&](int k) { return at(3, 80, k); }),
         siteOf(150, [&](int k) { return at(next.in(0.5, 29.5), next.in(610, 810), k); }),
         siteOf(150, [&](int k) { return at(next.in(30.5, 45), next.in(200, 350), k); })};
     for (size_t s = 0; s < std::size(sites); ++s) {
