@@ -77,6 +77,14 @@ public:
         return all;
     }
 
+    // How many items are filed in the cells along() looks in, each as often as it is filed
+    // there: no fewer than it visits.
+    size_t filedAlong(const Segment& s, double pad) const {
+        size_t filed = 0;
+        forCellsAlong(s, pad, [&](size_t cell) { filed += (*m_cells)[cell].size(); });
+        return filed;
+    }
+
 private:
     // A drawing of a few thousand units has some fifty cells across; one of any size no more
     // than this.

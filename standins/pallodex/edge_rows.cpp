@@ -751,7 +751,9 @@ private:
     }
 
     // Number `k` in `row`, its line bending at `along`: where nothing of the chart's stands in
-    // the way of its ink or its line, its line over fewest markers.
+    // the way of its ink or its line, its line over fewest markers. Laying out rows (clear of
+    // the numbers laid out so far, `here`), only whether its line runs over so many markers
+    // that it blocks it is told (its faults are none else).
     Place placeOf(size_t k, int row, double along, const PlacedNumbers* here = nullptr) const {
         const PointNumber& n = number(k);
         const Box ink = inkAt(k, rowOut(row), along - hang(k));
@@ -769,7 +771,10 @@ private:
         q.leader = toBend;
         q.bend = toNumber;
         if (!m_placed.clear(q) || (here && !here->clear(q, m_linesCross))) return p;
-        q.faults = kOverMarker * m_places.overMarkers(n, toBend);
+        constexpr int kBlocking = (kBlocked + kOverMarker - 1) / kOverMarker;
+        q.faults = !here ? kOverMarker * m_places.overMarkers(n, toBend)
+                   : m_places.overAsMany(n, toBend, kBlocking) ? kBlocked
+                                                               : 0;
         q.cost = 0;
         return q;
     }

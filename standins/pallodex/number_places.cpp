@@ -292,6 +292,12 @@ int NumberPlaces::overMarkers(const PointNumber& n, const Segment& line) const {
     return over;
 }
 
+bool NumberPlaces::overAsMany(const PointNumber& n, const Segment& line, int most) const {
+    if (m_markers.filedAlong(line, kLeaderClear + line.halfPen) < static_cast<size_t>(most))
+        return false;
+    return overMarkers(n, line) >= most;
+}
+
 bool NumberPlaces::onSomething(const PointNumber& n, const Box& ink) const {
     int dotted = 0;
     return blocked(n, ink, kOwnClear, 0, dotted) >= kBlocked;

@@ -168,6 +168,9 @@ public:
     // the circle of `n` and those on it) it runs over.
     bool overText(const Segment& line) const;
     int overMarkers(const PointNumber& n, const Segment& line) const;
+    // Whether it runs over `most` of them or more, as overMarkers() counts them: quick where
+    // fewer are anywhere near it.
+    bool overAsMany(const PointNumber& n, const Segment& line, int most) const;
     // The point of the number's glyphs at `ink` nearest to `from`.
     static Point facing(const PointNumber& n, const Box& ink, Point from);
 

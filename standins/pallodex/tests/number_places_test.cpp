@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <mutex>
 #include <numeric>
 #include <set>
@@ -137,6 +138,33 @@ INSTANTIATE_TEST_SUITE_P(Crowds, LookingAhead,
                          ::testing::Values(testsupport::SiteKind::Scattered,
                                            testsupport::SiteKind::CrowdedCorner,
                                            testsupport::SiteKind::Mixture));
+
+// Whether a line runs over so many markers, told at once where fewer stand near it, is what
+// counting them tells: on crowded charts, lines from every circle in any direction, short and
+// long.
+TEST(NumberPlaces, RunningOverAsManyMarkersIsWhatCountingThemTells) {
+    testsupport::ensureGuiApplication();
+    testsupport::Draws next(31);
+    for (const auto kind : {testsupport::SiteKind::StackedOnTop,
+                            testsupport::SiteKind::CrowdedCorner, testsupport::SiteKind::Mixture})
+        for (unsigned seed = 0; seed < 2; ++seed) {
+            const Drawing drawing = chartOf(testsupport::siteOf(kind, seed));
+            const Chart chart = readChart(drawing.lines);
+            const NumberPlaces places(chart, 4600, drawing.height * 100.0);
+            for (const PointNumber& n : chart.numbers) {
+                const Point c = places.own(n).centre;
+                const double turn = next.in(0, 2 * M_PI), reach = next.in(50, 3000);
+                const Segment line{
+                    c, {c.x + reach * std::cos(turn), c.y + reach * std::sin(turn)}, 1.5, false};
+                const int over = places.overMarkers(n, line);
+                for (const int most : {1, over, over + 1, 100}) {
+                    if (most < 1) continue;
+                    EXPECT_EQ(places.overAsMany(n, line, most), over >= most)
+                        << "over " << over << ", asked " << most;
+                }
+            }
+        }
+}
 
 // A chart of hundreds of points, placed with helpers, comes out the same every time.
 TEST(LookingAhead, AChartComesOutTheSameEveryTime) {
