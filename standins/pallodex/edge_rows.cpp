@@ -284,6 +284,13 @@ public:
         return m_members.size() >= kMany &&
                std::find(m_spent.begin(), m_spent.end(), rise) != m_spent.end();
     }
+    // Whether `rows` rows have room for the numbers with nothing in their way but one another:
+    // where they have not, nothing lays them out.
+    bool mayLayOut(int rows) const {
+        std::vector<double> at;
+        std::vector<int> rowOfEach;
+        return roomFor(rows) && layOut(rows, at, rowOfEach, true);
+    }
     // The rows in `rows` rows, if every number finds a place, as first laid out: their lines
     // bending at the nearest of `rises` beyond the markers that lays them out (then finish()).
     std::optional<Laid> layOutFirst(int rows, std::span<const double> rises) {
@@ -863,7 +870,8 @@ std::optional<std::vector<Place>> edgePlaces(NumberPlaces& places, const PlacedN
     places.openAbove(straight.room());
     if (auto row = straight.place()) return row;
     // Of many numbers, several counts of rows are laid out together, as many as keep the cores
-    // busy; the fewest that take them win, as one count after another would have it.
+    // busy (counts whose rows have no room for them even with nothing else in their way take
+    // none); the fewest that take them win, as one count after another would have it.
     const size_t hands = members.size() >= kShared ? places.hands() : 1;
     for (const bool packed : {false, true}) {
         BentRows bent(places, placed, members, edge, room, true);
@@ -873,7 +881,7 @@ std::optional<std::vector<Place>> edgePlaces(NumberPlaces& places, const PlacedN
             // it has open while it is looked for: however far out the lines bend.
             std::vector<BentRows::Attempt> attempts;
             for (size_t load = 0; rows <= kMostRows && load < hands && bent.fit(rows); ++rows)
-                if (bent.roomFor(rows)) {
+                if (hands > 1 ? bent.mayLayOut(rows) : bent.roomFor(rows)) {
                     attempts.push_back({&bent, rows, bent.room(rows)});
                     load += std::max<size_t>(1, bent.risesLooked(rows, kRises));
                 }
@@ -935,7 +943,8 @@ std::optional<std::vector<Place>> rowsOn(const NumberPlaces& places, const Place
     };
     const std::span<const double> nearest(kRises, 1), further(kRises + 1, std::size(kRises) - 1);
     // Of many numbers, several counts of rows are looked at together, as many as keep the
-    // cores busy; the fewest that take them win, as one count after another would have it.
+    // cores busy (counts whose rows have no room for them even with nothing else in their way
+    // take none); the fewest that take them win, as one count after another would have it.
     const size_t hands = members.size() >= kShared ? places.hands() : 1;
     for (const auto rises : {nearest, further})
         for (int rows = 1; rows <= kMostRows;) {
@@ -943,7 +952,7 @@ std::optional<std::vector<Place>> rowsOn(const NumberPlaces& places, const Place
             std::vector<BentRows::Attempt> attempts;
             for (size_t load = 0; rows <= kMostRows && (attempts.empty() || load < hands); ++rows)
                 for (BentRows& way : ways)
-                    if (way.fit(rows) && way.roomFor(rows)) {
+                    if (way.fit(rows) && (hands > 1 ? way.mayLayOut(rows) : way.roomFor(rows))) {
                         attempts.push_back({&way, rows, {}});
                         load += std::max<size_t>(1, way.risesLooked(rows, rises));
                     }
