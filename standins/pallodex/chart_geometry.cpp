@@ -2,11 +2,6 @@
 
 namespace pallodex::chart {
 
-Box boundsOf(const Segment& s) {
-    return {std::min(s.a.x, s.b.x), std::min(s.a.y, s.b.y), std::max(s.a.x, s.b.x),
-            std::max(s.a.y, s.b.y)};
-}
-
 double squaredDistance(Point p, const Segment& s) {
     const double dx = s.b.x - s.a.x, dy = s.b.y - s.a.y;
     const double squared = dx * dx + dy * dy;

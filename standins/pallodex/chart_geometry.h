@@ -69,7 +69,10 @@ struct Segment {
     bool dotted = false;
 };
 
-Box boundsOf(const Segment& s);
+inline Box boundsOf(const Segment& s) {
+    return {std::min(s.a.x, s.b.x), std::min(s.a.y, s.b.y), std::max(s.a.x, s.b.x),
+            std::max(s.a.y, s.b.y)};
+}
 // The square of the distance from a point to a segment's centre line.
 double squaredDistance(Point p, const Segment& s);
 inline double distance(Point p, const Segment& s) { return std::sqrt(squaredDistance(p, s)); }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <limits>
 #include <map>
 #include <memory>
 #include <thread>
@@ -281,13 +282,24 @@ bool NumberPlaces::overText(const Segment& line) const {
 }
 
 int NumberPlaces::overMarkers(const PointNumber& n, const Segment& line) const {
+    return overMarkers(n, line, std::numeric_limits<int>::max());
+}
+
+int NumberPlaces::overMarkers(const PointNumber& n, const Segment& line, int most) const {
     const Marker& m = own(n);
+    const Box bounds = boundsOf(line);
     int over = 0;
     m_markers.along(line, kLeaderClear + line.halfPen, [&](size_t k) {
         const Marker& o = m_chart.markers[k];
+        // A marker whose centre stands beyond its reach of the line's box (and a unit more,
+        // for the rounding) is not near the line.
+        const double reach = o.reach() + line.halfPen + kLeaderClear + 1;
+        if (o.centre.x < bounds.left - reach || o.centre.x > bounds.right + reach ||
+            o.centre.y < bounds.top - reach || o.centre.y > bounds.bottom + reach)
+            return true;
         over += !(onePlace(o.centre, m.centre) && o.radius == m.radius) &&
                 nearer(o, line, kLeaderClear);
-        return true;
+        return over < most;
     });
     return over;
 }
@@ -295,7 +307,7 @@ int NumberPlaces::overMarkers(const PointNumber& n, const Segment& line) const {
 bool NumberPlaces::overAsMany(const PointNumber& n, const Segment& line, int most) const {
     if (m_markers.filedAlong(line, kLeaderClear + line.halfPen) < static_cast<size_t>(most))
         return false;
-    return overMarkers(n, line) >= most;
+    return overMarkers(n, line, most) >= most;
 }
 
 bool NumberPlaces::onSomething(const PointNumber& n, const Box& ink) const {

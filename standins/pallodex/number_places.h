@@ -169,7 +169,7 @@ public:
     bool overText(const Segment& line) const;
     int overMarkers(const PointNumber& n, const Segment& line) const;
     // Whether it runs over `most` of them or more, as overMarkers() counts them: quick where
-    // fewer are anywhere near it.
+    // fewer are anywhere near it, or once so many are counted.
     bool overAsMany(const PointNumber& n, const Segment& line, int most) const;
     // The point of the number's glyphs at `ink` nearest to `from`.
     static Point facing(const PointNumber& n, const Box& ink, Point from);
@@ -204,6 +204,8 @@ private:
     bool farFromOwn(const PointNumber& n, const Box& ink) const;
 
     int across(const PointNumber& n, const Box& ink) const;
+    // overMarkers(), counting no further than `most`.
+    int overMarkers(const PointNumber& n, const Segment& line, int most) const;
     Place line(const PointNumber& n, Place p, Point to, Point from, int dotted, int bound) const;
     size_t indexOf(const PointNumber& n) const {
         return static_cast<size_t>(&n - m_chart.numbers.data());

@@ -14,6 +14,7 @@
 #include <set>
 #include <stdexcept>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "standins/pallodex/edge_rows.h"
@@ -139,9 +140,10 @@ INSTANTIATE_TEST_SUITE_P(Crowds, LookingAhead,
                                            testsupport::SiteKind::CrowdedCorner,
                                            testsupport::SiteKind::Mixture));
 
-// Whether a line runs over so many markers, told at once where fewer stand near it, is what
-// counting them tells: on crowded charts, lines from every circle in any direction, short and
-// long.
+// A line runs over every marker it comes near but those on its own circle (markers on markers
+// once), as looking at each of the chart's markers tells; whether it runs over so many, told at
+// once where fewer stand near it, is what counting them tells: on crowded charts, lines from every
+// circle in any direction, short and long.
 TEST(NumberPlaces, RunningOverAsManyMarkersIsWhatCountingThemTells) {
     testsupport::ensureGuiApplication();
     testsupport::Draws next(31);
@@ -157,6 +159,15 @@ TEST(NumberPlaces, RunningOverAsManyMarkersIsWhatCountingThemTells) {
                 const Segment line{
                     c, {c.x + reach * std::cos(turn), c.y + reach * std::sin(turn)}, 1.5, false};
                 const int over = places.overMarkers(n, line);
+                // Markers on markers count once, as the first of them.
+                const Marker& own = places.own(n);
+                std::set<std::tuple<double, double, double, size_t>> seen;
+                int near = 0;
+                for (const Marker& o : chart.markers)
+                    if (seen.insert({o.centre.x, o.centre.y, o.radius, o.corners.size()}).second)
+                        near += !(onePlace(o.centre, own.centre) && o.radius == own.radius) &&
+                                nearer(o, line, kLeaderClear);
+                EXPECT_EQ(over, near);
                 for (const int most : {1, over, over + 1, 100}) {
                     if (most < 1) continue;
                     EXPECT_EQ(places.overAsMany(n, line, most), over >= most)
