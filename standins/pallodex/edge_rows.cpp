@@ -917,7 +917,8 @@ std::vector<std::pair<EdgeFrame, RowRoom>> sidesOf(const Box& f) {
 std::optional<std::vector<Place>> rowsOn(const NumberPlaces& places, const PlacedNumbers& placed,
                                          const std::vector<size_t>& members, bool crowd,
                                          bool* laidOut,
-                                         const std::vector<std::pair<EdgeFrame, RowRoom>>& sides) {
+                                         const std::vector<std::pair<EdgeFrame, RowRoom>>& sides,
+                                         int* from) {
     std::vector<BentRows> ways;
     for (const auto& [edge, room] : sides) {
         ways.emplace_back(places, placed, members, edge, room, false);
@@ -946,8 +947,10 @@ std::optional<std::vector<Place>> rowsOn(const NumberPlaces& places, const Place
     // cores busy (counts whose rows have no room for them even with nothing else in their way
     // take none); the fewest that take them win, as one count after another would have it.
     const size_t hands = members.size() >= kShared ? places.hands() : 1;
-    for (const auto rises : {nearest, further})
-        for (int rows = 1; rows <= kMostRows;) {
+    for (int pass = 0; pass < 2; ++pass)
+        for (int rows = std::max(1, (from ? *from : 0) - pass * kMostRows + 1);
+             rows <= kMostRows;) {
+            const std::span<const double> rises = pass == 0 ? nearest : further;
             // The ways the edge has room for in so many rows; first laid out, then placed.
             std::vector<BentRows::Attempt> attempts;
             for (size_t load = 0; rows <= kMostRows && (attempts.empty() || load < hands); ++rows)
@@ -968,6 +971,7 @@ std::optional<std::vector<Place>> rowsOn(const NumberPlaces& places, const Place
                     if (!best || c < least) {
                         best = std::move(at);
                         least = c;
+                        if (from) *from = pass * kMostRows + attempts[a].rows - 1;
                     }
                 }
             }
@@ -984,15 +988,15 @@ std::optional<std::vector<Place>> rowsOn(const NumberPlaces& places, const Place
 std::optional<std::vector<Place>> rowsBeside(const NumberPlaces& places,
                                              const PlacedNumbers& placed,
                                              const std::vector<size_t>& members, bool crowd,
-                                             bool* laidOut) {
+                                             bool* laidOut, int* from) {
     // The fewest rows that take them.
-    return rowsOn(places, placed, members, crowd, laidOut, sidesOf(places.frame()));
+    return rowsOn(places, placed, members, crowd, laidOut, sidesOf(places.frame()), from);
 }
 
 std::optional<std::vector<Place>> rowsOpposite(const NumberPlaces& places,
                                                const PlacedNumbers& placed,
                                                const std::vector<size_t>& members,
-                                               const Place& first) {
+                                               const Place& first, int* from) {
     if (!first.bend) return std::nullopt;
     // The rows' lines run on straight out from the place to their numbers: across the page
     // for rows right or left of it, up or down for rows below or above it.
@@ -1000,7 +1004,8 @@ std::optional<std::vector<Place>> rowsOpposite(const NumberPlaces& places,
     const bool upDown = out.a.x == out.b.x;
     const size_t theirs = upDown ? (out.b.y > out.a.y ? 2 : 3) : (out.b.x > out.a.x ? 0 : 1);
     const size_t opposite = theirs ^ 1;
-    return rowsOn(places, placed, members, false, nullptr, {sidesOf(places.frame())[opposite]});
+    return rowsOn(places, placed, members, false, nullptr, {sidesOf(places.frame())[opposite]},
+                  from);
 }
 
 }  // namespace pallodex::chart

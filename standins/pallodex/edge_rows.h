@@ -35,18 +35,22 @@ std::optional<std::vector<Place>> edgePlaces(NumberPlaces& places, const PlacedN
 // below or above, the fewest rows first), clear of the numbers `placed`, each line bending as
 // the rows beyond an edge have it. None where no rows take them; then `laidOut`, where given,
 // tells whether some rows were laid out among what stands there (else the rows have no room
-// for so many numbers at all).
+// for so many numbers at all). The counts of rows are looked at in turn, first with the lines
+// bending just past the place, then further out: where `from` is given, as many of them as it
+// tells are passed over (where rows do not take some of the numbers, they take no more), and
+// it is set to tell those before the one that takes them.
 std::optional<std::vector<Place>> rowsBeside(const NumberPlaces& places,
                                              const PlacedNumbers& placed,
                                              const std::vector<size_t>& members, bool crowd,
-                                             bool* laidOut = nullptr);
+                                             bool* laidOut = nullptr, int* from = nullptr);
 
 // The places of the numbers `members` of points at one place, the first of whose numbers stand
 // in rows beside it already (`first`, one of them), in rows on the side of the place opposite
-// theirs, as rowsBeside() lays them out. None where no rows take them there.
+// theirs, as rowsBeside() lays them out (`from` as it has it). None where no rows take them
+// there.
 std::optional<std::vector<Place>> rowsOpposite(const NumberPlaces& places,
                                                const PlacedNumbers& placed,
                                                const std::vector<size_t>& members,
-                                               const Place& first);
+                                               const Place& first, int* from = nullptr);
 
 }  // namespace pallodex::chart

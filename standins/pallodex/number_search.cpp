@@ -615,6 +615,7 @@ std::vector<Place> mostInRows(const std::vector<size_t>& members, const RowsOfFi
     if (levels > 1) copies.assign(hands, placed);
     std::vector<Place> at;
     size_t taken = 0, untaken = members.size();
+    int from = 0;  // where the rows of the last count taken stand among those looked at
     while (untaken - taken > within) {
         // The counts the next levels may look at, each level's after the one before it.
         std::vector<size_t> counts;
@@ -622,31 +623,34 @@ std::vector<Place> mostInRows(const std::vector<size_t>& members, const RowsOfFi
             std::vector<std::pair<size_t, size_t>> spans{{taken, untaken}};
             for (size_t level = 0; level < levels && !spans.empty(); ++level) {
                 std::vector<std::pair<size_t, size_t>> next;
-                for (const auto& [from, to] : spans) {
-                    if (to - from <= within) continue;
-                    const size_t count = (from + to) / 2;
+                for (const auto& [low, high] : spans) {
+                    if (high - low <= within) continue;
+                    const size_t count = (low + high) / 2;
                     counts.push_back(count);
-                    next.push_back({count, to});
-                    next.push_back({from, count});
+                    next.push_back({count, high});
+                    next.push_back({low, count});
                 }
                 spans = std::move(next);
             }
         }
         std::vector<std::optional<std::vector<Place>>> found(counts.size());
+        std::vector<int> foundFrom(counts.size(), from);
         if (counts.size() > 1)
             places.shareOut(counts.size(), [&](size_t t, size_t hand, const NumberPlaces& by) {
-                found[t] = rows(first(counts[t]), by, copies[hand]);
+                found[t] = rows(first(counts[t]), by, copies[hand], foundFrom[t]);
             });
         // The halving, one level after another: with what was looked at ahead while it lasts.
         for (size_t level = 0; level < levels && untaken - taken > within; ++level) {
             const size_t count = (taken + untaken) / 2;
             const auto ahead = std::find(counts.begin(), counts.end(), count);
-            auto rowsOf = ahead != counts.end()
-                              ? std::move(found[static_cast<size_t>(ahead - counts.begin())])
-                              : rows(first(count), places, placed);
+            const auto t = static_cast<size_t>(ahead - counts.begin());
+            int rowsFrom = from;
+            auto rowsOf = ahead != counts.end() ? std::move(found[t])
+                                                : rows(first(count), places, placed, rowsFrom);
             if (rowsOf) {
                 at = std::move(*rowsOf);
                 taken = count;
+                from = ahead != counts.end() ? foundFrom[t] : rowsFrom;
             } else {
                 untaken = count;
             }

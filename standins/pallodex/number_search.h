@@ -47,10 +47,13 @@ std::vector<Place> eachFurthest(const NumberPlaces& places, PlacedNumbers& place
 // and the numbers `placed` it is given: `places` and `placed`, or where `shared`, those of one
 // of the hands of `places` and a copy of `placed` of its own. Shared, the counts the next few
 // halvings may look at are looked at all at once, each on a hand of its own, and then taken as
-// one halving after another takes them.
+// one halving after another takes them. Each count after one rows take is more: `rows` is
+// given where the rows that took the last one taken stand among those it looks at (`from`, as
+// rowsBeside() has it), and sets it to where those that take these stand.
 inline constexpr size_t kWithinFew = 32;
 using RowsOfFirst = std::function<std::optional<std::vector<Place>>(
-    const std::vector<size_t>& first, const NumberPlaces& by, const PlacedNumbers& placed)>;
+    const std::vector<size_t>& first, const NumberPlaces& by, const PlacedNumbers& placed,
+    int& from)>;
 std::vector<Place> mostInRows(const std::vector<size_t>& members, const RowsOfFirst& rows,
                               const NumberPlaces& places, const PlacedNumbers& placed, bool shared);
 

@@ -108,7 +108,7 @@ Drawing withPointNumbersClear(const Drawing& chart, double width) {
             members,
             // edgePlaces() opens room above the drawing on the places as it looks: one count
             // after another.
-            [&](const std::vector<size_t>& first, const NumberPlaces&, const PlacedNumbers&) {
+            [&](const std::vector<size_t>& first, const NumberPlaces&, const PlacedNumbers&, int&) {
                 auto found = edgePlaces(places, placed, first, side, kMostOpened);
                 if (found) openedForRows = places.openedAbove();
                 return found;

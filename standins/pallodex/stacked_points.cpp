@@ -52,8 +52,8 @@ std::vector<Place> placeTogether(const NumberPlaces& places, PlacedNumbers& plac
     if (!laidOut || stack.size() >= kMany) {
         at = mostInRows(
             stack,
-            [](const std::vector<size_t>& first, const NumberPlaces& by,
-               const PlacedNumbers& mine) { return rowsBeside(by, mine, first, false); },
+            [](const std::vector<size_t>& first, const NumberPlaces& by, const PlacedNumbers& mine,
+               int& from) { return rowsBeside(by, mine, first, false, nullptr, &from); },
             places, placed, true);
         for (const Place& p : at) placed.add(p);
         if (!at.empty() && at.size() < stack.size()) {
@@ -66,9 +66,8 @@ std::vector<Place> placeTogether(const NumberPlaces& places, PlacedNumbers& plac
                     : mostInRows(
                           others,
                           [&](const std::vector<size_t>& numbers, const NumberPlaces& by,
-                              const PlacedNumbers& mine) {
-                              return rowsOpposite(by, mine, numbers, first);
-                          },
+                              const PlacedNumbers& mine,
+                              int& from) { return rowsOpposite(by, mine, numbers, first, &from); },
                           places, placed, true);
             for (const Place& p : more) placed.add(p);
             at.insert(at.end(), more.begin(), more.end());

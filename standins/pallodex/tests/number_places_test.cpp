@@ -226,6 +226,44 @@ TEST(SharingOut, EachTaskRunsOnceAndWorkSharedOutAgainRunsOnItsThread) {
     EXPECT_LE(threads.size(), places.hands());
 }
 
+// Rows beside a place look at the counts of rows from where those that took fewer of its
+// numbers stood: they find the places they find looking at every count (the counts passed over
+// take no more numbers than they took fewer), at two places inside.
+TEST(RowsBeside, CountsOfRowsPassedOverTakeNoneOfMoreNumbers) {
+    testsupport::ensureGuiApplication();
+    for (const auto& [n, acc] : {std::pair(3.0, 80.0), std::pair(22.0, 450.0)}) {
+        testsupport::Site site;
+        for (int k = 0; k < 240; ++k)
+            site.points.push_back(testsupport::SitePoint{n, acc, acc, 1 + k % 4, false});
+        const Drawing drawing = chartOf(site);
+        const Chart chart = readChart(drawing.lines);
+        const NumberPlaces places(chart, 4600, drawing.height * 100.0);
+        const PlacedNumbers placed(places.drawing());
+        int from = 0;
+        size_t taken = 0;
+        for (const size_t count : {40, 80, 120, 160, 200, 240}) {
+            const std::vector<size_t> first = [&] {
+                std::vector<size_t> all(count);
+                std::iota(all.begin(), all.end(), size_t{0});
+                return all;
+            }();
+            int after = from;
+            const auto passing = rowsBeside(places, placed, first, false, nullptr, &after);
+            const auto looking = rowsBeside(places, placed, first, false);
+            ASSERT_EQ(passing.has_value(), looking.has_value()) << count << " numbers";
+            if (!looking) continue;
+            ++taken;
+            EXPECT_GE(after, from);
+            for (size_t k = 0; k < count; ++k) {
+                EXPECT_EQ((*passing)[k].ink.left, (*looking)[k].ink.left) << count << ", " << k;
+                EXPECT_EQ((*passing)[k].ink.top, (*looking)[k].ink.top) << count << ", " << k;
+            }
+            from = after;
+        }
+        EXPECT_GE(taken, 3u) << "N " << n;
+    }
+}
+
 // The rows of a hundred numbers and more, laid out at several rises and several counts of rows
 // at once, are those laid out one after another, and so are the places of the numbers they
 // leave, looked for far out on all cores: a place of 300 points (more than its rows take: as
