@@ -38,8 +38,8 @@ namespace pallodex {
 // The same chart is always shown the same. A crowded chart of a hundred points, or of a hundred
 // at one place or beyond a corner of the frame, is placed in about a tenth of the report's
 // layout or less; the rows of many numbers are laid out on all the machine's cores, and two or
-// three hundred points on an edge or at one place take some 25 to 55 ms on eight (a little more
-// than that tenth). Beside the frame there is room for the rows of some 180 numbers beyond the
+// three hundred points on an edge or at one place take some 25 to 40 ms on eight (about that
+// tenth, at times a little more). Beside the frame there is room for the rows of some 180 numbers beyond the
 // right edge, and beside a place for those of some 220 on one side of it; the numbers of a place
 // that those rows leave stand in rows on its other side, as many as they take (some 60 more
 // below a place low in the frame). Beyond that, as many of the first numbers as the rows take
