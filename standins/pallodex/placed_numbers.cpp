@@ -40,9 +40,15 @@ bool clash(const Place& a, const Place& b, bool linesCross) {
 PlacedNumbers::PlacedNumbers(const Box& area) : m_inks(area, kCell), m_leaders(area, kCell) {}
 
 bool PlacedNumbers::clear(const Place& p, bool linesCross, size_t except) const {
+    // Places looked at one after another stand close together: the number that stood in the
+    // last one's way most often stands in this one's too, and is looked at first.
+    if (m_lastInWay < m_places.size() && m_lastInWay != except && !m_gone[m_lastInWay] &&
+        clash(p, m_places[m_lastInWay], linesCross))
+        return false;
     bool found = false;
     inWay(p, linesCross, [&](size_t k) {
         found = k != except;
+        if (found) m_lastInWay = k;
         return !found;
     });
     return !found;

@@ -45,6 +45,7 @@ private:
     // By number, the last look that met it.
     mutable std::vector<unsigned> m_seen;
     mutable unsigned m_stamp = 0;
+    mutable size_t m_lastInWay = kNone;  // what stood in the way of the last place found not clear
     // The circle every line filed leaves, while all leave the same one.
     enum class Lines { None, OnePlace, Many } m_lines = Lines::None;
     Point m_linesLeave{};

@@ -1,6 +1,6 @@
 // The numbers placed so far as the next is weighed among them: lines of the numbers of one place
 // meet there and only their inks and lines over inks stand in one another's way; lines of other
-// places keep apart, whichever was placed first.
+// places keep apart, whichever was placed first; a number removed stands in no one's way.
 #include "standins/pallodex/placed_numbers.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +42,21 @@ TEST(PlacedNumbers, LinesOfOnePlaceMeetThereOnlyOthersKeepApart) {
         for (const Place& p : c.before) placed.add(p);
         EXPECT_EQ(placed.clear(c.weighed), c.clear) << c.name;
     }
+}
+
+// What stood in the way of the last place weighed stands in the way of the next only while it
+// is placed, and never where it is the number weighed.
+TEST(PlacedNumbers, WhatStoodInTheWayLastIsInTheWayOnlyWhilePlaced) {
+    const Place first = joinedAt({1000, 1000}, {1800, 1000});
+    const Place onIt = joinedAt({1000, 1300}, {1500, 1020});
+    PlacedNumbers placed({0, 0, 4600, 4600});
+    const size_t k = placed.add(first);
+    EXPECT_FALSE(placed.clear(onIt));
+    EXPECT_TRUE(placed.clear(onIt, false, k));
+    placed.remove(k);
+    EXPECT_TRUE(placed.clear(onIt));
+    placed.restore(k);
+    EXPECT_FALSE(placed.clear(onIt));
 }
 
 }  // namespace
