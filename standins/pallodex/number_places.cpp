@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <limits>
 #include <map>
 #include <memory>
@@ -288,14 +289,17 @@ int NumberPlaces::overMarkers(const PointNumber& n, const Segment& line) const {
 int NumberPlaces::overMarkers(const PointNumber& n, const Segment& line, int most) const {
     const Marker& m = own(n);
     const Box bounds = boundsOf(line);
+    const double dx = line.b.x - line.a.x, dy = line.b.y - line.a.y;
+    const double span = std::sqrt(dx * dx + dy * dy);
     int over = 0;
     m_markers.along(line, kLeaderClear + line.halfPen, [&](size_t k) {
         const Marker& o = m_chart.markers[k];
-        // A marker whose centre stands beyond its reach of the line's box (and a unit more,
-        // for the rounding) is not near the line.
+        // A marker whose centre stands beyond its reach of the line's box, or of the straight
+        // line it lies on (and a unit more, for the rounding), is not near the line.
         const double reach = o.reach() + line.halfPen + kLeaderClear + 1;
         if (o.centre.x < bounds.left - reach || o.centre.x > bounds.right + reach ||
-            o.centre.y < bounds.top - reach || o.centre.y > bounds.bottom + reach)
+            o.centre.y < bounds.top - reach || o.centre.y > bounds.bottom + reach ||
+            std::abs((o.centre.x - line.a.x) * dy - (o.centre.y - line.a.y) * dx) > reach * span)
             return true;
         over += !(onePlace(o.centre, m.centre) && o.radius == m.radius) &&
                 nearer(o, line, kLeaderClear);
