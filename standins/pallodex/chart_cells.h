@@ -29,15 +29,23 @@ public:
         Filed& cells = own();
         const auto [c0, c1, r0, r1] = span(extent);
         for (int r = r0; r <= r1; ++r)
-            for (int c = c0; c <= c1; ++c) cells[cell(c, r)].push_back(item);
+            for (int c = c0; c <= c1; ++c) file(cells, cell(c, r), item);
         if (item >= m_seen.size()) m_seen.resize(item + 1, 0);
     }
 
     // Files `item` in every cell that comes within `pad` of a segment's centre line.
     void addAlong(size_t item, const Segment& s, double pad) {
         Filed& cells = own();
-        forCellsAlong(s, pad, [&](size_t cell) { cells[cell].push_back(item); });
+        forCellsAlong(s, pad, [&](size_t cell) { file(cells, cell, item); });
         if (item >= m_seen.size()) m_seen.resize(item + 1, 0);
+    }
+
+    // Nothing filed any more; the room the cells took is kept for what is filed next.
+    void clear() {
+        Filed& cells = own();
+        for (const size_t c : m_usedCells) cells[c].clear();
+        m_usedCells.clear();
+        m_used = kNoCells;
     }
 
     // Each item filed in a cell that `box` meets, once, until `visit` returns false. Whether
@@ -45,9 +53,10 @@ public:
     template <typename Visit>
     bool near(const Box& box, Visit visit) const {
         ++m_stamp;
+        // Cells outside those with something filed hold nothing.
         const auto [c0, c1, r0, r1] = span(box);
-        for (int r = r0; r <= r1; ++r)
-            for (int c = c0; c <= c1; ++c)
+        for (int r = std::max(r0, m_used.r0); r <= std::min(r1, m_used.r1); ++r)
+            for (int c = std::max(c0, m_used.c0); c <= std::min(c1, m_used.c1); ++c)
                 for (const size_t item : (*m_cells)[cell(c, r)]) {
                     if (m_seen[item] == m_stamp) continue;
                     m_seen[item] = m_stamp;
@@ -63,17 +72,20 @@ public:
     bool along(const Segment& s, double pad, Visit visit) const {
         ++m_stamp;
         bool all = true;
-        forCellsAlong(s, pad, [&](size_t cell) {
-            if (!all) return;
-            for (const size_t item : (*m_cells)[cell]) {
-                if (m_seen[item] == m_stamp) continue;
-                m_seen[item] = m_stamp;
-                if (!visit(item)) {
-                    all = false;
-                    return;
+        forCellsAlong(
+            s, pad,
+            [&](size_t cell) {
+                if (!all) return;
+                for (const size_t item : (*m_cells)[cell]) {
+                    if (m_seen[item] == m_stamp) continue;
+                    m_seen[item] = m_stamp;
+                    if (!visit(item)) {
+                        all = false;
+                        return;
+                    }
                 }
-            }
-        });
+            },
+            &m_used);
         return all;
     }
 
@@ -102,12 +114,20 @@ private:
         return {index(b.left, m_area.left, m_columns), index(b.right, m_area.left, m_columns),
                 index(b.top, m_area.top, m_rows), index(b.bottom, m_area.top, m_rows)};
     }
-    // Each cell that comes within `pad` of a segment's centre line, row by row of cells.
+    // Each cell that comes within `pad` of a segment's centre line, row by row of cells; only
+    // those `within` a span of cells, where given.
     template <typename Each>
-    void forCellsAlong(const Segment& s, double pad, Each each) const {
+    void forCellsAlong(const Segment& s, double pad, Each each,
+                       const Span* within = nullptr) const {
         const Box box = grown(boundsOf(s), pad);
-        const auto [c0, c1, r0, r1] = span(box);
-        for (int r = r0; r <= r1; ++r) {
+        auto [c0, c1, r0, r1] = span(box);
+        const int first = within ? std::max(r0, within->r0) : r0,
+                  last = within ? std::min(r1, within->r1) : r1;
+        if (within) {
+            c0 = std::max(c0, within->c0);
+            c1 = std::min(c1, within->c1);
+        }
+        for (int r = first; r <= last; ++r) {
             double from = box.left, to = box.right;
             // Within a row of cells inside the area, the part of the line in that row.
             if (s.a.y != s.b.y && r > r0 && r < r1) {
@@ -120,9 +140,8 @@ private:
                 from = std::min(x1, x2) - pad;
                 to = std::max(x1, x2) + pad;
             }
-            const Span within = span({from, box.top, to, box.top});
-            for (int c = std::max(c0, within.c0); c <= std::min(c1, within.c1); ++c)
-                each(cell(c, r));
+            const Span part = span({from, box.top, to, box.top});
+            for (int c = std::max(c0, part.c0); c <= std::min(c1, part.c1); ++c) each(cell(c, r));
         }
     }
     size_t cell(int c, int r) const {
@@ -131,6 +150,16 @@ private:
 
     // What is filed, shared by copies until one files more.
     using Filed = std::vector<std::vector<size_t>>;
+    void file(Filed& cells, size_t c, size_t item) {
+        if (cells[c].empty()) {
+            m_usedCells.push_back(c);
+            const int column = static_cast<int>(c % static_cast<size_t>(m_columns)),
+                      row = static_cast<int>(c / static_cast<size_t>(m_columns));
+            m_used = {std::min(m_used.c0, column), std::max(m_used.c1, column),
+                      std::min(m_used.r0, row), std::max(m_used.r1, row)};
+        }
+        cells[c].push_back(item);
+    }
     Filed& own() {
         if (m_cells.use_count() > 1) m_cells = std::make_shared<Filed>(*m_cells);
         return *m_cells;
@@ -140,6 +169,10 @@ private:
     double m_size, m_perCell;
     int m_columns, m_rows;
     std::shared_ptr<Filed> m_cells;
+    // The cells that have something filed, and the span of them.
+    std::vector<size_t> m_usedCells;
+    static constexpr Span kNoCells{kMostAcross, -1, kMostAcross, -1};
+    Span m_used = kNoCells;
     mutable std::vector<unsigned> m_seen;
     mutable unsigned m_stamp = 0;
 };

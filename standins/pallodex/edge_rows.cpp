@@ -560,6 +560,8 @@ private:
     // one did so.
     mutable bool m_ranOut = false;
     std::vector<double> m_spent;
+    // The numbers laid out so far in the layout under way (kept for the next one's).
+    mutable std::optional<PlacedNumbers> m_here;
     // A layout of the rows: where each line bends along the edge, and each number's row.
     struct LaidOut {
         bool laid = false, ranOut = false;
@@ -629,11 +631,22 @@ private:
         // By row: where the last line through it bends, and where its last number ends.
         std::vector<double> lastLine(static_cast<size_t>(rows), -kInfinity),
             lastEnd(static_cast<size_t>(rows), -kInfinity);
-        std::vector<double> least(static_cast<size_t>(rows));
+        // By row, where the number would start at the least (`start`) and so where its line
+        // would bend at the least; where it comes first clear of what stands in the row is
+        // looked for only where that might come before where it would in the rows looked at.
+        std::vector<double> start(static_cast<size_t>(rows)), least(static_cast<size_t>(rows));
+        std::vector<char> cleared(static_cast<size_t>(rows));
         // The numbers placed so far in these rows: a line from circles on circles may not cross
         // theirs, whatever their order.
-        std::optional<PlacedNumbers> here;
-        if (!alone) here.emplace(m_places.drawing());
+        PlacedNumbers* here = nullptr;
+        if (!alone) {
+            if (m_here) {
+                m_here->removeAll();
+            } else {
+                m_here.emplace(m_places.drawing());
+            }
+            here = &*m_here;
+        }
         for (size_t i = 0; i < m_order.size(); ++i) {
             const size_t k = m_order[i];
             // In each row: its number after the one before it in the row and clear of the lines
@@ -649,19 +662,34 @@ private:
                     l = wanted[i];
                     wantedAny = true;
                 }
-                least[own] = clearOf(inWay[own], l - hang(k), length(k)) + hang(k);
+                start[own] = l - hang(k);
+                least[own] = start[own] + hang(k);  // no more than where it comes clear
+                cleared[own] = false;
             }
+            auto clearAt = [&](size_t r) {
+                if (!cleared[r]) {
+                    least[r] = clearOf(inWay[r], start[r], length(k)) + hang(k);
+                    cleared[r] = true;
+                }
+                return least[r];
+            };
             // The row where it comes first (the outermost of those), as what the chart draws
             // there lets it; past the far end the rows are moved back as a whole.
             int row = 0;
             std::optional<Place> found;
             for (int step = 0;; ++step) {
                 row = rows - 1;
-                for (int r = rows - 1; r >= 0; --r)
-                    if (least[static_cast<size_t>(r)] < least[static_cast<size_t>(row)]) row = r;
+                double first = clearAt(static_cast<size_t>(row));
+                for (int r = rows - 2; r >= 0; --r) {
+                    const auto other = static_cast<size_t>(r);
+                    if (least[other] < first && clearAt(other) < first) {
+                        row = r;
+                        first = least[other];
+                    }
+                }
                 const auto own = static_cast<size_t>(row);
                 if (alone || least[own] - hang(k) + length(k) > m_to) break;
-                if (Place p = placeOf(k, row, least[own], &*here); p.faults < kBlocked) {
+                if (Place p = placeOf(k, row, least[own], here); p.faults < kBlocked) {
                     found = std::move(p);
                     break;
                 }

@@ -66,6 +66,16 @@ int PlacedNumbers::linesNear(const Place& p) const {
     return lines;
 }
 
+void PlacedNumbers::removeAll() {
+    m_inks.clear();
+    m_leaders.clear();
+    m_places.clear();
+    m_gone.clear();
+    m_seen.clear();
+    m_lastInWay = kNone;
+    m_lines = Lines::None;
+}
+
 size_t PlacedNumbers::add(const Place& p) {
     const size_t k = m_places.size();
     m_places.push_back(p);

@@ -32,6 +32,8 @@ public:
     }
 
     size_t add(const Place& p);
+    // None placed any more (what the next ones are filed in is kept).
+    void removeAll();
     void remove(size_t k) { m_gone[k] = true; }
     void restore(size_t k) { m_gone[k] = false; }
     const Place& operator[](size_t k) const { return m_places[k]; }

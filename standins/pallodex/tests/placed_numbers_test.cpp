@@ -1,9 +1,14 @@
 // The numbers placed so far as the next is weighed among them: lines of the numbers of one place
 // meet there and only their inks and lines over inks stand in one another's way; lines of other
-// places keep apart, whichever was placed first; a number removed stands in no one's way.
+// places keep apart, whichever was placed first; a number removed stands in no one's way; what
+// stands in a place's way is what looking at every number placed tells, also after all were
+// removed at once and others placed.
 #include "standins/pallodex/placed_numbers.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
 
 namespace pallodex::chart {
 namespace {
@@ -57,6 +62,76 @@ TEST(PlacedNumbers, WhatStoodInTheWayLastIsInTheWayOnlyWhilePlaced) {
     EXPECT_TRUE(placed.clear(onIt));
     placed.restore(k);
     EXPECT_FALSE(placed.clear(onIt));
+}
+
+// Numbers anywhere on (and a little off) a 4600-unit drawing, most joined by a line to one of a
+// few circles, some with the line bending on its way.
+std::vector<Place> somePlaces(std::mt19937& random, size_t count) {
+    std::uniform_real_distribution<double> anywhere(-300, 4900), width(30, 130);
+    const Point circles[] = {{800, 900}, {2300, 2300}, {2310, 2300}, {4000, 600}};
+    std::vector<Place> places;
+    for (size_t k = 0; k < count; ++k) {
+        const Point to{std::round(anywhere(random)), std::round(anywhere(random))};
+        Place p = joinedAt(circles[random() % std::size(circles)], to);
+        p.ink.right = p.ink.left + std::round(width(random));
+        switch (random() % 4) {
+            case 0:
+                p.leader.reset();
+                break;
+            case 1: {
+                const Point bend{p.leader->a.x, to.y + 150};
+                p.bend = Segment{bend, to, kLeaderHalfPen, false};
+                p.leader->b = bend;
+                break;
+            }
+            default:
+                break;
+        }
+        places.push_back(p);
+    }
+    return places;
+}
+
+// Those of the numbers placed in the way of `p`, in the order they were placed: as `placed`
+// finds them, or as looking at every one of them (`all`) tells.
+std::vector<size_t> inWayOf(const PlacedNumbers& placed, const Place& p, bool linesCross) {
+    std::vector<size_t> found;
+    placed.inWay(p, linesCross, [&](size_t k) {
+        found.push_back(k);
+        return true;
+    });
+    std::sort(found.begin(), found.end());
+    return found;
+}
+std::vector<size_t> inWayOfAny(const std::vector<Place>& all, const Place& p, bool linesCross) {
+    std::vector<size_t> found;
+    for (size_t k = 0; k < all.size(); ++k)
+        if (clash(p, all[k], linesCross)) found.push_back(k);
+    return found;
+}
+
+TEST(PlacedNumbers, WhatStandsInAPlacesWayIsWhatLookingAtEveryNumberTells) {
+    for (unsigned seed = 1; seed <= 150; ++seed) {
+        std::mt19937 random(seed);
+        const std::vector<Place> before = somePlaces(random, 1 + random() % 60),
+                                 now = somePlaces(random, 1 + random() % 60),
+                                 weighed = somePlaces(random, 40);
+        // One filed anew, one that had others placed before they were all removed.
+        PlacedNumbers fresh({0, 0, 4600, 4600}), again({0, 0, 4600, 4600});
+        for (const Place& p : before) again.add(p);
+        again.removeAll();
+        for (const Place& p : now) {
+            fresh.add(p);
+            again.add(p);
+        }
+        for (const Place& p : weighed)
+            for (const bool linesCross : {false, true}) {
+                const std::vector<size_t> every = inWayOfAny(now, p, linesCross);
+                ASSERT_EQ(inWayOf(fresh, p, linesCross), every) << "seed " << seed;
+                ASSERT_EQ(inWayOf(again, p, linesCross), every) << "seed " << seed;
+                ASSERT_EQ(again.clear(p, linesCross), every.empty()) << "seed " << seed;
+            }
+    }
 }
 
 }  // namespace
