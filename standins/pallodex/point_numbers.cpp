@@ -2,6 +2,7 @@
 // chart, place the numbers of each part of it, and write the chart again with each number at
 // its place and its line before it.
 #include <algorithm>
+#include <utility>
 
 #include "standins/pallodex/chapter_file.h"
 #include "standins/pallodex/drawing_lines.h"
@@ -60,7 +61,7 @@ std::vector<std::string> lowered(const std::vector<std::string>& lines, double b
 
 }  // namespace
 
-Drawing withPointNumbersClear(const Drawing& chart, double width) {
+Drawing withPointNumbersClear(Drawing chart, double width) {
     const Chart read = readChart(chart.lines);
     if (read.numbers.empty() || read.numbers.size() > kMostNumbers) return chart;
     NumberPlaces places(read, width, chart.height * 100.0);
@@ -123,13 +124,17 @@ Drawing withPointNumbersClear(const Drawing& chart, double width) {
         take(rest, eachFurthest(places, placed, rest, false));
     }
 
-    Drawing shown = chart;
-    shown.lines.clear();
-    shown.textsPlaced = true;
-    // Rows above the frame: the whole drawing as many lines lower, those rows in the lines
-    // opened.
+    // The chart's lines as read, and as written: with rows above the frame, the whole drawing
+    // as many lines lower, those rows in the lines opened.
     const double lift = opened;
-    const std::vector<std::string> lines = opened > 0 ? lowered(chart.lines, lift) : chart.lines;
+    std::vector<std::string> lines = std::move(chart.lines);
+    const std::vector<std::string> asRead =
+        opened > 0 ? std::exchange(lines, lowered(lines, lift)) : std::vector<std::string>();
+    const std::vector<std::string>& original = opened > 0 ? asRead : lines;
+    Drawing shown = std::move(chart);
+    shown.lines.clear();
+    shown.lines.reserve(lines.size() + 2 * read.numbers.size());
+    shown.textsPlaced = true;
     shown.height += static_cast<int>(opened / 100);
     shown.opened = static_cast<int>(opened / 100);
     size_t next = 0;
@@ -138,7 +143,7 @@ Drawing withPointNumbersClear(const Drawing& chart, double width) {
         const Place& p = at[k];
         // The lines before this number as they stand, then its line and the number at its
         // place.
-        for (; next < n.line; ++next) shown.lines.push_back(lines[next]);
+        for (; next < n.line; ++next) shown.lines.push_back(std::move(lines[next]));
         for (const auto& l : {p.leader, p.bend})
             if (l)
                 shown.lines.push_back("L " + coordinate(l->a.x) + " " + coordinate(l->a.y + lift) +
@@ -146,17 +151,17 @@ Drawing withPointNumbersClear(const Drawing& chart, double width) {
                                       " 0 1 " + kLeaderColour);
         const double dx = std::round(p.ink.left - n.ink.left),
                      dy = std::round(p.ink.bottom - n.ink.bottom);
-        const std::vector<std::string> f = splitFields(chart.lines[n.line]);
         if (dx == 0 && dy == 0) {
-            shown.lines.push_back(lines[n.line]);
+            shown.lines.push_back(std::move(lines[n.line]));
         } else {
+            const std::vector<std::string> f = splitFields(original[n.line]);
             shown.lines.push_back("K " + coordinate(toInt(f[1]).value_or(0) + dx) + " " +
                                   coordinate(toInt(f[2]).value_or(0) + dy + lift) +
                                   fieldsFrom(f, 3));
         }
         next = n.line + 1;
     }
-    for (; next < lines.size(); ++next) shown.lines.push_back(lines[next]);
+    for (; next < lines.size(); ++next) shown.lines.push_back(std::move(lines[next]));
     return shown;
 }
 

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "main/reports/exchange/report_names.h"
 #include "standins/pallodex/chapter_file.h"
@@ -204,7 +205,7 @@ Drawing asShown(Drawing drawing) {
     constexpr double kPageWidth = kPageColumns * 50.0;
     for (const bool flip : {false, true}) {
         if (sameName(drawing.name, reports::judgementChartDrawing(flip)))
-            return withPointNumbersClear(drawing, kPageWidth);
+            return withPointNumbersClear(std::move(drawing), kPageWidth);
         if (sameName(drawing.name, reports::soilColumnDrawing(flip)))
             return withRowsOpened(drawing);
     }

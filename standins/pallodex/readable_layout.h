@@ -47,7 +47,7 @@ namespace pallodex {
 // place) each goes to the nearest place left; of a place, once one finds none, those after it
 // stay where the chart puts them; so some of these last break the rules above. The drawing is
 // `width` units wide; its height is as it gives it and the lines opened above the frame.
-Drawing withPointNumbersClear(const Drawing& chart, double width);
+Drawing withPointNumbersClear(Drawing chart, double width);
 
 // The soil column as shown: each box of a row below the heading row that is lower than a line
 // (100 units) is opened to a line, and everything below it moves down by as much: the depth
