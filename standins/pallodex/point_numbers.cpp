@@ -2,6 +2,7 @@
 // chart, place the numbers of each part of it, and write the chart again with each number at
 // its place and its line before it.
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
 #include "standins/pallodex/chapter_file.h"
@@ -29,34 +30,37 @@ constexpr size_t kMostNumbers = 1000;
 constexpr size_t kMostSearched = 120;
 
 // The drawing's lines `by` units lower.
-std::vector<std::string> lowered(const std::vector<std::string>& lines, double by) {
-    std::vector<std::string> out;
+std::vector<std::string> lowered(std::vector<std::string> lines, double by) {
+    auto between = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
     for (size_t i = 0; i < lines.size(); ++i) {
-        const std::vector<std::string> f = splitFields(lines[i]);
+        // Lines and boxes give two ends; texts, circles and pictures one corner or centre (a
+        // picture's size follows it); a polygon's corners follow it. Other commands give none
+        // and have no lines after their own.
+        const std::string& command = lines[i];
+        size_t at = 0;
+        while (at < command.size() && between(command[at])) ++at;
+        if (at + 1 > command.size() || (at + 1 < command.size() && !between(command[at + 1])) ||
+            std::string_view("LQKABD").find(command[at]) == std::string_view::npos)
+            continue;
+        const std::vector<std::string> f = splitFields(command);
         const size_t following = std::min(followingLines(f), lines.size() - 1 - i);
-        const std::string kind = f.empty() ? std::string() : f[0];
+        const std::string& kind = f[0];
         auto y = [&](size_t k) { return coordinate(toInt(f[k]).value_or(0) + by); };
         auto numeric = [&](size_t k) { return k < f.size() && toInt(f[k]).has_value(); };
-        std::string line = lines[i];
-        // Lines and boxes give two ends; texts, circles and pictures one corner or centre (a
-        // picture's size follows it).
         if ((kind == "L" || kind == "Q") && numeric(2) && numeric(4)) {
-            line = kind + " " + f[1] + " " + y(2) + " " + f[3] + " " + y(4) + fieldsFrom(f, 5);
+            lines[i] = kind + " " + f[1] + " " + y(2) + " " + f[3] + " " + y(4) + fieldsFrom(f, 5);
         } else if ((kind == "K" || kind == "A" || kind == "B") && numeric(2)) {
-            line = kind + " " + f[1] + " " + y(2) + fieldsFrom(f, 3);
+            lines[i] = kind + " " + f[1] + " " + y(2) + fieldsFrom(f, 3);
         }
-        out.push_back(line);
-        for (size_t k = 1; k <= following; ++k) {
-            int x = 0, cy = 0;
-            if (kind == "D" && cornerOf(lines[i + k], x, cy)) {
-                out.push_back(coordinate(x) + " " + coordinate(cy + by));
-            } else {
-                out.push_back(lines[i + k]);
+        if (kind == "D")
+            for (size_t k = 1; k <= following; ++k) {
+                int x = 0, cy = 0;
+                if (cornerOf(lines[i + k], x, cy))
+                    lines[i + k] = coordinate(x) + " " + coordinate(cy + by);
             }
-        }
         i += following;
     }
-    return out;
+    return lines;
 }
 
 }  // namespace
@@ -128,9 +132,9 @@ Drawing withPointNumbersClear(Drawing chart, double width) {
     // as many lines lower, those rows in the lines opened.
     const double lift = opened;
     std::vector<std::string> lines = std::move(chart.lines);
-    const std::vector<std::string> asRead =
-        opened > 0 ? std::exchange(lines, lowered(lines, lift)) : std::vector<std::string>();
-    const std::vector<std::string>& original = opened > 0 ? asRead : lines;
+    std::vector<std::string> numberLines;
+    for (const PointNumber& n : read.numbers) numberLines.push_back(lines[n.line]);
+    if (opened > 0) lines = lowered(std::move(lines), lift);
     Drawing shown = std::move(chart);
     shown.lines.clear();
     shown.lines.reserve(lines.size() + 2 * read.numbers.size());
@@ -154,7 +158,7 @@ Drawing withPointNumbersClear(Drawing chart, double width) {
         if (dx == 0 && dy == 0) {
             shown.lines.push_back(std::move(lines[n.line]));
         } else {
-            const std::vector<std::string> f = splitFields(original[n.line]);
+            const std::vector<std::string> f = splitFields(numberLines[k]);
             shown.lines.push_back("K " + coordinate(toInt(f[1]).value_or(0) + dx) + " " +
                                   coordinate(toInt(f[2]).value_or(0) + dy + lift) +
                                   fieldsFrom(f, 3));

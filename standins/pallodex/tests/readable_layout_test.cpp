@@ -887,16 +887,21 @@ TEST_F(PallodexReadableChart, AnOrdinaryChartKeepsEveryNumberWhereTheChartPutsIt
 }
 
 // A chart that opens a line above its frame for a row of numbers shows all it draws that much
-// lower and as large: lines and boxes by both ends, texts, circles and pictures by their place.
+// lower and as large: lines and boxes by both ends, texts, circles and pictures by their place,
+// polygons by their corners; a text that reads like a command stays as it is.
 TEST_F(PallodexReadableChart, AChartOpenedAboveItsFrameShowsAllItDrawsALineLower) {
     Drawing chart = chartOfATopRow();
-    chart.lines.insert(chart.lines.begin(), {"B 3400 0200 0600 0300", "LEGEND.BMP",
-                                             "Q 3400 0600 4000 0900 0 1", "A 3700 1000 0020 0 1"});
+    chart.lines.insert(chart.lines.begin(),
+                       {"B 3400 0200 0600 0300", "LEGEND.BMP", "Q 3400 0600 4000 0900 0 1",
+                        "A 3700 1000 0020 0 1", "D 3 0 1", "3900 1200", "4000 1200", "3950 1250",
+                        "K 3400 1400 70 70 0 1", "L 0100 0100 0200 0200"});
     const Drawing shown = asShown(chart);
     ASSERT_EQ(shown.height, chart.height + 1);
-    EXPECT_EQ(std::vector<std::string>(shown.lines.begin(), shown.lines.begin() + 4),
+    EXPECT_EQ(std::vector<std::string>(shown.lines.begin(), shown.lines.begin() + 10),
               (std::vector<std::string>{"B 3400 0300 0600 0300", "LEGEND.BMP",
-                                        "Q 3400 0700 4000 1000 0 1", "A 3700 1100 0020 0 1"}));
+                                        "Q 3400 0700 4000 1000 0 1", "A 3700 1100 0020 0 1",
+                                        "D 3 0 1", "3900 1300", "4000 1300", "3950 1350",
+                                        "K 3400 1500 70 70 0 1", "L 0100 0100 0200 0200"}));
 }
 
 // A soil column: the heading, two points 0.3 and 0.45 m apart and one 9.75 m below them, a
