@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <numeric>
 #include <span>
 
@@ -493,8 +494,10 @@ private:
     // but where they stand along the edge (quick; where they do not fit so, nothing fits).
     bool layOut(int rows, std::vector<double>& at, std::vector<int>& rowOfEach,
                 bool alone = false) const {
-        const std::vector<InRow> inWay =
-            alone ? std::vector<InRow>(static_cast<size_t>(rows)) : obstacles(rows);
+        static const InRow kNothing;
+        const std::vector<const InRow*> inWay =
+            alone ? std::vector<const InRow*>(static_cast<size_t>(rows), &kNothing)
+                  : obstacles(rows);
         std::vector<double> wanted;
         for (const size_t k : m_order) wanted.push_back(m_edge.along(circle(k).centre));
         const size_t last = m_order.size() - 1;
@@ -604,6 +607,10 @@ private:
         std::vector<Span> spans;
         double longest = 0;
     };
+    // What stands in the way of a row, by where it stands out from the edge (the same in every
+    // layout); by marker, whether another point's number keeps room round it.
+    mutable std::map<double, InRow> m_inRows;
+    mutable std::vector<bool> m_numbered;
 
     // By number along the edge, the least run from where its line bends to the last number's
     // far end, as leastRun counts it (without the turns).
@@ -623,7 +630,7 @@ private:
     // none so far stood where it was wanted and the least run `after` the last of them ends
     // past it. `wantedAny` is set where some number in some row would stand where it is
     // wanted, not pushed on by those before it.
-    bool alongs(int rows, const std::vector<InRow>& inWay, const std::vector<double>& wanted,
+    bool alongs(int rows, const std::vector<const InRow*>& inWay, const std::vector<double>& wanted,
                 const std::vector<double>& after, std::vector<double>& at,
                 std::vector<int>& rowOfEach, bool alone, bool& wantedAny) const {
         at.assign(m_order.size(), 0);
@@ -668,7 +675,7 @@ private:
             }
             auto clearAt = [&](size_t r) {
                 if (!cleared[r]) {
-                    least[r] = clearOf(inWay[r], start[r], length(k)) + hang(k);
+                    least[r] = clearOf(*inWay[r], start[r], length(k)) + hang(k);
                     cleared[r] = true;
                 }
                 return least[r];
@@ -698,7 +705,7 @@ private:
                     return false;
                 }
                 least[own] =
-                    clearOf(inWay[own], least[own] + kStepAside - hang(k), length(k)) + hang(k);
+                    clearOf(*inWay[own], least[own] + kStepAside - hang(k), length(k)) + hang(k);
             }
             const auto own = static_cast<size_t>(row);
             at[i] = least[own];
@@ -724,65 +731,72 @@ private:
         return from;
     }
 
-    // By row, the spans along the edge that what the chart draws and the numbers placed take
-    // where the row's numbers stand: sorted by their starts.
-    std::vector<InRow> obstacles(int rows) const {
-        std::vector<InRow> inWay(static_cast<size_t>(rows));
-        std::vector<bool> numbered(m_places.chart().markers.size(), false);
-        if (m_linesCross && !m_crowd)
-            for (const PointNumber& n : m_places.chart().numbers) numbered[n.marker] = true;
-        for (size_t k = 0; k < m_members.size(); ++k) numbered[number(k).marker] = false;
+    // By row, what stands in its way.
+    std::vector<const InRow*> obstacles(int rows) const {
+        std::vector<const InRow*> inWay;
+        for (int row = 0; row < rows; ++row) {
+            const double out = rowOut(row);
+            auto found = m_inRows.find(out);
+            if (found == m_inRows.end()) found = m_inRows.emplace(out, obstaclesAt(out)).first;
+            inWay.push_back(&found->second);
+        }
+        return inWay;
+    }
+
+    // The spans along the edge that what the chart draws and the numbers placed take where the
+    // numbers of a row `out` from the edge stand: sorted by their starts.
+    InRow obstaclesAt(double out) const {
+        if (m_numbered.empty()) {
+            m_numbered.assign(m_places.chart().markers.size(), false);
+            if (m_linesCross && !m_crowd)
+                for (const PointNumber& n : m_places.chart().numbers) m_numbered[n.marker] = true;
+            for (size_t k = 0; k < m_members.size(); ++k) m_numbered[number(k).marker] = false;
+        }
         const bool across = m_edge.across;
         const double alongApart = across ? kApartAcross : kApartUpDown,
                      outApart = across ? kApartUpDown : kApartAcross;
-        for (int row = 0; row < rows; ++row) {
-            // The row's depth, out from the edge, as its numbers stand in it.
-            double low = kInfinity, high = -kInfinity;
-            for (size_t k = 0; k < m_members.size(); ++k) {
-                const Box ink = inkAt(k, rowOut(row), 0);
-                low = std::min(low, m_edge.outLow(ink));
-                high = std::max(high, m_edge.outHigh(ink));
-            }
-            auto& spans = inWay[static_cast<size_t>(row)].spans;
-            auto box = [&](const Box& b, double alongRoom, double outRoom) {
-                if (m_edge.outHigh(b) + outRoom <= low || m_edge.outLow(b) - outRoom >= high)
-                    return;
-                spans.push_back({m_edge.alongLow(b) - alongRoom, m_edge.alongHigh(b) + alongRoom});
-            };
-            auto line = [&](const Segment& s, double room) {
-                const double o1 = m_edge.out(s.a), o2 = m_edge.out(s.b);
-                const double from = std::max(std::min(o1, o2), low - room),
-                             to = std::min(std::max(o1, o2), high + room);
-                if (from > to) return;
-                const double a1 = m_edge.along(s.a), a2 = m_edge.along(s.b);
-                auto at = [&](double o) {
-                    return o1 == o2 ? a1
-                                    : a1 + (a2 - a1) * std::clamp((o - o1) / (o2 - o1), 0.0, 1.0);
-                };
-                spans.push_back(
-                    {std::min(at(from), at(to)) - room, std::max(at(from), at(to)) + room});
-            };
-            const Chart& chart = m_places.chart();
-            for (size_t k = 0; k < chart.markers.size(); ++k) {
-                // Another point's circle keeps room round it for its own number.
-                const double room = numbered[k] ? kRoomForOthers : kMarkerClear;
-                box(chart.markers[k].bounds, room, room);
-            }
-            for (const Box& t : chart.texts) box(t, alongApart, outApart);
-            for (const Segment& l : chart.lines)
-                if (!l.dotted) line(l, l.halfPen + kLineClear);
-            m_placed.each([&](const Place& p) {
-                box(p.ink, alongApart, outApart);
-                for (const auto& l : {p.leader, p.bend})
-                    if (l) line(*l, l->halfPen + kLeaderClear);
-            });
-            std::sort(spans.begin(), spans.end(),
-                      [](const Span& a, const Span& b) { return a.from < b.from; });
-            for (const Span& span : spans)
-                inWay[static_cast<size_t>(row)].longest =
-                    std::max(inWay[static_cast<size_t>(row)].longest, span.to - span.from);
+        InRow inRow;
+        // The row's depth, out from the edge, as its numbers stand in it.
+        double low = kInfinity, high = -kInfinity;
+        for (size_t k = 0; k < m_members.size(); ++k) {
+            const Box ink = inkAt(k, out, 0);
+            low = std::min(low, m_edge.outLow(ink));
+            high = std::max(high, m_edge.outHigh(ink));
         }
-        return inWay;
+        auto& spans = inRow.spans;
+        auto box = [&](const Box& b, double alongRoom, double outRoom) {
+            if (m_edge.outHigh(b) + outRoom <= low || m_edge.outLow(b) - outRoom >= high) return;
+            spans.push_back({m_edge.alongLow(b) - alongRoom, m_edge.alongHigh(b) + alongRoom});
+        };
+        auto line = [&](const Segment& s, double room) {
+            const double o1 = m_edge.out(s.a), o2 = m_edge.out(s.b);
+            const double from = std::max(std::min(o1, o2), low - room),
+                         to = std::min(std::max(o1, o2), high + room);
+            if (from > to) return;
+            const double a1 = m_edge.along(s.a), a2 = m_edge.along(s.b);
+            auto at = [&](double o) {
+                return o1 == o2 ? a1 : a1 + (a2 - a1) * std::clamp((o - o1) / (o2 - o1), 0.0, 1.0);
+            };
+            spans.push_back({std::min(at(from), at(to)) - room, std::max(at(from), at(to)) + room});
+        };
+        const Chart& chart = m_places.chart();
+        for (size_t k = 0; k < chart.markers.size(); ++k) {
+            // Another point's circle keeps room round it for its own number.
+            const double room = m_numbered[k] ? kRoomForOthers : kMarkerClear;
+            box(chart.markers[k].bounds, room, room);
+        }
+        for (const Box& t : chart.texts) box(t, alongApart, outApart);
+        for (const Segment& l : chart.lines)
+            if (!l.dotted) line(l, l.halfPen + kLineClear);
+        m_placed.each([&](const Place& p) {
+            box(p.ink, alongApart, outApart);
+            for (const auto& l : {p.leader, p.bend})
+                if (l) line(*l, l->halfPen + kLeaderClear);
+        });
+        std::sort(spans.begin(), spans.end(),
+                  [](const Span& a, const Span& b) { return a.from < b.from; });
+        for (const Span& span : spans) inRow.longest = std::max(inRow.longest, span.to - span.from);
+        return inRow;
     }
 
     // Number `k` in `row`, its line bending at `along`: where nothing of the chart's stands in
