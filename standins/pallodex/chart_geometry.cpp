@@ -58,7 +58,19 @@ bool nearer(const Segment& s, const Box& b, double gap) {
 
 double distance(const Segment& a, const Segment& b) {
     if (cross(a, b)) return 0;
-    return std::min({distance(a.a, b), distance(a.b, b), distance(b.a, a), distance(b.b, a)});
+    return std::sqrt(std::min({squaredDistance(a.a, b), squaredDistance(a.b, b),
+                               squaredDistance(b.a, a), squaredDistance(b.b, a)}));
+}
+
+bool nearer(const Segment& a, const Segment& b, double gap) {
+    // Where both ends of one stand on one side of the other's line, further from it than the
+    // gap (and a unit more, for the rounding), the two come no nearer.
+    auto apart = [&](const Segment& s, const Segment& t) {
+        const double reach = (gap + 1) * length(s.b.x - s.a.x, s.b.y - s.a.y);
+        const double ta = side(s, t.a), tb = side(s, t.b);
+        return (ta > reach && tb > reach) || (ta < -reach && tb < -reach);
+    };
+    return !apart(a, b) && !apart(b, a) && distance(a, b) < gap;
 }
 
 void Marker::bound() {

@@ -96,6 +96,8 @@ inline bool cross(const Segment& a, const Segment& b) {
 }
 // Between two segments' centre lines: 0 where they cross.
 double distance(const Segment& a, const Segment& b);
+// Whether two segments' centre lines come nearer than `gap`.
+bool nearer(const Segment& a, const Segment& b, double gap);
 
 // A marker: a filled polygon, with the circle drawn round it or the sides drawn along it.
 struct Marker {

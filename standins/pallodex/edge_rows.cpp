@@ -979,7 +979,7 @@ std::optional<std::vector<Place>> rowsOn(const NumberPlaces& places, const Place
                 reach += distance(l->a, l->b);
                 placed.each([&](const Place& o) {
                     for (const auto& m : {o.leader, o.bend})
-                        near += m && distance(*l, *m) < l->halfPen + m->halfPen + kLeaderClear;
+                        near += m && nearer(*l, *m, l->halfPen + m->halfPen + kLeaderClear);
                 });
             }
         return std::pair(near, reach);

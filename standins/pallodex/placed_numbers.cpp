@@ -34,7 +34,7 @@ bool clash(const Place& a, const Place& b, bool linesCross) {
     if (distance(a.circle, b.circle) < kCirclesTouch) return cross(*a.leader, *b.leader);
     const double gap = a.leader->halfPen + b.leader->halfPen + kLeaderClear;
     return !apartBy(boundsOf(*a.leader), boundsOf(*b.leader), gap) &&
-           distance(*a.leader, *b.leader) < gap;
+           nearer(*a.leader, *b.leader, gap);
 }
 
 PlacedNumbers::PlacedNumbers(const Box& area) : m_inks(area, kCell), m_leaders(area, kCell) {}
@@ -59,8 +59,8 @@ int PlacedNumbers::linesNear(const Place& p) const {
     int lines = 0;
     m_leaders.along(*p.leader, kLeaderClear + 2 * kLeaderHalfPen, [&](size_t k) {
         const auto& l = m_places[k].leader;
-        lines += !m_gone[k] && l &&
-                 distance(*p.leader, *l) < p.leader->halfPen + l->halfPen + kLeaderClear;
+        lines +=
+            !m_gone[k] && l && nearer(*p.leader, *l, p.leader->halfPen + l->halfPen + kLeaderClear);
         return true;
     });
     return lines;

@@ -2,12 +2,13 @@
 // meet there and only their inks and lines over inks stand in one another's way; lines of other
 // places keep apart, whichever was placed first; a number removed stands in no one's way; what
 // stands in a place's way is what looking at every number placed tells, also after all were
-// removed at once and others placed.
+// removed at once and others placed; two lines come near each other as their distance tells.
 #include "standins/pallodex/placed_numbers.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 
 namespace pallodex::chart {
@@ -131,6 +132,41 @@ TEST(PlacedNumbers, WhatStandsInAPlacesWayIsWhatLookingAtEveryNumberTells) {
                 ASSERT_EQ(inWayOf(again, p, linesCross), every) << "seed " << seed;
                 ASSERT_EQ(again.clear(p, linesCross), every.empty()) << "seed " << seed;
             }
+    }
+}
+
+// Two lines come nearer than a gap as their distance tells, whichever way they lie: crossing,
+// side by side (as the lines of a row beyond an edge fan out), end to end, one a point.
+TEST(PlacedNumbers, TwoLinesComeNearerThanAGapAsTheirDistanceTells) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> anywhere(0, 400), turn(-0.05, 0.05);
+    auto rounded = [](double v) { return std::round(v * 4) / 4; };
+    for (int k = 0; k < 20000; ++k) {
+        const Point a{rounded(anywhere(random)), rounded(anywhere(random))};
+        Segment s{a, {rounded(anywhere(random)), rounded(anywhere(random))}, 1.5, false};
+        Segment t{{rounded(anywhere(random)), rounded(anywhere(random))},
+                  {rounded(anywhere(random)), rounded(anywhere(random))},
+                  1.5,
+                  false};
+        switch (k % 4) {
+            case 0:  // side by side, a few units apart, a little turned
+                t = {{s.a.x + rounded(anywhere(random) / 40), s.a.y},
+                     {s.b.x + rounded((s.b.y - s.a.y) * turn(random)), s.b.y},
+                     1.5,
+                     false};
+                break;
+            case 1:  // one a point
+                t.b = t.a;
+                break;
+            default:
+                break;
+        }
+        const double apart = distance(s, t);
+        for (const double gap : {apart, std::nextafter(apart, kInfinity),
+                                 std::nextafter(apart, 0.0), apart + 3, apart - 3, 6.0}) {
+            ASSERT_EQ(nearer(s, t, gap), apart < gap) << k << " gap " << gap;
+            ASSERT_EQ(nearer(t, s, gap), apart < gap) << k << " gap " << gap;
+        }
     }
 }
 
