@@ -311,7 +311,34 @@ int NumberPlaces::overMarkers(const PointNumber& n, const Segment& line, int mos
 bool NumberPlaces::overAsMany(const PointNumber& n, const Segment& line, int most) const {
     if (m_markers.filedAlong(line, kLeaderClear + line.halfPen) < static_cast<size_t>(most))
         return false;
-    return overMarkers(n, line, most) >= most;
+    // As overMarkers() counts them (the count is the same in any order): the circles first,
+    // told at once; the other markers near the line only as far as the count needs them.
+    const Marker& m = own(n);
+    const Box bounds = boundsOf(line);
+    const double dx = line.b.x - line.a.x, dy = line.b.y - line.a.y;
+    const double span = std::sqrt(dx * dx + dy * dy);
+    int over = 0;
+    std::vector<size_t> others;
+    m_markers.along(line, kLeaderClear + line.halfPen, [&](size_t k) {
+        const Marker& o = m_chart.markers[k];
+        const double reach = o.reach() + line.halfPen + kLeaderClear + 1;
+        if (o.centre.x < bounds.left - reach || o.centre.x > bounds.right + reach ||
+            o.centre.y < bounds.top - reach || o.centre.y > bounds.bottom + reach ||
+            std::abs((o.centre.x - line.a.x) * dy - (o.centre.y - line.a.y) * dx) > reach * span ||
+            (onePlace(o.centre, m.centre) && o.radius == m.radius))
+            return true;
+        if (o.radius <= 0) {
+            others.push_back(k);
+            return true;
+        }
+        over += nearer(o, line, kLeaderClear);
+        return over < most;
+    });
+    for (size_t k = 0; k < others.size() && over < most; ++k) {
+        if (over + static_cast<int>(others.size() - k) < most) return false;
+        over += nearer(m_chart.markers[others[k]], line, kLeaderClear);
+    }
+    return over >= most;
 }
 
 bool NumberPlaces::onSomething(const PointNumber& n, const Box& ink) const {
