@@ -253,7 +253,8 @@ public:
           m_crowd(from.m_crowd),
           m_roomAbove(from.m_roomAbove),
           m_laidOut(from.m_laidOut),
-          m_spent(from.m_spent) {}
+          m_spent(from.m_spent),
+          m_mayLayOut(from.m_mayLayOut) {}
 
     // The rows of a place's numbers, or of a `crowd`'s: their lines may cross one another (their
     // order keeps those of one place apart); only a place's keep room round other points'
@@ -285,20 +286,22 @@ public:
         return m_members.size() >= kMany &&
                std::find(m_spent.begin(), m_spent.end(), rise) != m_spent.end();
     }
-    // Whether `rows` rows have room for the numbers with nothing in their way but one another:
-    // where they have not, nothing lays them out.
+    // Whether `rows` rows have room for the numbers with nothing in their way but one another
+    // (however far out their lines bend): where they have not, nothing lays them out.
     bool mayLayOut(int rows) const {
-        std::vector<double> at;
-        std::vector<int> rowOfEach;
-        return roomFor(rows) && layOut(rows, at, rowOfEach, true);
+        signed char& known = m_mayLayOut[static_cast<size_t>(rows)];
+        if (known < 0) {
+            std::vector<double> at;
+            std::vector<int> rowOfEach;
+            known = roomFor(rows) && layOut(rows, at, rowOfEach, true);
+        }
+        return known != 0;
     }
     // The rows in `rows` rows, if every number finds a place, as first laid out: their lines
     // bending at the nearest of `rises` beyond the markers that lays them out (then finish()).
     std::optional<Laid> layOutFirst(int rows, std::span<const double> rises) {
-        if (!roomFor(rows)) return std::nullopt;
+        if (!mayLayOut(rows)) return std::nullopt;
         Laid laid;
-        // Where they do not fit with nothing else in their way, nothing lays them out.
-        if (!layOut(rows, laid.at, laid.rowOfEach, true)) return std::nullopt;
         m_laidOut = true;
         // Laid out with the lines bending just past the markers, or further out where what
         // stands there leaves the rows no room (inside the frame, the rows beside a place hemmed
@@ -407,7 +410,7 @@ public:
             BentRows mine(*at.way, by, placed);
             mine.m_roomAbove = at.roomAbove;
             LaidOut& out = task.out;
-            task.alone = mine.roomFor(at.rows) && mine.layOut(at.rows, out.at, out.rowOfEach, true);
+            task.alone = mine.mayLayOut(at.rows);
             if (!task.alone || !task.rise) return;
             mine.m_rise = *task.rise;
             out.laid = mine.layOut(at.rows, out.at, out.rowOfEach);
@@ -436,7 +439,10 @@ public:
     // Close-packed: each line meets its number at the glyphs' point nearest the number's end
     // nearer the frame's corner, so that the lines of many numbers pass the rows nearer the
     // edge closer together.
-    void closePacked() { m_glyphs = glyphsMet(0); }
+    void closePacked() {
+        m_glyphs = glyphsMet(0);
+        m_mayLayOut.assign(m_mayLayOut.size(), -1);
+    }
 
     // Whether the edge is long enough for `rows` rows of the numbers at all: each takes at
     // least its share of a row and the room a line takes passing the rows nearer the edge.
@@ -563,6 +569,8 @@ private:
     // one did so.
     mutable bool m_ranOut = false;
     std::vector<double> m_spent;
+    // By count of rows, whether they may lay the numbers out (unknown: -1).
+    mutable std::vector<signed char> m_mayLayOut = std::vector<signed char>(kMostRows + 1, -1);
     // The numbers laid out so far in the layout under way (kept for the next one's).
     mutable std::optional<PlacedNumbers> m_here;
     // A layout of the rows: where each line bends along the edge, and each number's row.
