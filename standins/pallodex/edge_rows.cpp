@@ -904,7 +904,7 @@ std::optional<std::vector<double>> spread(const std::vector<double>& wanted,
 
 std::optional<std::vector<Place>> edgePlaces(NumberPlaces& places, const PlacedNumbers& placed,
                                              const std::vector<size_t>& members, Side side,
-                                             double mostAbove) {
+                                             double mostAbove, int* from) {
     const EdgeFrame edge = frameOf(side);
     places.openAbove(0);
     if (!crowdedBeside(places, members)) {
@@ -924,9 +924,11 @@ std::optional<std::vector<Place>> edgePlaces(NumberPlaces& places, const PlacedN
     // none); the fewest that take them win, as one count after another would have it.
     const size_t hands = members.size() >= kShared ? places.hands() : 1;
     for (const bool packed : {false, true}) {
+        const int first = std::max(1, (from ? *from : 0) - packed * kMostRows + 1);
+        if (first > kMostRows) continue;
         BentRows bent(places, placed, members, edge, room, true);
         if (packed) bent.closePacked();
-        for (int rows = 1; rows <= kMostRows && bent.fit(rows);) {
+        for (int rows = first; rows <= kMostRows && bent.fit(rows);) {
             // The counts of rows the edge has room for, each with the room above the drawing
             // it has open while it is looked for: however far out the lines bend.
             std::vector<BentRows::Attempt> attempts;
@@ -943,6 +945,7 @@ std::optional<std::vector<Place>> edgePlaces(NumberPlaces& places, const PlacedN
                 if (auto at = bent.finish(attempts[a].rows, std::move(*laid[a]))) {
                     // Then the room they take.
                     places.openAbove(bent.room(attempts[a].rows));
+                    if (from) *from = packed * kMostRows + attempts[a].rows - 1;
                     return at;
                 }
             }

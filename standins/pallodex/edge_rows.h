@@ -25,10 +25,13 @@ std::optional<std::vector<double>> spread(const std::vector<double>& wanted,
 // numbers `placed`: beside their circles in order, else in rows (closer packed where no rows
 // take them otherwise: each line meeting its number at its end). Rows above the frame stand in
 // room the drawing opens above its top, which `places` is set to (openAbove), at most
-// `mostAbove` units. None where they find no such places.
+// `mostAbove` units. None where they find no such places. The counts of rows are looked at in
+// turn, first with the numbers as they are, then closer packed: where `from` is given, as many
+// of them as it tells are passed over (where rows do not take some of the numbers, they take
+// no more), and it is set to tell those before the one that takes them.
 std::optional<std::vector<Place>> edgePlaces(NumberPlaces& places, const PlacedNumbers& placed,
                                              const std::vector<size_t>& members, Side side,
-                                             double mostAbove);
+                                             double mostAbove, int* from = nullptr);
 
 // The places of the numbers `members` of points at one place inside the frame (or of a `crowd`
 // of points near one another, whose lines may cross) in rows beside them (right of them, left,

@@ -113,8 +113,9 @@ Drawing withPointNumbersClear(Drawing chart, double width) {
             members,
             // edgePlaces() opens room above the drawing on the places as it looks: one count
             // after another.
-            [&](const std::vector<size_t>& first, const NumberPlaces&, const PlacedNumbers&, int&) {
-                auto found = edgePlaces(places, placed, first, side, kMostOpened);
+            [&](const std::vector<size_t>& first, const NumberPlaces&, const PlacedNumbers&,
+                int& from) {
+                auto found = edgePlaces(places, placed, first, side, kMostOpened, &from);
                 if (found) openedForRows = places.openedAbove();
                 return found;
             },

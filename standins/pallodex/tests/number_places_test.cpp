@@ -264,6 +264,47 @@ TEST(RowsBeside, CountsOfRowsPassedOverTakeNoneOfMoreNumbers) {
     }
 }
 
+// Rows beyond an edge look at the counts of rows from where those that took fewer of the
+// numbers stood: they find the places they find looking at every count, beyond the right edge
+// and the top edge.
+TEST(RowsBeyondAnEdge, CountsOfRowsPassedOverTakeNoneOfMoreNumbers) {
+    testsupport::ensureGuiApplication();
+    testsupport::Draws next(31);
+    for (const Side side : {Side::Right, Side::Above}) {
+        testsupport::Site site;
+        for (int k = 0; k < 200; ++k) {
+            const double n = side == Side::Right ? next.in(0.5, 29.5) : next.in(30.5, 45),
+                         acc = side == Side::Right ? next.in(610, 810) : next.in(100, 550);
+            site.points.push_back(testsupport::SitePoint{n, acc, acc, 1 + k % 4, false});
+        }
+        const Drawing drawing = chartOf(site);
+        const Chart chart = readChart(drawing.lines);
+        NumberPlaces places(chart, 4600, drawing.height * 100.0);
+        const PlacedNumbers placed(places.drawing());
+        int from = 0;
+        size_t taken = 0;
+        for (const size_t count : {60, 61, 100, 101, 140, 141, 170, 171, 200}) {
+            std::vector<size_t> first(count);
+            std::iota(first.begin(), first.end(), size_t{0});
+            int after = from;
+            const auto passing = edgePlaces(places, placed, first, side, 3000, &after);
+            const double openedPassing = places.openedAbove();
+            const auto looking = edgePlaces(places, placed, first, side, 3000);
+            ASSERT_EQ(passing.has_value(), looking.has_value()) << count << " numbers";
+            if (!looking) continue;
+            ++taken;
+            EXPECT_GE(after, from);
+            EXPECT_EQ(openedPassing, places.openedAbove()) << count << " numbers";
+            for (size_t k = 0; k < count; ++k) {
+                EXPECT_EQ((*passing)[k].ink.left, (*looking)[k].ink.left) << count << ", " << k;
+                EXPECT_EQ((*passing)[k].ink.top, (*looking)[k].ink.top) << count << ", " << k;
+            }
+            from = after;
+        }
+        EXPECT_GE(taken, 3u) << (side == Side::Right ? "right" : "above");
+    }
+}
+
 // The rows of a hundred numbers and more, laid out at several rises and several counts of rows
 // at once, are those laid out one after another, and so are the places of the numbers they
 // leave, looked for far out on all cores: a place of 300 points (more than its rows take: as
