@@ -907,7 +907,10 @@ std::optional<std::vector<Place>> edgePlaces(NumberPlaces& places, const PlacedN
                                              double mostAbove, int* from) {
     const EdgeFrame edge = frameOf(side);
     places.openAbove(0);
-    if (!crowdedBeside(places, members)) {
+    // Where rows took fewer of the numbers (more than one plain row), neither the places beside
+    // their circles nor one straight row take more.
+    const bool rowsTookFewer = from && *from > 0;
+    if (!rowsTookFewer && !crowdedBeside(places, members)) {
         if (const auto beside = freePlaces(places, placed, members, Reach::Beside);
             beside && inOrder(places, members, *beside, edge))
             return beside;
@@ -918,7 +921,8 @@ std::optional<std::vector<Place>> edgePlaces(NumberPlaces& places, const PlacedN
                              : RowRoom{frame.top, frame.bottom, places.drawing().right};
     const StraightRow straight(places, placed, members, edge, room, true);
     places.openAbove(straight.room());
-    if (auto row = straight.place()) return row;
+    if (!rowsTookFewer)
+        if (auto row = straight.place()) return row;
     // Of many numbers, several counts of rows are laid out together, as many as keep the cores
     // busy (counts whose rows have no room for them even with nothing else in their way take
     // none); the fewest that take them win, as one count after another would have it.

@@ -28,7 +28,8 @@ std::optional<std::vector<double>> spread(const std::vector<double>& wanted,
 // `mostAbove` units. None where they find no such places. The counts of rows are looked at in
 // turn, first with the numbers as they are, then closer packed: where `from` is given, as many
 // of them as it tells are passed over (where rows do not take some of the numbers, they take
-// no more), and it is set to tell those before the one that takes them.
+// no more; nor, where more than one plain row took fewer, do the places beside their circles or
+// one straight row), and it is set to tell those before the one that takes them.
 std::optional<std::vector<Place>> edgePlaces(NumberPlaces& places, const PlacedNumbers& placed,
                                              const std::vector<size_t>& members, Side side,
                                              double mostAbove, int* from = nullptr);
