@@ -36,15 +36,15 @@ namespace pallodex {
 // - the numbers of points drawn at one place (markers on markers) stand together beside that
 //   place in their order, each with its line from the place.
 // The same chart is always shown the same. A crowded chart of a hundred points, or of a hundred
-// at one place or beyond a corner of the frame, is placed in about a tenth of the report's
-// layout or less; the rows of many numbers are laid out on all the machine's cores, and two or
-// three hundred points on an edge or at one place take some 25 to 40 ms on eight (about that
-// tenth, at times a little more). Beside the frame there is room for the rows of some 180 numbers
-// beyond the right edge, and beside a place for those of some 220 on one side of it; the numbers of
-// a place that those rows leave stand in rows on its other side, as many as they take (some 60 more
-// below a place low in the frame). Beyond that, as many of the first numbers as the rows take
-// stand in them, and of the others (more than a hundred and twenty beyond an edge, or of a
-// place) each goes to the nearest place left; of a place, once one finds none, those after it
+// at one place or beyond a corner of the frame, is placed in well under a tenth of the report's
+// layout; the rows of many numbers are laid out on all the machine's cores, and two or three
+// hundred points on an edge or at one place take some 20 to 30 ms on eight (some two-thirds to
+// four-fifths of that tenth). Beside the frame there is room for the rows of some 180
+// numbers beyond the right edge, and beside a place for those of some 220 on one side of it; the
+// numbers of a place that those rows leave stand in rows on its other side, as many as they take
+// (some 60 more below a place low in the frame). Beyond that, as many of the first numbers as the
+// rows take stand in them, and of the others (more than a hundred and twenty beyond an edge, or of
+// a place) each goes to the nearest place left; of a place, once one finds none, those after it
 // stay where the chart puts them; so some of these last break the rules above. The drawing is
 // `width` units wide; its height is as it gives it and the lines opened above the frame.
 Drawing withPointNumbersClear(Drawing chart, double width);
