@@ -30,6 +30,10 @@ constexpr int kMostRounds = 4;
 // The points round one whose number finds no place that stand together with it in rows: those
 // this near, else those further.
 constexpr double kCrowds[] = {250, 500};
+// Those still left without a place are placed anew with their crowd among so many places each,
+// looked at for at most kLastSteps steps.
+constexpr size_t kJointPlaces = 48;
+constexpr long kLastSteps = 20000;
 
 // The numbers of a part, each at the first of its places clear of those placed before it: the
 // numbers that keep the chart's own place first, in the chart's order, then those with the
@@ -532,6 +536,47 @@ std::vector<Place> placeOneByOne(const NumberPlaces& places, PlacedNumbers& plac
             continue;
         }
         out = oneByOne(places, placed, members, stuck);
+    }
+    // Those still without a place (a crowd where one number after another, and the crowd's
+    // numbers in rows, always leave one or two without): the numbers of their crowd placed anew
+    // together, no two in each other's way, each among its free places far out, and those left
+    // without a place also among the places that break the rules least, however far out.
+    if (!out.stuck.empty()) {
+        const std::vector<size_t> crowd = crowdOf(places, members, out.stuck, kCrowds[0]);
+        std::vector<size_t> crowdMembers;
+        for (const size_t k : crowd) crowdMembers.push_back(members[k]);
+        for (const size_t k : crowd)
+            if (out.index[k] != PlacedNumbers::kNone) placed.remove(out.index[k]);
+        places.lookAhead(crowdMembers, Reach::Far, kJointPlaces);
+        std::vector<std::vector<Place>> of;
+        for (const size_t k : crowd) {
+            const PointNumber& n = numbers[members[k]];
+            std::vector<Place> its = places.places(n, Reach::Far, kJointPlaces, kJointPlaces);
+            std::erase_if(its, [&](const Place& p) { return !placed.clear(p); });
+            if (std::find(out.stuck.begin(), out.stuck.end(), k) != out.stuck.end()) {
+                std::vector<Place> weighedAll;
+                for (size_t r = 0; r < ringCount(); ++r)
+                    for (const Box& ink : places.ringInks(n, r))
+                        if (auto p = weighed(places, placed, n, r, ink, kBlocked - 1))
+                            weighedAll.push_back(*p);
+                std::stable_sort(weighedAll.begin(), weighedAll.end(),
+                                 [](const Place& a, const Place& b) { return a.betterThan(b); });
+                if (weighedAll.size() > kJointPlaces) weighedAll.resize(kJointPlaces);
+                its.insert(its.end(), weighedAll.begin(), weighedAll.end());
+            }
+            of.push_back(std::move(its));
+        }
+        if (const auto found = placeTogether(of, grown(places.drawing(), places.drawing().height()),
+                                             false, kLastSteps)) {
+            for (size_t c = 0; c < crowd.size(); ++c) {
+                out.chosen[crowd[c]] = of[c][(*found)[c]];
+                out.index[crowd[c]] = placed.add(*out.chosen[crowd[c]]);
+            }
+            out.stuck.clear();
+        } else {
+            for (const size_t k : crowd)
+                if (out.index[k] != PlacedNumbers::kNone) placed.restore(out.index[k]);
+        }
     }
     // A number for which the chart leaves no place at all stays where the chart puts it.
     for (const size_t k : out.stuck) {

@@ -67,6 +67,16 @@ TEST_P(PallodexChartOnEverySite, EveryNumberReadsAsItsOwnPoints) {
     EXPECT_EQ(failed, 0) << failed << " charts break the rules:\n" << report;
 }
 
+TEST_F(PallodexChartOfManyPlaces, TheLastNumbersOfACrowdedCornerFindPlacesWithTheirCrowd) {
+    // 293 scattered points whose top left corner is so crowded that one number after another,
+    // and the crowd's numbers in rows, always leave one or two without a place: they find theirs
+    // together with the numbers round them.
+    const Site site = testsupport::siteOf(SiteKind::Scattered, 69);
+    ASSERT_EQ(site.points.size(), 293u);
+    const Drawing chart = chartOf(site);
+    EXPECT_EQ(brokenChartRules(chart, asShown(chart), 4600), std::vector<std::string>());
+}
+
 TEST_F(PallodexChartOfManyPlaces, ColumnsOfAHundredAndSeventyRightOfTheFrameKeepEveryRule) {
     // More numbers beyond the right edge than columns of lines that meet their numbers a little
     // inside them take: their lines meet them at their ends, and they still stand in columns.
