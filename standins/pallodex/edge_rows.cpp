@@ -301,7 +301,6 @@ public:
     // bending at the nearest of `rises` beyond the markers that lays them out (then finish()).
     std::optional<Laid> layOutFirst(int rows, std::span<const double> rises) {
         if (!mayLayOut(rows)) return std::nullopt;
-        Laid laid;
         m_laidOut = true;
         // Laid out with the lines bending just past the markers, or further out where what
         // stands there leaves the rows no room (inside the frame, the rows beside a place hemmed

@@ -286,23 +286,46 @@ int NumberPlaces::overMarkers(const PointNumber& n, const Segment& line) const {
     return overMarkers(n, line, std::numeric_limits<int>::max());
 }
 
+namespace {
+
+// The markers of a chart near a line a number's line may run over: those that stand within
+// reach of the line's box and of the straight line it lies on (and a unit more, for the
+// rounding), other than the number's own circle (markers on markers count once).
+class MarkersNear {
+public:
+    MarkersNear(const Segment& line, const Marker& own)
+        : m_line(line),
+          m_own(own),
+          m_bounds(boundsOf(line)),
+          m_dx(line.b.x - line.a.x),
+          m_dy(line.b.y - line.a.y),
+          m_span(std::sqrt(m_dx * m_dx + m_dy * m_dy)) {}
+
+    bool mayRunOver(const Marker& o) const {
+        const double reach = o.reach() + m_line.halfPen + kLeaderClear + 1;
+        if (o.centre.x < m_bounds.left - reach || o.centre.x > m_bounds.right + reach ||
+            o.centre.y < m_bounds.top - reach || o.centre.y > m_bounds.bottom + reach ||
+            std::abs((o.centre.x - m_line.a.x) * m_dy - (o.centre.y - m_line.a.y) * m_dx) >
+                reach * m_span)
+            return false;
+        return !(onePlace(o.centre, m_own.centre) && o.radius == m_own.radius);
+    }
+
+private:
+    const Segment& m_line;
+    const Marker& m_own;
+    Box m_bounds;
+    double m_dx, m_dy, m_span;
+};
+
+}  // namespace
+
 int NumberPlaces::overMarkers(const PointNumber& n, const Segment& line, int most) const {
-    const Marker& m = own(n);
-    const Box bounds = boundsOf(line);
-    const double dx = line.b.x - line.a.x, dy = line.b.y - line.a.y;
-    const double span = std::sqrt(dx * dx + dy * dy);
+    const MarkersNear near(line, own(n));
     int over = 0;
     m_markers.along(line, kLeaderClear + line.halfPen, [&](size_t k) {
         const Marker& o = m_chart.markers[k];
-        // A marker whose centre stands beyond its reach of the line's box, or of the straight
-        // line it lies on (and a unit more, for the rounding), is not near the line.
-        const double reach = o.reach() + line.halfPen + kLeaderClear + 1;
-        if (o.centre.x < bounds.left - reach || o.centre.x > bounds.right + reach ||
-            o.centre.y < bounds.top - reach || o.centre.y > bounds.bottom + reach ||
-            std::abs((o.centre.x - line.a.x) * dy - (o.centre.y - line.a.y) * dx) > reach * span)
-            return true;
-        over += !(onePlace(o.centre, m.centre) && o.radius == m.radius) &&
-                nearer(o, line, kLeaderClear);
+        over += near.mayRunOver(o) && nearer(o, line, kLeaderClear);
         return over < most;
     });
     return over;
@@ -313,20 +336,12 @@ bool NumberPlaces::overAsMany(const PointNumber& n, const Segment& line, int mos
         return false;
     // As overMarkers() counts them (the count is the same in any order): the circles first,
     // told at once; the other markers near the line only as far as the count needs them.
-    const Marker& m = own(n);
-    const Box bounds = boundsOf(line);
-    const double dx = line.b.x - line.a.x, dy = line.b.y - line.a.y;
-    const double span = std::sqrt(dx * dx + dy * dy);
+    const MarkersNear near(line, own(n));
     int over = 0;
     std::vector<size_t> others;
     m_markers.along(line, kLeaderClear + line.halfPen, [&](size_t k) {
         const Marker& o = m_chart.markers[k];
-        const double reach = o.reach() + line.halfPen + kLeaderClear + 1;
-        if (o.centre.x < bounds.left - reach || o.centre.x > bounds.right + reach ||
-            o.centre.y < bounds.top - reach || o.centre.y > bounds.bottom + reach ||
-            std::abs((o.centre.x - line.a.x) * dy - (o.centre.y - line.a.y) * dx) > reach * span ||
-            (onePlace(o.centre, m.centre) && o.radius == m.radius))
-            return true;
+        if (!near.mayRunOver(o)) return true;
         if (o.radius <= 0) {
             others.push_back(k);
             return true;
