@@ -9,8 +9,10 @@ namespace pallodex::chart {
 
 namespace {
 
-// The search in order of every number of a part at once gives up after this many steps.
-constexpr long kMostSteps = 20000;
+// The search in order of every number of a part at once gives up after this many steps: where
+// it finds a way at all, it finds it within a few hundred (a step for each number, and some
+// going back among a few); the numbers then move out of one another's way instead.
+constexpr long kMostSteps = 2500;
 
 class Search {
 public:

@@ -107,6 +107,7 @@ NumberPlaces::NumberPlaces(const Chart& chart, double width, double height, size
     m_clearOf = std::move(clearOf);
     m_free.resize(chart.numbers.size());
     m_any.resize(chart.numbers.size());
+    m_onNothing.resize(chart.numbers.size());
 }
 
 NumberPlaces::NumberPlaces(const NumberPlaces& from, Helper)
@@ -122,6 +123,7 @@ NumberPlaces::NumberPlaces(const NumberPlaces& from, Helper)
       m_helped(&from) {
     m_free.resize(m_chart.numbers.size());
     m_any.resize(m_chart.numbers.size());
+    m_onNothing.resize(m_chart.numbers.size());
 }
 
 NumberPlaces::~NumberPlaces() = default;
@@ -234,6 +236,9 @@ void NumberPlaces::openAbove(double room) {
         if (side(m_chart.numbers[k]) == Side::Above) {
             m_free[k].clear();
             m_any[k].clear();
+            for (auto& ring : m_onNothing[k])
+                if (ring) m_onNothingRoom -= roomOf(*ring);
+            m_onNothing[k].clear();
         }
 }
 
@@ -272,14 +277,72 @@ std::vector<Box> NumberPlaces::ringInks(const PointNumber& n, size_t r, bool clo
     return around(n, reach + kLeaderEnd, stepAt(reach), clockwise);
 }
 
+namespace {
+
+// The most room the inks and places that stand on nothing take, kept for one chart.
+constexpr size_t kMostOnNothingRoom = size_t{24} << 20;
+
+}  // namespace
+
+size_t NumberPlaces::roomOf(const OnNothing& ring) {
+    return ring.inks.capacity() * sizeof(Box) + ring.at.capacity() * sizeof(uint32_t) +
+           ring.straight.capacity() * sizeof(Place);
+}
+
+const NumberPlaces::OnNothing* NumberPlaces::onNothing(const PointNumber& n, size_t r) const {
+    auto& rings = m_onNothing[indexOf(n)];
+    if (rings.empty()) rings.resize(ringCount());
+    if (rings[r]) return &*rings[r];
+    if (m_onNothingRoom > kMostOnNothingRoom) return nullptr;
+    OnNothing ring;
+    for (const Box& ink : ringInks(n, r))
+        if (!onSomething(n, ink)) ring.inks.push_back(ink);
+    ring.inks.shrink_to_fit();
+    ring.at.assign(ring.inks.size(), OnNothing::kNotLooked);
+    m_onNothingRoom += roomOf(ring);
+    rings[r] = std::move(ring);
+    return &*rings[r];
+}
+
+std::vector<Box> NumberPlaces::inksOnNothing(const PointNumber& n, size_t r) const {
+    if (const OnNothing* ring = onNothing(n, r)) return ring->inks;
+    std::vector<Box> inks;
+    for (const Box& ink : ringInks(n, r))
+        if (!onSomething(n, ink)) inks.push_back(ink);
+    return inks;
+}
+
+Place NumberPlaces::straightTo(const PointNumber& n, size_t r, size_t i, const Box& ink) const {
+    auto& rings = m_onNothing[indexOf(n)];
+    OnNothing* ring = r < rings.size() && rings[r] ? &*rings[r] : nullptr;
+    if (!ring) return joinedStraight(n, ink, kBlocked - 1);
+    if (ring->at[i] == OnNothing::kNotLooked) {
+        Place p = joinedStraight(n, ink, kBlocked - 1);
+        if (m_onNothingRoom > kMostOnNothingRoom) return p;
+        m_onNothingRoom -= roomOf(*ring);
+        ring->at[i] = static_cast<uint32_t>(ring->straight.size());
+        ring->straight.push_back(std::move(p));
+        m_onNothingRoom += roomOf(*ring);
+    }
+    return ring->straight[ring->at[i]];
+}
+
 Place NumberPlaces::placeOnRing(const PointNumber& n, size_t r, const Box& ink, int bound) const {
     return r < kBesideRings ? besideAt(n, ink, Where::Moved, bound) : joined(n, ink, bound);
 }
 
 bool NumberPlaces::overText(const Segment& line) const {
-    return !m_texts.along(line, kLeaderClear, [&](size_t t) {
-        return !meets(line, grown(m_chart.texts[t], kLeaderClear));
-    });
+    auto over = [&](size_t t) { return meets(line, grown(m_chart.texts[t], kLeaderClear)); };
+    // A chart the system draws has a few dozen texts (its scales, legend and title): looking
+    // at each, most told apart from the line by their boxes alone, costs less than finding the
+    // cells along it.
+    constexpr size_t kFewTexts = 64;
+    if (m_chart.texts.size() > kFewTexts)
+        return !m_texts.along(line, kLeaderClear, [&](size_t t) { return !over(t); });
+    const Box span = boundsOf(line);
+    for (size_t t = 0; t < m_chart.texts.size(); ++t)
+        if (within(m_chart.texts[t], span, kLeaderClear + 1) && over(t)) return true;
+    return false;
 }
 
 int NumberPlaces::overMarkers(const PointNumber& n, const Segment& line) const {
@@ -681,9 +744,7 @@ Place NumberPlaces::line(const PointNumber& n, Place p, Point to, Point from, in
     const double stretch = distance(m.centre, end) - m.reach();
     p.leader = leader;
     const Box span = boundsOf(leader);
-    if (!m_texts.along(leader, kLeaderClear, [&](size_t t) {
-            return !meets(leader, grown(m_chart.texts[t], kLeaderClear));
-        })) {
+    if (overText(leader)) {
         p.faults = kBlocked;
         return p;
     }

@@ -3,6 +3,7 @@
 // puts it, beside its circle, or at the end of a thin line that joins it to its circle; what
 // each place breaks of the chart's rules and what it costs. Where the other numbers stand is
 // not asked here (placed_numbers.h).
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -159,6 +160,12 @@ public:
     // the end of a line, as the ring has it).
     std::vector<Box> ringInks(const PointNumber& n, size_t r, bool clockwise = false) const;
     Place placeOnRing(const PointNumber& n, size_t r, const Box& ink, int bound) const;
+    // The inks of ring `r` as ringInks() gives them that stand on nothing (onSomething()),
+    // and the place of the `i`th of them joined by a line that leaves its circle straight
+    // towards it (joinedStraight(), all it breaks counted): looked for once, while they take
+    // no more room than a chart's worth.
+    std::vector<Box> inksOnNothing(const PointNumber& n, size_t r) const;
+    Place straightTo(const PointNumber& n, size_t r, size_t i, const Box& ink) const;
     // Whether the ink of a number at `ink` stands on something of the chart's or outside its
     // part of the drawing, whatever joins it to its circle.
     bool onSomething(const PointNumber& n, const Box& ink) const;
@@ -229,6 +236,19 @@ private:
     // By number and ring, the places looked at so far (free ones, and all that stand on
     // nothing).
     mutable std::vector<std::vector<std::optional<std::vector<Place>>>> m_free, m_any;
+    // By number and ring, the inks that stand on nothing and the straight-joined places of
+    // those looked at (an index into `straight`, kNotLooked where none is), and the room all
+    // of them take.
+    struct OnNothing {
+        static constexpr uint32_t kNotLooked = static_cast<uint32_t>(-1);
+        std::vector<Box> inks;
+        std::vector<uint32_t> at;
+        std::vector<Place> straight;
+    };
+    mutable std::vector<std::vector<std::optional<OnNothing>>> m_onNothing;
+    mutable size_t m_onNothingRoom = 0;
+    const OnNothing* onNothing(const PointNumber& n, size_t r) const;
+    static size_t roomOf(const OnNothing& ring);
     // Those that look for places ahead beside this one, each on a thread of its own: made
     // when first asked, they stop with it (their threads are kept for the next chart).
     mutable std::vector<std::unique_ptr<NumberPlaces>> m_helping;

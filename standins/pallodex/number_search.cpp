@@ -473,17 +473,18 @@ std::vector<size_t> crowdOf(const NumberPlaces& places, const std::vector<size_t
     return crowd;
 }
 
-// A place of number `n` on ring `r` at `ink` as furthest() weighs it, where it is one: clear
-// of what the chart draws and of the numbers `placed`, its faults (counted up to `bound`)
-// with the lines of those it comes near.
+// A place of number `n` on ring `r` at `ink`, the `i`th of the ring's inks that stand on
+// nothing, as furthest() weighs it, where it is one: clear of the numbers `placed`, its faults
+// (counted up to `bound`) with the lines of those it comes near. (Far out, what a place breaks
+// of the chart's own is counted in full, once: counted beyond `bound`, it weighs more than
+// `bound` either way.)
 std::optional<Place> weighed(const NumberPlaces& places, const PlacedNumbers& placed,
-                             const PointNumber& n, size_t r, const Box& ink, int bound) {
-    if (places.onSomething(n, ink)) return std::nullopt;
+                             const PointNumber& n, size_t r, size_t i, const Box& ink, int bound) {
     // Its ink clear of the numbers placed and their lines, before its own line is looked for.
     if (!placed.clear(nowhere(ink), true)) return std::nullopt;
     // Far out, the line leaves its circle straight towards it: turned a little, it would run
     // over as much.
-    Place p = reachOf(r) >= Reach::Far ? places.joinedStraight(n, ink, bound)
+    Place p = reachOf(r) >= Reach::Far ? places.straightTo(n, r, i, ink)
                                        : places.placeOnRing(n, r, ink, bound);
     if (p.faults >= kBlocked || !placed.clear(p, true)) return std::nullopt;
     p.faults += kOverLeader * placed.linesNear(p);
@@ -555,10 +556,12 @@ std::vector<Place> placeOneByOne(const NumberPlaces& places, PlacedNumbers& plac
             std::erase_if(its, [&](const Place& p) { return !placed.clear(p); });
             if (std::find(out.stuck.begin(), out.stuck.end(), k) != out.stuck.end()) {
                 std::vector<Place> weighedAll;
-                for (size_t r = 0; r < ringCount(); ++r)
-                    for (const Box& ink : places.ringInks(n, r))
-                        if (auto p = weighed(places, placed, n, r, ink, kBlocked - 1))
+                for (size_t r = 0; r < ringCount(); ++r) {
+                    const std::vector<Box> inks = places.inksOnNothing(n, r);
+                    for (size_t i = 0; i < inks.size(); ++i)
+                        if (auto p = weighed(places, placed, n, r, i, inks[i], kBlocked - 1))
                             weighedAll.push_back(*p);
+                }
                 std::stable_sort(weighedAll.begin(), weighedAll.end(),
                                  [](const Place& a, const Place& b) { return a.betterThan(b); });
                 if (weighedAll.size() > kJointPlaces) weighedAll.resize(kJointPlaces);
@@ -606,8 +609,9 @@ std::optional<Place> furthest(const NumberPlaces& places, const PlacedNumbers& p
     if (copies && places.hands() > 1 && copies->size() == places.hands()) {
         looked.resize(ringCount());
         places.shareOut(looked.size(), [&](size_t r, size_t hand, const NumberPlaces& by) {
-            for (const Box& ink : by.ringInks(n, r))
-                if (auto p = weighed(by, (*copies)[hand], n, r, ink, kBlocked - 1))
+            const std::vector<Box> inks = by.inksOnNothing(n, r);
+            for (size_t i = 0; i < inks.size(); ++i)
+                if (auto p = weighed(by, (*copies)[hand], n, r, i, inks[i], kBlocked - 1))
                     looked[r].push_back(*p);
         });
     }
@@ -618,8 +622,10 @@ std::optional<Place> furthest(const NumberPlaces& places, const PlacedNumbers& p
             for (const Place& p : looked[r]) weigh(r, p);
             continue;
         }
-        for (const Box& ink : places.ringInks(n, r))
-            if (auto p = weighed(places, placed, n, r, ink, best ? best->faults : kBlocked - 1))
+        const std::vector<Box> inks = places.inksOnNothing(n, r);
+        for (size_t i = 0; i < inks.size(); ++i)
+            if (auto p =
+                    weighed(places, placed, n, r, i, inks[i], best ? best->faults : kBlocked - 1))
                 weigh(r, *p);
     }
     return best;

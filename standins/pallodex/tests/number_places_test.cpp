@@ -177,6 +177,111 @@ TEST(NumberPlaces, RunningOverAsManyMarkersIsWhatCountingThemTells) {
         }
 }
 
+// A line runs over a text where it meets the text with the room a line keeps from texts, as
+// looking at each text tells: on a chart with the few texts the system draws and on one with
+// many (a drawing from elsewhere), for lines across texts, beside them, ending just that room
+// from them and just short of it, and anywhere on the chart.
+TEST(NumberPlaces, ALineOverATextIsWhatLookingAtEachTextTells) {
+    testsupport::ensureGuiApplication();
+    testsupport::Draws next(47);
+    const Drawing drawing = chartOf(testsupport::siteOf(testsupport::SiteKind::Scattered, 3));
+    Chart few = readChart(drawing.lines);
+    ASSERT_LT(few.texts.size(), 64u);
+    Chart many = few;
+    for (int k = 0; k < 200; ++k) {
+        const double x = next.in(0, 4400), y = next.in(0, drawing.height * 100.0 - 100);
+        many.texts.push_back({x, y, x + next.in(20, 200), y + 70});
+    }
+    for (const Chart* chart : {&few, &many}) {
+        const NumberPlaces places(*chart, 4600, drawing.height * 100.0);
+        auto looked = [&](const Segment& line) {
+            return std::any_of(chart->texts.begin(), chart->texts.end(),
+                               [&](const Box& t) { return meets(line, grown(t, kLeaderClear)); });
+        };
+        int over = 0, clear = 0;
+        for (int k = 0; k < 4000; ++k) {
+            const Box& t = chart->texts[static_cast<size_t>(
+                next.between(0, static_cast<int>(chart->texts.size()) - 1))];
+            Point a{next.in(0, 4600), next.in(0, drawing.height * 100.0)};
+            Point b{a.x + next.in(-600, 600), a.y + next.in(-600, 600)};
+            switch (k % 4) {
+                case 0:  // across the text
+                    b = {next.in(t.left, t.right), next.in(t.top, t.bottom)};
+                    break;
+                case 1:  // ending the room a line keeps from it, or a unit nearer, to its right
+                    b = {t.right + kLeaderClear - (k % 8 == 1), next.in(t.top, t.bottom)};
+                    a = {b.x + next.in(1, 300), b.y + next.in(-300, 300)};
+                    break;
+                case 2:  // the same above it
+                    b = {next.in(t.left, t.right), t.top - kLeaderClear + (k % 8 == 2)};
+                    a = {b.x + next.in(-300, 300), b.y - next.in(1, 300)};
+                    break;
+                default:
+                    break;
+            }
+            const Segment line{a, b, kLeaderHalfPen, false};
+            const bool expected = looked(line);
+            EXPECT_EQ(places.overText(line), expected) << chart->texts.size() << " texts, " << a.x
+                                                       << "," << a.y << " to " << b.x << "," << b.y;
+            (expected ? over : clear) += 1;
+        }
+        EXPECT_GT(over, 400);
+        EXPECT_GT(clear, 400);
+    }
+}
+
+// Far out, a number's place is looked for once, what it breaks of the chart's own counted in
+// full: the inks of a ring that stand on nothing are those of the ring that onSomething() lets
+// be, and the place at each, asked again and again, is the place looked for anew, as far as
+// that counts: wherever it breaks no more than so much, it is that place; wherever it breaks
+// more, so is it. With room opened above the frame, the places above it are looked for anew.
+TEST(NumberPlaces, FarPlacesLookedForOnceAreThoseLookedForAnew) {
+    testsupport::ensureGuiApplication();
+    for (const auto kind : {testsupport::SiteKind::CrowdedCorner, testsupport::SiteKind::TopRow})
+        for (unsigned seed = 1; seed <= 2; ++seed) {
+            const Drawing drawing = chartOf(testsupport::siteOf(kind, seed));
+            const Chart chart = readChart(drawing.lines);
+            NumberPlaces places(chart, 4600, drawing.height * 100.0);
+            int compared = 0;
+            for (const double room : {0.0, 600.0}) {
+                places.openAbove(room);
+                for (size_t k = 0; k < chart.numbers.size(); k += 3) {
+                    const PointNumber& n = chart.numbers[k];
+                    for (size_t r = firstJoinedRing(); r < ringCount(); r += 2) {
+                        if (reachOf(r) < Reach::Far) continue;
+                        std::vector<Box> expected;
+                        for (const Box& ink : places.ringInks(n, r))
+                            if (!places.onSomething(n, ink)) expected.push_back(ink);
+                        const std::vector<Box> inks = places.inksOnNothing(n, r);
+                        ASSERT_EQ(inks.size(), expected.size()) << "room " << room;
+                        for (size_t i = 0; i < inks.size(); ++i) {
+                            ASSERT_EQ(inks[i].left, expected[i].left);
+                            ASSERT_EQ(inks[i].top, expected[i].top);
+                            for (int again = 0; again < 2; ++again)
+                                for (const int bound : {0, kOverMarker, kOverSolid, kBlocked - 1}) {
+                                    const Place once = places.straightTo(n, r, i, inks[i]),
+                                                anew = places.joinedStraight(n, inks[i], bound);
+                                    if (anew.faults > bound) {
+                                        EXPECT_GT(once.faults, bound);
+                                        continue;
+                                    }
+                                    ++compared;
+                                    EXPECT_EQ(once.faults, anew.faults);
+                                    EXPECT_EQ(once.cost, anew.cost);
+                                    ASSERT_EQ(once.leader.has_value(), anew.leader.has_value());
+                                    if (once.leader) {
+                                        EXPECT_EQ(once.leader->a.x, anew.leader->a.x);
+                                        EXPECT_EQ(once.leader->b.y, anew.leader->b.y);
+                                    }
+                                }
+                        }
+                    }
+                }
+            }
+            EXPECT_GT(compared, 1000);
+        }
+}
+
 // A chart of hundreds of points, placed with helpers, comes out the same every time.
 TEST(LookingAhead, AChartComesOutTheSameEveryTime) {
     testsupport::ensureGuiApplication();
