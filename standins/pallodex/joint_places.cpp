@@ -112,8 +112,9 @@ private:
         unsigned draw = 1;                                    // the same moves on every run
         auto next = [&] { return (draw = draw * 1103515245u + 12345u) >> 16; };
         int fewest = std::numeric_limits<int>::max();
+        std::vector<size_t> blocked;
         for (long move = 0; move < kMostMoves; ++move) {
-            std::vector<size_t> blocked;
+            blocked.clear();
             int ways = 0;
             for (size_t k = 0; k < m_of.size(); ++k)
                 if (m_blocked[*m_chosen[k]] > 0) {

@@ -108,6 +108,7 @@ NumberPlaces::NumberPlaces(const Chart& chart, double width, double height, size
     m_free.resize(chart.numbers.size());
     m_any.resize(chart.numbers.size());
     m_onNothing.resize(chart.numbers.size());
+    m_found.resize(chart.numbers.size());
 }
 
 NumberPlaces::NumberPlaces(const NumberPlaces& from, Helper)
@@ -124,6 +125,7 @@ NumberPlaces::NumberPlaces(const NumberPlaces& from, Helper)
     m_free.resize(m_chart.numbers.size());
     m_any.resize(m_chart.numbers.size());
     m_onNothing.resize(m_chart.numbers.size());
+    m_found.resize(m_chart.numbers.size());
 }
 
 NumberPlaces::~NumberPlaces() = default;
@@ -239,6 +241,8 @@ void NumberPlaces::openAbove(double room) {
             for (auto& ring : m_onNothing[k])
                 if (ring) m_onNothingRoom -= roomOf(*ring);
             m_onNothing[k].clear();
+            for (const Found& f : m_found[k]) m_foundRoom -= f.places.capacity() * sizeof(Place);
+            m_found[k].clear();
         }
 }
 
@@ -431,6 +435,22 @@ bool NumberPlaces::onSomething(const PointNumber& n, const Box& ink, double room
 
 std::vector<Place> NumberPlaces::places(const PointNumber& n, Reach reach, size_t enough,
                                         size_t most) const {
+    // The same places, asked for again and again as numbers are placed anew, are sorted and
+    // thinned out once.
+    constexpr size_t kMostFoundRoom = size_t{24} << 20;
+    auto& asked = m_found[indexOf(n)];
+    for (const Found& f : asked)
+        if (f.reach == reach && f.enough == enough && f.most == most) return f.places;
+    std::vector<Place> out = lookFor(n, reach, enough, most);
+    if (!m_helped && m_foundRoom <= kMostFoundRoom) {
+        m_foundRoom += out.capacity() * sizeof(Place);
+        asked.push_back({reach, enough, most, out});
+    }
+    return out;
+}
+
+std::vector<Place> NumberPlaces::lookFor(const PointNumber& n, Reach reach, size_t enough,
+                                         size_t most) const {
     std::vector<Place> found;
     if (auto p = asPut(n)) found.push_back(*p);
     const size_t own = found.size();

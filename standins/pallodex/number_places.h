@@ -193,12 +193,8 @@ private:
     bool helpersReady() const;
 
     Place besideAt(const PointNumber& n, const Box& ink, Where where, int bound) const;
-    // As places(); where `unlooked` is given, among the rings looked at so far only: the first
-    // ring it would look at next goes there (kNoRing where it needs none).
-    static constexpr size_t kNoRing = static_cast<size_t>(-1);
-
-    std::vector<Place> search(const PointNumber& n, Reach reach, size_t enough, size_t most,
-                              size_t* unlooked) const;
+    // places(), looked for anew.
+    std::vector<Place> lookFor(const PointNumber& n, Reach reach, size_t enough, size_t most) const;
     Place unjoined(const PointNumber& n, const Box& ink, int bound, int& dotted) const;
     // `top`: of the part above the frame.
     Box area(const PointNumber& n, double top) const;
@@ -246,6 +242,15 @@ private:
         std::vector<Place> straight;
     };
     mutable std::vector<std::vector<std::optional<OnNothing>>> m_onNothing;
+    // By number, the places places() found, as it was asked for them (kept here, not by the
+    // helpers, while they take no more room than a chart's worth).
+    struct Found {
+        Reach reach;
+        size_t enough, most;
+        std::vector<Place> places;
+    };
+    mutable std::vector<std::vector<Found>> m_found;
+    mutable size_t m_foundRoom = 0;
     mutable size_t m_onNothingRoom = 0;
     const OnNothing* onNothing(const PointNumber& n, size_t r) const;
     static size_t roomOf(const OnNothing& ring);

@@ -282,6 +282,44 @@ TEST(NumberPlaces, FarPlacesLookedForOnceAreThoseLookedForAnew) {
         }
 }
 
+// A number's places, asked for again and again as numbers are placed anew (so many or so many
+// more, from near or far out), are those looked for anew; with room opened above the frame, or
+// closed again, those of the numbers above it are those the room there gives.
+TEST(NumberPlaces, PlacesAskedForAgainAreThoseLookedForAnew) {
+    testsupport::ensureGuiApplication();
+    const Drawing drawing = chartOf(testsupport::siteOf(testsupport::SiteKind::Mixture, 4));
+    const Chart chart = readChart(drawing.lines);
+    const double width = 4600, height = drawing.height * 100.0;
+    NumberPlaces asked(chart, width, height, 1);
+    struct Ask {
+        Reach reach;
+        size_t enough, most;
+    };
+    const Ask asks[] = {{Reach::Far, 4, 16},  {Reach::Far, 16, 16}, {Reach::Short, 4, 16},
+                        {Reach::Far, 16, 24}, {Reach::Far, 48, 48}, {Reach::Far, 16, 16}};
+    size_t above = 0;
+    for (const double room : {0.0, 800.0, 0.0}) {
+        asked.openAbove(room);
+        for (size_t k = 0; k < chart.numbers.size(); k += 3) {
+            const PointNumber& n = chart.numbers[k];
+            above += asked.side(n) == Side::Above;
+            for (const Ask& a : asks) {
+                NumberPlaces anew(chart, width, height, 1);
+                anew.openAbove(room);
+                const std::vector<Place> again = asked.places(n, a.reach, a.enough, a.most),
+                                         fresh = anew.places(n, a.reach, a.enough, a.most);
+                ASSERT_EQ(again.size(), fresh.size()) << "room " << room << ", number " << k;
+                for (size_t i = 0; i < again.size(); ++i) {
+                    EXPECT_EQ(again[i].ink.left, fresh[i].ink.left);
+                    EXPECT_EQ(again[i].ink.top, fresh[i].ink.top);
+                    EXPECT_EQ(again[i].faults, fresh[i].faults);
+                }
+            }
+        }
+    }
+    EXPECT_GT(above, 0u);
+}
+
 // A chart of hundreds of points, placed with helpers, comes out the same every time.
 TEST(LookingAhead, AChartComesOutTheSameEveryTime) {
     testsupport::ensureGuiApplication();
