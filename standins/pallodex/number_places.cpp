@@ -290,7 +290,7 @@ constexpr size_t kMostOnNothingRoom = size_t{24} << 20;
 
 size_t NumberPlaces::roomOf(const OnNothing& ring) {
     return ring.inks.capacity() * sizeof(Box) + ring.at.capacity() * sizeof(uint32_t) +
-           ring.straight.capacity() * sizeof(Place);
+           ring.straight.capacity() * sizeof(OnNothing::Straight);
 }
 
 const NumberPlaces::OnNothing* NumberPlaces::onNothing(const PointNumber& n, size_t r) const {
@@ -316,19 +316,26 @@ std::vector<Box> NumberPlaces::inksOnNothing(const PointNumber& n, size_t r) con
     return inks;
 }
 
-Place NumberPlaces::straightTo(const PointNumber& n, size_t r, size_t i, const Box& ink) const {
+Place NumberPlaces::straightTo(const PointNumber& n, size_t r, size_t i, const Box& ink,
+                               int bound) const {
     auto& rings = m_onNothing[indexOf(n)];
     OnNothing* ring = r < rings.size() && rings[r] ? &*rings[r] : nullptr;
-    if (!ring) return joinedStraight(n, ink, kBlocked - 1);
-    if (ring->at[i] == OnNothing::kNotLooked) {
-        Place p = joinedStraight(n, ink, kBlocked - 1);
-        if (m_onNothingRoom > kMostOnNothingRoom) return p;
-        m_onNothingRoom -= roomOf(*ring);
-        ring->at[i] = static_cast<uint32_t>(ring->straight.size());
-        ring->straight.push_back(std::move(p));
-        m_onNothingRoom += roomOf(*ring);
+    if (!ring) return joinedStraight(n, ink, bound);
+    // Counted in full, or further than asked, a place found before is the place; counted less
+    // far, it is counted again.
+    if (ring->at[i] != OnNothing::kNotLooked) {
+        OnNothing::Straight& s = ring->straight[ring->at[i]];
+        if (s.place.faults <= s.bound || bound <= s.bound) return s.place;
+        s = {joinedStraight(n, ink, bound), bound};
+        return s.place;
     }
-    return ring->straight[ring->at[i]];
+    Place p = joinedStraight(n, ink, bound);
+    if (m_onNothingRoom > kMostOnNothingRoom) return p;
+    m_onNothingRoom -= roomOf(*ring);
+    ring->at[i] = static_cast<uint32_t>(ring->straight.size());
+    ring->straight.push_back({std::move(p), bound});
+    m_onNothingRoom += roomOf(*ring);
+    return ring->straight.back().place;
 }
 
 Place NumberPlaces::placeOnRing(const PointNumber& n, size_t r, const Box& ink, int bound) const {
@@ -337,13 +344,13 @@ Place NumberPlaces::placeOnRing(const PointNumber& n, size_t r, const Box& ink, 
 
 bool NumberPlaces::overText(const Segment& line) const {
     auto over = [&](size_t t) { return meets(line, grown(m_chart.texts[t], kLeaderClear)); };
-    // A chart the system draws has a few dozen texts (its scales, legend and title): looking
-    // at each, most told apart from the line by their boxes alone, costs less than finding the
-    // cells along it.
+    // A chart the system draws has a few dozen texts (its scales, legend and title): along a
+    // long line, looking at each, most told apart from the line by their boxes alone, costs
+    // less than finding the cells along it.
     constexpr size_t kFewTexts = 64;
-    if (m_chart.texts.size() > kFewTexts)
-        return !m_texts.along(line, kLeaderClear, [&](size_t t) { return !over(t); });
     const Box span = boundsOf(line);
+    if (m_chart.texts.size() > kFewTexts || std::max(span.width(), span.height()) < 2 * kCell)
+        return !m_texts.along(line, kLeaderClear, [&](size_t t) { return !over(t); });
     for (size_t t = 0; t < m_chart.texts.size(); ++t)
         if (within(m_chart.texts[t], span, kLeaderClear + 1) && over(t)) return true;
     return false;

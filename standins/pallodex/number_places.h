@@ -162,10 +162,11 @@ public:
     Place placeOnRing(const PointNumber& n, size_t r, const Box& ink, int bound) const;
     // The inks of ring `r` as ringInks() gives them that stand on nothing (onSomething()),
     // and the place of the `i`th of them joined by a line that leaves its circle straight
-    // towards it (joinedStraight(), all it breaks counted): looked for once, while they take
-    // no more room than a chart's worth.
+    // towards it (joinedStraight(), counting stopped beyond `bound`): looked for once (again
+    // only where counted no further than a higher bound asks), while they take no more room
+    // than a chart's worth.
     std::vector<Box> inksOnNothing(const PointNumber& n, size_t r) const;
-    Place straightTo(const PointNumber& n, size_t r, size_t i, const Box& ink) const;
+    Place straightTo(const PointNumber& n, size_t r, size_t i, const Box& ink, int bound) const;
     // Whether the ink of a number at `ink` stands on something of the chart's or outside its
     // part of the drawing, whatever joins it to its circle.
     bool onSomething(const PointNumber& n, const Box& ink) const;
@@ -233,13 +234,17 @@ private:
     // nothing).
     mutable std::vector<std::vector<std::optional<std::vector<Place>>>> m_free, m_any;
     // By number and ring, the inks that stand on nothing and the straight-joined places of
-    // those looked at (an index into `straight`, kNotLooked where none is), and the room all
-    // of them take.
+    // those looked at (an index into `straight`, kNotLooked where none is) with the bound they
+    // were counted to, and the room all of them take.
     struct OnNothing {
         static constexpr uint32_t kNotLooked = static_cast<uint32_t>(-1);
+        struct Straight {
+            Place place;
+            int bound;
+        };
         std::vector<Box> inks;
         std::vector<uint32_t> at;
-        std::vector<Place> straight;
+        std::vector<Straight> straight;
     };
     mutable std::vector<std::vector<std::optional<OnNothing>>> m_onNothing;
     // By number, the places places() found, as it was asked for them (kept here, not by the

@@ -476,15 +476,15 @@ std::vector<size_t> crowdOf(const NumberPlaces& places, const std::vector<size_t
 // A place of number `n` on ring `r` at `ink`, the `i`th of the ring's inks that stand on
 // nothing, as furthest() weighs it, where it is one: clear of the numbers `placed`, its faults
 // (counted up to `bound`) with the lines of those it comes near. (Far out, what a place breaks
-// of the chart's own is counted in full, once: counted beyond `bound`, it weighs more than
-// `bound` either way.)
+// of the chart's own is looked for once: counted further than `bound`, it breaks more than
+// `bound` however far it is counted.)
 std::optional<Place> weighed(const NumberPlaces& places, const PlacedNumbers& placed,
                              const PointNumber& n, size_t r, size_t i, const Box& ink, int bound) {
     // Its ink clear of the numbers placed and their lines, before its own line is looked for.
     if (!placed.clear(nowhere(ink), true)) return std::nullopt;
     // Far out, the line leaves its circle straight towards it: turned a little, it would run
     // over as much.
-    Place p = reachOf(r) >= Reach::Far ? places.straightTo(n, r, i, ink)
+    Place p = reachOf(r) >= Reach::Far ? places.straightTo(n, r, i, ink, bound)
                                        : places.placeOnRing(n, r, ink, bound);
     if (p.faults >= kBlocked || !placed.clear(p, true)) return std::nullopt;
     p.faults += kOverLeader * placed.linesNear(p);

@@ -230,11 +230,11 @@ TEST(NumberPlaces, ALineOverATextIsWhatLookingAtEachTextTells) {
     }
 }
 
-// Far out, a number's place is looked for once, what it breaks of the chart's own counted in
-// full: the inks of a ring that stand on nothing are those of the ring that onSomething() lets
-// be, and the place at each, asked again and again, is the place looked for anew, as far as
-// that counts: wherever it breaks no more than so much, it is that place; wherever it breaks
-// more, so is it. With room opened above the frame, the places above it are looked for anew.
+// Far out, a number's place is looked for once: the inks of a ring that stand on nothing are
+// those of the ring that onSomething() lets be, and the place at each, asked again and again,
+// what it breaks counted further and less far, is the place looked for anew as far as that
+// counts: wherever it breaks no more than so much, it is that place; wherever it breaks more,
+// so is it. With room opened above the frame, the places above it are looked for anew.
 TEST(NumberPlaces, FarPlacesLookedForOnceAreThoseLookedForAnew) {
     testsupport::ensureGuiApplication();
     for (const auto kind : {testsupport::SiteKind::CrowdedCorner, testsupport::SiteKind::TopRow})
@@ -259,7 +259,7 @@ TEST(NumberPlaces, FarPlacesLookedForOnceAreThoseLookedForAnew) {
                             ASSERT_EQ(inks[i].top, expected[i].top);
                             for (int again = 0; again < 2; ++again)
                                 for (const int bound : {0, kOverMarker, kOverSolid, kBlocked - 1}) {
-                                    const Place once = places.straightTo(n, r, i, inks[i]),
+                                    const Place once = places.straightTo(n, r, i, inks[i], bound),
                                                 anew = places.joinedStraight(n, inks[i], bound);
                                     if (anew.faults > bound) {
                                         EXPECT_GT(once.faults, bound);
