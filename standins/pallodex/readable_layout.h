@@ -35,20 +35,20 @@ namespace pallodex {
 //   need, so that what follows it on the page moves down whole;
 // - the numbers of points drawn at one place (markers on markers) stand together beside that
 //   place in their order, each with its line from the place.
-// The same chart is always shown the same. A crowded chart of a hundred points, or of a hundred
-// at one place or beyond a corner of the frame, is placed in well under a tenth of the report's
+// The same chart is always shown the same. A crowded chart of a hundred points, or of a hundred at
+// one place or beyond a corner of the frame, is placed in well under a tenth of the report's
 // layout; the rows of many numbers are laid out on all the machine's cores, and two or three
 // hundred points on an edge or at one place take some 20 to 30 ms on eight (some two-thirds to
-// four-fifths of that tenth); some others of 150 to 300 points (crowded inside the frame,
-// scattered or in a corner, or many at one place on the right edge) take some 0.1 to 0.5 s. Beside
-// the frame there is room for the rows of some 180 numbers beyond the right edge, and beside a
-// place for those of some 220 on one side of it; the numbers of a place that those rows leave stand
-// in rows on its other side, as many as they take (some 60 more below a place low in the frame).
-// Beyond that, as many of the first numbers as the rows take stand in them, and of the others (more
-// than a hundred and twenty beyond an edge, or of a place) each goes to the nearest place left; of
-// a place, once one finds none, those after it stay where the chart puts them; so some of these
-// last break the rules above. The drawing is `width` units wide; its height is as it gives it and
-// the lines opened above the frame.
+// four-fifths of that tenth); some others of 150 to 300 points (crowded inside the frame, scattered
+// or in a corner, or many at one place on the right edge) take some 40 to 100 ms, a few up to a
+// quarter of a second. Beside the frame there is room for the rows of some 180 numbers beyond the
+// right edge, and beside a place for those of some 220 on one side of it; the numbers of a place
+// that those rows leave stand in rows on its other side, as many as they take (some 60 more below a
+// place low in the frame). Beyond that, as many of the first numbers as the rows take stand in
+// them, and of the others (more than a hundred and twenty beyond an edge, or of a place) each goes
+// to the nearest place left; of a place, once one finds none, those after it stay where the chart
+// puts them; so some of these last break the rules above. The drawing is `width` units wide; its
+// height is as it gives it and the lines opened above the frame.
 Drawing withPointNumbersClear(Drawing chart, double width);
 
 // The soil column as shown: each box of a row below the heading row that is lower than a line
