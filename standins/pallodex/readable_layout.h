@@ -47,8 +47,9 @@ namespace pallodex {
 // place low in the frame). Beyond that, as many of the first numbers as the rows take stand in
 // them, and of the others (more than a hundred and twenty beyond an edge, or of a place) each goes
 // to the nearest place left; of a place, once one finds none, those after it stay where the chart
-// puts them; so some of these last break the rules above. The drawing is `width` units wide; its
-// height is as it gives it and the lines opened above the frame.
+// puts them; so some of these last break the rules above. Of more than some 400 points scattered
+// over the frame, placing takes seconds and some numbers touch. The drawing is `width` units wide;
+// its height is as it gives it and the lines opened above the frame.
 Drawing withPointNumbersClear(Drawing chart, double width);
 
 // The soil column as shown: each box of a row below the heading row that is lower than a line
