@@ -239,9 +239,9 @@ void NumberPlaces::openAbove(double room) {
             m_free[k].clear();
             m_any[k].clear();
             for (auto& ring : m_onNothing[k])
-                if (ring) m_onNothingRoom -= roomOf(*ring);
+                if (ring) m_keptRoom -= roomOf(*ring);
             m_onNothing[k].clear();
-            for (const Found& f : m_found[k]) m_foundRoom -= f.places.capacity() * sizeof(Place);
+            for (const Found& f : m_found[k]) m_keptRoom -= f.places.capacity() * sizeof(Place);
             m_found[k].clear();
         }
 }
@@ -283,8 +283,9 @@ std::vector<Box> NumberPlaces::ringInks(const PointNumber& n, size_t r, bool clo
 
 namespace {
 
-// The most room the inks and places that stand on nothing take, kept for one chart.
-constexpr size_t kMostOnNothingRoom = size_t{24} << 20;
+// The most room the places kept for one chart take (inks and places that stand on nothing,
+// places sorted and thinned out).
+constexpr size_t kMostKeptRoom = size_t{24} << 20;
 
 }  // namespace
 
@@ -293,26 +294,20 @@ size_t NumberPlaces::roomOf(const OnNothing& ring) {
            ring.straight.capacity() * sizeof(OnNothing::Straight);
 }
 
-const NumberPlaces::OnNothing* NumberPlaces::onNothing(const PointNumber& n, size_t r) const {
-    auto& rings = m_onNothing[indexOf(n)];
-    if (rings.empty()) rings.resize(ringCount());
-    if (rings[r]) return &*rings[r];
-    if (m_onNothingRoom > kMostOnNothingRoom) return nullptr;
-    OnNothing ring;
-    for (const Box& ink : ringInks(n, r))
-        if (!onSomething(n, ink)) ring.inks.push_back(ink);
-    ring.inks.shrink_to_fit();
-    ring.at.assign(ring.inks.size(), OnNothing::kNotLooked);
-    m_onNothingRoom += roomOf(ring);
-    rings[r] = std::move(ring);
-    return &*rings[r];
-}
-
 std::vector<Box> NumberPlaces::inksOnNothing(const PointNumber& n, size_t r) const {
-    if (const OnNothing* ring = onNothing(n, r)) return ring->inks;
+    auto& rings = m_onNothing[indexOf(n)];
+    if (!rings.empty() && rings[r]) return rings[r]->inks;
     std::vector<Box> inks;
     for (const Box& ink : ringInks(n, r))
         if (!onSomething(n, ink)) inks.push_back(ink);
+    // Kept here, not by the helpers, while there is room.
+    if (!m_helped && m_keptRoom <= kMostKeptRoom) {
+        if (rings.empty()) rings.resize(ringCount());
+        OnNothing ring{inks, std::vector<uint32_t>(inks.size(), OnNothing::kNotLooked), {}};
+        ring.inks.shrink_to_fit();
+        m_keptRoom += roomOf(ring);
+        rings[r] = std::move(ring);
+    }
     return inks;
 }
 
@@ -330,11 +325,11 @@ Place NumberPlaces::straightTo(const PointNumber& n, size_t r, size_t i, const B
         return s.place;
     }
     Place p = joinedStraight(n, ink, bound);
-    if (m_onNothingRoom > kMostOnNothingRoom) return p;
-    m_onNothingRoom -= roomOf(*ring);
+    if (m_keptRoom > kMostKeptRoom) return p;
+    m_keptRoom -= roomOf(*ring);
     ring->at[i] = static_cast<uint32_t>(ring->straight.size());
     ring->straight.push_back({std::move(p), bound});
-    m_onNothingRoom += roomOf(*ring);
+    m_keptRoom += roomOf(*ring);
     return ring->straight.back().place;
 }
 
@@ -444,13 +439,12 @@ std::vector<Place> NumberPlaces::places(const PointNumber& n, Reach reach, size_
                                         size_t most) const {
     // The same places, asked for again and again as numbers are placed anew, are sorted and
     // thinned out once.
-    constexpr size_t kMostFoundRoom = size_t{24} << 20;
     auto& asked = m_found[indexOf(n)];
     for (const Found& f : asked)
         if (f.reach == reach && f.enough == enough && f.most == most) return f.places;
     std::vector<Place> out = lookFor(n, reach, enough, most);
-    if (!m_helped && m_foundRoom <= kMostFoundRoom) {
-        m_foundRoom += out.capacity() * sizeof(Place);
+    if (!m_helped && m_keptRoom <= kMostKeptRoom) {
+        m_keptRoom += out.capacity() * sizeof(Place);
         asked.push_back({reach, enough, most, out});
     }
     return out;

@@ -235,7 +235,7 @@ private:
     mutable std::vector<std::vector<std::optional<std::vector<Place>>>> m_free, m_any;
     // By number and ring, the inks that stand on nothing and the straight-joined places of
     // those looked at (an index into `straight`, kNotLooked where none is) with the bound they
-    // were counted to, and the room all of them take.
+    // were counted to (kept here, not by the helpers).
     struct OnNothing {
         static constexpr uint32_t kNotLooked = static_cast<uint32_t>(-1);
         struct Straight {
@@ -255,9 +255,7 @@ private:
         std::vector<Place> places;
     };
     mutable std::vector<std::vector<Found>> m_found;
-    mutable size_t m_foundRoom = 0;
-    mutable size_t m_onNothingRoom = 0;
-    const OnNothing* onNothing(const PointNumber& n, size_t r) const;
+    mutable size_t m_keptRoom = 0;  // what all those kept take
     static size_t roomOf(const OnNothing& ring);
     // Those that look for places ahead beside this one, each on a thread of its own: made
     // when first asked, they stop with it (their threads are kept for the next chart).
