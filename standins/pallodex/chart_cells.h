@@ -11,18 +11,53 @@
 
 namespace pallodex::chart {
 
-class Cells {
+// The square cells of an area, numbered row by row: which cells a box meets.
+class CellGrid {
 public:
-    Cells(const Box& area, double size)
+    CellGrid(const Box& area, double size)
         : m_area(area),
           m_size(size),
           m_perCell(1 / size),
           m_columns(std::clamp(static_cast<int>(std::ceil((area.right - area.left) / size)), 1,
                                kMostAcross)),
           m_rows(std::clamp(static_cast<int>(std::ceil((area.bottom - area.top) / size)), 1,
-                            kMostAcross)),
-          m_cells(std::make_shared<Filed>(static_cast<size_t>(m_columns) *
-                                          static_cast<size_t>(m_rows))) {}
+                            kMostAcross)) {}
+
+    struct Span {
+        int c0, c1, r0, r1;
+    };
+    // The cells a box meets; what lies outside the area goes to the cells at its edge.
+    Span span(const Box& b) const {
+        // Clamped first, the cast truncates as floor would (and a NaN goes to the first cell).
+        auto index = [&](double v, double from, int count) {
+            const double k = (v - from) * m_perCell;
+            return k >= 0 ? static_cast<int>(std::min(k, count - 1.0)) : 0;
+        };
+        return {index(b.left, m_area.left, m_columns), index(b.right, m_area.left, m_columns),
+                index(b.top, m_area.top, m_rows), index(b.bottom, m_area.top, m_rows)};
+    }
+    size_t cell(int c, int r) const {
+        return static_cast<size_t>(r) * static_cast<size_t>(m_columns) + static_cast<size_t>(c);
+    }
+    size_t count() const { return static_cast<size_t>(m_columns) * static_cast<size_t>(m_rows); }
+    int columns() const { return m_columns; }
+    const Box& area() const { return m_area; }
+    double size() const { return m_size; }
+
+    // A drawing of a few thousand units has some fifty cells across; one of any size no more
+    // than this.
+    static constexpr int kMostAcross = 1000;
+
+private:
+    Box m_area;
+    double m_size, m_perCell;
+    int m_columns, m_rows;
+};
+
+class Cells {
+public:
+    Cells(const Box& area, double size)
+        : m_grid(area, size), m_cells(std::make_shared<Filed>(m_grid.count())) {}
 
     // Files `item` in every cell its extent meets.
     void add(size_t item, const Box& extent) {
@@ -98,22 +133,9 @@ public:
     }
 
 private:
-    // A drawing of a few thousand units has some fifty cells across; one of any size no more
-    // than this.
-    static constexpr int kMostAcross = 1000;
-    struct Span {
-        int c0, c1, r0, r1;
-    };
-    // The cells a box meets; what lies outside the area goes to the cells at its edge.
-    Span span(const Box& b) const {
-        // Clamped first, the cast truncates as floor would (and a NaN goes to the first cell).
-        auto index = [&](double v, double from, int count) {
-            const double k = (v - from) * m_perCell;
-            return k >= 0 ? static_cast<int>(std::min(k, count - 1.0)) : 0;
-        };
-        return {index(b.left, m_area.left, m_columns), index(b.right, m_area.left, m_columns),
-                index(b.top, m_area.top, m_rows), index(b.bottom, m_area.top, m_rows)};
-    }
+    static constexpr int kMostAcross = CellGrid::kMostAcross;
+    using Span = CellGrid::Span;
+    Span span(const Box& b) const { return m_grid.span(b); }
     // Each cell that comes within `pad` of a segment's centre line, row by row of cells; only
     // those `within` a span of cells, where given.
     template <typename Each>
@@ -131,7 +153,8 @@ private:
             double from = box.left, to = box.right;
             // Within a row of cells inside the area, the part of the line in that row.
             if (s.a.y != s.b.y && r > r0 && r < r1) {
-                const double top = m_area.top + r * m_size, bottom = top + m_size;
+                const double top = m_grid.area().top + r * m_grid.size(),
+                             bottom = top + m_grid.size();
                 auto xAt = [&](double y) {
                     const double t = std::clamp((y - s.a.y) / (s.b.y - s.a.y), 0.0, 1.0);
                     return s.a.x + t * (s.b.x - s.a.x);
@@ -144,17 +167,15 @@ private:
             for (int c = std::max(c0, part.c0); c <= std::min(c1, part.c1); ++c) each(cell(c, r));
         }
     }
-    size_t cell(int c, int r) const {
-        return static_cast<size_t>(r) * static_cast<size_t>(m_columns) + static_cast<size_t>(c);
-    }
+    size_t cell(int c, int r) const { return m_grid.cell(c, r); }
 
     // What is filed, shared by copies until one files more.
     using Filed = std::vector<std::vector<size_t>>;
     void file(Filed& cells, size_t c, size_t item) {
         if (cells[c].empty()) {
             m_usedCells.push_back(c);
-            const int column = static_cast<int>(c % static_cast<size_t>(m_columns)),
-                      row = static_cast<int>(c / static_cast<size_t>(m_columns));
+            const auto columns = static_cast<size_t>(m_grid.columns());
+            const int column = static_cast<int>(c % columns), row = static_cast<int>(c / columns);
             m_used = {std::min(m_used.c0, column), std::max(m_used.c1, column),
                       std::min(m_used.r0, row), std::max(m_used.r1, row)};
         }
@@ -165,9 +186,7 @@ private:
         return *m_cells;
     }
 
-    Box m_area;
-    double m_size, m_perCell;
-    int m_columns, m_rows;
+    CellGrid m_grid;
     std::shared_ptr<Filed> m_cells;
     // The cells that have something filed, and the span of them.
     std::vector<size_t> m_usedCells;

@@ -7,6 +7,7 @@
 #include <map>
 #include <numeric>
 #include <span>
+#include <unordered_map>
 
 #include "standins/pallodex/number_search.h"
 #include "standins/pallodex/stacked_points.h"
@@ -815,25 +816,73 @@ private:
         const Box ink = inkAt(k, rowOut(row), along - hang(k));
         Place p = nowhere(ink);
         p.circle = circle(k).centre;
-        const bool on =
-            m_roomAbove ? m_places.onSomething(n, ink, *m_roomAbove) : m_places.onSomething(n, ink);
-        if (on || !m_placed.clear(p, true)) return p;
         const Point bend = m_edge.at(along, bendOut());
         const Point end = m_edge.at(along, m_edge.out(glyphAt(k, ink)) - kLeaderEnd);
         const Segment toBend{leaving(k, bend), bend, kLeaderHalfPen, false},
             toNumber{bend, end, kLeaderHalfPen, false};
-        if (m_places.overText(toBend) || m_places.overText(toNumber)) return p;
         Place q = p;
         q.leader = toBend;
         q.bend = toNumber;
-        if (!m_placed.clear(q) || (here && !here->clear(q, m_linesCross))) return p;
+        // Layouts try the same places again and again: what the chart and the numbers placed
+        // before the rows leave of one is looked at once.
+        const SeenAt at{k,
+                        ink.left,
+                        ink.top,
+                        bend.x,
+                        bend.y,
+                        end.x,
+                        end.y,
+                        m_roomAbove.value_or(-1),
+                        m_places.openedAbove()};
+        Seen looked;
+        Seen* seen = &looked;
+        if (const auto found = m_seen.find(at); found != m_seen.end()) {
+            seen = &found->second;
+        } else {
+            const bool on = m_roomAbove ? m_places.onSomething(n, ink, *m_roomAbove)
+                                        : m_places.onSomething(n, ink);
+            looked.open = !on && m_placed.clear(p, true) && !m_places.overText(toBend) &&
+                          !m_places.overText(toNumber) && m_placed.clear(q);
+            if (m_seen.size() < kMostSeen) seen = &m_seen.emplace(at, looked).first->second;
+        }
+        if (!seen->open || (here && !here->clear(q, m_linesCross))) return p;
         constexpr int kBlocking = (kBlocked + kOverMarker - 1) / kOverMarker;
-        q.faults = !here ? kOverMarker * m_places.overMarkers(n, toBend)
-                   : m_places.overAsMany(n, toBend, kBlocking) ? kBlocked
-                                                               : 0;
+        if (!here) {
+            if (seen->over < 0) seen->over = m_places.overMarkers(n, toBend);
+            q.faults = kOverMarker * seen->over;
+        } else {
+            if (seen->asMany < 0) seen->asMany = m_places.overAsMany(n, toBend, kBlocking);
+            q.faults = seen->asMany ? kBlocked : 0;
+        }
         q.cost = 0;
         return q;
     }
+    // What placeOf() found of a place: whether nothing stands in its way, how many markers its
+    // line runs over and whether as many as block it (-1: not looked at yet).
+    struct Seen {
+        bool open = false;
+        int over = -1;
+        signed char asMany = -1;
+    };
+    // A place: the number, its ink's corner, where its line bends and ends, the room open above
+    // the drawing as it was looked at.
+    struct SeenAt {
+        size_t k;
+        double left, top, bendX, bendY, endX, endY, roomAbove, openedAbove;
+        bool operator==(const SeenAt&) const = default;
+    };
+    struct SeenHash {
+        size_t operator()(const SeenAt& at) const {
+            size_t h = at.k;
+            for (const double v : {at.left, at.top, at.bendX, at.bendY, at.endX, at.endY,
+                                   at.roomAbove, at.openedAbove})
+                h = h * 0x9e3779b97f4a7c15u ^ std::hash<double>{}(v);
+            return h;
+        }
+    };
+    // At most so many places are kept (some ten megabytes).
+    static constexpr size_t kMostSeen = 1 << 16;
+    mutable std::unordered_map<SeenAt, Seen, SeenHash> m_seen;
 };
 
 // Whether the numbers of the points at some place among `members` are more than the room

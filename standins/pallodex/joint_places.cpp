@@ -1,6 +1,10 @@
 #include "standins/pallodex/joint_places.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <limits>
+#include <tuple>
+#include <utility>
 
 #include "standins/pallodex/chart_cells.h"
 #include "standins/pallodex/placed_numbers.h"
@@ -14,6 +18,8 @@ namespace {
 // going back among a few); the numbers then move out of one another's way instead.
 constexpr long kMostSteps = 2500;
 
+constexpr double kCell = 100;
+
 class Search {
 public:
     Search(const std::vector<std::vector<Place>>& of, const Box& area, bool linesCross, long steps)
@@ -26,25 +32,7 @@ public:
             }
         }
         if (m_hopeless) return;
-        // Two places clash only where their extents come within kApartAcross of each other.
-        constexpr double kHalfApart = kApartAcross / 2 + 1;
-        Cells cells(area, 100);
-        std::vector<Box> reach(m_places.size());
-        for (size_t c = 0; c < m_places.size(); ++c) {
-            reach[c] = grown(m_places[c].place->extent(), kHalfApart);
-            cells.add(c, reach[c]);
-        }
-        m_clashes.resize(m_places.size());
-        for (size_t a = 0; a < m_places.size(); ++a)
-            cells.near(reach[a], [&](size_t b) {
-                if (b > a && m_places[a].number != m_places[b].number &&
-                    distance(reach[a], reach[b]) == 0 &&
-                    clash(*m_places[a].place, *m_places[b].place, linesCross)) {
-                    m_clashes[a].push_back(b);
-                    m_clashes[b].push_back(a);
-                }
-                return true;
-            });
+        findClashes(area, linesCross);
         m_blocked.assign(m_places.size(), 0);
         m_left.resize(m_of.size());
         for (size_t k = 0; k < m_of.size(); ++k) m_left[k] = m_of[k].size();
@@ -138,6 +126,76 @@ private:
             take(k, *to, 1);
         }
         return false;
+    }
+
+    // Each place's clashes (m_clashes): those before it, then those after it by the first of
+    // `area`'s cells they share, row by row. (The search goes through them in that order.)
+    void findClashes(const Box& area, bool linesCross) {
+        // Two places clash only where their extents come within kApartAcross of each other:
+        // their reaches meet.
+        constexpr double kHalfApart = kApartAcross / 2 + 1;
+        const size_t count = m_places.size();
+        std::vector<Box> reach(count);
+        for (size_t c = 0; c < count; ++c)
+            reach[c] = grown(m_places[c].place->extent(), kHalfApart);
+        const CellGrid grid(area, kCell);
+        std::vector<CellGrid::Span> spans(count);
+        for (size_t c = 0; c < count; ++c) spans[c] = grid.span(reach[c]);
+        // By the place before, the cell and the place after, in one number.
+        static_assert(CellGrid::kMostAcross <= 1024);
+        auto key = [&](size_t a, size_t b) {
+            const auto row = static_cast<uint64_t>(std::max(spans[a].r0, spans[b].r0)),
+                       column = static_cast<uint64_t>(std::max(spans[a].c0, spans[b].c0));
+            return row << 52 | column << 42 | std::max(a, b);
+        };
+        // Those that meet are found along each row of cells from left to right, in the first
+        // row the two share.
+        struct InRow {
+            int row;
+            double left;
+            size_t place;
+        };
+        std::vector<InRow> rows;
+        for (size_t c = 0; c < count; ++c)
+            for (int r = spans[c].r0; r <= spans[c].r1; ++r) rows.push_back({r, reach[c].left, c});
+        std::sort(rows.begin(), rows.end(), [](const InRow& x, const InRow& y) {
+            return std::tie(x.row, x.left, x.place) < std::tie(y.row, y.left, y.place);
+        });
+        std::vector<std::pair<size_t, uint64_t>> pairs;
+        std::vector<size_t> after(count + 1, 0);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const int row = rows[i].row;
+            const size_t a = rows[i].place;
+            for (size_t j = i + 1;
+                 j < rows.size() && rows[j].row == row && rows[j].left <= reach[a].right; ++j) {
+                const size_t b = rows[j].place;
+                if (std::max(spans[a].r0, spans[b].r0) != row ||
+                    m_places[a].number == m_places[b].number || reach[a].top > reach[b].bottom ||
+                    reach[b].top > reach[a].bottom)
+                    continue;
+                const size_t low = std::min(a, b), high = std::max(a, b);
+                if (!clash(*m_places[low].place, *m_places[high].place, linesCross)) continue;
+                pairs.push_back({low, key(a, b)});
+                ++after[low + 1];
+            }
+        }
+        for (size_t c = 0; c < count; ++c) after[c + 1] += after[c];
+        std::vector<uint64_t> keys(pairs.size());
+        {
+            std::vector<size_t> at(after.begin(), after.end() - 1);
+            for (const auto& [low, k] : pairs) keys[at[low]++] = k;
+        }
+        m_clashes.resize(count);
+        for (size_t a = 0; a < count; ++a) {
+            const auto from = keys.begin() + static_cast<std::ptrdiff_t>(after[a]),
+                       to = keys.begin() + static_cast<std::ptrdiff_t>(after[a + 1]);
+            std::sort(from, to);
+            for (auto k = from; k != to; ++k) {
+                const size_t b = static_cast<size_t>(*k & ((uint64_t{1} << 42) - 1));
+                m_clashes[a].push_back(b);
+                m_clashes[b].push_back(a);
+            }
+        }
     }
 
     struct Candidate {

@@ -166,14 +166,24 @@ private:
             while (cluster[a] != a) a = cluster[a] = cluster[cluster[a]];
             return a;
         };
+        // What each one's places cover: two whose places cover parts apart have none in each
+        // other's way.
+        std::vector<Box> cover(left.size(), kNoBox);
+        for (size_t a = 0; a < left.size(); ++a)
+            for (const Place& p : m_of[left[a]]) {
+                const Box e = p.extent();
+                cover[a] = cover[a].with({e.left, e.top}).with({e.right, e.bottom});
+            }
         for (size_t a = 0; a < left.size(); ++a)
             for (size_t b = a + 1; b < left.size(); ++b) {
+                if (root(a) == root(b)) continue;
                 const bool shared =
                     std::find_first_of(inWay[a].begin(), inWay[a].end(), inWay[b].begin(),
                                        inWay[b].end()) != inWay[a].end();
                 if (shared ||
-                    std::any_of(m_of[left[a]].begin(), m_of[left[a]].end(),
-                                [&](const Place& p) { return clashesAny(m_of[left[b]], p); }))
+                    (distance(grown(cover[b], kApartAcross), cover[a]) == 0 &&
+                     std::any_of(m_of[left[a]].begin(), m_of[left[a]].end(),
+                                 [&](const Place& p) { return clashesAny(m_of[left[b]], p); })))
                     cluster[root(b)] = root(a);
             }
         // The places of every number that may join, looked for at once ahead of the parts.
