@@ -1,7 +1,9 @@
 #include "standins/pallodex/edge_rows.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -873,11 +875,14 @@ private:
     };
     struct SeenHash {
         size_t operator()(const SeenAt& at) const {
-            size_t h = at.k;
+            uint64_t h = at.k * 0x9e3779b97f4a7c15u;
             for (const double v : {at.left, at.top, at.bendX, at.bendY, at.endX, at.endY,
-                                   at.roomAbove, at.openedAbove})
-                h = h * 0x9e3779b97f4a7c15u ^ std::hash<double>{}(v);
-            return h;
+                                   at.roomAbove, at.openedAbove}) {
+                // (-0 and 0, equal, hash alike.)
+                h = (h ^ std::bit_cast<uint64_t>(v + 0.0)) * 0xff51afd7ed558ccdu;
+                h ^= h >> 32;
+            }
+            return static_cast<size_t>(h);
         }
     };
     // At most so many places are kept (some ten megabytes).
