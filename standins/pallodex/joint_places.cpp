@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
-#include <tuple>
 #include <utility>
 
 #include "standins/pallodex/chart_cells.h"
@@ -32,7 +31,7 @@ public:
             }
         }
         if (m_hopeless) return;
-        findClashes(area, linesCross);
+        fileClashes(area, linesCross);
         m_blocked.assign(m_places.size(), 0);
         m_left.resize(m_of.size());
         for (size_t k = 0; k < m_of.size(); ++k) m_left[k] = m_of[k].size();
@@ -63,7 +62,7 @@ public:
             for (size_t k = 0; k < kept.size(); ++k) {
                 if (!kept[k]) continue;
                 int ways = 0;
-                for (const size_t o : m_clashes[*kept[k]]) ways += kept[m_places[o].number] == o;
+                for (const size_t o : clashes(*kept[k])) ways += kept[m_places[o].number] == o;
                 if (ways > most) {
                     most = ways;
                     worst = k;
@@ -88,7 +87,7 @@ private:
         m_blocked.assign(m_places.size(), 0);
         auto take = [&](size_t k, size_t c, int by) {
             m_chosen[k] = c;
-            for (const size_t o : m_clashes[c]) m_blocked[o] += by;
+            for (const size_t o : clashes(c)) m_blocked[o] += by;
         };
         for (size_t k = 0; k < m_of.size(); ++k) {
             size_t least = m_of[k].front();
@@ -128,74 +127,83 @@ private:
         return false;
     }
 
-    // Each place's clashes (m_clashes): those before it, then those after it by the first of
-    // `area`'s cells they share, row by row. (The search goes through them in that order.)
-    void findClashes(const Box& area, bool linesCross) {
+    // Where each place stands, to find those in its way when first asked for (clashes()).
+    void fileClashes(const Box& area, bool linesCross) {
         // Two places clash only where their extents come within kApartAcross of each other:
         // their reaches meet.
         constexpr double kHalfApart = kApartAcross / 2 + 1;
         const size_t count = m_places.size();
-        std::vector<Box> reach(count);
-        for (size_t c = 0; c < count; ++c)
-            reach[c] = grown(m_places[c].place->extent(), kHalfApart);
+        m_linesCross = linesCross;
+        m_reach.resize(count);
+        m_spans.resize(count);
         const CellGrid grid(area, kCell);
-        std::vector<CellGrid::Span> spans(count);
-        for (size_t c = 0; c < count; ++c) spans[c] = grid.span(reach[c]);
-        // By the place before, the cell and the place after, in one number.
-        static_assert(CellGrid::kMostAcross <= 1024);
-        auto key = [&](size_t a, size_t b) {
-            const auto row = static_cast<uint64_t>(std::max(spans[a].r0, spans[b].r0)),
-                       column = static_cast<uint64_t>(std::max(spans[a].c0, spans[b].c0));
-            return row << 52 | column << 42 | std::max(a, b);
-        };
-        // Those that meet are found along each row of cells from left to right, in the first
-        // row the two share.
-        struct InRow {
-            int row;
-            double left;
-            size_t place;
-        };
-        std::vector<InRow> rows;
+        int first = std::numeric_limits<int>::max(), last = std::numeric_limits<int>::min();
+        for (size_t c = 0; c < count; ++c) {
+            m_reach[c] = grown(m_places[c].place->extent(), kHalfApart);
+            m_spans[c] = grid.span(m_reach[c]);
+            first = std::min(first, m_spans[c].r0);
+            last = std::max(last, m_spans[c].r1);
+        }
+        // By row of cells, the places that reach into it, from left to right.
+        m_firstRow = first;
+        m_rowFrom.assign(static_cast<size_t>(last - first + 2), 0);
         for (size_t c = 0; c < count; ++c)
-            for (int r = spans[c].r0; r <= spans[c].r1; ++r) rows.push_back({r, reach[c].left, c});
-        std::sort(rows.begin(), rows.end(), [](const InRow& x, const InRow& y) {
-            return std::tie(x.row, x.left, x.place) < std::tie(y.row, y.left, y.place);
-        });
-        std::vector<std::pair<size_t, uint64_t>> pairs;
-        std::vector<size_t> after(count + 1, 0);
-        for (size_t i = 0; i < rows.size(); ++i) {
-            const int row = rows[i].row;
-            const size_t a = rows[i].place;
-            for (size_t j = i + 1;
-                 j < rows.size() && rows[j].row == row && rows[j].left <= reach[a].right; ++j) {
-                const size_t b = rows[j].place;
-                if (std::max(spans[a].r0, spans[b].r0) != row ||
-                    m_places[a].number == m_places[b].number || reach[a].top > reach[b].bottom ||
-                    reach[b].top > reach[a].bottom)
-                    continue;
-                const size_t low = std::min(a, b), high = std::max(a, b);
-                if (!clash(*m_places[low].place, *m_places[high].place, linesCross)) continue;
-                pairs.push_back({low, key(a, b)});
-                ++after[low + 1];
-            }
-        }
-        for (size_t c = 0; c < count; ++c) after[c + 1] += after[c];
-        std::vector<uint64_t> keys(pairs.size());
-        {
-            std::vector<size_t> at(after.begin(), after.end() - 1);
-            for (const auto& [low, k] : pairs) keys[at[low]++] = k;
-        }
+            for (int r = m_spans[c].r0; r <= m_spans[c].r1; ++r)
+                ++m_rowFrom[static_cast<size_t>(r - first + 1)];
+        for (size_t r = 1; r < m_rowFrom.size(); ++r) m_rowFrom[r] += m_rowFrom[r - 1];
+        m_inRows.resize(m_rowFrom.back());
+        std::vector<size_t> at(m_rowFrom.begin(), m_rowFrom.end() - 1);
+        for (size_t c = 0; c < count; ++c)
+            for (int r = m_spans[c].r0; r <= m_spans[c].r1; ++r)
+                m_inRows[at[static_cast<size_t>(r - first)]++] = c;
+        for (size_t r = 0; r + 1 < m_rowFrom.size(); ++r)
+            std::sort(m_inRows.begin() + static_cast<std::ptrdiff_t>(m_rowFrom[r]),
+                      m_inRows.begin() + static_cast<std::ptrdiff_t>(m_rowFrom[r + 1]),
+                      [&](size_t a, size_t b) {
+                          return std::pair(m_reach[a].left, a) < std::pair(m_reach[b].left, b);
+                      });
         m_clashes.resize(count);
-        for (size_t a = 0; a < count; ++a) {
-            const auto from = keys.begin() + static_cast<std::ptrdiff_t>(after[a]),
-                       to = keys.begin() + static_cast<std::ptrdiff_t>(after[a + 1]);
-            std::sort(from, to);
-            for (auto k = from; k != to; ++k) {
-                const size_t b = static_cast<size_t>(*k & ((uint64_t{1} << 42) - 1));
-                m_clashes[a].push_back(b);
-                m_clashes[b].push_back(a);
+        m_clashesFound.assign(count, 0);
+    }
+
+    // The places in the way of place `c`: those before it, then those after it by the first of
+    // the area's cells they share, row by row. (The search goes through them in that order.)
+    const std::vector<size_t>& clashes(size_t c) const {
+        std::vector<size_t>& found = m_clashes[c];
+        if (m_clashesFound[c]) return found;
+        m_clashesFound[c] = 1;
+        const Box& reach = m_reach[c];
+        const CellGrid::Span& span = m_spans[c];
+        // After it, by the place before, the cell and the place after, in one number.
+        static_assert(CellGrid::kMostAcross <= 1024);
+        std::vector<uint64_t> after;
+        for (int r = span.r0; r <= span.r1; ++r) {
+            const auto row = static_cast<size_t>(r - m_firstRow);
+            for (size_t i = m_rowFrom[row]; i < m_rowFrom[row + 1]; ++i) {
+                const size_t o = m_inRows[i];
+                const Box& other = m_reach[o];
+                if (other.left > reach.right) break;
+                // Each once: in the first row the two share.
+                if (o == c || std::max(span.r0, m_spans[o].r0) != r ||
+                    m_places[o].number == m_places[c].number || other.right < reach.left ||
+                    other.top > reach.bottom || reach.top > other.bottom)
+                    continue;
+                const size_t low = std::min(c, o), high = std::max(c, o);
+                if (!clash(*m_places[low].place, *m_places[high].place, m_linesCross)) continue;
+                if (o < c) {
+                    found.push_back(o);
+                } else {
+                    const auto cellRow = static_cast<uint64_t>(r),
+                               column = static_cast<uint64_t>(std::max(span.c0, m_spans[o].c0));
+                    after.push_back(cellRow << 52 | column << 42 | o);
+                }
             }
         }
+        std::sort(found.begin(), found.end());
+        std::sort(after.begin(), after.end());
+        for (const uint64_t k : after)
+            found.push_back(static_cast<size_t>(k & ((uint64_t{1} << 42) - 1)));
+        return found;
     }
 
     struct Candidate {
@@ -214,13 +222,13 @@ private:
             if (m_blocked[c] > 0) continue;
             m_chosen[k] = c;
             bool dead = false;
-            for (const size_t o : m_clashes[c])
+            for (const size_t o : clashes(c))
                 if (m_blocked[o]++ == 0) {
                     const size_t j = m_places[o].number;
                     dead = dead || (--m_left[j] == 0 && !m_chosen[j]);
                 }
             if (!dead && step(done + 1)) return true;
-            for (const size_t o : m_clashes[c])
+            for (const size_t o : clashes(c))
                 if (--m_blocked[o] == 0) ++m_left[m_places[o].number];
             m_chosen[k].reset();
             if (m_steps > m_mostSteps) return false;
@@ -229,10 +237,18 @@ private:
     }
 
     std::vector<Candidate> m_places;
-    std::vector<std::vector<size_t>> m_of;       // each number's places, best first
-    std::vector<std::vector<size_t>> m_clashes;  // the places in each place's way
-    std::vector<int> m_blocked;                  // how many places chosen stand in its way
-    std::vector<size_t> m_left;                  // each number's places free
+    std::vector<std::vector<size_t>> m_of;  // each number's places, best first
+    // Where each place reaches and the cells it reaches into; by row of cells from the first,
+    // where its places start among those filed by row; whether m_linesCross.
+    std::vector<Box> m_reach;
+    std::vector<CellGrid::Span> m_spans;
+    int m_firstRow = 0;
+    std::vector<size_t> m_rowFrom, m_inRows;
+    bool m_linesCross = false;
+    mutable std::vector<std::vector<size_t>> m_clashes;  // the places in each place's way
+    mutable std::vector<char> m_clashesFound;
+    std::vector<int> m_blocked;  // how many places chosen stand in its way
+    std::vector<size_t> m_left;  // each number's places free
     std::vector<std::optional<size_t>> m_chosen;
     long m_mostSteps;
     long m_steps = 0;
