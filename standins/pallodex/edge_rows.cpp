@@ -1057,13 +1057,15 @@ std::optional<std::vector<Place>> rowsOn(const NumberPlaces& places, const Place
     // cores busy (counts whose rows have no room for them even with nothing else in their way
     // take none); the fewest that take them win, as one count after another would have it.
     const size_t hands = members.size() >= kShared ? places.hands() : 1;
+    // No more rows than numbers: where a row for each does not take them, more rows would only
+    // stand further out, where the further bends are looked at anyway.
+    const int mostRows = std::min(kMostRows, static_cast<int>(members.size()));
     for (int pass = 0; pass < 2; ++pass)
-        for (int rows = std::max(1, (from ? *from : 0) - pass * kMostRows + 1);
-             rows <= kMostRows;) {
+        for (int rows = std::max(1, (from ? *from : 0) - pass * kMostRows + 1); rows <= mostRows;) {
             const std::span<const double> rises = pass == 0 ? nearest : further;
             // The ways the edge has room for in so many rows; first laid out, then placed.
             std::vector<BentRows::Attempt> attempts;
-            for (size_t load = 0; rows <= kMostRows && (attempts.empty() || load < hands); ++rows)
+            for (size_t load = 0; rows <= mostRows && (attempts.empty() || load < hands); ++rows)
                 for (BentRows& way : ways)
                     if (way.fit(rows) && (hands > 1 ? way.mayLayOut(rows) : way.roomFor(rows))) {
                         attempts.push_back({&way, rows, {}});

@@ -136,6 +136,10 @@ private:
         m_linesCross = linesCross;
         m_reach.resize(count);
         m_spans.resize(count);
+        m_clashes.resize(count);
+        m_clashesFound.assign(count, 0);
+        m_rowFrom.assign(1, 0);
+        if (count == 0) return;
         const CellGrid grid(area, kCell);
         int first = std::numeric_limits<int>::max(), last = std::numeric_limits<int>::min();
         for (size_t c = 0; c < count; ++c) {
@@ -162,8 +166,6 @@ private:
                       [&](size_t a, size_t b) {
                           return std::pair(m_reach[a].left, a) < std::pair(m_reach[b].left, b);
                       });
-        m_clashes.resize(count);
-        m_clashesFound.assign(count, 0);
     }
 
     // The places in the way of place `c`: those before it, then those after it by the first of

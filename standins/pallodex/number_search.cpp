@@ -30,8 +30,8 @@ constexpr int kMostRounds = 4;
 // The points round one whose number finds no place that stand together with it in rows: those
 // this near, else those further.
 constexpr double kCrowds[] = {250, 500};
-// Those still left without a place are placed anew with their crowd among so many places each,
-// looked at for at most kLastSteps steps.
+// Those left without a place are placed anew with their crowd (the nearer) among so many places
+// each, looked at for at most kLastSteps steps.
 constexpr size_t kJointPlaces = 48;
 constexpr long kLastSteps = 20000;
 
@@ -505,15 +505,65 @@ std::optional<Place> weighed(const NumberPlaces& places, const PlacedNumbers& pl
 // could), eachFurthest() looks at each one's rings on all the machine's cores at once.
 constexpr size_t kShared = 4;
 
+// The numbers of `members` left without a place in `out` (a crowd where one number after
+// another leaves one or two without), placed anew with their crowd: no two in each other's
+// way, each among its free places far out, and those left without a place also among the
+// places that break the rules least, however far out. Whether they found their places; where
+// not, everything stays as it was.
+bool crowdTogether(const NumberPlaces& places, PlacedNumbers& placed,
+                   const std::vector<size_t>& members, Outcome& out) {
+    const auto& numbers = places.chart().numbers;
+    const std::vector<size_t> crowd = crowdOf(places, members, out.stuck, kCrowds[0]);
+    std::vector<size_t> crowdMembers;
+    for (const size_t k : crowd) crowdMembers.push_back(members[k]);
+    for (const size_t k : crowd)
+        if (out.index[k] != PlacedNumbers::kNone) placed.remove(out.index[k]);
+    places.lookAhead(crowdMembers, Reach::Far, kJointPlaces);
+    std::vector<std::vector<Place>> of;
+    for (const size_t k : crowd) {
+        const PointNumber& n = numbers[members[k]];
+        std::vector<Place> its = places.places(n, Reach::Far, kJointPlaces, kJointPlaces);
+        std::erase_if(its, [&](const Place& p) { return !placed.clear(p); });
+        if (std::find(out.stuck.begin(), out.stuck.end(), k) != out.stuck.end()) {
+            std::vector<Place> weighedAll;
+            for (size_t r = 0; r < ringCount(); ++r) {
+                const std::vector<Box> inks = places.inksOnNothing(n, r);
+                for (size_t i = 0; i < inks.size(); ++i)
+                    if (auto p = weighed(places, placed, n, r, i, inks[i], kBlocked - 1))
+                        weighedAll.push_back(*p);
+            }
+            std::stable_sort(weighedAll.begin(), weighedAll.end(),
+                             [](const Place& a, const Place& b) { return a.betterThan(b); });
+            if (weighedAll.size() > kJointPlaces) weighedAll.resize(kJointPlaces);
+            its.insert(its.end(), weighedAll.begin(), weighedAll.end());
+        }
+        of.push_back(std::move(its));
+    }
+    if (const auto found = placeTogether(of, grown(places.drawing(), places.drawing().height()),
+                                         false, kLastSteps)) {
+        for (size_t c = 0; c < crowd.size(); ++c) {
+            out.chosen[crowd[c]] = of[c][(*found)[c]];
+            out.index[crowd[c]] = placed.add(*out.chosen[crowd[c]]);
+        }
+        out.stuck.clear();
+        return true;
+    }
+    for (const size_t k : crowd)
+        if (out.index[k] != PlacedNumbers::kNone) placed.restore(out.index[k]);
+    return false;
+}
+
 }  // namespace
 
 std::vector<Place> placeOneByOne(const NumberPlaces& places, PlacedNumbers& placed,
                                  const std::vector<size_t>& members) {
     const auto& numbers = places.chart().numbers;
     Outcome out = oneByOne(places, placed, members, {});
-    // Some left without a place in a crowd: the numbers of the crowd's points go first, in rows
-    // beside it, each line bending on its way; else those left go first among the others, to
-    // take their places while there are ways out.
+    // Some left without a place in a crowd: their crowd placed anew together, where that finds
+    // a way (the numbers that move are those near them); else the numbers of the crowd's points
+    // go first, in rows beside it, each line bending on its way; else those left go first among
+    // the others, to take their places while there are ways out.
+    if (!out.stuck.empty()) crowdTogether(places, placed, members, out);
     for (int round = 0; !out.stuck.empty() && round < kMostRounds; ++round) {
         const std::vector<size_t> stuck = out.stuck;
         out.undo(placed);
@@ -548,49 +598,9 @@ std::vector<Place> placeOneByOne(const NumberPlaces& places, PlacedNumbers& plac
         }
         out = oneByOne(places, placed, members, stuck);
     }
-    // Those still without a place (a crowd where one number after another, and the crowd's
-    // numbers in rows, always leave one or two without): the numbers of their crowd placed anew
-    // together, no two in each other's way, each among its free places far out, and those left
-    // without a place also among the places that break the rules least, however far out.
-    if (!out.stuck.empty()) {
-        const std::vector<size_t> crowd = crowdOf(places, members, out.stuck, kCrowds[0]);
-        std::vector<size_t> crowdMembers;
-        for (const size_t k : crowd) crowdMembers.push_back(members[k]);
-        for (const size_t k : crowd)
-            if (out.index[k] != PlacedNumbers::kNone) placed.remove(out.index[k]);
-        places.lookAhead(crowdMembers, Reach::Far, kJointPlaces);
-        std::vector<std::vector<Place>> of;
-        for (const size_t k : crowd) {
-            const PointNumber& n = numbers[members[k]];
-            std::vector<Place> its = places.places(n, Reach::Far, kJointPlaces, kJointPlaces);
-            std::erase_if(its, [&](const Place& p) { return !placed.clear(p); });
-            if (std::find(out.stuck.begin(), out.stuck.end(), k) != out.stuck.end()) {
-                std::vector<Place> weighedAll;
-                for (size_t r = 0; r < ringCount(); ++r) {
-                    const std::vector<Box> inks = places.inksOnNothing(n, r);
-                    for (size_t i = 0; i < inks.size(); ++i)
-                        if (auto p = weighed(places, placed, n, r, i, inks[i], kBlocked - 1))
-                            weighedAll.push_back(*p);
-                }
-                std::stable_sort(weighedAll.begin(), weighedAll.end(),
-                                 [](const Place& a, const Place& b) { return a.betterThan(b); });
-                if (weighedAll.size() > kJointPlaces) weighedAll.resize(kJointPlaces);
-                its.insert(its.end(), weighedAll.begin(), weighedAll.end());
-            }
-            of.push_back(std::move(its));
-        }
-        if (const auto found = placeTogether(of, grown(places.drawing(), places.drawing().height()),
-                                             false, kLastSteps)) {
-            for (size_t c = 0; c < crowd.size(); ++c) {
-                out.chosen[crowd[c]] = of[c][(*found)[c]];
-                out.index[crowd[c]] = placed.add(*out.chosen[crowd[c]]);
-            }
-            out.stuck.clear();
-        } else {
-            for (const size_t k : crowd)
-                if (out.index[k] != PlacedNumbers::kNone) placed.restore(out.index[k]);
-        }
-    }
+    // Those still without a place (a crowd where the crowd's numbers in rows, too, always leave
+    // one or two without): their crowd placed anew together once more, among what stands now.
+    if (!out.stuck.empty()) crowdTogether(places, placed, members, out);
     // A number for which the chart leaves no place at all stays where the chart puts it.
     for (const size_t k : out.stuck) {
         Place p = nowhere(numbers[members[k]].ink);

@@ -68,9 +68,8 @@ TEST_P(PallodexChartOnEverySite, EveryNumberReadsAsItsOwnPoints) {
 }
 
 TEST_F(PallodexChartOfManyPlaces, TheLastNumbersOfACrowdedCornerFindPlacesWithTheirCrowd) {
-    // 293 scattered points whose top left corner is so crowded that one number after another,
-    // and the crowd's numbers in rows, always leave one or two without a place: they find theirs
-    // together with the numbers round them.
+    // 293 scattered points whose top left corner is so crowded that one number after another
+    // leaves one or two without a place: they find theirs together with the numbers round them.
     const Site site = testsupport::siteOf(SiteKind::Scattered, 69);
     ASSERT_EQ(site.points.size(), 293u);
     const Drawing chart = chartOf(site);

@@ -88,5 +88,14 @@ TEST(JointPlaces, AWayIsFoundWhereverThereIsOneAndItsPlacesStandApart) {
     EXPECT_LT(ways, 360);
 }
 
+TEST(JointPlaces, NoNumbersTakeNoPlaces) {
+    // A part none of whose numbers has a place left: there is nothing to search.
+    const Box area{0, 0, 3000, 3000};
+    const auto found = placeTogether({}, area, false, 100);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_TRUE(found->empty());
+    EXPECT_TRUE(placeAllTogether({}, area).empty());
+}
+
 }  // namespace
 }  // namespace pallodex::chart
