@@ -40,16 +40,16 @@ namespace pallodex {
 // layout; the rows of many numbers are laid out on all the machine's cores, and two or three
 // hundred points on an edge or at one place take some 20 to 30 ms on eight (some two-thirds to
 // four-fifths of that tenth); some others of 150 to 300 points (crowded inside the frame, scattered
-// or in a corner, or many at one place on the right edge) take some 40 to 100 ms, a few up to a
-// quarter of a second. Beside the frame there is room for the rows of some 180 numbers beyond the
-// right edge, and beside a place for those of some 220 on one side of it; the numbers of a place
-// that those rows leave stand in rows on its other side, as many as they take (some 60 more below a
-// place low in the frame). Beyond that, as many of the first numbers as the rows take stand in
-// them, and of the others (more than a hundred and twenty beyond an edge, or of a place) each goes
-// to the nearest place left; of a place, once one finds none, those after it stay where the chart
-// puts them; so some of these last break the rules above. Of more than some 400 points scattered
-// over the frame, placing takes seconds and some numbers touch. The drawing is `width` units wide;
-// its height is as it gives it and the lines opened above the frame.
+// or in a corner, or many at one place on the right edge) take some 35 to 100 ms. Beside the frame
+// there is room for the rows of some 180 numbers beyond the right edge, and beside a place for
+// those of some 220 on one side of it; the numbers of a place that those rows leave stand in rows
+// on its other side, as many as they take (some 60 more below a place low in the frame). Beyond
+// that, as many of the first numbers as the rows take stand in them, and of the others (more than a
+// hundred and twenty beyond an edge, or of a place) each goes to the nearest place left; of a
+// place, once one finds none, those after it stay where the chart puts them; so some of these last
+// break the rules above. Of more than some 400 points scattered over the frame, placing takes
+// seconds and some numbers touch. The drawing is `width` units wide; its height is as it gives it
+// and the lines opened above the frame.
 Drawing withPointNumbersClear(Drawing chart, double width);
 
 // The soil column as shown: each box of a row below the heading row that is lower than a line
