@@ -505,17 +505,27 @@ Place NumberPlaces::joined(const PointNumber& n, const Box& ink, int bound) cons
     return found;
 }
 
-Place NumberPlaces::joinedStraight(const PointNumber& n, const Box& ink, int bound) const {
-    int dotted = 0;
-    const Place p = unjoined(n, ink, bound, dotted);
-    if (p.faults >= kBlocked) return p;
+std::pair<Point, Point> NumberPlaces::straightEnds(const PointNumber& n, const Box& ink) const {
     const Marker& m = own(n);
     const Point to = facing(n, ink, m.centre);
     const double toward = std::atan2(to.y - m.centre.y, to.x - m.centre.x),
                  start = m.reach() + kLeaderStart;
-    const Point from{std::round(m.centre.x + start * std::cos(toward)),
-                     std::round(m.centre.y + start * std::sin(toward))};
+    return {to,
+            {std::round(m.centre.x + start * std::cos(toward)),
+             std::round(m.centre.y + start * std::sin(toward))}};
+}
+
+Place NumberPlaces::joinedStraight(const PointNumber& n, const Box& ink, int bound) const {
+    int dotted = 0;
+    const Place p = unjoined(n, ink, bound, dotted);
+    if (p.faults >= kBlocked) return p;
+    const auto [to, from] = straightEnds(n, ink);
     return line(n, p, to, from, dotted, bound);
+}
+
+std::optional<Segment> NumberPlaces::straightLine(const PointNumber& n, const Box& ink) const {
+    const auto [to, from] = straightEnds(n, ink);
+    return lineBetween(n, to, from);
 }
 
 // What a number at `ink` breaks before its line is drawn: what stands in its way (never a
@@ -749,6 +759,17 @@ Point NumberPlaces::facing(const PointNumber& n, const Box& ink, Point from) {
     return ink.nearestTo(from);
 }
 
+std::optional<Segment> NumberPlaces::lineBetween(const PointNumber& n, Point to, Point from) const {
+    const Marker& m = own(n);
+    const double d = distance(from, to);
+    if (d - kLeaderEnd < kLeastReach - kLeaderStart) return std::nullopt;
+    const Point end{std::round(to.x - (to.x - from.x) * kLeaderEnd / d),
+                    std::round(to.y - (to.y - from.y) * kLeaderEnd / d)};
+    const Segment leader{from, end, kLeaderHalfPen, false};
+    if (nearer(m.centre, leader, m.reach() + kLeaderStart - 1)) return std::nullopt;
+    return leader;
+}
+
 // A number at `p` joined to its circle by a line from `from`, just outside the circle's
 // outline, to `to`, the point of its glyphs nearest there: long enough to show, leaving the
 // circle without running back over it, and past no text where it can be (never a place
@@ -756,12 +777,10 @@ Point NumberPlaces::facing(const PointNumber& n, const Box& ink, Point from) {
 Place NumberPlaces::line(const PointNumber& n, Place p, Point to, Point from, int dotted,
                          int bound) const {
     const Marker& m = own(n);
-    const double d = distance(from, to);
-    if (d - kLeaderEnd < kLeastReach - kLeaderStart) return nowhere(p.ink);
-    const Point end{std::round(to.x - (to.x - from.x) * kLeaderEnd / d),
-                    std::round(to.y - (to.y - from.y) * kLeaderEnd / d)};
-    const Segment leader{from, end, kLeaderHalfPen, false};
-    if (nearer(m.centre, leader, m.reach() + kLeaderStart - 1)) return nowhere(p.ink);
+    const std::optional<Segment> drawn = lineBetween(n, to, from);
+    if (!drawn) return nowhere(p.ink);
+    const Segment& leader = *drawn;
+    const Point end = leader.b;
     const double stretch = distance(m.centre, end) - m.reach();
     p.leader = leader;
     const Box span = boundsOf(leader);

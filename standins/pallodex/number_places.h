@@ -153,6 +153,9 @@ public:
     Place joined(const PointNumber& n, const Box& ink, int bound) const;
     // The same, its line leaving the circle straight towards the number, whatever it runs over.
     Place joinedStraight(const PointNumber& n, const Box& ink, int bound) const;
+    // The line joinedStraight() joins a number at `ink` by, where one can (whatever it runs
+    // over).
+    std::optional<Segment> straightLine(const PointNumber& n, const Box& ink) const;
     // A number at `ink` beside its circle, without a line.
     Place beside(const PointNumber& n, const Box& ink, int bound) const;
     // The inks of the number's places on ring `r`, the chart's side first, then either way by
@@ -211,6 +214,11 @@ private:
     // overMarkers(), counting no further than `most`.
     int overMarkers(const PointNumber& n, const Segment& line, int most) const;
     Place line(const PointNumber& n, Place p, Point to, Point from, int dotted, int bound) const;
+    // The line from `from` to `to` that line() draws, where one can.
+    std::optional<Segment> lineBetween(const PointNumber& n, Point to, Point from) const;
+    // joinedStraight()'s ends of the line: the point of the glyphs nearest the circle, and
+    // where it leaves the circle.
+    std::pair<Point, Point> straightEnds(const PointNumber& n, const Box& ink) const;
     size_t indexOf(const PointNumber& n) const {
         return static_cast<size_t>(&n - m_chart.numbers.data());
     }

@@ -493,7 +493,13 @@ std::optional<Place> weighed(const NumberPlaces& places, const PlacedNumbers& pl
     // Its ink clear of the numbers placed and their lines, before its own line is looked for.
     if (!placed.clear(nowhere(ink), true)) return std::nullopt;
     // Far out, the line leaves its circle straight towards it: turned a little, it would run
-    // over as much.
+    // over as much. Where that line runs into a number placed, what it runs over of the chart
+    // is not asked.
+    if (reachOf(r) >= Reach::Far) {
+        Place line = nowhere(ink);
+        line.leader = places.straightLine(n, ink);
+        if (!line.leader || !placed.clear(line, true)) return std::nullopt;
+    }
     Place p = reachOf(r) >= Reach::Far ? places.straightTo(n, r, i, ink, bound)
                                        : places.placeOnRing(n, r, ink, bound);
     if (p.faults >= kBlocked || !placed.clear(p, true)) return std::nullopt;

@@ -282,6 +282,45 @@ TEST(NumberPlaces, FarPlacesLookedForOnceAreThoseLookedForAnew) {
         }
 }
 
+// A number joined straight to its circle is joined by the line straightLine() finds, whatever
+// that line runs over; where it finds none, there is no such place.
+TEST(NumberPlaces, ANumberJoinedStraightIsJoinedByItsStraightLine) {
+    testsupport::ensureGuiApplication();
+    int lines = 0, none = 0;
+    for (const auto kind : {testsupport::SiteKind::CrowdedCorner, testsupport::SiteKind::Mixture,
+                            testsupport::SiteKind::StackedInside})
+        for (unsigned seed = 1; seed <= 3; ++seed) {
+            const Drawing drawing = chartOf(testsupport::siteOf(kind, seed));
+            const Chart chart = readChart(drawing.lines);
+            const NumberPlaces places(chart, 4600, drawing.height * 100.0);
+            for (size_t k = 0; k < chart.numbers.size(); k += 5) {
+                const PointNumber& n = chart.numbers[k];
+                for (size_t r = firstJoinedRing(); r < ringCount(); r += 3) {
+                    const std::vector<Box> inks = places.ringInks(n, r);
+                    for (size_t i = 0; i < inks.size(); i += 4) {
+                        const std::optional<Segment> line = places.straightLine(n, inks[i]);
+                        for (const int bound : {0, kOverMarker, kBlocked - 1}) {
+                            const Place p = places.joinedStraight(n, inks[i], bound);
+                            if (!line) {
+                                EXPECT_GE(p.faults, kBlocked);
+                            }
+                            if (!p.leader) continue;
+                            ASSERT_TRUE(line);
+                            EXPECT_EQ(p.leader->a.x, line->a.x);
+                            EXPECT_EQ(p.leader->a.y, line->a.y);
+                            EXPECT_EQ(p.leader->b.x, line->b.x);
+                            EXPECT_EQ(p.leader->b.y, line->b.y);
+                            EXPECT_EQ(p.leader->halfPen, line->halfPen);
+                        }
+                        ++(line ? lines : none);
+                    }
+                }
+            }
+        }
+    EXPECT_GT(lines, 1000);
+    EXPECT_GT(none, 0);
+}
+
 // A number's places, asked for again and again as numbers are placed anew (so many or so many
 // more, from near or far out), are those looked for anew; with room opened above the frame, or
 // closed again, those of the numbers above it are those the room there gives.
