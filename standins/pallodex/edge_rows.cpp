@@ -44,8 +44,10 @@ constexpr int kMostSteps = 2000;
 // some number found no place in fewer rows within kMostSteps: with so many, that costs more
 // than the row or two it may save.
 constexpr size_t kMany = 100;
-// Rows beside a place of kShared numbers and more are laid out in several counts of rows at
-// once, shared out among the cores; of fewer, sharing them out costs more than it saves.
+// Rows beside a place of kShared numbers and more, or beside a crowd, are laid out in several
+// counts of rows at once, shared out among the cores; of fewer numbers of one place, sharing
+// them out costs more than it saves. (The rows beside a crowd often fail on every side, each
+// count of rows with its lines bending further and further out.)
 constexpr size_t kShared = 48;
 // How often rows that run past the far end are moved back, each time further; runs summed
 // along the edge end past it only by more than their rounding.
@@ -1053,10 +1055,11 @@ std::optional<std::vector<Place>> rowsOn(const NumberPlaces& places, const Place
         return std::pair(near, reach);
     };
     const std::span<const double> nearest(kRises, 1), further(kRises + 1, std::size(kRises) - 1);
-    // Of many numbers, several counts of rows are looked at together, as many as keep the
-    // cores busy (counts whose rows have no room for them even with nothing else in their way
-    // take none); the fewest that take them win, as one count after another would have it.
-    const size_t hands = members.size() >= kShared ? places.hands() : 1;
+    // Of many numbers, or of a crowd, several counts of rows are looked at together, as many as
+    // keep the cores busy (counts whose rows have no room for them even with nothing else in
+    // their way take none); the fewest that take them win, as one count after another would
+    // have it.
+    const size_t hands = members.size() >= kShared || crowd ? places.hands() : 1;
     // No more rows than numbers: where a row for each does not take them, more rows would only
     // stand further out, where the further bends are looked at anyway.
     const int mostRows = std::min(kMostRows, static_cast<int>(members.size()));

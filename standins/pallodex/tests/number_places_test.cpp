@@ -20,6 +20,7 @@
 #include "standins/pallodex/edge_rows.h"
 #include "standins/pallodex/helper_threads.h"
 #include "standins/pallodex/judgement_chart.h"
+#include "standins/pallodex/number_search.h"
 #include "standins/pallodex/placed_numbers.h"
 #include "standins/pallodex/readable_layout.h"
 #include "standins/pallodex/stacked_points.h"
@@ -411,6 +412,62 @@ TEST(SharingOut, EachTaskRunsOnceAndWorkSharedOutAgainRunsOnItsThread) {
 // Rows beside a place look at the counts of rows from where those that took fewer of its
 // numbers stood: they find the places they find looking at every count (the counts passed over
 // take no more numbers than they took fewer), at two places inside.
+// The rows beside a crowd (the numbers of the points near a number left without a place), laid
+// out on all the machine's cores, are those one hand lays out, whether they take the crowd or
+// not: among the other numbers placed one by one, and on a chart of nothing else.
+TEST(RowsBeside, ACrowdStandsWhereOneHandPutsIt) {
+    testsupport::ensureGuiApplication();
+    int taken = 0, refused = 0;
+    for (const auto kind : {testsupport::SiteKind::CrowdedCorner, testsupport::SiteKind::Mixture})
+        for (unsigned seed = 1; seed <= 4; ++seed) {
+            const Drawing drawing = chartOf(testsupport::siteOf(kind, seed));
+            const Chart chart = readChart(drawing.lines);
+            const NumberPlaces alone(chart, 4600, drawing.height * 100.0, 1);
+            // The crowd: the numbers inside the frame whose points stand within 250 of the one
+            // nearest the frame's bottom left corner; the others placed first.
+            std::vector<size_t> inside;
+            for (size_t k = 0; k < chart.numbers.size(); ++k)
+                if (alone.side(chart.numbers[k]) == Side::Inside) inside.push_back(k);
+            if (inside.empty()) continue;
+            const Point corner{alone.frame().left, alone.frame().bottom};
+            auto centre = [&](size_t k) { return alone.own(chart.numbers[k]).centre; };
+            const size_t first =
+                *std::min_element(inside.begin(), inside.end(), [&](size_t a, size_t b) {
+                    return distance(centre(a), corner) < distance(centre(b), corner);
+                });
+            std::vector<size_t> crowd, others;
+            for (const size_t k : inside)
+                (distance(centre(k), centre(first)) < 250 ? crowd : others).push_back(k);
+            PlacedNumbers placing(alone.drawing());
+            const std::vector<Place> around = placeOneByOne(alone, placing, others);
+            for (const bool amongOthers : {true, false}) {
+                auto rows = [&](size_t hands) {
+                    const NumberPlaces places(chart, 4600, drawing.height * 100.0, hands);
+                    PlacedNumbers placed(places.drawing());
+                    if (amongOthers)
+                        for (const Place& p : around) placed.add(p);
+                    return rowsBeside(places, placed, crowd, true);
+                };
+                const auto one = rows(1), all = rows(0);
+                ASSERT_EQ(one.has_value(), all.has_value()) << "seed " << seed;
+                ++(one ? taken : refused);
+                if (!one) continue;
+                for (size_t c = 0; c < crowd.size(); ++c) {
+                    const Place &a = (*one)[c], &b = (*all)[c];
+                    EXPECT_EQ(a.ink.left, b.ink.left) << "seed " << seed << " number " << c;
+                    EXPECT_EQ(a.ink.top, b.ink.top) << "seed " << seed << " number " << c;
+                    ASSERT_EQ(a.bend.has_value(), b.bend.has_value());
+                    if (a.bend) {
+                        EXPECT_EQ(a.bend->a.x, b.bend->a.x);
+                        EXPECT_EQ(a.bend->a.y, b.bend->a.y);
+                    }
+                }
+            }
+        }
+    EXPECT_GT(taken, 0);
+    EXPECT_GT(refused, 0);
+}
+
 TEST(RowsBeside, CountsOfRowsPassedOverTakeNoneOfMoreNumbers) {
     testsupport::ensureGuiApplication();
     for (const auto& [n, acc] : {std::pair(3.0, 80.0), std::pair(22.0, 450.0)}) {
