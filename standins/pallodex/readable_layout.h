@@ -40,7 +40,7 @@ namespace pallodex {
 // layout; the rows of many numbers are laid out on all the machine's cores, and two or three
 // hundred points on an edge or at one place take some 20 to 30 ms on eight (some two-thirds to
 // four-fifths of that tenth); some others of 150 to 300 points (crowded inside the frame, scattered
-// or in a corner, or many at one place on the right edge) take some 35 to 100 ms. Beside the frame
+// or in a corner, or many at one place on the right edge) take some 35 to 80 ms. Beside the frame
 // there is room for the rows of some 180 numbers beyond the right edge, and beside a place for
 // those of some 220 on one side of it; the numbers of a place that those rows leave stand in rows
 // on its other side, as many as they take (some 60 more below a place low in the frame). Beyond
