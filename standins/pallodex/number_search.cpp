@@ -495,13 +495,15 @@ std::optional<Place> weighed(const NumberPlaces& places, const PlacedNumbers& pl
     // Far out, the line leaves its circle straight towards it: turned a little, it would run
     // over as much. Where that line runs into a number placed, what it runs over of the chart
     // is not asked.
+    Place p;
     if (reachOf(r) >= Reach::Far) {
         Place line = nowhere(ink);
         line.leader = places.straightLine(n, ink);
         if (!line.leader || !placed.clear(line, true)) return std::nullopt;
+        p = places.straightTo(n, r, i, ink, bound);
+    } else {
+        p = places.placeOnRing(n, r, ink, bound);
     }
-    Place p = reachOf(r) >= Reach::Far ? places.straightTo(n, r, i, ink, bound)
-                                       : places.placeOnRing(n, r, ink, bound);
     if (p.faults >= kBlocked || !placed.clear(p, true)) return std::nullopt;
     p.faults += kOverLeader * placed.linesNear(p);
     return p;

@@ -13,6 +13,7 @@
 #include <numeric>
 #include <set>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <tuple>
 #include <vector>
@@ -412,6 +413,23 @@ TEST(SharingOut, EachTaskRunsOnceAndWorkSharedOutAgainRunsOnItsThread) {
 // Rows beside a place look at the counts of rows from where those that took fewer of its
 // numbers stood: they find the places they find looking at every count (the counts passed over
 // take no more numbers than they took fewer), at two places inside.
+// Two layouts of the same numbers stand alike: each number's ink and, where its line bends, the
+// bend.
+void expectSamePlaces(const std::vector<Place>& one, const std::vector<Place>& other,
+                      const std::string& what) {
+    ASSERT_EQ(one.size(), other.size()) << what;
+    for (size_t k = 0; k < one.size(); ++k) {
+        const Place &a = one[k], &b = other[k];
+        EXPECT_EQ(a.ink.left, b.ink.left) << what << " number " << k;
+        EXPECT_EQ(a.ink.top, b.ink.top) << what << " number " << k;
+        ASSERT_EQ(a.bend.has_value(), b.bend.has_value()) << what << " number " << k;
+        if (a.bend) {
+            EXPECT_EQ(a.bend->a.x, b.bend->a.x) << what << " number " << k;
+            EXPECT_EQ(a.bend->a.y, b.bend->a.y) << what << " number " << k;
+        }
+    }
+}
+
 // The rows beside a crowd (the numbers of the points near a number left without a place), laid
 // out on all the machine's cores, are those one hand lays out, whether they take the crowd or
 // not: among the other numbers placed one by one, and on a chart of nothing else.
@@ -451,17 +469,7 @@ TEST(RowsBeside, ACrowdStandsWhereOneHandPutsIt) {
                 const auto one = rows(1), all = rows(0);
                 ASSERT_EQ(one.has_value(), all.has_value()) << "seed " << seed;
                 ++(one ? taken : refused);
-                if (!one) continue;
-                for (size_t c = 0; c < crowd.size(); ++c) {
-                    const Place &a = (*one)[c], &b = (*all)[c];
-                    EXPECT_EQ(a.ink.left, b.ink.left) << "seed " << seed << " number " << c;
-                    EXPECT_EQ(a.ink.top, b.ink.top) << "seed " << seed << " number " << c;
-                    ASSERT_EQ(a.bend.has_value(), b.bend.has_value());
-                    if (a.bend) {
-                        EXPECT_EQ(a.bend->a.x, b.bend->a.x);
-                        EXPECT_EQ(a.bend->a.y, b.bend->a.y);
-                    }
-                }
+                if (one) expectSamePlaces(*one, *all, "seed " + std::to_string(seed));
             }
         }
     EXPECT_GT(taken, 0);
@@ -578,18 +586,7 @@ TEST(SharingOut, ManyNumbersStandWhereOneHandPutsThem) {
         };
         const auto alone = laidOut(1), shared = laidOut(0);
         ASSERT_EQ(alone.has_value(), shared.has_value()) << "site " << s;
-        if (!alone) continue;
-        ASSERT_EQ(alone->size(), shared->size());
-        for (size_t k = 0; k < alone->size(); ++k) {
-            const Place &a = (*alone)[k], &b = (*shared)[k];
-            EXPECT_EQ(a.ink.left, b.ink.left) << "site " << s << " number " << k;
-            EXPECT_EQ(a.ink.top, b.ink.top) << "site " << s << " number " << k;
-            ASSERT_EQ(a.bend.has_value(), b.bend.has_value());
-            if (a.bend) {
-                EXPECT_EQ(a.bend->a.x, b.bend->a.x);
-                EXPECT_EQ(a.bend->a.y, b.bend->a.y);
-            }
-        }
+        if (alone) expectSamePlaces(*alone, *shared, "site " + std::to_string(s));
     }
 }
 
